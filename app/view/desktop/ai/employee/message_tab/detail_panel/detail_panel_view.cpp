@@ -11,6 +11,7 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_list_view.h"
 #include "app/view/desktop/ai/employee/team_style/desktop_ai_team_style.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
 #include <QToolButton>
@@ -28,8 +29,12 @@ DetailPanelView::DetailPanelView(DetailPanelController *controller, QWidget *par
     _tabs->setTabsClosable(true);
     _tabs->setExpanding(false);
     _tabs->setDocumentMode(true);
-    _tabs->setElideMode(Qt::ElideRight);
+    // Each title is cut at kTitleMaxWidth on its own; the bar scrolls instead of squeezing them.
+    _tabs->setElideMode(Qt::ElideNone);
+    _tabs->setUsesScrollButtons(true);
     _tabs->setFocusPolicy(Qt::StrongFocus);
+    _tabs->setMouseTracking(true);
+    _tabs->installEventFilter(this);
     _body->addWidget(_tabs);
     connect(_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (!_syncing)
@@ -53,8 +58,10 @@ void DetailPanelView::_sync()
     for (int i = 0; i < tabs.size(); ++i) {
         if (i >= _tabs->count())
             _tabs->addTab(QString());
-        _tabs->setTabText(i, tabs[i].title());
-        _tabs->setTabToolTip(i, tabs[i].title());
+        const QString title = tabs[i].title();
+        _tabs->setTabText(i, _tabs->fontMetrics().elidedText(title, Qt::ElideRight, kTitleMaxWidth));
+        _tabs->setTabToolTip(i, title);
+        _tabs->setAccessibleTabName(i, title);
         _tabs->setTabData(i, tabs[i].id());
         if (auto *close = qobject_cast<QAbstractButton *>(_tabs->tabButton(i, QTabBar::RightSide)))
             close->setAccessibleName(QStringLiteral("关闭 ") + tabs[i].title());
@@ -62,6 +69,7 @@ void DetailPanelView::_sync()
     _tabs->setCurrentIndex(_controller->activeIndex);
     _tabs->setVisible(!tabs.isEmpty());
     _syncing = false;
+    _syncCloseButtons();
 
     const DetailTab *active = _controller->activeTab();
     const QString activeId = active ? active->id() : QString();
@@ -74,6 +82,33 @@ void DetailPanelView::_sync()
     }
     _content = _buildContent();
     _body->addWidget(_content, 1);
+}
+
+void DetailPanelView::setHoveredTab(int index)
+{
+    if (index == _hoveredTab)
+        return;
+    _hoveredTab = index;
+    _syncCloseButtons();
+}
+
+void DetailPanelView::_syncCloseButtons()
+{
+    for (int i = 0; i < _tabs->count(); ++i) {
+        if (QWidget *close = _tabs->tabButton(i, QTabBar::RightSide))
+            close->setVisible(i == _tabs->currentIndex() || i == _hoveredTab);
+    }
+}
+
+bool DetailPanelView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _tabs) {
+        if (event->type() == QEvent::MouseMove)
+            setHoveredTab(_tabs->tabAt(static_cast<QMouseEvent *>(event)->position().toPoint()));
+        else if (event->type() == QEvent::Leave)
+            setHoveredTab(-1);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *DetailPanelView::_buildContent()

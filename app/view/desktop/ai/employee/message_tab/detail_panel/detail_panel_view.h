@@ -18,6 +18,7 @@ class DetailPanelView final : public QWidget
 public:
     static inline const QString kName = QStringLiteral("详情面板");
     static inline const QString kEmpty = QStringLiteral("暂无打开的内容");
+    static constexpr int kTitleMaxWidth = 120;
 
     explicit DetailPanelView(DetailPanelController *controller, QWidget *parent = nullptr);
 
@@ -25,11 +26,18 @@ public:
     QTabBar *tabBar() const { return _tabs; }
     QWidget *content() const { return _content; }
 
+    // The tab under the pointer, -1 for none; the bar's hover handler.
+    void setHoveredTab(int index);
+    int hoveredTab() const { return _hoveredTab; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _sync();
+    // A close button shows on the active tab and on the one under the pointer.
+    void _syncCloseButtons();
     QWidget *_buildContent();
 
     DetailPanelController *_controller;
@@ -38,6 +46,7 @@ private:
     QWidget *_content = nullptr;
     QString _shownTabId;
     bool _syncing = false;
+    int _hoveredTab = -1;
 };
 
 } // namespace tavrio

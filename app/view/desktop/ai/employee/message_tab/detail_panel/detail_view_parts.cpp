@@ -1,10 +1,14 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_view_parts.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/ai/chat_cards/chat_card_palette.h"
 #include "app/widgets/ai/function_result_renderers/material_glyph.h"
 
 #include <QBoxLayout>
 #include <QLayoutItem>
+#include <QProgressBar>
+
+#include <algorithm>
 
 namespace tavrio::detail_view {
 
@@ -62,28 +66,30 @@ QLabel *muted(const QString &text, int px, double alpha, QWidget *parent)
     return label;
 }
 
-QToolButton *action(const QString &glyph, const QString &name, std::function<void()> onTap, QWidget *parent)
+QWidget *progressBar(int done, int total, QWidget *parent)
 {
-    auto *b = new QToolButton(parent);
-    b->setText(materialGlyph(glyph));
-    b->setFont(materialIconFont(14));
-    b->setToolTip(name);
-    b->setAccessibleName(name);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;padding:2px}")
-                         .arg(rgba(DesktopLayoutTokens::current().mutedColor(), 0.7)));
-    QObject::connect(b, &QToolButton::clicked, b, [onTap = std::move(onTap)] {
-        if (onTap)
-            onTap();
-    });
-    return b;
+    const ChatCardPalette palette = ChatCardPalette::current();
+    const bool complete = total > 0 && done >= total;
+    auto *bar = new QProgressBar(parent);
+    bar->setRange(0, std::max(total, 1));
+    bar->setValue(std::min(done, std::max(total, 1)));
+    bar->setTextVisible(false);
+    bar->setFixedHeight(4);
+    bar->setAccessibleName(QStringLiteral("进度"));
+    bar->setProperty("fillColor", complete ? palette.primary : palette.tertiary);
+    bar->setStyleSheet(QStringLiteral("QProgressBar{background:%1;border:none;border-radius:2px}"
+                                      "QProgressBar::chunk{background:%2;border-radius:2px}")
+                           .arg(palette.line(0.1).name(QColor::HexArgb),
+                                (complete ? palette.primary : palette.tertiary).name(QColor::HexArgb)));
+    return bar;
 }
 
-void clearLayout(QBoxLayout *layout)
+void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
+        // A nested layout's widgets belong to the view, not to the layout.
+        if (QLayout *inner = item->layout())
+            clearLayout(inner);
         if (QWidget *w = item->widget()) {
             // Hidden now: the deferred delete may wait for an outer event loop.
             w->hide();

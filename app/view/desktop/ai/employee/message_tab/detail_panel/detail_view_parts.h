@@ -2,12 +2,9 @@
 
 #include <QLabel>
 #include <QString>
-#include <QToolButton>
 #include <QWidget>
 
-#include <functional>
-
-class QBoxLayout;
+class QLayout;
 
 namespace tavrio {
 
@@ -19,10 +16,10 @@ QWidget *emptyState(const QString &glyph, const QString &text, QWidget *parent =
 // A label in `px` text; muted and struck through when `done`.
 QLabel *title(const QString &text, int px, bool done, QWidget *parent = nullptr);
 QLabel *muted(const QString &text, int px, double alpha, QWidget *parent = nullptr);
-// A glyph button named by its Chinese text, reachable by Tab.
-QToolButton *action(const QString &glyph, const QString &name, std::function<void()> onTap, QWidget *parent = nullptr);
-// Rebuilds a scrolled column of rows: `fill` adds them to the column.
-void clearLayout(QBoxLayout *layout);
+// A thin progress bar: tertiary while items are open, primary once all are done.
+QWidget *progressBar(int done, int total, QWidget *parent = nullptr);
+// Empties a layout for a rebuild, the widgets of nested layouts included.
+void clearLayout(QLayout *layout);
 
 } // namespace detail_view
 } // namespace tavrio

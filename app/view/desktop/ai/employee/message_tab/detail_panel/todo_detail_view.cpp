@@ -1,15 +1,15 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_detail_view.h"
 
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_view_parts.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_detail_controller.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_detail_header.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_item_row.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_topic_confirm.h"
-#include "app/widgets/ai/work_popups/status_views.h"
-#include "app/widgets/ai/work_popups/work_relative_time.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
-#include <QProgressBar>
+#include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -40,40 +40,22 @@ void TodoDetailView::_rebuild()
     }
     const TodoTopicData &topic = *_controller->topic;
     const int total = int(_controller->items.size());
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new StatusIcon(topic.status, 20), 0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    auto *title = detail_view::title(topic.title, 14, topic.status == QLatin1String("completed"));
-    QFont f = title->font();
-    f.setWeight(QFont::DemiBold);
-    title->setFont(f);
-    texts->addWidget(title);
-    auto *meta = new QHBoxLayout;
-    meta->addWidget(
-        detail_view::muted(QStringLiteral("%1/%2 已完成").arg(_controller->completedCount()).arg(total), 11, 0.6));
-    meta->addWidget(detail_view::muted(workRelativeTime(topic.createTime), 11, 0.4));
-    meta->addStretch();
-    texts->addLayout(meta);
-    row->addLayout(texts, 1);
-    row->addWidget(detail_view::action(
-                       QStringLiteral("delete_outline"), QStringLiteral("删除待办主题"),
-                       [this, topic] { confirmDeleteTopic(this, topic, [c = _controller] { c->deleteTopic(); }); }),
-                   0, Qt::AlignTop);
-    _column->addWidget(header);
-    if (total > 0) {
-        auto *bar = new QProgressBar;
-        bar->setRange(0, 1000);
-        bar->setValue(int(_controller->progress() * 1000));
-        bar->setTextVisible(false);
-        bar->setFixedHeight(4);
-        bar->setAccessibleName(QStringLiteral("进度"));
-        _column->addWidget(bar);
-    }
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
+    const QPointer<TodoDetailController> c(_controller);
+    const QPointer<TodoDetailView> self(this);
+    _column->addWidget(new TodoDetailHeader(topic, _controller->completedCount(), total, [c, self, topic] {
+        if (self)
+            confirmDeleteTopic(self, topic, [c] {
+                if (c)
+                    c->deleteTopic();
+            });
+    }));
+    if (total > 0)
+        _column->addWidget(detail_view::progressBar(_controller->completedCount(), total));
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
     line->setAccessibleName(QStringLiteral("分隔线"));
+    line->setStyleSheet(
+        QStringLiteral("background:%1").arg(DesktopLayoutTokens::current().neutralLineColor().name(QColor::HexArgb)));
     _column->addWidget(line);
     if (!topic.description.isEmpty()) {
         auto *d = detail_view::muted(topic.description, 12, 0.7);
@@ -84,12 +66,36 @@ void TodoDetailView::_rebuild()
         _column->addWidget(detail_view::emptyState(QStringLiteral("checklist"), QStringLiteral("暂无任务项")), 1);
         return;
     }
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *body = new QWidget(scroll);
+    auto *list = new QVBoxLayout(body);
+    list->setContentsMargins(0, 4, 0, 4);
+    list->setSpacing(2);
     for (const TodoItemData &item : std::as_const(_controller->items)) {
-        _column->addWidget(new TodoItemRow(
-            item, 3, [c = _controller, item] { c->toggleTaskStatus(item); },
-            [c = _controller, item] { c->deleteTask(item); }));
+        TodoItemRow::Actions actions;
+        actions.toggleStatus = [c, item] {
+            if (c)
+                c->toggleTaskStatus(item);
+        };
+        actions.remove = [c, item] {
+            if (c)
+                c->deleteTask(item);
+        };
+        actions.toggleOpen = [c, id = item.id] {
+            if (c)
+                c->toggleTaskExpanded(id);
+        };
+        list->addWidget(new TodoItemRow(item, 3, _controller->isTaskExpanded(item.id), std::move(actions)));
     }
-    _column->addStretch();
+    list->addStretch();
+    scroll->setWidget(body);
+    // setWidget turned the fill on; the rows sit on the tab's background.
+    body->setAutoFillBackground(false);
+    _column->addWidget(scroll, 1);
 }
 
 } // namespace tavrio

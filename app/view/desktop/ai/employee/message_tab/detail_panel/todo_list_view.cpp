@@ -4,10 +4,9 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_item_row.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_list_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_topic_confirm.h"
-#include "app/widgets/ai/work_popups/status_views.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_topic_header.h"
 
-#include <QHBoxLayout>
-#include <QProgressBar>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -38,6 +37,13 @@ TodoListView::~TodoListView()
     _controller->onDispose();
 }
 
+void TodoListView::toggleItemOpen(const QString &key)
+{
+    if (!_openItems.remove(key))
+        _openItems.insert(key);
+    _rebuild();
+}
+
 void TodoListView::_rebuild()
 {
     detail_view::clearLayout(_column);
@@ -50,50 +56,47 @@ void TodoListView::_rebuild()
         const int done = int(std::count_if(
             items.begin(), items.end(), [](const TodoItemData &i) { return i.status == QLatin1String("completed"); }));
         const bool open = _controller->isTopicExpanded(topic.id);
-        auto *header = new QWidget;
-        auto *row = new QHBoxLayout(header);
-        row->setContentsMargins(0, 4, 0, 4);
-        row->addWidget(new StatusIcon(topic.status, 16), 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->addWidget(detail_view::title(topic.title, 13, topic.status == QLatin1String("completed")));
-        if (!items.isEmpty()) {
-            auto *progressRow = new QHBoxLayout;
-            progressRow->addWidget(
-                detail_view::muted(QStringLiteral("%1/%2 已完成").arg(done).arg(items.size()), 11, 0.6));
-            auto *bar = new QProgressBar;
-            bar->setRange(0, int(items.size()));
-            bar->setValue(done);
-            bar->setTextVisible(false);
-            bar->setFixedSize(60, 4);
-            bar->setAccessibleName(QStringLiteral("进度"));
-            progressRow->addWidget(bar);
-            progressRow->addStretch();
-            texts->addLayout(progressRow);
-        }
-        row->addLayout(texts, 1);
         const QString id = topic.id;
-        row->addWidget(detail_view::action(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
-                                           open ? QStringLiteral("收起") : QStringLiteral("展开"),
-                                           [c = _controller, id] { c->toggleTopicExpand(id); }),
-                       0, Qt::AlignTop);
-        row->addWidget(detail_view::action(
-                           QStringLiteral("close"), QStringLiteral("删除待办主题"),
-                           [this, topic] {
-            confirmDeleteTopic(this, topic, [c = _controller, topic] { c->deleteTopic(topic); });
-                           }),
-                       0, Qt::AlignTop);
-        _column->addWidget(header);
+        const QPointer<TodoListController> c(_controller);
+        const QPointer<TodoListView> self(this);
+        _column->addWidget(new TodoTopicHeader(
+            topic, done, int(items.size()), open,
+            [c, id] {
+            if (c)
+                c->toggleTopicExpand(id);
+            },
+            [c, self, topic] {
+            if (self)
+                confirmDeleteTopic(self, topic, [c, topic] {
+                    if (c)
+                        c->deleteTopic(topic);
+                });
+        }));
         if (!open)
             continue;
         if (items.isEmpty()) {
             auto *none = detail_view::muted(kNoItems, 11, 0.6);
-            none->setContentsMargins(26, 0, 0, 0);
+            none->setContentsMargins(30, 0, 0, 4);
             _column->addWidget(none);
         }
         for (const TodoItemData &item : items) {
-            _column->addWidget(new TodoItemRow(
-                item, 2, [c = _controller, item] { c->toggleTaskStatus(item); },
-                [c = _controller, item] { c->deleteTaskItem(item); }));
+            const QString key = topic.id + QLatin1Char('/') + item.id;
+            TodoItemRow::Actions actions;
+            actions.toggleStatus = [c, item] {
+                if (c)
+                    c->toggleTaskStatus(item);
+            };
+            actions.remove = [c, item] {
+                if (c)
+                    c->deleteTaskItem(item);
+            };
+            actions.toggleOpen = [self, key] {
+                if (self)
+                    self->toggleItemOpen(key);
+            };
+            auto *row = new TodoItemRow(item, 2, _openItems.contains(key), std::move(actions));
+            row->setContentsMargins(18, 0, 0, 0);
+            _column->addWidget(row);
         }
     }
     _column->addStretch();

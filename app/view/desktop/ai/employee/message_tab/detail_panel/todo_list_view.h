@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -20,11 +21,19 @@ public:
     explicit TodoListView(TodoListController *controller, QWidget *parent = nullptr);
     ~TodoListView() override;
 
+    // A list row's open flag lives here, by topic and item id, across reloads.
+    bool isItemOpen(const QString &topicId, const QString &itemId) const
+    {
+        return _openItems.contains(topicId + QLatin1Char('/') + itemId);
+    }
+    void toggleItemOpen(const QString &key);
+
 private:
     void _rebuild();
 
     TodoListController *_controller;
     QVBoxLayout *_column;
+    QSet<QString> _openItems;
 };
 
 } // namespace tavrio

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_hover_row.h"
+#include "app/widgets/ai/work_popups/todo_records.h"
+
+namespace tavrio {
+
+class DetailRevealButton;
+
+// A topic's header in the todo list tab: a tap opens or closes the topic; the
+// delete glyph shows while hovered or focused.
+class TodoTopicHeader final : public DetailHoverRow
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kDelete = QStringLiteral("删除待办主题");
+
+    TodoTopicHeader(const TodoTopicData &topic, int done, int total, bool open, std::function<void()> onToggle,
+                    std::function<void()> onDelete, QWidget *parent = nullptr);
+
+    DetailRevealButton *deleteButton() const { return _delete; }
+
+private:
+    DetailRevealButton *_delete = nullptr;
+};
+
+} // namespace tavrio

@@ -80,7 +80,7 @@ MobileTaskItemRow::MobileTaskItemRow(Kind kind, MobileTaskItemRowHost *host, Tre
     _longPress.setInterval(kLongPressMs);
     connect(&_longPress, &QTimer::timeout, this, &MobileTaskItemRow::armDrag);
 
-    const int control = geometry().control;
+    const int control = insets().control;
     _expand = new MobileTaskItemGlyphButton(control, kind == Kind::detail ? 20 : 18, this);
     connect(_expand, &QAbstractButton::clicked, this, [this] {
         if (!_node || !tree())
@@ -153,7 +153,7 @@ bool MobileTaskItemRow::selected() const
     return t && _node && t->selectedNode == _node;
 }
 
-MobileTaskItemRow::Geometry MobileTaskItemRow::geometry() const
+MobileTaskItemRow::Geometry MobileTaskItemRow::insets() const
 {
     const int depth = _node ? _node->depth : 0;
     if (_kind == Kind::detail)
@@ -200,7 +200,7 @@ QFont MobileTaskItemRow::nameFont() const
 
 QRect MobileTaskItemRow::textRect(int width) const
 {
-    const Geometry g = geometry();
+    const Geometry g = insets();
     const int left = g.left + g.control + 4 + g.control + 8;
     const int right = width - g.right - (_trailing ? _trailing->width() + 6 : 0);
     return QRect(left, g.top, std::max(0, right - left), 0);
@@ -234,7 +234,7 @@ QStringList MobileTaskItemRow::nameLines(int width) const
 
 int MobileTaskItemRow::heightForWidth(int width) const
 {
-    const Geometry g = geometry();
+    const Geometry g = insets();
     const QFontMetrics name(nameFont());
     int textHeight = int(nameLines(width).size()) * name.height();
     if (!secondLine().isEmpty())
@@ -311,7 +311,7 @@ void MobileTaskItemRow::refreshChildren()
 
 void MobileTaskItemRow::layoutChildren()
 {
-    const Geometry g = geometry();
+    const Geometry g = insets();
     // Detail rows centre their controls; timer rows keep them by the first line.
     const int cy = _kind == Kind::detail ? height() / 2 : g.top + g.control / 2;
     _expand->move(g.left, cy - _expand->height() / 2);
@@ -359,7 +359,7 @@ void MobileTaskItemRow::paintEvent(QPaintEvent *)
     if (!second.isEmpty())
         textHeight += kLineGap + QFontMetrics(MobileKitStyle::font(kSecondSize)).height();
     int y = detail ? (height() - textHeight) / 2
-                   : geometry().top + std::max(0, (geometry().control - metrics.height()) / 2);
+                   : insets().top + std::max(0, (insets().control - metrics.height()) / 2);
     QColor nameColour = detail ? (gray ? t.muted : t.text) : (gray ? alpha(s.onSurface, 0.45) : s.onSurface);
     p.setFont(font);
     p.setPen(nameColour);

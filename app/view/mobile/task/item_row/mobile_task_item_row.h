@@ -106,7 +106,7 @@ private:
         int minHeight;
         int control;
     };
-    Geometry geometry() const;
+    Geometry insets() const;
     QRect textRect(int width) const;
     QStringList nameLines(int width) const;
     QFont nameFont() const;

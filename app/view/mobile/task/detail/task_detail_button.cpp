@@ -51,7 +51,8 @@ void TaskDetailButton::paintEvent(QPaintEvent *)
         break;
     case Look::filled:
         fill = enabled ? t.primary : TaskDetailTokens::withAlpha(t.primary, 0.38);
-        ink = QColor(Qt::white);
+        // White on the light schemes' primary; the dark schemes' light primary needs its own ink.
+        ink = MobileKitStyle::current().onPrimary;
         break;
     case Look::chip:
         fill = t.primarySoft;

@@ -156,8 +156,14 @@ TaskItemCreateSheet::TaskItemCreateSheet(TaskTreeNodePtr parent, QWidget *widget
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    form->setAutoFillBackground(false);
+    // Clear behind the form, so the card shows through.
+    for (QWidget *layer : {static_cast<QWidget *>(scroll), scroll->viewport(), form}) {
+        QPalette clear = layer->palette();
+        clear.setColor(QPalette::Window, Qt::transparent);
+        clear.setColor(QPalette::Base, Qt::transparent);
+        layer->setPalette(clear);
+        layer->setAutoFillBackground(false);
+    }
     scroll->setWidget(form);
     _form = form;
     outer->addWidget(scroll, 1);

@@ -83,7 +83,11 @@ protected:
     MobileTaskDetailPage *open(const QString &taskId, int rows)
     {
         go(QStringLiteral("/mobile/task/detail/") + taskId);
-        const bool ready = waitUntil([&] { return page() && page()->shownTask() && page()->rows().size() == rows; });
+        const bool ready = waitUntil([&] {
+            MobileTaskDetailPage *p = page();
+            return p && p->heroCard() && p->taskNodeList()->task
+                   && p->appBarSubtitle()->text() != QStringLiteral("加载中") && p->rows().size() == rows;
+        });
         EXPECT_TRUE(ready) << "rows: " << (page() ? page()->rows().size() : -1);
         settleUi();
         return page();
@@ -278,6 +282,8 @@ TEST_F(MobileTaskDetailTest, RowMenuRulesDragsAndCompletion)
     for (const bool dark : {false, true}) {
         useTheme(dark);
         p->updatePageView();
+        p->scrollArea()->ensureWidgetVisible(row(QStringLiteral("乙")), 0, 200);
+        settleUi();
         tap(row(QStringLiteral("乙")));
         ASSERT_TRUE(waitUntil([] { return shownPopup() != nullptr; }));
         EXPECT_TRUE(row(QStringLiteral("乙"))->selected());
@@ -312,13 +318,17 @@ TEST_F(MobileTaskDetailTest, RowMenuRulesDragsAndCompletion)
     }));
     Q_UNUSED(c);
 
-    // Ticking the parent ticks and greys its items without storing their flags.
+    // Ticking the parent ticks and greys its items without storing their flags
+    // (after the drop's page refresh, so no older load lands after the tick).
+    base::test::wait(p->controller()->refresh());
+    base::test::wait(p->taskNodeList()->refresh());
+    settleUi();
     ASSERT_TRUE(waitUntil([&] { return row(QStringLiteral("甲")) && row(QStringLiteral("甲一")); }));
     tap(row(QStringLiteral("甲"))->completionButton());
     ASSERT_TRUE(waitUntil([&] { return storedItem(task, QStringLiteral("甲"))->isCompleted.value_or(false); }));
     ASSERT_TRUE(waitUntil([&] {
         MobileTaskItemRow *child = row(QStringLiteral("甲一"));
-        return child && child->node()->checkboxValue();
+        return child && child->node()->checkboxValue() && !child->completionButton()->isEnabled();
     }));
     MobileTaskItemRow *child = row(QStringLiteral("甲一"));
     EXPECT_FALSE(child->completionButton()->isEnabled());
@@ -401,8 +411,12 @@ TEST_F(MobileTaskDetailTest, SheetAddsItemsWithTheirDescriptions)
     EXPECT_TRUE(childItem->description.value_or(QString()).isEmpty());
     ASSERT_TRUE(waitUntil([&] { return page()->stats().total == 2; }));
 
-    // Tick the child with a tap; the stored row reads it back.
+    // Tick the child with a tap; the stored row reads it back. The page's
+    // refresh after the new child runs first, so no older load lands after the tick.
     TaskNodeListController *tree = page()->taskNodeList();
+    base::test::wait(page()->controller()->refresh());
+    base::test::wait(tree->refresh());
+    settleUi();
     if (!row(QStringLiteral("补齐空状态")))
         tree->toggleExpand(tree->findNode(root->uuid.toString()));
     ASSERT_TRUE(waitUntil([&] { return row(QStringLiteral("补齐空状态")) != nullptr; }));

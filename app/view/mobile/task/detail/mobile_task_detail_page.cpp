@@ -3,6 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/theme/theme_notifier.h"
 #include "app/utils/zolt_date_utils.h"
 #include "app/view/desktop/task/detail/info/task_info_controller.h"
 #include "app/view/desktop/task/detail/info/wrap_layout.h"
@@ -227,6 +228,8 @@ void MobileTaskDetailPage::build()
     main->addWidget(buildBottomBar());
 
     _dragLayer = MobileTaskItemRow::makeDragLayer(_rowsBox, taskNodeList(), this);
+    // The cards take their colours when made, so a new theme remakes them.
+    followTheme(this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -302,6 +305,12 @@ void MobileTaskDetailPage::rebuild()
 
 void MobileTaskDetailPage::rebuildBars()
 {
+    // The bar outlives rebuilds: its colours follow a theme change here.
+    const TaskDetailPalette &t = TaskDetailTokens::current();
+    _title->setColour(t.text);
+    _subtitle->setColour(t.muted);
+    for (MobileIconButton *button : {_back, _share, _more})
+        button->setIconColour(t.text);
     _title->setText(titleText());
     _subtitle->setText(subtitleText());
     const auto *task = shownTask();

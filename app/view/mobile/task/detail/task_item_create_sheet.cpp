@@ -131,7 +131,8 @@ TaskItemCreateSheet::TaskItemCreateSheet(TaskTreeNodePtr parent, QWidget *widget
     QPalette errorPalette = _error->palette();
     errorPalette.setColor(QPalette::WindowText, t.danger);
     _error->setPalette(errorPalette);
-    _error->hide();
+    // The message's line is kept free, so a refused submit does not grow the sheet.
+    _error->setFixedHeight(QFontMetrics(_error->font()).height());
     column->addWidget(_error);
     column->addWidget(label(text::kDescriptionLabel));
     _description = new QPlainTextEdit;
@@ -174,7 +175,7 @@ TaskItemCreateSheet::TaskItemCreateSheet(TaskTreeNodePtr parent, QWidget *widget
 
 QString TaskItemCreateSheet::errorText() const
 {
-    return _error->isHidden() ? QString() : _error->text();
+    return _error->text();
 }
 
 void TaskItemCreateSheet::submit()
@@ -182,13 +183,11 @@ void TaskItemCreateSheet::submit()
     const QString title = _titleInput->text().trimmed();
     if (title.isEmpty()) {
         _error->setText(text::kTitleMissing);
-        _error->show();
         _titleFrame->setError(true);
         _titleInput->setFocus();
         return;
     }
     _error->clear();
-    _error->hide();
     _titleFrame->setError(false);
     Q_EMIT submitted(title, _description->toPlainText());
 }

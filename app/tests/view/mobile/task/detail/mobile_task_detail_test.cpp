@@ -20,6 +20,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -104,6 +106,17 @@ protected:
         settleUi();
         const QString full = name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
         EXPECT_TRUE(ui_kit::test::saveGallery(widget, full)) << full.toStdString();
+    }
+    // The window with the sheet's own window drawn over it, as a user sees them.
+    void sheetPng(QWidget *host, const QString &name, bool dark)
+    {
+        settleUi();
+        QPixmap picture = window->grab();
+        QPainter painter(&picture);
+        host->render(&painter, host->mapTo(host->window(), QPoint()) + host->pos() - window->pos());
+        painter.end();
+        const QString full = name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
+        EXPECT_TRUE(picture.save(ui_kit::test::galleryPath(full))) << full.toStdString();
     }
     static ui_kit::PopupWindowWidget *shownPopup()
     {
@@ -364,7 +377,7 @@ TEST_F(MobileTaskDetailTest, SheetAddsItemsWithTheirDescriptions)
         EXPECT_EQ(sheet->titleInput()->placeholderText(), QStringLiteral("例如：确认信息层级"));
         EXPECT_EQ(sheet->parentSummary(), nullptr);
         EXPECT_LE(sheet->height(), 560);
-        png(host, QStringLiteral("mobile_task_item_sheet"), dark);
+        sheetPng(host, QStringLiteral("mobile_task_item_sheet"), dark);
         if (dark) {
             tap(sheet->closeButton());
             ASSERT_TRUE(waitUntil([] { return shownSheet() == nullptr; }));
@@ -375,7 +388,7 @@ TEST_F(MobileTaskDetailTest, SheetAddsItemsWithTheirDescriptions)
             EXPECT_EQ(sheet->errorText(), QStringLiteral("请输入任务项标题"));
             EXPECT_TRUE(sheet->titleFrame()->error());
             EXPECT_EQ(shownSheet(), host);
-            png(host, QStringLiteral("mobile_task_item_sheet_error"), dark);
+            sheetPng(host, QStringLiteral("mobile_task_item_sheet_error"), dark);
             sheet->titleInput()->clear();
             typeText(sheet->titleInput(), QStringLiteral("  确认层级 "));
             typeText(sheet->descriptionInput(), QStringLiteral("来源：评审"));
@@ -402,7 +415,7 @@ TEST_F(MobileTaskDetailTest, SheetAddsItemsWithTheirDescriptions)
     EXPECT_EQ(sheet->contextText()->text(), QStringLiteral("父项：确认层级"));
     EXPECT_EQ(sheet->titleInput()->placeholderText(), QStringLiteral("例如：补齐空状态"));
     EXPECT_TRUE(sheet->parentSummary());
-    png(host, QStringLiteral("mobile_task_item_sheet_child"), false);
+    sheetPng(host, QStringLiteral("mobile_task_item_sheet_child"), false);
     typeText(sheet->titleInput(), QStringLiteral("补齐空状态"));
     QTest::keyClick(sheet->titleInput(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return storedItem(task, QStringLiteral("补齐空状态")).has_value(); }));

@@ -193,9 +193,7 @@ QString MobileTaskItemRow::secondLine() const
 
 QFont MobileTaskItemRow::nameFont() const
 {
-    QFont font = MobileKitStyle::font(kNameSize, _kind == Kind::detail ? QFont::Medium : QFont::Normal);
-    font.setStrikeOut(struckThrough());
-    return font;
+    return MobileKitStyle::font(kNameSize, _kind == Kind::detail ? QFont::Medium : QFont::Normal);
 }
 
 QRect MobileTaskItemRow::textRect(int width) const
@@ -363,8 +361,15 @@ void MobileTaskItemRow::paintEvent(QPaintEvent *)
     QColor nameColour = detail ? (gray ? t.muted : t.text) : (gray ? alpha(s.onSurface, 0.45) : s.onSurface);
     p.setFont(font);
     p.setPen(nameColour);
+    const bool struck = struckThrough();
     for (const QString &line : lines) {
-        p.drawText(QRect(area.left(), y, area.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        const QRect box(area.left(), y, area.width(), metrics.height());
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, line);
+        // Drawn by hand: not every text engine honours the font's strike-out.
+        if (struck && !line.isEmpty()) {
+            const int mid = box.center().y() + 1;
+            p.fillRect(QRect(box.left(), mid, std::min(metrics.horizontalAdvance(line), box.width()), 1), nameColour);
+        }
         y += metrics.height();
     }
     if (!second.isEmpty()) {

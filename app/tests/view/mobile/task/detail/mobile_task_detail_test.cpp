@@ -4,11 +4,13 @@
 #include "app/view/mobile/task/detail/mobile_task_detail_page.h"
 #include "app/view/mobile/task/detail/task_detail_button.h"
 #include "app/view/mobile/task/detail/task_detail_labels.h"
+#include "app/view/mobile/task/detail/task_detail_tokens.h"
 #include "app/view/mobile/task/detail/task_item_create_sheet.h"
 #include "app/view/mobile/task/detail/task_item_field_frame.h"
 #include "app/view/mobile/task/item_row/mobile_task_item_glyph_button.h"
 #include "app/view/mobile/task/item_row/mobile_task_item_menu.h"
 #include "app/view/mobile/task/item_row/mobile_task_item_row.h"
+#include "app/view/mobile/task/item_row/mobile_task_item_row_host.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_text.h"
@@ -25,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace tavrio::test {
 namespace {
@@ -437,6 +440,73 @@ TEST_F(MobileTaskDetailTest, SheetAddsItemsWithTheirDescriptions)
     ASSERT_TRUE(waitUntil([&] { return storedItem(task, QStringLiteral("补齐空状态"))->isCompleted.value_or(false); }));
     ASSERT_TRUE(waitUntil([&] { return page()->statsText()->text() == QStringLiteral("1/2 已完成"); }));
     EXPECT_EQ(row(QStringLiteral("确认层级"))->secondLine(), QStringLiteral("(1/1)"));
+}
+
+// A page stand-in for the rows: the real tree of one task, counting the calls.
+class RowHost final : public MobileTaskItemRowHost
+{
+public:
+    TaskNodeListController tree;
+    int views = 0;
+    int refreshes = 0;
+
+    TaskNodeListController *taskNodeList() const override { return const_cast<TaskNodeListController *>(&tree); }
+    void updatePageView() override { ++views; }
+    void refreshPage() override { ++refreshes; }
+};
+
+TEST_F(MobileTaskDetailTest, RowKindsLookAndAct)
+{
+    const ZoltTask task = seedTask(QStringLiteral("三种行"));
+    const ZoltTaskNode a = seedItem(task, QStringLiteral("父项"), 0, nullptr, true);
+    seedItem(task, QStringLiteral("子项"), 0, &a);
+    seedItem(task, QString(), 1);
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        TaskDetailTokens::bind();
+        RowHost host;
+        host.tree.expandedIds.insert(a.uuid.toString());
+        base::test::wait(host.tree.setTask(task));
+        ASSERT_EQ(host.tree.visibleNodes.size(), 3);
+        QWidget gallery;
+        gallery.resize(390, 3 * 3 * 62 + 40);
+        auto *column = new QVBoxLayout(&gallery);
+        QList<MobileTaskItemRow *> made;
+        for (const auto kind :
+             {MobileTaskItemRow::Kind::detail, MobileTaskItemRow::Kind::timer, MobileTaskItemRow::Kind::plain}) {
+            for (int i = 0; i < host.tree.visibleNodes.size(); ++i) {
+                auto *r = new MobileTaskItemRow(kind, &host, nullptr);
+                r->setNode(host.tree.visibleNodes[i], i);
+                column->addWidget(r);
+                made << r;
+            }
+            column->addSpacing(12);
+        }
+        column->addStretch(1);
+        gallery.show();
+        settleUi();
+        // Detail rows name an unnamed item, timer rows leave it empty; plain rows have no trailing button.
+        EXPECT_EQ(made[2]->shownName(), QStringLiteral("未命名任务项"));
+        EXPECT_TRUE(made[5]->shownName().isEmpty());
+        EXPECT_EQ(made[6]->trailingButton(), nullptr);
+        EXPECT_EQ(made[0]->trailingButton()->accessibleName(), QStringLiteral("添加子任务项"));
+        EXPECT_EQ(made[3]->trailingButton()->accessibleName(), QStringLiteral("更多"));
+        // The child of the completed parent: ticked and locked; struck through only in the detail copy.
+        EXPECT_FALSE(made[1]->completionButton()->isEnabled());
+        EXPECT_TRUE(made[1]->struckThrough());
+        EXPECT_FALSE(made[4]->struckThrough());
+        EXPECT_EQ(made[0]->expandButton()->accessibleName(), QStringLiteral("收起"));
+        ASSERT_TRUE(
+            ui_kit::test::saveGallery(&gallery, QStringLiteral("mobile_task_item_row_kinds")
+                                                    + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))));
+        // A tap on a plain row selects it and repaints the page, without a menu.
+        tap(made[8]);
+        EXPECT_TRUE(made[8]->selected());
+        EXPECT_EQ(host.views, 1);
+        EXPECT_EQ(shownPopup(), nullptr);
+        host.tree.onDispose();
+    }
+    useTheme(false);
 }
 
 } // namespace

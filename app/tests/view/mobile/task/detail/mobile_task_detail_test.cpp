@@ -7,6 +7,7 @@
 #include "app/view/mobile/task/detail/task_detail_tokens.h"
 #include "app/view/mobile/task/detail/task_item_create_sheet.h"
 #include "app/view/mobile/task/detail/task_item_field_frame.h"
+#include "app/view/mobile/task/edit/mobile_task_edit_page.h"
 #include "app/view/mobile/task/item_row/mobile_task_item_glyph_button.h"
 #include "app/view/mobile/task/item_row/mobile_task_item_menu.h"
 #include "app/view/mobile/task/item_row/mobile_task_item_row.h"
@@ -260,6 +261,33 @@ TEST_F(MobileTaskDetailTest, PageShowsTheTaskAndItsTree)
         settleUi();
     }
     useTheme(false);
+    MobileTaskDetailPage *p = open(task.uuid.toString(), 3);
+    ASSERT_TRUE(p);
+
+    // The task menu lists its three entries; a tap on the hero opens the edit page.
+    tap(p->moreButton());
+    ASSERT_TRUE(waitUntil([] { return shownPopup() != nullptr; }));
+    QStringList entries;
+    for (auto *entry : shownPopup()->findChildren<MobileTaskItemMenuRow *>())
+        entries << entry->entry().label;
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("查看进展"), QStringLiteral("编辑任务"), QStringLiteral("刷新")}));
+    shownPopup()->close();
+    ASSERT_TRUE(waitUntil([] { return shownPopup() == nullptr; }));
+    tap(p->heroCard());
+    MobileTaskEditPage *edit = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (edit = window->findChild<MobileTaskEditPage *>()) != nullptr; }));
+    QPointer<MobileTaskEditPage> shownEdit(edit);
+    edit->finish(false);
+    ASSERT_TRUE(waitUntil([&] { return !shownEdit || !shownEdit->isVisible(); }));
+
+    // "标为完成" stores the task completed and the page shows it done.
+    tap(p->completeButton());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto stored = base::test::wait(service().queryTask(task.uuid.toString()));
+        return stored && stored->isCompleted;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return page()->completeButton()->text() == QStringLiteral("标为未完成"); }));
+    EXPECT_EQ(page()->appBarSubtitle()->text(), QStringLiteral("难度 1 · 已完成 · 67%"));
 }
 
 TEST_F(MobileTaskDetailTest, RowMenuRulesDragsAndCompletion)

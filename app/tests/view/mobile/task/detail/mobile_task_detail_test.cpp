@@ -1,3 +1,4 @@
+#include "app/service/content/content_support.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
 #include "app/view/desktop/task/tree/task_node_list_controller.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -468,6 +470,57 @@ TEST_F(MobileTaskDetailTest, SheetAddsItemsWithTheirDescriptions)
     ASSERT_TRUE(waitUntil([&] { return storedItem(task, QStringLiteral("补齐空状态"))->isCompleted.value_or(false); }));
     ASSERT_TRUE(waitUntil([&] { return page()->statsText()->text() == QStringLiteral("1/2 已完成"); }));
     EXPECT_EQ(row(QStringLiteral("确认层级"))->secondLine(), QStringLiteral("(1/1)"));
+}
+
+TEST_F(MobileTaskDetailTest, RenameAndDeleteThroughTheMenu)
+{
+    const ZoltTask task = seedTask(QStringLiteral("改名"));
+    const ZoltTaskNode a = seedItem(task, QStringLiteral("旧名"), 0);
+    seedItem(task, QStringLiteral("子"), 0, &a);
+    MobileTaskDetailPage *p = open(task.uuid.toString(), 2);
+    ASSERT_TRUE(p);
+    auto shownDialog = []() -> DesktopDialogHost * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *host = qobject_cast<DesktopDialogHost *>(w); host && host->isVisible())
+                return host;
+        return nullptr;
+    };
+    auto button = [](QWidget *host, const QString &label) -> QPushButton * {
+        for (auto *b : host->findChildren<QPushButton *>())
+            if (b->text() == label)
+                return b;
+        return nullptr;
+    };
+
+    // Blanks are refused and the dialog stays; a padded name is stored trimmed.
+    content::startDetached(row(QStringLiteral("旧名"))->runAction(QStringLiteral("rename")), QStringLiteral("rename"));
+    DesktopDialogHost *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }));
+    auto *field = dialog->findChild<QLineEdit *>();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral("旧名"));
+    field->setText(QStringLiteral("   "));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    field->setText(QStringLiteral("  新名 "));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return storedItem(task, QStringLiteral("新名")).has_value(); }));
+
+    // A cancelled delete keeps the item and its child; a confirmed one removes both.
+    ASSERT_TRUE(waitUntil([&] { return row(QStringLiteral("新名")) != nullptr && shownDialog() == nullptr; }));
+    content::startDetached(row(QStringLiteral("新名"))->runAction(QStringLiteral("delete")), QStringLiteral("delete"));
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }));
+    ASSERT_TRUE(button(dialog, QStringLiteral("取消")));
+    button(dialog, QStringLiteral("取消"))->click();
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }));
+    settleUi();
+    EXPECT_EQ(storedItems(task).size(), 2);
+    content::startDetached(row(QStringLiteral("新名"))->runAction(QStringLiteral("delete")), QStringLiteral("delete"));
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }));
+    ASSERT_TRUE(button(dialog, QStringLiteral("删除")));
+    button(dialog, QStringLiteral("删除"))->click();
+    ASSERT_TRUE(waitUntil([&] { return storedItems(task).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return page()->rows().isEmpty(); }));
 }
 
 // A page stand-in for the rows: the real tree of one task, counting the calls.

@@ -353,10 +353,18 @@ TEST_F(MobileTaskDetailTest, RowMenuRulesDragsAndCompletion)
     // Dropping 丙 on the right-most strip of 乙 makes it 乙's last child.
     MobileTaskItemRow *source = row(QStringLiteral("丙"));
     MobileTaskItemRow *target = row(QStringLiteral("乙"));
+    p->scrollArea()->ensureWidgetVisible(source, 0, 120);
+    settleUi();
+    const int scrolled = p->scrollArea()->verticalScrollBar()->value();
+    EXPECT_GT(scrolled, 0);
+    p->updatePageView();
+    settleUi();
+    EXPECT_EQ(p->scrollArea()->verticalScrollBar()->value(), scrolled) << "a rebuild keeps the scroll position";
     const QPoint inside(target->width() - 20, target->height() / 2);
     longPressDrag(source, target, inside);
     EXPECT_TRUE(target->willAccept());
     EXPECT_EQ(target->dropPosition(), DragPosition::center);
+    png(window.get(), QStringLiteral("mobile_task_detail_row_drop"), false);
     QTest::mouseRelease(source, Qt::LeftButton, {}, source->mapFromGlobal(target->mapToGlobal(inside)));
     ASSERT_TRUE(waitUntil([&] {
         const auto moved = storedItem(task, QStringLiteral("丙"));

@@ -1,6 +1,7 @@
 #include "app/view/mobile/task/mobile_task_pages.h"
 
 #include "app/view/mobile/note/mobile_note_task_tab.h"
+#include "app/view/mobile/task/detail/mobile_task_detail_pages.h"
 #include "app/view/mobile/task/mobile_task_controller.h"
 #include "app/view/mobile/task/mobile_task_tab.h"
 
@@ -18,6 +19,7 @@ void registerMobileTaskPages()
         if (auto *tab = qobject_cast<MobileTaskTab *>(view))
             tab->openMenu();
          }});
+    registerMobileTaskDetailPages();
 }
 
 } // namespace tavrio

@@ -238,6 +238,10 @@ void MobileDocRepoSearchPage::openFilterDrawer()
     _panel = panel;
     _drawer = new MobileRightDrawer(this, panel);
     connect(panel, &MobileDocRepoSearchFilterPanel::closeRequested, _drawer.data(), &MobileRightDrawer::close);
+    connect(_drawer.data(), &MobileRightDrawer::closed, this, [this] {
+        _drawer = nullptr;
+        _panel = nullptr;
+    });
 }
 
 void MobileDocRepoSearchPage::showResultSheet(const MobileDocRepoSearchController::Hit &hit)

@@ -14,10 +14,28 @@
 
 #include <QClipboard>
 #include <QDateTime>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QGuiApplication>
 
 namespace tavrio::test {
 namespace {
+
+// Chinese comes through the input method, as from a real keyboard; ASCII as key clicks.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii) {
+        QTest::keyClicks(edit, text);
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(edit, &commit);
+}
 
 namespace st = mobile_search_texts;
 
@@ -87,7 +105,7 @@ protected:
     bool searched() const { return search() && !search()->isLoading(); }
     void typeKeyword(const QString &text)
     {
-        QTest::keyClicks(searchPage()->field(), text);
+        typeInto(searchPage()->field(), text);
         settleUi();
     }
 };
@@ -173,8 +191,10 @@ TEST_P(MobileDocRepoSearchPageTest, KeywordDateAndTagAreCombinedWithAnd)
     tap(panel->dateButton());
     ASSERT_TRUE(waitUntil([&] { return searched() && search()->date && search()->results.isEmpty(); }, kWait));
     EXPECT_EQ(*search()->date, QDateTime(QDate(2025, 6, 1), QTime(0, 0)));
+    QPointer<MobileDocRepoSearchFilterPanel> shown(panel);
     tap(panel->closeButton());
-    ASSERT_TRUE(waitUntil([&] { return !searchPage()->filterPanel(); }, kWait));
+    EXPECT_FALSE(searchPage()->filterPanel());
+    EXPECT_TRUE(!shown || !shown->isVisible());
 }
 
 TEST_P(MobileDocRepoSearchPageTest, CardsShowTheirKindAndATagPillSetsTheFilter)
@@ -240,14 +260,15 @@ TEST_P(MobileDocRepoSearchPageTest, AHitOpensItsFolderPageOnItsNode)
     const QString repoKey = QStringLiteral("/mobile/doc/repo/") + repo;
     const QString searchKey = repoKey + QStringLiteral("/search");
     const QString groupKey = QStringLiteral("/mobile/doc/group/") + group;
-    const auto &history = GlobalRouteHistoryService::instance();
+    // The history is made anew below: it is looked up at each use.
+    const auto history = [] { return &GlobalRouteHistoryService::instance(); };
     const auto openFirstHit = [&] {
         ASSERT_TRUE(waitUntil([&] { return searched(); }, kWait));
         typeKeyword(QStringLiteral("目标"));
         ASSERT_TRUE(waitUntil([&] { return searched() && searchPage()->cards().size() == 1; }, kWait));
         tap(searchPage()->cards().first());
         ASSERT_TRUE(waitUntil([&] { return currentKey() == groupKey; }, kWait));
-        EXPECT_EQ(history.current()->params->value(QStringLiteral("docNodeId")).toString(), node);
+        EXPECT_EQ(history()->current()->params->value(QStringLiteral("docNodeId")).toString(), node);
     };
 
     // From the repository page: the page below the search stays under the folder page.
@@ -255,8 +276,8 @@ TEST_P(MobileDocRepoSearchPageTest, AHitOpensItsFolderPageOnItsNode)
     push(repoKey);
     push(searchKey);
     openFirstHit();
-    ASSERT_FALSE(history.backList().isEmpty());
-    EXPECT_EQ(history.backList().last().key, repoKey);
+    ASSERT_FALSE(history()->backList().isEmpty());
+    EXPECT_EQ(history()->backList().last().key, repoKey);
 
     // From a folder page that asked to be replaced: it goes with the search.
     GlobalRouteHistoryService::resetForTesting();
@@ -268,9 +289,9 @@ TEST_P(MobileDocRepoSearchPageTest, AHitOpensItsFolderPageOnItsNode)
     push(searchKey, {{QStringLiteral("replaceRoute"), true}});
     ASSERT_TRUE(searchPage() && searchPage()->replaceRoute());
     openFirstHit();
-    ASSERT_FALSE(history.backList().isEmpty());
-    EXPECT_EQ(history.backList().last().key, repoKey);
-    for (const auto &item : history.backList())
+    ASSERT_FALSE(history()->backList().isEmpty());
+    EXPECT_EQ(history()->backList().last().key, repoKey);
+    for (const auto &item : history()->backList())
         EXPECT_NE(item.key, searchKey);
 }
 

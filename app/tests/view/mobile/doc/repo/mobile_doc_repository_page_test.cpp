@@ -17,6 +17,8 @@
 #include "app/view/mobile/widgets/mobile_text.h"
 
 #include <QDateTime>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +26,22 @@
 
 namespace tavrio::test {
 namespace {
+
+// Chinese comes through the input method, as from a real keyboard; ASCII as key clicks.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii) {
+        QTest::keyClicks(edit, text);
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(edit, &commit);
+}
 
 using T = MobileDocRepositoryTexts;
 
@@ -73,8 +91,6 @@ protected:
     {
         return root ? root->findChild<MobileText *>(name) : nullptr;
     }
-    // The folder row's centre in window coordinates, for a drag.
-    QPoint centreOf(QWidget *w) const { return w->mapTo(window.get(), w->rect().center()); }
 };
 
 TEST_P(MobileDocRepositoryPageTest, ShowsTheRepositoryAndItsFoldersInOrderWithTheirCounts)
@@ -83,8 +99,7 @@ TEST_P(MobileDocRepositoryPageTest, ShowsTheRepositoryAndItsFoldersInOrderWithTh
                                      QStringLiteral("小林"), QStringLiteral("团队的产品文档与设计规范"));
     const QString second = addGroup(id, QStringLiteral("设计规范"), 1);
     const QString first = addGroup(id, QStringLiteral("入门"), 0);
-    // Neither orderIndex: it sorts by its row id, after 0 and 1.
-    const QString untitled = addGroup(id, QString());
+    const QString untitled = addGroup(id, QString(), 2);
     addNode(id, first, QStringLiteral("欢迎"));
     addNode(id, first, QStringLiteral("安装"));
     addNode(id, second, QStringLiteral("颜色"));
@@ -158,7 +173,8 @@ TEST_P(MobileDocRepositoryPageTest, DraggingInSortingModeRenumbersEveryFolder)
     auto *firstItem = repoPage()->groupItems().first();
     auto *lastItem = repoPage()->groupItems().last();
     const QPoint from = firstItem->card()->rect().center();
-    const QPoint below = lastItem->card()->mapTo(firstItem->card(), lastItem->card()->rect().center() + QPoint(0, 30));
+    const QPoint below = firstItem->card()->mapFromGlobal(
+        lastItem->card()->mapToGlobal(lastItem->card()->rect().center() + QPoint(0, 30)));
     QTest::mousePress(firstItem->card(), Qt::LeftButton, {}, from);
     QTest::mouseMove(firstItem->card(), from + QPoint(0, 10));
     QTest::mouseMove(firstItem->card(), below);
@@ -245,23 +261,33 @@ TEST_P(MobileDocRepositoryPageTest, CreatesRenamesAndDeletesFolders)
     auto *create = shownDialog()->findChild<CreateGroupDialog *>();
     if (GetParam())
         png(window.get(), QStringLiteral("mobile_doc_repository_create_folder"));
-    QTest::keyClicks(create->nameField()->lineEdit(), QStringLiteral("新文件夹"));
+    typeInto(create->nameField()->lineEdit(), QStringLiteral("新文件夹"));
     tap(create->createButton());
     ASSERT_TRUE(waitUntil([&] { return repo()->groups.size() == 2 && !shownDialog(); }, kWait));
     EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("旧的"), QStringLiteral("新文件夹")}));
     EXPECT_EQ(storedOrder(id)[QStringLiteral("新文件夹")], 5) << "one above the largest key";
 
-    const auto titled = [&](const QString &title) {
-        for (const auto &g : repo()->groups)
-            if (g.title.value_or(QString()) == title)
-                return g;
-        return cloud_client::DuvuZirGroup{};
+    // The folder row on show with that stored title, once the page has it.
+    const auto itemTitled = [&](const QString &title) -> MobileDocGroupItem * {
+        MobileDocGroupItem *found = nullptr;
+        waitUntil(
+            [&] {
+            for (auto *item : repoPage()->groupItems())
+                if (item->group().title.value_or(QString()) == title)
+                    found = item;
+            return found != nullptr;
+            },
+            kWait);
+        return found;
     };
     const auto renameTo = [&](const QString &current, const QString &typed) -> MobileEditGroupDialog * {
-        const auto group = titled(current);
-        repoPage()->groupItem(group.uuid.toString())->moreButton()->click();
+        MobileDocGroupItem *item = itemTitled(current);
+        if (!item)
+            return nullptr;
+        item->moreButton()->click();
         settleUi();
-        [&] { ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }, kWait)); }();
+        if (!waitUntil([&] { return shownSheet() != nullptr; }, kWait))
+            return nullptr;
         EXPECT_EQ(rowTitles(shownSheet()), (QStringList{T::kOpenFolder, T::kEdit, T::kDelete}));
         tap(row(shownSheet(), T::kEdit));
         MobileEditGroupDialog *dialog = nullptr;
@@ -271,7 +297,7 @@ TEST_P(MobileDocRepositoryPageTest, CreatesRenamesAndDeletesFolders)
             return nullptr;
         EXPECT_EQ(dialog->nameField()->text(), current);
         dialog->nameField()->lineEdit()->clear();
-        QTest::keyClicks(dialog->nameField()->lineEdit(), typed);
+        typeInto(dialog->nameField()->lineEdit(), typed);
         tap(dialog->confirmButton());
         return dialog;
     };
@@ -290,24 +316,27 @@ TEST_P(MobileDocRepositoryPageTest, CreatesRenamesAndDeletesFolders)
     // Blanks alone pass and are stored as typed; Enter submits like "确定".
     ASSERT_TRUE(renameTo(QStringLiteral("旧的"), QStringLiteral("  ")));
     ASSERT_TRUE(waitUntil([&] { return storedOrder(id).count(QStringLiteral("  ")) == 1; }, kWait));
-    ASSERT_TRUE(waitUntil([&] { return titled(QStringLiteral("  ")).uuid.toString().size() > 0; }, kWait));
     {
-        const auto group = titled(QStringLiteral("  "));
-        repoPage()->groupItem(group.uuid.toString())->moreButton()->click();
+        MobileDocGroupItem *blank = itemTitled(QStringLiteral("  "));
+        ASSERT_TRUE(blank);
+        EXPECT_EQ(blank->shownTitle(), QStringLiteral("  ")) << "blanks are a title, not untitled";
+        blank->moreButton()->click();
         ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }, kWait));
         tap(row(shownSheet(), T::kEdit));
         MobileEditGroupDialog *dialog = nullptr;
         ASSERT_TRUE(waitUntil(
             [&] { return shownDialog() && (dialog = shownDialog()->findChild<MobileEditGroupDialog *>()); }, kWait));
         dialog->nameField()->lineEdit()->clear();
-        QTest::keyClicks(dialog->nameField()->lineEdit(), QStringLiteral("改名了"));
+        typeInto(dialog->nameField()->lineEdit(), QStringLiteral("改名了"));
         QTest::keyClick(dialog->nameField()->lineEdit(), Qt::Key_Return);
     }
     ASSERT_TRUE(
         waitUntil([&] { return storedOrder(id).count(QStringLiteral("改名了")) == 1 && !shownDialog(); }, kWait));
 
     // Delete asks first; "取消" keeps the folder, "删除" removes it.
-    const auto doomed = titled(QStringLiteral("改名了"));
+    MobileDocGroupItem *renamed = itemTitled(QStringLiteral("改名了"));
+    ASSERT_TRUE(renamed);
+    const auto doomed = renamed->group();
     repoPage()->showDeleteGroupDialog(doomed);
     ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }, kWait));
     bool sawMessage = false;

@@ -1,5 +1,5 @@
-#include "app/service/search/doc_search_result.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/service/search/doc_search_result.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/view/mobile/doc/mobile_doc_tab_fixture.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
@@ -14,9 +14,9 @@
 
 #include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QGuiApplication>
 
 namespace tavrio::test {
 namespace {

@@ -18,7 +18,6 @@
 
 #include <QDateTime>
 #include <QInputMethodEvent>
-#include <QLineEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -128,6 +128,9 @@ QWidget *MobileDocGroupItem::content(int docCount)
     _time = new MobileDocMetaRow(QString(), time);
     _time->setObjectName(QStringLiteral("groupTime"));
     _time->setVisible(!time.isEmpty());
+    // The time keeps its full width; the count after it gives way first.
+    _time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    _time->setFixedWidth(_time->sizeHint().width() + 2);
     connect(_time, &QAbstractButton::clicked, this, &MobileDocGroupItem::dateTapped);
     meta->addWidget(_time);
     meta->addSpacing(8);

@@ -156,26 +156,31 @@ void MobileDocGroupSorter::paintEvent(QPaintEvent *)
     if (!_dragging || !_area)
         return;
     const MobileKitStyle k = MobileKitStyle::current();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    // The landing line sits in the gap before the row at the drop index.
-    int lineY = 0;
     QList<QWidget *> shown;
     for (const auto &row : _rows)
         if (row)
             shown << row;
-    if (!shown.isEmpty()) {
-        if (_dropIndex < shown.size())
-            lineY = shown[_dropIndex]->mapTo(_area->viewport(), QPoint(0, 0)).y() - 1;
-        else
-            lineY = shown.last()->mapTo(_area->viewport(), QPoint(0, shown.last()->height())).y() - 5;
-        const int left = shown.first()->mapTo(_area->viewport(), QPoint(0, 0)).x();
-        p.fillRect(QRect(left, lineY - 1, shown.first()->width(), 3), k.primary);
-    }
-    const QPoint at = _area->viewport()->mapFromGlobal(_lastGlobal) - _grabOffset;
-    p.setOpacity(0.9);
-    p.drawPixmap(QPoint(shown.isEmpty() ? at.x() : shown.first()->mapTo(_area->viewport(), QPoint(0, 0)).x(), at.y()),
-                 _lifted);
+    if (shown.isEmpty())
+        return;
+    QWidget *viewport = _area->viewport();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The lifted row's own place fades while it is carried.
+    if (QWidget *lifted = _rows.value(_pressed))
+        p.fillRect(QRect(lifted->mapTo(viewport, QPoint(0, 0)), lifted->size()),
+                   MobileKitStyle::withOpacity(k.surface, 0.6));
+    const int left = shown.first()->mapTo(viewport, QPoint(0, 0)).x();
+    const QPoint at = viewport->mapFromGlobal(_lastGlobal) - _grabOffset;
+    p.setOpacity(0.92);
+    p.drawPixmap(QPoint(left, at.y()), _lifted);
+    p.setOpacity(1);
+    // The landing line sits in the gap before the row at the drop index.
+    const int lineY = _dropIndex < shown.size()
+                          ? shown[_dropIndex]->mapTo(viewport, QPoint(0, 0)).y() - 1
+                          : shown.last()->mapTo(viewport, QPoint(0, shown.last()->height())).y() - 5;
+    p.setPen(Qt::NoPen);
+    p.setBrush(k.primary);
+    p.drawRoundedRect(QRectF(left, lineY - 1.5, shown.first()->width(), 3), 1.5, 1.5);
 }
 
 } // namespace tavrio

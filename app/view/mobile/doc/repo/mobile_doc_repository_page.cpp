@@ -5,6 +5,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/view/desktop/doc/create_group_dialog.h"
+#include "app/view/desktop/doc/doc_form_field.h"
 #include "app/view/desktop/doc/update_doc_dialog.h"
 #include "app/view/mobile/doc/repo/mobile_doc_group_item.h"
 #include "app/view/mobile/doc/repo/mobile_doc_group_sorter.h"
@@ -19,6 +20,7 @@
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
 #include "app/widgets/container/background_container.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/dialog/mobile_dialog.h"
 
 #include <QHBoxLayout>
@@ -342,9 +344,16 @@ void MobileDocRepositoryPage::showCreateGroupDialog()
 {
     content::startDetached(
         [](QPointer<MobileDocRepositoryPage> page) -> QCoro::Task<void> {
-            const bool created = co_await CreateGroupDialog::show(page, page->controller()->groups,
-                                                                  page->controller()->docRepoId);
-            if (!page || !created)
+            DesktopDialogHost *host = CreateGroupDialog::createHost(page, page->controller()->groups,
+                                                                    page->controller()->docRepoId);
+            // The folder dialog is made for a desktop window: on a phone it narrows to fit.
+            if (auto *dialog = host->findChild<CreateGroupDialog *>()) {
+                const int width = MobileEditGroupDialog::contentWidthFor(page);
+                dialog->nameField()->setFixedWidth(width);
+                dialog->setFixedWidth(width + 36);
+            }
+            const auto result = co_await showDesktopDialog(host);
+            if (!page || !result || !result->toBool())
                 co_return;
             content::startDetached(page->controller()->refresh(), QStringLiteral("加载文档仓库失败"));
         }(this),

@@ -57,11 +57,16 @@ void MobileEditGroupDialog::submit()
         Q_EMIT confirmed(_name->text());
 }
 
+int MobileEditGroupDialog::contentWidthFor(QWidget *context)
+{
+    // The host keeps 32 on each side; the frame pads its content by 18 each side.
+    const int room = context && context->window() ? context->window()->width() - 2 * 32 - 36 : kContentWidth;
+    return std::clamp(room, 200, kContentWidth);
+}
+
 DesktopDialogHost *MobileEditGroupDialog::createHost(QWidget *context, const QString &title)
 {
-    // A phone is narrower than the dialog's 400: it keeps a margin on each side.
-    const int room = context && context->window() ? context->window()->width() - 72 : kContentWidth;
-    auto *dialog = new MobileEditGroupDialog(title, std::clamp(room, 200, kContentWidth));
+    auto *dialog = new MobileEditGroupDialog(title, contentWidthFor(context));
     auto *host = new DesktopDialogHost(context, dialog, true);
     connect(dialog, &MobileEditGroupDialog::confirmed, host, [host](const QString &text) { host->closeWith(text); });
     connect(dialog->cancelButton(), &QPushButton::clicked, host, &DesktopDialogHost::dismiss);

@@ -28,6 +28,9 @@ public:
     QPushButton *cancelButton() const { return _cancel; }
     QPushButton *confirmButton() const { return _confirm; }
 
+    // The field width a phone window leaves: the dialog's 400, or less so it
+    // fits between the host's margins.
+    static int contentWidthFor(QWidget *context);
     static DesktopDialogHost *createHost(QWidget *context, const QString &title);
     static QCoro::Task<std::optional<QString>> show(QWidget *context, QString title);
 

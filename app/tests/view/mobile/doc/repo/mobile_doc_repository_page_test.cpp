@@ -20,6 +20,8 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -56,6 +58,12 @@ protected:
         return qobject_cast<MobileDocRepositoryPage *>(p);
     }
     MobileDocRepositoryController *repo() const { return repoPage() ? repoPage()->controller() : nullptr; }
+    // Loaded to the end: the folders, their counts and the rows on show.
+    bool loadedWith(int folders) const
+    {
+        return repo() && repo()->groups.size() == folders && repo()->groupDocCounts.size() == folders
+               && repoPage()->groupItems().size() == folders;
+    }
     QString currentKey() const
     {
         const auto &current = GlobalRouteHistoryService::instance().current();
@@ -86,6 +94,19 @@ protected:
         }
         return out;
     }
+    // The window with the dialog window over it, as the screen shows them.
+    void pngWithDialog(const QString &name)
+    {
+        settleUi();
+        DesktopDialogHost *host = shownDialog();
+        ASSERT_TRUE(host);
+        QPixmap canvas = window->grab();
+        QPainter painter(&canvas);
+        painter.drawPixmap(host->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), host->grab());
+        painter.end();
+        const QString full = name + (GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light"));
+        EXPECT_TRUE(canvas.save(ui_kit::test::galleryPath(full))) << full.toStdString();
+    }
     static MobileText *textNamed(QWidget *root, const QString &name)
     {
         return root ? root->findChild<MobileText *>(name) : nullptr;
@@ -103,7 +124,7 @@ TEST_P(MobileDocRepositoryPageTest, ShowsTheRepositoryAndItsFoldersInOrderWithTh
     addNode(id, first, QStringLiteral("安装"));
     addNode(id, second, QStringLiteral("颜色"));
     open(id);
-    ASSERT_TRUE(waitUntil([&] { return repo() && repo()->groups.size() == 3 && repo()->docCount() == 3; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(3) && repo()->docCount() == 3; }, kWait));
     settleUi();
 
     EXPECT_EQ(repoPage()->titleLine(), T::kTitle);
@@ -147,7 +168,7 @@ TEST_P(MobileDocRepositoryPageTest, DraggingInSortingModeRenumbersEveryFolder)
     addGroup(id, QStringLiteral("二"), 5);
     addGroup(id, QStringLiteral("三"), 9);
     open(id);
-    ASSERT_TRUE(waitUntil([&] { return repo() && repo()->groups.size() == 3; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(3); }, kWait));
 
     repoPage()->showRepoActionSheet();
     ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }, kWait));
@@ -250,7 +271,7 @@ TEST_P(MobileDocRepositoryPageTest, CreatesRenamesAndDeletesFolders)
     const QString id = addTaggedRepo(QStringLiteral("编辑仓库"), kCreated, {});
     addGroup(id, QStringLiteral("旧的"), 4);
     open(id);
-    ASSERT_TRUE(waitUntil([&] { return repo() && repo()->groups.size() == 1; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1); }, kWait));
 
     // Create: the sheet's entry, the folder dialog, a typed name.
     repoPage()->showRepoActionSheet();
@@ -259,11 +280,14 @@ TEST_P(MobileDocRepositoryPageTest, CreatesRenamesAndDeletesFolders)
     ASSERT_TRUE(waitUntil([&] { return shownDialog() && shownDialog()->findChild<CreateGroupDialog *>(); }, kWait));
     auto *create = shownDialog()->findChild<CreateGroupDialog *>();
     if (GetParam())
-        png(window.get(), QStringLiteral("mobile_doc_repository_create_folder"));
+        pngWithDialog(QStringLiteral("mobile_doc_repository_create_folder"));
     typeInto(create->nameField()->lineEdit(), QStringLiteral("新文件夹"));
     tap(create->createButton());
-    ASSERT_TRUE(waitUntil([&] { return repo()->groups.size() == 2 && !shownDialog(); }, kWait));
-    EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("旧的"), QStringLiteral("新文件夹")}));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        return !shownDialog() && shownTitles() == QStringList{QStringLiteral("旧的"), QStringLiteral("新文件夹")};
+        },
+        kWait));
     EXPECT_EQ(storedOrder(id)[QStringLiteral("新文件夹")], 5) << "one above the largest key";
 
     // The folder row on show with that stored title, once the page has it.
@@ -308,7 +332,7 @@ TEST_P(MobileDocRepositoryPageTest, CreatesRenamesAndDeletesFolders)
     EXPECT_TRUE(refused && refused->isVisible());
     EXPECT_EQ(refused->nameField()->errorLabel()->text(), T::kFolderNameEmpty);
     if (!GetParam())
-        png(window.get(), QStringLiteral("mobile_doc_repository_rename_refused"));
+        pngWithDialog(QStringLiteral("mobile_doc_repository_rename_refused"));
     tap(refused->cancelButton());
     ASSERT_TRUE(waitUntil([&] { return !shownDialog(); }, kWait));
 
@@ -348,9 +372,9 @@ TEST_P(MobileDocRepositoryPageTest, CreatesRenamesAndDeletesFolders)
     repoPage()->showDeleteGroupDialog(doomed);
     ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }, kWait));
     tap(button(shownDialog(), T::kDelete));
-    ASSERT_TRUE(waitUntil([&] { return repo()->groups.size() == 1 && !shownDialog(); }, kWait));
+    ASSERT_TRUE(
+        waitUntil([&] { return !shownDialog() && shownTitles() == QStringList{QStringLiteral("新文件夹")}; }, kWait));
     EXPECT_FALSE(base::test::wait(docs().queryDocGroup(doomed.uuid.toString())));
-    EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("新文件夹")}));
     EXPECT_EQ(repoPage()->subtitleLine(), QStringLiteral("1 个文件夹 · 0 篇文档"));
 }
 
@@ -359,7 +383,7 @@ TEST_P(MobileDocRepositoryPageTest, SearchesOpenTheRepositorysOwnSearchWithTheTa
     const QString id = addTaggedRepo(QStringLiteral("搜索仓库"), kCreated, QStringLiteral("设计"));
     addGroup(id, QStringLiteral("文件夹"), 0);
     open(id);
-    ASSERT_TRUE(waitUntil([&] { return repo() && repo()->groups.size() == 1 && repoPage()->infoBlock(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1) && repoPage()->infoBlock(); }, kWait));
     const QString searchKey = QStringLiteral("/mobile/doc/repo/") + id + QStringLiteral("/search");
     const auto searchPage = [] {
         return qobject_cast<MobileDocRepoSearchPage *>(Routes::webRouter().view()->currentWidget());

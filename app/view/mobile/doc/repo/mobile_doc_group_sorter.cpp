@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -171,9 +172,16 @@ void MobileDocGroupSorter::paintEvent(QPaintEvent *)
                    MobileKitStyle::withOpacity(k.surface, 0.6));
     const int left = shown.first()->mapTo(viewport, QPoint(0, 0)).x();
     const QPoint at = viewport->mapFromGlobal(_lastGlobal) - _grabOffset;
-    p.setOpacity(0.92);
+    // The carried row sits on an opaque card with a soft shadow, so the rows it passes do not show through.
+    const QSizeF liftedSize = QSizeF(_lifted.size()) / _lifted.devicePixelRatio();
+    const QRectF card(QPointF(left, at.y()), QSizeF(liftedSize.width(), liftedSize.height() - 8));
+    QPainterPath shadow;
+    shadow.addRoundedRect(card.translated(0, 3), 8, 8);
+    p.fillPath(shadow, MobileKitStyle::withOpacity(k.shadow, 0.18));
+    QPainterPath backing;
+    backing.addRoundedRect(card, 8, 8);
+    p.fillPath(backing, k.surface);
     p.drawPixmap(QPoint(left, at.y()), _lifted);
-    p.setOpacity(1);
     // The landing line sits in the gap before the row at the drop index.
     const int lineY = _dropIndex < shown.size()
                           ? shown[_dropIndex]->mapTo(viewport, QPoint(0, 0)).y() - 1

@@ -91,10 +91,10 @@ MobileDocRepoSearchFilterPanel::MobileDocRepoSearchFilterPanel(MobileDocRepoSear
     header->setFixedHeight(58);
     auto *hh = new QHBoxLayout(header);
     hh->setContentsMargins(16, 0, 8, 0);
-    hh->addWidget(panelLabel(st::kDrawerTitle, 18, QFont::DemiBold), 1);
+    hh->addWidget(panelLabel(st::kDrawerTitle, 18, QFont::DemiBold), 1, Qt::AlignVCenter);
     _close = new MobileIconButton(QStringLiteral("close"), st::kClose);
     connect(_close, &QAbstractButton::clicked, this, &MobileDocRepoSearchFilterPanel::closeRequested);
-    hh->addWidget(_close);
+    hh->addWidget(_close, 0, Qt::AlignVCenter);
     outer->addWidget(header);
 
     auto *body = new QWidget;
@@ -120,13 +120,13 @@ MobileDocRepoSearchFilterPanel::MobileDocRepoSearchFilterPanel(MobileDocRepoSear
 
     v->addSpacing(24);
     auto *tagRow = new QHBoxLayout;
-    tagRow->addWidget(panelLabel(st::kTags, 14, QFont::Medium), 1);
+    tagRow->addWidget(panelLabel(st::kTags, 14, QFont::Medium), 1, Qt::AlignVCenter);
     _clearTag = new MobileTextButton(st::kClearTag, 13);
     connect(_clearTag, &QAbstractButton::clicked, this, [this] {
         if (_controller)
             _controller->updateTagFilter(std::nullopt);
     });
-    tagRow->addWidget(_clearTag);
+    tagRow->addWidget(_clearTag, 0, Qt::AlignVCenter);
     v->addLayout(tagRow);
     v->addSpacing(12);
     _spinner = new MobileSpinner(24);

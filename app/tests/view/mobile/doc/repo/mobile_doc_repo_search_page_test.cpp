@@ -1,3 +1,4 @@
+#include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/search/doc_search_result.h"
 #include "app/tests/support/timed_wait.h"
@@ -293,6 +294,22 @@ TEST_P(MobileDocRepoSearchPageTest, AHitOpensItsFolderPageOnItsNode)
     EXPECT_EQ(history()->backList().last().key, repoKey);
     for (const auto &item : history()->backList())
         EXPECT_NE(item.key, searchKey);
+}
+
+TEST_P(MobileDocRepoSearchPageTest, LeavingWhileSearchesRunIsSafe)
+{
+    const QString repo = addTaggedRepo(QStringLiteral("快走仓库"), at(kDay, 8), QStringLiteral("工作"));
+    const QString group = addGroup(repo, QStringLiteral("一"), 0);
+    for (int i = 0; i < 5; ++i)
+        addContent(repo, group, QStringLiteral("记录%1").arg(i), at(kDay, 9), QStringLiteral("工作"));
+    go(QStringLiteral("/mobile/doc"));
+    push(QStringLiteral("/mobile/doc/repo/") + repo + QStringLiteral("/search"));
+    typeInto(searchPage()->field(), QStringLiteral("记录"));
+    tap(searchPage()->filterButton());
+    search()->updateTagFilter(QStringLiteral("工作"));
+    Routes::webRouter().pop();
+    ASSERT_TRUE(waitUntil([&] { return content::runningDetached() == 0; }, kWait));
+    EXPECT_FALSE(searchPage());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileDocRepoSearchPageTest, ::testing::Bool());

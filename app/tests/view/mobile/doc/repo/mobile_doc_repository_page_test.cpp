@@ -1,3 +1,4 @@
+#include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/view/mobile/doc/mobile_doc_tab_fixture.h"
@@ -410,6 +411,53 @@ TEST_P(MobileDocRepositoryPageTest, SearchesOpenTheRepositorysOwnSearchWithTheTa
     ASSERT_TRUE(searchPage()->controller()->date);
     EXPECT_EQ(searchPage()->controller()->date->date(), QDate(2025, 3, 14));
     EXPECT_FALSE(searchPage()->controller()->tag);
+}
+
+TEST_P(MobileDocRepositoryPageTest, ARevisitKeepsTheSameRepositoryAndLoadsAnother)
+{
+    const QString id = addTaggedRepo(QStringLiteral("甲仓库"), kCreated, {});
+    const QString other = addTaggedRepo(QStringLiteral("乙仓库"), kCreated, {});
+    addGroup(id, QStringLiteral("甲一"), 0);
+    addGroup(other, QStringLiteral("乙一"), 0);
+    addGroup(other, QStringLiteral("乙二"), 1);
+    open(id);
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1); }, kWait));
+    QPointer<MobileDocRepositoryPage> page = repoPage();
+    repo()->toggleSortingMode();
+
+    // The same repository again: the page stays, a new controller takes over the data and the mode.
+    QPointer<MobileDocRepositoryController> before = repo();
+    Routes::webRouter().goTo(QStringLiteral("/mobile/doc/repo/") + id);
+    settleUi();
+    ASSERT_EQ(repoPage(), page.data());
+    EXPECT_NE(repo(), before.data());
+    EXPECT_TRUE(repo()->isSorting);
+    EXPECT_EQ(shownTitles(), QStringList{QStringLiteral("甲一")});
+
+    // Another repository: loaded afresh.
+    Routes::webRouter().goTo(QStringLiteral("/mobile/doc/repo/") + other);
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(2); }, kWait));
+    EXPECT_EQ(repo()->docRepoId, other);
+    EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("乙一"), QStringLiteral("乙二")}));
+}
+
+TEST_P(MobileDocRepositoryPageTest, LeavingAtOnceDuringLoadsAndChangesIsSafe)
+{
+    const QString id = addTaggedRepo(QStringLiteral("离开仓库"), kCreated, {});
+    const QString group = addGroup(id, QStringLiteral("将删"), 0);
+    for (int i = 0; i < 5; ++i)
+        addNode(id, group, QStringLiteral("文档%1").arg(i));
+    // Leave while the first load runs.
+    open(id);
+    Routes::webRouter().goTo(QStringLiteral("/mobile/doc"));
+    settleUi();
+    // Leave while a delete and its reloads run.
+    open(id);
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1); }, kWait));
+    content::startDetached(repo()->deleteGroup(repo()->groups.first()), QStringLiteral("test"));
+    Routes::webRouter().goTo(QStringLiteral("/mobile/doc"));
+    ASSERT_TRUE(waitUntil([&] { return content::runningDetached() == 0; }, kWait));
+    EXPECT_FALSE(base::test::wait(docs().queryDocGroup(group)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileDocRepositoryPageTest, ::testing::Bool());

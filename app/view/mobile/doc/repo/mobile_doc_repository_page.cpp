@@ -29,6 +29,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavrio {
 
 using T = MobileDocRepositoryTexts;
@@ -366,8 +368,13 @@ void MobileDocRepositoryPage::showUpdateDocDialog()
         return;
     content::startDetached(
         [](QPointer<MobileDocRepositoryPage> page, cloud_client::DuvuZirRepository repo) -> QCoro::Task<void> {
-            const bool saved = co_await UpdateDocDialog::show(page, std::move(repo));
-            if (!page || !saved)
+            DesktopDialogHost *host = UpdateDocDialog::createHost(page, std::move(repo));
+            // Made for a desktop window: on a phone it narrows to fit.
+            if (auto *dialog = host->findChild<UpdateDocDialog *>())
+                dialog->setFixedWidth(
+                    std::min(dialog->sizeHint().width(), MobileEditGroupDialog::contentWidthFor(page) + 36));
+            const auto result = co_await showDesktopDialog(host);
+            if (!page || !result || !result->toBool())
                 co_return;
             content::startDetached(page->controller()->refresh(), QStringLiteral("加载文档仓库失败"));
         }(this, *controller()->repository),

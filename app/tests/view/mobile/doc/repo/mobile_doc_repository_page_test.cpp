@@ -4,6 +4,7 @@
 #include "app/tests/view/mobile/doc/mobile_doc_tab_fixture.h"
 #include "app/view/desktop/doc/create_group_dialog.h"
 #include "app/view/desktop/doc/doc_form_field.h"
+#include "app/view/desktop/doc/update_doc_dialog.h"
 #include "app/view/mobile/doc/mobile_doc_meta_row.h"
 #include "app/view/mobile/doc/repo/mobile_doc_group_item.h"
 #include "app/view/mobile/doc/repo/mobile_doc_group_sorter.h"
@@ -143,6 +144,15 @@ TEST_P(MobileDocRepositoryPageTest, ShowsTheRepositoryAndItsFoldersInOrderWithTh
     EXPECT_TRUE(repoPage()->searchButton() && repoPage()->moreButton());
     EXPECT_FALSE(repoPage()->sortBanner());
     png(window.get(), QStringLiteral("mobile_doc_repository"));
+
+    // The edit button opens the repository's edit dialog, filled from it.
+    tap(repoPage()->infoBlock()->editButton());
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() && shownDialog()->findChild<UpdateDocDialog *>(); }, kWait));
+    auto *edit = shownDialog()->findChild<UpdateDocDialog *>();
+    EXPECT_LE(edit->width(), window->width());
+    pngWithDialog(QStringLiteral("mobile_doc_repository_edit_info"));
+    tap(edit->cancelButton());
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog(); }, kWait));
 
     // A folder card opens its folder page.
     tap(repoPage()->groupItem(second)->card());

@@ -2,6 +2,7 @@
 
 #include "app/route/page_registry.h"
 #include "app/view/mobile/doc/mobile_doc_page.h"
+#include "app/view/mobile/doc/repo/mobile_doc_repo_pages.h"
 #include "app/view/mobile/main/mobile_tabs.h"
 
 namespace tavrio {
@@ -17,6 +18,7 @@ void registerMobileDocPages()
                                [](const RouteState &, const RouteInputs &, const RouteEntry &) -> QWidget * {
                                    return new MobileDocPage(new MobileDocController);
                                });
+    registerMobileDocRepoPages();
 }
 
 } // namespace tavrio

@@ -1,0 +1,476 @@
+#include "app/service/content/content_support.h"
+#include "app/service/nav/navigation_helper.h"
+#include "app/tests/support/timed_wait.h"
+#include "app/tests/view/mobile/doc/mobile_doc_tab_fixture.h"
+#include "app/view/desktop/doc/create_group_dialog.h"
+#include "app/view/desktop/doc/doc_form_field.h"
+#include "app/view/desktop/doc/update_doc_dialog.h"
+#include "app/view/mobile/doc/mobile_doc_meta_row.h"
+#include "app/view/mobile/doc/repo/mobile_doc_group_item.h"
+#include "app/view/mobile/doc/repo/mobile_doc_group_sorter.h"
+#include "app/view/mobile/doc/repo/mobile_doc_pill_chip.h"
+#include "app/view/mobile/doc/repo/mobile_doc_repo_info.h"
+#include "app/view/mobile/doc/repo/mobile_doc_repository_page.h"
+#include "app/view/mobile/doc/repo/mobile_doc_repository_texts.h"
+#include "app/view/mobile/doc/repo/mobile_edit_group_dialog.h"
+#include "app/view/mobile/doc/search/mobile_doc_repo_search_page.h"
+#include "app/view/mobile/widgets/mobile_icon_button.h"
+#include "app/view/mobile/widgets/mobile_surface_card.h"
+#include "app/view/mobile/widgets/mobile_text.h"
+
+#include <QDateTime>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace tavrio::test {
+namespace {
+
+// Chinese comes through the input method, as from a real keyboard; ASCII as key clicks.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii) {
+        QTest::keyClicks(edit, text);
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(edit, &commit);
+}
+
+using T = MobileDocRepositoryTexts;
+
+constexpr int kWait = 20000;
+const qint64 kCreated = QDateTime(QDate(2025, 3, 14), QTime(9, 26)).toMSecsSinceEpoch();
+
+class MobileDocRepositoryPageTest : public MobileDocTabTest
+{
+protected:
+    MobileDocRepositoryPage *repoPage() const
+    {
+        QWidget *p = Routes::webRouter().view()->currentWidget();
+        return qobject_cast<MobileDocRepositoryPage *>(p);
+    }
+    MobileDocRepositoryController *repo() const { return repoPage() ? repoPage()->controller() : nullptr; }
+    // Loaded to the end: the folders, their counts and the rows on show.
+    bool loadedWith(int folders) const
+    {
+        return repo() && repo()->groups.size() == folders && repo()->groupDocCounts.size() == folders
+               && repoPage()->groupItems().size() == folders;
+    }
+    QString currentKey() const
+    {
+        const auto &current = GlobalRouteHistoryService::instance().current();
+        return current ? current->key : QString();
+    }
+    void open(const QString &repoId)
+    {
+        go(QStringLiteral("/mobile/doc"));
+        GlobalRouteHistoryService::instance().push(
+            nullptr, NavigationHelper::createPageItem(QStringLiteral("/mobile/doc/repo/") + repoId));
+        window->show();
+        settleUi();
+    }
+    QStringList shownTitles() const
+    {
+        QStringList out;
+        for (auto *item : repoPage()->groupItems())
+            out << item->shownTitle();
+        return out;
+    }
+    std::map<QString, qint64> storedOrder(const QString &repoId)
+    {
+        std::map<QString, qint64> out;
+        const auto response = base::test::wait(docs().queryDocGroupList(repoId, std::nullopt));
+        for (const auto &row : (*response.data)["data"]) {
+            const auto group = cloud_client::DuvuZirGroup::fromJson(row);
+            out[group.title.value_or(QString())] = group.orderIndex.value_or(-1);
+        }
+        return out;
+    }
+    // The window with the dialog window over it, as the screen shows them.
+    void pngWithDialog(const QString &name)
+    {
+        settleUi();
+        DesktopDialogHost *host = shownDialog();
+        ASSERT_TRUE(host);
+        QPixmap canvas = window->grab();
+        QPainter painter(&canvas);
+        painter.drawPixmap(host->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), host->grab());
+        painter.end();
+        const QString full = name + (GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light"));
+        EXPECT_TRUE(canvas.save(ui_kit::test::galleryPath(full))) << full.toStdString();
+    }
+    static MobileText *textNamed(QWidget *root, const QString &name)
+    {
+        return root ? root->findChild<MobileText *>(name) : nullptr;
+    }
+};
+
+TEST_P(MobileDocRepositoryPageTest, ShowsTheRepositoryAndItsFoldersInOrderWithTheirCounts)
+{
+    const QString id = addTaggedRepo(QStringLiteral("产品手册"), kCreated, QStringLiteral("设计, 研发,,"),
+                                     QStringLiteral("小林"), QStringLiteral("团队的产品文档与设计规范"));
+    const QString second = addGroup(id, QStringLiteral("设计规范"), 1);
+    const QString first = addGroup(id, QStringLiteral("入门"), 0);
+    const QString untitled = addGroup(id, QString(), 2);
+    addNode(id, first, QStringLiteral("欢迎"));
+    addNode(id, first, QStringLiteral("安装"));
+    addNode(id, second, QStringLiteral("颜色"));
+    open(id);
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(3) && repo()->docCount() == 3; }, kWait));
+    settleUi();
+
+    EXPECT_EQ(repoPage()->titleLine(), T::kTitle);
+    EXPECT_EQ(repoPage()->subtitleLine(), QStringLiteral("3 个文件夹 · 3 篇文档"));
+    EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("入门"), QStringLiteral("设计规范"), T::kUntitledFolder}));
+    EXPECT_EQ(repo()->tags(), (QStringList{QStringLiteral("设计"), QStringLiteral("研发")}));
+    EXPECT_EQ(textNamed(repoPage()->groupItem(first), QStringLiteral("groupDocCount"))->text(),
+              QStringLiteral("2 篇文档"));
+    EXPECT_EQ(textNamed(repoPage()->groupItem(untitled), QStringLiteral("groupDocCount"))->text(),
+              QStringLiteral("0 篇文档"));
+    ASSERT_TRUE(repoPage()->infoBlock());
+    EXPECT_EQ(textNamed(repoPage()->infoBlock(), QStringLiteral("repoTitle"))->text(), QStringLiteral("产品手册"));
+    EXPECT_EQ(repoPage()->infoBlock()->metaRow()->time(), QStringLiteral("2025-03-14 09:26"));
+    EXPECT_EQ(repoPage()->infoBlock()->tagChips().size(), 2);
+    EXPECT_TRUE(repoPage()->searchButton() && repoPage()->moreButton());
+    EXPECT_FALSE(repoPage()->sortBanner());
+    png(window.get(), QStringLiteral("mobile_doc_repository"));
+
+    // The edit button opens the repository's edit dialog, filled from it.
+    tap(repoPage()->infoBlock()->editButton());
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() && shownDialog()->findChild<UpdateDocDialog *>(); }, kWait));
+    auto *edit = shownDialog()->findChild<UpdateDocDialog *>();
+    EXPECT_LE(edit->width(), window->width());
+    pngWithDialog(QStringLiteral("mobile_doc_repository_edit_info"));
+    tap(edit->cancelButton());
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog(); }, kWait));
+
+    // A folder card opens its folder page.
+    tap(repoPage()->groupItem(second)->card());
+    ASSERT_TRUE(waitUntil([&] { return currentKey() == QStringLiteral("/mobile/doc/group/") + second; }, kWait));
+    EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("docGroupId")).toString(),
+              second);
+}
+
+TEST_P(MobileDocRepositoryPageTest, AnUnknownRepositoryShowsTheEmptyFolderState)
+{
+    open(QStringLiteral("no-such-repository"));
+    ASSERT_TRUE(waitUntil([&] { return repoPage() && repoPage()->emptyState(); }, kWait));
+    settleUi();
+    EXPECT_FALSE(repoPage()->infoBlock());
+    EXPECT_EQ(repoPage()->subtitleLine(), QStringLiteral("0 个文件夹 · 0 篇文档"));
+    if (!GetParam())
+        png(window.get(), QStringLiteral("mobile_doc_repository_empty"));
+}
+
+TEST_P(MobileDocRepositoryPageTest, DraggingInSortingModeRenumbersEveryFolder)
+{
+    const QString id = addTaggedRepo(QStringLiteral("排序仓库"), kCreated, {});
+    addGroup(id, QStringLiteral("一"), 0);
+    addGroup(id, QStringLiteral("二"), 5);
+    addGroup(id, QStringLiteral("三"), 9);
+    open(id);
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(3); }, kWait));
+
+    repoPage()->showRepoActionSheet();
+    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }, kWait));
+    EXPECT_EQ(rowTitles(shownSheet()), (QStringList{T::kCreateFolder, T::kSortingTitle, T::kEditInfo}));
+    tap(row(shownSheet(), T::kSortingTitle));
+    ASSERT_TRUE(waitUntil([&] { return repo()->isSorting && repoPage()->sortBanner(); }, kWait));
+    settleUi();
+    EXPECT_EQ(repoPage()->titleLine(), T::kSortingTitle);
+    EXPECT_EQ(repoPage()->subtitleLine(), T::kSortingSubtitle);
+    EXPECT_FALSE(repoPage()->searchButton());
+    ASSERT_TRUE(repoPage()->doneButton());
+    for (auto *item : repoPage()->groupItems()) {
+        EXPECT_FALSE(item->moreButton());
+        EXPECT_TRUE(item->dragHandle());
+    }
+    // A tap on a card in sorting mode opens nothing.
+    const QString before = currentKey();
+    tap(repoPage()->groupItems().first()->card());
+    EXPECT_EQ(currentKey(), before);
+
+    // The first folder pressed and moved below the last lands at the end.
+    auto *firstItem = repoPage()->groupItems().first();
+    auto *lastItem = repoPage()->groupItems().last();
+    const QPoint from = firstItem->card()->rect().center();
+    const QPoint below = firstItem->card()->mapFromGlobal(
+        lastItem->card()->mapToGlobal(lastItem->card()->rect().center() + QPoint(0, 30)));
+    QTest::mousePress(firstItem->card(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(firstItem->card(), from + QPoint(0, 10));
+    QTest::mouseMove(firstItem->card(), below);
+    EXPECT_TRUE(repoPage()->sorter()->isDragging());
+    EXPECT_EQ(repoPage()->sorter()->dropIndex(), 3);
+    if (!GetParam())
+        png(window.get(), QStringLiteral("mobile_doc_repository_dragging"));
+    QTest::mouseRelease(firstItem->card(), Qt::LeftButton, {}, below);
+    settleUi();
+    EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("一")}));
+    const std::map<QString, qint64> want{
+        {QStringLiteral("二"), 0}, {QStringLiteral("三"), 1}, {QStringLiteral("一"), 2}};
+    ASSERT_TRUE(waitUntil([&] { return storedOrder(id) == want; }, kWait)) << "every folder is rewritten";
+    png(window.get(), QStringLiteral("mobile_doc_repository_sorting"));
+
+    // Ctrl+Up on a focused folder moves it one place up, again renumbering all.
+    auto *one = repoPage()->groupItems().last();
+    one->setFocus();
+    QTest::keyClick(one, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("二"), QStringLiteral("一"), QStringLiteral("三")}));
+    const std::map<QString, qint64> moved{
+        {QStringLiteral("二"), 0}, {QStringLiteral("一"), 1}, {QStringLiteral("三"), 2}};
+    ASSERT_TRUE(waitUntil([&] { return storedOrder(id) == moved; }, kWait));
+
+    tap(repoPage()->doneButton());
+    EXPECT_FALSE(repo()->isSorting);
+    EXPECT_EQ(repoPage()->titleLine(), T::kTitle);
+    ASSERT_TRUE(repoPage()->groupItems().first()->moreButton());
+}
+
+TEST_P(MobileDocRepositoryPageTest, ReorderTableGivesPositionsAsOrderIndex)
+{
+    // (old, new) as a reorderable list reports them, and the order that results.
+    const struct
+    {
+        int from;
+        int to;
+        QStringList order;
+    } cases[] = {
+        {0, 3, {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}},
+        {2, 0, {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}},
+        {1, 1, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {0, 2, {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}},
+    };
+    for (const auto &c : cases) {
+        MobileDocRepositoryController controller(QStringLiteral("r"));
+        for (const char *title : {"a", "b", "c"}) {
+            cloud_client::DuvuZirGroup g;
+            g.title = QString::fromLatin1(title);
+            g.uuid = cloud_client::UuidValue::generate();
+            g.docRepoId = QStringLiteral("r");
+            g.orderIndex = 40;
+            controller.groups << g;
+        }
+        controller.reorderGroups(c.from, c.to);
+        QStringList order;
+        for (qsizetype i = 0; i < controller.groups.size(); ++i) {
+            order << controller.groups[i].title.value_or(QString());
+            EXPECT_EQ(controller.groups[i].orderIndex, std::optional<qint64>(i));
+        }
+        EXPECT_EQ(order, c.order) << c.from << "->" << c.to;
+    }
+    cloud_client::DuvuZirGroup none;
+    EXPECT_EQ(MobileDocRepositoryController::sortKey(none), 0);
+    none.id = 7;
+    EXPECT_EQ(MobileDocRepositoryController::sortKey(none), 7);
+    none.orderIndex = 2;
+    EXPECT_EQ(MobileDocRepositoryController::sortKey(none), 2);
+    settleUi();
+}
+
+TEST_P(MobileDocRepositoryPageTest, CreatesRenamesAndDeletesFolders)
+{
+    const QString id = addTaggedRepo(QStringLiteral("编辑仓库"), kCreated, {});
+    addGroup(id, QStringLiteral("旧的"), 4);
+    open(id);
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1); }, kWait));
+
+    // Create: the sheet's entry, the folder dialog, a typed name.
+    repoPage()->showRepoActionSheet();
+    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }, kWait));
+    tap(row(shownSheet(), T::kCreateFolder));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() && shownDialog()->findChild<CreateGroupDialog *>(); }, kWait));
+    auto *create = shownDialog()->findChild<CreateGroupDialog *>();
+    if (GetParam())
+        pngWithDialog(QStringLiteral("mobile_doc_repository_create_folder"));
+    typeInto(create->nameField()->lineEdit(), QStringLiteral("新文件夹"));
+    tap(create->createButton());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        return !shownDialog() && shownTitles() == QStringList{QStringLiteral("旧的"), QStringLiteral("新文件夹")};
+        },
+        kWait));
+    EXPECT_EQ(storedOrder(id)[QStringLiteral("新文件夹")], 5) << "one above the largest key";
+
+    // The folder row on show with that stored title, once the page has it.
+    const auto itemTitled = [&](const QString &title) -> MobileDocGroupItem * {
+        MobileDocGroupItem *found = nullptr;
+        waitUntil(
+            [&] {
+            for (auto *item : repoPage()->groupItems())
+                if (item->group().title.value_or(QString()) == title)
+                    found = item;
+            return found != nullptr;
+            },
+            kWait);
+        return found;
+    };
+    const auto renameTo = [&](const QString &current, const QString &typed) -> MobileEditGroupDialog * {
+        MobileDocGroupItem *item = itemTitled(current);
+        if (!item)
+            return nullptr;
+        item->moreButton()->click();
+        settleUi();
+        if (!waitUntil([&] { return shownSheet() != nullptr; }, kWait))
+            return nullptr;
+        EXPECT_EQ(rowTitles(shownSheet()), (QStringList{T::kOpenFolder, T::kEdit, T::kDelete}));
+        tap(row(shownSheet(), T::kEdit));
+        MobileEditGroupDialog *dialog = nullptr;
+        waitUntil([&] { return shownDialog() && (dialog = shownDialog()->findChild<MobileEditGroupDialog *>()); },
+                  kWait);
+        if (!dialog)
+            return nullptr;
+        EXPECT_EQ(dialog->nameField()->text(), current);
+        dialog->nameField()->lineEdit()->clear();
+        typeInto(dialog->nameField()->lineEdit(), typed);
+        tap(dialog->confirmButton());
+        return dialog;
+    };
+
+    // An empty name is refused: the dialog stays with its message.
+    QPointer<MobileEditGroupDialog> refused = renameTo(QStringLiteral("旧的"), QString());
+    ASSERT_TRUE(refused);
+    settleUi();
+    EXPECT_TRUE(refused && refused->isVisible());
+    EXPECT_EQ(refused->nameField()->errorLabel()->text(), T::kFolderNameEmpty);
+    if (!GetParam())
+        pngWithDialog(QStringLiteral("mobile_doc_repository_rename_refused"));
+    tap(refused->cancelButton());
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog(); }, kWait));
+
+    // Blanks alone pass and are stored as typed; Enter submits like "确定".
+    ASSERT_TRUE(renameTo(QStringLiteral("旧的"), QStringLiteral("  ")));
+    ASSERT_TRUE(waitUntil([&] { return storedOrder(id).count(QStringLiteral("  ")) == 1; }, kWait));
+    {
+        MobileDocGroupItem *blank = itemTitled(QStringLiteral("  "));
+        ASSERT_TRUE(blank);
+        EXPECT_EQ(blank->shownTitle(), QStringLiteral("  ")) << "blanks are a title, not untitled";
+        blank->moreButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }, kWait));
+        tap(row(shownSheet(), T::kEdit));
+        MobileEditGroupDialog *dialog = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] { return shownDialog() && (dialog = shownDialog()->findChild<MobileEditGroupDialog *>()); }, kWait));
+        dialog->nameField()->lineEdit()->clear();
+        typeInto(dialog->nameField()->lineEdit(), QStringLiteral("改名了"));
+        QTest::keyClick(dialog->nameField()->lineEdit(), Qt::Key_Return);
+    }
+    ASSERT_TRUE(
+        waitUntil([&] { return storedOrder(id).count(QStringLiteral("改名了")) == 1 && !shownDialog(); }, kWait));
+
+    // Delete asks first; "取消" keeps the folder, "删除" removes it.
+    MobileDocGroupItem *renamed = itemTitled(QStringLiteral("改名了"));
+    ASSERT_TRUE(renamed);
+    const auto doomed = renamed->group();
+    repoPage()->showDeleteGroupDialog(doomed);
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }, kWait));
+    bool sawMessage = false;
+    for (auto *label : shownDialog()->findChildren<QLabel *>())
+        sawMessage |= label->text() == QStringLiteral("确定要删除文件夹 \"改名了\" 吗？此操作不可撤销。");
+    EXPECT_TRUE(sawMessage);
+    tap(button(shownDialog(), QStringLiteral("取消")));
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog(); }, kWait));
+    EXPECT_EQ(repo()->groups.size(), 2);
+    repoPage()->showDeleteGroupDialog(doomed);
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }, kWait));
+    tap(button(shownDialog(), T::kDelete));
+    ASSERT_TRUE(
+        waitUntil([&] { return !shownDialog() && shownTitles() == QStringList{QStringLiteral("新文件夹")}; }, kWait));
+    EXPECT_FALSE(base::test::wait(docs().queryDocGroup(doomed.uuid.toString())));
+    EXPECT_EQ(repoPage()->subtitleLine(), QStringLiteral("1 个文件夹 · 0 篇文档"));
+}
+
+TEST_P(MobileDocRepositoryPageTest, SearchesOpenTheRepositorysOwnSearchWithTheTagOrDate)
+{
+    const QString id = addTaggedRepo(QStringLiteral("搜索仓库"), kCreated, QStringLiteral("设计"));
+    addGroup(id, QStringLiteral("文件夹"), 0);
+    open(id);
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1) && repoPage()->infoBlock(); }, kWait));
+    const QString searchKey = QStringLiteral("/mobile/doc/repo/") + id + QStringLiteral("/search");
+    const auto searchPage = [] {
+        return qobject_cast<MobileDocRepoSearchPage *>(Routes::webRouter().view()->currentWidget());
+    };
+
+    tap(repoPage()->searchButton());
+    ASSERT_TRUE(waitUntil([&] { return currentKey() == searchKey && searchPage(); }, kWait));
+    EXPECT_EQ(searchPage()->controller()->docRepoId, id);
+    EXPECT_FALSE(searchPage()->controller()->tag);
+    EXPECT_FALSE(searchPage()->controller()->date);
+    EXPECT_FALSE(searchPage()->replaceRoute());
+    Routes::webRouter().pop();
+    ASSERT_TRUE(waitUntil([&] { return repoPage() && repoPage()->infoBlock(); }, kWait));
+
+    tap(repoPage()->infoBlock()->tagChips().first());
+    ASSERT_TRUE(waitUntil([&] { return searchPage() != nullptr; }, kWait));
+    EXPECT_EQ(searchPage()->controller()->tag, std::optional<QString>(QStringLiteral("设计")));
+    Routes::webRouter().pop();
+    ASSERT_TRUE(waitUntil([&] { return repoPage() && repoPage()->infoBlock(); }, kWait));
+
+    MobileDocMetaRow *time = repoPage()->infoBlock()->metaRow();
+    QTest::mouseClick(time, Qt::LeftButton, {}, time->timeRect().center());
+    ASSERT_TRUE(waitUntil([&] { return searchPage() != nullptr; }, kWait));
+    ASSERT_TRUE(searchPage()->controller()->date);
+    EXPECT_EQ(searchPage()->controller()->date->date(), QDate(2025, 3, 14));
+    EXPECT_FALSE(searchPage()->controller()->tag);
+}
+
+TEST_P(MobileDocRepositoryPageTest, ARevisitKeepsTheSameRepositoryAndLoadsAnother)
+{
+    const QString id = addTaggedRepo(QStringLiteral("甲仓库"), kCreated, {});
+    const QString other = addTaggedRepo(QStringLiteral("乙仓库"), kCreated, {});
+    addGroup(id, QStringLiteral("甲一"), 0);
+    addGroup(other, QStringLiteral("乙一"), 0);
+    addGroup(other, QStringLiteral("乙二"), 1);
+    open(id);
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1); }, kWait));
+    QPointer<MobileDocRepositoryPage> page = repoPage();
+    repo()->toggleSortingMode();
+
+    // The same repository again: the page stays, a new controller takes over the data and the mode.
+    QPointer<MobileDocRepositoryController> before = repo();
+    Routes::webRouter().goTo(QStringLiteral("/mobile/doc/repo/") + id);
+    settleUi();
+    ASSERT_EQ(repoPage(), page.data());
+    EXPECT_NE(repo(), before.data());
+    EXPECT_TRUE(repo()->isSorting);
+    EXPECT_EQ(shownTitles(), QStringList{QStringLiteral("甲一")});
+
+    // Another repository: loaded afresh.
+    Routes::webRouter().goTo(QStringLiteral("/mobile/doc/repo/") + other);
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(2); }, kWait));
+    EXPECT_EQ(repo()->docRepoId, other);
+    EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("乙一"), QStringLiteral("乙二")}));
+}
+
+TEST_P(MobileDocRepositoryPageTest, LeavingAtOnceDuringLoadsAndChangesIsSafe)
+{
+    const QString id = addTaggedRepo(QStringLiteral("离开仓库"), kCreated, {});
+    const QString group = addGroup(id, QStringLiteral("将删"), 0);
+    for (int i = 0; i < 5; ++i)
+        addNode(id, group, QStringLiteral("文档%1").arg(i));
+    // Leave while the first load runs.
+    open(id);
+    Routes::webRouter().goTo(QStringLiteral("/mobile/doc"));
+    settleUi();
+    // Leave while a delete and its reloads run.
+    open(id);
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1); }, kWait));
+    content::startDetached(repo()->deleteGroup(repo()->groups.first()), QStringLiteral("test"));
+    Routes::webRouter().goTo(QStringLiteral("/mobile/doc"));
+    ASSERT_TRUE(waitUntil([&] { return content::runningDetached() == 0; }, kWait));
+    EXPECT_FALSE(base::test::wait(docs().queryDocGroup(group)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, MobileDocRepositoryPageTest, ::testing::Bool());
+
+} // namespace
+} // namespace tavrio::test

@@ -1,0 +1,195 @@
+#include "app/view/mobile/doc/repo/mobile_doc_repository_controller.h"
+
+#include "app/service/content/content_support.h"
+#include "app/service/doc/doc_service_impl.h"
+#include "app/utils/space_util.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace tavrio {
+
+namespace {
+
+// A folder's node count; a failing query counts none.
+QCoro::Task<int> countNodes(DocServiceImpl *service, QString groupUuid)
+{
+    try {
+        const auto nodes = co_await service->queryDocNodeList(groupUuid);
+        co_return int(nodes.size());
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "统计文件夹文档失败:" << error.what();
+    }
+    co_return 0;
+}
+
+} // namespace
+
+MobileDocRepositoryController::MobileDocRepositoryController(QString docRepoId_, QObject *parent)
+    : MvcController(parent), docRepoId(std::move(docRepoId_))
+{
+}
+
+MobileDocRepositoryController::~MobileDocRepositoryController() = default;
+
+DocServiceImpl &MobileDocRepositoryController::docService()
+{
+    if (!_docService)
+        _docService = &DocServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId());
+    return *_docService;
+}
+
+int MobileDocRepositoryController::docCountFor(const cloud_client::DuvuZirGroup &group) const
+{
+    return groupDocCounts.value(group.uuid.toString(), 0);
+}
+
+int MobileDocRepositoryController::docCount() const
+{
+    int sum = 0;
+    for (const int count : groupDocCounts)
+        sum += count;
+    return sum;
+}
+
+QStringList MobileDocRepositoryController::tags() const
+{
+    QStringList names;
+    if (!repository)
+        return names;
+    for (const QString &part : repository->tags.value_or(QString()).split(QLatin1Char(','))) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+qint64 MobileDocRepositoryController::sortKey(const cloud_client::DuvuZirGroup &group)
+{
+    return group.orderIndex.value_or(group.id.value_or(0));
+}
+
+void MobileDocRepositoryController::onInitState(QWidget *context, ui_kit::MvcViewBase *state)
+{
+    MvcController::onInitState(context, state);
+    content::startDetached(refresh(), QStringLiteral("加载文档仓库失败"));
+}
+
+void MobileDocRepositoryController::onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old)
+{
+    MvcController::onDidUpdateWidget(context, old);
+    auto *previous = qobject_cast<MobileDocRepositoryController *>(old);
+    if (previous && previous->docRepoId == docRepoId) {
+        _docService = previous->_docService;
+        repository = previous->repository;
+        groups = previous->groups;
+        groupDocCounts = previous->groupDocCounts;
+        isSorting = previous->isSorting;
+        updateView();
+        return;
+    }
+    content::startDetached(refresh(), QStringLiteral("加载文档仓库失败"));
+}
+
+QCoro::Task<void> MobileDocRepositoryController::refresh()
+{
+    QPointer<MobileDocRepositoryController> self(this);
+    co_await queryDocRepo();
+    if (!self)
+        co_return;
+    co_await queryGroupList();
+}
+
+QCoro::Task<void> MobileDocRepositoryController::queryDocRepo()
+{
+    QPointer<MobileDocRepositoryController> self(this);
+    auto repo = co_await docService().queryDocRepo(docRepoId);
+    if (!self)
+        co_return;
+    repository = std::move(repo);
+    updateView();
+}
+
+QCoro::Task<void> MobileDocRepositoryController::queryGroupList()
+{
+    QPointer<MobileDocRepositoryController> self(this);
+    const auto response = co_await docService().queryDocGroupList(docRepoId, std::nullopt);
+    if (!self)
+        co_return;
+    if (response.data && response.data->is_object() && response.data->contains("data")
+        && (*response.data)["data"].is_array()) {
+        QList<cloud_client::DuvuZirGroup> loaded;
+        for (const auto &row : (*response.data)["data"])
+            loaded << cloud_client::DuvuZirGroup::fromJson(row);
+        std::stable_sort(loaded.begin(), loaded.end(),
+                         [](const auto &a, const auto &b) { return sortKey(a) < sortKey(b); });
+        groups = loaded;
+        co_await fetchGroupDocCounts(loaded);
+        if (!self)
+            co_return;
+    }
+    updateView();
+}
+
+QCoro::Task<void> MobileDocRepositoryController::fetchGroupDocCounts(QList<cloud_client::DuvuZirGroup> folders)
+{
+    QPointer<MobileDocRepositoryController> self(this);
+    groupDocCounts.clear();
+    // Every folder's count starts at once; the answers are then taken in turn.
+    std::vector<QCoro::Task<int>> counts;
+    counts.reserve(folders.size());
+    for (const auto &group : folders)
+        counts.push_back(countNodes(&docService(), group.uuid.toString()));
+    QHash<QString, int> result;
+    for (qsizetype i = 0; i < folders.size(); ++i)
+        result.insert(folders[i].uuid.toString(), co_await std::move(counts[size_t(i)]));
+    if (!self)
+        co_return;
+    groupDocCounts = result;
+}
+
+QCoro::Task<void> MobileDocRepositoryController::updateGroup(cloud_client::DuvuZirGroup group)
+{
+    QPointer<MobileDocRepositoryController> self(this);
+    co_await docService().updateDocGroup(std::move(group));
+    if (!self)
+        co_return;
+    co_await refresh();
+}
+
+QCoro::Task<void> MobileDocRepositoryController::deleteGroup(cloud_client::DuvuZirGroup group)
+{
+    QPointer<MobileDocRepositoryController> self(this);
+    co_await docService().deleteDocGroup(std::move(group));
+    if (!self)
+        co_return;
+    co_await refresh();
+}
+
+void MobileDocRepositoryController::toggleSortingMode()
+{
+    isSorting = !isSorting;
+    updateView();
+}
+
+void MobileDocRepositoryController::reorderGroups(int oldIndex, int newIndex)
+{
+    if (oldIndex < 0 || oldIndex >= groups.size())
+        return;
+    if (oldIndex < newIndex)
+        --newIndex;
+    newIndex = std::clamp(newIndex, 0, int(groups.size()) - 1);
+    groups.insert(newIndex, groups.takeAt(oldIndex));
+    // Every folder takes its position, so the stored order never has gaps or ties.
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        groups[i].orderIndex = qint64(i);
+    content::startDetached(docService().updateDocGroupList(groups), QStringLiteral("保存文件夹顺序失败"));
+    updateView();
+}
+
+} // namespace tavrio

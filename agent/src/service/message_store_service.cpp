@@ -2,6 +2,8 @@
 
 #include "base/instance_map.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace agent {
@@ -21,20 +23,20 @@ QCoro::Task<void> detached(QCoro::Task<void> task)
 
 SummaryInput summaryInputOf(const ChatMessage &m, const QString &deviceId, qint64 storedSeq)
 {
-    return SummaryInput{m.employeeId, deviceId, messageRoleName(m.role), m.isRead, m.id, m.createdAt.ms(), storedSeq,
-                        m.content};
+    return SummaryInput{m.employeeId, deviceId, messageRoleName(m.role), m.isRead, m.id, m.createdAt.ms(),
+                        storedSeq,    m.content};
 }
 
 MessageStoreServiceImpl::MessageStoreServiceImpl(const QString &deviceId)
-    : _messages(DatabaseManager::getInstance(deviceId)),
-      _summaries(DatabaseManager::getInstance(deviceId)),
+    : _messages(DatabaseManager::getInstance(deviceId)), _summaries(DatabaseManager::getInstance(deviceId)),
       _watermarks(DatabaseManager::getInstance(deviceId))
 {
 }
 
 MessageStoreServiceImpl &MessageStoreServiceImpl::getInstance(const QString &deviceId)
 {
-    return base::InstanceMap<MessageStoreServiceImpl>::get(deviceId, [&] { return new MessageStoreServiceImpl(deviceId); });
+    return base::InstanceMap<MessageStoreServiceImpl>::get(deviceId,
+                                                           [&] { return new MessageStoreServiceImpl(deviceId); });
 }
 
 void MessageStoreServiceImpl::resetForTesting()
@@ -54,7 +56,8 @@ QCoro::Task<std::optional<ChatMessage>> MessageStoreServiceImpl::getMessage(QStr
     co_return co_await _messages.find(uuid);
 }
 
-QCoro::Task<ChatMessage> MessageStoreServiceImpl::addMessage(QString deviceId, ChatMessage message, bool updateWatermark)
+QCoro::Task<ChatMessage> MessageStoreServiceImpl::addMessage(QString deviceId, ChatMessage message,
+                                                             bool updateWatermark)
 {
     const qint64 seq = co_await _messages.addWithDeviceId(deviceId, message, updateWatermark);
     detached(_summaries.onMessageAdded(summaryInputOf(message, deviceId, seq)));
@@ -117,9 +120,11 @@ QCoro::Task<void> MessageStoreServiceImpl::softDeleteMessage(QString deviceId, Q
     std::optional<SummaryLatest> newLatest;
     if (wasLatest) {
         if (auto last = co_await _messages.getLastMessage(deviceId, message->employeeId))
-            newLatest = SummaryLatest{last->id, messageRoleName(last->role), last->content, last->createdAt.ms(), last->seq};
+            newLatest = SummaryLatest{last->id, messageRoleName(last->role), last->content, last->createdAt.ms(),
+                                      last->seq};
     }
-    detached(_summaries.onMessageSoftDeleted(deviceId, message->employeeId, message->id, wasLatest, wasUnread, newLatest));
+    detached(
+        _summaries.onMessageSoftDeleted(deviceId, message->employeeId, message->id, wasLatest, wasUnread, newLatest));
     emit messageChanged({MessageChangeType::deleted, message->employeeId});
 }
 
@@ -147,7 +152,8 @@ QCoro::Task<qint64> MessageStoreServiceImpl::getLastSeq(QString deviceId, QStrin
     co_return co_await _watermarks.getLastSeq(employeeId, deviceId);
 }
 
-QCoro::Task<void> MessageStoreServiceImpl::resetLastSeq(QString deviceId, QString employeeId, qint64 seq, bool enforceMax)
+QCoro::Task<void> MessageStoreServiceImpl::resetLastSeq(QString deviceId, QString employeeId, qint64 seq,
+                                                        bool enforceMax)
 {
     detached(_watermarks.resetLastSeq(employeeId, seq, deviceId, enforceMax));
     co_return;
@@ -155,15 +161,19 @@ QCoro::Task<void> MessageStoreServiceImpl::resetLastSeq(QString deviceId, QStrin
 
 QCoro::Task<int> MessageStoreServiceImpl::markAsReadInDb(QString deviceId, QString employeeId)
 {
+    QPointer<MessageStoreServiceImpl> self(this);
     const int count = co_await _messages.markAsReadByEmployee(employeeId, deviceId);
-    co_await _summaries.markAsRead(employeeId, deviceId);
+    if (self)
+        co_await _summaries.markAsRead(employeeId, deviceId);
     co_return count;
 }
 
 QCoro::Task<int> MessageStoreServiceImpl::markAsReadBySeqInDb(QString deviceId, QString employeeId, qint64 seq)
 {
+    QPointer<MessageStoreServiceImpl> self(this);
     const int count = co_await _messages.markAsReadBySeq(employeeId, seq, deviceId);
-    co_await _summaries.decrementUnreadCount(employeeId, count, deviceId);
+    if (self)
+        co_await _summaries.decrementUnreadCount(employeeId, count, deviceId);
     co_return count;
 }
 

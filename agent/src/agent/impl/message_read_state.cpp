@@ -63,21 +63,28 @@ QCoro::Task<void> MessageReadState::markMessagesAsRead(QString readerDeviceId, Q
                                                        std::optional<QStringList> messageIds)
 {
     MessageStore store(DatabaseManager::getInstance(readerDeviceId));
+    const std::weak_ptr<bool> alive = _alive;
     if (!messageIds || messageIds->isEmpty()) {
         co_await store.markAsReadByEmployee(employeeId, readerDeviceId);
+        if (alive.expired())
+            co_return;
         const QList<AgentMessage> history = co_await _history();
+        if (alive.expired())
+            co_return;
         const qint64 now = base::Clock::current().nowMs();
         for (const AgentMessage &m : history)
             _mark(m.id, readerDeviceId, now, /*keepOlder=*/false);
-        _log.info(QStringLiteral("已标记设备 ") + readerDeviceId + QStringLiteral(" 对员工 ") + employeeId +
-                  QStringLiteral(" 所有消息的已读状态"));
+        _log.info(QStringLiteral("已标记设备 ") + readerDeviceId + QStringLiteral(" 对员工 ") + employeeId
+                  + QStringLiteral(" 所有消息的已读状态"));
     } else {
         for (const QString &id : *messageIds) {
             co_await store.markAsReadByUuid(id);
+            if (alive.expired())
+                co_return;
             _mark(id, readerDeviceId, base::Clock::current().nowMs(), /*keepOlder=*/false);
         }
-        _log.info(QStringLiteral("已标记设备 ") + readerDeviceId + QStringLiteral(" 对 ") +
-                  QString::number(messageIds->size()) + QStringLiteral(" 条消息的已读状态"));
+        _log.info(QStringLiteral("已标记设备 ") + readerDeviceId + QStringLiteral(" 对 ")
+                  + QString::number(messageIds->size()) + QStringLiteral(" 条消息的已读状态"));
     }
     base::Json ids;
     if (messageIds) {
@@ -85,17 +92,22 @@ QCoro::Task<void> MessageReadState::markMessagesAsRead(QString readerDeviceId, Q
         for (const QString &id : *messageIds)
             ids.push_back(base::toStd(id));
     }
-    _readStatusChanged(base::Json{{"employeeId", base::toStd(employeeId)},
-                                  {"readerDeviceId", base::toStd(readerDeviceId)},
-                                  {"messageIds", ids}});
+    _readStatusChanged(base::Json{
+        {"employeeId", base::toStd(employeeId)}, {"readerDeviceId", base::toStd(readerDeviceId)}, {"messageIds", ids}});
 }
 
 QCoro::Task<void> MessageReadState::markMessagesAsReadBySeq(QString employeeId, qint64 readSeq, QString readerDeviceId)
 {
     MessageStore store(DatabaseManager::getInstance(_deviceId));
-    const int changed = co_await store.markAsReadBySeq(employeeId, readSeq, _deviceId);
+    const std::weak_ptr<bool> alive = _alive;
+    const QString deviceId = _deviceId;
+    const int changed = co_await store.markAsReadBySeq(employeeId, readSeq, deviceId);
+    if (alive.expired())
+        co_return;
     const qint64 now = base::Clock::current().nowMs();
-    const QHash<QString, bool> status = co_await store.getReadStatusMap(employeeId, _deviceId);
+    const QHash<QString, bool> status = co_await store.getReadStatusMap(employeeId, deviceId);
+    if (alive.expired())
+        co_return;
     for (auto it = status.begin(); it != status.end(); ++it) {
         if (it.value())
             _mark(it.key(), readerDeviceId, now, /*keepOlder=*/true);
@@ -112,7 +124,10 @@ QCoro::Task<void> MessageReadState::markMessagesAsReadBySeq(QString employeeId, 
 QCoro::Task<MessagesReadStatusResult> MessageReadState::getMessagesReadStatus(QString deviceId, QString employeeId)
 {
     MessageStore store(DatabaseManager::getInstance(deviceId));
+    const std::weak_ptr<bool> alive = _alive;
     QHash<QString, bool> result = co_await store.getReadStatusMap(employeeId, deviceId);
+    if (alive.expired())
+        co_return MessagesReadStatusResult{employeeId, deviceId, result};
     for (const QString &id : _readOrder)
         result.insert(id, _readMarks.value(id).contains(deviceId));
     co_return MessagesReadStatusResult{employeeId, deviceId, result};
@@ -123,8 +138,8 @@ void MessageReadState::markMessagesAsReceived(const QList<MessageReceiveInfo> &r
 {
     for (const MessageReceiveInfo &r : receipts)
         _receivedMarks[r.messageId].insert(receiverDeviceId, r.updateTime);
-    _log.debug(QStringLiteral("已标记设备 ") + receiverDeviceId + QStringLiteral(" 接收 ") +
-               QString::number(receipts.size()) + QStringLiteral(" 条消息"));
+    _log.debug(QStringLiteral("已标记设备 ") + receiverDeviceId + QStringLiteral(" 接收 ")
+               + QString::number(receipts.size()) + QStringLiteral(" 条消息"));
 }
 
 QCoro::Task<QList<AgentMessage>> MessageReadState::getUnreceivedMessages(QString receiverDeviceId, int offset,

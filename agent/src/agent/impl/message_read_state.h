@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace agent {
@@ -59,6 +60,8 @@ private:
     // Message id -> receiving device -> update time of the version it has.
     QHash<QString, QHash<QString, base::DateTime>> _receivedMarks;
     Logger _log{QStringLiteral("AgentImpl")};
+    // Expires with the state: a marking that outlives its agent stops at its next answer.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 } // namespace agent

@@ -47,7 +47,8 @@ QWidget *MobileDeviceInfoChip::divider()
 QSize MobileDeviceInfoChip::sizeHint() const
 {
     const QFontMetrics metrics(MobileKitStyle::font(12));
-    return {kIcon + 4 + metrics.horizontalAdvance(prefix(_label)) + metrics.horizontalAdvance(_value),
+    // A few pixels over the advances: fractional widths would elide a value that fits.
+    return {kIcon + 4 + metrics.horizontalAdvance(prefix(_label)) + metrics.horizontalAdvance(_value) + 4,
             qMax(kIcon, metrics.height())};
 }
 

@@ -8,7 +8,10 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace tavrio {
 
@@ -101,8 +104,12 @@ MobilePathBar::MobilePathBar(const QString &path, bool canGoBack, QWidget *paren
     scroll->setFixedHeight(40);
     scroll->setWidget(strip);
     row->addWidget(scroll, 1);
-    // The end of a long path is what matters.
-    scroll->ensureVisible(strip->sizeHint().width(), 0);
+    // The end of a long path is what matters; the range is known once laid out.
+    QPointer<QScrollArea> area(scroll);
+    QTimer::singleShot(0, scroll, [area] {
+        if (area)
+            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    });
 }
 
 } // namespace tavrio

@@ -8,10 +8,8 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace tavrio {
 
@@ -105,11 +103,8 @@ MobilePathBar::MobilePathBar(const QString &path, bool canGoBack, QWidget *paren
     scroll->setWidget(strip);
     row->addWidget(scroll, 1);
     // The end of a long path is what matters; the range is known once laid out.
-    QPointer<QScrollArea> area(scroll);
-    QTimer::singleShot(0, scroll, [area] {
-        if (area)
-            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
-    });
+    QScrollBar *bar = scroll->horizontalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int max) { bar->setValue(max); });
 }
 
 } // namespace tavrio

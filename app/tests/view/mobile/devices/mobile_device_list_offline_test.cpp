@@ -1,5 +1,6 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/device_manager_service.h"
+#include "app/tests/view/mobile/devices/mobile_devices_fixture.h"
 #include "app/tests/view/mobile/mobile_shell_fixture.h"
 #include "app/view/mobile/devices/mobile_device_list_page.h"
 #include "app/view/mobile/widgets/mobile_text.h"
@@ -21,14 +22,15 @@ protected:
     void SetUp() override
     {
         f = std::make_unique<MobileShellFixture>(GetParam());
+        resetMobileDeviceLayer();
         base::setConsoleSinkForTesting([this](const QString &line) { console << line; });
     }
     void TearDown() override
     {
+        drainMobileShell();
+        resetMobileDeviceLayer();
         f.reset();
         base::setConsoleSinkForTesting({});
-        DeviceManagerService::resetForTesting();
-        agent::DeviceClient::resetForTesting();
     }
     MobileDeviceListPage *list() const { return qobject_cast<MobileDeviceListPage *>(f->page()); }
     QStringList texts() const

@@ -34,9 +34,7 @@
 
 namespace tavrio::test {
 
-namespace {
-
-void resetDeviceLayer()
+void resetMobileDeviceLayer()
 {
     DeviceClientAdapter::resetForTesting();
     DeviceLanClient::resetForTesting();
@@ -53,6 +51,18 @@ void resetDeviceLayer()
     agent::ProjectManagerImpl::resetForTesting();
     agent::DatabaseManager::resetForTesting();
 }
+
+void drainMobileShell()
+{
+    // Loads the shell started on the space (AI configuration, lists) end
+    // before their temporary home goes.
+    for (int i = 0; i < 15; ++i) {
+        QTest::qWait(20);
+        MobileShellFixture::settle();
+    }
+}
+
+namespace {
 
 template <typename T>
 QList<T *> shown()
@@ -92,7 +102,7 @@ void MobileDevicesTest::SetUp()
 {
     agent::test::LanLoopbackTest::SetUp();
     shell = std::make_unique<MobileShellFixture>(GetParam(), QStringLiteral("/mobile"));
-    resetDeviceLayer();
+    resetMobileDeviceLayer();
     // The shell's reset must not undo the loopback address the host announces.
     agent::setLanLocalIpv4ForTesting(QStringLiteral("127.0.0.1"));
     base::setConsoleSinkForTesting([this](const QString &line) { console.append(line); });
@@ -126,8 +136,9 @@ void MobileDevicesTest::TearDown()
         base::test::wait(client.context().agentManager().disposeAll());
     }
     agent::test::settle(50);
+    drainMobileShell();
     shell.reset();
-    resetDeviceLayer();
+    resetMobileDeviceLayer();
     FileDialogService::resetForTesting();
     base::setConsoleSinkForTesting({});
     agent::test::LanLoopbackTest::TearDown();

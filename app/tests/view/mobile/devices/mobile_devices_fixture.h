@@ -17,6 +17,11 @@ class DesktopDialogHost;
 
 namespace tavrio::test {
 
+// The device layer's singletons back to a clean state.
+void resetMobileDeviceLayer();
+// Lets what the shell started on a space end.
+void drainMobileShell();
+
 // The save and open dialogs, scripted: the next answers, and what was asked.
 class ScriptedDialogs final : public FileDialogBackend
 {

@@ -96,8 +96,9 @@ MobileSheetPanel *MobileDeviceDetailSheet::build(const agent::LanDeviceInfo &dev
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    grid->setAutoFillBackground(false);
     scroll->setWidget(grid);
+    // setWidget turns the fill on; the sheet's surface shows through.
+    grid->setAutoFillBackground(false);
     scroll->setMinimumHeight(qMin(grid->sizeHint().height(), 400));
     panel->content()->addWidget(scroll, 1);
 

@@ -56,6 +56,7 @@ void MobileDeviceListPage::build()
     _rows->setContentsMargins(16, 12, 16, 16);
     _rows->setSpacing(0);
     _list->setWidget(inner);
+    inner->setAutoFillBackground(false);
     _stack->addWidget(_list);
     _pull = new MobilePullToRefresh(_list, [guard]() -> QCoro::Task<void> {
         if (guard)

@@ -101,6 +101,7 @@ MobilePathBar::MobilePathBar(const QString &path, bool canGoBack, QWidget *paren
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setFixedHeight(40);
     scroll->setWidget(strip);
+    strip->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
     // The end of a long path is what matters; the range is known once laid out.
     QScrollBar *bar = scroll->horizontalScrollBar();

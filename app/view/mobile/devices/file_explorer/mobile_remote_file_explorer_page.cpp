@@ -130,6 +130,7 @@ void MobileRemoteFileExplorerPage::build()
     _rows->setContentsMargins(0, 4, 0, 16);
     _rows->setSpacing(0);
     _list->setWidget(inner);
+    inner->setAutoFillBackground(false);
     _stack->addWidget(_list);
     _frame->addWidget(_stack, 1);
 

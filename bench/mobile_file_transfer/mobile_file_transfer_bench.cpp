@@ -133,6 +133,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("TAVRIO_HOME", home.path().toUtf8());
+    // The explorer's temporary copies go with the run's folder.
+    QDir().mkpath(home.filePath(QStringLiteral("tmp")));
+    qputenv("TMPDIR", home.filePath(QStringLiteral("tmp")).toUtf8());
     await(ConfigServiceImpl::instance().init(home.filePath(QStringLiteral("config"))));
     agent::setLanLocalIpv4ForTesting(QStringLiteral("127.0.0.1"));
 

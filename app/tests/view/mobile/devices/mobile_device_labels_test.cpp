@@ -5,7 +5,9 @@
 #include "app/view/mobile/devices/mobile_device_labels.h"
 #include "app/view/mobile/devices/mobile_device_list_controller.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -117,7 +119,12 @@ TEST(MobileFileSaver, RefusesNamesThatLeaveTheFolderAndNamesTakenTargets)
 {
     for (const char *bad : {"../x", "..", "a/b", "/etc/passwd", "a\\b", ""})
         EXPECT_THROW(MobileFileSaver::temporaryPath(QString::fromLatin1(bad)), std::exception) << bad;
-    EXPECT_TRUE(MobileFileSaver::temporaryPath(QStringLiteral("报告.pdf")).endsWith(QStringLiteral("/报告.pdf")));
+    const QString first = MobileFileSaver::temporaryPath(QStringLiteral("报告.pdf"));
+    const QString second = MobileFileSaver::temporaryPath(QStringLiteral("报告.pdf"));
+    EXPECT_TRUE(first.endsWith(QStringLiteral("/报告.pdf")));
+    EXPECT_NE(first, second) << "every download has a folder of its own";
+    for (const QString &path : {first, second})
+        QDir().rmdir(QFileInfo(path).path());
 
     QTemporaryDir dir;
     EXPECT_EQ(MobileFileSaver::fallbackTarget(dir.path(), QStringLiteral("report.pdf"), 17),

@@ -119,6 +119,11 @@ void MobileDevicesTest::SetUp()
     for (const QString &id : {a, b})
         device(id);
     ASSERT_TRUE(agent::test::waitUntil([&] { return registered(a) && registered(b); }, 15000));
+    // Downloads' temporary copies stay inside the test's home.
+    _tmpdir = qgetenv("TMPDIR");
+    const QString tmp = _home->file(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    qputenv("TMPDIR", tmp.toUtf8());
     shared = _home->file(QStringLiteral("shared"));
     ASSERT_TRUE(QDir().mkpath(shared));
     shared = QDir(shared).canonicalPath();
@@ -141,6 +146,10 @@ void MobileDevicesTest::TearDown()
     resetMobileDeviceLayer();
     FileDialogService::resetForTesting();
     base::setConsoleSinkForTesting({});
+    if (_tmpdir.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", _tmpdir);
     agent::test::LanLoopbackTest::TearDown();
 }
 

@@ -61,6 +61,7 @@ protected:
     std::shared_ptr<ScriptedDialogs> files;
     QString shared;
     QStringList console;
+    QByteArray _tmpdir;
 };
 
 } // namespace tavrio::test

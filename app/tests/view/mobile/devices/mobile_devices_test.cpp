@@ -301,13 +301,14 @@ TEST_P(MobileDevices, ExplorerUploadsDownloadsPreviewsAndRefusesUnsafeNames)
         QFile shrink(shared + QStringLiteral("/big.bin"));
         ASSERT_TRUE(shrink.resize(600'000));
     }
-    const QString temporary = MobileFileSaver::temporaryPath(QStringLiteral("big.bin"));
     chooseFileEntry(QStringLiteral("big.bin"), MobileFileSheets::kSave);
     ASSERT_TRUE(
         MobileShellFixture::waitFor([] { return Toast::lastMessage() == MobileFileSaver::kSourceMissing; }, kWait))
         << Toast::lastMessage().toStdString();
     EXPECT_FALSE(QFileInfo::exists(failed));
-    EXPECT_FALSE(QFileInfo::exists(temporary)) << "no partial temporary copy";
+    ASSERT_TRUE(explorer()->lastTemporaryPath().endsWith(QStringLiteral("/big.bin")));
+    EXPECT_FALSE(QFileInfo::exists(explorer()->lastTemporaryPath())) << "no partial temporary copy";
+    EXPECT_TRUE(QDir(QFileInfo(explorer()->lastTemporaryPath()).path()).isEmpty());
     EXPECT_FALSE(explorer()->controller()->downloadingFileName());
 
     // A peer's name that would leave the temporary folder is refused before any read.

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -56,10 +57,16 @@ QString MobileFileSaver::temporaryPath(const QString &name)
 {
     if (!base::isSafeName(name) || QDir::isAbsolutePath(name))
         throw base::Error(kBadName + name);
-    const QString folder = QDir::tempPath();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    const QString root = QDir::tempPath();
+    if (root.isEmpty() || !QFileInfo(root).isDir())
         throw base::Error(kNoTemporary);
-    return QDir(folder).filePath(name);
+    // A folder of its own per download: a same-named file of another download
+    // (or another instance) must never pass for this one.
+    QTemporaryDir folder(QDir(root).filePath(QStringLiteral("tavrio-download-XXXXXX")));
+    if (!folder.isValid())
+        throw base::Error(kNoTemporary);
+    folder.setAutoRemove(false);
+    return QDir(folder.path()).filePath(name);
 }
 
 QString MobileFileSaver::downloadFolder()

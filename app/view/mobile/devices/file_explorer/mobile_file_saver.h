@@ -24,8 +24,9 @@ public:
     static inline const QString kBadName = QStringLiteral("文件名无效: ");
     static inline const QString kNoTemporary = QStringLiteral("没有可用的临时目录");
 
-    // The temporary folder joined with `name`; throws for a name that is not
-    // one plain component ("..", separators, absolute names) or without a folder.
+    // A new folder in the temporary folder joined with `name`; throws for a name
+    // that is not one plain component ("..", separators, absolute names) or
+    // without a temporary folder.
     static QString temporaryPath(const QString &name);
 
     // The save dialog, then the copy; toasts over `page` while it is shown.

@@ -381,8 +381,7 @@ QCoro::Task<void> MobileRemoteFileExplorerPage::handleDownload(agent::DirectoryI
         Toast::show(this, kDownloadFailed + base::errorMessage(e));
         co_return;
     }
-    // A copy left by an earlier download must not pass for this one.
-    QFile::remove(temporary);
+    _lastTemporaryPath = temporary;
     try {
         co_await controller()->downloadFile(item, temporary);
     } catch (const std::exception &) {

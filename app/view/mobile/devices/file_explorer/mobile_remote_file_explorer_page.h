@@ -48,6 +48,8 @@ public:
     QStackedWidget *body() const { return _stack; }
     QWidget *errorView() const { return _error; }
     const QList<MobileFileItem *> &items() const { return _items; }
+    // Where the last download went before saving.
+    const QString &lastTemporaryPath() const { return _lastTemporaryPath; }
 
     QCoro::Task<void> showPageMenu();
     QCoro::Task<void> showFileMenu(agent::DirectoryItem item);
@@ -90,6 +92,7 @@ private:
     std::optional<QString> _shownError;
     bool _uploadingShown = false;
     bool _downloadingShown = false;
+    QString _lastTemporaryPath;
 };
 
 } // namespace tavrio

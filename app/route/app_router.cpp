@@ -8,6 +8,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/view/desktop/import_export/import_export_pages.h"
 #include "app/view/desktop/user/account_pages.h"
+#include "app/view/mobile/devices/mobile_device_pages.h"
 #include "app/view/mobile/doc/mobile_doc_pages.h"
 #include "app/view/mobile/main/mobile_shell_pages.h"
 #include "app/view/mobile/note/mobile_note_extra_pages.h"
@@ -184,6 +185,7 @@ AppRouter &Routes::webRouter()
         registerMobileWelcomePages();
         registerMobileSpaceCreatePages();
         registerMobileSpacePages();
+        registerMobileDevicePages();
         registerMobileUserPages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);

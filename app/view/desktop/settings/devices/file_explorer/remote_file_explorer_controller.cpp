@@ -113,8 +113,8 @@ QCoro::Task<std::optional<QString>> RemoteFileExplorerController::previewFile(ag
         co_return std::nullopt;
     std::shared_ptr<RemoteFileAccess> access = _access;
     try {
-        const agent::FileReadResult read =
-            co_await access->readRemoteFile(item.path, _deviceId, std::nullopt, std::nullopt, kPreviewLimit);
+        const agent::FileReadResult read = co_await access->readRemoteFile(item.path, _deviceId, std::nullopt,
+                                                                           std::nullopt, kPreviewLimit);
         if (read.error)
             co_return std::nullopt;
         const QByteArray bytes = read.decodeContent();
@@ -136,6 +136,8 @@ QCoro::Task<void> RemoteFileExplorerController::receive(agent::DirectoryItem ite
         throw base::Error(kNotConnected);
     std::shared_ptr<RemoteFileAccess> access = _access;
     QPointer<RemoteFileExplorerController> self(this);
+    // The page may go while the chunks run; nothing of `this` is read after an await.
+    const QString deviceId = _deviceId;
     qint64 total = item.size.value_or(0);
     // Written beside the target and renamed over it only when complete, so a
     // failed download leaves an existing file as it was.
@@ -143,7 +145,7 @@ QCoro::Task<void> RemoteFileExplorerController::receive(agent::DirectoryItem ite
     if (!file.open(QIODevice::WriteOnly))
         throw base::Error(QStringLiteral("无法写入本地文件: ") + file.errorString());
     if (total < 1) {
-        const agent::FileInfoResult info = co_await access->getRemoteFileInfo(item.path, _deviceId);
+        const agent::FileInfoResult info = co_await access->getRemoteFileInfo(item.path, deviceId);
         if (info.error)
             throw base::Error(*info.error);
         total = info.size.value_or(0);
@@ -151,7 +153,8 @@ QCoro::Task<void> RemoteFileExplorerController::receive(agent::DirectoryItem ite
     qint64 offset = 0;
     while (offset < total) {
         const qint64 limit = qMin(total - offset, kChunk);
-        const agent::FileReadResult read = co_await access->readRemoteFile(item.path, _deviceId, offset, limit, std::nullopt);
+        const agent::FileReadResult read = co_await access->readRemoteFile(item.path, deviceId, offset, limit,
+                                                                           std::nullopt);
         if (read.error)
             throw base::Error(*read.error);
         const QByteArray bytes = read.decodeContent();
@@ -206,24 +209,26 @@ QCoro::Task<void> RemoteFileExplorerController::send(QString localPath, QString 
         throw base::Error(kNotConnected);
     std::shared_ptr<RemoteFileAccess> access = _access;
     QPointer<RemoteFileExplorerController> self(this);
+    const QString deviceId = _deviceId;
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
         throw base::Error(QStringLiteral("无法读取本地文件: ") + file.errorString());
     const qint64 length = file.size();
     qint64 offset = 0;
     bool first = true;
-    while (offset < length) {
+    // An empty file still takes one (empty) write, so it exists on the other side.
+    while (offset < length || first) {
         const QByteArray chunk = file.read(qMin(length - offset, kChunk));
-        if (chunk.isEmpty())
+        if (chunk.isEmpty() && length > 0)
             throw base::Error(QStringLiteral("无法读取本地文件: ") + file.errorString());
         const agent::FileWriteResult written = co_await access->writeRemoteFile(
-            target, QString::fromLatin1(chunk.toBase64()), _deviceId, !first);
+            target, QString::fromLatin1(chunk.toBase64()), deviceId, !first);
         if (!written.success)
             throw base::Error(written.error.value_or(kWriteFailed));
         offset += chunk.size();
         first = false;
         if (self) {
-            _uploadProgress = double(offset) / double(length);
+            _uploadProgress = length > 0 ? double(offset) / double(length) : 1.0;
             updateView();
         }
     }

@@ -1,6 +1,7 @@
 #include "app/view/mobile/user/mobile_user_controller.h"
 
 #include "app/service/ai/chat_service.h"
+#include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/user/account_flows.h"
@@ -100,8 +101,8 @@ QCoro::Task<void> MobileUserController::refresh()
         if (snapshot.profileRead)
             profile = snapshot.profile;
     }
-    fetchStats();
     updateView();
+    co_await fetchStats();
 }
 
 QCoro::Task<void> MobileUserController::fetchStats()
@@ -170,8 +171,10 @@ QCoro::Task<bool> MobileUserController::updateAvatar(QByteArray png)
 void MobileUserController::onInit(QWidget *, ui_kit::MvcViewBase *)
 {
     // A login or logout on another page shows here at once.
-    listen(&users(), &cloud_client::UserServiceImpl::changed, [this] { refresh(); });
-    refresh();
+    // Counted runs: the services they read are not reset under them.
+    listen(&users(), &cloud_client::UserServiceImpl::changed,
+           [this] { content::startDetached(refresh(), QStringLiteral("[MobileUserController] refresh: ")); });
+    content::startDetached(refresh(), QStringLiteral("[MobileUserController] refresh: "));
 }
 
 void MobileUserController::onReplace(QWidget *, ui_kit::MvcController *old)
@@ -180,7 +183,7 @@ void MobileUserController::onReplace(QWidget *, ui_kit::MvcController *old)
         account = previous->account;
         profile = previous->profile;
     }
-    refresh();
+    content::startDetached(refresh(), QStringLiteral("[MobileUserController] refresh: "));
 }
 
 } // namespace tavrio

@@ -1,6 +1,7 @@
 #include "app/view/mobile/doc/mobile_doc_pages.h"
 
 #include "app/route/page_registry.h"
+#include "app/view/mobile/doc/folder/mobile_doc_group_pages.h"
 #include "app/view/mobile/doc/mobile_doc_page.h"
 #include "app/view/mobile/main/mobile_tabs.h"
 
@@ -17,6 +18,7 @@ void registerMobileDocPages()
                                [](const RouteState &, const RouteInputs &, const RouteEntry &) -> QWidget * {
                                    return new MobileDocPage(new MobileDocController);
                                });
+    registerMobileDocGroupPages();
 }
 
 } // namespace tavrio

@@ -17,6 +17,9 @@
 
 #include <QTimer>
 
+#include <cmath>
+#include <limits>
+
 namespace tavrio {
 
 namespace {
@@ -36,6 +39,9 @@ MobileDocGroupController::MobileDocGroupController(QString docGroupId, std::opti
 {
     if (_spaceId.isEmpty())
         _spaceId = SpaceUtil::getCurrentSpaceId();
+    // The tree starts shown: at the remembered width, else the whole screen (the
+    // layout clamps an unbounded width to it).
+    _split->size = rememberedTreeWidth().value_or(std::numeric_limits<double>::infinity());
 }
 
 MobileDocGroupController::~MobileDocGroupController()
@@ -174,7 +180,7 @@ void MobileDocGroupController::bindSplit()
     _split->onChanged = [self] {
         if (!self || !self->_split)
             return;
-        if (self->_split->size != 0)
+        if (self->_split->size != 0 && std::isfinite(self->_split->size))
             rememberedTreeWidth() = self->_split->size;
         self->onSplitLayoutChanged();
     };

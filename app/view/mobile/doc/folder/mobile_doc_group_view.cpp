@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavrio {
 
@@ -203,7 +204,6 @@ void MobileDocGroupView::ensureSplit(int width)
     ui_kit::SplitLayoutController *split = controller()->splitController();
     if (!split)
         return;
-    const bool rebuilt = _splitLayout;
     if (_splitLayout) {
         // The split's state outlives its view.
         split->setParent(controller());
@@ -215,10 +215,12 @@ void MobileDocGroupView::ensureSplit(int width)
     ui_kit::SplitLayoutConfig config;
     config.primary = _treePane;
     config.secondary = _contentPane;
-    const auto remembered = MobileDocGroupController::rememberedTreeWidth();
-    // A new width keeps the pane's own, within the screen.
-    config.initialSize = rebuilt ? std::min(split->size, double(width))
-                                 : (split->isClosed ? 0 : std::min(remembered.value_or(width), double(width)));
+    // The pane keeps its width within the screen; one closed before the first
+    // layout (a node opened at once) reopens at the remembered width.
+    const double fallback = std::min(MobileDocGroupController::rememberedTreeWidth().value_or(width), double(width));
+    if (!std::isfinite(split->rememberedSize) || split->rememberedSize <= 0)
+        split->rememberedSize = fallback;
+    config.initialSize = split->size == 0 ? 0 : std::min(split->size, double(width));
     config.defaultSize = kMinReopen;
     // The content keeps the whole screen's width: the tree pushes it aside.
     config.secondaryMinSize = width;
@@ -227,7 +229,7 @@ void MobileDocGroupView::ensureSplit(int width)
     config.onChanged = [c] {
         if (!c || !c->splitController())
             return;
-        if (c->splitController()->size != 0)
+        if (c->splitController()->size != 0 && std::isfinite(c->splitController()->size))
             MobileDocGroupController::rememberedTreeWidth() = c->splitController()->size;
         c->onSplitLayoutChanged();
     };

@@ -27,6 +27,8 @@ public:
     QString shownTitle() const;
     MobileDocTreeIconAction *createButton() const { return _create; }
     MobileDocTreeIconAction *moreButton() const { return _more; }
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return {200, kHeight}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

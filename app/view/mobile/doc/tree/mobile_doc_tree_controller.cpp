@@ -81,6 +81,11 @@ QCoro::Task<void> MobileDocTreeController::fetchDocTree()
     const QList<cloud_client::DuvuZirNode> rows = co_await docService().queryDocNodeList(group);
     if (!self || run != _loadGeneration || group != groupId)
         co_return;
+    buildTree(rows);
+}
+
+void MobileDocTreeController::buildTree(const QList<cloud_client::DuvuZirNode> &rows)
+{
     const QHash<QString, bool> expanded = tree ? tree->getExpandStatus() : QHash<QString, bool>();
     QList<DuvuZirNodePtr> shared;
     shared.reserve(rows.size());

@@ -46,6 +46,8 @@ public:
 
     QCoro::Task<void> refresh();
     QCoro::Task<void> fetchDocTree();
+    // Replaces the tree by one over `rows` (oldest first), keeping what was expanded.
+    void buildTree(const QList<cloud_client::DuvuZirNode> &rows);
     QCoro::Task<void> createDocNode(std::optional<cloud_client::DuvuZirNode> parent, std::optional<QString> nodeType);
     QCoro::Task<void> renameDocNode(DuvuZirNodePtr node, QString title);
     QCoro::Task<void> moveDocNode(DuvuZirNodePtr node, int direction);

@@ -87,12 +87,12 @@ MobileDocTreeNodeWidget::MobileDocTreeNodeWidget(MobileDocTreeController *contro
                 if (self->_controller)
                     self->_controller->updateView();
             });
-        row->addWidget(_expand);
+        row->addWidget(_expand, 0, Qt::AlignVCenter);
     } else {
-        row->addWidget(new TypeIcon(typeIcon(*_node->docNode)));
+        row->addWidget(new TypeIcon(typeIcon(*_node->docNode)), 0, Qt::AlignVCenter);
     }
     _title = new MobileText(title, MobileKitStyle::font(14), MobileRole(&MobileKitStyle::onSurface), 1);
-    row->addWidget(_title, 1);
+    row->addWidget(_title, 1, Qt::AlignVCenter);
 
     QPointer<MobileDocTreeNodeWidget> self(this);
     _add = new MobileDocTreeIconAction(
@@ -109,7 +109,7 @@ MobileDocTreeNodeWidget::MobileDocTreeNodeWidget(MobileDocTreeController *contro
             content::startDetached(MobileDocTreeMenus::showNodeSheet(self, self->_controller, self->_node),
                                    QStringLiteral("文档节点操作失败"));
     });
-    row->addWidget(new MobileDocTreeActionCluster({_add, _more}));
+    row->addWidget(new MobileDocTreeActionCluster({_add, _more}), 0, Qt::AlignVCenter);
 }
 
 MobileDocTreeNodeWidget::~MobileDocTreeNodeWidget() = default;

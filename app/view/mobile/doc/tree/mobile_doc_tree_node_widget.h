@@ -45,6 +45,10 @@ public:
 
     void openNode();
 
+    // The list places rows by these.
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return {200, kHeight}; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -18,6 +18,17 @@ namespace tavrio {
 
 using T = MobileDocTreeTexts;
 
+namespace {
+
+// The room under the last row.
+class TailSpace final : public QWidget
+{
+public:
+    QSize sizeHint() const override { return {0, MobileDocTreeView::kTailMargin}; }
+};
+
+} // namespace
+
 MobileDocTreeView::MobileDocTreeView(MobileDocTreeController *controller, QList<cloud_client::DuvuZirGroup> groups,
                                      std::optional<cloud_client::DuvuZirGroup> activeGroup, QString activeGroupId,
                                      GroupCallback onGroupTap, GroupCallback onGroupMore, QWidget *parent)
@@ -107,11 +118,8 @@ void MobileDocTreeView::rebuild()
 
 QWidget *MobileDocTreeView::buildItem(int index)
 {
-    if (index < 0 || index >= _entries.size()) {
-        auto *tail = new QWidget;
-        tail->setFixedHeight(kTailMargin);
-        return tail;
-    }
+    if (index < 0 || index >= _entries.size())
+        return new TailSpace;
     const MobileDocTreeEntry &entry = _entries[index];
     if (entry.node)
         return new MobileDocTreeNodeWidget(controller(), entry.node, entry.depthOffset, this);

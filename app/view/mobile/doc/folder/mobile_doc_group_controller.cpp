@@ -255,18 +255,22 @@ void MobileDocGroupController::releaseContent()
     if (_rich) {
         ZoltRichContentController *leaving = _rich.release();
         leaving->setParent(nullptr);
-        content::startDetached([](ZoltRichContentController *c) -> QCoro::Task<void> {
-            std::unique_ptr<ZoltRichContentController> owned(c);
-            co_await owned->onDispose();
-        }(leaving), QStringLiteral("保存文档失败"));
+        content::startDetached(
+            [](ZoltRichContentController *c) -> QCoro::Task<void> {
+                std::unique_ptr<ZoltRichContentController> owned(c);
+                co_await owned->onDispose();
+            }(leaving),
+            QStringLiteral("保存文档失败"));
     }
     if (_mind) {
         ZoltMindContentController *leaving = _mind.release();
         leaving->setParent(nullptr);
-        content::startDetached([](ZoltMindContentController *c) -> QCoro::Task<void> {
-            std::unique_ptr<ZoltMindContentController> owned(c);
-            co_await owned->onDispose();
-        }(leaving), QStringLiteral("保存文档失败"));
+        content::startDetached(
+            [](ZoltMindContentController *c) -> QCoro::Task<void> {
+                std::unique_ptr<ZoltMindContentController> owned(c);
+                co_await owned->onDispose();
+            }(leaving),
+            QStringLiteral("保存文档失败"));
     }
 }
 
@@ -352,9 +356,9 @@ QCoro::Task<void> MobileDocGroupController::switchDocGroup(cloud_client::DuvuZir
     if (_tab)
         _tab->syncSelectedGroup(uuid);
     _tree->groupId = uuid;
-    _tree->repositoryId = nonEmpty(group.docRepoId) ? group.docRepoId
-                                                    : (repositoryId().isEmpty() ? std::nullopt
-                                                                                : std::optional(repositoryId()));
+    _tree->repositoryId = nonEmpty(group.docRepoId)
+                              ? group.docRepoId
+                              : (repositoryId().isEmpty() ? std::nullopt : std::optional(repositoryId()));
     _tree->tree.reset();
     if (_currentNode && _currentNode->docGroupId == uuid)
         _tree->selectedNodeUuid = _currentNode->uuid.toString();

@@ -65,8 +65,7 @@ QCoro::Task<void> MobileDocGroupMenus::showDocumentSheet(QWidget *context, Mobil
     co_await showMobileActionSheet(context, items, T::kMore);
 }
 
-QCoro::Task<void> MobileDocGroupMenus::onMenuSelect(QWidget *context, MobileDocGroupController *controller,
-                                                    QString key)
+QCoro::Task<void> MobileDocGroupMenus::onMenuSelect(QWidget *context, MobileDocGroupController *controller, QString key)
 {
     if (!controller)
         co_return;
@@ -109,8 +108,9 @@ QCoro::Task<void> MobileDocGroupMenus::onMenuSelect(QWidget *context, MobileDocG
         const auto &node = *controller->currentNode();
         QString text = node.title.value_or(QString());
         if (node.updateTime)
-            text += QStringLiteral(" · 更新于 ") + QDateTime::fromMSecsSinceEpoch(node.updateTime->ms())
-                                                       .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+            text +=
+                QStringLiteral(" · 更新于 ")
+                + QDateTime::fromMSecsSinceEpoch(node.updateTime->ms()).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         Toast::show(context, text);
     }
 }

@@ -142,8 +142,9 @@ void MobileDocGroupView::build()
         if (repo.isEmpty())
             return;
         GlobalRouteHistoryService::instance().push(
-            this, NavigationHelper::createPageItem(QStringLiteral("/mobile/doc/repo/") + repo + QStringLiteral("/search"),
-                                                   QVariantMap{{QStringLiteral("replaceRoute"), true}}));
+            this,
+            NavigationHelper::createPageItem(QStringLiteral("/mobile/doc/repo/") + repo + QStringLiteral("/search"),
+                                             QVariantMap{{QStringLiteral("replaceRoute"), true}}));
     });
     row->addWidget(_search);
     _undo = new MobileIconButton(QStringLiteral("undo"), T::kUndo);
@@ -170,13 +171,13 @@ void MobileDocGroupView::build()
     _treeView = new MobileDocTreeView(
         c->treeController(), c->groups(), c->activeGroup(), c->activeGroupId(),
         [self](const cloud_client::DuvuZirGroup &group) {
-            if (self && group.uuid.toString() != self->controller()->activeGroupId())
-                content::startDetached(self->controller()->switchDocGroup(group), QStringLiteral("切换文件夹失败"));
+        if (self && group.uuid.toString() != self->controller()->activeGroupId())
+            content::startDetached(self->controller()->switchDocGroup(group), QStringLiteral("切换文件夹失败"));
         },
         [self](const cloud_client::DuvuZirGroup &group) {
-            if (self)
-                self->showFolderSheet(group);
-        });
+        if (self)
+            self->showFolderSheet(group);
+    });
     treeColumn->addWidget(_treeView);
     _contentPane = new Surface(_body);
     auto *contentColumn = new QVBoxLayout(_contentPane);
@@ -259,8 +260,11 @@ void MobileDocGroupView::rebuild()
     _search->setVisible(!editing);
     _undo->setVisible(editing);
     _redo->setVisible(editing);
+    const auto faint = MobileKitStyle::withOpacity(MobileKitStyle::current().onSurface, 0.38);
     _undo->setEnabled(c->canUndo());
+    _undo->setIconColour(c->canUndo() ? std::nullopt : std::optional<QColor>(faint));
     _redo->setEnabled(c->canRedo());
+    _redo->setIconColour(c->canRedo() ? std::nullopt : std::optional<QColor>(faint));
     _treeView->setGroups(c->groups(), c->activeGroup(), c->activeGroupId());
     syncContent();
 }

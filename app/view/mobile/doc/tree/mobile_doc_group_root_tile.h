@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cloud_client/src/protocol/doc_records.h"
 #include "app/widgets/desktop/desktop_pressable.h"
+#include "cloud_client/src/protocol/doc_records.h"
 
 #include <functional>
 

@@ -4,9 +4,8 @@
 
 namespace tavrio {
 
-QList<cloud_client::DuvuZirGroup>
-MobileDocTreeEntry::visibleGroups(const QList<cloud_client::DuvuZirGroup> &groups,
-                                  const std::optional<cloud_client::DuvuZirGroup> &active)
+QList<cloud_client::DuvuZirGroup> MobileDocTreeEntry::visibleGroups(
+    const QList<cloud_client::DuvuZirGroup> &groups, const std::optional<cloud_client::DuvuZirGroup> &active)
 {
     QList<cloud_client::DuvuZirGroup> out;
     QSet<QString> seen;

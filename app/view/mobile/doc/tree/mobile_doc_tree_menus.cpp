@@ -22,7 +22,8 @@ QCoro::Task<void> MobileDocTreeMenus::showCreateSheet(QWidget *context, MobileDo
             content::startDetached(c->createDocNode(parent, type), QStringLiteral("新建节点失败"));
     };
     QList<MobileActionSheetItem> items;
-    items << MobileActionSheetItem{QStringLiteral("article"), T::kNewNode, std::nullopt, [create] { create(std::nullopt); }};
+    items << MobileActionSheetItem{QStringLiteral("article"), T::kNewNode, std::nullopt,
+                                   [create] { create(std::nullopt); }};
     items << MobileActionSheetItem{QStringLiteral("account_tree"), T::kNewMindMap, std::nullopt,
                                    [create] { create(MobileDocTreeController::kMindMapType); }};
     co_await showMobileActionSheet(context, items, title);

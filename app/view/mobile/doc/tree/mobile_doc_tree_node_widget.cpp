@@ -56,8 +56,8 @@ private:
 
 MobileDocTreeNodeWidget::MobileDocTreeNodeWidget(MobileDocTreeController *controller, DuvuZirTreeNodePtr node,
                                                  int depthOffset, MobileDocTreeDragHost *dragHost, QWidget *parent)
-    : QWidget(parent), _controller(controller), _node(std::move(node)), _depthOffset(depthOffset),
-      _dragHost(dragHost), _longPress(new QTimer(this))
+    : QWidget(parent), _controller(controller), _node(std::move(node)), _depthOffset(depthOffset), _dragHost(dragHost),
+      _longPress(new QTimer(this))
 {
     setObjectName(QStringLiteral("mobileDocTreeNode"));
     setFixedHeight(kHeight);
@@ -78,15 +78,15 @@ MobileDocTreeNodeWidget::MobileDocTreeNodeWidget(MobileDocTreeController *contro
     row->setSpacing(4);
     if (!_node->children.isEmpty()) {
         QPointer<MobileDocTreeNodeWidget> self(this);
-        _expand = new MobileDocTreeIconAction(
-            _node->expanded ? QStringLiteral("expand_more") : QStringLiteral("chevron_right"),
-            _node->expanded ? T::kCollapse : T::kExpand, [self] {
-                if (!self)
-                    return;
-                self->_node->toggleExpanded();
-                if (self->_controller)
-                    self->_controller->updateView();
-            });
+        _expand = new MobileDocTreeIconAction(_node->expanded ? QStringLiteral("expand_more")
+                                                              : QStringLiteral("chevron_right"),
+                                              _node->expanded ? T::kCollapse : T::kExpand, [self] {
+                                                  if (!self)
+                                                      return;
+                                                  self->_node->toggleExpanded();
+                                                  if (self->_controller)
+                                                      self->_controller->updateView();
+                                              });
         row->addWidget(_expand, 0, Qt::AlignVCenter);
     } else {
         row->addWidget(new TypeIcon(typeIcon(*_node->docNode)), 0, Qt::AlignVCenter);
@@ -98,10 +98,10 @@ MobileDocTreeNodeWidget::MobileDocTreeNodeWidget(MobileDocTreeController *contro
     _add = new MobileDocTreeIconAction(
         QStringLiteral("add"), T::kNewChild,
         [self] {
-            if (self && self->_controller)
-                content::startDetached(MobileDocTreeMenus::showCreateSheet(self, self->_controller,
-                                                                           *self->_node->docNode, T::kNewChild),
-                                       QStringLiteral("新建子节点失败"));
+        if (self && self->_controller)
+            content::startDetached(
+                MobileDocTreeMenus::showCreateSheet(self, self->_controller, *self->_node->docNode, T::kNewChild),
+                QStringLiteral("新建子节点失败"));
         },
         MobileKitStyle::current().primary);
     _more = new MobileDocTreeIconAction(QStringLiteral("more_horiz"), T::kMore, [self] {
@@ -150,7 +150,8 @@ void MobileDocTreeNodeWidget::dropped(const DuvuZirTreeNodePtr &dragged)
     _accepted = false;
     setZone(DragPosition::none);
     if (_controller && zone != DragPosition::none)
-        content::startDetached(_controller->moveDocNodeByDrag(_node, dragged, zone), QStringLiteral("移动文档节点失败"));
+        content::startDetached(_controller->moveDocNodeByDrag(_node, dragged, zone),
+                               QStringLiteral("移动文档节点失败"));
 }
 
 void MobileDocTreeNodeWidget::openNode()

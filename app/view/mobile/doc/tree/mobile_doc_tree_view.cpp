@@ -63,8 +63,8 @@ void MobileDocTreeView::build()
 void MobileDocTreeView::setGroups(QList<cloud_client::DuvuZirGroup> groups,
                                   std::optional<cloud_client::DuvuZirGroup> activeGroup, QString activeGroupId)
 {
-    const auto shown = [](const QList<cloud_client::DuvuZirGroup> &list,
-                          const std::optional<cloud_client::DuvuZirGroup> &active) {
+    const auto shown =
+        [](const QList<cloud_client::DuvuZirGroup> &list, const std::optional<cloud_client::DuvuZirGroup> &active) {
         QStringList keys;
         for (const auto &g : list)
             keys << g.uuid.toString() + QLatin1Char('/') + g.title.value_or(QString());
@@ -111,8 +111,7 @@ void MobileDocTreeView::rebuild()
     _rebuildPending = false;
     _entries = MobileDocTreeEntry::build(MobileDocTreeEntry::visibleGroups(_groups, _activeGroup), _activeGroupId,
                                          controller()->visibleNodes());
-    _list->rebuildItems([this](QWidget *, int index, QWidget *) { return buildItem(index); },
-                        int(_entries.size()) + 1);
+    _list->rebuildItems([this](QWidget *, int index, QWidget *) { return buildItem(index); }, int(_entries.size()) + 1);
     update();
 }
 
@@ -137,14 +136,14 @@ QWidget *MobileDocTreeView::buildItem(int index)
     return new MobileDocGroupRootTile(
         group, expanded,
         [self, group] {
-            if (self && self->_onGroupTap)
-                self->_onGroupTap(group);
+        if (self && self->_onGroupTap)
+            self->_onGroupTap(group);
         },
         std::move(onCreate),
         [self, group] {
-            if (self && self->_onGroupMore)
-                self->_onGroupMore(group);
-        });
+        if (self && self->_onGroupMore)
+            self->_onGroupMore(group);
+    });
 }
 
 QList<MobileDocTreeNodeWidget *> MobileDocTreeView::nodeRows() const

@@ -80,6 +80,14 @@ protected:
         QTest::qWait(250);
         settleUi();
     }
+    // Taps `button` once no other sheet is on show and waits for its sheet.
+    BottomSheetHost *openSheet(QWidget *button)
+    {
+        if (!waitUntil([&] { return shownSheet() == nullptr; }))
+            return nullptr;
+        tap(button);
+        return waitUntil([&] { return shownSheet() != nullptr; }) ? shownSheet() : nullptr;
+    }
     static void moveFinger(QWidget *w, const QPoint &local)
     {
         QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::NoButton,

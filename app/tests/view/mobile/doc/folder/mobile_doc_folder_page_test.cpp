@@ -1,5 +1,6 @@
 #include "app/tests/view/mobile/doc/folder/mobile_doc_folder_fixture.h"
 #include "app/view/desktop/doc/doc_group_tab_controller.h"
+#include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_mobile_mind_content_view.h"
 #include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
@@ -15,6 +16,7 @@
 #include "mindmap/widgets/mind_map_widget.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 
 namespace tavrio::test {
@@ -122,6 +124,45 @@ TEST_P(MobileDocFolderPageTest, ARouteNodeOpensAtOnceAndAMissingOneLeavesTheEmpt
     EXPECT_TRUE(page()->emptyState());
 }
 
+TEST_P(MobileDocFolderPageTest, AChildTypedIntoAMindNodeReachesItsStoredContent)
+{
+    cloud_client::DuvuZirNode mind;
+    mind.title = QStringLiteral("规划");
+    mind.docRepoId = repo;
+    mind.docGroupId = first;
+    mind.docNodeType = QStringLiteral("mindmap");
+    wait(docs().createDocNode(mind));
+    open(first);
+    ASSERT_TRUE(waitUntil([&] { return row(mind.uuid.toString()) != nullptr; }));
+    tap(row(mind.uuid.toString()));
+    auto *c = controller();
+    ASSERT_TRUE(waitUntil([&] { return c->mindController() && c->mindController()->mindMapController(); }));
+    auto *view = qobject_cast<ZoltMobileMindContentView *>(page()->contentView());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return view->canvas() != nullptr; }));
+    settleSplit();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
+    auto *map = c->mindController()->mindMapController();
+    auto *canvas = view->canvas();
+    ASSERT_TRUE(map->root());
+    map->selectState().setSelectNode(map->root());
+    canvas->setFocus();
+    EXPECT_FALSE(c->canUndo()) << "undo stays off for a mind map";
+    // Tab in the focus chain of this window moves focus on; the map's own add-child command is what Tab runs.
+    map->addChild();
+    ASSERT_TRUE(waitUntil([&] { return canvas->editor() && canvas->editor()->isVisible(); }));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("新想法"));
+    QApplication::sendEvent(canvas->editor(), &commit);
+    QTest::keyClick(canvas->editor(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return c->isCache(); }));
+    wait(c->saveNote());
+    const auto stored = wait(docs().queryNodeContent(mind.uuid.toString()));
+    ASSERT_TRUE(stored && stored->docNodeContent);
+    EXPECT_TRUE(stored->docNodeContent->contains(QStringLiteral("新想法"))) << stored->docNodeContent->toStdString();
+}
+
 TEST_P(MobileDocFolderPageTest, SwitchingRenamingAndDeletingFolders)
 {
     const auto a = addNode(repo, first, QStringLiteral("甲"), 0);
@@ -133,13 +174,13 @@ TEST_P(MobileDocFolderPageTest, SwitchingRenamingAndDeletingFolders)
 
     // A tap on another folder shows its nodes; the open document stays.
     tap(tree()->groupRows()[1]);
-    ASSERT_TRUE(waitUntil([&] { return c->activeGroupId() == second && rowTitles() == QStringList({QStringLiteral("乙")}); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return c->activeGroupId() == second && rowTitles() == QStringList({QStringLiteral("乙")}); }));
     EXPECT_EQ(page()->titleButton()->shownText(), QStringLiteral("会议纪要"));
     EXPECT_EQ(c->treeController()->repositoryId, repo);
 
     // The folder sheet of the open folder, then its rename.
-    tap(tree()->groupRows()[1]->moreButton());
-    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }));
+    ASSERT_TRUE(openSheet(tree()->groupRows()[1]->moreButton()));
     EXPECT_EQ(rowTitles(shownSheet()), QStringList({T::kRefreshFolder, T::kRenameFolder, T::kDeleteFolder}));
     tap(row(shownSheet(), T::kRenameFolder));
     ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }));
@@ -151,18 +192,19 @@ TEST_P(MobileDocFolderPageTest, SwitchingRenamingAndDeletingFolders)
     EXPECT_TRUE(shownDialog()) << "a blank name is refused";
     field->setText(QStringLiteral("周会纪要"));
     tap(button(shownDialog(), QStringLiteral("确定")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return wait(docs().queryDocGroup(second))->title == QStringLiteral("周会纪要"); }));
     ASSERT_TRUE(waitUntil([&] { return page()->titleButton()->shownText() == QStringLiteral("周会纪要"); }));
 
     // Deleting another folder only reloads.
     EXPECT_EQ(MobileDocGroupMenus::deleteMessage(*wait(docs().queryDocGroup(third))),
               QStringLiteral("确定要删除文件夹 \"归档\" 吗？此操作不可撤销。"));
-    tap(tree()->groupRows()[2]->moreButton());
-    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }));
+    ASSERT_TRUE(openSheet(tree()->groupRows()[2]->moreButton()));
     EXPECT_EQ(rowTitles(shownSheet()).first(), T::kOpenFolder);
     tap(row(shownSheet(), T::kDeleteFolder));
     ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }));
     tap(button(shownDialog(), QStringLiteral("取消")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }));
     EXPECT_TRUE(wait(docs().queryDocGroup(third))) << "a cancelled delete changes nothing";
     wait(c->deleteDocGroup(*wait(docs().queryDocGroup(third))));
     ASSERT_TRUE(waitUntil([&] { return tree()->groupRows().size() == 2; }));
@@ -213,8 +255,7 @@ TEST_P(MobileDocFolderPageTest, TheDocumentSheetFollowsTheOpenContent)
 {
     const auto a = addNode(repo, first, QStringLiteral("甲"), 0);
     open(first);
-    tap(page()->moreButton());
-    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }));
+    ASSERT_TRUE(openSheet(page()->moreButton()));
     EXPECT_EQ(rowTitles(shownSheet()), QStringList({T::kHideTree, T::kNewNode, T::kNewMindMap, T::kRefresh}));
     tap(row(shownSheet(), T::kNewMindMap));
     ASSERT_TRUE(waitUntil([&] { return wait(docs().queryDocNodeList(first)).size() == 2; }));
@@ -223,8 +264,7 @@ TEST_P(MobileDocFolderPageTest, TheDocumentSheetFollowsTheOpenContent)
     wait(controller()->openDocNode(a));
     ASSERT_TRUE(waitUntil([&] { return controller()->richController() != nullptr; }));
     settleSplit();
-    tap(page()->moreButton());
-    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }));
+    ASSERT_TRUE(openSheet(page()->moreButton()));
     const QStringList titles = rowTitles(shownSheet());
     EXPECT_TRUE(titles.contains(T::kSave));
     EXPECT_TRUE(titles.contains(T::kExportPdf));
@@ -233,7 +273,15 @@ TEST_P(MobileDocFolderPageTest, TheDocumentSheetFollowsTheOpenContent)
     ASSERT_TRUE(save);
     EXPECT_FALSE(save->isEnabled()) << "nothing to save";
     QTest::keyClick(shownSheet(), Qt::Key_Escape);
-    settleUi();
+    ASSERT_TRUE(waitUntil([&] { return shownSheet() == nullptr; }));
+
+    // The search opens this repository's own search, in place of the page.
+    tap(page()->searchButton());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto &current = GlobalRouteHistoryService::instance().current();
+        return current && current->key == QStringLiteral("/mobile/doc/repo/") + repo + QStringLiteral("/search");
+    }));
+    EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("replaceRoute")), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileDocFolderPageTest, ::testing::Bool());

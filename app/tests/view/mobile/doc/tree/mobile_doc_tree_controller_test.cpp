@@ -19,17 +19,15 @@ TEST(MobileDocTreeDropZoneTest, TheZoneTableOfARow)
         DragPosition zone;
     };
     const std::vector<Case> cases = {
-        {{20, 100}, DragPosition::top},          // the top edge
-        {{20, 115.8}, DragPosition::top},        // 0.33 of 48 is 15.84
-        {{20, 115.9}, DragPosition::center},
-        {{20, 124}, DragPosition::center},
-        {{20, 131.6}, DragPosition::center},     // 0.66 of 48 is 31.68
-        {{20, 131.7}, DragPosition::bottom},
-        {{20, 148}, DragPosition::bottom},       // the bottom edge
-        {{20, 99.9}, DragPosition::none},        // above
-        {{20, 148.1}, DragPosition::none},       // below
-        {{9.9, 124}, DragPosition::none},        // left of it
-        {{310.1, 124}, DragPosition::none},      // right of it
+        {{20, 100}, DragPosition::top},   // the top edge
+        {{20, 115.8}, DragPosition::top}, // 0.33 of 48 is 15.84
+        {{20, 115.9}, DragPosition::center}, {{20, 124}, DragPosition::center},
+        {{20, 131.6}, DragPosition::center},                                    // 0.66 of 48 is 31.68
+        {{20, 131.7}, DragPosition::bottom}, {{20, 148}, DragPosition::bottom}, // the bottom edge
+        {{20, 99.9}, DragPosition::none},                                       // above
+        {{20, 148.1}, DragPosition::none},                                      // below
+        {{9.9, 124}, DragPosition::none},                                       // left of it
+        {{310.1, 124}, DragPosition::none},                                     // right of it
     };
     for (const auto &c : cases)
         EXPECT_EQ(MobileDocTreeDropZone::zoneAt(c.point, row), c.zone) << c.point.x() << "," << c.point.y();
@@ -51,7 +49,8 @@ cloud_client::DuvuZirGroup folder(const QString &uuid, const QString &title)
 
 TEST(MobileDocTreeEntryTest, FoldersAreDeduplicatedAndTheActiveOneHoldsTheNodes)
 {
-    const auto a = folder(QStringLiteral("a"), QStringLiteral("甲")), b = folder(QStringLiteral("b"), QStringLiteral("乙"));
+    const auto a = folder(QStringLiteral("a"), QStringLiteral("甲")),
+               b = folder(QStringLiteral("b"), QStringLiteral("乙"));
     const auto c = folder(QStringLiteral("c"), QStringLiteral("丙"));
     const auto groups = MobileDocTreeEntry::visibleGroups({a, b, a}, c);
     ASSERT_EQ(groups.size(), 3);
@@ -167,11 +166,13 @@ TEST_F(MobileDocTreeControllerTest, ADropRenumbersTheSiblingsAndSavesTheNewParen
     EXPECT_FALSE(tree->canMoveDocNode(*node(a), *node(a)));
     EXPECT_TRUE(tree->canMoveDocNode(*node(a), *node(a1)));
     wait(tree->moveDocNodeByDrag(node(a1), node(a), DragPosition::center));
-    EXPECT_EQ(titlesUnder(std::nullopt), QStringList({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
+    EXPECT_EQ(titlesUnder(std::nullopt),
+              QStringList({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
 
     // Before 甲: the roots renumbered 0, 1, 2 and stored.
     wait(tree->moveDocNodeByDrag(node(a), node(c), DragPosition::top));
-    EXPECT_EQ(titlesUnder(std::nullopt), QStringList({QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙")}));
+    EXPECT_EQ(titlesUnder(std::nullopt),
+              QStringList({QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙")}));
     EXPECT_EQ(storedOrder(c.uuid.toString()), 0);
     EXPECT_EQ(storedOrder(a.uuid.toString()), 1);
     EXPECT_EQ(storedOrder(b.uuid.toString()), 2);
@@ -184,12 +185,14 @@ TEST_F(MobileDocTreeControllerTest, ADropRenumbersTheSiblingsAndSavesTheNewParen
 
     // 乙 back out after 丙.
     wait(tree->moveDocNodeByDrag(node(c), node(b), DragPosition::bottom));
-    EXPECT_EQ(titlesUnder(std::nullopt), QStringList({QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}));
+    EXPECT_EQ(titlesUnder(std::nullopt),
+              QStringList({QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}));
     EXPECT_FALSE(wait(docs().queryNode(b.uuid.toString()))->puuid);
 
     // The rows as stored rebuild the same tree.
     wait(tree->refresh());
-    EXPECT_EQ(titlesUnder(std::nullopt), QStringList({QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}));
+    EXPECT_EQ(titlesUnder(std::nullopt),
+              QStringList({QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}));
 }
 
 TEST_F(MobileDocTreeControllerTest, MovingOnePlaceStaysWithinTheRootsAndRenumbers)
@@ -205,8 +208,8 @@ TEST_F(MobileDocTreeControllerTest, MovingOnePlaceStaysWithinTheRootsAndRenumber
         QStringList roots;
     };
     const std::vector<Case> cases = {
-        {a, -1, {QStringLiteral("甲"), QStringLiteral("乙")}}, // the first one up: unchanged
-        {b, 1, {QStringLiteral("甲"), QStringLiteral("乙")}},  // the last one down: unchanged
+        {a, -1, {QStringLiteral("甲"), QStringLiteral("乙")}},  // the first one up: unchanged
+        {b, 1, {QStringLiteral("甲"), QStringLiteral("乙")}},   // the last one down: unchanged
         {a1, -1, {QStringLiteral("甲"), QStringLiteral("乙")}}, // a child never moves
         {a, 1, {QStringLiteral("乙"), QStringLiteral("甲")}},
     };

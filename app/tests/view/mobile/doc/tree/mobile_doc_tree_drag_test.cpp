@@ -108,16 +108,14 @@ TEST_P(MobileDocTreeDragTest, TheNodeSheetRenamesMovesAndDeletesASubtreeAtOnce)
     open(first);
     ASSERT_TRUE(waitUntil([&] { return rowTitles().size() == 2; }));
 
-    tap(row(a.uuid.toString())->moreButton());
-    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }));
+    ASSERT_TRUE(openSheet(row(a.uuid.toString())->moreButton()));
     EXPECT_EQ(rowTitles(shownSheet()), QStringList({QStringLiteral("重命名"), QStringLiteral("移动到上面"),
                                                     QStringLiteral("移动到下面"), QStringLiteral("删除")}));
     tap(row(shownSheet(), QStringLiteral("移动到下面")));
     ASSERT_TRUE(waitUntil([&] { return rowTitles() == QStringList({QStringLiteral("乙"), QStringLiteral("甲")}); }));
     EXPECT_EQ(wait(docs().queryNode(b.uuid.toString()))->orderIndex, 0);
 
-    tap(row(a.uuid.toString())->moreButton());
-    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }));
+    ASSERT_TRUE(openSheet(row(a.uuid.toString())->moreButton()));
     tap(row(shownSheet(), QStringLiteral("重命名")));
     ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }));
     auto *field = shownDialog()->findChild<QLineEdit *>();
@@ -127,17 +125,16 @@ TEST_P(MobileDocTreeDragTest, TheNodeSheetRenamesMovesAndDeletesASubtreeAtOnce)
     EXPECT_TRUE(shownDialog()) << "a blank name is refused";
     field->setText(QStringLiteral("甲改"));
     tap(button(shownDialog(), QStringLiteral("确定")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return wait(docs().queryNode(a.uuid.toString()))->title == QStringLiteral("甲改"); }));
 
     // The add button of a row makes a child under it.
-    tap(row(b.uuid.toString())->addButton());
-    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }));
+    ASSERT_TRUE(openSheet(row(b.uuid.toString())->addButton()));
     tap(row(shownSheet(), QStringLiteral("新建节点")));
     ASSERT_TRUE(waitUntil([&] { return wait(docs().queryDocNodeList(first)).size() == 4; }));
     EXPECT_EQ(wait(docs().queryDocNodeList(first)).back().puuid, b.uuid.toString());
 
-    tap(row(a.uuid.toString())->moreButton());
-    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }));
+    ASSERT_TRUE(openSheet(row(a.uuid.toString())->moreButton()));
     tap(row(shownSheet(), QStringLiteral("删除")));
     ASSERT_TRUE(waitUntil([&] { return wait(docs().queryDocNodeList(first)).size() == 2; }))
         << "the node and its child go without a question";

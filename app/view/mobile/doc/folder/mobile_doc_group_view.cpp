@@ -257,6 +257,8 @@ void MobileDocGroupView::rebuild()
     const QString node = !treeShown && c->hasContent() ? c->currentDocNodeTitle() : QString();
     _title->setTitles(c->folderTitle(), node);
     _divider->setVisible(treeShown);
+    // A closed pane sits off screen: keyboard focus must not wander into it.
+    _treePane->setEnabled(treeShown);
     _search->setVisible(!editing);
     _undo->setVisible(editing);
     _redo->setVisible(editing);

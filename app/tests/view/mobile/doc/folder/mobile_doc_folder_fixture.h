@@ -65,6 +65,15 @@ protected:
         settleUi();
         return tree()->nodeRow(uuid);
     }
+    // The folder rows once a pending rebuild has run (old and new rows never mix).
+    QList<MobileDocGroupRootTile *> folderRows() const
+    {
+        if (!tree())
+            return {};
+        tree()->flush();
+        settleUi();
+        return tree()->groupRows();
+    }
     QStringList rowTitles() const
     {
         QStringList out;

@@ -46,11 +46,11 @@ TEST_P(MobileDocFolderPageTest, TheTreeListsTheFoldersWithTheOpenOnesNodesAndOpe
     EXPECT_EQ(page()->titleButton()->shownText(), QStringLiteral("设计文档"));
     EXPECT_EQ(page()->toggleButton()->accessibleName(), T::kHideTree);
     EXPECT_TRUE(page()->divider()->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return tree()->groupRows().size() == 2 && rowTitles().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return folderRows().size() == 2 && rowTitles().size() == 2; }));
     EXPECT_EQ(rowTitles(), QStringList({QStringLiteral("需求说明"), QStringLiteral("功能脑图")}));
-    EXPECT_TRUE(tree()->groupRows()[0]->expanded());
-    EXPECT_TRUE(tree()->groupRows()[0]->createButton()) << "the open folder offers 新建节点";
-    EXPECT_FALSE(tree()->groupRows()[1]->createButton());
+    EXPECT_TRUE(folderRows()[0]->expanded());
+    EXPECT_TRUE(folderRows()[0]->createButton()) << "the open folder offers 新建节点";
+    EXPECT_FALSE(folderRows()[1]->createButton());
     EXPECT_EQ(row(rich.uuid.toString())->node()->depth + 1, 1) << "one level in under its folder";
     ASSERT_TRUE(page()->emptyState());
     settleSplit();
@@ -169,18 +169,18 @@ TEST_P(MobileDocFolderPageTest, SwitchingRenamingAndDeletingFolders)
     const auto b = addNode(repo, second, QStringLiteral("乙"), 0);
     const QString third = addGroup(repo, QStringLiteral("归档"), 2);
     open(first);
-    ASSERT_TRUE(waitUntil([&] { return tree()->groupRows().size() == 3 && rowTitles().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return folderRows().size() == 3 && rowTitles().size() == 1; }));
     auto *c = controller();
 
     // A tap on another folder shows its nodes; the open document stays.
-    tap(tree()->groupRows()[1]);
+    tap(folderRows()[1]);
     ASSERT_TRUE(
         waitUntil([&] { return c->activeGroupId() == second && rowTitles() == QStringList({QStringLiteral("乙")}); }));
     EXPECT_EQ(page()->titleButton()->shownText(), QStringLiteral("会议纪要"));
     EXPECT_EQ(c->treeController()->repositoryId, repo);
 
     // The folder sheet of the open folder, then its rename.
-    ASSERT_TRUE(openSheet(tree()->groupRows()[1]->moreButton()));
+    ASSERT_TRUE(openSheet(folderRows()[1]->moreButton()));
     EXPECT_EQ(rowTitles(shownSheet()), QStringList({T::kRefreshFolder, T::kRenameFolder, T::kDeleteFolder}));
     tap(row(shownSheet(), T::kRenameFolder));
     ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }));
@@ -199,7 +199,7 @@ TEST_P(MobileDocFolderPageTest, SwitchingRenamingAndDeletingFolders)
     // Deleting another folder only reloads.
     EXPECT_EQ(MobileDocGroupMenus::deleteMessage(*wait(docs().queryDocGroup(third))),
               QStringLiteral("确定要删除文件夹 \"归档\" 吗？此操作不可撤销。"));
-    ASSERT_TRUE(openSheet(tree()->groupRows()[2]->moreButton()));
+    ASSERT_TRUE(openSheet(folderRows()[2]->moreButton()));
     EXPECT_EQ(rowTitles(shownSheet()).first(), T::kOpenFolder);
     tap(row(shownSheet(), T::kDeleteFolder));
     ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }));
@@ -207,12 +207,12 @@ TEST_P(MobileDocFolderPageTest, SwitchingRenamingAndDeletingFolders)
     ASSERT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }));
     EXPECT_TRUE(wait(docs().queryDocGroup(third))) << "a cancelled delete changes nothing";
     wait(c->deleteDocGroup(*wait(docs().queryDocGroup(third))));
-    ASSERT_TRUE(waitUntil([&] { return tree()->groupRows().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return folderRows().size() == 2; }));
     EXPECT_EQ(c->activeGroupId(), second);
 
     // Deleting the open folder moves to the first one left.
     wait(c->deleteDocGroup(*wait(docs().queryDocGroup(second))));
-    ASSERT_TRUE(waitUntil([&] { return c->activeGroupId() == first && tree()->groupRows().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return c->activeGroupId() == first && folderRows().size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return rowTitles() == QStringList({QStringLiteral("甲")}); }));
 
     // The last one gives way to the repository page.
@@ -240,9 +240,11 @@ TEST_P(MobileDocFolderPageTest, TheTreeWidthIsRememberedAcrossPagesAndNeverZero)
     EXPECT_FALSE(controller()->treeVisible());
     EXPECT_EQ(MobileDocGroupController::rememberedTreeWidth(), 260) << "closing keeps the width";
     EXPECT_EQ(page()->toggleButton()->toolTip(), T::kShowTree);
+    png(window.get(), QStringLiteral("mobile_doc_folder_empty"));
     tap(page()->emptyState()->showTreeButton());
     settleSplit();
     EXPECT_EQ(split->size, 260);
+    png(window.get(), QStringLiteral("mobile_doc_folder_split"));
 
     Routes::webRouter().goTo(QStringLiteral("/mobile/doc/group/") + second);
     settleUi();

@@ -172,12 +172,21 @@ TEST_P(MobileDocFolderPageTest, SwitchingRenamingAndDeletingFolders)
     ASSERT_TRUE(waitUntil([&] { return folderRows().size() == 3 && rowTitles().size() == 1; }));
     auto *c = controller();
 
-    // A tap on another folder shows its nodes; the open document stays.
+    // A tap on another folder shows its nodes; the open document stays, highlighted only in its own folder.
+    wait(c->openDocNode(a));
+    c->toggleDocTree();
+    settleSplit();
     tap(folderRows()[1]);
     ASSERT_TRUE(
         waitUntil([&] { return c->activeGroupId() == second && rowTitles() == QStringList({QStringLiteral("乙")}); }));
     EXPECT_EQ(page()->titleButton()->shownText(), QStringLiteral("会议纪要"));
     EXPECT_EQ(c->treeController()->repositoryId, repo);
+    EXPECT_TRUE(c->richController()) << "the open document stays open";
+    EXPECT_FALSE(c->treeController()->selectedNodeUuid);
+    wait(c->switchDocGroup(*wait(docs().queryDocGroup(first))));
+    EXPECT_EQ(c->treeController()->selectedNodeUuid, a.uuid.toString());
+    wait(c->switchDocGroup(*wait(docs().queryDocGroup(second))));
+    ASSERT_TRUE(waitUntil([&] { return rowTitles() == QStringList({QStringLiteral("乙")}); }));
 
     // The folder sheet of the open folder, then its rename.
     ASSERT_TRUE(openSheet(folderRows()[1]->moreButton()));
@@ -222,7 +231,6 @@ TEST_P(MobileDocFolderPageTest, SwitchingRenamingAndDeletingFolders)
     }));
     for (const auto &item : GlobalRouteHistoryService::instance().backList())
         EXPECT_FALSE(item.key.startsWith(QStringLiteral("/mobile/doc/group/"))) << item.key.toStdString();
-    Q_UNUSED(a);
     Q_UNUSED(b);
 }
 

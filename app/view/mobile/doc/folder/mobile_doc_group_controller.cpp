@@ -299,8 +299,10 @@ QCoro::Task<void> MobileDocGroupController::openDocNode(std::optional<cloud_clie
         co_return;
     QPointer<MobileDocGroupController> self(this);
     if (hasContent()) {
-        NoteItemProvider &provider = _rich ? _rich->noteProvider() : _mind->noteProvider();
-        content::startDetached(provider.updateInfo(), QStringLiteral("保存文档信息失败"));
+        // The node record is stored from a copy: the provider may go before the write ends.
+        const NoteItemProvider &provider = _rich ? _rich->noteProvider() : _mind->noteProvider();
+        if (const auto *doc = dynamic_cast<const DuvuZirNoteProvider *>(&provider); doc && doc->info)
+            content::startDetached(docService().updateDocNode(*doc->info), QStringLiteral("保存文档信息失败"));
         co_await saveNote();
         if (!self)
             co_return;

@@ -35,7 +35,7 @@ QCoro::Task<void> MobileDocGroupMenus::showDocumentSheet(QWidget *context, Mobil
     QPointer<MobileDocGroupController> c(controller);
     const auto select = [ctx, c](const QString &key) {
         return [ctx, c, key] {
-            if (c)
+            if (c && ctx)
                 content::startDetached(onMenuSelect(ctx, c, key), QStringLiteral("更多操作失败"));
         };
     };
@@ -133,11 +133,11 @@ QCoro::Task<void> MobileDocGroupMenus::showFolderSheet(QWidget *context, MobileD
                 content::startDetached(c->refresh(), QStringLiteral("刷新文件夹失败"));
         });
     items << entry(QStringLiteral("edit"), T::kRenameFolder, [ctx, c, group] {
-        if (c)
+        if (c && ctx)
             content::startDetached(showRenameFolderDialog(ctx, c, group), QStringLiteral("重命名文件夹失败"));
     });
     MobileActionSheetItem remove = entry(QStringLiteral("delete"), T::kDeleteFolder, [ctx, c, group] {
-        if (c)
+        if (c && ctx)
             content::startDetached(showDeleteFolderDialog(ctx, c, group), QStringLiteral("删除文件夹失败"));
     });
     remove.destructive = true;

@@ -36,7 +36,7 @@ QCoro::Task<void> MobileDocTreeMenus::showNodeSheet(QWidget *context, MobileDocT
     QPointer<MobileDocTreeController> c(controller);
     const auto act = [ctx, c, node](const QString &key) {
         return [ctx, c, node, key] {
-            if (c)
+            if (c && ctx)
                 content::startDetached(handleMenuAction(ctx, c, node, key), QStringLiteral("文档节点操作失败"));
         };
     };

@@ -99,20 +99,28 @@ MobileDocTreeNodeWidget::MobileDocTreeNodeWidget(MobileDocTreeController *contro
         QStringLiteral("add"), T::kNewChild,
         [self] {
         if (self && self->_controller)
-            content::startDetached(
-                MobileDocTreeMenus::showCreateSheet(self, self->_controller, *self->_node->docNode, T::kNewChild),
-                QStringLiteral("新建子节点失败"));
+            content::startDetached(MobileDocTreeMenus::showCreateSheet(self->menuContext(), self->_controller,
+                                                                       *self->_node->docNode, T::kNewChild),
+                                   QStringLiteral("新建子节点失败"));
         },
         MobileKitStyle::current().primary);
     _more = new MobileDocTreeIconAction(QStringLiteral("more_horiz"), T::kMore, [self] {
         if (self && self->_controller)
-            content::startDetached(MobileDocTreeMenus::showNodeSheet(self, self->_controller, self->_node),
-                                   QStringLiteral("文档节点操作失败"));
+            content::startDetached(
+                MobileDocTreeMenus::showNodeSheet(self->menuContext(), self->_controller, self->_node),
+                QStringLiteral("文档节点操作失败"));
     });
     row->addWidget(new MobileDocTreeActionCluster({_add, _more}), 0, Qt::AlignVCenter);
 }
 
 MobileDocTreeNodeWidget::~MobileDocTreeNodeWidget() = default;
+
+QWidget *MobileDocTreeNodeWidget::menuContext()
+{
+    // The panel outlives a reload that rebuilds this row while a sheet or dialog is open.
+    auto *panel = dynamic_cast<QWidget *>(_dragHost);
+    return panel ? panel : this;
+}
 
 void MobileDocTreeNodeWidget::setZone(DragPosition zone)
 {

@@ -58,6 +58,7 @@ protected:
 
 private:
     void setZone(DragPosition zone);
+    QWidget *menuContext();
 
     QPointer<MobileDocTreeController> _controller;
     DuvuZirTreeNodePtr _node;

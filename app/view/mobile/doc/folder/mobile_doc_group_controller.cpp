@@ -17,12 +17,20 @@
 
 #include <QTimer>
 
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
 #include <cmath>
 #include <limits>
 
 namespace tavrio {
 
 namespace {
+
+// How long a leaving editor may wait for its first load: 10 s in 20 ms steps.
+constexpr auto kLoadWaitStep = std::chrono::milliseconds(20);
+constexpr int kLoadWaitSteps = 500;
 
 bool nonEmpty(const std::optional<QString> &text)
 {
@@ -258,6 +266,9 @@ void MobileDocGroupController::releaseContent()
         content::startDetached(
             [](ZoltRichContentController *c) -> QCoro::Task<void> {
                 std::unique_ptr<ZoltRichContentController> owned(c);
+                // Its first load still runs on the provider the controller owns: it ends first.
+                for (int i = 0; i < kLoadWaitSteps && !owned->editController() && owned->loadError().isEmpty(); ++i)
+                    co_await QCoro::sleepFor(kLoadWaitStep);
                 co_await owned->onDispose();
             }(leaving),
             QStringLiteral("保存文档失败"));
@@ -268,6 +279,8 @@ void MobileDocGroupController::releaseContent()
         content::startDetached(
             [](ZoltMindContentController *c) -> QCoro::Task<void> {
                 std::unique_ptr<ZoltMindContentController> owned(c);
+                for (int i = 0; i < kLoadWaitSteps && owned->isLoading(); ++i)
+                    co_await QCoro::sleepFor(kLoadWaitStep);
                 co_await owned->onDispose();
             }(leaving),
             QStringLiteral("保存文档失败"));

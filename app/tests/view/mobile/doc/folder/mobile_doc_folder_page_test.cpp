@@ -1,3 +1,4 @@
+#include "app/service/content/content_support.h"
 #include "app/tests/view/mobile/doc/folder/mobile_doc_folder_fixture.h"
 #include "app/view/desktop/doc/doc_group_tab_controller.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
@@ -292,6 +293,24 @@ TEST_P(MobileDocFolderPageTest, TheDocumentSheetFollowsTheOpenContent)
         return current && current->key == QStringLiteral("/mobile/doc/repo/") + repo + QStringLiteral("/search");
     }));
     EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("replaceRoute")), true);
+}
+
+TEST_P(MobileDocFolderPageTest, APageTornDownAtOnceLeavesItsLoadsHarmless)
+{
+    const auto a = addNode(repo, first, QStringLiteral("甲"), 0);
+    for (int i = 0; i < 3; ++i) {
+        auto *page = new MobileDocGroupView(new MobileDocGroupController(first, a.uuid.toString()));
+        page->resize(390, 800);
+        page->show();
+        if (i > 0)
+            QCoreApplication::processEvents();
+        if (i > 1)
+            waitUntil([&] { return page->controller()->hasContent(); }, 10000);
+        delete page;
+    }
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 20000));
+    settleUi();
+    EXPECT_TRUE(wait(docs().queryNode(a.uuid.toString())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileDocFolderPageTest, ::testing::Bool());

@@ -1,6 +1,7 @@
 #include "app/view/mobile/doc/mobile_doc_pages.h"
 
 #include "app/route/page_registry.h"
+#include "app/view/mobile/doc/folder/mobile_doc_group_pages.h"
 #include "app/view/mobile/doc/mobile_doc_page.h"
 #include "app/view/mobile/doc/repo/mobile_doc_repo_pages.h"
 #include "app/view/mobile/main/mobile_tabs.h"
@@ -19,6 +20,7 @@ void registerMobileDocPages()
                                    return new MobileDocPage(new MobileDocController);
                                });
     registerMobileDocRepoPages();
+    registerMobileDocGroupPages();
 }
 
 } // namespace tavrio

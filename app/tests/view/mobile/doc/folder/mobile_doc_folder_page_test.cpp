@@ -1,0 +1,319 @@
+#include "app/service/content/content_support.h"
+#include "app/tests/view/mobile/doc/folder/mobile_doc_folder_fixture.h"
+#include "app/view/desktop/doc/doc_group_tab_controller.h"
+#include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/view/desktop/note/zolt_mobile_mind_content_view.h"
+#include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/mobile/doc/folder/doc_tree_toggle_button.h"
+#include "app/view/mobile/doc/folder/mobile_doc_group_empty_state.h"
+#include "app/view/mobile/doc/folder/mobile_doc_group_menus.h"
+#include "app/view/mobile/doc/folder/mobile_doc_group_texts.h"
+#include "app/view/mobile/doc/folder/mobile_doc_group_title.h"
+#include "app/view/mobile/doc/tree/mobile_doc_tree_icon_action.h"
+#include "app/view/mobile/widgets/mobile_icon_button.h"
+#include "editor/widget/edit_surface.h"
+#include "mindmap/widgets/mind_map_widget.h"
+#include "ui_kit/utils/split_layout/split_layout_controller.h"
+
+#include <QInputMethodEvent>
+#include <QLineEdit>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+using T = MobileDocGroupTexts;
+
+class MobileDocFolderPageTest : public MobileDocFolderTest
+{
+};
+
+TEST_P(MobileDocFolderPageTest, TheTreeListsTheFoldersWithTheOpenOnesNodesAndOpensARichNodeForTyping)
+{
+    const auto rich = addNode(repo, first, QStringLiteral("需求说明"), 0);
+    addNode(repo, first, QStringLiteral("交互细节"), 0, rich.uuid.toString());
+    cloud_client::DuvuZirNode mind;
+    mind.title = QStringLiteral("功能脑图");
+    mind.docRepoId = repo;
+    mind.docGroupId = first;
+    mind.orderIndex = 1;
+    mind.docNodeType = QStringLiteral("mindmap");
+    wait(docs().createDocNode(mind));
+    open(first);
+    auto *c = controller();
+    EXPECT_TRUE(c->treeVisible()) << "a new page starts with the tree";
+    EXPECT_EQ(page()->titleButton()->shownText(), QStringLiteral("设计文档"));
+    EXPECT_EQ(page()->toggleButton()->accessibleName(), T::kHideTree);
+    EXPECT_TRUE(page()->divider()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return folderRows().size() == 2 && rowTitles().size() == 2; }));
+    EXPECT_EQ(rowTitles(), QStringList({QStringLiteral("需求说明"), QStringLiteral("功能脑图")}));
+    EXPECT_TRUE(folderRows()[0]->expanded());
+    EXPECT_TRUE(folderRows()[0]->createButton()) << "the open folder offers 新建节点";
+    EXPECT_FALSE(folderRows()[1]->createButton());
+    EXPECT_EQ(row(rich.uuid.toString())->node()->depth + 1, 1) << "one level in under its folder";
+    ASSERT_TRUE(page()->emptyState());
+    settleSplit();
+    png(window.get(), QStringLiteral("mobile_doc_folder_tree"));
+
+    // Expanding shows the child; the arrow toggles it.
+    tap(row(rich.uuid.toString())->expandButton());
+    ASSERT_TRUE(waitUntil([&] { return rowTitles().size() == 3; }));
+
+    tap(row(rich.uuid.toString()));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ZoltMobileRichContentView *>(page()->contentView()); }));
+    EXPECT_TRUE(c->richController());
+    EXPECT_EQ(c->treeController()->selectedNodeUuid, rich.uuid.toString());
+    ASSERT_TRUE(waitUntil([&] { return !c->treeVisible(); })) << "opening a node hides the tree";
+    auto *view = qobject_cast<ZoltMobileRichContentView *>(page()->contentView());
+    ASSERT_TRUE(waitUntil([&] { return view->surface() != nullptr; }));
+    settleSplit();
+    EXPECT_EQ(page()->titleButton()->shownText(), QStringLiteral("设计文档 / 需求说明"));
+    EXPECT_EQ(page()->toggleButton()->accessibleName(), T::kShowTree);
+    EXPECT_FALSE(page()->divider()->isVisible());
+
+    QTest::mouseClick(view->surface(), Qt::LeftButton, {}, QPoint(120, 30));
+    ASSERT_TRUE(waitUntil([&] { return c->isEditing(); }));
+    settleUi();
+    EXPECT_FALSE(page()->searchButton()->isVisible()) << "search hides while editing";
+    EXPECT_TRUE(page()->undoButton()->isVisible());
+    QTest::keyClicks(view->surface(), QStringLiteral("typed"));
+    ASSERT_TRUE(waitUntil([&] { return c->isCache(); }));
+    png(window.get(), QStringLiteral("mobile_doc_folder_editor"));
+
+    // Opening another node saves the edits first; the mind node gets the map's view.
+    tap(page()->toggleButton());
+    ASSERT_TRUE(waitUntil([&] { return c->treeVisible(); }));
+    settleSplit();
+    tap(row(mind.uuid.toString()));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ZoltMobileMindContentView *>(page()->contentView()); }));
+    EXPECT_TRUE(c->isMindMapContent());
+    EXPECT_FALSE(c->canUndo());
+    auto *mindView = qobject_cast<ZoltMobileMindContentView *>(page()->contentView());
+    ASSERT_TRUE(waitUntil([&] { return mindView->canvas() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto content = wait(docs().queryNodeContent(rich.uuid.toString()));
+        return content && content->docNodeContent.value_or(QString()).contains(QStringLiteral("typed"));
+    }));
+    wait(c->saveNote());
+    const auto mindContent = wait(docs().queryNodeContent(mind.uuid.toString()));
+    EXPECT_TRUE(!mindContent || mindContent->docNodeType != QStringLiteral("richtext"));
+}
+
+TEST_P(MobileDocFolderPageTest, ARouteNodeOpensAtOnceAndAMissingOneLeavesTheEmptyState)
+{
+    cloud_client::DuvuZirNode mind;
+    mind.title = QStringLiteral("脑图");
+    mind.docRepoId = repo;
+    mind.docGroupId = first;
+    mind.docNodeType = QStringLiteral("MindMap");
+    wait(docs().createDocNode(mind));
+    open(first, QVariantMap{{QStringLiteral("docNodeId"), mind.uuid.toString()}});
+    ASSERT_TRUE(waitUntil([&] { return controller()->mindController() != nullptr; }));
+    EXPECT_TRUE(controller()->isMindMapContent());
+    ASSERT_TRUE(waitUntil([&] { return !controller()->treeVisible(); }));
+    EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("docNodeContentId")),
+              mind.uuid.toString());
+
+    Routes::webRouter().goTo(QStringLiteral("/mobile/doc/group/") + second,
+                             QVariantMap{{QStringLiteral("docNodeId"), QStringLiteral("no-such-node")}});
+    settleUi();
+    ASSERT_TRUE(waitUntil([&] { return loaded() && controller()->docGroupId == second; }));
+    QTest::qWait(200);
+    EXPECT_FALSE(controller()->hasContent());
+    EXPECT_TRUE(page()->emptyState());
+}
+
+TEST_P(MobileDocFolderPageTest, AChildTypedIntoAMindNodeReachesItsStoredContent)
+{
+    cloud_client::DuvuZirNode mind;
+    mind.title = QStringLiteral("规划");
+    mind.docRepoId = repo;
+    mind.docGroupId = first;
+    mind.docNodeType = QStringLiteral("mindmap");
+    wait(docs().createDocNode(mind));
+    open(first);
+    ASSERT_TRUE(waitUntil([&] { return row(mind.uuid.toString()) != nullptr; }));
+    tap(row(mind.uuid.toString()));
+    auto *c = controller();
+    ASSERT_TRUE(waitUntil([&] { return c->mindController() && c->mindController()->mindMapController(); }));
+    auto *view = qobject_cast<ZoltMobileMindContentView *>(page()->contentView());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return view->canvas() != nullptr; }));
+    settleSplit();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
+    auto *map = c->mindController()->mindMapController();
+    auto *canvas = view->canvas();
+    ASSERT_TRUE(map->root());
+    map->selectState().setSelectNode(map->root());
+    canvas->setFocus();
+    EXPECT_FALSE(c->canUndo()) << "undo stays off for a mind map";
+    // Tab in the focus chain of this window moves focus on; the map's own add-child command is what Tab runs.
+    map->addChild();
+    ASSERT_TRUE(waitUntil([&] { return canvas->editor() && canvas->editor()->isVisible(); }));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("新想法"));
+    QApplication::sendEvent(canvas->editor(), &commit);
+    QTest::keyClick(canvas->editor(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return c->isCache(); }));
+    wait(c->saveNote());
+    const auto stored = wait(docs().queryNodeContent(mind.uuid.toString()));
+    ASSERT_TRUE(stored && stored->docNodeContent);
+    EXPECT_TRUE(stored->docNodeContent->contains(QStringLiteral("新想法"))) << stored->docNodeContent->toStdString();
+}
+
+TEST_P(MobileDocFolderPageTest, SwitchingRenamingAndDeletingFolders)
+{
+    const auto a = addNode(repo, first, QStringLiteral("甲"), 0);
+    const auto b = addNode(repo, second, QStringLiteral("乙"), 0);
+    const QString third = addGroup(repo, QStringLiteral("归档"), 2);
+    open(first);
+    ASSERT_TRUE(waitUntil([&] { return folderRows().size() == 3 && rowTitles().size() == 1; }));
+    auto *c = controller();
+
+    // A tap on another folder shows its nodes; the open document stays, highlighted only in its own folder.
+    wait(c->openDocNode(a));
+    c->toggleDocTree();
+    settleSplit();
+    tap(folderRows()[1]);
+    ASSERT_TRUE(
+        waitUntil([&] { return c->activeGroupId() == second && rowTitles() == QStringList({QStringLiteral("乙")}); }));
+    EXPECT_EQ(page()->titleButton()->shownText(), QStringLiteral("会议纪要"));
+    EXPECT_EQ(c->treeController()->repositoryId, repo);
+    EXPECT_TRUE(c->richController()) << "the open document stays open";
+    EXPECT_FALSE(c->treeController()->selectedNodeUuid);
+    wait(c->switchDocGroup(*wait(docs().queryDocGroup(first))));
+    EXPECT_EQ(c->treeController()->selectedNodeUuid, a.uuid.toString());
+    wait(c->switchDocGroup(*wait(docs().queryDocGroup(second))));
+    ASSERT_TRUE(waitUntil([&] { return rowTitles() == QStringList({QStringLiteral("乙")}); }));
+
+    // The folder sheet of the open folder, then its rename.
+    ASSERT_TRUE(openSheet(folderRows()[1]->moreButton()));
+    EXPECT_EQ(rowTitles(shownSheet()), QStringList({T::kRefreshFolder, T::kRenameFolder, T::kDeleteFolder}));
+    tap(row(shownSheet(), T::kRenameFolder));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }));
+    auto *field = shownDialog()->findChild<QLineEdit *>();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral("会议纪要"));
+    field->setText(QStringLiteral("   "));
+    tap(button(shownDialog(), QStringLiteral("确定")));
+    EXPECT_TRUE(shownDialog()) << "a blank name is refused";
+    field->setText(QStringLiteral("周会纪要"));
+    tap(button(shownDialog(), QStringLiteral("确定")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return wait(docs().queryDocGroup(second))->title == QStringLiteral("周会纪要"); }));
+    ASSERT_TRUE(waitUntil([&] { return page()->titleButton()->shownText() == QStringLiteral("周会纪要"); }));
+
+    // Deleting another folder only reloads.
+    EXPECT_EQ(MobileDocGroupMenus::deleteMessage(*wait(docs().queryDocGroup(third))),
+              QStringLiteral("确定要删除文件夹 \"归档\" 吗？此操作不可撤销。"));
+    ASSERT_TRUE(openSheet(folderRows()[2]->moreButton()));
+    EXPECT_EQ(rowTitles(shownSheet()).first(), T::kOpenFolder);
+    tap(row(shownSheet(), T::kDeleteFolder));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }));
+    tap(button(shownDialog(), QStringLiteral("取消")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }));
+    EXPECT_TRUE(wait(docs().queryDocGroup(third))) << "a cancelled delete changes nothing";
+    wait(c->deleteDocGroup(*wait(docs().queryDocGroup(third))));
+    ASSERT_TRUE(waitUntil([&] { return folderRows().size() == 2; }));
+    EXPECT_EQ(c->activeGroupId(), second);
+
+    // Deleting the open folder moves to the first one left.
+    wait(c->deleteDocGroup(*wait(docs().queryDocGroup(second))));
+    ASSERT_TRUE(waitUntil([&] { return c->activeGroupId() == first && folderRows().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return rowTitles() == QStringList({QStringLiteral("甲")}); }));
+
+    // The last one gives way to the repository page.
+    wait(c->deleteDocGroup(*wait(docs().queryDocGroup(first))));
+    ASSERT_TRUE(waitUntil([&] {
+        return GlobalRouteHistoryService::instance().current()->key == QStringLiteral("/mobile/doc/repo/") + repo;
+    }));
+    for (const auto &item : GlobalRouteHistoryService::instance().backList())
+        EXPECT_FALSE(item.key.startsWith(QStringLiteral("/mobile/doc/group/"))) << item.key.toStdString();
+    Q_UNUSED(b);
+}
+
+TEST_P(MobileDocFolderPageTest, TheTreeWidthIsRememberedAcrossPagesAndNeverZero)
+{
+    open(first);
+    auto *split = controller()->splitController();
+    settleSplit();
+    EXPECT_EQ(split->size, 390) << "full width before any width was seen";
+    split->updatePosition(260);
+    settleUi();
+    EXPECT_EQ(MobileDocGroupController::rememberedTreeWidth(), 260);
+    controller()->toggleDocTree();
+    settleSplit();
+    EXPECT_FALSE(controller()->treeVisible());
+    EXPECT_EQ(MobileDocGroupController::rememberedTreeWidth(), 260) << "closing keeps the width";
+    EXPECT_EQ(page()->toggleButton()->toolTip(), T::kShowTree);
+    png(window.get(), QStringLiteral("mobile_doc_folder_empty"));
+    tap(page()->emptyState()->showTreeButton());
+    settleSplit();
+    EXPECT_EQ(split->size, 260);
+    png(window.get(), QStringLiteral("mobile_doc_folder_split"));
+
+    Routes::webRouter().goTo(QStringLiteral("/mobile/doc/group/") + second);
+    settleUi();
+    ASSERT_TRUE(waitUntil([&] { return loaded() && controller()->docGroupId == second; }));
+    settleSplit();
+    EXPECT_EQ(controller()->splitController()->size, 260) << "a new page opens at the remembered width";
+}
+
+TEST_P(MobileDocFolderPageTest, TheDocumentSheetFollowsTheOpenContent)
+{
+    const auto a = addNode(repo, first, QStringLiteral("甲"), 0);
+    open(first);
+    ASSERT_TRUE(openSheet(page()->moreButton()));
+    EXPECT_EQ(rowTitles(shownSheet()), QStringList({T::kHideTree, T::kNewNode, T::kNewMindMap, T::kRefresh}));
+    tap(row(shownSheet(), T::kNewMindMap));
+    ASSERT_TRUE(waitUntil([&] { return wait(docs().queryDocNodeList(first)).size() == 2; }));
+    EXPECT_EQ(wait(docs().queryDocNodeList(first)).back().docNodeType, QStringLiteral("mindmap"));
+
+    wait(controller()->openDocNode(a));
+    ASSERT_TRUE(waitUntil([&] { return controller()->richController() != nullptr; }));
+    settleSplit();
+    ASSERT_TRUE(openSheet(page()->moreButton()));
+    const QStringList titles = rowTitles(shownSheet());
+    EXPECT_TRUE(titles.contains(T::kSave));
+    EXPECT_TRUE(titles.contains(T::kExportPdf));
+    EXPECT_EQ(titles.first(), T::kShowTree);
+    auto *save = row(shownSheet(), T::kSave);
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isEnabled()) << "nothing to save";
+    QTest::keyClick(shownSheet(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return shownSheet() == nullptr; }));
+
+    // The search opens this repository's own search, in place of the page.
+    tap(page()->searchButton());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto &current = GlobalRouteHistoryService::instance().current();
+        return current && current->key == QStringLiteral("/mobile/doc/repo/") + repo + QStringLiteral("/search");
+    }));
+    EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("replaceRoute")), true);
+}
+
+TEST_P(MobileDocFolderPageTest, APageTornDownAtOnceLeavesItsLoadsHarmless)
+{
+    const auto a = addNode(repo, first, QStringLiteral("甲"), 0);
+    for (int i = 0; i < 3; ++i) {
+        auto *page = new MobileDocGroupView(new MobileDocGroupController(first, a.uuid.toString()));
+        page->resize(390, 800);
+        page->show();
+        if (i > 0)
+            QCoreApplication::processEvents();
+        if (i > 1)
+            waitUntil([&] { return page->controller()->hasContent(); }, 10000);
+        delete page;
+    }
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 20000));
+    settleUi();
+    EXPECT_TRUE(wait(docs().queryNode(a.uuid.toString())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, MobileDocFolderPageTest, ::testing::Bool());
+
+} // namespace
+} // namespace tavrio::test

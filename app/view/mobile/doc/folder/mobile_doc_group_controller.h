@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/view/desktop/doc/doc_group_tab_controller.h"
+#include "app/view/mobile/doc/tree/mobile_doc_tree_controller.h"
+#include "cloud_client/src/protocol/doc_records.h"
+#include "ui_kit/utils/mvc/mvc_controller.h"
+#include "ui_kit/utils/split_layout/split_layout_controller.h"
+
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace tavrio {
+
+class DocServiceImpl;
+class ZoltMindContentController;
+class ZoltRichContentController;
+
+// The mobile folder page: the repository and its folders, the tree panel, the
+// split between tree and editor and the editor of the open node. Leaving a
+// node or the page saves its edits.
+class MobileDocGroupController final : public ui_kit::MvcContextController, public ui_kit::MvcMixin
+{
+    Q_OBJECT
+
+public:
+    MobileDocGroupController(QString docGroupId, std::optional<QString> docNodeId, QString spaceId = {},
+                             QObject *parent = nullptr);
+    ~MobileDocGroupController() override;
+
+    const QString docGroupId;
+    const std::optional<QString> docNodeId;
+
+    // The tree pane's width for the whole run, none before any was seen.
+    static std::optional<double> &rememberedTreeWidth();
+
+    DocGroupTabController *tabController() const { return _tab; }
+    MobileDocTreeController *treeController() const { return _tree; }
+    ui_kit::SplitLayoutController *splitController() const { return _split; }
+    ZoltRichContentController *richController() const { return _rich.get(); }
+    ZoltMindContentController *mindController() const { return _mind.get(); }
+    bool hasContent() const { return _rich || _mind; }
+    const std::optional<cloud_client::DuvuZirNode> &currentNode() const { return _currentNode; }
+
+    QString activeGroupId() const;
+    std::optional<cloud_client::DuvuZirGroup> activeGroup() const;
+    QList<cloud_client::DuvuZirGroup> groups() const;
+    QString repositoryId() const;
+    QString folderTitle() const;
+    bool treeVisible() const;
+    QString currentDocNodeType() const;
+    bool isMindMapContent() const;
+    bool isRichContent() const;
+    QString currentDocNodeTitle() const;
+    bool isEditing() const { return _editing && hasContent(); }
+    bool isCache() const;
+    bool canUndo() const;
+    bool canRedo() const;
+    // The view tells where the keyboard focus is.
+    void setEditing(bool editing);
+
+    void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
+    void onReplace(QWidget *context, ui_kit::MvcController *old) override;
+    void onDispose() override;
+
+    QCoro::Task<void> queryAndOpenDocNode(QString nodeId);
+    QCoro::Task<void> openDocNode(std::optional<cloud_client::DuvuZirNode> node);
+    QCoro::Task<void> saveNote();
+    QCoro::Task<void> switchDocGroup(cloud_client::DuvuZirGroup group);
+    QCoro::Task<void> refresh();
+    QCoro::Task<void> renameDocGroup(cloud_client::DuvuZirGroup group, QString title);
+    // After the user confirmed; leaves for the next folder, the repository page or back.
+    QCoro::Task<void> deleteDocGroup(cloud_client::DuvuZirGroup group);
+    void toggleDocTree();
+    void onSplitLayoutChanged();
+    void undo();
+    void redo();
+
+    DocServiceImpl &docService();
+
+Q_SIGNALS:
+    // The open editor is about to go: a view showing it lets go first.
+    void contentAboutToChange();
+
+private:
+    void handleTabControllerChanged();
+    void bindTree();
+    void bindSplit();
+    void releaseContent();
+    void startDetached(QCoro::Task<void> task, const QString &label);
+
+    QString _spaceId;
+    QPointer<DocGroupTabController> _tab;
+    QPointer<MobileDocTreeController> _tree;
+    QPointer<ui_kit::SplitLayoutController> _split;
+    std::unique_ptr<ZoltRichContentController> _rich;
+    std::unique_ptr<ZoltMindContentController> _mind;
+    std::optional<cloud_client::DuvuZirNode> _currentNode;
+    bool _editing = false;
+    bool _frameUpdatePending = false;
+};
+
+} // namespace tavrio

@@ -1,0 +1,216 @@
+#include "app/view/mobile/doc/tree/mobile_doc_tree_controller.h"
+
+#include "app/service/content/content_support.h"
+#include "app/service/doc/doc_service_impl.h"
+#include "app/utils/space_util.h"
+#include "app/view/desktop/doc/duvu_zir_tree_controller.h"
+#include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace tavrio {
+
+namespace {
+
+QList<cloud_client::DuvuZirNode> plainRows(const QList<DuvuZirNodePtr> &rows)
+{
+    QList<cloud_client::DuvuZirNode> out;
+    out.reserve(rows.size());
+    for (const auto &row : rows)
+        out << *row;
+    return out;
+}
+
+void addUnique(QList<DuvuZirNodePtr> &set, QSet<QString> &seen, const DuvuZirNodePtr &row)
+{
+    if (!seen.contains(row->uuid.toString())) {
+        seen.insert(row->uuid.toString());
+        set << row;
+    }
+}
+
+} // namespace
+
+MobileDocTreeController::MobileDocTreeController(QString spaceId, QObject *parent)
+    : MvcController(parent), _spaceId(std::move(spaceId)), _scroll(new ui_kit::IndexedListViewController(this))
+{
+}
+
+MobileDocTreeController::~MobileDocTreeController() = default;
+
+DocServiceImpl &MobileDocTreeController::docService()
+{
+    if (_spaceId.isEmpty())
+        _spaceId = SpaceUtil::getCurrentSpaceId();
+    return DocServiceImpl::getInstance(_spaceId);
+}
+
+void MobileDocTreeController::onInit(QWidget *, ui_kit::MvcViewBase *)
+{
+    content::startDetached(refresh(), QStringLiteral("加载文档树失败"));
+}
+
+void MobileDocTreeController::onReplace(QWidget *, ui_kit::MvcController *old)
+{
+    auto *previous = qobject_cast<MobileDocTreeController *>(old);
+    if (!previous || previous == this)
+        return;
+    groupId = previous->groupId;
+    repositoryId = previous->repositoryId;
+    tree = previous->tree;
+    selectedNodeUuid = previous->selectedNodeUuid;
+    if (previous->_scroll) {
+        delete _scroll;
+        _scroll = previous->_scroll;
+        _scroll->setParent(this);
+    }
+}
+
+QCoro::Task<void> MobileDocTreeController::refresh()
+{
+    co_await fetchDocTree();
+}
+
+QCoro::Task<void> MobileDocTreeController::fetchDocTree()
+{
+    const quint64 run = ++_loadGeneration;
+    const QString group = groupId;
+    QPointer<MobileDocTreeController> self(this);
+    const QList<cloud_client::DuvuZirNode> rows = co_await docService().queryDocNodeList(group);
+    if (!self || run != _loadGeneration || group != groupId)
+        co_return;
+    buildTree(rows);
+}
+
+void MobileDocTreeController::buildTree(const QList<cloud_client::DuvuZirNode> &rows)
+{
+    const QHash<QString, bool> expanded = tree ? tree->getExpandStatus() : QHash<QString, bool>();
+    QList<DuvuZirNodePtr> shared;
+    shared.reserve(rows.size());
+    for (const auto &row : rows)
+        shared << std::make_shared<cloud_client::DuvuZirNode>(row);
+    tree = std::make_shared<DuvuZirTree>(DuvuZirTree::build(
+        shared, [&expanded](const cloud_client::DuvuZirNode &row) { return expanded.value(row.uuid.toString()); }));
+    updateView();
+}
+
+QCoro::Task<void> MobileDocTreeController::createDocNode(std::optional<cloud_client::DuvuZirNode> parent,
+                                                         std::optional<QString> nodeType)
+{
+    QList<DuvuZirTreeNodePtr> siblings;
+    if (tree) {
+        if (!parent)
+            siblings = tree->roots.value_or(QList<DuvuZirTreeNodePtr>());
+        else if (const auto *p = tree->findDocNode(parent->uuid.toString()))
+            siblings = p->children;
+    }
+    qint64 order = 0;
+    if (!siblings.isEmpty()) {
+        qint64 largest = 0;
+        for (const auto &s : siblings)
+            largest = std::max(largest, orderIndexOf(*s->docNode));
+        order = largest + 1;
+    }
+    cloud_client::DuvuZirNode row;
+    row.uuid = cloud_client::UuidValue::generate();
+    if (parent)
+        row.puuid = parent->uuid.toString();
+    row.title = kNewNodeTitle;
+    row.docNodeType = nodeType;
+    row.docRepoId = repositoryId;
+    row.docGroupId = groupId;
+    row.orderIndex = order;
+    QPointer<MobileDocTreeController> self(this);
+    co_await docService().createDocNode(row);
+    if (!self)
+        co_return;
+    co_await refresh();
+}
+
+QCoro::Task<void> MobileDocTreeController::renameDocNode(DuvuZirNodePtr node, QString title)
+{
+    node->title = title;
+    QPointer<MobileDocTreeController> self(this);
+    co_await docService().updateDocNode(*node);
+    if (self)
+        updateView();
+}
+
+QCoro::Task<void> MobileDocTreeController::moveDocNode(DuvuZirNodePtr node, int direction)
+{
+    if (!tree)
+        co_return;
+    const auto held = tree;
+    held->moveDocNode(*node, direction);
+    QPointer<MobileDocTreeController> self(this);
+    if (const auto siblings = getBrotherNodeList(*node, *held))
+        co_await docService().updateDocNodeList(plainRows(*siblings));
+    if (self)
+        updateView();
+}
+
+bool MobileDocTreeController::canMoveDocNode(const DuvuZirTreeNode &target, const DuvuZirTreeNode &dragged) const
+{
+    return tree && DuvuZirTree::canDrag(target, dragged);
+}
+
+QCoro::Task<void> MobileDocTreeController::moveDocNodeByDrag(DuvuZirTreeNodePtr target, DuvuZirTreeNodePtr dragged,
+                                                             DragPosition position)
+{
+    if (!tree || !target || !dragged)
+        co_return;
+    const auto held = tree;
+    const auto before = held->getParentStatus();
+    switch (position) {
+    case DragPosition::top: held->dragToTop(*target, dragged); break;
+    case DragPosition::bottom: held->dragToBottom(*target, dragged); break;
+    case DragPosition::center: held->dragToChildren(*target, dragged); break;
+    case DragPosition::none: break;
+    }
+    QList<DuvuZirNodePtr> changed;
+    QSet<QString> seen;
+    if (const auto siblings = getBrotherNodeList(*dragged->docNode, *held))
+        for (const auto &row : *siblings)
+            addUnique(changed, seen, row);
+    const auto after = held->getParentStatus();
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (before.value(it.key()) != it.value())
+            if (const auto *moved = held->findDocNode(it.key()))
+                addUnique(changed, seen, moved->docNode);
+    QPointer<MobileDocTreeController> self(this);
+    co_await docService().updateDocNodeList(plainRows(changed));
+    if (self)
+        updateView();
+}
+
+std::optional<QList<DuvuZirNodePtr>> MobileDocTreeController::getBrotherNodeList(const cloud_client::DuvuZirNode &node,
+                                                                                 const DuvuZirTree &tree)
+{
+    return DuvuZirTreeController::getBrotherNodeList(node, tree);
+}
+
+QCoro::Task<void> MobileDocTreeController::deleteDocNodeList(QList<DuvuZirNodePtr> nodes)
+{
+    if (nodes.isEmpty())
+        co_return;
+    QPointer<MobileDocTreeController> self(this);
+    const auto answer = co_await docService().deleteDocNodeList(plainRows(nodes));
+    if (!self || answer.code != 200)
+        co_return;
+    co_await refresh();
+}
+
+void MobileDocTreeController::openDocNode(const cloud_client::DuvuZirNode &node)
+{
+    selectedNodeUuid = node.uuid.toString();
+    updateView();
+}
+
+QList<DuvuZirTreeNodePtr> MobileDocTreeController::visibleNodes() const
+{
+    return tree ? tree->getExpandedList() : QList<DuvuZirTreeNodePtr>();
+}
+
+} // namespace tavrio

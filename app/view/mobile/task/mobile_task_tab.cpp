@@ -63,6 +63,11 @@ MobileTaskTab::MobileTaskTab(MobileTaskController *tasks, QWidget *parent) : QWi
     rebuild();
 }
 
+TaskTimeView *MobileTaskTab::timerView() const
+{
+    return _timerView;
+}
+
 QString MobileTaskTab::shownState() const
 {
     if (_timerView && _states->currentWidget() == _timerView)

@@ -26,7 +26,7 @@ public:
     // "spinner", "list" or "timer".
     QString shownState() const;
     MobileTaskListView *listView() const { return _listView; }
-    TaskTimeView *timerView() const { return _timerView; }
+    TaskTimeView *timerView() const;
     MobileNoteFab *startFab() const { return _startFab; }
     MobileNoteFab *createFab() const { return _createFab; }
 

@@ -42,8 +42,8 @@ CountdownEditDialog::Parts CountdownEditDialog::create(QWidget *context, ZoltTas
     parts.field->setMinimumHeight(DesktopLayoutTokens::Control::field);
     parts.field->setFont(style.body.font);
     column->addWidget(parts.field);
-    column->addWidget(
-        new MobileText(texts::kQuickPick, MobileKitStyle::font(13, QFont::DemiBold), &MobileKitStyle::onSurfaceVariant));
+    column->addWidget(new MobileText(texts::kQuickPick, MobileKitStyle::font(13, QFont::DemiBold),
+                                     &MobileKitStyle::onSurfaceVariant));
     auto *grid = new QGridLayout;
     grid->setSpacing(8);
     int index = 0;

@@ -107,8 +107,8 @@ MobileTaskTimerView::MobileTaskTimerView(ZoltTaskTimerController *timer, Options
     auto *quickColumn = new QVBoxLayout(_quick);
     quickColumn->setContentsMargins(0, 0, 0, 0);
     quickColumn->setSpacing(10);
-    quickColumn->addWidget(
-        new MobileText(texts::kQuickPick, MobileKitStyle::font(14, QFont::DemiBold), &MobileKitStyle::onSurfaceVariant));
+    quickColumn->addWidget(new MobileText(texts::kQuickPick, MobileKitStyle::font(14, QFont::DemiBold),
+                                          &MobileKitStyle::onSurfaceVariant));
     auto *grid = new QGridLayout;
     grid->setSpacing(10);
     int index = 0;

@@ -79,15 +79,14 @@ MobileTaskProgressPage::MobileTaskProgressPage(MobileTaskProgressController *con
 
 void MobileTaskProgressPage::registerPage()
 {
-    PageRegistry::registerPage(
-        QStringLiteral("MobileTaskProgressPage"),
-        [](const RouteState &state, const RouteInputs &in, const RouteEntry &) -> QWidget * {
-            const QString taskId = in.inputs.value(QStringLiteral("taskId")).toString();
-            std::optional<QString> nodeId;
-            if (state.hasQuery(QStringLiteral("nodeId")))
-                nodeId = state.query(QStringLiteral("nodeId"));
-            return new MobileTaskProgressPage(new MobileTaskProgressController(taskId, nodeId));
-        });
+    PageRegistry::registerPage(QStringLiteral("MobileTaskProgressPage"),
+                               [](const RouteState &state, const RouteInputs &in, const RouteEntry &) -> QWidget * {
+                                   const QString taskId = in.inputs.value(QStringLiteral("taskId")).toString();
+                                   std::optional<QString> nodeId;
+                                   if (state.hasQuery(QStringLiteral("nodeId")))
+                                       nodeId = state.query(QStringLiteral("nodeId"));
+                                   return new MobileTaskProgressPage(new MobileTaskProgressController(taskId, nodeId));
+                               });
 }
 
 void MobileTaskProgressPage::build()

@@ -37,9 +37,9 @@ ProgressRecordLine ProgressRecordLine::of(const cloud_client::ZoltTaskNodeRecord
         if (!item.isEmpty())
             parts << item;
     }
-    const std::optional<QDateTime> when =
-        record.eventTime ? std::optional(QDateTime::fromMSecsSinceEpoch(record.eventTime->ms(), base::localZone()))
-                         : std::nullopt;
+    const std::optional<QDateTime> when = record.eventTime ? std::optional(
+                                              QDateTime::fromMSecsSinceEpoch(record.eventTime->ms(), base::localZone()))
+                                                           : std::nullopt;
     parts << ZoltDateUtils::formateSimpleDateTime(when);
     if (record.actualTime.value_or(0) > 0)
         parts << texts::kSpentPrefix + ZoltDateUtils::formatDuration(record.actualTime);

@@ -1,6 +1,6 @@
 #include "app/view/mobile/task/progress/progress_time_picker_sheet.h"
 
-#include "app/view/mobile/task/progress/duration_wheel.h"
+#include "app/view/desktop/task/detail/progress/duration_wheel.h"
 #include "app/view/mobile/task/progress/progress_duration.h"
 #include "app/view/mobile/task/progress/progress_palette.h"
 #include "app/view/mobile/task/progress/progress_texts.h"
@@ -38,7 +38,8 @@ protected:
         p.setPen(QPen(palette.border, 1));
         p.drawPath(shape);
         // The band of the chosen values.
-        const QRectF band(8, height() / 2.0 - DurationWheel::kRowHeight / 2.0, width() - 16, DurationWheel::kRowHeight);
+        const QRectF band(8, height() / 2.0 - DurationWheel::kItemHeight / 2.0, width() - 16,
+                          DurationWheel::kItemHeight);
         p.setPen(Qt::NoPen);
         p.setBrush(palette.accentFill);
         p.drawRoundedRect(band, 8, 8);
@@ -63,12 +64,9 @@ ProgressTimePickerSheet::ProgressTimePickerSheet(std::optional<qint64> initialMs
     auto *row = new QHBoxLayout(area);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(4);
-    _hours = new DurationWheel(100, texts::kHours);
-    _minutes = new DurationWheel(60, texts::kMinutes);
-    _seconds = new DurationWheel(60, texts::kSeconds);
-    _hours->setValue(initial.hours);
-    _minutes->setValue(initial.minutes);
-    _seconds->setValue(initial.seconds);
+    _hours = new DurationWheel(100, initial.hours, texts::kHours);
+    _minutes = new DurationWheel(60, initial.minutes, texts::kMinutes);
+    _seconds = new DurationWheel(60, initial.seconds, texts::kSeconds);
     row->addWidget(_hours, 1);
     row->addWidget(colon(), 0, Qt::AlignVCenter);
     row->addWidget(_minutes, 1);
@@ -91,7 +89,7 @@ ProgressTimePickerSheet::ProgressTimePickerSheet(std::optional<qint64> initialMs
 
 qint64 ProgressTimePickerSheet::chosenMs() const
 {
-    return ProgressDuration{_hours->value(), _minutes->value(), _seconds->value()}.toMs();
+    return ProgressDuration{int(_hours->value()), int(_minutes->value()), int(_seconds->value())}.toMs();
 }
 
 BottomSheetHost *ProgressTimePickerSheet::createHost(QWidget *context, ProgressTimePickerSheet *sheet)

@@ -39,7 +39,8 @@ ProgressTimelineEntry::ProgressTimelineEntry(ProgressRecordLine line, QWidget *p
 int ProgressTimelineEntry::heightForWidth(int width) const
 {
     const int textWidth = width - kTextLeft - kPad;
-    const int text = textHeight(titleFont(), _line.title, textWidth) + 4 + textHeight(detailFont(), _line.detail, textWidth);
+    const int text = textHeight(titleFont(), _line.title, textWidth) + 4
+                     + textHeight(detailFont(), _line.detail, textWidth);
     return qMax(kBadge, text) + 2 * kPad;
 }
 

@@ -8,9 +8,8 @@
 
 namespace tavrio {
 
-MobileTaskTimerController::MobileTaskTimerController(QString id, base::Clock *clock,
-                                                     ui_kit::DelayScheduler *scheduler, TaskService *taskService,
-                                                     QObject *parent)
+MobileTaskTimerController::MobileTaskTimerController(QString id, base::Clock *clock, ui_kit::DelayScheduler *scheduler,
+                                                     TaskService *taskService, QObject *parent)
     : ui_kit::MvcController(parent), taskId(std::move(id)), _clock(clock), _scheduler(scheduler),
       _taskService(taskService)
 {
@@ -99,8 +98,7 @@ void MobileTaskTimerController::writeRecord(const QString &id, const QString &ev
     cloud_client::ZoltTaskNodeRecord record;
     record.taskId = id;
     record.eventType = eventType;
-    content::startDetached(taskService()->createTaskNodeRecord(std::move(record)),
-                           QStringLiteral("写入计时记录失败"));
+    content::startDetached(taskService()->createTaskNodeRecord(std::move(record)), QStringLiteral("写入计时记录失败"));
 }
 
 void MobileTaskTimerController::onStartTimer()

@@ -34,8 +34,8 @@ public:
     // Null clock, scheduler or service: the process clock, Qt timers and the
     // current space's task service.
     explicit MobileTaskTimerController(QString taskId, base::Clock *clock = nullptr,
-                                       ui_kit::DelayScheduler *scheduler = nullptr,
-                                       TaskService *taskService = nullptr, QObject *parent = nullptr);
+                                       ui_kit::DelayScheduler *scheduler = nullptr, TaskService *taskService = nullptr,
+                                       QObject *parent = nullptr);
     ~MobileTaskTimerController() override;
 
     QString taskId;

@@ -6,7 +6,7 @@
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 #include "app/view/desktop/task/tree/task_node_list_controller.h"
 #include "app/view/mobile/task/countdown/mobile_task_timer_view.h"
-#include "app/view/mobile/task/timer/task_time_item_row.h"
+#include "app/view/mobile/task/item_row/mobile_task_item_row.h"
 #include "app/view/mobile/task/timer/timer_item_list.h"
 #include "app/view/mobile/task/timer/timer_page_indicator.h"
 #include "app/view/mobile/task/timer/timer_page_view.h"
@@ -48,6 +48,21 @@ bool MobileTaskTimerPage::ownsRoute() const
 {
     const QWidget *shown = Routes::webRouter().currentPage();
     return shown && (shown == this || shown->isAncestorOf(this));
+}
+
+TaskNodeListController *MobileTaskTimerPage::taskNodeList() const
+{
+    return controller()->taskNodeListController;
+}
+
+void MobileTaskTimerPage::updatePageView()
+{
+    controller()->updateView();
+}
+
+void MobileTaskTimerPage::refreshPage()
+{
+    content::startDetached(controller()->refresh(), QStringLiteral("刷新计时任务失败"));
 }
 
 void MobileTaskTimerPage::build()
@@ -117,17 +132,19 @@ void MobileTaskTimerPage::build()
     (new QVBoxLayout(loadingBox))->addWidget(_loading, 0, Qt::AlignCenter);
     taskStack->addWidget(loadingBox);
     TaskNodeListController *tree = c->taskNodeListController;
-    const auto rows = [self, tree](const TaskTreeNodePtr &node, int) -> QWidget * {
-        return new TaskTimeItemRow(node, tree, [self] {
-            if (self)
-                self->controller()->updateView();
-        });
+    const auto rows = [self](const TaskTreeNodePtr &node, int index) -> QWidget * {
+        if (!self)
+            return nullptr;
+        auto *row = new MobileTaskItemRow(MobileTaskItemRow::Kind::timer, self.data(), self->_dragLayer);
+        row->setNode(node, index);
+        return row;
     };
     _items = new TimerItemList(tree, rows, reload, [self] {
         if (self)
             content::startDetached(self->controller()->refresh(), QStringLiteral("刷新计时任务失败"));
     });
     taskStack->addWidget(_items);
+    _dragLayer = MobileTaskItemRow::makeDragLayer(_items->rowArea(), tree, this);
 
     _pages = new TimerPageView({countdownScroll, taskStack});
     connect(_pages, &TimerPageView::pageChanged, this, [this](int page) { controller()->setCurrentPage(page); });

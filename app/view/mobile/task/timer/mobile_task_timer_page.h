@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/view/mobile/task/item_row/mobile_task_item_row_host.h"
 #include "app/view/mobile/task/timer/mobile_task_timer_controller.h"
 #include "ui_kit/utils/mvc/mvc_view.h"
 
@@ -11,9 +12,10 @@ class MobileTopBar;
 class TimerItemList;
 class TimerPageIndicator;
 class TimerPageView;
+class TreeDragLayer;
 
 // "计时器": the countdown of one task beside the task's summary and items.
-class MobileTaskTimerPage final : public ui_kit::MvcView<MobileTaskTimerController>
+class MobileTaskTimerPage final : public ui_kit::MvcView<MobileTaskTimerController>, public MobileTaskItemRowHost
 {
     Q_OBJECT
 
@@ -31,6 +33,10 @@ public:
     // Whether the router's page on show is this page, so closing it pops only itself.
     bool ownsRoute() const;
 
+    TaskNodeListController *taskNodeList() const override;
+    void updatePageView() override;
+    void refreshPage() override;
+
 protected:
     void build() override;
     void rebuild() override;
@@ -47,6 +53,7 @@ private:
     QWidget *_taskPage = nullptr;
     MobileText *_loading = nullptr;
     TimerItemList *_items = nullptr;
+    TreeDragLayer *_dragLayer = nullptr;
 };
 
 } // namespace tavrio

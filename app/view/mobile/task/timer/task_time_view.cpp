@@ -8,9 +8,9 @@
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 #include "app/view/desktop/task/tree/task_node_list_controller.h"
 #include "app/view/mobile/task/countdown/mobile_task_timer_view.h"
+#include "app/view/mobile/task/item_row/mobile_task_item_row.h"
 #include "app/view/mobile/task/mobile_task_controller.h"
 #include "app/view/mobile/task/timer/mobile_task_timer_controller.h"
-#include "app/view/mobile/task/timer/task_time_item_row.h"
 #include "app/view/mobile/task/timer/timer_item_list.h"
 #include "app/view/mobile/task/timer/timer_page_view.h"
 #include "app/view/mobile/task/timer/timer_task_link_card.h"
@@ -76,18 +76,18 @@ TaskTimeView::TaskTimeView(MobileTaskController *tasks, base::Clock *clock, ui_k
     (new QVBoxLayout(_taskLoading))->addWidget(loading, 0, Qt::AlignCenter);
     _taskStack->addWidget(_taskLoading);
     QPointer<TaskTimeView> self(this);
-    const auto rows = [self](const TaskTreeNodePtr &node, int) -> QWidget * {
+    const auto rows = [self](const TaskTreeNodePtr &node, int index) -> QWidget * {
         if (!self)
             return nullptr;
-        return new TaskTimeItemRow(node, self->_nodes, [self] {
-            if (self)
-                self->render();
-        });
+        auto *row = new MobileTaskItemRow(MobileTaskItemRow::Kind::plain, self.data(), nullptr);
+        row->setNode(node, index);
+        return row;
     };
     _items = new TimerItemList(
-        _nodes, rows, [self]() -> QCoro::Task<void> {
-        if (self)
-            co_await self->pullRefresh();
+        _nodes, rows,
+        [self]() -> QCoro::Task<void> {
+            if (self)
+                co_await self->pullRefresh();
         },
         [self] {
         if (self && self->_tasks)
@@ -181,6 +181,11 @@ QCoro::Task<void> TaskTimeView::loadTimerTask(QString id)
     }
     if (self)
         loadingTask = false;
+}
+
+void TaskTimeView::refreshPage()
+{
+    content::startDetached(pullRefresh(), QStringLiteral("刷新计时任务失败"));
 }
 
 QCoro::Task<void> TaskTimeView::pullRefresh()

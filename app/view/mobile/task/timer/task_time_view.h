@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/view/mobile/task/item_row/mobile_task_item_row_host.h"
 #include "cloud_client/src/protocol/entity_records.h"
 
 #include <QPointer>
@@ -30,7 +31,7 @@ class ZoltTaskTimerController;
 // The task tab while a task timer runs: it finds the running task in the
 // configuration store by itself, shows its countdown and, on a second page,
 // the task with its items. It follows the store, not its own buttons.
-class TaskTimeView final : public QWidget
+class TaskTimeView final : public QWidget, public MobileTaskItemRowHost
 {
     Q_OBJECT
 
@@ -56,6 +57,10 @@ public:
     MobileTaskTimerView *countdown() const { return _countdown; }
     TimerItemList *itemList() const { return _items; }
     QWidget *taskLoadingText() const { return _taskLoading; }
+
+    TaskNodeListController *taskNodeList() const override { return _nodes; }
+    void updatePageView() override { render(); }
+    void refreshPage() override;
 
 private:
     QCoro::Task<void> loadTimerTask(QString id);

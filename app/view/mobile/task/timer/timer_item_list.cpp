@@ -15,7 +15,7 @@ namespace tavrio {
 
 namespace texts = timer_texts;
 
-TimerItemList::TimerItemList(TaskNodeListController *tree, RowFactory rows, Refresh refresh,
+TimerItemList::TimerItemList(TaskNodeListController *tree, RowFactory rows, Refresh onPull,
                              std::function<void()> afterCreate, QWidget *parent)
     : QWidget(parent), _tree(tree), _rowFactory(std::move(rows))
 {
@@ -54,7 +54,7 @@ TimerItemList::TimerItemList(TaskNodeListController *tree, RowFactory rows, Refr
     _content->addStretch(1);
     _scroll->setWidget(body);
     column->addWidget(_scroll, 1);
-    _pull = new MobilePullToRefresh(_scroll, std::move(refresh));
+    _pull = new MobilePullToRefresh(_scroll, std::move(onPull));
 
     _input = new TaskItemInputBar(tree, std::move(afterCreate));
     column->addWidget(_input);

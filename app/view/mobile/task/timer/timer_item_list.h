@@ -31,13 +31,15 @@ public:
     using RowFactory = std::function<QWidget *(const TaskTreeNodePtr &node, int index)>;
     using Refresh = std::function<QCoro::Task<void>()>;
 
-    TimerItemList(TaskNodeListController *tree, RowFactory rows, Refresh refresh, std::function<void()> afterCreate,
+    TimerItemList(TaskNodeListController *tree, RowFactory rows, Refresh onPull, std::function<void()> afterCreate,
                   QWidget *parent = nullptr);
 
     // Replaces the card at the top of the list; the list owns it.
     void setCard(QWidget *card);
     QWidget *card() const { return _card; }
     QScrollArea *scrollArea() const { return _scroll; }
+    // The widget holding the rows, for a drag layer over them.
+    QWidget *rowArea() const { return _rowBox; }
     MobilePullToRefresh *pull() const { return _pull; }
     TaskItemInputBar *inputBar() const { return _input; }
     QList<QWidget *> rows() const { return _rows; }

@@ -32,8 +32,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(MobileKitStyle::withOpacity(k.primary, 0.3 + 0.7 * w));
-        const double pill = TimerPageIndicator::kOtherWidth +
-                            (TimerPageIndicator::kCurrentWidth - TimerPageIndicator::kOtherWidth) * w;
+        const double pill = TimerPageIndicator::kOtherWidth
+                            + (TimerPageIndicator::kCurrentWidth - TimerPageIndicator::kOtherWidth) * w;
         const QRectF box((width() - pill) / 2, (height() - 8) / 2.0, pill, 8);
         p.drawRoundedRect(box, 4, 4);
         if (hasKeyboardFocus()) {

@@ -107,8 +107,8 @@ bool TimerPageView::eventFilter(QObject *watched, QEvent *event)
             return false;
         auto *e = static_cast<QMouseEvent *>(event);
         const QPoint delta = e->globalPosition().toPoint() - _pressAt;
-        if (!_dragging && std::abs(delta.x()) > QApplication::startDragDistance() &&
-            std::abs(delta.x()) > std::abs(delta.y()))
+        if (!_dragging && std::abs(delta.x()) > QApplication::startDragDistance()
+            && std::abs(delta.x()) > std::abs(delta.y()))
             _dragging = true;
         if (_dragging && width() > 0) {
             _slide->stop();
@@ -131,8 +131,7 @@ bool TimerPageView::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

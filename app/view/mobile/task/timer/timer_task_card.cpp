@@ -67,8 +67,7 @@ TimerTaskCard::TimerTaskCard(const cloud_client::ZoltTask &task, QWidget *parent
 
     const QString description = task.description.value_or(QString());
     if (!description.trimmed().isEmpty())
-        column->addWidget(
-            new MobileText(description, MobileKitStyle::font(13), &MobileKitStyle::onSurfaceVariant, 3));
+        column->addWidget(new MobileText(description, MobileKitStyle::font(13), &MobileKitStyle::onSurfaceVariant, 3));
 
     _tags = timerTaskTags(task.tags);
     if (!_tags.isEmpty()) {

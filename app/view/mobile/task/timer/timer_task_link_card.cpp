@@ -28,8 +28,7 @@ protected:
 
 } // namespace
 
-TimerTaskLinkCard::TimerTaskLinkCard(const std::optional<QString> &name, std::function<void()> onTap,
-                                     QWidget *parent)
+TimerTaskLinkCard::TimerTaskLinkCard(const std::optional<QString> &name, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("timerTaskLinkCard"));

@@ -25,9 +25,13 @@ TEST(CountdownLimitTest, AcceptsOnlyWholeMinutesAboveZero)
     {
         QString text;
         std::optional<qint64> minutes;
-    } cases[] = {{QStringLiteral("25"), 25},     {QStringLiteral(" 7 "), 7},     {QStringLiteral("1000"), 1000},
-                 {QStringLiteral("0"), std::nullopt}, {QStringLiteral("-5"), std::nullopt},
-                 {QStringLiteral("abc"), std::nullopt}, {QStringLiteral("2.5"), std::nullopt},
+    } cases[] = {{QStringLiteral("25"), 25},
+                 {QStringLiteral(" 7 "), 7},
+                 {QStringLiteral("1000"), 1000},
+                 {QStringLiteral("0"), std::nullopt},
+                 {QStringLiteral("-5"), std::nullopt},
+                 {QStringLiteral("abc"), std::nullopt},
+                 {QStringLiteral("2.5"), std::nullopt},
                  {QString(), std::nullopt}};
     for (const auto &c : cases)
         EXPECT_EQ(countdown_limit::acceptedMinutes(c.text), c.minutes) << c.text.toStdString();

@@ -1,5 +1,5 @@
 #include "app/tests/view/mobile/task/timer/task_timer_fixture.h"
-#include "app/view/mobile/task/progress/duration_wheel.h"
+#include "app/view/desktop/task/detail/progress/duration_wheel.h"
 #include "app/view/mobile/task/progress/mobile_task_progress_page.h"
 #include "app/view/mobile/task/progress/progress_action_row.h"
 #include "app/view/mobile/task/progress/progress_duration.h"
@@ -29,7 +29,7 @@ TEST(ProgressDurationTest, WheelsFromAndToMilliseconds)
     } cases[] = {
         {std::nullopt, 0, 0, 0, 0},
         {0, 0, 0, 0, 0},
-        {59'999, 0, 0, 59, 59'000},                      // fractions of a second drop
+        {59'999, 0, 0, 59, 59'000}, // fractions of a second drop
         {3'661'000, 1, 1, 1, 3'661'000},
         {(99 * 3600 + 59 * 60 + 59) * 1000LL, 99, 59, 59, (99 * 3600 + 59 * 60 + 59) * 1000LL},
         {(123 * 3600 + 4 * 60 + 5) * 1000LL, 23, 4, 5, (23 * 3600 + 4 * 60 + 5) * 1000LL}, // hours modulo 100
@@ -41,7 +41,8 @@ TEST(ProgressDurationTest, WheelsFromAndToMilliseconds)
         EXPECT_EQ(d.seconds, c.s);
         EXPECT_EQ(d.toMs(), c.back);
     }
-    EXPECT_EQ((ProgressDuration{101, 61, 62}.toMs()), (1 * 3600 + 1 * 60 + 2) * 1000LL) << "each wheel modulo its range";
+    EXPECT_EQ((ProgressDuration{101, 61, 62}.toMs()), (1 * 3600 + 1 * 60 + 2) * 1000LL)
+        << "each wheel modulo its range";
 }
 
 TEST(ProgressRecordLineTest, TitlesAndDetailsPerKind)
@@ -73,19 +74,21 @@ TEST(ProgressRecordLineTest, TitlesAndDetailsPerKind)
         QString title;
         QString detail;
     } cases[] = {
-        {make(QStringLiteral("completed"), std::nullopt, std::nullopt, std::nullopt), QStringLiteral("check_circle"), false,
-         QStringLiteral("完成任务项"), QStringLiteral("今天 09:05")},
+        {make(QStringLiteral("completed"), std::nullopt, std::nullopt, std::nullopt), QStringLiteral("check_circle"),
+         false, QStringLiteral("完成任务项"), QStringLiteral("今天 09:05")},
         {make(QStringLiteral("completed"), QStringLiteral(" 顺利 "), QStringLiteral(" 列提纲 "), 90'000),
          QStringLiteral("check_circle"), false, QStringLiteral("完成：列提纲"),
          QStringLiteral("顺利 · 今天 09:05 · 耗时 1分钟30秒")},
         {make(QStringLiteral("cancel"), std::nullopt, std::nullopt, 0), QStringLiteral("radio_button_unchecked"), true,
          QStringLiteral("取消完成"), QStringLiteral("今天 09:05")},
         {make(QStringLiteral("cancel"), std::nullopt, QStringLiteral("写正文"), std::nullopt),
-         QStringLiteral("radio_button_unchecked"), true, QStringLiteral("取消完成：写正文"), QStringLiteral("今天 09:05")},
+         QStringLiteral("radio_button_unchecked"), true, QStringLiteral("取消完成：写正文"),
+         QStringLiteral("今天 09:05")},
         {make(QStringLiteral("progress"), QStringLiteral("  "), std::nullopt, std::nullopt), QStringLiteral("history"),
          false, QStringLiteral("记录了新的进展"), QStringLiteral("今天 09:05")},
         {make(QStringLiteral("progress"), QStringLiteral("写完一半"), QStringLiteral("写正文"), 3'600'000),
-         QStringLiteral("history"), false, QStringLiteral("写完一半"), QStringLiteral("写正文 · 今天 09:05 · 耗时 1小时")},
+         QStringLiteral("history"), false, QStringLiteral("写完一半"),
+         QStringLiteral("写正文 · 今天 09:05 · 耗时 1小时")},
     };
     for (const auto &c : cases) {
         const auto line = ProgressRecordLine::of(c.record);
@@ -97,9 +100,12 @@ TEST(ProgressRecordLineTest, TitlesAndDetailsPerKind)
 
     // Only completions, take-backs and notes, latest first; no time counts as now.
     QList<Record> list;
-    for (const auto &[type, minute] : {std::pair{QStringLiteral("startTimer"), 1}, {QStringLiteral("completed"), 2},
-                                       {QStringLiteral("progress"), 30}, {QStringLiteral("stopTimer"), 40},
-                                       {QStringLiteral("cancel"), 20}, {QStringLiteral("pauseTimer"), 50}}) {
+    for (const auto &[type, minute] : {std::pair{QStringLiteral("startTimer"), 1},
+                                       {QStringLiteral("completed"), 2},
+                                       {QStringLiteral("progress"), 30},
+                                       {QStringLiteral("stopTimer"), 40},
+                                       {QStringLiteral("cancel"), 20},
+                                       {QStringLiteral("pauseTimer"), 50}}) {
         Record r;
         r.eventType = type;
         r.eventTime = at(10, minute);
@@ -112,8 +118,8 @@ TEST(ProgressRecordLineTest, TitlesAndDetailsPerKind)
     QStringList order;
     for (const auto &r : progress_records::shown(list, clock.nowMs()))
         order << r.eventType.value_or(QString()) + r.eventData.value_or(QString());
-    EXPECT_EQ(order, (QStringList{QStringLiteral("progress无时间"), QStringLiteral("progress"), QStringLiteral("cancel"),
-                                  QStringLiteral("completed")}));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("progress无时间"), QStringLiteral("progress"),
+                                  QStringLiteral("cancel"), QStringLiteral("completed")}));
     base::Clock::setCurrentForTesting(nullptr);
 }
 
@@ -123,14 +129,14 @@ protected:
     MobileTaskProgressPage *openProgress(const QString &location)
     {
         go(QStringLiteral("/mobile"));
-        go(location);
+        push(location);
         MobileTaskProgressPage *page = nullptr;
         EXPECT_TRUE(waitUntil([&] { return (page = shown<MobileTaskProgressPage>()) != nullptr; }));
         return page;
     }
     QList<Record> stored(const QString &taskId) { return base::test::wait(service().queryTaskNodeRecordList(taskId)); }
-    void writeRecord(const QString &taskId, const QString &type, qint64 atMs, std::optional<qint64> spent = std::nullopt,
-                     const QString &note = {})
+    void writeRecord(const QString &taskId, const QString &type, qint64 atMs,
+                     std::optional<qint64> spent = std::nullopt, const QString &note = {})
     {
         Record r;
         r.taskId = taskId;
@@ -141,7 +147,7 @@ protected:
             r.eventData = note;
         base::test::wait(service().createTaskNodeRecord(r));
     }
-    template<typename Sheet>
+    template <typename Sheet>
     Sheet *shownSheetOf()
     {
         BottomSheetHost *host = shownSheet();
@@ -180,8 +186,9 @@ TEST_F(ProgressPageTest, NotesAreWrittenRetimedWithTheWheelsAndDeleted)
     EXPECT_TRUE(field->toPlainText().isEmpty());
     EXPECT_FALSE(page->emptyText()->isVisible());
     EXPECT_EQ(page->entries().at(0)->line().title, QStringLiteral("完成了初稿"));
-    EXPECT_EQ(page->entries().at(0)->line().detail, QStringLiteral("今天 %1 · 耗时 5分钟")
-                                                         .arg(QDateTime::fromMSecsSinceEpoch(kStartMs).toString(QStringLiteral("HH:mm"))))
+    EXPECT_EQ(page->entries().at(0)->line().detail,
+              QStringLiteral("今天 %1 · 耗时 5分钟")
+                  .arg(QDateTime::fromMSecsSinceEpoch(kStartMs).toString(QStringLiteral("HH:mm"))))
         << "the service times the note from the previous event";
     Record note;
     for (const auto &r : stored(id))
@@ -236,7 +243,10 @@ TEST_F(ProgressPageTest, NotesAreWrittenRetimedWithTheWheelsAndDeleted)
                 return r.actualTime == expected;
         return false;
     }));
-    ASSERT_TRUE(waitUntil([&] { return page->entries().size() == 2 && page->entries().at(0)->line().detail.endsWith(QStringLiteral("耗时 99小时2分钟")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return page->entries().size() == 2
+               && page->entries().at(0)->line().detail.endsWith(QStringLiteral("耗时 99小时2分钟"));
+    }));
 
     // Setting 00:00:00 stores 0 and removes the part; cancelling changes nothing.
     QTest::mouseClick(page->entries().at(0), Qt::LeftButton);
@@ -249,9 +259,8 @@ TEST_F(ProgressPageTest, NotesAreWrittenRetimedWithTheWheelsAndDeleted)
     ASSERT_TRUE(waitUntil([&] { return (actions = shownSheetOf<ProgressRecordActionSheet>()) != nullptr; }));
     QTest::mouseClick(actions->editRow(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return (picker = shownSheetOf<ProgressTimePickerSheet>()) != nullptr; }));
-    picker->hoursWheel()->setValue(0);
-    picker->minutesWheel()->setValue(0);
-    picker->secondsWheel()->setValue(0);
+    for (DurationWheel *wheel : {picker->hoursWheel(), picker->minutesWheel(), picker->secondsWheel()})
+        wheel->turn(-wheel->value());
     QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] {
         return page->entries().size() == 2 && !page->entries().at(0)->line().detail.contains(QStringLiteral("耗时"));
@@ -274,8 +283,8 @@ TEST_F(ProgressPageTest, ANoteOnAnItemsPageIsAttachedToIt)
     const auto task = seedTask(QStringLiteral("写周报"));
     const auto item = seedItem(task, QStringLiteral("写正文"));
     const QString id = task.uuid.toString();
-    MobileTaskProgressPage *page =
-        openProgress(QStringLiteral("/mobile/task/detail/%1/progress?nodeId=%2").arg(id, item.uuid.toString()));
+    MobileTaskProgressPage *page = openProgress(
+        QStringLiteral("/mobile/task/detail/%1/progress?nodeId=%2").arg(id, item.uuid.toString()));
     EXPECT_EQ(page->controller()->nodeId, item.uuid.toString());
     page->controller()->setInputText(QStringLiteral("进行到一半"));
     base::test::wait(page->send());

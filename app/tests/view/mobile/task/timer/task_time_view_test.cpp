@@ -1,12 +1,13 @@
 #include "app/tests/view/mobile/task/timer/task_timer_fixture.h"
-#include "app/view/desktop/task/tree/task_node_check_box.h"
 #include "app/view/desktop/task/tree/task_node_list_controller.h"
+#include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/note/mobile_note_page.h"
 #include "app/view/mobile/note/mobile_note_tab_label.h"
 #include "app/view/mobile/task/countdown/mobile_task_timer_view.h"
+#include "app/view/mobile/task/item_row/mobile_task_item_glyph_button.h"
+#include "app/view/mobile/task/item_row/mobile_task_item_row.h"
 #include "app/view/mobile/task/mobile_task_controller.h"
 #include "app/view/mobile/task/mobile_task_tab.h"
-#include "app/view/mobile/task/timer/task_time_item_row.h"
 #include "app/view/mobile/task/timer/task_time_view.h"
 #include "app/view/mobile/task/timer/timer_item_list.h"
 #include "app/view/mobile/task/timer/timer_page_view.h"
@@ -40,9 +41,8 @@ protected:
     bool showsTimerOf(const QString &name) const
     {
         TaskTimeView *view = timeView();
-        return view && view->shownState() == QLatin1String("pages") && view->timerTask &&
-               view->timerTask->name == name && view->countdown() &&
-               view->countdown()->timer()->taskId == view->timerTask->uuid.toString();
+        return view && view->shownState() == QLatin1String("pages") && view->timerTask && view->timerTask->name == name
+               && view->countdown() && view->countdown()->timer()->taskId == view->timerTask->uuid.toString();
     }
 };
 
@@ -65,7 +65,8 @@ TEST_F(TaskTimeViewTest, TheTabShowsTheRunningTimerFollowsTheStoreAndGoesBackOnS
     EXPECT_EQ(view->countdown()->actionButton()->text(), QStringLiteral("停止计时"));
     EXPECT_TRUE(view->countdown()->taskCard()->isVisibleTo(view->countdown()));
     EXPECT_FALSE(taskTab()->startFab()->isVisible()) << "no floating buttons while a timer runs";
-    ASSERT_TRUE(waitUntil([&] { return view->itemList()->rows().size() == 2; }));
+    // The first open leaf is selected, its parent expanded.
+    ASSERT_TRUE(waitUntil([&] { return view->itemList()->rows().size() == 3; }));
     auto *card = qobject_cast<TimerTaskLinkCard *>(view->itemList()->card());
     ASSERT_TRUE(card);
     EXPECT_EQ(card->nameText()->text(), QStringLiteral("整理会议纪要"));
@@ -80,30 +81,28 @@ TEST_F(TaskTimeViewTest, TheTabShowsTheRunningTimerFollowsTheStoreAndGoesBackOnS
 
     // The plain rows: the parent's child is hidden until expanded; a child of a
     // done parent shows ticked, grey and disabled.
-    auto *parentRow = qobject_cast<TaskTimeItemRow *>(view->itemList()->rows().at(0));
-    ASSERT_TRUE(parentRow && parentRow->expander());
-    QTest::mouseClick(parentRow->expander(), Qt::LeftButton);
+    const auto rowAt = [&](int i) { return qobject_cast<MobileTaskItemRow *>(view->itemList()->rows().value(i)); };
+    ASSERT_TRUE(rowAt(0));
+    EXPECT_EQ(rowAt(0)->kind(), MobileTaskItemRow::Kind::plain);
+    EXPECT_EQ(rowAt(0)->trailingButton(), nullptr) << "plain rows have no menu";
+    QTest::mouseClick(rowAt(0)->expandButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->itemList()->rows().size() == 2; }));
+    QTest::mouseClick(rowAt(0)->expandButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return view->itemList()->rows().size() == 3; }));
-    auto *childRow = qobject_cast<TaskTimeItemRow *>(view->itemList()->rows().at(1));
-    ASSERT_TRUE(childRow);
-    EXPECT_EQ(childRow->titleText(), QStringLiteral("附上录音"));
-    EXPECT_TRUE(childRow->checkBox()->isChecked());
-    EXPECT_FALSE(childRow->checkBox()->isEnabled());
-    EXPECT_TRUE(childRow->titleGray());
-    auto *openRow = qobject_cast<TaskTimeItemRow *>(view->itemList()->rows().at(2));
-    QTest::mouseClick(openRow->checkBox(), Qt::LeftButton);
+    ASSERT_TRUE(rowAt(1));
+    EXPECT_EQ(rowAt(1)->shownName(), QStringLiteral("附上录音"));
+    EXPECT_TRUE(rowAt(1)->node()->checkboxValue());
+    EXPECT_FALSE(rowAt(1)->completionButton()->isEnabled()) << "a done parent's child cannot be completed";
+    QTest::mouseClick(rowAt(2)->completionButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return records(a).contains(QStringLiteral("completed")); }));
-    ASSERT_TRUE(waitUntil([&] {
-        return view->itemList()->rows().size() == 3 &&
-               qobject_cast<TaskTimeItemRow *>(view->itemList()->rows().at(2))->titleStruck();
-    }));
+    ASSERT_TRUE(waitUntil([&] { return rowAt(2) && rowAt(2)->struckThrough(); }));
 
     // Another task's timer, started elsewhere, replaces the countdown.
     QPointer<MobileTaskTimerView> oldCountdown = view->countdown();
     storeRunning(b, kStartMs);
     ASSERT_TRUE(waitUntil([&] { return showsTimerOf(QStringLiteral("读完一本书")); }));
     EXPECT_TRUE(waitUntil([&] { return oldCountdown.isNull(); })) << "one countdown per running task";
-    EXPECT_EQ(view->countdown()->timeText(), QStringLiteral("60:00"));
+    EXPECT_EQ(view->countdown()->timeText(), QStringLiteral("25:00"));
     ASSERT_TRUE(waitUntil([&] { return view->itemList()->headerText() == QStringLiteral("暂无任务项"); }));
 
     // Stopping here writes the record for the running task and brings the list back.
@@ -127,8 +126,10 @@ TEST_F(TaskTimeViewTest, AStartInsideTheTabKeepsTheHomePage)
     EXPECT_EQ(countdown->actionButton()->text(), QStringLiteral("开始计时"));
     countdown->press();
     EXPECT_TRUE(storedRunning());
-    ASSERT_TRUE(waitUntil([&] { return records(id) == (QStringList{QStringLiteral("stopTimer"), QStringLiteral("startTimer")}) ||
-                                       records(id) == (QStringList{QStringLiteral("startTimer"), QStringLiteral("stopTimer")}); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return records(id) == (QStringList{QStringLiteral("stopTimer"), QStringLiteral("startTimer")})
+               || records(id) == (QStringList{QStringLiteral("startTimer"), QStringLiteral("stopTimer")});
+    }));
     settleUi();
     EXPECT_EQ(Routes::currentPath(), QStringLiteral("/mobile")) << "the home page stays";
     EXPECT_TRUE(notes() != nullptr);

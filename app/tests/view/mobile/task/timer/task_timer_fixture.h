@@ -2,6 +2,7 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
+#include "app/service/nav/navigation_helper.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
@@ -108,8 +109,15 @@ protected:
         const QString full = name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
         EXPECT_TRUE(ui_kit::test::saveGallery(widget, full)) << full.toStdString();
     }
+    // A visit through the page history, so the page's back goes to the one before.
+    void push(const QString &location)
+    {
+        GlobalRouteHistoryService::instance().push(nullptr, NavigationHelper::createPageItem(location));
+        window->show();
+        settleUi();
+    }
     QWidget *shownPage() const { return Routes::webRouter().currentPage(); }
-    template<typename T>
+    template <typename T>
     T *shown() const
     {
         QWidget *page = shownPage();

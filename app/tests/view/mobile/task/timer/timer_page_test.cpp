@@ -1,9 +1,9 @@
 #include "app/tests/view/mobile/task/timer/task_timer_fixture.h"
 #include "app/view/desktop/task/tree/task_node_list_controller.h"
 #include "app/view/mobile/task/countdown/mobile_task_timer_view.h"
+#include "app/view/mobile/task/item_row/mobile_task_item_row.h"
 #include "app/view/mobile/task/timer/mobile_task_timer_page.h"
 #include "app/view/mobile/task/timer/task_item_input_bar.h"
-#include "app/view/mobile/task/timer/task_time_item_row.h"
 #include "app/view/mobile/task/timer/timer_item_list.h"
 #include "app/view/mobile/task/timer/timer_page_indicator.h"
 #include "app/view/mobile/task/timer/timer_page_view.h"
@@ -24,7 +24,8 @@ TEST(TimerTaskTagsTest, SplitsTrimsAndDropsBlankPieces)
     EXPECT_EQ(timerTaskTags(std::nullopt), QStringList());
     EXPECT_EQ(timerTaskTags(QString()), QStringList());
     EXPECT_EQ(timerTaskTags(QStringLiteral(" , ,")), QStringList());
-    EXPECT_EQ(timerTaskTags(QStringLiteral(" 工作 ,, 会议 , ")), (QStringList{QStringLiteral("工作"), QStringLiteral("会议")}));
+    EXPECT_EQ(timerTaskTags(QStringLiteral(" 工作 ,, 会议 , ")),
+              (QStringList{QStringLiteral("工作"), QStringLiteral("会议")}));
 }
 
 class TimerPageTest : public TaskTimerTest
@@ -33,7 +34,7 @@ protected:
     MobileTaskTimerPage *openTimer(const QString &taskId)
     {
         go(QStringLiteral("/mobile"));
-        go(QStringLiteral("/mobile/task/detail/%1/timer").arg(taskId));
+        push(QStringLiteral("/mobile/task/detail/%1/timer").arg(taskId));
         MobileTaskTimerPage *page = nullptr;
         EXPECT_TRUE(waitUntil([&] { return (page = shown<MobileTaskTimerPage>()) != nullptr; }));
         return page;
@@ -50,6 +51,9 @@ TEST_F(TimerPageTest, StartWritesItsRecordAndClosesThePage)
     MobileTaskTimerPage *page = openTimer(id);
     ASSERT_TRUE(waitUntil([&] { return loaded(page) && page->controller()->task.has_value(); }));
     ASSERT_TRUE(waitUntil([&] { return page->itemList()->rows().size() == 2; }));
+    auto *row = qobject_cast<MobileTaskItemRow *>(page->itemList()->rows().at(0));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->kind(), MobileTaskItemRow::Kind::timer);
     EXPECT_TRUE(page->indicator()->isVisible());
     EXPECT_EQ(page->countdown()->timeText(), QStringLiteral("25:00"));
     EXPECT_EQ(page->itemList()->headerText(), QStringLiteral("任务项 2 项"));
@@ -117,7 +121,8 @@ TEST_F(TimerPageTest, ItemsAreAddedFromTheInputBar)
     const QString id = task.uuid.toString();
     MobileTaskTimerPage *page = openTimer(id);
     ASSERT_TRUE(waitUntil([&] { return loaded(page) && page->controller()->task.has_value(); }));
-    EXPECT_EQ(qobject_cast<TimerTaskCard *>(page->itemList()->card())->nameText()->text(), QStringLiteral("未命名任务"));
+    EXPECT_EQ(qobject_cast<TimerTaskCard *>(page->itemList()->card())->nameText()->text(),
+              QStringLiteral("未命名任务"));
     EXPECT_EQ(page->itemList()->headerText(), QStringLiteral("暂无任务项"));
     page->pages()->jumpTo(1);
     settleUi();
@@ -142,14 +147,16 @@ TEST_F(TimerPageTest, ItemsAreAddedFromTheInputBar)
     ASSERT_TRUE(waitUntil([&] { return page->itemList()->rows().size() == 2; }));
     const auto items = base::test::wait(service().queryTaskNodeListByTaskId(id));
     ASSERT_EQ(items.size(), 2);
-    const auto parent = std::find_if(items.begin(), items.end(), [](const auto &i) { return i.name == QStringLiteral("买菜"); });
-    const auto child = std::find_if(items.begin(), items.end(), [](const auto &i) { return i.name == QStringLiteral("洗菜"); });
+    const auto parent = std::find_if(items.begin(), items.end(),
+                                     [](const auto &i) { return i.name == QStringLiteral("买菜"); });
+    const auto child = std::find_if(items.begin(), items.end(),
+                                    [](const auto &i) { return i.name == QStringLiteral("洗菜"); });
     ASSERT_TRUE(parent != items.end() && child != items.end());
     EXPECT_EQ(child->puuid, parent->uuid.toString()) << "增加子节点 makes a child of the selected row";
     EXPECT_EQ(page->itemList()->headerText(), QStringLiteral("任务项 2 项"));
 }
 
-TEST_F(TimerPageTest, ARouteWithoutATaskStaysLoadingButCounts)
+TEST_F(TimerPageTest, ARouteWithoutATaskStaysLoadingWhileTheCountdownWorks)
 {
     MobileTaskTimerPage *page = openTimer(QStringLiteral("missing"));
     ASSERT_TRUE(waitUntil([&] { return loaded(page); }));

@@ -27,7 +27,7 @@ void CountdownChip::setHighlighted(bool highlighted)
 
 QSize CountdownChip::sizeHint() const
 {
-    const QFontMetrics m(MobileKitStyle::font(14, QFont::DemiBold));
+    const QFontMetrics m(MobileKitStyle::font(13, QFont::DemiBold));
     return {m.horizontalAdvance(text()) + 24, 40};
 }
 
@@ -48,7 +48,7 @@ void CountdownChip::paintEvent(QPaintEvent *)
     p.fillPath(shape, fill);
     p.setPen(QPen(_highlighted || hasKeyboardFocus() ? k.primary : k.outlineVariant, border));
     p.drawPath(shape);
-    p.setFont(MobileKitStyle::font(14, _highlighted ? QFont::Bold : QFont::DemiBold));
+    p.setFont(MobileKitStyle::font(13, _highlighted ? QFont::Bold : QFont::DemiBold));
     p.setPen(_highlighted ? k.primary : k.onSurface);
     p.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -15,6 +15,7 @@
 #include "app/widgets/app_bar_timer/circle_timer.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,7 +132,8 @@ MobileTaskTimerView::MobileTaskTimerView(ZoltTaskTimerController *timer, Options
 
     _startButton = new MobileFilledButton(texts::kStart);
     _startButton->setLeadingIcon(QStringLiteral("play_arrow"));
-    _stopButton = new MobileFilledButton(texts::kStop, &MobileKitStyle::error, Qt::white);
+    // onError is white on the light red; on the dark theme's pale red it keeps the label readable.
+    _stopButton = new MobileFilledButton(texts::kStop, &MobileKitStyle::error, &MobileKitStyle::onError);
     _stopButton->setLeadingIcon(QStringLiteral("stop"));
     for (MobileFilledButton *button : {_startButton, _stopButton}) {
         button->setMinimumHeight(50);
@@ -231,7 +233,7 @@ void MobileTaskTimerView::refresh()
 void MobileTaskTimerView::refreshPill(bool running, bool over)
 {
     _pillSlot->setVisible(running);
-    if (!running || (_pill && _pillOver == over))
+    if (!running || (_pill && _pillOver && *_pillOver == over))
         return;
     delete _pill;
     const MobileKitStyle k = MobileKitStyle::current();
@@ -263,6 +265,7 @@ void MobileTaskTimerView::applySizes()
     const int ring = narrow ? kRingNarrow : kRingWide;
     _digits = narrow ? 40 : 48;
     _ringBox->setFixedSize(ring, ring);
+    _ring->setFixedSize(ring, ring);
     const int margin = int(area.height() * 0.05);
     _column->setContentsMargins(20, margin, 20, margin);
     const int wide = qMax(200, int(area.width() * 0.75));
@@ -272,6 +275,16 @@ void MobileTaskTimerView::applySizes()
     _stopButton->setFixedWidth(wide);
     if (_timer)
         _time->set(_timer->getTimeTotal(), !_timer->isRunning, _timer->isTimeout(), _digits);
+}
+
+void MobileTaskTimerView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The ring and the pill keep the colours they were given; a theme change repaints them.
+    if (event->type() == QEvent::PaletteChange) {
+        _pillOver.reset();
+        refresh();
+    }
 }
 
 void MobileTaskTimerView::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include "app/view/desktop/task/detail/progress/duration_wheel.h"
 #include "app/view/mobile/task/progress/progress_duration.h"
+#include "app/view/mobile/task/progress/progress_outlined_button.h"
 #include "app/view/mobile/task/progress/progress_palette.h"
 #include "app/view/mobile/task/progress/progress_texts.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
@@ -76,8 +77,7 @@ ProgressTimePickerSheet::ProgressTimePickerSheet(std::optional<qint64> initialMs
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    _cancel = new MobileFilledButton(texts::kCancel, Qt::transparent, &MobileKitStyle::onSurface);
-    _cancel->setObjectName(QStringLiteral("outlinedCancel"));
+    _cancel = new ProgressOutlinedButton(texts::kCancel);
     _confirm = new MobileFilledButton(texts::kConfirm, &MobileKitStyle::primary, Qt::white);
     buttons->addWidget(_cancel, 1);
     buttons->addWidget(_confirm, 2);

@@ -11,6 +11,7 @@ namespace tavrio {
 class BottomSheetHost;
 class DurationWheel;
 class MobileFilledButton;
+class ProgressOutlinedButton;
 
 // "修改耗时": hours, minutes and seconds on three endless wheels; "确定"
 // answers the duration in milliseconds, "取消" and "关闭" answer none.
@@ -24,7 +25,7 @@ public:
     DurationWheel *hoursWheel() const { return _hours; }
     DurationWheel *minutesWheel() const { return _minutes; }
     DurationWheel *secondsWheel() const { return _seconds; }
-    MobileFilledButton *cancelButton() const { return _cancel; }
+    ProgressOutlinedButton *cancelButton() const { return _cancel; }
     MobileFilledButton *confirmButton() const { return _confirm; }
     qint64 chosenMs() const;
 
@@ -38,7 +39,7 @@ private:
     DurationWheel *_hours;
     DurationWheel *_minutes;
     DurationWheel *_seconds;
-    MobileFilledButton *_cancel;
+    ProgressOutlinedButton *_cancel;
     MobileFilledButton *_confirm;
 };
 

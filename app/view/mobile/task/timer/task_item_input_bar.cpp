@@ -6,6 +6,7 @@
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -84,6 +85,13 @@ QCoro::Task<void> TaskItemInputBar::addChild()
     co_await tree->createTaskNodeAsChild(text);
     if (self && self->_afterCreate)
         self->_afterCreate();
+}
+
+void TaskItemInputBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        _send->setIconColour(MobileKitStyle::current().primary);
 }
 
 void TaskItemInputBar::paintEvent(QPaintEvent *)

@@ -33,6 +33,7 @@ public:
     QCoro::Task<void> addChild();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "app/view/mobile/task/progress/progress_duration.h"
 #include "app/view/mobile/task/progress/progress_input_bar.h"
 #include "app/view/mobile/task/progress/progress_input_field.h"
+#include "app/view/mobile/task/progress/progress_outlined_button.h"
 #include "app/view/mobile/task/progress/progress_record_action_sheet.h"
 #include "app/view/mobile/task/progress/progress_record_line.h"
 #include "app/view/mobile/task/progress/progress_time_picker_sheet.h"

@@ -78,7 +78,7 @@ ProgressTimePickerSheet::ProgressTimePickerSheet(std::optional<qint64> initialMs
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     _cancel = new ProgressOutlinedButton(texts::kCancel);
-    _confirm = new MobileFilledButton(texts::kConfirm, &MobileKitStyle::primary, Qt::white);
+    _confirm = new MobileFilledButton(texts::kConfirm);
     buttons->addWidget(_cancel, 1);
     buttons->addWidget(_confirm, 2);
     body()->addSpacing(4);

@@ -19,12 +19,13 @@ ProgressSheetFrame::ProgressSheetFrame(const QString &title, QWidget *parent) : 
     column->setContentsMargins(18, 22, 18, 20);
     column->setSpacing(14);
     auto *head = new QHBoxLayout;
-    head->addWidget(new MobileText(title, MobileKitStyle::font(17, QFont::Bold), &MobileKitStyle::onSurface), 1);
+    head->addWidget(new MobileText(title, MobileKitStyle::font(17, QFont::Bold), &MobileKitStyle::onSurface), 1,
+                    Qt::AlignVCenter);
     _close = new MobileIconButton(QStringLiteral("close"), progress_texts::kClose);
     _close->setToolTip(progress_texts::kClose);
     _close->setIconColour(ProgressPalette::of().muted);
     connect(_close, &QAbstractButton::clicked, this, &ProgressSheetFrame::closeRequested);
-    head->addWidget(_close);
+    head->addWidget(_close, 0, Qt::AlignVCenter);
     column->addLayout(head);
     _body = new QVBoxLayout;
     _body->setSpacing(10);

@@ -81,6 +81,16 @@ TEST_F(TimerPageTest, StartWritesItsRecordAndClosesThePage)
     EXPECT_EQ(page->indicator()->current(), 1);
     QTest::mouseClick(page->indicator()->pills().at(0), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return page->controller()->currentPage == 0 && page->pages()->position() == 0.0; }));
+    // A swipe to the left turns to the task page.
+    QWidget *surface = page->pages()->page(0);
+    const QPoint from(300, 600);
+    QTest::mousePress(surface, Qt::LeftButton, {}, from);
+    for (int dx = 20; dx <= 200; dx += 20)
+        QTest::mouseMove(surface, from - QPoint(dx, 0));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, from - QPoint(200, 0));
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->currentPage == 1 && page->pages()->position() == 1.0; }));
+    page->pages()->jumpTo(0);
+    settleUi();
 
     QTest::mouseClick(page->countdown()->actionButton(), Qt::LeftButton);
     EXPECT_TRUE(storedRunning());

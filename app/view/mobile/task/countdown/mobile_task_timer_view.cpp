@@ -61,6 +61,8 @@ MobileTaskTimerView::MobileTaskTimerView(ZoltTaskTimerController *timer, Options
     setObjectName(QStringLiteral("mobileTaskTimerView"));
     _column = new QVBoxLayout(this);
     _column->setSpacing(0);
+    // The children's widths follow the window; they must not hold the window wide in turn.
+    _column->setSizeConstraint(QLayout::SetNoConstraint);
     _column->addStretch(1);
 
     _ringBox = new QWidget;

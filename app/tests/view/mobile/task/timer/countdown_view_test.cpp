@@ -134,6 +134,20 @@ TEST_F(CountdownViewTest, IdleLimitsFollowTheStoreAndAShortLimitBecomes25)
     EXPECT_EQ(highlighted(view->chips()), QStringList{QStringLiteral("45")});
 }
 
+TEST_F(CountdownViewTest, ANarrowScreenTakesTheSmallerRing)
+{
+    MobileTaskTimerView *wide = makeView(QStringLiteral("t1"));
+    EXPECT_EQ(wide->ring()->width(), 280);
+    EXPECT_EQ(wide->actionButton()->width(), int(390 * 0.75));
+    ZoltTaskTimerController timer(QStringLiteral("t1"), &clock, scheduler.get());
+    MobileTaskTimerView narrow(&timer, {});
+    narrow.resize(340, 700);
+    narrow.show();
+    settleUi();
+    EXPECT_EQ(narrow.ring()->width(), 240);
+    EXPECT_EQ(narrow.actionButton()->width(), int(340 * 0.75));
+}
+
 TEST_F(CountdownViewTest, StartTicksPastTheLimitIntoAnOverrunAndStops)
 {
     ConfigServiceImpl::instance().writeConfig(ZoltTaskTimerController::kMaxDurationKey,

@@ -2,7 +2,7 @@
 
 namespace tavrio {
 
-// Installs the notes page's task tab.
+// Installs the notes page's task tab and registers the task pages.
 void registerMobileTaskPages();
 
 } // namespace tavrio

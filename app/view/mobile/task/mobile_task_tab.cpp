@@ -11,8 +11,8 @@
 #include "app/view/mobile/task/task_list_controller.h"
 #include "app/view/mobile/task/task_row_actions.h"
 #include "app/view/mobile/task/task_row_map.h"
+#include "app/view/mobile/task/timer/task_time_view.h"
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
-#include "app/view/mobile/widgets/mobile_empty_state.h"
 #include "app/view/mobile/widgets/mobile_spinner.h"
 #include "app/widgets/app/toast.h"
 
@@ -45,11 +45,6 @@ MobileTaskTab::MobileTaskTab(MobileTaskController *tasks, QWidget *parent) : QWi
     auto *spinnerBox = new QWidget;
     (new QVBoxLayout(spinnerBox))->addWidget(new MobileSpinner(28), 0, Qt::AlignCenter);
     _states->addWidget(spinnerBox);
-    // The running-timer view comes with the task timer pages; until then the
-    // tab says the timer runs and the detail page's timer serves it.
-    _timerView = new MobileEmptyState(QStringLiteral("timer"), QStringLiteral("计时中"), QString());
-    _timerView->setObjectName(QStringLiteral("mobileTaskTimerPlaceholder"));
-    _states->addWidget(_timerView);
 
     _startFab = new MobileNoteFab(QStringLiteral("play_arrow"), QStringLiteral("开始计时"), this);
     connect(_startFab, &QAbstractButton::clicked, this,
@@ -68,9 +63,14 @@ MobileTaskTab::MobileTaskTab(MobileTaskController *tasks, QWidget *parent) : QWi
     rebuild();
 }
 
+TaskTimeView *MobileTaskTab::timerView() const
+{
+    return _timerView;
+}
+
 QString MobileTaskTab::shownState() const
 {
-    if (_states->currentWidget() == _timerView)
+    if (_timerView && _states->currentWidget() == _timerView)
         return QStringLiteral("timer");
     return _states->currentIndex() == 0 ? QStringLiteral("spinner") : QStringLiteral("list");
 }
@@ -88,6 +88,17 @@ void MobileTaskTab::rebuild()
         _states->addWidget(_listView);
     }
     const bool running = timerRunning();
+    // The running-timer view lives only while a timer runs, so each run finds
+    // its task afresh.
+    if (running && !_timerView) {
+        _timerView = new TaskTimeView(_tasks);
+        _states->addWidget(_timerView);
+    } else if (!running && _timerView) {
+        _states->removeWidget(_timerView);
+        _timerView->hide();
+        _timerView->deleteLater();
+        _timerView = nullptr;
+    }
     if (running)
         _states->setCurrentWidget(_timerView);
     else if (!list)

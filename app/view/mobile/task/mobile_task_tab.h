@@ -12,6 +12,7 @@ namespace tavrio {
 class MobileNoteFab;
 class MobileTaskController;
 class MobileTaskListView;
+class TaskTimeView;
 
 // The notes page's task tab: the task list, or while a task timer runs the
 // timer view, with the two floating buttons and the tab's menu.
@@ -25,6 +26,7 @@ public:
     // "spinner", "list" or "timer".
     QString shownState() const;
     MobileTaskListView *listView() const { return _listView; }
+    TaskTimeView *timerView() const;
     MobileNoteFab *startFab() const { return _startFab; }
     MobileNoteFab *createFab() const { return _createFab; }
 
@@ -42,7 +44,7 @@ private:
     QPointer<MobileTaskController> _tasks;
     QStackedWidget *_states;
     MobileTaskListView *_listView = nullptr;
-    QWidget *_timerView;
+    QPointer<TaskTimeView> _timerView;
     MobileNoteFab *_startFab;
     MobileNoteFab *_createFab;
 };

@@ -289,6 +289,12 @@ QCoro::Task<std::optional<SyncTask>> SyncServiceImpl::getTask(QString taskId)
     co_return fromSyncTaskRow(*row);
 }
 
+QCoro::Task<QList<SyncTask>> SyncServiceImpl::getTasks(QStringList taskIds)
+{
+    const QString path = co_await databasePath();
+    co_return fromRows(co_await local_store::SyncTaskDao::getInstance(path).queryByTaskIds(taskIds));
+}
+
 QCoro::Task<QList<SyncTask>> SyncServiceImpl::getAllTasks()
 {
     const QString path = co_await databasePath();

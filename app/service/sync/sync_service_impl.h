@@ -63,6 +63,8 @@ public:
     QCoro::Task<QString> addTask(SyncTask task);
 
     QCoro::Task<std::optional<SyncTask>> getTask(QString taskId);
+    // The stored tasks among `taskIds` in one read (a list polling its rows).
+    QCoro::Task<QList<SyncTask>> getTasks(QStringList taskIds);
     QCoro::Task<QList<SyncTask>> getAllTasks();
     QCoro::Task<QList<SyncTask>> getPendingTasks();
     QCoro::Task<QList<SyncTask>> getRunningTasks();

@@ -107,6 +107,21 @@ QCoro::Task<QList<SyncTask>> SyncTaskDao::queryList(QString sqlText, QList<base:
     co_return co_await db->run(std::move(job));
 }
 
+QCoro::Task<QList<SyncTask>> SyncTaskDao::queryByTaskIds(QStringList taskIds)
+{
+    if (taskIds.isEmpty())
+        co_return {};
+    QStringList marks;
+    QList<base::SqlValue> args;
+    for (const QString &id : taskIds) {
+        marks.append(QStringLiteral("?"));
+        args.append(id);
+    }
+    co_return co_await queryList(
+        QStringLiteral("SELECT * FROM sync_task WHERE taskId IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+        args);
+}
+
 QCoro::Task<QList<SyncTask>> SyncTaskDao::queryAll()
 {
     return queryList(QStringLiteral("SELECT * FROM sync_task ORDER BY createdAt DESC"), {});

@@ -21,6 +21,8 @@ public:
     QCoro::Task<int> update(SyncTask task);
     QCoro::Task<std::optional<SyncTask>> queryByTaskId(QString taskId);
     QCoro::Task<int> deleteByTaskId(QString taskId);
+    // The stored tasks among `taskIds`, in one read; missing ids are left out.
+    QCoro::Task<QList<SyncTask>> queryByTaskIds(QStringList taskIds);
     QCoro::Task<QList<SyncTask>> queryAll();
     QCoro::Task<QList<SyncTask>> queryByStatus(SyncTaskStatus status,
                                               QString orderBy = QStringLiteral("createdAt DESC"),

@@ -240,10 +240,10 @@ void MobileSyncTaskItem::rebuildBody()
     titleRow->addWidget(new MobileText(syncTaskTitle(task), MobileKitStyle::font(14, QFont::DemiBold),
                                        reload ? MobileRole(&MobileKitStyle::primary)
                                               : MobileRole(&MobileKitStyle::onSurface),
-                                       1),
-                        1);
+                                       1));
     if (reload)
         titleRow->addWidget(new FilledBadge(kFullSync));
+    titleRow->addStretch(1);
     column->addLayout(titleRow);
     column->addWidget(small(syncTaskTypeLabel(task), MobileRole(&MobileKitStyle::onSurfaceVariant)));
     if (!task.targetUuids.isEmpty())

@@ -104,6 +104,12 @@ protected:
         QWidget *header = wizard()->findChild<QWidget *>(QStringLiteral("importStepHeader"));
         return header ? header->findChildren<MobileText *>().value(0)->text() : QString();
     }
+    // The step indicator fades for 180 ms: the picture shows where it ends.
+    void shot(const QString &name)
+    {
+        QTest::qWait(260);
+        f->savePng(&f->window, name);
+    }
     ImportAccount storeAccount(const QString &user, const QString &password)
     {
         ImportAccount account;
@@ -134,7 +140,7 @@ TEST_P(MobileImportWizard, WalksTheStepsTicksInOrderAndStartsTheBatch)
     EXPECT_TRUE(buttonNamed(f->page(), QStringLiteral("开始")));
     EXPECT_FALSE(buttonNamed(f->page(), ImportSourcePage::kPrevious));
     EXPECT_EQ(wizard()->indicator()->current(), 0);
-    f->savePng(&f->window, QStringLiteral("import_wizard_intro"));
+    shot(QStringLiteral("import_wizard_intro"));
 
     tapButton(QStringLiteral("开始"));
     EXPECT_EQ(c()->step(), ImportSourceStep::local);
@@ -151,7 +157,7 @@ TEST_P(MobileImportWizard, WalksTheStepsTicksInOrderAndStartsTheBatch)
     MobileShellFixture::tap(cards()[0]);
     EXPECT_EQ(c()->selectedLocalIds(), (QStringList{QStringLiteral("local_7"), QStringLiteral("local_1")}));
     EXPECT_TRUE(cards()[0]->checkBox()->isChecked());
-    f->savePng(&f->window, QStringLiteral("import_wizard_local"));
+    shot(QStringLiteral("import_wizard_local"));
 
     // Skipping keeps what was ticked.
     tapButton(QStringLiteral("跳过本地数据"));
@@ -159,14 +165,14 @@ TEST_P(MobileImportWizard, WalksTheStepsTicksInOrderAndStartsTheBatch)
     EXPECT_EQ(c()->selectedLocalIds().size(), 2);
     ASSERT_EQ(cards().size(), 1);
     MobileShellFixture::tap(cards()[0]);
-    f->savePng(&f->window, QStringLiteral("import_wizard_space"));
+    shot(QStringLiteral("import_wizard_space"));
 
     tapButton(QStringLiteral("下一步"));
     EXPECT_EQ(c()->step(), ImportSourceStep::server);
     ASSERT_EQ(cards().size(), 1);
     EXPECT_EQ(cards()[0]->title(), QStringLiteral("me@cloud.cn"));
     MobileShellFixture::tap(cards()[0]->checkBox());
-    f->savePng(&f->window, QStringLiteral("import_wizard_server"));
+    shot(QStringLiteral("import_wizard_server"));
 
     tapButton(QStringLiteral("下一步"));
     EXPECT_EQ(c()->step(), ImportSourceStep::confirm);
@@ -178,7 +184,7 @@ TEST_P(MobileImportWizard, WalksTheStepsTicksInOrderAndStartsTheBatch)
     const int second = int(texts.indexOf(QStringLiteral("a@x.cn")));
     const int third = int(texts.indexOf(QStringLiteral("旧空间")));
     EXPECT_TRUE(first >= 0 && first < second && second < third) << texts.join(u'|').toStdString();
-    f->savePng(&f->window, QStringLiteral("import_wizard_confirm"));
+    shot(QStringLiteral("import_wizard_confirm"));
 
     // Back and forth keeps every selection.
     tapButton(ImportSourcePage::kPrevious);
@@ -212,14 +218,14 @@ TEST_P(MobileImportWizard, EveryStepShowsItsEmptyStateAndNothingSelectedIsRefuse
         EXPECT_TRUE(contentTexts().contains(QString::fromUtf8(empty))) << empty;
         if (step == ImportSourceStep::server) {
             EXPECT_TRUE(buttonNamed(f->page(), QStringLiteral("添加账户")));
-            f->savePng(&f->window, QStringLiteral("import_wizard_server_empty"));
+            shot(QStringLiteral("import_wizard_server_empty"));
         }
         tapButton(QStringLiteral("下一步"));
     }
     EXPECT_EQ(c()->step(), ImportSourceStep::confirm);
     EXPECT_TRUE(contentTexts().contains(QStringLiteral("未选择任何数据源")));
     EXPECT_EQ(contentTexts().count(QStringLiteral("0")), 3);
-    f->savePng(&f->window, QStringLiteral("import_wizard_confirm_empty"));
+    shot(QStringLiteral("import_wizard_confirm_empty"));
     tapButton(QStringLiteral("开始导入"));
     EXPECT_EQ(Toast::lastMessage(), ImportSourceController::kNothingSelected);
     EXPECT_EQ(c()->step(), ImportSourceStep::confirm);

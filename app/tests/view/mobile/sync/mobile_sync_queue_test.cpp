@@ -286,7 +286,7 @@ TEST_P(MobileSyncQueue, RowSheetsRetryCancelAndDelete)
     MobileActionSheet *sheet = openSheet(row(QStringLiteral("waiting")));
     ASSERT_TRUE(sheet);
     EXPECT_EQ(labels(sheet), QStringList{QStringLiteral("取消任务")});
-    f->savePng(&f->window, QStringLiteral("sync_queue_sheet"));
+    f->savePng(sheet->window(), QStringLiteral("sync_queue_sheet"));
     MobileShellFixture::tap(entry(sheet, QStringLiteral("取消任务")));
     ASSERT_TRUE(MobileShellFixture::waitFor(
         [this] { return row(QStringLiteral("waiting"))->currentTask().status == SyncTaskStatus::cancelled; }, 10000));

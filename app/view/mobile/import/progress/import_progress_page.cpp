@@ -214,7 +214,7 @@ QWidget *ImportProgressPage::buildLogsSection()
     auto *column = new QVBoxLayout;
     column->setSpacing(8);
     auto *head = new QHBoxLayout;
-    head->addWidget(titleText(QStringLiteral("导入日志")), 1);
+    head->addWidget(titleText(QStringLiteral("导入日志")), 1, Qt::AlignVCenter);
     _logToggle = new MobileIconButton(QStringLiteral("expand_less"), QStringLiteral("收起日志"));
     connect(_logToggle, &QAbstractButton::clicked, this, [guard] {
         if (guard)

@@ -185,8 +185,9 @@ void ImportSourcePage::rebuildBar()
         if (guard)
             guard->nextStep();
     });
+    // The skip labels are long: that button takes what its label needs.
     if (!texts.skipButton.isEmpty())
-        add(new MobileWizardButton({}, texts.skipButton, MobileWizardButton::Kind::text), 1, [guard] {
+        add(new MobileWizardButton({}, texts.skipButton, MobileWizardButton::Kind::text), 0, [guard] {
             if (guard)
                 guard->skipStep();
         });

@@ -111,9 +111,8 @@ QWidget *stepList(const QString &label, const QString &line, QWidget *trailing =
     auto *box = new QWidget;
     auto *layout = column(box);
     layout->addWidget(new MobileSectionLabel(label, trailing));
-    auto *hint = bodyText(line);
-    hint->setContentsMargins(0, 0, 0, 10);
-    layout->addWidget(hint);
+    layout->addWidget(bodyText(line));
+    layout->addSpacing(10);
     return box;
 }
 

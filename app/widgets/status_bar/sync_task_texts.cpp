@@ -77,9 +77,8 @@ QString syncCreationText(const QDateTime &created, const QDateTime &now)
 
 QString syncTaskTimeLine(const SyncTask &task, const QDateTime &now)
 {
-    const QString age = task.completedAt
-        ? QStringLiteral("完成于 ") + syncAgeText(local(*task.completedAt), now)
-        : QStringLiteral("更新于 ") + syncAgeText(local(task.updatedAt), now);
+    const QString age = task.completedAt ? QStringLiteral("完成于 ") + syncAgeText(local(*task.completedAt), now)
+                                         : QStringLiteral("更新于 ") + syncAgeText(local(task.updatedAt), now);
     return age + QStringLiteral(" · 创建于 ") + syncCreationText(local(task.createdAt), now);
 }
 

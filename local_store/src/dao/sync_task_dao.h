@@ -25,8 +25,8 @@ public:
     QCoro::Task<QList<SyncTask>> queryByTaskIds(QStringList taskIds);
     QCoro::Task<QList<SyncTask>> queryAll();
     QCoro::Task<QList<SyncTask>> queryByStatus(SyncTaskStatus status,
-                                              QString orderBy = QStringLiteral("createdAt DESC"),
-                                              std::optional<int> limit = std::nullopt);
+                                               QString orderBy = QStringLiteral("createdAt DESC"),
+                                               std::optional<int> limit = std::nullopt);
     QCoro::Task<QList<SyncTask>> queryPending(std::optional<int> limit = std::nullopt);
     QCoro::Task<QList<SyncTask>> queryRunning();
     QCoro::Task<QList<SyncTask>> queryFailed();

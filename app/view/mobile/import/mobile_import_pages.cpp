@@ -24,8 +24,8 @@ void registerMobileImportPages()
                                });
     PageRegistry::registerPage(QStringLiteral("ImportProgressPage"),
                                [](const RouteState &, const RouteInputs &in, const RouteEntry &) -> QWidget * {
-                                   return new ImportProgressPage(
-                                       new ImportProgressController(in.inputs.value(QStringLiteral("taskId")).toString()));
+                                   return new ImportProgressPage(new ImportProgressController(
+                                       in.inputs.value(QStringLiteral("taskId")).toString()));
                                });
     PageRegistry::registerPage(QStringLiteral("MobileSyncListPage"),
                                [](const RouteState &, const RouteInputs &, const RouteEntry &) -> QWidget * {

@@ -148,8 +148,8 @@ QWidget *MobileSyncListPage::buildNoSyncServerWarning()
                                  MobileRole(&MobileKitStyle::onSurface), 1);
     title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title);
-    auto *text =
-        new MobileText(kNoServerText, MobileKitStyle::font(13), MobileRole(&MobileKitStyle::onSurfaceVariant), 0);
+    auto *text = new MobileText(kNoServerText, MobileKitStyle::font(13), MobileRole(&MobileKitStyle::onSurfaceVariant),
+                                0);
     text->setAlignment(Qt::AlignHCenter);
     layout->addWidget(text);
     layout->addStretch(2);
@@ -300,14 +300,14 @@ QCoro::Task<void> MobileSyncListPage::showGlobalActionsSheet()
     QList<MobileActionSheetItem> items;
     items.append({QStringLiteral("refresh"), QStringLiteral("刷新"), std::nullopt,
                   [guard] {
-                      if (guard)
-                          guard->refresh();
+        if (guard)
+            guard->refresh();
                   },
                   std::nullopt});
     items.append({QStringLiteral("delete"), QStringLiteral("清空已完成"), std::nullopt,
                   [self] {
-                      if (self)
-                          self->confirmDeleteCompletedTasks();
+        if (self)
+            self->confirmDeleteCompletedTasks();
                   },
                   std::nullopt, true});
     co_await showMobileActionSheet(this, items, kTitle);

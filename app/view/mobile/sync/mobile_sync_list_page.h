@@ -33,8 +33,7 @@ public:
     static inline const QString kNoServerText = QStringLiteral("请在工作空间中配置同步服务后使用");
     static inline const QString kSyncNow = QStringLiteral("立即同步");
     static inline const QString kReload = QStringLiteral("重新下载");
-    static inline const QString kClearText =
-        QStringLiteral("确定要删除所有已结束的定时同步任务和其他已完成的任务吗？");
+    static inline const QString kClearText = QStringLiteral("确定要删除所有已结束的定时同步任务和其他已完成的任务吗？");
 
     explicit MobileSyncListPage(MobileSyncListController *controller, QWidget *parent = nullptr);
 

@@ -237,10 +237,9 @@ void MobileSyncTaskItem::rebuildBody()
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
     const bool reload = task.operation == SyncOperation::reload;
-    titleRow->addWidget(new MobileText(syncTaskTitle(task), MobileKitStyle::font(14, QFont::DemiBold),
-                                       reload ? MobileRole(&MobileKitStyle::primary)
-                                              : MobileRole(&MobileKitStyle::onSurface),
-                                       1));
+    titleRow->addWidget(
+        new MobileText(syncTaskTitle(task), MobileKitStyle::font(14, QFont::DemiBold),
+                       reload ? MobileRole(&MobileKitStyle::primary) : MobileRole(&MobileKitStyle::onSurface), 1));
     if (reload)
         titleRow->addWidget(new FilledBadge(kFullSync));
     titleRow->addStretch(1);
@@ -283,24 +282,24 @@ QCoro::Task<void> MobileSyncTaskItem::showTaskActionsSheet()
     if (task.status == SyncTaskStatus::failed)
         items.append({QStringLiteral("refresh"), QStringLiteral("重试"), std::nullopt,
                       [self] {
-                          if (self && self->_actions.onRetry)
-                              self->_actions.onRetry();
+            if (self && self->_actions.onRetry)
+                self->_actions.onRetry();
                       },
                       k.onSurface});
     if (task.status == SyncTaskStatus::pending || task.status == SyncTaskStatus::running) {
         QPointer<MobileSyncListController> controller = _controller;
         items.append({QStringLiteral("stop"), QStringLiteral("取消任务"), std::nullopt,
                       [controller, id = task.taskId] {
-                          if (controller)
-                              controller->cancelTask(id);
+            if (controller)
+                controller->cancelTask(id);
                       },
                       std::nullopt, true});
     }
     if (task.isFinished())
         items.append({QStringLiteral("delete"), QStringLiteral("删除"), std::nullopt,
                       [self] {
-                          if (self)
-                              self->confirmDeleteTask();
+            if (self)
+                self->confirmDeleteTask();
                       },
                       std::nullopt, true});
     co_await showMobileActionSheet(this, items, syncTaskTitle(task));
@@ -309,8 +308,8 @@ QCoro::Task<void> MobileSyncTaskItem::showTaskActionsSheet()
 QCoro::Task<void> MobileSyncTaskItem::confirmDeleteTask()
 {
     QPointer<MobileSyncTaskItem> self(this);
-    const QString text =
-        QStringLiteral("确定要删除此") + syncOperationDeleteName(_currentTask.operation) + QStringLiteral("任务吗？");
+    const QString text = QStringLiteral("确定要删除此") + syncOperationDeleteName(_currentTask.operation)
+                         + QStringLiteral("任务吗？");
     const std::optional<bool> answer = co_await MobileDialog::showDeleteConfirm(this, text);
     if (self && answer.value_or(false) && _actions.onDelete)
         _actions.onDelete();

@@ -181,11 +181,13 @@ TEST_P(MobileImportProgress, AnEndedTaskShowsItsStateWithoutAToastAndAFailureToa
 
 TEST(MobileImportProgressTexts, StatusTable)
 {
-    const std::pair<ImportStatus, const char *> rows[] = {
-        {ImportStatus::preparing, "准备中..."},         {ImportStatus::downloading, "正在下载数据..."},
-        {ImportStatus::processing, "正在处理数据..."},  {ImportStatus::uploading, "正在上传数据..."},
-        {ImportStatus::completed, "导入完成"},          {ImportStatus::failed, "导入失败"},
-        {ImportStatus::cancelled, "已取消"}};
+    const std::pair<ImportStatus, const char *> rows[] = {{ImportStatus::preparing, "准备中..."},
+                                                          {ImportStatus::downloading, "正在下载数据..."},
+                                                          {ImportStatus::processing, "正在处理数据..."},
+                                                          {ImportStatus::uploading, "正在上传数据..."},
+                                                          {ImportStatus::completed, "导入完成"},
+                                                          {ImportStatus::failed, "导入失败"},
+                                                          {ImportStatus::cancelled, "已取消"}};
     for (const auto &[status, text] : rows) {
         EXPECT_EQ(ImportProgressPage::statusText(status), QString::fromUtf8(text));
         EXPECT_EQ(ImportProgressPage::isInProgress(status), int(status) < int(ImportStatus::completed));

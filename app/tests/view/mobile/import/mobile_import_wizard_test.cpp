@@ -16,9 +16,9 @@
 #include "app/view/mobile/space/create/mobile_server_option_card.h"
 #include "app/view/mobile/user/kit/mobile_check_box.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
-#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/widgets/app/toast.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
 
 #include <QLineEdit>
@@ -71,7 +71,8 @@ protected:
 
     void openWizard()
     {
-        GlobalRouteHistoryService::instance().push(nullptr, NavigationHelper::createPageItem(ImportSourceController::kPath));
+        GlobalRouteHistoryService::instance().push(nullptr,
+                                                   NavigationHelper::createPageItem(ImportSourceController::kPath));
         MobileShellFixture::settle();
         ASSERT_TRUE(wizard());
         ASSERT_TRUE(MobileShellFixture::waitFor([this] { return wizard() && !c()->isLoading(); }, 10000));
@@ -272,8 +273,8 @@ TEST_P(MobileImportWizard, AccountFormStoresTheAccountProtectedAndTheWizardLists
     EXPECT_EQ(page->passwordEdit()->echoMode(), QLineEdit::Normal);
     f->savePng(&f->window, QStringLiteral("import_account_form_filled"));
     MobileShellFixture::tap(page->saveButton());
-    ASSERT_TRUE(MobileShellFixture::waitFor([this] { return wizard() && !c()->isLoading() && !c()->accounts().isEmpty(); },
-                                            10000));
+    ASSERT_TRUE(MobileShellFixture::waitFor(
+        [this] { return wizard() && !c()->isLoading() && !c()->accounts().isEmpty(); }, 10000));
     EXPECT_EQ(Toast::lastMessage(), ImportAccountConfigController::kAdded);
     // Back on the wizard's server step, which lists the new account.
     EXPECT_EQ(c()->step(), ImportSourceStep::server);
@@ -297,8 +298,8 @@ TEST_P(MobileImportWizard, AccountFormStoresTheAccountProtectedAndTheWizardLists
 
     // Editing keeps the uuid and the creation time.
     MobileShellFixture::tap(buttonNamed(cards()[0], QStringLiteral("编辑")));
-    ASSERT_TRUE(MobileShellFixture::waitFor([this] { return accountPage() && !accountPage()->controller()->isLoading(); },
-                                            10000));
+    ASSERT_TRUE(MobileShellFixture::waitFor(
+        [this] { return accountPage() && !accountPage()->controller()->isLoading(); }, 10000));
     page = accountPage();
     EXPECT_EQ(page->emailEdit()->text(), QStringLiteral("u@x.cn"));
     MobileShellFixture::tap(page->privateCard());

@@ -8,12 +8,12 @@
 #include "app/tests/view/mobile/import/mobile_import_test_support.h"
 #include "app/tests/view/mobile/mobile_shell_fixture.h"
 #include "app/utils/space_util.h"
+#include "app/view/mobile/space/create/mobile_wizard_button.h"
 #include "app/view/mobile/sync/mobile_sync_filter_chip.h"
 #include "app/view/mobile/sync/mobile_sync_list_page.h"
 #include "app/view/mobile/sync/mobile_sync_row_poller.h"
 #include "app/view/mobile/sync/mobile_sync_task_item.h"
 #include "app/view/mobile/sync/mobile_task_status_icon.h"
-#include "app/view/mobile/space/create/mobile_wizard_button.h"
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
 #include "app/view/mobile/widgets/mobile_action_sheet_row.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
@@ -106,7 +106,10 @@ protected:
         ConfigServiceImpl::instance().writeConfig(QString::fromLatin1(SpaceConfigServiceImpl::kCurrentSpaceKey),
                                                   QStringLiteral("sq"));
     }
-    local_store::SyncTaskDao &dao() { return local_store::SyncTaskDao::getInstance(wait(SpaceUtil::getDatabasePath(QStringLiteral("sq")))); }
+    local_store::SyncTaskDao &dao()
+    {
+        return local_store::SyncTaskDao::getInstance(wait(SpaceUtil::getDatabasePath(QStringLiteral("sq"))));
+    }
     SyncTask task(const QString &id, SyncTaskStatus status, qint64 updatedAgoMs,
                   SyncOperation operation = SyncOperation::sync)
     {
@@ -149,10 +152,10 @@ protected:
         MobileActionSheet *sheet = nullptr;
         MobileShellFixture::waitFor(
             [&] {
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *host = qobject_cast<BottomSheetHost *>(w); host && host->isVisible())
-                        sheet = qobject_cast<MobileActionSheet *>(host->dialog());
-                return sheet != nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *host = qobject_cast<BottomSheetHost *>(w); host && host->isVisible())
+                    sheet = qobject_cast<MobileActionSheet *>(host->dialog());
+            return sheet != nullptr;
             },
             10000);
         return sheet;
@@ -220,8 +223,8 @@ TEST_P(MobileSyncQueue, ShowsTheNewestFiftyWithTheirTextsAndFilters)
     EXPECT_EQ(importTexts.value(0), QStringLiteral("同步导入的笔记"));
     EXPECT_EQ(importTexts.value(1), QStringLiteral("数据 · 笔记"));
     EXPECT_EQ(importTexts.value(2), QStringLiteral("5 项"));
-    EXPECT_TRUE(importTexts.value(3).startsWith(QStringLiteral("完成于 ")) &&
-                importTexts.value(3).contains(QStringLiteral("秒前 · 创建于 今天 ")))
+    EXPECT_TRUE(importTexts.value(3).startsWith(QStringLiteral("完成于 "))
+                && importTexts.value(3).contains(QStringLiteral("秒前 · 创建于 今天 ")))
         << importTexts.value(3).toStdString();
     EXPECT_EQ(row(QStringLiteral("files"))->fileChips().size(), 3);
     EXPECT_EQ(row(QStringLiteral("files"))->fileChips()[0]->accessibleName(), QStringLiteral("f1aaaaaa"));
@@ -240,11 +243,11 @@ TEST_P(MobileSyncQueue, ShowsTheNewestFiftyWithTheirTextsAndFilters)
     EXPECT_FALSE(page()->chips()[0]->isSelected());
     f->savePng(&f->window, QStringLiteral("sync_queue_failed"));
     MobileShellFixture::tap(page()->chips()[2]);
-    ASSERT_TRUE(MobileShellFixture::waitFor([this] { return page()->rows().size() == 2 && row(QStringLiteral("idle")); },
-                                            10000));
+    ASSERT_TRUE(MobileShellFixture::waitFor(
+        [this] { return page()->rows().size() == 2 && row(QStringLiteral("idle")); }, 10000));
     MobileShellFixture::tap(page()->chips()[1]);
-    ASSERT_TRUE(MobileShellFixture::waitFor([this] { return page()->rows().size() == 1 && row(QStringLiteral("reload")); },
-                                            10000));
+    ASSERT_TRUE(MobileShellFixture::waitFor(
+        [this] { return page()->rows().size() == 1 && row(QStringLiteral("reload")); }, 10000));
 }
 
 TEST_P(MobileSyncQueue, WithoutASyncServerOnlyTheWarningShows)
@@ -304,7 +307,10 @@ TEST_P(MobileSyncQueue, RowSheetsRetryCancelAndDelete)
     ASSERT_TRUE(MobileShellFixture::waitFor(
         [this] { return stored(QStringLiteral("broken"))->status != SyncTaskStatus::failed; }, 10000));
     ASSERT_TRUE(MobileShellFixture::waitFor(
-        [this] { return row(QStringLiteral("broken")) && row(QStringLiteral("broken"))->currentTask().status != SyncTaskStatus::failed; },
+        [this] {
+        return row(QStringLiteral("broken"))
+               && row(QStringLiteral("broken"))->currentTask().status != SyncTaskStatus::failed;
+        },
         10000));
 
     // A task that must be synchronised first is refused: the row stays.

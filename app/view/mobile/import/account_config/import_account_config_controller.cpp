@@ -54,7 +54,8 @@ QCoro::Task<void> ImportAccountConfigController::_loadAccount()
     setLoading(true);
     updateView();
     try {
-        const std::optional<ImportAccount> account = co_await ImportAccountService::instance().queryAccount(*_accountId);
+        const std::optional<ImportAccount> account = co_await ImportAccountService::instance().queryAccount(
+            *_accountId);
         if (!self)
             co_return;
         if (account) {

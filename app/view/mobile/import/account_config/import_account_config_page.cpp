@@ -192,8 +192,8 @@ void ImportAccountConfigPage::rebuildServerCards()
         delete item;
     }
     QPointer<ImportAccountConfigController> guard(controller());
-    _officialCard = new MobileServerOptionCard(QStringLiteral("verified_user"), kOfficial, ImportAccount::officialServer(),
-                                               official);
+    _officialCard = new MobileServerOptionCard(QStringLiteral("verified_user"), kOfficial,
+                                               ImportAccount::officialServer(), official);
     _officialCard->setAccessibleName(kOfficial);
     connect(_officialCard, &QAbstractButton::clicked, this, [guard] {
         if (guard)
@@ -238,7 +238,8 @@ void ImportAccountConfigPage::rebuild()
     _save->setText(saving ? QString() : kSave);
     _saveSpinner->setVisible(saving);
     if (saving)
-        _saveSpinner->move((_save->width() - _saveSpinner->width()) / 2, (_save->height() - _saveSpinner->height()) / 2);
+        _saveSpinner->move((_save->width() - _saveSpinner->width()) / 2,
+                           (_save->height() - _saveSpinner->height()) / 2);
     _cancel->setEnabled(!saving);
 }
 

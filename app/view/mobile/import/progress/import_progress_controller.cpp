@@ -33,7 +33,7 @@ std::optional<ImportTask> ImportProgressController::shownTask() const
 QString ImportProgressController::completedText(const ImportTask &task)
 {
     return QStringLiteral("导入完成！成功 ") + QString::number(task.current) + QStringLiteral(" 条，失败 ")
-        + QString::number(task.failed) + QStringLiteral(" 条");
+           + QString::number(task.failed) + QStringLiteral(" 条");
 }
 
 void ImportProgressController::onInit(QWidget *, ui_kit::MvcViewBase *)

@@ -172,7 +172,7 @@ QString ImportProgressPage::statusIcon(ImportStatus status)
 bool ImportProgressPage::isInProgress(ImportStatus status)
 {
     return status == ImportStatus::preparing || status == ImportStatus::downloading
-        || status == ImportStatus::processing || status == ImportStatus::uploading;
+           || status == ImportStatus::processing || status == ImportStatus::uploading;
 }
 
 bool ImportProgressPage::showsSpinner() const
@@ -285,7 +285,8 @@ QWidget *ImportProgressPage::buildStatsSection()
                                       MobileRole(&MobileKitStyle::onSurface), 1);
         number->setAlignment(Qt::AlignHCenter);
         box->addWidget(number);
-        auto *caption = new MobileText(label, MobileKitStyle::font(13), MobileRole(&MobileKitStyle::onSurfaceVariant), 1);
+        auto *caption = new MobileText(label, MobileKitStyle::font(13), MobileRole(&MobileKitStyle::onSurfaceVariant),
+                                       1);
         caption->setAlignment(Qt::AlignHCenter);
         box->addWidget(caption);
         row->addWidget(plainBox(box), 1);
@@ -381,9 +382,10 @@ void ImportProgressPage::rebuildLogs(const ImportTask &task)
     // New lines stay in view unless the user scrolled up to read.
     if (atEnd)
         QMetaObject::invokeMethod(
-            _logScroll, [scroll = QPointer<QScrollArea>(_logScroll)] {
-                if (scroll)
-                    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            _logScroll,
+            [scroll = QPointer<QScrollArea>(_logScroll)] {
+            if (scroll)
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
             },
             Qt::QueuedConnection);
 }
@@ -416,7 +418,7 @@ void ImportProgressPage::rebuild()
 
     _statusBadge->setIcon(statusIcon(task->status));
     const MobileRole statusColour = task->status == ImportStatus::completed ? MobileRole(&MobileKitStyle::green)
-        : task->status == ImportStatus::failed                              ? MobileRole(&MobileKitStyle::error)
+                                    : task->status == ImportStatus::failed  ? MobileRole(&MobileKitStyle::error)
                                                                             : MobileRole(&MobileKitStyle::primary);
     _statusBadge->setColours(statusColour, std::nullopt);
     _status->setText(statusText(task->status));

@@ -54,10 +54,10 @@ ImportSelectableCard::ImportSelectableCard(Content content, QWidget *row, Mobile
     layout->addWidget(new MobileIconBox(icon));
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
+    column->addWidget(new MobileText(content.title, MobileKitStyle::font(14, QFont::DemiBold),
+                                     MobileRole(&MobileKitStyle::onSurface), 1));
     column->addWidget(
-        new MobileText(content.title, MobileKitStyle::font(14, QFont::DemiBold), MobileRole(&MobileKitStyle::onSurface), 1));
-    column->addWidget(new MobileText(content.line, MobileKitStyle::font(12),
-                                     MobileRole(&MobileKitStyle::onSurfaceVariant), 1));
+        new MobileText(content.line, MobileKitStyle::font(12), MobileRole(&MobileKitStyle::onSurfaceVariant), 1));
     layout->addLayout(column, 1);
     for (QWidget *widget : content.trailing)
         layout->addWidget(widget);

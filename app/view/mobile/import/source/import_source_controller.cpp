@@ -191,7 +191,7 @@ void ImportSourceController::takeOver(const ImportSourceController &old)
 
 void ImportSourceController::park() const
 {
-    parkedSlot() = Parked{currentSpaceId(), _step,           _localSources,   _spaceSources,
+    parkedSlot() = Parked{currentSpaceId(), _step,          _localSources,   _spaceSources,
                           _accounts,        _selectedLocal, _selectedSpaces, _selectedAccounts};
 }
 

@@ -6,8 +6,11 @@ ImportStepTexts importStepTexts(ImportSourceStep step)
 {
     switch (step) {
     case ImportSourceStep::intro:
-        return {QStringLiteral("准备导入"), QStringLiteral("欢迎使用数据导入功能，请按照提示逐步选择要导入的数据源"),
-                QStringLiteral("cloud_download"), QStringLiteral("开始"), {}};
+        return {QStringLiteral("准备导入"),
+                QStringLiteral("欢迎使用数据导入功能，请按照提示逐步选择要导入的数据源"),
+                QStringLiteral("cloud_download"),
+                QStringLiteral("开始"),
+                {}};
     case ImportSourceStep::local:
         return {QStringLiteral("本地数据"),
                 QStringLiteral("选择要从旧版本导入的本地用户数据。如果没有旧数据，可以点击跳过。"),
@@ -21,8 +24,10 @@ ImportStepTexts importStepTexts(ImportSourceStep step)
                 QStringLiteral("cloud"), QStringLiteral("下一步"), QStringLiteral("跳过服务器账户")};
     case ImportSourceStep::confirm:
         return {QStringLiteral("确认导入"),
-                QStringLiteral("请确认已选择的数据源，确认无误后点击\"开始导入\"按钮。"), QStringLiteral("playlist_add_check"),
-                QStringLiteral("开始导入"), {}};
+                QStringLiteral("请确认已选择的数据源，确认无误后点击\"开始导入\"按钮。"),
+                QStringLiteral("playlist_add_check"),
+                QStringLiteral("开始导入"),
+                {}};
     }
     return {};
 }

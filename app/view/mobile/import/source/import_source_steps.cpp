@@ -34,7 +34,8 @@ QVBoxLayout *column(QWidget *box, int spacing = 0)
     return layout;
 }
 
-MobileText *bodyText(const QString &text, MobileRole colour = MobileRole(&MobileKitStyle::onSurfaceVariant), int lines = 0)
+MobileText *bodyText(const QString &text, MobileRole colour = MobileRole(&MobileKitStyle::onSurfaceVariant),
+                     int lines = 0)
 {
     return new MobileText(text, MobileKitStyle::font(13), colour, lines);
 }
@@ -98,10 +99,10 @@ QWidget *introStep()
     layout->addWidget(new MobileSectionLabel(QStringLiteral("支持的数据来源")));
     layout->addWidget(lineCard(QStringLiteral("phone_android"), blue(), QStringLiteral("本地数据"),
                                QStringLiteral("从旧版本或本机用户数据导入")));
-    layout->addWidget(lineCard(QStringLiteral("folder"), MobileRole(&MobileKitStyle::orange), QStringLiteral("其它空间"),
-                               QStringLiteral("从同一设备上的其它空间复制数据")));
-    layout->addWidget(lineCard(QStringLiteral("cloud"), MobileRole(&MobileKitStyle::green), QStringLiteral("服务器账户"),
-                               QStringLiteral("从云端同步账户导入历史数据")));
+    layout->addWidget(lineCard(QStringLiteral("folder"), MobileRole(&MobileKitStyle::orange),
+                               QStringLiteral("其它空间"), QStringLiteral("从同一设备上的其它空间复制数据")));
+    layout->addWidget(lineCard(QStringLiteral("cloud"), MobileRole(&MobileKitStyle::green),
+                               QStringLiteral("服务器账户"), QStringLiteral("从云端同步账户导入历史数据")));
     layout->addStretch(1);
     return box;
 }
@@ -121,7 +122,8 @@ QWidget *localStep(ImportSourceController *c)
     if (c->localSources().isEmpty())
         return emptyState(QStringLiteral("inbox"), QStringLiteral("暂无本地用户数据"),
                           QStringLiteral("未发现可导入的旧版本本地数据。"));
-    QWidget *box = stepList(QStringLiteral("选择本地用户数据"), QStringLiteral("可选择多个来源；没有旧数据时可以跳过。"));
+    QWidget *box = stepList(QStringLiteral("选择本地用户数据"),
+                            QStringLiteral("可选择多个来源；没有旧数据时可以跳过。"));
     Guard guard(c);
     for (const LocalImportSource &source : c->localSources()) {
         ImportSelectableCard::Content card;
@@ -145,8 +147,8 @@ QWidget *spaceStep(ImportSourceController *c)
     if (c->spaceSources().isEmpty())
         return emptyState(QStringLiteral("folder_open"), QStringLiteral("暂无其它空间"),
                           QStringLiteral("没有发现可作为导入来源的其它空间。"));
-    QWidget *box =
-        stepList(QStringLiteral("选择其它空间"), QStringLiteral("从同一设备上的其它空间导入笔记、文档、任务等数据。"));
+    QWidget *box = stepList(QStringLiteral("选择其它空间"),
+                            QStringLiteral("从同一设备上的其它空间导入笔记、文档、任务等数据。"));
     Guard guard(c);
     for (const SpaceImportSource &source : c->spaceSources()) {
         ImportSelectableCard::Content card;
@@ -180,11 +182,12 @@ QWidget *serverStep(ImportSourceController *c)
         return emptyState(QStringLiteral("cloud_off"), QStringLiteral("暂无服务器账户"),
                           QStringLiteral("添加账户后即可从云端导入数据。"), button);
     }
-    auto *addButton = new MobileWizardButton(QStringLiteral("add"), QStringLiteral("添加"), MobileWizardButton::Kind::text);
+    auto *addButton = new MobileWizardButton(QStringLiteral("add"), QStringLiteral("添加"),
+                                             MobileWizardButton::Kind::text);
     addButton->setAccessibleName(QStringLiteral("添加"));
     QObject::connect(addButton, &QAbstractButton::clicked, addButton, add);
-    QWidget *box = stepList(QStringLiteral("选择服务器账户"), QStringLiteral("添加或选择云端账户，导入服务器中的历史数据。"),
-                            addButton);
+    QWidget *box = stepList(QStringLiteral("选择服务器账户"),
+                            QStringLiteral("添加或选择云端账户，导入服务器中的历史数据。"), addButton);
     for (const ImportAccount &account : c->accounts()) {
         auto *edit = new MobileIconButton(QStringLiteral("edit"), QStringLiteral("编辑"));
         edit->setToolTip(QStringLiteral("编辑"));
@@ -240,9 +243,8 @@ QWidget *subsection(const QString &icon, const QString &title)
     layout->setContentsMargins(0, 6, 0, 8);
     layout->setSpacing(8);
     layout->addWidget(iconBox(icon, MobileRole(&MobileKitStyle::primary), 24));
-    layout->addWidget(new MobileText(title, MobileKitStyle::font(13, QFont::DemiBold),
-                                     MobileRole(&MobileKitStyle::onSurface), 1),
-                      1);
+    layout->addWidget(
+        new MobileText(title, MobileKitStyle::font(13, QFont::DemiBold), MobileRole(&MobileKitStyle::onSurface), 1), 1);
     return row;
 }
 
@@ -290,8 +292,8 @@ QWidget *selectedSourceItem(const QString &name, const DataStats &stats)
     layout->addWidget(iconBox(QStringLiteral("check_circle"), MobileRole(&MobileKitStyle::green), 32), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
-    texts->addWidget(new MobileText(name, MobileKitStyle::font(14, QFont::DemiBold),
-                                    MobileRole(&MobileKitStyle::onSurface), 1));
+    texts->addWidget(
+        new MobileText(name, MobileKitStyle::font(14, QFont::DemiBold), MobileRole(&MobileKitStyle::onSurface), 1));
     texts->addWidget(dataStats(stats));
     layout->addLayout(texts, 1);
     MobileSurfaceCard::Options options;
@@ -309,9 +311,9 @@ QWidget *confirmStep(ImportSourceController *c)
     stats->setAutoFillBackground(false);
     auto *statsRow = new QHBoxLayout(stats);
     statsRow->setContentsMargins(0, 0, 0, 0);
-    statsRow->addWidget(statItem(QStringLiteral("phone_android"), blue(), int(c->selectedLocalIds().size()),
-                                 QStringLiteral("本地")),
-                        1);
+    statsRow->addWidget(
+        statItem(QStringLiteral("phone_android"), blue(), int(c->selectedLocalIds().size()), QStringLiteral("本地")),
+        1);
     statsRow->addWidget(statItem(QStringLiteral("folder"), MobileRole(&MobileKitStyle::orange),
                                  int(c->selectedSpaceIds().size()), QStringLiteral("空间")),
                         1);

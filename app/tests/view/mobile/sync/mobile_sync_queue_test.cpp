@@ -353,8 +353,13 @@ TEST_P(MobileSyncQueue, ABurstOfEventsReloadsOnceAndRunningRowsPollInOneQuery)
 
     const int loads = c->loadCount();
     auto &notifier = SyncStateNotifier::getInstance(QStringLiteral("sq"));
-    for (int i = 0; i < 3; ++i)
-        wait(notifier.notifyTaskChanged(task(QStringLiteral("r1"), SyncTaskStatus::running, 0)));
+    // Three events in one go: no turn of the event loop between them.
+    auto one = notifier.notifyTaskChanged(task(QStringLiteral("r1"), SyncTaskStatus::running, 0));
+    auto two = notifier.notifyTaskChanged(task(QStringLiteral("r1"), SyncTaskStatus::running, 0));
+    auto three = notifier.notifyTaskChanged(task(QStringLiteral("r1"), SyncTaskStatus::running, 0));
+    wait(std::move(one));
+    wait(std::move(two));
+    wait(std::move(three));
     ASSERT_TRUE(MobileShellFixture::waitFor([c] { return c->isRefreshPending(); }, 10000));
     ASSERT_TRUE(MobileShellFixture::waitFor([c] { return !c->isRefreshPending(); }, 10000));
     QTest::qWait(400);

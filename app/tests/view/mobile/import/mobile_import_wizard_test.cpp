@@ -332,6 +332,29 @@ TEST_P(MobileImportWizard, AccountFormStoresTheAccountProtectedAndTheWizardLists
     EXPECT_TRUE(wait(ImportAccountService::instance().getAllAccounts()).isEmpty());
 }
 
+TEST_P(MobileImportWizard, EditingAnUnknownAccountAddsANewOne)
+{
+    GlobalRouteHistoryService::instance().push(
+        nullptr,
+        NavigationHelper::createPageItem(ImportSourceController::kAccountPath + QStringLiteral("?account=nope")));
+    MobileShellFixture::settle();
+    ASSERT_TRUE(accountPage());
+    ASSERT_TRUE(MobileShellFixture::waitFor([this] { return !accountPage()->controller()->isLoading(); }, 10000));
+    ImportAccountConfigPage *page = accountPage();
+    EXPECT_EQ(page->controller()->accountId(), QStringLiteral("nope"));
+    EXPECT_TRUE(page->emailEdit()->text().isEmpty());
+    EXPECT_TRUE(page->officialCard()->isSelected());
+    QTest::keyClicks(page->emailEdit(), QStringLiteral("new@x.cn"));
+    QTest::keyClicks(page->passwordEdit(), QStringLiteral("secret"));
+    MobileShellFixture::tap(page->saveButton());
+    ASSERT_TRUE(MobileShellFixture::waitFor(
+        [] { return Toast::lastMessage() == ImportAccountConfigController::kAdded; }, 10000));
+    const QList<ImportAccount> stored = wait(ImportAccountService::instance().getAllAccounts());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_NE(stored[0].uuid, QStringLiteral("nope"));
+    EXPECT_EQ(stored[0].password, QStringLiteral("secret"));
+}
+
 INSTANTIATE_TEST_SUITE_P(LightAndDark, MobileImportWizard, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? std::string("Dark") : std::string("Light"); });
 

@@ -341,6 +341,40 @@ TEST_P(MobileSyncQueue, RowSheetsRetryCancelAndDelete)
     EXPECT_FALSE(stored(QStringLiteral("done")));
 }
 
+TEST_P(MobileSyncQueue, ClearingFinishedTasksAsksFirst)
+{
+    addSpace(true);
+    store(task(QStringLiteral("done"), SyncTaskStatus::completed, 1000));
+    store(task(QStringLiteral("timer"), SyncTaskStatus::failed, 2000, SyncOperation::syncTimer));
+    store(task(QStringLiteral("broken"), SyncTaskStatus::failed, 3000));
+    openPage();
+    ASSERT_EQ(page()->rows().size(), 3);
+    auto sheetOnShow = [] {
+        MobileActionSheet *sheet = nullptr;
+        MobileShellFixture::waitFor(
+            [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *host = qobject_cast<BottomSheetHost *>(w); host && host->isVisible())
+                    sheet = qobject_cast<MobileActionSheet *>(host->dialog());
+            return sheet != nullptr;
+            },
+            10000);
+        return sheet;
+    };
+    MobileShellFixture::tap(page()->moreButton());
+    MobileActionSheet *sheet = sheetOnShow();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(labels(sheet), (QStringList{QStringLiteral("刷新"), QStringLiteral("清空已完成")}));
+    f->savePng(sheet->window(), QStringLiteral("sync_queue_global_sheet"));
+    MobileShellFixture::tap(entry(sheet, QStringLiteral("清空已完成")));
+    ASSERT_TRUE(MobileShellFixture::waitFor([] { return !shownDialogs().isEmpty(); }, 10000));
+    ASSERT_TRUE(tapDialogButton(QStringLiteral("删除")));
+    ASSERT_TRUE(MobileShellFixture::waitFor([this] { return page()->rows().size() == 1; }, 10000));
+    EXPECT_TRUE(row(QStringLiteral("broken")));
+    EXPECT_FALSE(stored(QStringLiteral("done")));
+    EXPECT_FALSE(stored(QStringLiteral("timer")));
+}
+
 TEST_P(MobileSyncQueue, ABurstOfEventsReloadsOnceAndRunningRowsPollInOneQuery)
 {
     addSpace(true);

@@ -70,6 +70,12 @@ protected:
     {
         hold = false;
         QTRY_VERIFY_WITH_TIMEOUT(!DataImportCoordinator::instance().isRunning(), 10000);
+        // A page reached on the way back (the main screen) loads in the
+        // background; let that end before the services go.
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(30);
+            MobileShellFixture::settle();
+        }
         base::Clock::setCurrentForTesting(nullptr);
         f.reset();
     }

@@ -10,6 +10,7 @@
 #include "app/view/desktop/user/account_pages.h"
 #include "app/view/mobile/devices/mobile_device_pages.h"
 #include "app/view/mobile/doc/mobile_doc_pages.h"
+#include "app/view/mobile/import/mobile_import_pages.h"
 #include "app/view/mobile/main/mobile_shell_pages.h"
 #include "app/view/mobile/note/mobile_note_extra_pages.h"
 #include "app/view/mobile/note/mobile_note_pages.h"
@@ -187,6 +188,7 @@ AppRouter &Routes::webRouter()
         registerMobileSpacePages();
         registerMobileDevicePages();
         registerMobileUserPages();
+        registerMobileImportPages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

@@ -289,6 +289,12 @@ QCoro::Task<std::optional<SyncTask>> SyncServiceImpl::getTask(QString taskId)
     co_return fromSyncTaskRow(*row);
 }
 
+QCoro::Task<QList<SyncTask>> SyncServiceImpl::getTasks(QStringList taskIds)
+{
+    const QString path = co_await databasePath();
+    co_return fromRows(co_await local_store::SyncTaskDao::getInstance(path).queryByTaskIds(taskIds));
+}
+
 QCoro::Task<QList<SyncTask>> SyncServiceImpl::getAllTasks()
 {
     const QString path = co_await databasePath();
@@ -316,8 +322,8 @@ QCoro::Task<QList<SyncTask>> SyncServiceImpl::getFailedTasks()
 QCoro::Task<QList<SyncTask>> SyncServiceImpl::getTasksByStatus(SyncTaskStatus status)
 {
     const QString path = co_await databasePath();
-    co_return fromRows(co_await local_store::SyncTaskDao::getInstance(path).queryByStatus(
-        local_store::SyncTaskStatus(int(status))));
+    co_return fromRows(
+        co_await local_store::SyncTaskDao::getInstance(path).queryByStatus(local_store::SyncTaskStatus(int(status))));
 }
 
 QCoro::Task<bool> SyncServiceImpl::hasRunningTasks()
@@ -506,7 +512,7 @@ QCoro::Task<void> SyncServiceImpl::executeTask(SyncTask task)
         extra["retryCount"] = task.retryCount;
         extra["maxRetryCount"] = task.maxRetryCount;
         co_await LogServiceImpl::getInstance(_spaceId).error(QStringLiteral("同步任务失败"), failure,
-                                                              QStringLiteral("SyncService"), stack, extra);
+                                                             QStringLiteral("SyncService"), stack, extra);
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("🔄 [SyncService] 记录任务失败日志失败: ") + what(e));
     }
@@ -522,12 +528,8 @@ QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &brid
         base::printLine(QStringLiteral("🔄 [SyncService] 执行数据同步: taskId=") + task.taskId
                         + QStringLiteral(", operation=") + operationText(task.operation));
         switch (task.operation) {
-        case SyncOperation::upload:
-            co_await bridge.uploadAllData(true);
-            break;
-        case SyncOperation::download:
-            co_await bridge.downloadAllData();
-            break;
+        case SyncOperation::upload: co_await bridge.uploadAllData(true); break;
+        case SyncOperation::download: co_await bridge.downloadAllData(); break;
         case SyncOperation::sync:
             co_await bridge.uploadAllData(true);
             co_await bridge.downloadAllData();
@@ -537,12 +539,8 @@ QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &brid
             co_await bridge.uploadAllData(false);
             co_await bridge.downloadAllData();
             break;
-        case SyncOperation::reload:
-            co_await bridge.reloadAllData();
-            break;
-        case SyncOperation::uploadCached:
-            co_await executeUploadCachedData(bridge);
-            break;
+        case SyncOperation::reload: co_await bridge.reloadAllData(); break;
+        case SyncOperation::uploadCached: co_await executeUploadCachedData(bridge); break;
         }
         break;
     case SyncTaskType::file:
@@ -561,12 +559,9 @@ QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &brid
             break;
         case SyncOperation::sync:
         case SyncOperation::syncImport:
-        case SyncOperation::syncTimer:
-            co_await bridge.uploadFiles();
-            break;
+        case SyncOperation::syncTimer: co_await bridge.uploadFiles(); break;
         case SyncOperation::reload:
-        case SyncOperation::uploadCached:
-            break;
+        case SyncOperation::uploadCached: break;
         }
         break;
     case SyncTaskType::message: {
@@ -598,8 +593,8 @@ QCoro::Task<void> SyncServiceImpl::executeUploadCachedData(SyncBridge &bridge)
             QList<BackupDataRow> chunk = rows.mid(start, kCacheChunkSize);
             const qsizetype handed = start + chunk.size();
             if (!co_await bridge.addBackupDataList(std::move(chunk), false))
-                throw base::Error(QStringLiteral("缓存数据写入备份失败，已写入 ") + QString::number(start)
-                                  + u'/' + QString::number(total));
+                throw base::Error(QStringLiteral("缓存数据写入备份失败，已写入 ") + QString::number(start) + u'/'
+                                  + QString::number(total));
             base::printLine(QStringLiteral("🔄 [SyncService] 上传缓存数据: ") + QString::number(handed) + u'/'
                             + QString::number(total));
         }

@@ -24,7 +24,9 @@ class SyncStateNotifier;
 // pending tasks one at a time, oldest first, through the space's backup
 // bridge, and reports every change on the space's sync-state notifier.
 // Widget-free: views follow `stateChanged` / `taskChanged` or the notifier.
-class SyncServiceImpl final : public QObject, public SyncStateSource, public std::enable_shared_from_this<SyncServiceImpl>
+class SyncServiceImpl final : public QObject,
+                              public SyncStateSource,
+                              public std::enable_shared_from_this<SyncServiceImpl>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SyncServiceImpl)
@@ -63,6 +65,8 @@ public:
     QCoro::Task<QString> addTask(SyncTask task);
 
     QCoro::Task<std::optional<SyncTask>> getTask(QString taskId);
+    // The stored tasks among `taskIds` in one read (a list polling its rows).
+    QCoro::Task<QList<SyncTask>> getTasks(QStringList taskIds);
     QCoro::Task<QList<SyncTask>> getAllTasks();
     QCoro::Task<QList<SyncTask>> getPendingTasks();
     QCoro::Task<QList<SyncTask>> getRunningTasks();
@@ -109,7 +113,8 @@ private:
     QCoro::Task<void> executeTask(SyncTask task);
     QCoro::Task<void> doWork(const SyncTask &task, SyncBridge &bridge);
     QCoro::Task<void> executeUploadCachedData(SyncBridge &bridge);
-    QCoro::Task<void> updateTaskStatus(QString taskId, SyncTaskStatus status, std::optional<int> progress = std::nullopt,
+    QCoro::Task<void> updateTaskStatus(QString taskId, SyncTaskStatus status,
+                                       std::optional<int> progress = std::nullopt,
                                        std::optional<QString> errorMessage = std::nullopt,
                                        std::optional<qint64> completedAt = std::nullopt);
     QCoro::Task<void> removeTaskSilently(QString taskId);

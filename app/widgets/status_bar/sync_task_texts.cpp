@@ -1,5 +1,8 @@
 #include "app/widgets/status_bar/sync_task_texts.h"
 
+#include "app/utils/byte_size_format.h"
+#include "app/utils/relative_time_format.h"
+
 namespace tavrio {
 
 namespace {
@@ -17,11 +20,6 @@ QString kindOf(const SyncTask &task)
 QDateTime local(const base::DateTime &time)
 {
     return QDateTime::fromMSecsSinceEpoch(time.ms());
-}
-
-QString clock(const QDateTime &time)
-{
-    return time.toString(QStringLiteral("HH:mm"));
 }
 
 } // namespace
@@ -69,53 +67,24 @@ QString syncTaskTypeLabel(const SyncTask &task)
 
 QString syncAgeText(const QDateTime &then, const QDateTime &now)
 {
-    const qint64 seconds = then.secsTo(now);
-    if (seconds < 60)
-        return QString::number(seconds) + QStringLiteral("秒前");
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral("分钟前");
-    if (seconds < 86400)
-        return QString::number(seconds / 3600) + QStringLiteral("小时前");
-    const qint64 days = seconds / 86400;
-    if (days > 29)
-        return QString::number(days / 30) + QStringLiteral("个月前");
-    return QString::number(days) + QStringLiteral("天前");
+    return formatAgo(then.msecsTo(now), AgoStyle::SecondsToMonths);
 }
 
 QString syncCreationText(const QDateTime &created, const QDateTime &now)
 {
-    const qint64 days = created.secsTo(now) / 86400;
-    if (days == 0)
-        return QStringLiteral("今天 ") + clock(created);
-    if (days == 1 && created.date().day() != now.date().day())
-        return QStringLiteral("昨天 ") + clock(created);
-    if (days > 6)
-        return QStringLiteral("%1/%2 ").arg(created.date().month()).arg(created.date().day()) + clock(created);
-    static const char *weekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
-    return QStringLiteral("周") + QString::fromUtf8(weekdays[created.date().dayOfWeek() - 1]) + QStringLiteral(" ")
-        + clock(created);
+    return formatDayTime(created, now);
 }
 
 QString syncTaskTimeLine(const SyncTask &task, const QDateTime &now)
 {
-    const QString age = task.completedAt
-        ? QStringLiteral("完成于 ") + syncAgeText(local(*task.completedAt), now)
-        : QStringLiteral("更新于 ") + syncAgeText(local(task.updatedAt), now);
+    const QString age = task.completedAt ? QStringLiteral("完成于 ") + syncAgeText(local(*task.completedAt), now)
+                                         : QStringLiteral("更新于 ") + syncAgeText(local(task.updatedAt), now);
     return age + QStringLiteral(" · 创建于 ") + syncCreationText(local(task.createdAt), now);
 }
 
 QString formatSyncFileSize(std::optional<qint64> bytes)
 {
-    if (!bytes)
-        return QStringLiteral("未知");
-    const qint64 b = *bytes;
-    if (b < 1024)
-        return QString::number(b) + QStringLiteral(" B");
-    if (b < 1048576)
-        return QString::number(b / 1024.0, 'f', 1) + QStringLiteral(" KB");
-    if (b >= 1073741824)
-        return QString::number(b / 1073741824.0, 'f', 1) + QStringLiteral(" GB");
-    return QString::number(b / 1048576.0, 'f', 1) + QStringLiteral(" MB");
+    return bytes ? formatByteSize(*bytes) : QStringLiteral("未知");
 }
 
 QString emptySyncListText(int filter)

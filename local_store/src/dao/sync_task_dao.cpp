@@ -24,10 +24,7 @@ std::map<QString, std::unique_ptr<SyncTaskDao>> &instances()
 }
 } // namespace
 
-SyncTaskDao::SyncTaskDao(QString path)
-    : _path(std::move(path))
-{
-}
+SyncTaskDao::SyncTaskDao(QString path) : _path(std::move(path)) {}
 
 SyncTaskDao &SyncTaskDao::getInstance(const QString &databasePath)
 {
@@ -78,7 +75,8 @@ QCoro::Task<std::optional<SyncTask>> SyncTaskDao::queryByTaskId(QString taskId)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [taskId](SQLite::Database &raw) -> std::optional<SyncTask> {
-        auto row = base::sql::queryFirst(raw, QStringLiteral("SELECT * FROM sync_task WHERE taskId = ? LIMIT 1"), {taskId});
+        auto row = base::sql::queryFirst(raw, QStringLiteral("SELECT * FROM sync_task WHERE taskId = ? LIMIT 1"),
+                                         {taskId});
         if (!row)
             return std::nullopt;
         return SyncTask::fromMap(*row);
@@ -107,12 +105,28 @@ QCoro::Task<QList<SyncTask>> SyncTaskDao::queryList(QString sqlText, QList<base:
     co_return co_await db->run(std::move(job));
 }
 
+QCoro::Task<QList<SyncTask>> SyncTaskDao::queryByTaskIds(QStringList taskIds)
+{
+    if (taskIds.isEmpty())
+        co_return {};
+    QStringList marks;
+    QList<base::SqlValue> args;
+    for (const QString &id : taskIds) {
+        marks.append(QStringLiteral("?"));
+        args.append(id);
+    }
+    co_return co_await queryList(QStringLiteral("SELECT * FROM sync_task WHERE taskId IN (")
+                                     + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                 args);
+}
+
 QCoro::Task<QList<SyncTask>> SyncTaskDao::queryAll()
 {
     return queryList(QStringLiteral("SELECT * FROM sync_task ORDER BY createdAt DESC"), {});
 }
 
-QCoro::Task<QList<SyncTask>> SyncTaskDao::queryByStatus(SyncTaskStatus status, QString orderBy, std::optional<int> limit)
+QCoro::Task<QList<SyncTask>> SyncTaskDao::queryByStatus(SyncTaskStatus status, QString orderBy,
+                                                        std::optional<int> limit)
 {
     // Only column names and directions may reach the ORDER BY clause.
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z_]+( (ASC|DESC))?(, ?[A-Za-z_]+( (ASC|DESC))?)*$"),

@@ -21,10 +21,12 @@ public:
     QCoro::Task<int> update(SyncTask task);
     QCoro::Task<std::optional<SyncTask>> queryByTaskId(QString taskId);
     QCoro::Task<int> deleteByTaskId(QString taskId);
+    // The stored tasks among `taskIds`, in one read; missing ids are left out.
+    QCoro::Task<QList<SyncTask>> queryByTaskIds(QStringList taskIds);
     QCoro::Task<QList<SyncTask>> queryAll();
     QCoro::Task<QList<SyncTask>> queryByStatus(SyncTaskStatus status,
-                                              QString orderBy = QStringLiteral("createdAt DESC"),
-                                              std::optional<int> limit = std::nullopt);
+                                               QString orderBy = QStringLiteral("createdAt DESC"),
+                                               std::optional<int> limit = std::nullopt);
     QCoro::Task<QList<SyncTask>> queryPending(std::optional<int> limit = std::nullopt);
     QCoro::Task<QList<SyncTask>> queryRunning();
     QCoro::Task<QList<SyncTask>> queryFailed();

@@ -10,6 +10,7 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/view/mobile/fake_tab_filters.h"
 #include "app/tests/view/mobile/mobile_shell_fixture.h"
+#include "app/view/mobile/import/source/import_source_page.h"
 #include "app/view/mobile/main/mobile_ai_team_page.h"
 #include "app/view/mobile/main/mobile_bottom_nav.h"
 #include "app/view/mobile/main/mobile_main_page.h"
@@ -203,9 +204,7 @@ TEST_P(MobileMainScreen, ImportFlagPushesTheImportPageAndBackKeepsTheScreen)
         nullptr,
         NavigationHelper::createPageItem(QStringLiteral("/mobile"), QVariantMap{{QStringLiteral("import"), true}}));
     ASSERT_TRUE(MobileShellFixture::waitFor([&] { return f.currentKey() == QStringLiteral("/mobile/import/source"); }));
-    auto *importPage = qobject_cast<PlaceholderPage *>(f.page());
-    ASSERT_TRUE(importPage);
-    EXPECT_EQ(importPage->pageName(), QStringLiteral("ImportSourcePage"));
+    ASSERT_TRUE(qobject_cast<ImportSourcePage *>(f.page()));
 
     // Back: the same screen, and no second import page.
     f.back();

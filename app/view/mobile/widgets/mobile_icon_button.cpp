@@ -20,6 +20,12 @@ void MobileIconButton::setIconColour(std::optional<QColor> colour)
     update();
 }
 
+void MobileIconButton::setIcon(const QString &icon)
+{
+    _icon = icon;
+    update();
+}
+
 void MobileIconButton::paintEvent(QPaintEvent *)
 {
     const MobileKitStyle k = MobileKitStyle::current();

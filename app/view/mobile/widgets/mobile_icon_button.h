@@ -16,6 +16,8 @@ public:
     MobileIconButton(const QString &icon, const QString &name, QWidget *parent = nullptr);
 
     void setIconColour(std::optional<QColor> colour);
+    void setIcon(const QString &icon);
+    const QString &icon() const { return _icon; }
     QSize sizeHint() const override { return {40, 40}; }
 
 protected:

@@ -120,12 +120,11 @@ TEST_F(RouteTest, BuildersHandOverInputsKeysAndHistory)
     EXPECT_EQ(current->params->value(QStringLiteral("taskId")), QStringLiteral("t1"));
     EXPECT_EQ(current->params->value(QStringLiteral("taskItemId")), QStringLiteral("i9"));
 
+    // Routes whose pages are built: the registered page, not a placeholder.
     router().goTo(QStringLiteral("/mobile/task/detail/t1/progress"));
-    EXPECT_EQ(page()->inputs().pageKey, QStringLiteral("t1-progress-"));
-
+    EXPECT_STREQ(router().currentPage()->metaObject()->className(), "tavrio::MobileTaskProgressPage");
     router().goTo(QStringLiteral("/mobile/devices/file-explorer"));
-    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("deviceName")), QStringLiteral("设备"));
-    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("deviceId")), QString());
+    EXPECT_STREQ(router().currentPage()->metaObject()->className(), "tavrio::MobileRemoteFileExplorerPage");
 
     router().goTo(QStringLiteral("/mobile/ai/chat/abc"));
     EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("employeeId")), QStringLiteral("abc"));

@@ -330,8 +330,9 @@ TEST_P(TaskListViewTest, CardShowsItsButtonsUnderThePointerAndFiltersByItsTags)
     ASSERT_EQ(card->tagChips().size(), 1);
     QTest::mouseClick(card->tagChips().first(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return content::runningDetached() == 0 && page->controller()->isSelectTag("工作"); }));
+    // The filtered reload may land after the flag is set on a busy machine.
+    EXPECT_TRUE(waitUntil([&] { return page->cardList()->cards().size() == 2; }, 10000));
     idle(page);
-    EXPECT_EQ(page->cardList()->cards().size(), 2);
     for (auto *c : page->cardList()->cards())
         for (auto *chip : c->tagChips())
             EXPECT_EQ(static_cast<TaskTagFilterChip *>(chip)->selected(),

@@ -52,7 +52,9 @@ protected:
         column->addWidget(input);
         input->setOnSend([this](QString text) -> QCoro::Task<void> {
             sent << text;
+            ++sending;
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+            --sending;
             if (failSend)
                 throw base::Error(QStringLiteral("网络错误"));
         });
@@ -61,7 +63,12 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return input->isReady(); }, 3000));
         focus();
     }
-    void TearDown() override { base::setConsoleSinkForTesting({}); }
+    void TearDown() override
+    {
+        // A send still sleeping reads the fixture when it wakes.
+        waitUntil([&] { return sending == 0; }, 5000);
+        base::setConsoleSinkForTesting({});
+    }
     void focus()
     {
         input->surface()->setFocus();

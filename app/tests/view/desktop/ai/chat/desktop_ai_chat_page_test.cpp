@@ -181,15 +181,17 @@ TEST_F(DesktopAIChatPageTest, AUserChatsSwitchesSessionsAndFindsThemAgain)
                                                                                 "update_note", std::nullopt, firstId));
         ASSERT_TRUE(request);
         PermissionRequestCard *card = nullptr;
-        ASSERT_TRUE(waitUntil(
-            [&] {
+        const auto findCard = [&] {
+            card = nullptr;
             for (PermissionRequestCard *c : view->findChildren<PermissionRequestCard *>())
                 if (c->isVisible() && !c->isDecided())
                     card = c;
             return card != nullptr;
-            },
-            5000));
+        };
+        ASSERT_TRUE(waitUntil(findCard, 5000));
         saveEmployeePicture(window, QStringLiteral("standalone_chat_permission_") + tone);
+        // The picture runs the event loop: a late title rebuilds the bubbles and their cards.
+        ASSERT_TRUE(waitUntil(findCard, 5000));
         card->openMenu();
         ASSERT_TRUE(card->menu());
         bool clicked = false;

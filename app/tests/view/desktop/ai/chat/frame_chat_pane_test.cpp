@@ -108,6 +108,17 @@ TEST_F(FrameChatPaneTest, AClosedPaneBuildsNothing)
     waitUntil([] { return false; }, 100);
     EXPECT_FALSE(frame->isChatPanelOpen());
     EXPECT_FALSE(frame->chatPanel()->page());
+
+    // The handle, focused from the keyboard, shows its mark at the right edge.
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        windows.clear();
+        DesktopPageWrapper *page = openPage();
+        handle(page)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return handle(page)->hasFocus(); }, 5000));
+        saveEmployeePicture(*windows.back(), QStringLiteral("frame_chat_pane_closed_") + (dark ? "dark" : "light"));
+        EXPECT_FALSE(page->chatPanel()->page());
+    }
 }
 
 TEST_F(FrameChatPaneTest, AUserOpensThePaneAsksAndClosesIt)

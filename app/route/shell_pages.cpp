@@ -15,6 +15,7 @@
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_page.h"
 #include "app/view/desktop/task/task_terminal_pages.h"
+#include "app/widgets/layout/desktop_page_wrapper.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -65,6 +66,8 @@ void registerShellPages()
         });
     DesktopAiEmployeePage::registerPage();
     DesktopAIChatView::registerPage();
+    // Every desktop frame's right pane; each frame keeps one page for its life.
+    DesktopPageWrapper::setChatPanelFactory([] { return new DesktopAIChatView(new DesktopAIChatController); });
 }
 
 } // namespace tavrio

@@ -46,6 +46,13 @@ public:
     virtual QCoro::Task<void> setCurrentSession(QString sessionId) = 0;
     virtual QCoro::Task<void> saveSessionHistory(std::shared_ptr<ChatSession> session) = 0;
     virtual QCoro::Task<void> deleteSession(QString sessionId) = 0;
+
+    // Expires when this service goes (a space switch, a reset): a caller that
+    // holds the service across a co_await checks it before touching it again.
+    std::weak_ptr<bool> aliveToken() const { return _alive; }
+
+protected:
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 } // namespace tavrio

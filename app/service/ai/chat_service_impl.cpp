@@ -23,7 +23,6 @@
 
 namespace tavrio {
 
-
 namespace {
 
 const QString kDefaultTitle = QStringLiteral("新对话");
@@ -44,7 +43,10 @@ ChatPendingRequests *&defaultPending()
     return pending;
 }
 
-QString currentSessionKey(const QString &spaceId) { return QStringLiteral("current_session_id_") + spaceId; }
+QString currentSessionKey(const QString &spaceId)
+{
+    return QStringLiteral("current_session_id_") + spaceId;
+}
 
 std::optional<QString> textOf(const base::SqlValue &v)
 {
@@ -64,7 +66,10 @@ qint64 msOf(const base::SqlValue &v)
         return s->toLongLong();
     return 0;
 }
-base::SqlValue optionalText(const std::optional<QString> &text) { return text ? base::SqlValue(*text) : base::SqlValue(); }
+base::SqlValue optionalText(const std::optional<QString> &text)
+{
+    return text ? base::SqlValue(*text) : base::SqlValue();
+}
 std::string localTimeText(qint64 ms)
 {
     return base::toStd(chatTimeText(QDateTime::fromMSecsSinceEpoch(ms, base::Clock::current().zone())));
@@ -135,8 +140,14 @@ void ChatService::resetForTesting()
     services().clear();
 }
 
-void ChatServiceImpl::setDefaultToolRunner(std::shared_ptr<ChatToolRunner> tools) { defaultTools() = std::move(tools); }
-void ChatServiceImpl::setDefaultPendingRequests(ChatPendingRequests *pending) { defaultPending() = pending; }
+void ChatServiceImpl::setDefaultToolRunner(std::shared_ptr<ChatToolRunner> tools)
+{
+    defaultTools() = std::move(tools);
+}
+void ChatServiceImpl::setDefaultPendingRequests(ChatPendingRequests *pending)
+{
+    defaultPending() = pending;
+}
 
 ChatServiceImpl::ChatServiceImpl(QString spaceId, std::shared_ptr<ChatToolRunner> tools, ChatPendingRequests *pending)
     : _spaceId(std::move(spaceId)), _tools(tools ? std::move(tools) : defaultTools()),
@@ -161,18 +172,31 @@ ChatServiceImpl::~ChatServiceImpl() = default;
 
 // ---- start and configuration ----
 
+// Every coroutine here checks `alive` after each co_await: a reset or a space
+// switch deletes the service under its pending work, which is then dropped.
 QCoro::Task<void> ChatServiceImpl::_ensureInitialized()
 {
+    const std::weak_ptr<bool> alive = _alive;
     const bool startedOnEntry = _started;
     if (!_started) {
-        auto guard = co_await _startLock.scopedLock();
+        const std::shared_ptr<base::AsyncMutex> lock = _startLock;
+        auto guard = co_await lock->scopedLock();
+        if (alive.expired())
+            co_return;
         if (!_started) {
             try {
-                _databasePath = co_await SpaceUtil::getDatabasePath(_spaceId);
+                const auto path = co_await SpaceUtil::getDatabasePath(_spaceId);
+                if (alive.expired())
+                    co_return;
+                _databasePath = path;
                 _store = &local_store::LocalAIChatService::getInstance(_databasePath);
                 co_await loadSessionHistory();
+                if (alive.expired())
+                    co_return;
                 _restoreCurrentSession();
             } catch (const std::exception &e) {
+                if (alive.expired())
+                    co_return;
                 base::printLine(QStringLiteral("Failed to initialize local service: ") + base::errorMessage(e));
             }
             _started = true;
@@ -197,8 +221,11 @@ void ChatServiceImpl::_restoreCurrentSession()
 QCoro::Task<void> ChatServiceImpl::_loadAIConfig()
 {
     AILogger::debug(QStringLiteral("开始加载AI配置"));
+    const std::weak_ptr<bool> alive = _alive;
     try {
         const auto config = co_await _configService.getCurrentConfig();
+        if (alive.expired())
+            co_return;
         if (!config) {
             AILogger::debug(QStringLiteral("没有找到AI配置，等待用户配置"));
             co_return;
@@ -213,21 +240,23 @@ std::unique_ptr<BaseAIProvider> ChatServiceImpl::_makeProvider(const AIProviderC
 {
     switch (config.type) {
     case AIProviderType::openai:
-    case AIProviderType::deepseek:
-        return std::make_unique<OpenAIProvider>(_tools);
-    case AIProviderType::anthropic:
-        return std::make_unique<AnthropicProvider>(_tools);
-    case AIProviderType::ollama:
-        break;
+    case AIProviderType::deepseek: return std::make_unique<OpenAIProvider>(_tools);
+    case AIProviderType::anthropic: return std::make_unique<AnthropicProvider>(_tools);
+    case AIProviderType::ollama: break;
     }
     throw base::Error(QStringLiteral("Ollama 请使用 AIConnectionTester"));
 }
 
 QCoro::Task<void> ChatServiceImpl::setProvider(AIProviderConfig config)
 {
+    const std::weak_ptr<bool> alive = _alive;
     co_await _ensureInitialized();
+    if (alive.expired())
+        co_return;
     std::shared_ptr<BaseAIProvider> next = _makeProvider(config);
     co_await next->initialize(config);
+    if (alive.expired())
+        co_return;
     _provider = std::move(next);
 }
 
@@ -242,10 +271,19 @@ std::optional<ChatContext> ChatServiceImpl::currentContext() const
 
 QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
 {
+    const std::weak_ptr<bool> alive = _alive;
     co_await _ensureInitialized();
-    if (!_currentSession)
-        _currentSession = co_await createSession();
+    if (alive.expired())
+        co_return;
+    if (!_currentSession) {
+        auto created = co_await createSession();
+        if (alive.expired())
+            co_return;
+        _currentSession = std::move(created);
+    }
     co_await stopStreaming();
+    if (alive.expired())
+        co_return;
 
     std::shared_ptr<ChatSession> session = _currentSession;
     if (!session)
@@ -254,6 +292,8 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
     if (!sink(StreamChatResponse::text(text)))
         co_return;
     co_await saveSessionHistory(session);
+    if (alive.expired())
+        co_return;
 
     std::shared_ptr<BaseAIProvider> provider = _provider;
     if (!provider) {
@@ -265,8 +305,8 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
     const auto context = ContextService::instance().currentContext();
     const QString systemPrompt = context ? context->buildSystemPrompt() : QString();
     std::optional<QString> projectId;
-    if (const auto own = currentContext(); own && own->data.is_object() && own->data.contains("projectUuid")
-                                            && own->data["projectUuid"].is_string())
+    if (const auto own = currentContext();
+        own && own->data.is_object() && own->data.contains("projectUuid") && own->data["projectUuid"].is_string())
         projectId = base::fromStd(own->data["projectUuid"].get<std::string>());
     provider->setSessionInfo(projectId, session->id);
 
@@ -277,7 +317,6 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
         AILogger::debug(QStringLiteral("开始流式消息"));
         const QList<ChatMessage> messages = session->apiMessages();
         const QList<FunctionCallDefinition> functions = provider->supportedFunctions();
-        std::weak_ptr<bool> alive = _alive;
         co_await provider->streamChat(messages, systemPrompt, functions, [=, this](const StreamChatResponse &step) {
             if (*end != End::open || alive.expired())
                 return false;
@@ -286,7 +325,8 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
                 *end = End::closing;
                 return false;
             }
-            base::printLine(QStringLiteral("收到流式响应: functionCall=") + (step.functionCall ? step.functionCall->name : QStringLiteral("null"))
+            base::printLine(QStringLiteral("收到流式响应: functionCall=")
+                            + (step.functionCall ? step.functionCall->name : QStringLiteral("null"))
                             + QStringLiteral(", error=") + step.error.value_or(QStringLiteral("null")));
             if (step.error) {
                 current->updateStreaming(false);
@@ -321,21 +361,27 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
             return true;
         });
     } catch (const std::exception &e) {
+        if (alive.expired())
+            co_return;
         const AIError error = AIError::fromException(base::errorMessage(e), base::currentStackTrace());
         sink(StreamChatResponse::failure(error.userMessage()));
         co_return;
     }
-    if (*end == End::cancelled)
+    if (alive.expired() || *end == End::cancelled)
         co_return;
     if (*end == End::errored) {
         // Saved before the error is passed on, as every other step is.
         co_await saveSessionHistory(session);
+        if (alive.expired())
+            co_return;
         sink(StreamChatResponse::failure(*errorText));
         co_return;
     }
     if (const std::shared_ptr<ChatSession> current = _currentSession) {
         current->updateStreaming(false);
         co_await saveSessionHistory(current);
+        if (alive.expired())
+            co_return;
     }
     sink(StreamChatResponse::done());
 }
@@ -344,9 +390,12 @@ QCoro::Task<void> ChatServiceImpl::stopStreaming()
 {
     const std::shared_ptr<ChatSession> session = _currentSession;
     const std::optional<QString> id = session ? std::optional<QString>(session->id) : std::nullopt;
+    const std::weak_ptr<bool> alive = _alive;
     if (session) {
         session->updateStreaming(false);
         co_await saveSessionHistory(session);
+        if (alive.expired())
+            co_return;
     }
     if (id && _pending)
         _pending->cancelSessionPendingRequests(*id);
@@ -354,6 +403,7 @@ QCoro::Task<void> ChatServiceImpl::stopStreaming()
 
 QCoro::Task<void> ChatServiceImpl::generateTitle(std::shared_ptr<ChatSession> session)
 {
+    const std::weak_ptr<bool> alive = _alive;
     try {
         std::shared_ptr<BaseAIProvider> provider = _provider;
         if (!session || session->title != kDefaultTitle || !provider)
@@ -375,10 +425,13 @@ QCoro::Task<void> ChatServiceImpl::generateTitle(std::shared_ptr<ChatSession> se
                          + QStringLiteral(": ") + content);
         }
         const QString prompt =
-            QStringLiteral("请根据以下对话内容，生成一个简短的标题（不超过20个字），只返回标题文本，不要加引号或其他格式：\n\n")
+            QStringLiteral(
+                "请根据以下对话内容，生成一个简短的标题（不超过20个字），只返回标题文本，不要加引号或其他格式：\n\n")
             + lines.join(u'\n');
         const auto answer = co_await provider->simpleChat(
             prompt, QStringLiteral("你是一个标题生成器。根据用户提供的对话内容，生成一个简短、准确的中文标题。"));
+        if (alive.expired())
+            co_return;
         if (!answer || answer->trimmed().isEmpty())
             co_return;
         const QString title = cleanTitle(*answer);
@@ -396,15 +449,22 @@ QCoro::Task<void> ChatServiceImpl::generateTitle(std::shared_ptr<ChatSession> se
 
 QCoro::Task<QList<std::shared_ptr<ChatSession>>> ChatServiceImpl::getSessions()
 {
+    const std::weak_ptr<bool> alive = _alive;
     co_await _ensureInitialized();
+    if (alive.expired())
+        co_return QList<std::shared_ptr<ChatSession>>{};
     QList<std::shared_ptr<ChatSession>> list = _sessions.values();
-    std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a->updatedAt > b->updatedAt; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto &a, const auto &b) { return a->updatedAt > b->updatedAt; });
     co_return list;
 }
 
 QCoro::Task<std::shared_ptr<ChatSession>> ChatServiceImpl::getSession(QString sessionId)
 {
+    const std::weak_ptr<bool> alive = _alive;
     co_await _ensureInitialized();
+    if (alive.expired())
+        co_return std::shared_ptr<ChatSession>();
     co_return _sessions.value(sessionId);
 }
 
@@ -413,19 +473,28 @@ std::shared_ptr<ChatSession> ChatServiceImpl::getSessionSync(const QString &sess
     return _sessions.value(sessionId);
 }
 
+// Null when the service went before the session was made.
 QCoro::Task<std::shared_ptr<ChatSession>> ChatServiceImpl::createSession()
 {
+    const std::weak_ptr<bool> alive = _alive;
     co_await _ensureInitialized();
+    if (alive.expired())
+        co_return std::shared_ptr<ChatSession>();
     auto session = std::make_shared<ChatSession>(ChatSession::create(_spaceId));
     _sessions.insert(session->id, session);
     co_await saveSessionHistory(session);
+    if (alive.expired())
+        co_return std::shared_ptr<ChatSession>();
     co_await DataChangeNotifier::instance().notifyChatSession(DataChangeType::create, session->id, session->toJson());
     co_return session;
 }
 
 QCoro::Task<void> ChatServiceImpl::setCurrentSession(QString sessionId)
 {
+    const std::weak_ptr<bool> alive = _alive;
     co_await _ensureInitialized();
+    if (alive.expired())
+        co_return;
     const std::shared_ptr<ChatSession> session = _sessions.value(sessionId);
     if (!session)
         co_return;
@@ -443,44 +512,47 @@ QCoro::Task<void> ChatServiceImpl::setCurrentSession(QString sessionId)
 base::RowMap ChatServiceImpl::sessionRow(const ChatSession &session)
 {
     return base::RowMap{{QStringLiteral("uuid"), session.id},
-                  {QStringLiteral("title"), session.title},
-                  {QStringLiteral("model"), QStringLiteral("mock")},
-                  {QStringLiteral("createdOn"), qint64(session.createdAt.toMSecsSinceEpoch())},
-                  {QStringLiteral("modifiedOn"), qint64(session.updatedAt.toMSecsSinceEpoch())},
-                  {QStringLiteral("deleted"), qint64(0)}};
+                        {QStringLiteral("title"), session.title},
+                        {QStringLiteral("model"), QStringLiteral("mock")},
+                        {QStringLiteral("createdOn"), qint64(session.createdAt.toMSecsSinceEpoch())},
+                        {QStringLiteral("modifiedOn"), qint64(session.updatedAt.toMSecsSinceEpoch())},
+                        {QStringLiteral("deleted"), qint64(0)}};
 }
 
 base::RowMap ChatServiceImpl::messageRow(const ChatMessage &m, const QString &sessionId)
 {
     if (m.functionName)
         base::printLine(QStringLiteral("保存函数消息: ") + *m.functionName + QStringLiteral(", 结果: ")
-                        + (m.functionResult ? (m.functionResult->size() > 100 ? m.functionResult->left(100) + QStringLiteral("...")
-                                                                               : *m.functionResult)
-                                            : QStringLiteral("null")));
-    return base::RowMap{{QStringLiteral("uuid"), m.id},
-                  {QStringLiteral("sessionUuid"), sessionId},
-                  {QStringLiteral("role"), chatMessageRoleName(m.role)},
-                  {QStringLiteral("type"), chatMessageTypeName(m.type)},
-                  {QStringLiteral("content"), m.content},
-                  {QStringLiteral("functionName"), optionalText(m.functionName)},
-                  {QStringLiteral("functionArguments"), optionalText(m.functionArguments)},
-                  {QStringLiteral("functionResult"), optionalText(m.functionResult)},
-                  {QStringLiteral("metadata"), m.metadata ? base::SqlValue(base::jsonToString(*m.metadata)) : base::SqlValue()},
-                  {QStringLiteral("createdOn"), qint64(m.createdAt.toMSecsSinceEpoch())},
-                  {QStringLiteral("deleted"), qint64(0)}};
+                        + (m.functionResult
+                               ? (m.functionResult->size() > 100 ? m.functionResult->left(100) + QStringLiteral("...")
+                                                                 : *m.functionResult)
+                               : QStringLiteral("null")));
+    return base::RowMap{
+        {QStringLiteral("uuid"), m.id},
+        {QStringLiteral("sessionUuid"), sessionId},
+        {QStringLiteral("role"), chatMessageRoleName(m.role)},
+        {QStringLiteral("type"), chatMessageTypeName(m.type)},
+        {QStringLiteral("content"), m.content},
+        {QStringLiteral("functionName"), optionalText(m.functionName)},
+        {QStringLiteral("functionArguments"), optionalText(m.functionArguments)},
+        {QStringLiteral("functionResult"), optionalText(m.functionResult)},
+        {QStringLiteral("metadata"), m.metadata ? base::SqlValue(base::jsonToString(*m.metadata)) : base::SqlValue()},
+        {QStringLiteral("createdOn"), qint64(m.createdAt.toMSecsSinceEpoch())},
+        {QStringLiteral("deleted"), qint64(0)}};
 }
 
 ChatSession ChatServiceImpl::sessionFromRow(const base::RowMap &row) const
 {
     const auto title = textOf(row.value(QStringLiteral("title")));
-    return ChatSession::fromJson(base::Json{{"id", base::toStd(textOf(row.value(QStringLiteral("uuid"))).value_or(QString()))},
-                                            {"title", base::toStd(title.value_or(kDefaultTitle))},
-                                            {"messages", base::Json::array()},
-                                            {"createdAt", localTimeText(msOf(row.value(QStringLiteral("createdOn"))))},
-                                            {"updatedAt", localTimeText(msOf(row.value(QStringLiteral("modifiedOn"))))},
-                                            {"spaceId", base::toStd(_spaceId)},
-                                            {"isArchived", false},
-                                            {"metadata", base::Json::object()}});
+    return ChatSession::fromJson(
+        base::Json{{"id", base::toStd(textOf(row.value(QStringLiteral("uuid"))).value_or(QString()))},
+                   {"title", base::toStd(title.value_or(kDefaultTitle))},
+                   {"messages", base::Json::array()},
+                   {"createdAt", localTimeText(msOf(row.value(QStringLiteral("createdOn"))))},
+                   {"updatedAt", localTimeText(msOf(row.value(QStringLiteral("modifiedOn"))))},
+                   {"spaceId", base::toStd(_spaceId)},
+                   {"isArchived", false},
+                   {"metadata", base::Json::object()}});
 }
 
 ChatMessage ChatServiceImpl::messageFromRow(const base::RowMap &row)
@@ -523,21 +595,32 @@ QCoro::Task<void> ChatServiceImpl::saveSessionHistory(std::shared_ptr<ChatSessio
         co_return;
     const QString id = session->id;
     const qsizetype count = session->messages.size();
+    const std::weak_ptr<bool> alive = _alive;
     try {
         base::RowMap row = sessionRow(*session);
         QList<base::RowMap> rows;
         for (const ChatMessage &m : session->messages)
             if (m.type != ChatMessageType::permissionRequest)
                 rows.append(messageRow(m, id));
+        // The store goes with the service in a reset.
         local_store::LocalAIChatService *store = _store;
-        if (co_await store->getSession(id))
+        const bool exists = (co_await store->getSession(id)).has_value();
+        if (alive.expired())
+            co_return;
+        if (exists)
             co_await store->updateSession(std::move(row));
         else
             co_await store->createSession(std::move(row));
+        if (alive.expired())
+            co_return;
         co_await store->deleteMessages(id);
+        if (alive.expired())
+            co_return;
         if (!rows.isEmpty())
             co_await store->addMessages(std::move(rows));
     } catch (const std::exception &e) {
+        if (alive.expired())
+            co_return;
         AILogger::error(QStringLiteral("保存会话失败"), base::errorMessage(e), base::currentStackTrace(),
                         base::Json{{"sessionId", base::toStd(id)}, {"messageCount", count}});
     }
@@ -549,14 +632,18 @@ QCoro::Task<QList<std::shared_ptr<ChatSession>>> ChatServiceImpl::loadSessionHis
     if (!_store)
         co_return result;
     local_store::LocalAIChatService *store = _store;
+    const std::weak_ptr<bool> alive = _alive;
     QList<base::RowMap> rows;
     try {
         rows = co_await store->getSessions();
     } catch (const std::exception &e) {
-        AILogger::error(QStringLiteral("加载会话历史失败"), base::errorMessage(e));
+        if (!alive.expired())
+            AILogger::error(QStringLiteral("加载会话历史失败"), base::errorMessage(e));
         co_return QList<std::shared_ptr<ChatSession>>{};
     }
     for (const base::RowMap &row : rows) {
+        if (alive.expired())
+            co_return QList<std::shared_ptr<ChatSession>>{};
         const auto uuid = textOf(row.value(QStringLiteral("uuid")));
         try {
             auto session = std::make_shared<ChatSession>(sessionFromRow(row));
@@ -577,18 +664,31 @@ QCoro::Task<QList<std::shared_ptr<ChatSession>>> ChatServiceImpl::loadSessionHis
 
 QCoro::Task<void> ChatServiceImpl::deleteSessionHistory(QString sessionId)
 {
-    if (_store)
+    if (!_store)
+        co_return;
+    const std::weak_ptr<bool> alive = _alive;
+    try {
         co_await _store->deleteSession(sessionId);
+    } catch (const std::exception &) {
+        // A store closed by a reset under the delete: nothing is left to tell.
+        if (!alive.expired())
+            throw;
+    }
 }
 
 QCoro::Task<void> ChatServiceImpl::deleteSession(QString sessionId)
 {
+    const std::weak_ptr<bool> alive = _alive;
     co_await _ensureInitialized();
+    if (alive.expired())
+        co_return;
     _sessions.remove(sessionId);
     co_await deleteSessionHistory(sessionId);
+    if (alive.expired())
+        co_return;
     try {
-        ConfigServiceImpl::instance().writeConfig(
-            QStringLiteral("chat_session_project_") + _spaceId + u'_' + sessionId, QVariant());
+        ConfigServiceImpl::instance().writeConfig(QStringLiteral("chat_session_project_") + _spaceId + u'_' + sessionId,
+                                                  QVariant());
         AILogger::debug(QStringLiteral("清除会话项目配置成功"));
     } catch (const std::exception &e) {
         AILogger::error(QStringLiteral("清除会话项目配置失败"), base::errorMessage(e));

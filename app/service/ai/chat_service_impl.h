@@ -70,10 +70,10 @@ private:
     std::shared_ptr<ChatSession> _currentSession;
     local_store::LocalAIChatService *_store = nullptr;
     std::optional<QString> _databasePath;
-    base::AsyncMutex _startLock;
+    // Shared with the coroutines that wait on it, so a service deleted while
+    // one holds it is unlocked safely.
+    std::shared_ptr<base::AsyncMutex> _startLock = std::make_shared<base::AsyncMutex>();
     bool _started = false;
-    // Held weakly by the configuration listener, which outlives this object.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 } // namespace tavrio

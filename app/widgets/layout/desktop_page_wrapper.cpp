@@ -2,22 +2,25 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/container/background_container.h"
+#include "app/widgets/layout/lazy_chat_panel.h"
 #include "app/widgets/nav/zolt_app_bar.h"
 #include "app/widgets/nav/zolt_drawer_view.h"
 #include "app/widgets/pinned_view/pinned_view.h"
 #include "app/widgets/pinned_view/pinned_view_controller.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "app/widgets/status_bar/global_status_bar_controller.h"
+#include "ui_kit/utils/split_layout/split_divider.h"
 #include "ui_kit/utils/split_layout/split_layout.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
 #include "base/reset_registry.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -44,62 +47,60 @@ std::function<QWidget *()> &chatPanelFactory()
     return factory;
 }
 
-// Builds the installed chat page the first time the pane is opened: a closed
-// pane in every frame should not load (or create) chat sessions.
-class LazyChatPanel final : public QWidget
-{
-public:
-    explicit LazyChatPanel(std::function<QWidget *()> factory) : _factory(std::move(factory))
-    {
-        setObjectName(QStringLiteral("aiChatPanel"));
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-    }
-
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        QWidget::showEvent(event);
-        _buildWhenOpen();
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        _buildWhenOpen();
-    }
-
-private:
-    // Checked once the layout has settled: before it, a closed pane still has
-    // a widget's default width.
-    void _buildWhenOpen()
-    {
-        if (!_factory || _checkQueued)
-            return;
-        _checkQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            _checkQueued = false;
-            if (!_factory || !isVisible() || width() <= 1)
-                return;
-            const auto factory = std::exchange(_factory, {});
-            layout()->addWidget(factory());
-        });
-    }
-
-    bool _checkQueued = false;
-
-    std::function<QWidget *()> _factory;
-};
-
 // Stands where the AI chat panel goes when no chat page is installed.
 QWidget *chatPanelPlaceholder()
 {
-    if (chatPanelFactory())
-        return new LazyChatPanel(chatPanelFactory());
     auto *label = new QLabel(QStringLiteral("AI 助手"));
     label->setAlignment(Qt::AlignCenter);
     label->setObjectName(QStringLiteral("aiChatPanel"));
     return label;
 }
+
+// The divider's open handle is the chat pane's button; this makes it one for
+// the keyboard too: Tab reaches it, Enter or Space opens the closed pane and
+// closes the open one. Focus shows as the handle's hover mark.
+class ChatPaneHandleKeys final : public QObject
+{
+public:
+    ChatPaneHandleKeys(ui_kit::SplitLayout *layout, std::function<void()> toggle)
+        : QObject(layout->divider()), _toggle(std::move(toggle))
+    {
+        QWidget *handle = layout->divider();
+        handle->setObjectName(QStringLiteral("aiChatPaneHandle"));
+        handle->setAccessibleName(QStringLiteral("AI 助手"));
+        handle->setFocusPolicy(Qt::TabFocus);
+        handle->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *handle = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+                return false;
+            _toggle();
+            return true;
+        }
+        case QEvent::FocusIn: {
+            QEnterEvent enter{QPointF(), QPointF(), QPointF()};
+            QCoreApplication::sendEvent(handle, &enter);
+            return false;
+        }
+        case QEvent::FocusOut: {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(handle, &leave);
+            return false;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    std::function<void()> _toggle;
+};
 
 // The dimmed layer behind the drawer, fading with its slide; a press on it
 // closes the drawer.
@@ -159,6 +160,8 @@ DesktopPageWrapper::DesktopPageWrapper(Options options, QWidget *parent)
     _auth = _appBar && _appBar->isAuthPage();
     _split->size = sharedPanelSize();
     _split->rememberedSize = sharedPanelRememberedSize();
+    // Known before the first layout, so a pane opened early gets its width.
+    _split->defaultSize = 400;
     _controller = options.statusBarController ? options.statusBarController : new GlobalStatusBarController(this);
 
     auto *content = new QWidget;
@@ -172,21 +175,33 @@ DesktopPageWrapper::DesktopPageWrapper(Options options, QWidget *parent)
     auto *bodyLayout = new QVBoxLayout(_bodyArea);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     ui_kit::SplitLayoutConfig config;
-    config.primary = chatPanelPlaceholder();
+    if (chatPanelFactory()) {
+        _chatPanel = new LazyChatPanel(chatPanelFactory());
+        config.primary = _chatPanel;
+    } else {
+        config.primary = chatPanelPlaceholder();
+    }
     config.secondary = _body;
     config.initialSize = sharedPanelSize();
-    config.defaultSize = 400;
+    config.defaultSize = _split->defaultSize;
     config.secondaryMinSize = 400;
     config.position = ui_kit::PrimaryPosition::right;
     config.dividerColor = DesktopLayoutTokens::current().splitLayoutDividerColor();
     config.drawerGesture = false;
     config.keepRatio = false;
-    config.onChanged = [split = _split] {
-        panelSize() = split->size;
-        panelRememberedSize() = split->rememberedSize;
+    config.onChanged = [this] {
+        panelSize() = _split->size;
+        panelRememberedSize() = _split->rememberedSize;
+        if (_chatPanel)
+            _chatPanel->setOpen(isChatPanelOpen());
     };
     _splitLayout = new ui_kit::SplitLayout(_split, config);
     _splitLayout->initialize();
+    new ChatPaneHandleKeys(_splitLayout, [this] { toggleChatPanel(); });
+    // A frame made while the shared width is open opens its pane at once; the
+    // split reports only later changes.
+    if (_chatPanel)
+        _chatPanel->setOpen(isChatPanelOpen());
     bodyLayout->addWidget(_splitLayout);
     column->addWidget(_bodyArea, 1);
 
@@ -231,6 +246,20 @@ DesktopPageWrapper::DesktopPageWrapper(Options options, QWidget *parent)
 }
 
 DesktopPageWrapper::~DesktopPageWrapper() = default;
+
+bool DesktopPageWrapper::isChatPanelOpen() const
+{
+    // A closed pane keeps its width, placed past the right edge.
+    return _split->size > 0;
+}
+
+void DesktopPageWrapper::toggleChatPanel()
+{
+    if (isChatPanelOpen())
+        _split->closePrimary();
+    else
+        _split->openPrimary();
+}
 
 DesktopPageWrapper *DesktopPageWrapper::of(const QWidget *context)
 {

@@ -19,6 +19,7 @@ class SplitLayoutController;
 namespace tavrio {
 
 class GlobalStatusBar;
+class LazyChatPanel;
 class GlobalStatusBarController;
 class PinnedView;
 class PinnedViewController;
@@ -71,6 +72,14 @@ public:
     PinnedView *pinnedView() const { return _pinnedView; }
     ZoltDrawerView *drawer() const { return _drawer; }
     ui_kit::SplitLayoutController *splitLayoutController() const { return _split; }
+    ui_kit::SplitLayout *splitLayout() const { return _splitLayout; }
+
+    // The AI chat pane on the right: open while the split gives it a width.
+    bool isChatPanelOpen() const;
+    // Opens the closed pane at its remembered width, or closes the open one.
+    void toggleChatPanel();
+    // The installed chat page's pane (null when none is installed).
+    LazyChatPanel *chatPanel() const { return _chatPanel; }
 
     // The AI chat panel's width, shared by every frame for the run.
     static double sharedPanelSize();
@@ -97,6 +106,7 @@ private:
     PinnedView *_pinnedView = nullptr;
     ui_kit::SplitLayoutController *_split;
     ui_kit::SplitLayout *_splitLayout = nullptr;
+    LazyChatPanel *_chatPanel = nullptr;
     QWidget *_bodyArea = nullptr;
     ZoltDrawerView *_drawer = nullptr;
     QVariantAnimation *_drawerSlide = nullptr;

@@ -6,12 +6,11 @@
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/services/instance_map.h"
 
+#include "base/error.h"
+
 namespace local_store {
 
-LocalAIChatService::LocalAIChatService(std::optional<QString> path)
-    : _path(std::move(path))
-{
-}
+LocalAIChatService::LocalAIChatService(std::optional<QString> path) : _path(std::move(path)) {}
 
 LocalAIChatService &LocalAIChatService::getInstance(std::optional<QString> databasePath)
 {
@@ -27,7 +26,11 @@ void LocalAIChatService::resetForTesting()
 QCoro::Task<std::shared_ptr<DatabaseHandle>> LocalAIChatService::initDaos()
 {
     if (!_db) {
+        const std::weak_ptr<bool> alive = _alive;
         auto db = co_await LocalDatabase::getInstance(_path);
+        // Reset while the file opened: the caller's work is dropped.
+        if (alive.expired())
+            throw base::Error(QStringLiteral("聊天存储已关闭"));
         if (!_db)
             _db = db;
     }

@@ -35,6 +35,8 @@ private:
 
     std::optional<QString> _path;
     std::shared_ptr<DatabaseHandle> _db;
+    // Expires with this store, which a reset may delete under a pending open.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 } // namespace local_store

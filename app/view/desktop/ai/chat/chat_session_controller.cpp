@@ -16,6 +16,8 @@ namespace tavrio {
 ChatSessionController::ChatSessionController(QString sessionId, ChatService *chatService, QObject *parent)
     : MvcContextController(parent), sessionId(std::move(sessionId)), _chatService(chatService)
 {
+    if (_chatService)
+        _serviceAlive = _chatService->aliveToken();
 }
 
 ChatSessionController::~ChatSessionController()
@@ -28,8 +30,10 @@ ChatSessionController::~ChatSessionController()
 
 ChatService &ChatSessionController::chatService()
 {
-    if (!_chatService)
+    if (!_chatService) {
         _chatService = &ChatService::instance();
+        _serviceAlive = _chatService->aliveToken();
+    }
     return *_chatService;
 }
 
@@ -103,6 +107,8 @@ void ChatSessionController::onDispose()
 std::shared_ptr<ChatSession> ChatSessionController::currentSession()
 {
     ChatService &service = chatService();
+    if (_serviceAlive.expired())
+        return nullptr;
     if (const auto current = service.currentSession(); current && current->id == sessionId)
         return current;
     return service.getSessionSync(sessionId);
@@ -126,9 +132,10 @@ QCoro::Task<void> ChatSessionController::streamMessage(QString text)
     isSending = true;
     updateView();
     ChatService &service = chatService();
+    const std::weak_ptr<bool> alive = service.aliveToken();
     try {
         co_await service.setCurrentSession(sessionId);
-        if (!self)
+        if (!self || alive.expired())
             co_return;
         // A provider reports an error step before it retries, so every step is
         // read until the service ends the turn itself.
@@ -147,12 +154,12 @@ QCoro::Task<void> ChatSessionController::streamMessage(QString text)
             self->updateView();
             return true;
         });
-        if (!self)
+        if (!self || alive.expired())
             co_return;
         const auto session = currentSession();
         if (errorAdded && session)
             co_await service.saveSessionHistory(session);
-        if (self && session && session->title == QStringLiteral("新对话")) {
+        if (self && !alive.expired() && session && session->title == QStringLiteral("新对话")) {
             [](QPointer<ChatSessionController> c, ChatService *s, std::shared_ptr<ChatSession> t) -> QCoro::Task<void> {
                 try {
                     co_await s->generateTitle(std::move(t));
@@ -223,6 +230,7 @@ QCoro::Task<void> ChatSessionController::handlePermissionDecision(QString reques
                                                                   std::optional<QString> customPattern)
 {
     QPointer<ChatSessionController> self(this);
+    const std::weak_ptr<bool> alive = chatService().aliveToken();
     PermissionService &permissions = PermissionService::instance();
     switch (decision) {
     case PermissionDecision::deny: permissions.denyPermission(requestId); break;
@@ -239,7 +247,7 @@ QCoro::Task<void> ChatSessionController::handlePermissionDecision(QString reques
         co_await permissions.approvePermission(requestId, ApprovalMode::allowAllForSession, commandMode);
         break;
     }
-    if (!self)
+    if (!self || alive.expired())
         co_return;
     const auto session = currentSession();
     if (!session)

@@ -64,6 +64,8 @@ private:
     void _cleanupMarkdownControllers();
 
     ChatService *_chatService;
+    // Expires with the service, which a reset may delete under this controller.
+    std::weak_ptr<bool> _serviceAlive;
     QMap<QString, std::shared_ptr<MarkdownViewerHandle>> _markdownControllers;
     std::unique_ptr<ChatModelSelector> _modelSelector;
     std::unique_ptr<ChatProjectSelector> _projectSelector;

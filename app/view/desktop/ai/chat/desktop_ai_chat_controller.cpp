@@ -17,7 +17,8 @@ const QString kNewTitle = QStringLiteral("新对话");
 }
 
 DesktopAIChatController::DesktopAIChatController(ChatService *chatService, QObject *parent)
-    : MvcContextController(parent), chatService(chatService ? *chatService : ChatService::instance())
+    : MvcContextController(parent), chatService(chatService ? *chatService : ChatService::instance()),
+      _serviceAlive(this->chatService.aliveToken())
 {
 }
 
@@ -57,6 +58,8 @@ void DesktopAIChatController::onDispose()
 
 std::shared_ptr<ChatSession> DesktopAIChatController::currentSession() const
 {
+    if (_serviceAlive.expired())
+        return nullptr;
     return chatService.currentSession();
 }
 
@@ -64,17 +67,21 @@ QCoro::Task<void> DesktopAIChatController::_loadSessionsAndRestore()
 {
     QPointer<DesktopAIChatController> self(this);
     ChatService &service = chatService;
+    // The service may go under a live page too (a reset).
+    const std::weak_ptr<bool> alive = _serviceAlive;
+    if (alive.expired())
+        co_return;
     const auto loaded = co_await service.getSessions();
-    if (!self)
+    if (!self || alive.expired())
         co_return;
     sessions = loaded;
     if (!service.currentSession() && !sessions.isEmpty())
         co_await service.setCurrentSession(sessions.first()->id);
-    if (!self)
+    if (!self || alive.expired())
         co_return;
     if (!service.currentSession())
         co_await _createNewSession();
-    if (!self)
+    if (!self || alive.expired())
         co_return;
     _loaded = true;
     updateView();
@@ -84,20 +91,26 @@ QCoro::Task<void> DesktopAIChatController::_createNewSession()
 {
     QPointer<DesktopAIChatController> self(this);
     ChatService &service = chatService;
+    const std::weak_ptr<bool> alive = _serviceAlive;
+    if (alive.expired())
+        co_return;
     const auto session = co_await service.createSession();
-    // Gone with its page: the service may be gone too (a space switch, a reset).
-    if (!self)
+    // Gone with its page, or the service gone (a space switch, a reset).
+    if (!self || alive.expired() || !session)
         co_return;
     co_await service.setCurrentSession(session->id);
-    if (self)
+    if (self && !alive.expired())
         co_await self->_loadSessions();
 }
 
 QCoro::Task<void> DesktopAIChatController::_loadSessions()
 {
     QPointer<DesktopAIChatController> self(this);
+    const std::weak_ptr<bool> alive = _serviceAlive;
+    if (alive.expired())
+        co_return;
     const auto loaded = co_await chatService.getSessions();
-    if (!self)
+    if (!self || alive.expired())
         co_return;
     sessions = loaded;
     updateView();
@@ -114,8 +127,11 @@ QCoro::Task<void> DesktopAIChatController::createNewSession()
 QCoro::Task<void> DesktopAIChatController::switchSession(QString sessionId)
 {
     QPointer<DesktopAIChatController> self(this);
+    const std::weak_ptr<bool> alive = _serviceAlive;
+    if (alive.expired())
+        co_return;
     co_await chatService.setCurrentSession(sessionId);
-    if (!self)
+    if (!self || alive.expired())
         co_return;
     co_await _loadSessions();
     if (self)
@@ -126,12 +142,15 @@ QCoro::Task<void> DesktopAIChatController::deleteSession(QString sessionId)
 {
     QPointer<DesktopAIChatController> self(this);
     ChatService &service = chatService;
+    const std::weak_ptr<bool> alive = _serviceAlive;
+    if (alive.expired())
+        co_return;
     if (const auto current = service.currentSession(); current && current->id == sessionId && current->isStreaming)
         co_await service.stopStreaming();
-    if (!self)
+    if (!self || alive.expired())
         co_return;
     co_await service.deleteSession(sessionId);
-    if (!self)
+    if (!self || alive.expired())
         co_return;
     co_await _loadSessions();
     if (self)
@@ -141,6 +160,8 @@ QCoro::Task<void> DesktopAIChatController::deleteSession(QString sessionId)
 QCoro::Task<void> DesktopAIChatController::onModelConfigChanged(AIProviderConfig config)
 {
     QPointer<DesktopAIChatController> self(this);
+    if (_serviceAlive.expired())
+        co_return;
     try {
         co_await chatService.setProvider(std::move(config));
     } catch (const std::exception &e) {

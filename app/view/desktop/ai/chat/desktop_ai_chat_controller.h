@@ -61,6 +61,8 @@ private:
     QMap<QString, QPointer<ChatSessionController>> _sessionControllers;
     QMap<QString, std::shared_ptr<MarkdownViewerHandle>> _markdownControllers;
     ContextService::Listener _contextListener;
+    // Expires with the service, which a reset may delete under this controller.
+    std::weak_ptr<bool> _serviceAlive;
     bool _loaded = false;
 };
 

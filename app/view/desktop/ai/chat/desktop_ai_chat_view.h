@@ -22,7 +22,7 @@ public:
     explicit DesktopAIChatView(DesktopAIChatController *controller, QWidget *parent = nullptr);
     ~DesktopAIChatView() override;
 
-    // Registers the route's page and the desktop frame's chat pane.
+    // Registers the route's page.
     static void registerPage();
 
     ChatSessionSelector *selector() const { return _selector; }

@@ -94,6 +94,7 @@ protected:
     ChatInputEditor *input = nullptr;
     QStringList sent;
     bool failSend = false;
+    int sending = 0;
 };
 
 } // namespace

@@ -11,8 +11,9 @@ PopupStack::PopupStack(QWidget *parent)
 
 PopupStack::~PopupStack()
 {
-    // The children die after this object; their goodbyes must not reach it.
-    for (QWidget *child : std::as_const(_order))
+    // The children die after this object; their goodbyes must not reach it,
+    // also those of children removed from the order but still parented here.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         disconnect(child, nullptr, this, nullptr);
 }
 
@@ -31,6 +32,7 @@ void PopupStack::setPosition(QWidget *child, const PopupPosition &position)
 
 void PopupStack::removeChild(QWidget *child)
 {
+    disconnect(child, &QObject::destroyed, this, nullptr);
     _order.removeAll(child);
     _positions.remove(child);
     Q_EMIT laidOut();

@@ -184,6 +184,8 @@ void MobileSyncListPage::build()
     _list->setFrameShape(QFrame::NoFrame);
     _list->setWidgetResizable(true);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A phone shows no scroll bar; the wheel and drags still scroll.
+    _list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->viewport()->setAutoFillBackground(false);
     auto *inner = new QWidget;
     inner->setAutoFillBackground(false);

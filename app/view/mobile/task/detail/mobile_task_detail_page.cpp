@@ -204,6 +204,8 @@ void MobileTaskDetailPage::build()
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A phone shows no scroll bar; the wheel and drags still scroll.
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget;
     body->setAutoFillBackground(false);

@@ -4,6 +4,7 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/utils/zolt_date_utils.h"
 #include "app/view/mobile/doc/mobile_doc_meta_row.h"
+#include "app/view/mobile/doc/repo/mobile_doc_glyph.h"
 #include "app/view/mobile/doc/repo/mobile_doc_repository_texts.h"
 #include "app/view/mobile/widgets/mobile_icon_box.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
@@ -22,31 +23,6 @@ namespace tavrio {
 using T = MobileDocRepositoryTexts;
 
 namespace {
-
-// A small icon painted from the kit's icon font.
-class ItemGlyph final : public QWidget
-{
-public:
-    ItemGlyph(const QString &icon, int pixels, MobileRole colour, QWidget *parent = nullptr)
-        : QWidget(parent), _icon(icon), _pixels(pixels), _colour(colour)
-    {
-        setFixedSize(pixels + 4, pixels + 4);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        MobileKitStyle::drawIcon(p, QRectF(rect()), _icon, _pixels, _colour.resolve());
-    }
-
-private:
-    QString _icon;
-    int _pixels;
-    MobileRole _colour;
-};
 
 // The folder colour: tertiary, or secondary where a scheme has no tertiary.
 QColor folderColour()
@@ -134,7 +110,7 @@ QWidget *MobileDocGroupItem::content(int docCount)
     connect(_time, &QAbstractButton::clicked, this, &MobileDocGroupItem::dateTapped);
     meta->addWidget(_time);
     meta->addSpacing(8);
-    meta->addWidget(new ItemGlyph(QStringLiteral("description"), 13, &MobileKitStyle::onSurfaceVariant));
+    meta->addWidget(new MobileDocGlyph(QStringLiteral("description"), 13, &MobileKitStyle::onSurfaceVariant));
     auto *count = new MobileText(QString::number(docCount) + T::kDocsSuffix, MobileKitStyle::font(12),
                                  &MobileKitStyle::onSurfaceVariant, 1);
     count->setObjectName(QStringLiteral("groupDocCount"));
@@ -145,7 +121,7 @@ QWidget *MobileDocGroupItem::content(int docCount)
     row->addLayout(middle, 1);
 
     if (_sorting) {
-        _handle = new ItemGlyph(QStringLiteral("drag_handle"), 22, &MobileKitStyle::onSurfaceVariant);
+        _handle = new MobileDocGlyph(QStringLiteral("drag_handle"), 22, &MobileKitStyle::onSurfaceVariant);
         _handle->setObjectName(QStringLiteral("groupDragHandle"));
         _handle->setAccessibleName(T::kDragHandle);
         row->addWidget(_handle, 0, Qt::AlignVCenter);

@@ -7,6 +7,7 @@
 #include "app/view/desktop/doc/create_group_dialog.h"
 #include "app/view/desktop/doc/doc_form_field.h"
 #include "app/view/desktop/doc/update_doc_dialog.h"
+#include "app/view/mobile/doc/repo/mobile_doc_glyph.h"
 #include "app/view/mobile/doc/repo/mobile_doc_group_item.h"
 #include "app/view/mobile/doc/repo/mobile_doc_group_sorter.h"
 #include "app/view/mobile/doc/repo/mobile_doc_repo_info.h"
@@ -37,31 +38,6 @@ using T = MobileDocRepositoryTexts;
 
 namespace {
 
-// A Material icon drawn on its own, for the banner and the empty state.
-class PageGlyph final : public QWidget
-{
-public:
-    PageGlyph(const QString &icon, int pixels, MobileRole colour, QWidget *parent = nullptr)
-        : QWidget(parent), _icon(icon), _pixels(pixels), _colour(colour)
-    {
-        setFixedSize(pixels + 4, pixels + 4);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        MobileKitStyle::drawIcon(p, QRectF(rect()), _icon, _pixels, _colour.resolve());
-    }
-
-private:
-    QString _icon;
-    int _pixels;
-    MobileRole _colour;
-};
-
 // The banner of the sorting mode: primary at 12 % with a border at 20 %.
 class SortBanner final : public QWidget
 {
@@ -72,7 +48,7 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(8);
-        row->addWidget(new PageGlyph(QStringLiteral("drag_indicator"), 18, &MobileKitStyle::primary));
+        row->addWidget(new MobileDocGlyph(QStringLiteral("drag_indicator"), 18, &MobileKitStyle::primary));
         row->addWidget(new MobileText(T::kSortBanner, MobileKitStyle::font(13), &MobileKitStyle::primary, 2), 1);
     }
 
@@ -287,8 +263,9 @@ QWidget *MobileDocRepositoryPage::buildEmptyState()
     auto *v = new QVBoxLayout(box);
     v->setSpacing(10);
     v->addStretch(1);
-    v->addWidget(new PageGlyph(QStringLiteral("folder_open"), 64, MobileRole(&MobileKitStyle::onSurfaceVariant, 0.6)),
-                 0, Qt::AlignHCenter);
+    v->addWidget(
+        new MobileDocGlyph(QStringLiteral("folder_open"), 64, MobileRole(&MobileKitStyle::onSurfaceVariant, 0.6)), 0,
+        Qt::AlignHCenter);
     auto *title = new MobileText(T::kEmptyTitle, MobileKitStyle::font(16, QFont::DemiBold), &MobileKitStyle::onSurface);
     title->setAlignment(Qt::AlignHCenter);
     v->addWidget(title);

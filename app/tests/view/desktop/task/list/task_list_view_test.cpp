@@ -321,7 +321,9 @@ TEST_P(TaskListViewTest, CardShowsItsButtonsUnderThePointerAndFiltersByItsTags)
         return t && t->tags == "工作";
     }));
     ui_kit::hideDropMenu(picker);
-    QTest::qWait(20);
+    // The tag write's follow-up work (events, the list's own reload) ends before the filter is asked.
+    ASSERT_TRUE(waitUntil([&] { return content::runningDetached() == 0; }, 10000));
+    idle(page);
 
     // A tag chip toggles the list's filter and reloads it.
     for (auto *c : page->cardList()->cards())
@@ -331,7 +333,9 @@ TEST_P(TaskListViewTest, CardShowsItsButtonsUnderThePointerAndFiltersByItsTags)
     QTest::mouseClick(card->tagChips().first(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return content::runningDetached() == 0 && page->controller()->isSelectTag("工作"); }));
     // The filtered reload may land after the flag is set on a busy machine.
-    EXPECT_TRUE(waitUntil([&] { return page->cardList()->cards().size() == 2; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return page->cardList()->cards().size() == 2; }, 10000))
+        << "cards " << page->cardList()->cards().size() << ", rows " << page->controller()->pageController()->rows.size() << ", loading " << page->controller()->pageController()->isLoading() << ", tags "
+        << page->controller()->selectTags().join(u',').toStdString();
     idle(page);
     for (auto *c : page->cardList()->cards())
         for (auto *chip : c->tagChips())

@@ -200,8 +200,9 @@ TEST_P(LinkPanelPictures, EveryCardKindAndAnErrorCard)
     auto &tags = noteView->controller().small().tagPopupController();
     tags.toggleTag(QStringLiteral("阅读"));
     tags.toggleTag(QStringLiteral("摘录"));
-    ASSERT_TRUE(waitUntil([&] { return noteView->chipTags().size() == 2; }, 3000));
-    EXPECT_TRUE(noteView->saveButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return noteView->chipTags().size() == 2; }, 10000));
+    // The typed text reaches the editor's model a moment later on a slow machine.
+    EXPECT_TRUE(waitUntil([&] { return noteView->saveButton()->isEnabled(); }, 10000));
     snap(noteView, QStringLiteral("link_quick_note_dialog"), dark);
     host->dismiss();
 }

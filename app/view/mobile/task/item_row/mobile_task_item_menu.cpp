@@ -32,6 +32,8 @@ void MobileTaskItemMenuRow::paintEvent(QPaintEvent *)
     const QColor box = !_entry.enabled ? _tints.disabledBox : _entry.danger ? _tints.dangerBox : _tints.box;
     const QColor icon = !_entry.enabled ? _tints.disabledIcon : _entry.danger ? _tints.danger : _tints.icon;
     const QColor text = !_entry.enabled ? _tints.disabledIcon : _entry.danger ? _tints.danger : _tints.text;
+    if (_entry.dividerAbove)
+        p.fillRect(QRectF(0, 0, width(), 1), MobileKitStyle::current().outlineVariant);
     const QRectF boxRect(0, (height() - kBox) / 2.0, kBox, kBox);
     QPainterPath path;
     path.addRoundedRect(boxRect, 8, 8);

@@ -33,6 +33,8 @@ struct MobileTaskItemMenuEntry
     QString glyph;
     bool enabled = true;
     bool danger = false;
+    // A hairline above the entry parts it from those before.
+    bool dividerAbove = false;
 };
 
 // One entry's content: the icon in a tinted box, a gap and the label.

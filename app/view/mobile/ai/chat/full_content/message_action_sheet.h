@@ -4,6 +4,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QList>
+#include <QString>
+
 #include <functional>
 #include <optional>
 
@@ -18,7 +21,7 @@ struct MessageActionHandlers
 {
     std::function<void()> onCopy;
     std::function<void()> onForward;
-    std::function<void()> onDelete; // may be empty: no "删除"
+    std::function<void()> onDelete; // may be empty: "删除" then does nothing more
     std::function<void()> onResend; // may be empty
 };
 
@@ -26,9 +29,33 @@ struct MessageActionHandlers
 class MessageActionSheet final
 {
 public:
-    // The chosen action, or none when the sheet was dismissed.
+    static inline const QString kTitle = QStringLiteral("消息操作");
+    static inline const QString kCopy = QStringLiteral("复制");
+    static inline const QString kSaveToNote = QStringLiteral("存到笔记");
+    static inline const QString kForward = QStringLiteral("转发");
+    static inline const QString kResend = QStringLiteral("重新发送");
+    static inline const QString kDelete = QStringLiteral("删除");
+    static inline const QString kCopied = QStringLiteral("已复制到剪贴板");
+
+    struct ActionItem
+    {
+        QString icon;
+        QString label;
+        MessageAction action;
+        bool destructive = false;
+    };
+
+    // The actions offered for a message, in the sheet's order.
+    static QList<ActionItem> actionsFor(bool isUser, const ChatMessage &message);
+
+    // The chosen action, or none when the sheet was dismissed. The sheet has
+    // closed when the action runs, so toasts and pages appear over the chat.
     static QCoro::Task<std::optional<MessageAction>> show(QWidget *context, bool isUser, ChatMessage message,
-                                                           MessageActionHandlers handlers);
+                                                          MessageActionHandlers handlers);
+
+    // Runs one chosen action for the message over `context`.
+    static QCoro::Task<void> handleAction(QWidget *context, MessageAction action, ChatMessage message,
+                                          MessageActionHandlers handlers);
 };
 
 } // namespace tavrio::mobile

@@ -1,4 +1,4 @@
-#include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
+#include "app/tests/view/mobile/note/mobile_note_extras_fixture.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/mobile/ai/chat/full_content/full_content_page.h"
@@ -11,13 +11,11 @@
 #include "app/widgets/app/toast.h"
 #include "ui_kit/popup/drop_menu_entry_view.h"
 #include "ui_kit/popup/popup_window_widget.h"
-#include "ui_kit/tests/gallery.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPainter>
 #include <QStackedWidget>
 
 using namespace tavrio;
@@ -47,16 +45,15 @@ const QString kMarkdown = QStringLiteral("# 周报标题\n\n本周完成了 **�
 
 // The message's pages and sheets over a phone-sized window on a temporary
 // space with the real note service.
-class MessageActionsTest : public MobileNoteTabTest
+class MessageActionsTest : public MobileNoteExtrasTest
 {
 protected:
     void SetUp() override
     {
-        MobileNoteTabTest::SetUp();
+        MobileNoteExtrasTest::SetUp();
         Toast::show(nullptr, QString());
     }
 
-    static QWidget *page() { return Routes::webRouter().view()->currentWidget(); }
     static MessageActionSheetView *shownSheetView()
     {
         BottomSheetHost *host = shownSheet();
@@ -146,21 +143,6 @@ protected:
     {
         return base::test::wait(
             NoteServiceImpl::getInstance(spaceId).queryNoteList(QString(), {}, QString(), std::nullopt));
-    }
-
-    // The window, with a sheet host (a window of its own) painted over it.
-    QString shot(const QString &name, bool dark, QWidget *overlay = nullptr)
-    {
-        settleUi();
-        QImage image = window->grab().toImage();
-        if (overlay) {
-            QPainter p(&image);
-            p.drawPixmap(0, 0, overlay->grab());
-        }
-        const QString path = ui_kit::test::galleryPath(name
-                                                       + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
-        EXPECT_TRUE(image.save(path)) << path.toStdString();
-        return path;
     }
 };
 

@@ -243,6 +243,42 @@ TEST_F(MessageActionsTest, SheetClosesBeforeTheChosenActionRuns)
         }
     }
 
+    // From the keyboard: Tab moves along the actions, Space runs the focused one.
+    {
+        bool forwarded = false;
+        auto open = openSheet(false, message(ChatMessageRole::assistant, QString()),
+                              {[] {}, [&] { forwarded = true; }, {}, {}});
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(focused->accessibleName(), MessageActionSheet::kCopy);
+        QTest::keyClick(focused, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(focused->accessibleName(), MessageActionSheet::kForward);
+        QTest::keyClick(focused, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return open->ended; }, 5000));
+        EXPECT_EQ(open->result, MessageAction::forward);
+        EXPECT_TRUE(forwarded);
+    }
+
+    // The page went while its sheet was open: its handlers are not called.
+    {
+        auto *gone = new QWidget(window.get());
+        bool ran = false;
+        auto run = [](QWidget *context, bool *ran, bool *ended) -> QCoro::Task<void> {
+            co_await MessageActionSheet::show(context, false, message(ChatMessageRole::assistant, QString()),
+                                              {[ran] { *ran = true; }, [ran] { *ran = true; }, {}, {}});
+            *ended = true;
+        };
+        bool ended = false;
+        auto task = run(gone, &ran, &ended);
+        ASSERT_TRUE(waitUntil([] { return shownSheetView() != nullptr; }, 5000));
+        delete gone;
+        tap(tile(shownSheetView(), MessageActionSheet::kForward));
+        ASSERT_TRUE(waitUntil([&] { return ended; }, 5000));
+        EXPECT_FALSE(ran);
+    }
+
     // Without the page's handler "删除" only closes the sheet.
     auto open = openSheet(true, message(ChatMessageRole::user, QStringLiteral("问题")), {{}, {}, {}, {}});
     tap(tile(shownSheetView(), MessageActionSheet::kDelete));
@@ -326,6 +362,12 @@ TEST_F(MessageActionsTest, FullContentPageShowsTheMessageWithItsMenu)
                 expected << FullContentPage::kSaveToNote;
             EXPECT_EQ(entries, expected);
             shot(name + QStringLiteral("_menu"), dark);
+            shownPopup()->close();
+            ASSERT_TRUE(waitUntil([] { return shownPopup() == nullptr; }, 5000));
+            // The menu opens from the keyboard as well.
+            p->menuButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(p->menuButton(), Qt::Key_Space);
+            ASSERT_TRUE(waitUntil([] { return !menuEntries().isEmpty(); }, 5000));
             shownPopup()->close();
             ASSERT_TRUE(waitUntil([] { return shownPopup() == nullptr; }, 5000));
         }
@@ -448,4 +490,18 @@ TEST_F(MessageActionsTest, FullContentWithoutContentSavesAndCopiesNothing)
     settleUi();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("原有"));
     EXPECT_EQ(Toast::lastMessage(), QString());
+
+    // Left before its viewer was set up: the delayed load finds the page gone.
+    openFullContent(kMarkdown, false, QDateTime::currentDateTime());
+    QPointer<FullContentPage> left = fullPage();
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(left->viewer());
+    Routes::webRouter().goTo(QStringLiteral("/mobile"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !left;
+        },
+        5000));
+    settle(3 * FullContentController::kLoadDelayMs);
 }

@@ -95,13 +95,16 @@ protected:
         return open;
     }
 
-    void openFullContent(const QString &content, bool isUser, const QDateTime &createdAt)
+    // Unsettled: no event has run yet, so the page is still in its first state.
+    void openFullContent(const QString &content, bool isUser, const QDateTime &createdAt, bool settle = true)
     {
         QVariantMap extra{{QStringLiteral("messageId"), QStringLiteral("m1")},
                           {QStringLiteral("content"), content},
                           {QStringLiteral("isUser"), isUser},
                           {QStringLiteral("createdAt"), createdAt}};
         Routes::webRouter().goTo(QStringLiteral("/mobile/ai/chat/full-content"), extra);
+        if (!settle)
+            return;
         window->show();
         settleUi();
     }
@@ -336,11 +339,13 @@ TEST_F(MessageActionsTest, FullContentPageShowsTheMessageWithItsMenu)
         useTheme(dark);
         for (const bool isUser : {false, true}) {
             SCOPED_TRACE(isUser ? "user" : "reply");
-            openFullContent(kMarkdown, isUser, QDateTime::currentDateTime().addSecs(-3 * 3600 - 5));
+            openFullContent(kMarkdown, isUser, QDateTime::currentDateTime().addSecs(-3 * 3600 - 5), false);
             FullContentPage *p = fullPage();
             ASSERT_TRUE(p);
             // The spinner shows until the viewer is set up.
             EXPECT_FALSE(p->viewer());
+            EXPECT_TRUE(p->controller()->isLoading());
+            window->show();
             ASSERT_TRUE(waitUntil([&] { return viewerReady(); }, 10000));
             EXPECT_EQ(p->titleText()->text(), isUser ? FullContentPage::kMine : FullContentPage::kReply);
             EXPECT_EQ(p->timeText()->text(), QStringLiteral("3小时前"));
@@ -492,7 +497,7 @@ TEST_F(MessageActionsTest, FullContentWithoutContentSavesAndCopiesNothing)
     EXPECT_EQ(Toast::lastMessage(), QString());
 
     // Left before its viewer was set up: the delayed load finds the page gone.
-    openFullContent(kMarkdown, false, QDateTime::currentDateTime());
+    openFullContent(kMarkdown, false, QDateTime::currentDateTime(), false);
     QPointer<FullContentPage> left = fullPage();
     ASSERT_TRUE(left);
     EXPECT_FALSE(left->viewer());

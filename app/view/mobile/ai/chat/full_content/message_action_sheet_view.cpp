@@ -151,6 +151,13 @@ void MessageActionSheetView::paintEvent(QPaintEvent *)
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kRadius), kRadius, kRadius);
     p.fillPath(panel, k.surface);
+    // In dark themes the surface is close to the page; the kit's sheets draw
+    // the same hairline along their top edge.
+    p.save();
+    p.setClipRect(QRect(0, 0, width(), kRadius + 1));
+    p.setPen(QPen(k.outlineVariant, 1));
+    p.drawPath(panel);
+    p.restore();
     QRectF handle(QPointF(0, 0), QSizeF(kHandle));
     handle.moveCenter(QPointF(width() / 2.0, kHandleTop + kHandle.height() / 2.0));
     QPainterPath bar;

@@ -1,0 +1,73 @@
+#include "app/view/mobile/ai/chat/popup/more_actions_sheet_view.h"
+
+#include "app/view/mobile/ai/chat/popup/chat_popup_row.h"
+#include "app/view/mobile/ai/chat/popup/chat_popup_sheet.h"
+
+#include <QVBoxLayout>
+
+namespace tavrio::mobile {
+
+MoreActionsSheetView::MoreActionsSheetView(MoreActionsSheetController *controller, QWidget *parent)
+    : MvcView(controller, {}, parent)
+{
+    setAccessibleName(kTitle);
+    initialize();
+}
+
+QList<MoreActionItem> MoreActionsSheetView::items() const
+{
+    const MoreActionsSheetActions &a = controller()->actions();
+    return {
+        {QStringLiteral("person"), kDetail, a.employeeDetail, std::nullopt, false, true},
+        {QStringLiteral("stop_circle"), kStop, a.stopTask, MobileRole(&MobileKitStyle::error), false,
+         controller()->canStopTask()},
+        {QStringLiteral("swap_horiz"), kSwitch, a.switchDevice, std::nullopt, false, true},
+        {QStringLiteral("tune"), kModel, a.modelConfig, std::nullopt, false, true},
+        {QStringLiteral("delete_outline"), kClear, a.clearSession, std::nullopt, true, true},
+    };
+}
+
+ChatPopupRow *MoreActionsSheetView::_MoreActionRow(const MoreActionItem &item)
+{
+    ChatPopupRow::Spec spec;
+    spec.icon = item.icon;
+    spec.title = item.label;
+    spec.flags.destructive = item.destructive;
+    spec.flags.enabled = item.enabled;
+    // Enabled icons take the item's colour, else error when destructive, else primary.
+    spec.accent = item.colour;
+    spec.iconColour = item.colour ? item.colour
+                                  : MobileRole(item.destructive ? &MobileKitStyle::error : &MobileKitStyle::primary);
+    if (!item.destructive)
+        spec.titleColour = MobileRole(&MobileKitStyle::onSurface);
+    return new ChatPopupRow(spec);
+}
+
+void MoreActionsSheetView::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _sheet = new ChatPopupSheet(QStringLiteral("more_horiz"), kTitle, kMaxShare);
+    layout->addWidget(_sheet);
+    for (const MoreActionItem &item : items()) {
+        ChatPopupRow *row = _MoreActionRow(item);
+        if (item.enabled)
+            connect(row, &QAbstractButton::clicked, this,
+                    [this, action = item.action] { controller()->runAction(this, action); });
+        _sheet->body()->addWidget(row);
+        _rows << row;
+    }
+    _sheet->body()->addStretch(1);
+}
+
+int MoreActionsSheetView::heightForWidth(int width) const
+{
+    return _sheet ? _sheet->heightForWidth(width) : 0;
+}
+
+QSize MoreActionsSheetView::sizeHint() const
+{
+    return {390, heightForWidth(390)};
+}
+
+} // namespace tavrio::mobile

@@ -151,6 +151,14 @@ protected:
     FakeProjectPeers *projectPeers = nullptr;
 };
 
+ChatPopupRow *option(mobile::ModelSelectorSheetView *sheet, const QString &title)
+{
+    for (ChatPopupRow *row : sheet->options())
+        if (row->spec().title == title)
+            return row;
+    return nullptr;
+}
+
 // What the page's actions saw: each records its name and whether the popup
 // that ran it was already gone.
 struct Actions
@@ -229,7 +237,6 @@ TEST_F(ChatPopupsTest, ToolsSheetWithAnAgentAddsTheTraysAndItsPictures)
     storeEmployee(a, QStringLiteral("emp-1"), QStringLiteral("写作助手"));
     chat->agentProxy = wait(adapter->getOrCreateAgentProxy(QStringLiteral("emp-1"), a, std::nullopt));
     ASSERT_TRUE(chat->agentProxy);
-    projectPeers = nullptr;
     for (bool dark : {false, true}) {
         useTheme(dark);
         setFiles(dark ? QList<QVariantMap>{file(QStringLiteral("f1"), QStringLiteral("报告.pdf"), 2048),
@@ -238,6 +245,8 @@ TEST_F(ChatPopupsTest, ToolsSheetWithAnAgentAddsTheTraysAndItsPictures)
         mobile::showChatToolsSheet(&window, chat.get(), {});
         auto *sheet = shown<mobile::ChatToolsSheetView>();
         ASSERT_TRUE(sheet);
+        projectPeers->gate.fire();
+        ASSERT_TRUE(waitUntil([&] { return !sheet->projectRow()->spec().loading; }, 8000));
         ASSERT_TRUE(sheet->trayRow());
         EXPECT_EQ(sheet->trayRow()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
         const std::optional<AIProviderConfig> config = chat->getAgentProviderConfig();
@@ -292,6 +301,21 @@ TEST_F(ChatPopupsTest, ModelSheetListsTheSpacesConfigurationsAndSwitchesWithOneT
         EXPECT_EQ(sheet->options()[1]->spec().trailing, ChatPopupRow::Trailing::emptyCircle);
         EXPECT_EQ(sheet->manageRow()->spec().title, "管理AI配置");
         picture(sheet, QStringLiteral("model_sheet"), dark);
+        if (dark) {
+            // A reload that ends while the sheet is open shows at once.
+            AIConfigInfo third;
+            third.uuid = QStringLiteral("c3");
+            third.name = QStringLiteral("本地");
+            third.type = AIProviderType::ollama;
+            third.baseUrl = QStringLiteral("http://127.0.0.1:11434");
+            wait(configs.saveConfig(third));
+            wait(selector->loadConfigs());
+            ASSERT_EQ(sheet->options().size(), 3);
+            ChatPopupRow *local = option(sheet, QStringLiteral("本地"));
+            ASSERT_TRUE(local);
+            EXPECT_EQ(local->spec().value, "Ollama - 未指定");
+            EXPECT_EQ(local->spec().icon, "computer");
+        }
         if (!dark) {
             tap(sheet->manageRow());
             ASSERT_TRUE(closed<mobile::ModelSelectorSheetView>());
@@ -303,7 +327,7 @@ TEST_F(ChatPopupsTest, ModelSheetListsTheSpacesConfigurationsAndSwitchesWithOneT
     // A tap closes the sheet, then the selector switches.
     auto *sheet = shown<mobile::ModelSelectorSheetView>();
     ASSERT_TRUE(sheet);
-    tap(sheet->options()[1]);
+    tap(option(sheet, QStringLiteral("Claude")));
     ASSERT_TRUE(closed<mobile::ModelSelectorSheetView>());
     ASSERT_TRUE(waitUntil([&] { return selector->selectedUuid().value_or(QString()) == "c2"; }, 8000));
     ASSERT_TRUE(waitUntil([&] { return !selector->isLoading(); }, 8000));
@@ -519,6 +543,22 @@ TEST_F(ChatPopupsTest, DeviceSwitchMarksTheCurrentDeviceAndMovesTheEmployee)
     EXPECT_EQ(stored(a, QStringLiteral("emp-1"))->currentDeviceId, b);
     EXPECT_EQ(stored(a, QStringLiteral("emp-1"))->deviceId, b);
     EXPECT_TRUE(waitUntil([&] { return stored(b, QStringLiteral("emp-1")).has_value(); }, 10000));
+
+    // Closed while the switch runs: the switch stays, the chat is not re-initialised.
+    employee.currentDeviceId = b;
+    mobile::showDeviceSwitchDialog(&window, employee, [&]() -> QCoro::Task<void> {
+        ++after;
+        co_return;
+    });
+    dialog = shown<mobile::DeviceSwitchDialogView>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(waitUntil([&] { return !dialog->controller()->isLoading(); }, 10000));
+    tap(dialog->findChild<ChatPopupRow *>(QStringLiteral("device:") + a));
+    tap(dialog->cancelButton());
+    ASSERT_TRUE(closed<mobile::DeviceSwitchDialogView>());
+    ASSERT_TRUE(waitUntil([&] { return stored(a, QStringLiteral("emp-1"))->currentDeviceId == a; }, 10000));
+    settleUi(300);
+    EXPECT_EQ(after, 1);
 }
 
 TEST_F(ChatPopupsTest, DeviceSwitchListsThisDeviceOnceAndOffersItAloneWithoutPeers)

@@ -1,10 +1,10 @@
 #include "app/view/mobile/ai/chat/popup/pending_files_sheet_view.h"
 
+#include "app/view/mobile/ai/chat/popup/chat_popup_close_button.h"
 #include "app/view/mobile/ai/chat/popup/chat_popup_route.h"
 #include "app/view/mobile/ai/chat/popup/chat_popup_sheet.h"
 #include "app/view/mobile/ai/chat/popup/pending_file_row.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
-#include "app/view/mobile/widgets/mobile_icon_button.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -25,8 +25,7 @@ void PendingFilesSheetView::build()
     _sheet->setBodyCap(kListShare);
     layout->addWidget(_sheet);
 
-    auto *close = new MobileIconButton(QStringLiteral("close"), kClose);
-    close->setFixedSize(32, 32);
+    auto *close = new ChatPopupCloseButton;
     connect(close, &QAbstractButton::clicked, this, [this] { chat_popup_route::pop(this); });
     _sheet->titleRow()->addWidget(close);
     _close = close;

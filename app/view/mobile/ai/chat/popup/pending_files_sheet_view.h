@@ -27,7 +27,6 @@ public:
     static inline const QString kTitleSuffix = QStringLiteral("个待发送文件");
     static inline const QString kAdd = QStringLiteral("添加文件");
     static inline const QString kClear = QStringLiteral("清空全部");
-    static inline const QString kClose = QStringLiteral("关闭");
 
     explicit PendingFilesSheetView(PendingFilesSheetController *controller, QWidget *parent = nullptr);
 

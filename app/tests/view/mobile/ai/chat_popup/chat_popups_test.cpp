@@ -331,7 +331,13 @@ TEST_F(ChatPopupsTest, ModelSheetListsTheSpacesConfigurationsAndSwitchesWithOneT
     ASSERT_TRUE(closed<mobile::ModelSelectorSheetView>());
     ASSERT_TRUE(waitUntil([&] { return selector->selectedUuid().value_or(QString()) == "c2"; }, 8000));
     ASSERT_TRUE(waitUntil([&] { return !selector->isLoading(); }, 8000));
-    EXPECT_EQ(wait(configs.getCurrentConfig())->model, "claude-x") << "the space's selection followed";
+    // The space's selection follows once the selector has stored it.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+        const std::optional<AIProviderConfig> current = wait(configs.getCurrentConfig());
+        return current && current->model == "claude-x";
+        },
+        8000));
 }
 
 TEST_F(ChatPopupsTest, PendingFilesSheetRemovesClearsAndAddsThenCloses)

@@ -18,7 +18,7 @@
 namespace tavrio::mobile {
 
 ChatToolsSheetView::ChatToolsSheetView(ChatToolsSheetController *controller, QWidget *parent)
-    : MvcView(controller, {}, parent)
+    : ChatPopupSheetView(controller, {}, parent)
 {
     setAccessibleName(kTitle);
     initialize();
@@ -26,10 +26,7 @@ ChatToolsSheetView::ChatToolsSheetView(ChatToolsSheetController *controller, QWi
 
 void ChatToolsSheetView::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _sheet = new ChatPopupSheet(QStringLiteral("tune"), kTitle, kMaxShare);
-    layout->addWidget(_sheet);
+    makeSheet(QStringLiteral("tune"), kTitle, kMaxShare);
 
     const auto entry =
         [this](const QString &icon, const QString &title, void (ChatToolsSheetController::*tap)(QWidget *)) {
@@ -92,16 +89,6 @@ void ChatToolsSheetView::rebuild()
     files.titleColour = highlighted ? std::optional<MobileRole>(&MobileKitStyle::primary) : std::nullopt;
     _files->setSpec(files);
     _sheet->refit();
-}
-
-int ChatToolsSheetView::heightForWidth(int width) const
-{
-    return _sheet ? _sheet->heightForWidth(width) : 0;
-}
-
-QSize ChatToolsSheetView::sizeHint() const
-{
-    return {390, heightForWidth(390)};
 }
 
 } // namespace tavrio::mobile

@@ -1,4 +1,5 @@
 #include "app/view/mobile/ai/chat/popup/device_switch_dialog_view.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_view_parts.h"
 
 #include "app/view/desktop/ai/employee/chat_tools/device_switch_dialog.h"
 #include "app/view/mobile/ai/chat/popup/chat_popup_dialog.h"
@@ -70,13 +71,7 @@ void DeviceSwitchDialogView::rebuild()
 {
     if (!_body)
         return;
-    while (QLayoutItem *item = _body->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    detail_view::clearLayout(_body);
     _options.clear();
     _none = nullptr;
     _spinner = nullptr;

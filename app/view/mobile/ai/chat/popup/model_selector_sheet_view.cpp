@@ -1,4 +1,5 @@
 #include "app/view/mobile/ai/chat/popup/model_selector_sheet_view.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_view_parts.h"
 
 #include "app/view/mobile/ai/chat/popup/chat_popup_divider.h"
 #include "app/view/mobile/ai/chat/popup/chat_popup_route.h"
@@ -56,13 +57,7 @@ QString ModelSelectorSheetView::_getModelSubtitle(const AIConfigInfo &config)
 void ModelSelectorSheetView::rebuild()
 {
     QVBoxLayout *body = _sheet->body();
-    while (QLayoutItem *item = body->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    detail_view::clearLayout(body);
     _options.clear();
     _manage = nullptr;
     _spinner = nullptr;

@@ -8,7 +8,7 @@
 namespace tavrio::mobile {
 
 MoreActionsSheetView::MoreActionsSheetView(MoreActionsSheetController *controller, QWidget *parent)
-    : MvcView(controller, {}, parent)
+    : ChatPopupSheetView(controller, {}, parent)
 {
     setAccessibleName(kTitle);
     initialize();
@@ -45,10 +45,7 @@ ChatPopupRow *MoreActionsSheetView::_MoreActionRow(const MoreActionItem &item)
 
 void MoreActionsSheetView::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _sheet = new ChatPopupSheet(QStringLiteral("more_horiz"), kTitle, kMaxShare);
-    layout->addWidget(_sheet);
+    makeSheet(QStringLiteral("more_horiz"), kTitle, kMaxShare);
     for (const MoreActionItem &item : items()) {
         ChatPopupRow *row = _MoreActionRow(item);
         if (item.enabled)
@@ -58,16 +55,6 @@ void MoreActionsSheetView::build()
         _rows << row;
     }
     _sheet->body()->addStretch(1);
-}
-
-int MoreActionsSheetView::heightForWidth(int width) const
-{
-    return _sheet ? _sheet->heightForWidth(width) : 0;
-}
-
-QSize MoreActionsSheetView::sizeHint() const
-{
-    return {390, heightForWidth(390)};
 }
 
 } // namespace tavrio::mobile

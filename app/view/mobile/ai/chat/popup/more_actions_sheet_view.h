@@ -1,21 +1,20 @@
 #pragma once
 
+#include "app/view/mobile/ai/chat/popup/chat_popup_sheet_view.h"
 #include "app/view/mobile/ai/chat/popup/more_action_item.h"
 #include "app/view/mobile/ai/chat/popup/more_actions_sheet_controller.h"
-#include "ui_kit/utils/mvc/mvc_view.h"
 
 #include <QList>
 
 namespace tavrio {
 class ChatPopupRow;
-class ChatPopupSheet;
 } // namespace tavrio
 
 namespace tavrio::mobile {
 
 // "更多操作": employee detail, stop task, switch device, model configuration
 // and clear session; "中断任务" is faded while nothing can be stopped.
-class MoreActionsSheetView final : public ui_kit::MvcView<MoreActionsSheetController>
+class MoreActionsSheetView final : public ChatPopupSheetView<MoreActionsSheetController>
 {
     Q_OBJECT
 
@@ -33,19 +32,13 @@ public:
     // Taken when the sheet is built.
     QList<MoreActionItem> items() const;
     const QList<ChatPopupRow *> &rows() const { return _rows; }
-    ChatPopupSheet *sheet() const { return _sheet; }
 
     static ChatPopupRow *_MoreActionRow(const MoreActionItem &item);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 protected:
     void build() override;
 
 private:
-    ChatPopupSheet *_sheet = nullptr;
     QList<ChatPopupRow *> _rows;
 };
 

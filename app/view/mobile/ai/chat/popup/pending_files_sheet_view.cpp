@@ -1,4 +1,5 @@
 #include "app/view/mobile/ai/chat/popup/pending_files_sheet_view.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_view_parts.h"
 
 #include "app/view/mobile/ai/chat/popup/chat_popup_close_button.h"
 #include "app/view/mobile/ai/chat/popup/chat_popup_route.h"
@@ -12,18 +13,14 @@
 namespace tavrio::mobile {
 
 PendingFilesSheetView::PendingFilesSheetView(PendingFilesSheetController *controller, QWidget *parent)
-    : MvcView(controller, {}, parent)
+    : ChatPopupSheetView(controller, {}, parent)
 {
     initialize();
 }
 
 void PendingFilesSheetView::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _sheet = new ChatPopupSheet(QStringLiteral("attach_file"), QString(), kMaxShare);
-    _sheet->setBodyCap(kListShare);
-    layout->addWidget(_sheet);
+    makeSheet(QStringLiteral("attach_file"), QString(), kMaxShare)->setBodyCap(kListShare);
 
     auto *close = new ChatPopupCloseButton;
     connect(close, &QAbstractButton::clicked, this, [this] { chat_popup_route::pop(this); });
@@ -66,13 +63,7 @@ void PendingFilesSheetView::rebuild()
     _sheet->setTitle(QString::number(files.size()) + kTitleSuffix);
     setAccessibleName(_sheet->title());
     QVBoxLayout *body = _sheet->body();
-    while (QLayoutItem *item = body->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    detail_view::clearLayout(body);
     _rows.clear();
     for (const QVariantMap &file : files) {
         auto *row = new PendingFileRow(file);
@@ -87,16 +78,6 @@ void PendingFilesSheetView::rebuild()
         return;
     }
     _sheet->refit();
-}
-
-int PendingFilesSheetView::heightForWidth(int width) const
-{
-    return _sheet ? _sheet->heightForWidth(width) : 0;
-}
-
-QSize PendingFilesSheetView::sizeHint() const
-{
-    return {390, heightForWidth(390)};
 }
 
 } // namespace tavrio::mobile

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "app/view/mobile/ai/chat/popup/chat_popup_sheet_view.h"
 #include "app/view/mobile/ai/chat/popup/pending_files_sheet_controller.h"
-#include "ui_kit/utils/mvc/mvc_view.h"
 
 #include <QList>
 
 class QAbstractButton;
-
-namespace tavrio {
-class ChatPopupSheet;
-}
 
 namespace tavrio::mobile {
 
@@ -17,7 +13,7 @@ class PendingFileRow;
 
 // The files waiting for the next message, with remove, add and clear; it
 // closes itself once the list is empty.
-class PendingFilesSheetView final : public ui_kit::MvcView<PendingFilesSheetController>
+class PendingFilesSheetView final : public ChatPopupSheetView<PendingFilesSheetController>
 {
     Q_OBJECT
 
@@ -30,22 +26,16 @@ public:
 
     explicit PendingFilesSheetView(PendingFilesSheetController *controller, QWidget *parent = nullptr);
 
-    ChatPopupSheet *sheet() const { return _sheet; }
     const QList<PendingFileRow *> &rows() const { return _rows; }
     QAbstractButton *addButton() const { return _add; }
     QAbstractButton *clearButton() const { return _clear; }
     QAbstractButton *closeButton() const { return _close; }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 protected:
     void build() override;
     void rebuild() override;
 
 private:
-    ChatPopupSheet *_sheet = nullptr;
     QList<PendingFileRow *> _rows;
     QAbstractButton *_add = nullptr;
     QAbstractButton *_clear = nullptr;

@@ -494,6 +494,22 @@ TEST_F(ChatPopupsTest, ClearSessionCancelKeepsTheChatAndConfirmClearsIt)
     EXPECT_TRUE(*result);
     EXPECT_TRUE(chat->messages.isEmpty());
     EXPECT_TRUE(console.join('\n').contains(QStringLiteral("会话已清空"))) << console.join('\n').toStdString();
+
+    // The chat gone before the confirmation: logged, and the dialog stays for a retry or a cancel.
+    result.reset();
+    run();
+    dialog = shown<mobile::ClearSessionDialogView>();
+    ASSERT_TRUE(dialog);
+    chat.reset();
+    console.clear();
+    tap(dialog->confirmButton());
+    settleUi(100);
+    EXPECT_EQ(shown<mobile::ClearSessionDialogView>(), dialog);
+    EXPECT_FALSE(result.has_value());
+    EXPECT_TRUE(console.join('\n').contains(QStringLiteral("清空会话失败"))) << console.join('\n').toStdString();
+    tap(dialog->cancelButton());
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result);
 }
 
 TEST_F(ChatPopupsTest, DeviceSwitchMarksTheCurrentDeviceAndMovesTheEmployee)

@@ -435,6 +435,10 @@ TEST_F(ChatPopupsTest, MoreActionsStopOnlyWhileTheChatStreams)
         tap(stop);
         settleUi(100);
         EXPECT_TRUE(actions.ran.isEmpty());
+        // Tab walks the live rows and passes over the faded one.
+        sheet->rows()[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), sheet->rows()[2]);
         ASSERT_EQ(shown<mobile::MoreActionsSheetView>(), sheet);
         picture(sheet, QStringLiteral("more_actions_sheet"), dark);
         chat_popup_route::pop(sheet);

@@ -107,6 +107,11 @@ protected:
         chat.reset();
         settleUi();
         ChatSelectorFactory::install({}, {});
+        // Device requests still on their way (a selection spreading, a sync after
+        // connecting) finish their database jobs before the databases go.
+        for (const QString &id : {a, b})
+            disconnect(id);
+        settleUi(400);
         EmployeeLanTest::TearDown();
     }
 

@@ -237,6 +237,24 @@ TEST_F(ChatPopupsTest, ToolsSheetShowsTheChatsStateAndHandsOverOnceClosed)
     }
 }
 
+TEST_F(ChatPopupsTest, AFailedProjectLoadEndsTheLoadingQuietly)
+{
+    (void)chat->projectSelectorController();
+    ASSERT_TRUE(projectPeers);
+    projectPeers->listHangs = false;
+    projectPeers->agentFails = true;
+    int picks = 0;
+    mobile::showChatToolsSheet(&window, chat.get(), {{}, [&] { ++picks; }, {}, {}});
+    auto *sheet = shown<mobile::ChatToolsSheetView>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->projectRow()->spec().loading; }, 8000));
+    EXPECT_EQ(sheet->projectRow()->spec().value, "未选择项目");
+    EXPECT_TRUE(projectPeers->toasts.isEmpty());
+    tap(sheet->projectRow());
+    ASSERT_TRUE(closed<mobile::ChatToolsSheetView>());
+    EXPECT_TRUE(waitUntil([&] { return picks == 1; })) << "the project entry is tappable again";
+}
+
 TEST_F(ChatPopupsTest, ToolsSheetWithAnAgentAddsTheTraysAndItsPictures)
 {
     storeEmployee(a, QStringLiteral("emp-1"), QStringLiteral("写作助手"));

@@ -159,7 +159,7 @@ protected:
 ChatPopupRow *option(mobile::ModelSelectorSheetView *sheet, const QString &title)
 {
     for (ChatPopupRow *row : sheet->options())
-        if (row->spec().title == title)
+        if (row->look().title == title)
             return row;
     return nullptr;
 }
@@ -189,11 +189,11 @@ TEST_F(ChatPopupsTest, ToolsSheetShowsTheChatsStateAndHandsOverOnceClosed)
     auto *sheet = shown<mobile::ChatToolsSheetView>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->trayRow(), nullptr) << "no trays without an agent proxy";
-    EXPECT_EQ(sheet->projectRow()->spec().value, "加载项目中");
-    EXPECT_TRUE(sheet->projectRow()->spec().loading);
-    EXPECT_EQ(sheet->modelRow()->spec().value, "未选择");
-    EXPECT_EQ(sheet->filesRow()->spec().value, "添加文件");
-    EXPECT_FALSE(sheet->filesRow()->spec().flags.selected);
+    EXPECT_EQ(sheet->projectRow()->look().value, "加载项目中");
+    EXPECT_TRUE(sheet->projectRow()->look().loading);
+    EXPECT_EQ(sheet->modelRow()->look().value, "未选择");
+    EXPECT_EQ(sheet->filesRow()->look().value, "添加文件");
+    EXPECT_FALSE(sheet->filesRow()->look().flags.selected);
 
     // Taps on the loading project entry do nothing.
     tap(sheet->projectRow());
@@ -203,13 +203,13 @@ TEST_F(ChatPopupsTest, ToolsSheetShowsTheChatsStateAndHandsOverOnceClosed)
 
     // Files arriving while the sheet is open show at once, highlighted.
     setFiles({file(QStringLiteral("f1"), QStringLiteral("a.txt"), 10), file(QStringLiteral("f2"), std::nullopt, {})});
-    EXPECT_EQ(sheet->filesRow()->spec().value, "2 个待发送");
-    EXPECT_TRUE(sheet->filesRow()->spec().flags.selected);
+    EXPECT_EQ(sheet->filesRow()->look().value, "2 个待发送");
+    EXPECT_TRUE(sheet->filesRow()->look().flags.selected);
     EXPECT_EQ(sheet->filesRow()->colours().title, MobileKitStyle::current().primary);
 
     projectPeers->gate.fire();
-    ASSERT_TRUE(waitUntil([&] { return !sheet->projectRow()->spec().loading; }, 8000));
-    EXPECT_EQ(sheet->projectRow()->spec().value, "未选择项目");
+    ASSERT_TRUE(waitUntil([&] { return !sheet->projectRow()->look().loading; }, 8000));
+    EXPECT_EQ(sheet->projectRow()->look().value, "未选择项目");
 
     // With files waiting, 附件 opens the pending-files sheet, after the tools sheet closed.
     tap(sheet->filesRow());
@@ -229,7 +229,7 @@ TEST_F(ChatPopupsTest, ToolsSheetShowsTheChatsStateAndHandsOverOnceClosed)
         mobile::showChatToolsSheet(&window, chat.get(), handed);
         sheet = shown<mobile::ChatToolsSheetView>();
         ASSERT_TRUE(sheet);
-        ASSERT_TRUE(waitUntil([&] { return !sheet->projectRow()->spec().loading; }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return !sheet->projectRow()->look().loading; }, 8000));
         tap(row(sheet));
         ASSERT_TRUE(closed<mobile::ChatToolsSheetView>()) << expected.toStdString();
         ASSERT_TRUE(waitUntil([&] { return !actions.ran.isEmpty(); }));
@@ -247,8 +247,8 @@ TEST_F(ChatPopupsTest, AFailedProjectLoadEndsTheLoadingQuietly)
     mobile::showChatToolsSheet(&window, chat.get(), {{}, [&] { ++picks; }, {}, {}});
     auto *sheet = shown<mobile::ChatToolsSheetView>();
     ASSERT_TRUE(sheet);
-    ASSERT_TRUE(waitUntil([&] { return !sheet->projectRow()->spec().loading; }, 8000));
-    EXPECT_EQ(sheet->projectRow()->spec().value, "未选择项目");
+    ASSERT_TRUE(waitUntil([&] { return !sheet->projectRow()->look().loading; }, 8000));
+    EXPECT_EQ(sheet->projectRow()->look().value, "未选择项目");
     EXPECT_TRUE(projectPeers->toasts.isEmpty());
     tap(sheet->projectRow());
     ASSERT_TRUE(closed<mobile::ChatToolsSheetView>());
@@ -269,14 +269,14 @@ TEST_F(ChatPopupsTest, ToolsSheetWithAnAgentAddsTheTraysAndItsPictures)
         auto *sheet = shown<mobile::ChatToolsSheetView>();
         ASSERT_TRUE(sheet);
         projectPeers->gate.fire();
-        ASSERT_TRUE(waitUntil([&] { return !sheet->projectRow()->spec().loading; }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return !sheet->projectRow()->look().loading; }, 8000));
         ASSERT_TRUE(sheet->trayRow());
         EXPECT_EQ(sheet->trayRow()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
         const std::optional<AIProviderConfig> config = chat->getAgentProviderConfig();
         if (!config || config->model.isEmpty())
-            EXPECT_EQ(sheet->modelRow()->spec().value, "未选择");
+            EXPECT_EQ(sheet->modelRow()->look().value, "未选择");
         else
-            EXPECT_EQ(sheet->modelRow()->spec().value, config->model);
+            EXPECT_EQ(sheet->modelRow()->look().value, config->model);
         picture(sheet, QStringLiteral("tools_sheet"), dark);
         chat_popup_route::pop(sheet);
         ASSERT_TRUE(closed<mobile::ChatToolsSheetView>());
@@ -316,13 +316,13 @@ TEST_F(ChatPopupsTest, ModelSheetListsTheSpacesConfigurationsAndSwitchesWithOneT
         auto *sheet = shown<mobile::ModelSelectorSheetView>();
         ASSERT_TRUE(sheet);
         ASSERT_EQ(sheet->options().size(), 2);
-        EXPECT_EQ(sheet->options()[0]->spec().title, "工作");
-        EXPECT_EQ(sheet->options()[0]->spec().value, "OpenAI - 未指定");
-        EXPECT_TRUE(sheet->options()[0]->spec().flags.selected);
-        EXPECT_EQ(sheet->options()[0]->spec().trailing, ChatPopupRow::Trailing::check);
-        EXPECT_EQ(sheet->options()[1]->spec().value, "Anthropic - claude-x");
-        EXPECT_EQ(sheet->options()[1]->spec().trailing, ChatPopupRow::Trailing::emptyCircle);
-        EXPECT_EQ(sheet->manageRow()->spec().title, "管理AI配置");
+        EXPECT_EQ(sheet->options()[0]->look().title, "工作");
+        EXPECT_EQ(sheet->options()[0]->look().value, "OpenAI - 未指定");
+        EXPECT_TRUE(sheet->options()[0]->look().flags.selected);
+        EXPECT_EQ(sheet->options()[0]->look().trailing, ChatPopupRow::Trailing::check);
+        EXPECT_EQ(sheet->options()[1]->look().value, "Anthropic - claude-x");
+        EXPECT_EQ(sheet->options()[1]->look().trailing, ChatPopupRow::Trailing::emptyCircle);
+        EXPECT_EQ(sheet->manageRow()->look().title, "管理AI配置");
         picture(sheet, QStringLiteral("model_sheet"), dark);
         if (dark) {
             // A reload that ends while the sheet is open shows at once.
@@ -336,8 +336,8 @@ TEST_F(ChatPopupsTest, ModelSheetListsTheSpacesConfigurationsAndSwitchesWithOneT
             ASSERT_EQ(sheet->options().size(), 3);
             ChatPopupRow *local = option(sheet, QStringLiteral("本地"));
             ASSERT_TRUE(local);
-            EXPECT_EQ(local->spec().value, "Ollama - 未指定");
-            EXPECT_EQ(local->spec().icon, "computer");
+            EXPECT_EQ(local->look().value, "Ollama - 未指定");
+            EXPECT_EQ(local->look().icon, "computer");
         }
         if (!dark) {
             tap(sheet->manageRow());
@@ -551,12 +551,12 @@ TEST_F(ChatPopupsTest, DeviceSwitchMarksTheCurrentDeviceAndMovesTheEmployee)
         ASSERT_TRUE(waitUntil([&] { return !dialog->controller()->isLoading(); }, 10000));
         ASSERT_EQ(dialog->options().size(), 3) << "本机, then a and b";
         ChatPopupRow *local = dialog->options()[0];
-        EXPECT_EQ(local->spec().title, "本机");
-        EXPECT_TRUE(local->spec().flags.selected);
-        EXPECT_EQ(local->spec().trailing, ChatPopupRow::Trailing::check);
+        EXPECT_EQ(local->look().title, "本机");
+        EXPECT_TRUE(local->look().flags.selected);
+        EXPECT_EQ(local->look().trailing, ChatPopupRow::Trailing::check);
         EXPECT_EQ(local->focusPolicy(), Qt::NoFocus);
         for (const agent::LanDeviceInfo &device : dialog->controller()->otherDevices())
-            EXPECT_TRUE(dialog->findChild<ChatPopupRow *>(QStringLiteral("device:") + device.id)->spec().title
+            EXPECT_TRUE(dialog->findChild<ChatPopupRow *>(QStringLiteral("device:") + device.id)->look().title
                         == DeviceSwitchDialog::deviceLabel(device));
         picture(dialog, QStringLiteral("device_switch_dialog"), dark);
         // The current device takes no tap.
@@ -580,11 +580,11 @@ TEST_F(ChatPopupsTest, DeviceSwitchMarksTheCurrentDeviceAndMovesTheEmployee)
     auto *dialog = shown<mobile::DeviceSwitchDialogView>();
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(waitUntil([&] { return !dialog->controller()->isLoading(); }, 10000));
-    EXPECT_FALSE(dialog->options()[0]->spec().flags.selected);
+    EXPECT_FALSE(dialog->options()[0]->look().flags.selected);
     ChatPopupRow *onA = dialog->findChild<ChatPopupRow *>(QStringLiteral("device:") + a);
     ChatPopupRow *onB = dialog->findChild<ChatPopupRow *>(QStringLiteral("device:") + b);
     ASSERT_TRUE(onA && onB);
-    EXPECT_TRUE(onA->spec().flags.selected);
+    EXPECT_TRUE(onA->look().flags.selected);
     onB->setFocus();
     QTest::keyClick(onB, Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return after == 1; }, 15000));
@@ -621,8 +621,8 @@ TEST_F(ChatPopupsTest, DeviceSwitchListsThisDeviceOnceAndOffersItAloneWithoutPee
         host->open();
         ASSERT_TRUE(waitUntil([&] { return !view->controller()->isLoading(); }, 10000));
         ASSERT_EQ(view->options().size(), 2);
-        EXPECT_EQ(view->options()[0]->spec().title, "本机");
-        EXPECT_TRUE(view->options()[0]->spec().flags.selected);
+        EXPECT_EQ(view->options()[0]->look().title, "本机");
+        EXPECT_TRUE(view->options()[0]->look().flags.selected);
         EXPECT_EQ(view->options()[1]->objectName(), "device:" + b);
         delete host;
     }

@@ -43,22 +43,22 @@ QString trailingIcon(ChatPopupRow::Trailing trailing)
 
 } // namespace
 
-ChatPopupRow::ChatPopupRow(Spec spec, QWidget *parent)
-    : DesktopPressable(spec.title, parent), _spinner(new MobileSpinner(kSpinner, this))
+ChatPopupRow::ChatPopupRow(Look look, QWidget *parent)
+    : DesktopPressable(look.title, parent), _spinner(new MobileSpinner(kSpinner, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setSpec(std::move(spec));
+    setLook(std::move(look));
 }
 
-void ChatPopupRow::setSpec(Spec spec)
+void ChatPopupRow::setLook(Look look)
 {
-    _spec = std::move(spec);
-    setText(_spec.title);
-    setAccessibleName(_spec.title);
-    setAccessibleDescription(_spec.value);
-    setEnabled(_spec.flags.enabled);
-    setFocusPolicy(_spec.inert || _spec.loading ? Qt::NoFocus : Qt::StrongFocus);
-    _spinner->setVisible(_spec.loading);
+    _look = std::move(look);
+    setText(_look.title);
+    setAccessibleName(_look.title);
+    setAccessibleDescription(_look.value);
+    setEnabled(_look.flags.enabled);
+    setFocusPolicy(_look.inert || _look.loading ? Qt::NoFocus : Qt::StrongFocus);
+    _spinner->setVisible(_look.loading);
     _spinner->move(iconBox().center().toPoint() - QPoint(kSpinner / 2, kSpinner / 2));
     updateGeometry();
     update();
@@ -67,7 +67,7 @@ void ChatPopupRow::setSpec(Spec spec)
 ChatPopupRow::Colours ChatPopupRow::colours() const
 {
     const MobileKitStyle k = MobileKitStyle::current();
-    const ChatPopupStyle::Flags &f = _spec.flags;
+    const ChatPopupStyle::Flags &f = _look.flags;
     Colours c;
     c.surface = ChatPopupStyle::itemSurface(f);
     c.outline = ChatPopupStyle::border(f);
@@ -79,19 +79,19 @@ ChatPopupRow::Colours ChatPopupRow::colours() const
         c.trailing = c.icon;
         return c;
     }
-    const std::optional<QColor> accent = _spec.accent ? std::optional<QColor>(_spec.accent->resolve()) : std::nullopt;
+    const std::optional<QColor> accent = _look.accent ? std::optional<QColor>(_look.accent->resolve()) : std::nullopt;
     c.iconBox = ChatPopupStyle::iconSurface(accent, f);
-    c.icon = _spec.iconColour ? _spec.iconColour->resolve()
+    c.icon = _look.iconColour ? _look.iconColour->resolve()
              : accent         ? *accent
              : f.destructive  ? k.error
              : f.selected     ? k.primary
                               : k.onSurfaceVariant;
-    c.title = _spec.titleColour ? _spec.titleColour->resolve()
+    c.title = _look.titleColour ? _look.titleColour->resolve()
               : f.destructive   ? k.error
               : f.selected      ? k.primary
                                 : k.onSurface;
     c.value = k.onSurfaceVariant;
-    switch (_spec.trailing) {
+    switch (_look.trailing) {
     case Trailing::check: c.trailing = k.primary; break;
     case Trailing::emptyCircle: c.trailing = MobileKitStyle::withOpacity(k.onSurfaceVariant, 0.35); break;
     default: c.trailing = MobileKitStyle::withOpacity(k.onSurfaceVariant, 0.7);
@@ -101,8 +101,8 @@ ChatPopupRow::Colours ChatPopupRow::colours() const
 
 QSize ChatPopupRow::sizeHint() const
 {
-    int text = QFontMetrics(titleFont(_spec.boldTitle)).height();
-    if (!_spec.value.isEmpty())
+    int text = QFontMetrics(titleFont(_look.boldTitle)).height();
+    if (!_look.value.isEmpty())
         text += 3 + QFontMetrics(valueFont()).height();
     return {240, 2 * kPadY + qMax(kBox, text)};
 }
@@ -120,12 +120,12 @@ void ChatPopupRow::resizeEvent(QResizeEvent *event)
 
 bool ChatPopupRow::hitButton(const QPoint &pos) const
 {
-    return !_spec.inert && !_spec.loading && DesktopPressable::hitButton(pos);
+    return !_look.inert && !_look.loading && DesktopPressable::hitButton(pos);
 }
 
 void ChatPopupRow::keyPressEvent(QKeyEvent *event)
 {
-    if (_spec.inert || _spec.loading) {
+    if (_look.inert || _look.loading) {
         event->ignore();
         return;
     }
@@ -141,7 +141,7 @@ void ChatPopupRow::paintEvent(QPaintEvent *)
     tile.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     p.fillPath(tile, c.surface);
     const ControlState state = controlState();
-    if (isEnabled() && !_spec.inert && state.interacting())
+    if (isEnabled() && !_look.inert && state.interacting())
         p.fillPath(tile, MobileKitStyle::withOpacity(MobileKitStyle::current().onSurface, state.pressed ? 0.08 : 0.04));
     p.setPen(QPen(hasKeyboardFocus() ? MobileKitStyle::current().primary : c.outline, 1));
     p.drawPath(tile);
@@ -150,10 +150,10 @@ void ChatPopupRow::paintEvent(QPaintEvent *)
     QPainterPath boxPath;
     boxPath.addRoundedRect(box, 10, 10);
     p.fillPath(boxPath, c.iconBox);
-    if (!_spec.loading)
-        MobileKitStyle::drawIcon(p, box, _spec.icon, 18, c.icon);
+    if (!_look.loading)
+        MobileKitStyle::drawIcon(p, box, _look.icon, 18, c.icon);
 
-    const Trailing trailing = _spec.loading ? Trailing::hourglass : _spec.trailing;
+    const Trailing trailing = _look.loading ? Trailing::hourglass : _look.trailing;
     const QRectF mark(width() - kPadX - kTrailing, (height() - kTrailing) / 2.0, kTrailing, kTrailing);
     if (trailing != Trailing::none)
         MobileKitStyle::drawIcon(p, mark, trailingIcon(trailing), trailing == Trailing::hourglass ? 16 : 20,
@@ -162,22 +162,22 @@ void ChatPopupRow::paintEvent(QPaintEvent *)
     const int left = int(box.right()) + kGap;
     const int right = trailing != Trailing::none ? int(mark.left()) - 8 : width() - kPadX;
     const int textWidth = qMax(0, right - left);
-    const QFont tf = titleFont(_spec.boldTitle);
+    const QFont tf = titleFont(_look.boldTitle);
     const QFontMetrics tm(tf);
     const QFontMetrics vm(valueFont());
-    const bool hasValue = !_spec.value.isEmpty();
+    const bool hasValue = !_look.value.isEmpty();
     const int block = tm.height() + (hasValue ? 3 + vm.height() : 0);
     int y = (height() - block) / 2;
     p.setFont(tf);
     p.setPen(c.title);
     p.drawText(QRect(left, y, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               tm.elidedText(_spec.title, Qt::ElideRight, textWidth));
+               tm.elidedText(_look.title, Qt::ElideRight, textWidth));
     if (hasValue) {
         y += tm.height() + 3;
         p.setFont(valueFont());
         p.setPen(c.value);
         p.drawText(QRect(left, y, textWidth, vm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   vm.elidedText(_spec.value, Qt::ElideRight, textWidth));
+                   vm.elidedText(_look.value, Qt::ElideRight, textWidth));
     }
 }
 

@@ -20,7 +20,7 @@ class ChatPopupRow final : public DesktopPressable
 public:
     enum class Trailing { none, chevron, check, emptyCircle, hourglass };
 
-    struct Spec
+    struct Look
     {
         QString icon;
         QString title;
@@ -50,10 +50,10 @@ public:
         QColor trailing;
     };
 
-    explicit ChatPopupRow(Spec spec, QWidget *parent = nullptr);
+    explicit ChatPopupRow(Look look, QWidget *parent = nullptr);
 
-    void setSpec(Spec spec);
-    const Spec &spec() const { return _spec; }
+    void setLook(Look look);
+    const Look &look() const { return _look; }
     Colours colours() const;
 
     QSize sizeHint() const override;
@@ -67,7 +67,7 @@ protected:
 private:
     QRectF iconBox() const;
 
-    Spec _spec;
+    Look _look;
     MobileSpinner *_spinner;
 };
 

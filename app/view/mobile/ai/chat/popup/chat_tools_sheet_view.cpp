@@ -30,10 +30,10 @@ void ChatToolsSheetView::build()
 
     const auto entry =
         [this](const QString &icon, const QString &title, void (ChatToolsSheetController::*tap)(QWidget *)) {
-        ChatPopupRow::Spec spec;
-        spec.icon = icon;
-        spec.title = title;
-        auto *row = new ChatPopupRow(spec);
+        ChatPopupRow::Look look;
+        look.icon = icon;
+        look.title = title;
+        auto *row = new ChatPopupRow(look);
         connect(row, &QAbstractButton::clicked, this, [this, tap] { (controller()->*tap)(this); });
         _sheet->body()->addWidget(row);
         return row;
@@ -72,22 +72,22 @@ void ChatToolsSheetView::rebuild()
     if (!_sheet)
         return;
     ChatToolsSheetController *c = controller();
-    ChatPopupRow::Spec project = _project->spec();
+    ChatPopupRow::Look project = _project->look();
     project.value = c->projectName();
     project.loading = c->isProjectLoading();
-    _project->setSpec(project);
+    _project->setLook(project);
 
-    ChatPopupRow::Spec model = _model->spec();
+    ChatPopupRow::Look model = _model->look();
     model.value = c->modelName();
-    _model->setSpec(model);
+    _model->setLook(model);
 
-    ChatPopupRow::Spec files = _files->spec();
+    ChatPopupRow::Look files = _files->look();
     files.value = c->fileLabel();
     const bool highlighted = c->fileCount() > 0;
     files.flags.selected = highlighted;
     files.accent = highlighted ? std::optional<MobileRole>(&MobileKitStyle::primary) : std::nullopt;
     files.titleColour = highlighted ? std::optional<MobileRole>(&MobileKitStyle::primary) : std::nullopt;
-    _files->setSpec(files);
+    _files->setLook(files);
     _sheet->refit();
 }
 

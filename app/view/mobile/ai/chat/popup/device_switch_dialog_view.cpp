@@ -51,14 +51,14 @@ void DeviceSwitchDialogView::build()
 ChatPopupRow *DeviceSwitchDialogView::option(const QString &id, const QString &label)
 {
     const bool current = controller()->isCurrentDevice(id);
-    ChatPopupRow::Spec spec;
-    spec.icon = id == controller()->localDeviceId() ? QStringLiteral("smartphone") : QStringLiteral("devices");
-    spec.title = label;
-    spec.flags.selected = current;
-    spec.boldTitle = current;
-    spec.trailing = current ? ChatPopupRow::Trailing::check : ChatPopupRow::Trailing::chevron;
-    spec.inert = current;
-    auto *row = new ChatPopupRow(spec);
+    ChatPopupRow::Look look;
+    look.icon = id == controller()->localDeviceId() ? QStringLiteral("smartphone") : QStringLiteral("devices");
+    look.title = label;
+    look.flags.selected = current;
+    look.boldTitle = current;
+    look.trailing = current ? ChatPopupRow::Trailing::check : ChatPopupRow::Trailing::chevron;
+    look.inert = current;
+    auto *row = new ChatPopupRow(look);
     row->setObjectName(QStringLiteral("device:") + id);
     if (!current)
         connect(row, &QAbstractButton::clicked, this, [this, id] { controller()->switchDevice(this, id); });

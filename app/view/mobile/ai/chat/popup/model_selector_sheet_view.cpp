@@ -72,14 +72,14 @@ void ModelSelectorSheetView::rebuild()
         const std::optional<QString> selected = _selector->selectedUuid();
         for (const AIConfigInfo &config : _selector->configs()) {
             const bool isSelected = selected && *selected == config.uuid;
-            ChatPopupRow::Spec spec;
-            spec.icon = providerIcon(config.type);
-            spec.title = config.name;
-            spec.value = _getModelSubtitle(config);
-            spec.flags.selected = isSelected;
-            spec.boldTitle = isSelected;
-            spec.trailing = isSelected ? ChatPopupRow::Trailing::check : ChatPopupRow::Trailing::emptyCircle;
-            auto *row = new ChatPopupRow(spec);
+            ChatPopupRow::Look look;
+            look.icon = providerIcon(config.type);
+            look.title = config.name;
+            look.value = _getModelSubtitle(config);
+            look.flags.selected = isSelected;
+            look.boldTitle = isSelected;
+            look.trailing = isSelected ? ChatPopupRow::Trailing::check : ChatPopupRow::Trailing::emptyCircle;
+            auto *row = new ChatPopupRow(look);
             connect(row, &QAbstractButton::clicked, this, [this, config] { choose(config); });
             body->addWidget(row);
             _options << row;
@@ -89,7 +89,7 @@ void ModelSelectorSheetView::rebuild()
     body->addSpacing(4);
     body->addWidget(new ChatPopupDivider);
     body->addSpacing(4);
-    ChatPopupRow::Spec manage;
+    ChatPopupRow::Look manage;
     manage.icon = QStringLiteral("tune");
     manage.title = kManage;
     manage.value = kManageHint;

@@ -27,27 +27,27 @@ QList<MoreActionItem> MoreActionsSheetView::items() const
     };
 }
 
-ChatPopupRow *MoreActionsSheetView::_MoreActionRow(const MoreActionItem &item)
+ChatPopupRow *MoreActionsSheetView::moreActionRow(const MoreActionItem &item)
 {
-    ChatPopupRow::Spec spec;
-    spec.icon = item.icon;
-    spec.title = item.label;
-    spec.flags.destructive = item.destructive;
-    spec.flags.enabled = item.enabled;
+    ChatPopupRow::Look look;
+    look.icon = item.icon;
+    look.title = item.label;
+    look.flags.destructive = item.destructive;
+    look.flags.enabled = item.enabled;
     // Enabled icons take the item's colour, else error when destructive, else primary.
-    spec.accent = item.colour;
-    spec.iconColour = item.colour ? item.colour
+    look.accent = item.colour;
+    look.iconColour = item.colour ? item.colour
                                   : MobileRole(item.destructive ? &MobileKitStyle::error : &MobileKitStyle::primary);
     if (!item.destructive)
-        spec.titleColour = MobileRole(&MobileKitStyle::onSurface);
-    return new ChatPopupRow(spec);
+        look.titleColour = MobileRole(&MobileKitStyle::onSurface);
+    return new ChatPopupRow(look);
 }
 
 void MoreActionsSheetView::build()
 {
     makeSheet(QStringLiteral("more_horiz"), kTitle, kMaxShare);
     for (const MoreActionItem &item : items()) {
-        ChatPopupRow *row = _MoreActionRow(item);
+        ChatPopupRow *row = moreActionRow(item);
         if (item.enabled)
             connect(row, &QAbstractButton::clicked, this,
                     [this, action = item.action] { controller()->runAction(this, action); });

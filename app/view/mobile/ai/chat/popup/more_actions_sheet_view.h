@@ -33,7 +33,7 @@ public:
     QList<MoreActionItem> items() const;
     const QList<ChatPopupRow *> &rows() const { return _rows; }
 
-    static ChatPopupRow *_MoreActionRow(const MoreActionItem &item);
+    static ChatPopupRow *moreActionRow(const MoreActionItem &item);
 
 protected:
     void build() override;

@@ -11,6 +11,7 @@
 #include "app/view/mobile/widgets/mobile_section_label.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -109,14 +110,6 @@ void MobileSessionListPage::rebuild()
     if (!_controller)
         return;
     const QList<ChatSession> &sessions = _controller->sessions;
-    // Old cards may be inside their own event (a tap, a menu) right now.
-    for (const QPointer<MobileSessionTile> &t : std::as_const(_tiles))
-        if (t) {
-            t->hide();
-            _rows->removeWidget(t);
-            t->deleteLater();
-        }
-    _tiles.clear();
     if (_banner) {
         _banner->hide();
         _banner->deleteLater();
@@ -126,18 +119,38 @@ void MobileSessionListPage::rebuild()
     _states->setCurrentWidget(empty ? _empty : _list);
     // The list holds the banner, the section label, then the cards.
     placeBanner(empty ? _emptyColumn : _rows, 0);
-    if (empty)
-        return;
+
+    // A card whose session shows the same stays, so a press on it survives
+    // the many updates that change other cards or nothing.
+    QHash<QString, QPointer<MobileSessionTile>> old;
+    for (const QPointer<MobileSessionTile> &t : std::as_const(_tiles))
+        if (t)
+            old.insert(t->signature(), t);
+    _tiles.clear();
     int index = _banner ? 2 : 1;
     for (const ChatSession &session : sessions) {
         const QString id = session.id;
-        auto *tile = new MobileSessionTile(session, _controller, [this, id] {
-            if (_open)
-                _open(id);
-        });
-        _rows->insertWidget(index++, tile);
+        const QString signature = MobileSessionTile::signatureFor(session, _controller);
+        MobileSessionTile *tile = old.take(signature);
+        if (!tile)
+            tile = new MobileSessionTile(session, _controller, [this, id] {
+                if (_open)
+                    _open(id);
+            });
+        if (_rows->indexOf(tile) != index) {
+            _rows->removeWidget(tile);
+            _rows->insertWidget(index, tile);
+        }
+        ++index;
         _tiles << tile;
     }
+    // Cards gone or changed may be inside their own event (a tap, a menu) right now.
+    for (const QPointer<MobileSessionTile> &t : std::as_const(old))
+        if (t) {
+            t->hide();
+            _rows->removeWidget(t);
+            t->deleteLater();
+        }
 }
 
 void MobileSessionListPage::placeBanner(QVBoxLayout *into, int index)

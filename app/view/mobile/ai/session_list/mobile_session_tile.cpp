@@ -79,7 +79,7 @@ MobileSessionTile::MobileSessionTile(const ChatSession &session, BaseSessionList
                                      std::function<void()> onTap, QWidget *parent)
     : MobileSurfaceCard(nullptr, {std::move(onTap), QMargins(12, 12, 12, 12), {}, {}, {}, {}}, parent),
       _controller(controller), _id(session.id), _name(displayNameFor(session, controller)),
-      _pinned(isPinnedSession(session)), _hold(new QTimer(this))
+      _signature(signatureFor(session, controller)), _pinned(isPinnedSession(session)), _hold(new QTimer(this))
 {
     setObjectName(QStringLiteral("mobileSessionTile"));
     setAccessibleName(_name);
@@ -131,6 +131,22 @@ QString MobileSessionTile::displayNameFor(const ChatSession &session, BaseSessio
         if (const auto employee = controller->getEmployeeByUuid(employeeIdOf(session)))
             return employee->name;
     return session.title;
+}
+
+QString MobileSessionTile::signatureFor(const ChatSession &session, BaseSessionListController *controller)
+{
+    const std::optional<QString> employeeId = employeeIdOf(session);
+    const auto employee = controller ? controller->getEmployeeByUuid(employeeId) : std::nullopt;
+    const bool online = controller && controller->isEmployeeOnline(employeeId);
+    return QStringList{session.id,
+                       displayNameFor(session, controller),
+                       employee ? employee->avatar.value_or(QString()) : QString(),
+                       QString::number(online),
+                       QString::number(isPinnedSession(session)),
+                       QString::number(unreadCountOf(session)),
+                       BaseSessionListController::getSessionPreview(session),
+                       BaseSessionListController::formatTime(session.updatedAt)}
+        .join(QChar(0x1f));
 }
 
 int MobileSessionTile::unreadCountOf(const ChatSession &session)

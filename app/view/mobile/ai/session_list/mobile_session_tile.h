@@ -40,6 +40,9 @@ public:
     MobileText *statusText() const { return _status; }
 
     void showContextMenu();
+    // Everything the card shows of its session; an equal one draws the same card.
+    const QString &signature() const { return _signature; }
+    static QString signatureFor(const ChatSession &session, BaseSessionListController *controller);
 
     // The card's display name: the employee's, else the session's title.
     static QString displayNameFor(const ChatSession &session, BaseSessionListController *controller);
@@ -56,6 +59,7 @@ private:
     QPointer<BaseSessionListController> _controller;
     QString _id;
     QString _name;
+    QString _signature;
     bool _pinned;
     MobileSessionAvatar *_avatar = nullptr;
     MobileSessionUnreadBadge *_badge = nullptr;

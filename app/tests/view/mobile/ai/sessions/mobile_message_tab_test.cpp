@@ -156,7 +156,6 @@ TEST_F(MobileMessageTab, SearchFabAndSessionsOpenTheirPagesFromEachSubTab)
         }
         back();
     }
-    png(QStringLiteral("mobile_message_tab_employees"));
 
     // Without a MobileMainController above it, the drawer button does nothing; with one, it opens the drawer.
     tap(tab()->menuButton());
@@ -173,6 +172,8 @@ TEST_F(MobileMessageTab, WithoutTheEmployeeListModuleTheSubTabSaysSoAndCreatesWi
     EXPECT_EQ(page->embeddedEmployeeController(), nullptr);
     EXPECT_EQ(page->employeePage()->objectName(), QStringLiteral("mobileEmployeeListPlaceholder"));
     showSubTab(1);
+    EXPECT_TRUE(page->employeePage()->isVisible());
+    png(QStringLiteral("mobile_message_tab_employees_unavailable"));
     tap(page->fab());
     EXPECT_EQ(pushes.last().key, QStringLiteral("/mobile/ai/employee/create"));
     EXPECT_FALSE(Routes::webRouter().currentState().extra.isValid());
@@ -214,6 +215,9 @@ TEST_F(MobileMessageTab, EachSettingsEntryClosesTheSheetBeforeItsPageOpens)
         EXPECT_FALSE(pushes.last().popupOpen) << "the sheet closes first";
         back();
     }
+    // Whatever the employee list module registered, embedded.
+    showSubTab(1);
+    png(QStringLiteral("mobile_message_tab_employees"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/tests/view/mobile/ai/sessions/mobile_sessions_fixture.h"
 
 #include "app/service/nav/global_route_history_service.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/ai/employee/session_list/session_list_scope.h"
 #include "app/view/mobile/ai/message_tab/mobile_ai_message_page.h"
 #include "app/view/mobile/ai/session_list/mobile_session_avatar.h"
@@ -112,8 +113,11 @@ TEST_F(MobileSessionList, CardsShowWhoWhatAndWhenAndTheMenuPinsAndUnpinsInTheSto
     EXPECT_EQ(tileIds().indexOf(QStringLiteral("e-weekly")), 2);
     EXPECT_TRUE(inListOrder(controller()->sessions));
 
+    png(QStringLiteral("mobile_message_tab_sessions_pinned"));
+
     // A pinned card offers 取消置顶; unpinned it goes below the pinned ones, by time.
     EXPECT_EQ(longPress(QStringLiteral("e-pinned")).value(0), T::kUnpin);
+    png(QStringLiteral("mobile_session_menu_sheet"));
     tap(sheetRow(T::kUnpin));
     ASSERT_TRUE(waitUntil(
         [&] { return tile(QStringLiteral("e-pinned")) && !tile(QStringLiteral("e-pinned"))->isPinned(); }, 10000));
@@ -185,20 +189,24 @@ TEST_F(MobileSessionList, DeletingAsksFirstAndOnlyDeleteRemovesTheSession)
         tap(row);
         return shownDialog();
     };
-    DesktopDialogHost *dialog = ask();
-    ASSERT_NE(dialog, nullptr);
-    auto *alert = qobject_cast<MobileAlertDialog *>(dialog->dialog());
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->titleLabel()->text(), T::kDelete);
-    auto *message = qobject_cast<QLabel *>(alert->content());
-    ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->text(), QStringLiteral("确定要删除与「删除助手」的会话吗？删除后无法恢复。"));
-    png(QStringLiteral("mobile_session_delete_dialog"));
-    tap(dialogButton(dialog, QStringLiteral("取消")));
-    settle(300);
-    EXPECT_EQ(tileIds().size(), 2) << "取消 deletes nothing";
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        DesktopDialogHost *dialog = ask();
+        ASSERT_NE(dialog, nullptr);
+        auto *alert = qobject_cast<MobileAlertDialog *>(dialog->dialog());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->titleLabel()->text(), T::kDelete);
+        auto *message = qobject_cast<QLabel *>(alert->content());
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), QStringLiteral("确定要删除与「删除助手」的会话吗？删除后无法恢复。"));
+        png(QStringLiteral("mobile_session_delete_dialog"), dark);
+        tap(dialogButton(dialog, QStringLiteral("取消")));
+        settle(300);
+        EXPECT_EQ(tileIds().size(), 2) << "取消 deletes nothing";
+    }
+    useTheme(false);
 
-    dialog = ask();
+    DesktopDialogHost *dialog = ask();
     ASSERT_NE(dialog, nullptr);
     tap(dialogButton(dialog, T::kDeleteButton));
     ASSERT_TRUE(waitUntil([&] { return tileIds() == QStringList{QStringLiteral("e-keep")}; }, 10000));

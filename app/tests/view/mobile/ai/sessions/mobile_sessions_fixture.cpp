@@ -160,10 +160,13 @@ MobileActionSheetRow *MobileSessionsTest::sheetRow(const QString &title)
     return nullptr;
 }
 
-void MobileSessionsTest::png(const QString &name)
+void MobileSessionsTest::png(const QString &name, std::optional<bool> only)
 {
     for (const bool dark : {false, true}) {
-        useTheme(dark);
+        if (only && *only != dark)
+            continue;
+        if (!only)
+            useTheme(dark);
         agent::test::settle(30);
         // An open sheet or dialog is its own window over the page: draw both.
         QPixmap picture = window.grab();
@@ -175,6 +178,8 @@ void MobileSessionsTest::png(const QString &name)
         const QString full = name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
         EXPECT_TRUE(picture.save(ui_kit::test::galleryPath(full))) << full.toStdString();
     }
+    if (only)
+        return;
     useTheme(false);
     agent::test::settle(30);
 }

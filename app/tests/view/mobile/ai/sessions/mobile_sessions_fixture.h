@@ -43,8 +43,10 @@ protected:
     DesktopDialogHost *shownDialog(int ms = 5000);
     static bool anyPopupShown();
     MobileActionSheetRow *sheetRow(const QString &title);
-    // Writes the window as <name>_light / <name>_dark.
-    void png(const QString &name);
+    // Writes the window as <name>_light / <name>_dark, switching the theme;
+    // `only` writes the current theme's picture alone (for dialogs, which
+    // take their colours when they open).
+    void png(const QString &name, std::optional<bool> only = std::nullopt);
 
     struct Push
     {

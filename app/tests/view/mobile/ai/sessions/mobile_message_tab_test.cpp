@@ -7,6 +7,7 @@
 #include "app/view/mobile/ai/message_tab/mobile_message_tab_fab.h"
 #include "app/view/mobile/ai/message_tab/mobile_message_tab_pager.h"
 #include "app/view/mobile/ai/message_tab/mobile_message_tab_texts.h"
+#include "app/view/mobile/ai/session_list/mobile_session_list_controller.h"
 #include "app/view/mobile/ai/session_list/mobile_session_list_page.h"
 #include "app/view/mobile/ai/session_list/mobile_session_tile.h"
 #include "app/view/mobile/main/mobile_main_page.h"
@@ -79,6 +80,35 @@ TEST_F(MobileMessageTab, SwitchTabKeepsOnlyTheTwoSubTabs)
         c.switchTab(given);
         EXPECT_EQ(c.currentTab(), stored) << given;
     }
+}
+
+TEST_F(MobileMessageTab, AFreshControllerTakesOverTheSubControllersAndTheSubTab)
+{
+    auto *old = new MobileAiMessageController(1);
+    QPointer<mobile::SessionListController> sessions = old->sessionListController();
+    ui_kit::MvcController employeeList;
+    old->setEmployeeListController(&employeeList);
+    sessions->sessions = {ChatSession(QStringLiteral("e-1"), QStringLiteral("sp"), QStringLiteral("一号"))};
+    sessions->isLanConfigured = true;
+
+    MobileAiMessageController fresh;
+    QPointer<mobile::SessionListController> own = fresh.sessionListController();
+    fresh.onReplace(nullptr, old);
+    delete old;
+    ASSERT_TRUE(sessions) << "the hand-over keeps the old controller's sessions alive";
+    EXPECT_EQ(fresh.sessionListController(), sessions.data());
+    EXPECT_EQ(fresh.employeeListController(), &employeeList);
+    EXPECT_EQ(fresh.currentTab(), 1);
+    settle(20);
+    EXPECT_FALSE(own) << "the fresh controller's own session list goes";
+
+    // A fresh session list takes over what the old one showed and reads the LAN setting again.
+    mobile::SessionListController next;
+    next.onReplace(*sessions);
+    ASSERT_EQ(next.sessions.size(), 1);
+    EXPECT_EQ(next.sessions.first().id, QStringLiteral("e-1"));
+    EXPECT_TRUE(next.isLanConfigured) << "device a's LAN client is enabled";
+    EXPECT_EQ(next.connectionState, AIDeviceClient::ConnectionState::connected);
 }
 
 TEST_F(MobileMessageTab, TheTabOpensOnTheRememberedSubTabAndHostsTheEmbeddedEmployeeList)

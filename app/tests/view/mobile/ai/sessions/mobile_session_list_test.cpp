@@ -21,9 +21,12 @@
 
 #include "agent/src/service/session_manager.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +174,36 @@ TEST_F(MobileSessionList, UnreadBadgesAndInitialsFollowTheStoredSessions)
     ASSERT_TRUE(waitUntil([&] { return tile(QStringLiteral("e-seven")) != nullptr; }, 5000));
     EXPECT_TRUE(tile(QStringLiteral("e-seven"))->unreadBadge()->isHidden());
     EXPECT_EQ(tile(QStringLiteral("e-99"))->unreadBadge()->text(), QStringLiteral("99"));
+}
+
+TEST(MobileSessionAvatar, APictureThatDoesNotLoadShowsTheInitial)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("face.png"));
+    QImage image(64, 48, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no picture");
+    file.close();
+    struct Case
+    {
+        QString url;
+        bool image;
+    };
+    for (const Case &c : QList<Case>{{picture, true},
+                                     {QUrl::fromLocalFile(picture).toString(), true},
+                                     {broken, false},
+                                     {dir.filePath(QStringLiteral("missing.png")), false},
+                                     {QString(), false}}) {
+        MobileSessionAvatar avatar(QStringLiteral("dora"), c.url, false);
+        EXPECT_EQ(avatar.showsImage(), c.image) << c.url.toStdString();
+        EXPECT_EQ(avatar.initial(), QStringLiteral("D"));
+        EXPECT_EQ(avatar.size(), QSize(MobileSessionAvatar::kSize + MobileSessionAvatar::kDotOverlap,
+                                       MobileSessionAvatar::kSize + MobileSessionAvatar::kDotOverlap));
+    }
 }
 
 TEST_F(MobileSessionList, DeletingAsksFirstAndOnlyDeleteRemovesTheSession)

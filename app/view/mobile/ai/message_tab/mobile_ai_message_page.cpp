@@ -72,10 +72,15 @@ void MobileAiMessagePage::build()
     if (auto *h = qobject_cast<QHBoxLayout *>(bar->layout()))
         h->insertWidget(1, titles);
     column->addWidget(bar);
+    QWidget::setTabOrder(_drawerButton, _tabButtons[0]);
+    QWidget::setTabOrder(_tabButtons[0], _tabButtons[1]);
+    QWidget::setTabOrder(_tabButtons[1], _search);
+    QWidget::setTabOrder(_search, _settings);
 
     _sessionList = new MobileSessionListPage(c->sessionListController(), [this](const QString &sessionId) {
         push(MobileAiMessageController::kChatRoute + sessionId);
     });
+    _sessionList->setFocusAnchor(_settings);
     _employeePage = buildEmployeePage();
     c->setEmployeeListController(embeddedEmployeeController());
     _pager = new MobileMessageTabPager(_sessionList, _employeePage, c->currentTab());

@@ -62,6 +62,8 @@ MobileSessionListPage::MobileSessionListPage(mobile::SessionListController *cont
     _list->setWidgetResizable(true);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->viewport()->setAutoFillBackground(false);
+    // The cards take the focus, not the frame around them.
+    _list->setFocusPolicy(Qt::NoFocus);
     auto *rowsBox = new QWidget;
     rowsBox->setAutoFillBackground(false);
     _rows = new QVBoxLayout(rowsBox);
@@ -151,6 +153,29 @@ void MobileSessionListPage::rebuild()
             _rows->removeWidget(t);
             t->deleteLater();
         }
+    orderFocus();
+}
+
+void MobileSessionListPage::setFocusAnchor(QWidget *anchor)
+{
+    _anchor = anchor;
+    orderFocus();
+}
+
+void MobileSessionListPage::orderFocus()
+{
+    QWidget *previous = _anchor;
+    if (!previous)
+        return;
+    QList<QWidget *> order;
+    if (_banner && _banner->settingsButton())
+        order << _banner->settingsButton();
+    for (MobileSessionTile *t : tiles())
+        order << t;
+    for (QWidget *w : order) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void MobileSessionListPage::placeBanner(QVBoxLayout *into, int index)

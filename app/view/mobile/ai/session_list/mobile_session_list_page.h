@@ -32,6 +32,9 @@ public:
     MobileSessionListPage(mobile::SessionListController *controller, OpenAction open, QWidget *parent = nullptr);
 
     mobile::SessionListController *controller() const { return _controller; }
+    // The control the page's own ones follow when Tab moves on; the cards
+    // are made later than the bar above them, so the order is set here.
+    void setFocusAnchor(QWidget *anchor);
     QList<MobileSessionTile *> tiles() const;
     MobileSessionTile *tile(const QString &sessionId) const;
     // The banner on show, if any.
@@ -43,6 +46,7 @@ public:
 private:
     void rebuild();
     void placeBanner(QVBoxLayout *into, int index);
+    void orderFocus();
 
     QPointer<mobile::SessionListController> _controller;
     OpenAction _open;
@@ -53,6 +57,7 @@ private:
     QVBoxLayout *_emptyColumn = nullptr;
     MobilePullToRefresh *_pull = nullptr;
     QPointer<MobileSessionBanner> _banner;
+    QPointer<QWidget> _anchor;
     QList<QPointer<MobileSessionTile>> _tiles;
 };
 

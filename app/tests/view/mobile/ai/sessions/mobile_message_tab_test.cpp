@@ -194,6 +194,33 @@ TEST_F(MobileMessageTab, SearchFabAndSessionsOpenTheirPagesFromEachSubTab)
     EXPECT_TRUE(waitUntil([&] { return main->edgeDrawer()->isOpen(); }, 3000));
 }
 
+TEST_F(MobileMessageTab, EveryControlIsNamedAndReachedWithTab)
+{
+    storeConversation(QStringLiteral("e-key"), QStringLiteral("键盘助手"), 1, QDateTime::currentMSecsSinceEpoch());
+    MobileAiMessagePage *page = openTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->sessionListPage()->tile(QStringLiteral("e-key")) != nullptr; }, 10000));
+    page->menuButton()->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 7; ++i) {
+        QWidget *focused = window.focusWidget();
+        ASSERT_NE(focused, nullptr) << i;
+        reached << focused->accessibleName();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    for (const QString &name :
+         {T::kDrawer, T::kMessages, T::kEmployees, T::kSearch, T::kMenu, QStringLiteral("键盘助手"), T::kStartChat})
+        EXPECT_TRUE(reached.contains(name)) << name.toStdString() << " not in " << reached.join(u',').toStdString();
+
+    // Space on a focused card opens its chat, as a tap does.
+    page->sessionListPage()->tile(QStringLiteral("e-key"))->setFocus(Qt::TabFocusReason);
+    ASSERT_NE(window.focusWidget(), nullptr);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Space);
+    settle(30);
+    ASSERT_FALSE(pushes.isEmpty());
+    EXPECT_EQ(pushes.last().key, QStringLiteral("/mobile/ai/chat/e-key"));
+}
+
 TEST_F(MobileMessageTab, WithoutTheEmployeeListModuleTheSubTabSaysSoAndCreatesWithoutAList)
 {
     registerEmployeePage({});

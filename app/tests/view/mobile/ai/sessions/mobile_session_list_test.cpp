@@ -13,6 +13,7 @@
 #include "app/view/mobile/ai/session_list/mobile_session_unread_badge.h"
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
 #include "app/view/mobile/widgets/mobile_action_sheet_row.h"
+#include "app/view/mobile/widgets/mobile_pull_to_refresh.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -174,6 +176,16 @@ TEST_F(MobileSessionList, UnreadBadgesAndInitialsFollowTheStoredSessions)
     ASSERT_TRUE(waitUntil([&] { return tile(QStringLiteral("e-seven")) != nullptr; }, 5000));
     EXPECT_TRUE(tile(QStringLiteral("e-seven"))->unreadBadge()->isHidden());
     EXPECT_EQ(tile(QStringLiteral("e-99"))->unreadBadge()->text(), QStringLiteral("99"));
+
+    // Pulling the list down from its top reloads it.
+    QWidget *viewport = sessions()->list()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(195, 20));
+    for (int y = 40; y <= 140; y += 20)
+        QTest::mouseMove(viewport, QPoint(195, y));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(195, 140));
+    EXPECT_TRUE(sessions()->pull()->isRefreshing());
+    EXPECT_TRUE(waitUntil([&] { return !sessions()->pull()->isRefreshing(); }, 10000));
+    EXPECT_EQ(tileIds().size(), cases.size());
 }
 
 TEST(MobileSessionAvatar, APictureThatDoesNotLoadShowsTheInitial)

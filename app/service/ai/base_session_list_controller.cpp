@@ -16,9 +16,18 @@ namespace tavrio {
 
 namespace {
 
-QDateTime localTime(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, base::Clock::current().zone()); }
-QDateTime now() { return base::Clock::current().nowLocal(); }
-qint64 nowMs() { return base::Clock::current().nowMs(); }
+QDateTime localTime(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, base::Clock::current().zone());
+}
+QDateTime now()
+{
+    return base::Clock::current().nowLocal();
+}
+qint64 nowMs()
+{
+    return base::Clock::current().nowMs();
+}
 
 bool isPinned(const ChatSession &s)
 {
@@ -51,7 +60,10 @@ BaseSessionListController::BaseSessionListController(AIDeviceClient *client, Syn
 {
 }
 
-BaseSessionListController::~BaseSessionListController() { onDispose(); }
+BaseSessionListController::~BaseSessionListController()
+{
+    onDispose();
+}
 
 void BaseSessionListController::_startDetached(QCoro::Task<void> task)
 {
@@ -73,7 +85,8 @@ void BaseSessionListController::onInit()
 
 void BaseSessionListController::onDispose()
 {
-    for (QMetaObject::Connection *c : {&_sessionSub, &_agentSub, &_dataSyncSub, &_deviceSub, &_onlineSub, &_connectionSub})
+    for (QMetaObject::Connection *c :
+         {&_sessionSub, &_agentSub, &_dataSyncSub, &_deviceSub, &_onlineSub, &_connectionSub})
         QObject::disconnect(*c);
     _hubSub.cancel();
     _unreadSub.cancel();
@@ -83,6 +96,21 @@ void BaseSessionListController::onDispose()
         _timers.cancel(id);
     _reloadTimer = _viewTimer = 0;
     _holdTimers.clear();
+}
+
+void BaseSessionListController::takeOver(const BaseSessionListController &old)
+{
+    sessions = old.sessions;
+    employees = old.employees;
+    searchKeyword = old.searchKeyword;
+    selectedSessionId = old.selectedSessionId;
+    employeeFilter = old.employeeFilter;
+    connectionState = old.connectionState;
+    isLanConfigured = old.isLanConfigured;
+    deletingSessionIds.clear();
+    deletingSessionIds.unite(old.deletingSessionIds);
+    checkLanConfigured();
+    subscribeConnectionState();
 }
 
 void BaseSessionListController::checkLanConfigured()
@@ -167,9 +195,9 @@ QCoro::Task<void> BaseSessionListController::_syncSummaries()
     }
 }
 
-std::optional<agent::SessionSummaryEntity>
-BaseSessionListController::_findBestSummary(const QList<agent::SessionSummaryEntity> &summaries,
-                                            const QString &employeeId, const std::optional<QString> &deviceId)
+std::optional<agent::SessionSummaryEntity> BaseSessionListController::_findBestSummary(
+    const QList<agent::SessionSummaryEntity> &summaries, const QString &employeeId,
+    const std::optional<QString> &deviceId)
 {
     if (deviceId && !deviceId->isEmpty()) {
         for (const auto &s : summaries)
@@ -195,7 +223,8 @@ ChatSession BaseSessionListController::_entry(const agent::AiEmployeeSessionEnti
     QList<ChatMessage> messages;
     if (hasLatest) {
         ChatMessage m(*summary->lastMsgId,
-                      summary->lastMsgRole == QStringLiteral("user") ? ChatMessageRole::user : ChatMessageRole::assistant,
+                      summary->lastMsgRole == QStringLiteral("user") ? ChatMessageRole::user
+                                                                     : ChatMessageRole::assistant,
                       ChatMessageType::text, summary->lastMsgContent.value_or(QString()),
                       localTime(summary->lastMsgTime.value_or(0)));
         m.processingStatus = MessageProcessingStatus::completed;
@@ -205,12 +234,12 @@ ChatSession BaseSessionListController::_entry(const agent::AiEmployeeSessionEnti
                                 ? *employee->deviceId
                                 : SpaceUtil::getCurrentSpaceId();
     const QString title = employee && !employee->name.isEmpty() ? employee->name : stored.title;
-    base::Json metadata{{"employeeId", base::toStd(stored.employeeId)},
-                        {"employeeName", base::toStd(employee ? employee->name : QStringLiteral("未知员工"))},
-                        {"employeeAvatar", employee && employee->avatar ? base::Json(base::toStd(*employee->avatar))
-                                                                        : base::Json()},
-                        {"isPinned", stored.isPinned == 1},
-                        {"unreadCount", summary ? summary->unreadCount : 0}};
+    base::Json metadata{
+        {"employeeId", base::toStd(stored.employeeId)},
+        {"employeeName", base::toStd(employee ? employee->name : QStringLiteral("未知员工"))},
+        {"employeeAvatar", employee && employee->avatar ? base::Json(base::toStd(*employee->avatar)) : base::Json()},
+        {"isPinned", stored.isPinned == 1},
+        {"unreadCount", summary ? summary->unreadCount : 0}};
     const QDateTime updated = hasLatest ? localTime(summary->lastMsgTime.value_or(0)) : localTime(stored.updateTime);
     return ChatSession(stored.employeeId, spaceId, title, std::move(messages), now(), updated, false, false,
                        std::move(metadata));
@@ -236,8 +265,9 @@ QCoro::Task<QList<ChatSession>> BaseSessionListController::_loadSessions()
             if (deletingSessionIds.contains(s.employeeId))
                 continue;
             const auto employee = getEmployeeByUuid(s.employeeId);
-            list.append(_entry(s, employee, _findBestSummary(summaries, s.employeeId,
-                                                             employee ? employee->currentDeviceId : std::nullopt)));
+            list.append(
+                _entry(s, employee,
+                       _findBestSummary(summaries, s.employeeId, employee ? employee->currentDeviceId : std::nullopt)));
         }
         _sortSessions(list);
         sessions = list;
@@ -296,8 +326,8 @@ QList<ChatSession> BaseSessionListController::filteredSessions() const
     return out;
 }
 
-std::optional<agent::AiEmployeeEntity>
-BaseSessionListController::getEmployeeByUuid(const std::optional<QString> &employeeId) const
+std::optional<agent::AiEmployeeEntity> BaseSessionListController::getEmployeeByUuid(
+    const std::optional<QString> &employeeId) const
 {
     if (!employeeId)
         return std::nullopt;
@@ -380,9 +410,9 @@ QCoro::Task<void> BaseSessionListController::deleteSession(QString employeeId)
             co_return;
         if (selectedSessionId == employeeId)
             selectedSessionId.reset();
-        sessions.erase(std::remove_if(sessions.begin(), sessions.end(),
-                                      [&](const ChatSession &s) { return s.id == employeeId; }),
-                       sessions.end());
+        sessions.erase(
+            std::remove_if(sessions.begin(), sessions.end(), [&](const ChatSession &s) { return s.id == employeeId; }),
+            sessions.end());
         updateView();
         std::shared_ptr<int> idHolder = std::make_shared<int>(0);
         *idHolder = _timers.startSingleShot(kDeleteHoldMs, [self, employeeId, idHolder] {
@@ -514,11 +544,13 @@ void BaseSessionListController::subscribeSessionChanges()
     QObject::disconnect(_dataSyncSub);
     if (!_client)
         return;
-    _sessionSub = connect(_client.data(), &AIDeviceClient::sessionChanged, this, [this](const agent::SessionChangeEvent &e) {
+    _sessionSub = connect(_client.data(), &AIDeviceClient::sessionChanged, this,
+                          [this](const agent::SessionChangeEvent &e) {
         if (e.type != agent::SessionChangeType::deleted)
             _startDetached(refresh());
     });
-    _dataSyncSub = connect(_client.data(), &AIDeviceClient::dataSynced, this, [this](const AIDeviceClient::DataSync &e) {
+    _dataSyncSub = connect(_client.data(), &AIDeviceClient::dataSynced, this,
+                           [this](const AIDeviceClient::DataSync &e) {
         if (!e.changedSessionIds.isEmpty() || !e.changedEmployeeIds.isEmpty())
             _startDetached(refresh());
     });
@@ -544,9 +576,9 @@ void BaseSessionListController::subscribeDeviceEvents()
         return;
     _deviceSub = connect(_client.data(), &AIDeviceClient::deviceEvent, this,
                          [this](AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &) {
-                             if (type == AIDeviceClient::DeviceEventType::online)
-                                 _debouncedReload();
-                         });
+        if (type == AIDeviceClient::DeviceEventType::online)
+            _debouncedReload();
+    });
 }
 
 void BaseSessionListController::subscribeNotificationHub()
@@ -635,13 +667,13 @@ void BaseSessionListController::subscribeConnectionState()
         return;
     _connectionSub = connect(_client.data(), &AIDeviceClient::connectionStateChanged, this,
                              [this](AIDeviceClient::ConnectionState state) {
-                                 if (state == connectionState)
-                                     return;
-                                 connectionState = state;
-                                 updateView();
-                                 if (state == AIDeviceClient::ConnectionState::connected)
-                                     _debouncedReload();
-                             });
+        if (state == connectionState)
+            return;
+        connectionState = state;
+        updateView();
+        if (state == AIDeviceClient::ConnectionState::connected)
+            _debouncedReload();
+    });
 }
 
 void BaseSessionListController::subscribeEmployeeOnlineStatus()

@@ -76,6 +76,10 @@ Q_SIGNALS:
 
 protected:
     void updateView() { Q_EMIT viewUpdated(); }
+    // A controller taking the place of `old` keeps its list, filters,
+    // selection, states and the sessions still being deleted, then reads the
+    // LAN setting again and follows the connection state itself.
+    void takeOver(const BaseSessionListController &old);
     QCoro::Task<void> _loadEmployees();
     QCoro::Task<QList<ChatSession>> _loadSessions();
     AIDeviceClient *client() const { return _client; }
@@ -91,11 +95,12 @@ private:
     void _handleUpdatedSummary(const agent::AgentLatestMessageUpdatedEvent &event);
     void _sortSessions(QList<ChatSession> &list) const;
     int _indexOf(const QString &employeeId) const;
-    ChatSession _entry(const agent::AiEmployeeSessionEntity &stored, const std::optional<agent::AiEmployeeEntity> &employee,
+    ChatSession _entry(const agent::AiEmployeeSessionEntity &stored,
+                       const std::optional<agent::AiEmployeeEntity> &employee,
                        const std::optional<agent::SessionSummaryEntity> &summary) const;
-    static std::optional<agent::SessionSummaryEntity>
-    _findBestSummary(const QList<agent::SessionSummaryEntity> &summaries, const QString &employeeId,
-                     const std::optional<QString> &deviceId);
+    static std::optional<agent::SessionSummaryEntity> _findBestSummary(
+        const QList<agent::SessionSummaryEntity> &summaries, const QString &employeeId,
+        const std::optional<QString> &deviceId);
     void _startDetached(QCoro::Task<void> task);
 
     QPointer<AIDeviceClient> _client;

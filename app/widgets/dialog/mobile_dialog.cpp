@@ -87,22 +87,23 @@ QLabel *plainText(const QString &text, const TextStyle &style)
 
 } // namespace
 
-DesktopDialogHost *MobileDialog::createDeleteConfirmHost(QWidget *context, const QString &message)
+DesktopDialogHost *MobileDialog::createDeleteConfirmHost(QWidget *context, const QString &message, const QString &title)
 {
     const DesktopLayoutTokens &tokens = DesktopLayoutTokens::current();
     const auto style = MobileAlertDialog::Style::fromTokens(tokens);
     auto *cancel = new StyledPushButton(kCancel, DialogStyles::secondaryButtonStyle(tokens));
     auto *remove = new StyledPushButton(kDelete, DialogStyles::dangerButtonStyle(tokens));
-    auto *dialog = new MobileAlertDialog(kDeleteTitle, plainText(message, style.body), {cancel, remove}, style);
+    auto *dialog = new MobileAlertDialog(title.isEmpty() ? kDeleteTitle : title, plainText(message, style.body),
+                                         {cancel, remove}, style);
     auto *host = new DesktopDialogHost(context, dialog, true);
     QObject::connect(cancel, &QPushButton::clicked, host, [host] { host->closeWith(false); });
     QObject::connect(remove, &QPushButton::clicked, host, [host] { host->closeWith(true); });
     return host;
 }
 
-QCoro::Task<std::optional<bool>> MobileDialog::showDeleteConfirm(QWidget *context, QString message)
+QCoro::Task<std::optional<bool>> MobileDialog::showDeleteConfirm(QWidget *context, QString message, QString title)
 {
-    const auto result = co_await showDesktopDialog(createDeleteConfirmHost(context, message));
+    const auto result = co_await showDesktopDialog(createDeleteConfirmHost(context, message, title));
     if (!result)
         co_return std::nullopt;
     co_return result->toBool();

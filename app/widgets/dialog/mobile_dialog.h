@@ -21,9 +21,10 @@ public:
     // A message for the field's text, or none when it passes.
     using Validator = std::function<std::optional<QString>(const QString &text)>;
 
-    // "确认删除" with "取消" (false) and "删除" (true).
-    static DesktopDialogHost *createDeleteConfirmHost(QWidget *context, const QString &message);
-    static QCoro::Task<std::optional<bool>> showDeleteConfirm(QWidget *context, QString message);
+    // "确认删除" (or `title`) with "取消" (false) and "删除" (true).
+    static DesktopDialogHost *createDeleteConfirmHost(QWidget *context, const QString &message,
+                                                      const QString &title = {});
+    static QCoro::Task<std::optional<bool>> showDeleteConfirm(QWidget *context, QString message, QString title = {});
 
     // One field; "确定" and Enter end with its text trimmed once the validator
     // passes, "取消" with none.

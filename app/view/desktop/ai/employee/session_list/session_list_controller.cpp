@@ -4,17 +4,7 @@ namespace tavrio {
 
 void SessionListController::onReplace(const SessionListController &old)
 {
-    sessions = old.sessions;
-    employees = old.employees;
-    searchKeyword = old.searchKeyword;
-    selectedSessionId = old.selectedSessionId;
-    employeeFilter = old.employeeFilter;
-    connectionState = old.connectionState;
-    isLanConfigured = old.isLanConfigured;
-    deletingSessionIds.clear();
-    deletingSessionIds.unite(old.deletingSessionIds);
-    checkLanConfigured();
-    subscribeConnectionState();
+    takeOver(old);
 }
 
 void SessionListController::selectSession(const QString &sessionId)

@@ -83,6 +83,12 @@ QCoro::Task<void> RemoteCallServer::handleRequest(base::Json payload, QString se
     std::exception_ptr failure;
     // A link torn down while the handler ran frees this server; nobody waits for the answer then.
     QPointer<RemoteCallServer> self(this);
+    // The verified sender, for the methods that answer only some peers; a
+    // value the caller put there is overwritten.
+    if (request.params.is_null())
+        request.params = base::Json::object();
+    if (request.params.is_object())
+        request.params["_fromDeviceId"] = base::toStd(senderId);
     try {
         result = co_await handler(request.params);
     } catch (...) {

@@ -326,7 +326,16 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
         co_await _deviceSelf->applyDeviceInfo(*info);
         co_return Json{{"success", true}};
     });
-    t.emplace_back(QStringLiteral("hostGetModelConfigs"), [this](Json) -> QCoro::Task<Json> {
+    // The answer carries the space's API keys: only a paired peer of the
+    // topic gets it, whatever reached this device.
+    t.emplace_back(QStringLiteral("hostGetModelConfigs"), [this](Json params) -> QCoro::Task<Json> {
+        const QString sender = base::stringMember(params, "_fromDeviceId").value_or(QString());
+        const bool paired = _deviceSelf && co_await _deviceSelf->isPairedPeer(sender);
+        if (!paired) {
+            Logger(QStringLiteral("DeviceRpcHandler"))
+                .warn(QStringLiteral("hostGetModelConfigs: 拒绝未配对的设备 ") + sender);
+            throw base::Error(QStringLiteral("未配对的设备"));
+        }
         Json configs = Json::array();
         if (_deviceSelf) {
             try {

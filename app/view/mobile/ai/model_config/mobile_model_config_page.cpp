@@ -27,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,6 +47,17 @@ QScrollArea *scrollArea()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;
+}
+
+// The rebuilt content replaces the old one, which goes later: the control
+// whose tap caused the rebuild is still inside its own signal.
+void replaceContent(QScrollArea *scroll, QWidget *content)
+{
+    if (QWidget *old = scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    scroll->setWidget(content);
 }
 
 QVBoxLayout *column(QWidget *box, int spacing = 8)
@@ -308,7 +320,7 @@ void MobileModelConfigPage::buildList()
         _rows->addStretch(1);
     }
     inner->setAutoFillBackground(false);
-    _listScroll->setWidget(inner);
+    replaceContent(_listScroll, inner);
 }
 
 QCoro::Task<void> MobileModelConfigPage::confirmDelete(AIConfigInfo config)
@@ -351,7 +363,7 @@ void MobileModelConfigPage::buildForm()
     }
     layout->addStretch(1);
     inner->setAutoFillBackground(false);
-    _formScroll->setWidget(inner);
+    replaceContent(_formScroll, inner);
     QTimer::singleShot(0, _formScroll, [scroll = QPointer<QScrollArea>(_formScroll), scrolled] {
         if (scroll)
             scroll->verticalScrollBar()->setValue(scrolled);
@@ -366,7 +378,8 @@ QWidget *MobileModelConfigPage::platformSection()
     auto *layout = column(box, 10);
     layout->addWidget(heading(texts::kChoosePlatform));
     // Two chips a row on a phone.
-    const int chipWidth = qMax(100, (qMax(width(), 320) - 32 - 8) / 2);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int chipWidth = qMax(100, (qMax(width(), 320) - 32 - 8 - bar) / 2);
     const auto chips = [&](const QList<AIPlatformPreset> &presets) {
         auto *wrap = new QWidget;
         auto *flow = new FlowRow(wrap, 8);

@@ -1,5 +1,7 @@
 #include "app/tests/view/settings_ai/ai_settings_fixture.h"
 
+#include "agent/tests/fakes/fake_llm_server.h"
+
 #include "app/route/app_router.h"
 #include "app/service/ai/ai_config_service.h"
 #include "app/tests/view/mobile/mobile_shell_fixture.h"
@@ -16,6 +18,7 @@
 #include "app/view/mobile/widgets/mobile_settings_scaffold.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
+#include "app/widgets/app/toast.h"
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 
@@ -170,6 +173,67 @@ TEST_P(ModelConfigPageTest, TheCustomFormAndTheListOfSeveralPlatforms)
     settle(30);
     EXPECT_EQ(title(), texts::kTitle);
     EXPECT_EQ(page->cards().size(), 2);
+}
+
+TEST_P(ModelConfigPageTest, TheCurrentCardSelectAndAListTestInFlight)
+{
+    agent::test::FakeLlmServer server([](const agent::test::FakeLlmServer::Request &) {
+        return agent::test::FakeLlmServer::Reply{
+            200,
+            {R"({"choices":[{"index":0,"message":{"role":"assistant","content":"hi"},"finish_reason":"stop"}]})"},
+            {{"Content-Type", "application/json"}}};
+    });
+    AIConfigInfo one;
+    one.uuid = QStringLiteral("22222222-0000-4000-8000-000000000001");
+    one.name = QStringLiteral("当前这个");
+    one.type = AIProviderType::openai;
+    one.apiKey = QStringLiteral("sk-one");
+    one.baseUrl = server.baseUrl();
+    one.model = QStringLiteral("fake");
+    AIConfigInfo two = one;
+    two.uuid = QStringLiteral("22222222-0000-4000-8000-000000000002");
+    two.name = QStringLiteral("另一个");
+    for (const AIConfigInfo &c : {one, two})
+        wait(AIConfigService::instance(QStringLiteral("sp")).saveConfig(c));
+    delete page;
+    page = new MobileModelConfigPage(new MobileModelConfigController(one.uuid), &window);
+    page->setGeometry(0, 0, 390, 844);
+    page->show();
+    ASSERT_TRUE(waitFor([&] { return page->cards().size() == 2; }));
+    settle(30);
+    const auto card = [&](const QString &uuid) -> MobileModelConfigCard * {
+        for (MobileModelConfigCard *c : page->cards())
+            if (c->config().uuid == uuid)
+                return c;
+        return nullptr;
+    };
+    ASSERT_TRUE(card(one.uuid) && card(two.uuid));
+    EXPECT_TRUE(card(one.uuid)->isCurrent());
+    EXPECT_FALSE(card(one.uuid)->selectButton());
+    EXPECT_FALSE(card(two.uuid)->isCurrent());
+
+    // The tap rebuilds the list at once: the tested card shows its test running.
+    QTest::mouseClick(card(two.uuid)->testButton(), Qt::LeftButton);
+    EXPECT_EQ(card(two.uuid)->testButton()->text(), texts::kTestingShort);
+    EXPECT_FALSE(card(two.uuid)->testButton()->isEnabled());
+    EXPECT_TRUE(card(one.uuid)->testButton()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return !page->controller()->isTestingConfig(two.uuid); }));
+    EXPECT_EQ(Toast::lastMessage(), QStringLiteral("✓ 连接成功，模型响应正常"));
+    settle(30);
+    png(QStringLiteral("list_current"));
+
+    std::optional<AIConfigInfo> chosen;
+    QObject::connect(page->controller(), &MobileModelConfigController::configChosen, &window,
+                     [&](const AIConfigInfo &c) { chosen = c; });
+    QTest::mouseClick(card(two.uuid)->selectButton(), Qt::LeftButton);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->uuid, two.uuid);
+
+    // With the current configuration deleted, no card carries the mark.
+    wait(page->controller()->deleteConfig(one));
+    settle(30);
+    ASSERT_EQ(page->cards().size(), 1);
+    EXPECT_FALSE(page->cards().first()->isCurrent());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ModelConfigPageTest, ::testing::Values(false, true),

@@ -9,6 +9,7 @@
 #include "app/view/desktop/settings/ai/widgets/glyph.h"
 #include "app/view/mobile/ai/model_config/mobile_model_config_card.h"
 #include "app/view/mobile/ai/model_config/mobile_model_config_texts.h"
+#include "app/view/mobile/widgets/mobile_bottom_bar.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_settings_scaffold.h"
@@ -95,22 +96,6 @@ private:
     QColor _colour;
 };
 
-// The footer's top border.
-class FooterBar final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const MobileKitStyle k = MobileKitStyle::current();
-        QPainter p(this);
-        p.fillRect(rect(), MobileKitStyle::withOpacity(k.surface, 0.96));
-        p.fillRect(QRect(0, 0, width(), 1), k.outlineVariant);
-    }
-};
-
 } // namespace
 
 MobileModelConfigPage::MobileModelConfigPage(MobileModelConfigController *controller, QWidget *parent)
@@ -150,7 +135,7 @@ void MobileModelConfigPage::build()
             self->controller()->enterCreateMode();
     });
 
-    _footer = new FooterBar;
+    _footer = new MobileBottomBar;
     auto *row = new QHBoxLayout(_footer);
     row->setContentsMargins(16, 10, 16, 12);
     row->setSpacing(kGap);

@@ -19,6 +19,8 @@
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
 #include "app/widgets/app/toast.h"
+#include "app/widgets/dialog/desktop_confirm_dialog.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 
@@ -81,6 +83,21 @@ protected:
         ADD_FAILURE() << "no chip " << name.toStdString();
     }
     QList<AIConfigInfo> stored() { return wait(AIConfigService::instance(QStringLiteral("sp")).getAllConfigs()); }
+    // Every control on show is named and reached with Tab.
+    void expectNamedAndTabbable()
+    {
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(&window)
+                || !(qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                     || qobject_cast<QComboBox *>(w)))
+                continue;
+            if (qobject_cast<QLineEdit *>(w) && qobject_cast<QComboBox *>(w->parentWidget()))
+                continue;
+            const QString name = w->accessibleName().isEmpty() ? w->property("text").toString() : w->accessibleName();
+            EXPECT_FALSE(name.isEmpty()) << w->metaObject()->className();
+            EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << name.toStdString();
+        }
+    }
 
     MobileModelConfigPage *page = nullptr;
 };
@@ -110,6 +127,7 @@ TEST_P(ModelConfigPageTest, AUserAddsAModelAndSeesItsStoredRow)
     ASSERT_TRUE(page->modelCombo());
     EXPECT_EQ(page->modelCombo()->currentText(), QStringLiteral("deepseek-v4-flash"));
     png(QStringLiteral("preset_form"));
+    expectNamedAndTabbable();
     scrollToEnd();
     png(QStringLiteral("preset_form_advanced"));
 
@@ -150,6 +168,27 @@ TEST_P(ModelConfigPageTest, TheCustomFormAndTheListOfSeveralPlatforms)
         if (card->config().uuid == anthropic.uuid)
             EXPECT_EQ(card->subtitle(), QStringLiteral("Anthropic · 未指定模型"));
     png(QStringLiteral("list"));
+    expectNamedAndTabbable();
+
+    // Deleting asks first; "删除" in the dialog removes the stored row.
+    MobileModelConfigCard *gateway = nullptr;
+    for (MobileModelConfigCard *card : page->cards())
+        if (card->config().uuid == anthropic.uuid)
+            gateway = card;
+    ASSERT_TRUE(gateway);
+    QTest::mouseClick(gateway->deleteButton(), Qt::LeftButton);
+    DesktopDialogHost *host = waitForHost();
+    ASSERT_TRUE(host);
+    settle(60);
+    const QString picture = QStringLiteral("mobile_model_config_delete_confirm")
+                            + (GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light"));
+    auto *dialog = host->findChild<DesktopConfirmDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(ui_kit::test::saveGallery(dialog, picture));
+    click(host, texts::kDelete);
+    ASSERT_TRUE(waitFor([&] { return page->cards().size() == 1; }));
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_EQ(stored().first().uuid, ollama.uuid);
 
     click(page, texts::kNewConfig);
     tapChip(texts::kCustomPlatform);
@@ -167,12 +206,13 @@ TEST_P(ModelConfigPageTest, TheCustomFormAndTheListOfSeveralPlatforms)
     EXPECT_EQ(page->resultBox()->message(), texts::kNeedModel);
     scrollToEnd();
     png(QStringLiteral("custom_form"));
+    expectNamedAndTabbable();
 
     // The form's back action returns to the list.
     QTest::mouseClick(page->scaffold()->topBar()->backButton(), Qt::LeftButton);
     settle(30);
     EXPECT_EQ(title(), texts::kTitle);
-    EXPECT_EQ(page->cards().size(), 2);
+    EXPECT_EQ(page->cards().size(), 1);
 }
 
 TEST_P(ModelConfigPageTest, TheCurrentCardSelectAndAListTestInFlight)

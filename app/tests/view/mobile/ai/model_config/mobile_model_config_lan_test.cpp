@@ -166,7 +166,8 @@ TEST_F(ModelConfigLanTest, AnUnpairedDeviceGetsNoConfiguration)
         });
         bool failed = false;
         try {
-            wait(calls.invoke(QStringLiteral("hostGetModelConfigs"), base::Json::object(), b));
+            // Claiming to be the paired peer inside the parameters changes nothing.
+            wait(calls.invoke(QStringLiteral("hostGetModelConfigs"), base::Json{{"_fromDeviceId", base::toStd(a)}}, b));
         } catch (const std::exception &) {
             failed = true;
         }

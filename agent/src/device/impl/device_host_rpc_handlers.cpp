@@ -326,10 +326,30 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
         co_await _deviceSelf->applyDeviceInfo(*info);
         co_return Json{{"success", true}};
     });
+    t.emplace_back(QStringLiteral("hostSyncModelConfigs"), [this](Json params) -> QCoro::Task<Json> {
+        const QString source = base::stringMember(params, "sourceDeviceId").value_or(QString());
+        if (source.isEmpty())
+            co_return Json{{"success", false}, {"error", "sourceDeviceId is required"}};
+        try {
+            if (!_deviceSelf)
+                throw base::Error(QStringLiteral("设备未初始化"));
+            co_await _deviceSelf->refreshRemoteModelConfigs(source);
+        } catch (const std::exception &e) {
+            const QString error = QString::fromUtf8(e.what());
+            Logger(QStringLiteral("DeviceRpcHandler")).error(QStringLiteral("hostSyncModelConfigs: 拉取远端配置失败: ") + error);
+            co_return Json{{"success", false}, {"error", base::toStd(error)}};
+        }
+        co_return Json{{"success", true}};
+    });
+    return t;
+}
+
+DeviceRpcHandler::SenderMethodTable DeviceRpcHandler::peerMethods()
+{
+    SenderMethodTable t;
     // The answer carries the space's API keys: only a paired peer of the
     // topic gets it, whatever reached this device.
-    t.emplace_back(QStringLiteral("hostGetModelConfigs"), [this](Json params) -> QCoro::Task<Json> {
-        const QString sender = base::stringMember(params, "_fromDeviceId").value_or(QString());
+    t.emplace_back(QStringLiteral("hostGetModelConfigs"), [this](Json, QString sender) -> QCoro::Task<Json> {
         const bool paired = _deviceSelf && co_await _deviceSelf->isPairedPeer(sender);
         if (!paired) {
             Logger(QStringLiteral("DeviceRpcHandler"))
@@ -348,21 +368,6 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
             }
         }
         co_return Json{{"modelConfigs", std::move(configs)}};
-    });
-    t.emplace_back(QStringLiteral("hostSyncModelConfigs"), [this](Json params) -> QCoro::Task<Json> {
-        const QString source = base::stringMember(params, "sourceDeviceId").value_or(QString());
-        if (source.isEmpty())
-            co_return Json{{"success", false}, {"error", "sourceDeviceId is required"}};
-        try {
-            if (!_deviceSelf)
-                throw base::Error(QStringLiteral("设备未初始化"));
-            co_await _deviceSelf->refreshRemoteModelConfigs(source);
-        } catch (const std::exception &e) {
-            const QString error = QString::fromUtf8(e.what());
-            Logger(QStringLiteral("DeviceRpcHandler")).error(QStringLiteral("hostSyncModelConfigs: 拉取远端配置失败: ") + error);
-            co_return Json{{"success", false}, {"error", base::toStd(error)}};
-        }
-        co_return Json{{"success", true}};
     });
     return t;
 }

@@ -70,6 +70,7 @@ class DeviceRpcHandler final
 public:
     using Handler = RemoteCallServer::Handler;
     using MethodTable = std::vector<std::pair<QString, Handler>>;
+    using SenderMethodTable = std::vector<std::pair<QString, RemoteCallServer::SenderHandler>>;
 
     DeviceRpcHandler(DeviceServices services, LocalAgentSource &agents, QString skillsDir);
     ~DeviceRpcHandler();
@@ -83,6 +84,8 @@ public:
     MethodTable agentMethods();
     MethodTable fileMethods();
     MethodTable hostMethods();
+    // Host methods whose answer depends on who asks.
+    SenderMethodTable peerMethods();
     std::shared_ptr<RpcStream> readFileStream(base::Json params);
 
     FileAccessRoots &fileRoots() { return _fileRoots; }

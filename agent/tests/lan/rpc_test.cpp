@@ -243,8 +243,8 @@ TEST_F(RpcTest, SenderMethodsLearnWhoAskedAndPlainParamsStayAsSent)
                                       asker = sender;
                                       co_return base::Json{{"ok", true}};
                                   });
-    const base::Json reply =
-        base::test::wait(a.manager.invoke(QStringLiteral("whoAsks"), {{"k", "v"}}, QStringLiteral("dev-b")));
+    const base::Json reply = base::test::wait(
+        a.manager.invoke(QStringLiteral("whoAsks"), {{"k", "v"}}, QStringLiteral("dev-b")));
     EXPECT_EQ(asker, QStringLiteral("dev-a"));
     EXPECT_EQ(seen, (base::Json{{"k", "v"}}));
     EXPECT_TRUE(reply["result"]["ok"].get<bool>());

@@ -296,6 +296,22 @@ QCoro::Task<QList<base::Json>> DeviceClient::localModelConfigs()
     co_return co_await provider();
 }
 
+QCoro::Task<bool> DeviceClient::isPairedPeer(QString peerId)
+{
+    if (peerId.isEmpty() || peerId == deviceId || !isConnected())
+        co_return false;
+    // The host's own list, not the cache: a targeted message from another
+    // topic could have put a stranger into the cache.
+    try {
+        for (const LanDeviceInfo &device : co_await _deviceRegistry().getOnlineDevices())
+            if (device.id == peerId)
+                co_return true;
+    } catch (const std::exception &e) {
+        _log.debug(QStringLiteral("isPairedPeer: device list failed: ") + QString::fromUtf8(e.what()));
+    }
+    co_return false;
+}
+
 QCoro::Task<std::map<QString, base::Json>> DeviceClient::getModelConfigsFromDevice(QString targetDeviceId, bool forceRefresh)
 {
     const qint64 now = base::Clock::current().nowMs();

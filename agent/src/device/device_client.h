@@ -150,6 +150,7 @@ public:
     // DeviceSelf: what other devices ask of this one.
     QCoro::Task<void> applyDeviceInfo(base::Json deviceInfo) override;
     QCoro::Task<QList<base::Json>> localModelConfigs() override;
+    QCoro::Task<bool> isPairedPeer(QString peerId) override;
     QCoro::Task<void> refreshRemoteModelConfigs(QString sourceDeviceId) override;
 
     AppContext &context() const;

@@ -36,6 +36,11 @@ RemoteCallServer::RemoteCallServer(LanSender &client, QString deviceId)
 
 RemoteCallServer::~RemoteCallServer() = default;
 
+void RemoteCallServer::registerSenderMethod(const QString &method, SenderHandler handler)
+{
+    _senderHandlers[method] = std::move(handler);
+}
+
 void RemoteCallServer::registerMethod(const QString &method, Handler handler)
 {
     _handlers[method] = std::move(handler);
@@ -68,12 +73,14 @@ QCoro::Task<void> RemoteCallServer::handleRequest(base::Json payload, QString se
             serveStream(request, s->second);
             co_return;
         }
-        auto h = _handlers.find(request.method);
-        if (h == _handlers.end()) {
+        if (auto s = _senderHandlers.find(request.method); s != _senderHandlers.end()) {
+            handler = [h = s->second, senderId](base::Json params) { return h(std::move(params), senderId); };
+        } else if (auto h = _handlers.find(request.method); h != _handlers.end()) {
+            handler = h->second;
+        } else {
             answerError(request, rpc_protocol::methodNotFound, QStringLiteral("方法未注册: ") + request.method);
             co_return;
         }
-        handler = h->second;
     } catch (const std::exception &e) {
         log().warn(QStringLiteral("handle RPC request failed: ") + base::errorMessage(e));
         co_return;
@@ -154,6 +161,7 @@ void RemoteCallServer::dispose()
 {
     _disposed = true;
     _handlers.clear();
+    _senderHandlers.clear();
     _streamHandlers.clear();
 }
 

@@ -28,6 +28,10 @@ public:
     ~RemoteCallServer() override;
 
     void registerMethod(const QString &method, Handler handler);
+    // A method that answers depending on who asks: it also gets the sender's
+    // id as the host stamped it.
+    using SenderHandler = std::function<QCoro::Task<base::Json>(base::Json params, QString senderId)>;
+    void registerSenderMethod(const QString &method, SenderHandler handler);
     void registerStream(StreamHandler handler);
 
     // `senderId` is the fromId that the host stamped on the message; a request
@@ -45,6 +49,7 @@ private:
     LanSender &_client;
     QString _deviceId;
     std::map<QString, Handler> _handlers;
+    std::map<QString, SenderHandler> _senderHandlers;
     std::map<QString, StreamHandler> _streamHandlers;
     bool _disposed = false;
 };

@@ -233,6 +233,23 @@ TEST_F(RpcTest, PlainHandlersGetParamsAsSentAndRequestsReadDefaults)
     EXPECT_THROW(RpcRequest::fromJson(base::Json{{"method", "m"}}), std::exception);
 }
 
+TEST_F(RpcTest, SenderMethodsLearnWhoAskedAndPlainParamsStayAsSent)
+{
+    QString asker;
+    base::Json seen;
+    b.server.registerSenderMethod(QStringLiteral("whoAsks"),
+                                  [&](base::Json params, QString sender) -> QCoro::Task<base::Json> {
+                                      seen = params;
+                                      asker = sender;
+                                      co_return base::Json{{"ok", true}};
+                                  });
+    const base::Json reply = base::test::wait(
+        a.manager.invoke(QStringLiteral("whoAsks"), {{"k", "v"}}, QStringLiteral("dev-b")));
+    EXPECT_EQ(asker, QStringLiteral("dev-a"));
+    EXPECT_EQ(seen, (base::Json{{"k", "v"}}));
+    EXPECT_TRUE(reply["result"]["ok"].get<bool>());
+}
+
 TEST_F(RpcTest, StreamsChunksAndEnd)
 {
     base::Json seenParams;

@@ -326,20 +326,6 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
         co_await _deviceSelf->applyDeviceInfo(*info);
         co_return Json{{"success", true}};
     });
-    t.emplace_back(QStringLiteral("hostGetModelConfigs"), [this](Json) -> QCoro::Task<Json> {
-        Json configs = Json::array();
-        if (_deviceSelf) {
-            try {
-                for (const Json &config : co_await _deviceSelf->localModelConfigs())
-                    configs.push_back(config);
-            } catch (const std::exception &e) {
-                Logger(QStringLiteral("DeviceRpcHandler"))
-                    .error(QStringLiteral("hostGetModelConfigs: 回调执行失败: ") + QString::fromUtf8(e.what()));
-                configs = Json::array();
-            }
-        }
-        co_return Json{{"modelConfigs", std::move(configs)}};
-    });
     t.emplace_back(QStringLiteral("hostSyncModelConfigs"), [this](Json params) -> QCoro::Task<Json> {
         const QString source = base::stringMember(params, "sourceDeviceId").value_or(QString());
         if (source.isEmpty())
@@ -354,6 +340,34 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
             co_return Json{{"success", false}, {"error", base::toStd(error)}};
         }
         co_return Json{{"success", true}};
+    });
+    return t;
+}
+
+DeviceRpcHandler::SenderMethodTable DeviceRpcHandler::peerMethods()
+{
+    SenderMethodTable t;
+    // The answer carries the space's API keys: only a paired peer of the
+    // topic gets it, whatever reached this device.
+    t.emplace_back(QStringLiteral("hostGetModelConfigs"), [this](Json, QString sender) -> QCoro::Task<Json> {
+        const bool paired = _deviceSelf && co_await _deviceSelf->isPairedPeer(sender);
+        if (!paired) {
+            Logger(QStringLiteral("DeviceRpcHandler"))
+                .warn(QStringLiteral("hostGetModelConfigs: 拒绝未配对的设备 ") + sender);
+            throw base::Error(QStringLiteral("未配对的设备"));
+        }
+        Json configs = Json::array();
+        if (_deviceSelf) {
+            try {
+                for (const Json &config : co_await _deviceSelf->localModelConfigs())
+                    configs.push_back(config);
+            } catch (const std::exception &e) {
+                Logger(QStringLiteral("DeviceRpcHandler"))
+                    .error(QStringLiteral("hostGetModelConfigs: 回调执行失败: ") + QString::fromUtf8(e.what()));
+                configs = Json::array();
+            }
+        }
+        co_return Json{{"modelConfigs", std::move(configs)}};
     });
     return t;
 }

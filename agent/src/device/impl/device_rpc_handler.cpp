@@ -86,6 +86,8 @@ void DeviceRpcHandler::registerAll(RemoteCallServer &server)
         for (auto &[name, handler] : table)
             server.registerMethod(name, std::move(handler));
     }
+    for (auto &[name, handler] : peerMethods())
+        server.registerSenderMethod(name, std::move(handler));
     server.registerStream([this](Json params) { return readFileStream(std::move(params)); });
 }
 

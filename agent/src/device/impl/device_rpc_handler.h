@@ -56,6 +56,9 @@ public:
     virtual QCoro::Task<void> applyDeviceInfo(base::Json deviceInfo) = 0;
     // Throws what the application's provider throws; empty without one.
     virtual QCoro::Task<QList<base::Json>> localModelConfigs() = 0;
+    // A device the LAN host lists as registered in this device's topic, so it
+    // proved the pairing secret; never this device itself.
+    virtual QCoro::Task<bool> isPairedPeer(QString deviceId) = 0;
     // Refetches the source device's model configurations and tells the listeners.
     virtual QCoro::Task<void> refreshRemoteModelConfigs(QString sourceDeviceId) = 0;
 };
@@ -67,6 +70,7 @@ class DeviceRpcHandler final
 public:
     using Handler = RemoteCallServer::Handler;
     using MethodTable = std::vector<std::pair<QString, Handler>>;
+    using SenderMethodTable = std::vector<std::pair<QString, RemoteCallServer::SenderHandler>>;
 
     DeviceRpcHandler(DeviceServices services, LocalAgentSource &agents, QString skillsDir);
     ~DeviceRpcHandler();
@@ -80,6 +84,8 @@ public:
     MethodTable agentMethods();
     MethodTable fileMethods();
     MethodTable hostMethods();
+    // Host methods whose answer depends on who asks.
+    SenderMethodTable peerMethods();
     std::shared_ptr<RpcStream> readFileStream(base::Json params);
 
     FileAccessRoots &fileRoots() { return _fileRoots; }

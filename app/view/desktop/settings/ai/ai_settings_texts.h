@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/service/ai/ai_config_form.h"
+
 #include <QString>
 
 namespace tavrio::ai_settings_texts {
@@ -47,7 +49,7 @@ inline QString morePlatforms(qsizetype count)
 {
     return QStringLiteral("更多平台 (") + QString::number(count) + QStringLiteral("个)");
 }
-inline const QString kCustomPlatform = QStringLiteral("自定义平台");
+using ai_config_form_texts::kCustomPlatform;
 inline const QString kNoDatabase = QStringLiteral("数据库未初始化");
 inline const QString kTopUp = QStringLiteral("前往充值");
 inline const QString kAdvanced = QStringLiteral("高级设置");
@@ -72,27 +74,27 @@ inline const QString kModelNameHint = QStringLiteral("如: gpt-4o, claude-3-5-so
 inline const QString kModelHeading = QStringLiteral("模型");
 inline const QString kModelPickHint = QStringLiteral("选择模型");
 inline const QString kCustomModelEntry = QStringLiteral("自定义输入...");
-inline const QString kCustomModelValue = QStringLiteral("__custom__");
+using ai_config_form_texts::kCustomModelValue;
 inline const QString kModelTypeHint = QStringLiteral("输入模型名称");
 inline const QString kPickFromList = QStringLiteral("从列表选择");
 inline const QString kReasoningHeading = QStringLiteral("思考程度");
-inline const QString kReasoningDefault = QStringLiteral("默认（不设置）");
+using ai_config_form_texts::kReasoningDefault;
 inline const QString kSave = QStringLiteral("保存");
 inline const QString kShowSecret = QStringLiteral("显示");
 inline const QString kHideSecret = QStringLiteral("隐藏");
 inline const QString kClear = QStringLiteral("清除");
 inline const QString kHintPrefix = QStringLiteral("如: ");
-inline const QString kUnnamed = QStringLiteral("未命名配置");
+using ai_config_form_texts::kUnnamed;
 inline const QString kTestName = QStringLiteral("测试配置");
-inline const QString kNeedName = QStringLiteral("请输入配置名称");
-inline const QString kNeedAddress = QStringLiteral("请输入 API 地址");
-inline const QString kNeedModel = QStringLiteral("请输入模型名称");
-inline const QString kValidationFailed = QStringLiteral("配置验证失败，请检查必填项");
+using ai_config_form_texts::kNeedAddress;
+using ai_config_form_texts::kNeedModel;
+using ai_config_form_texts::kNeedName;
+using ai_config_form_texts::kValidationFailed;
 inline const QString kSaved = QStringLiteral("配置保存成功");
 inline const QString kSaveFailed = QStringLiteral("配置保存失败: ");
 // Examples in the custom form's address hint, and Ollama's local default.
 inline const QString kOpenAIExampleAddress = QStringLiteral("https://api.example.com/v1");
-inline const QString kOllamaDefaultAddress = QStringLiteral("http://localhost:11434");
+using ai_config_form_texts::kOllamaDefaultAddress;
 
 // MCP tab and dialog.
 inline const QString kMcpTitle = QStringLiteral("MCP 配置");

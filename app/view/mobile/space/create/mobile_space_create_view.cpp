@@ -7,13 +7,13 @@
 #include "app/view/mobile/space/create/mobile_space_create_steps.h"
 #include "app/view/mobile/space/create/mobile_wizard_button.h"
 #include "app/view/mobile/space/create/mobile_wizard_step_indicator.h"
+#include "app/view/mobile/widgets/mobile_bottom_bar.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_settings_scaffold.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,19 +22,6 @@
 namespace tavrio {
 
 namespace {
-
-// The bar of step buttons, on the surface with a hairline above it.
-class ButtonBar final : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const MobileKitStyle k = MobileKitStyle::current();
-        QPainter p(this);
-        p.fillRect(rect(), MobileKitStyle::withOpacity(k.surface, 0.96));
-        p.fillRect(QRect(0, 0, width(), 1), k.outlineVariant);
-    }
-};
 
 QString titleOf(int step)
 {
@@ -69,7 +56,7 @@ void MobileSpaceCreateView::build()
     _content->setAutoFillBackground(false);
     column->addWidget(_scroll, 1);
 
-    auto *bar = new ButtonBar;
+    auto *bar = new MobileBottomBar;
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 12, 16, 16);
     row->setSpacing(12);

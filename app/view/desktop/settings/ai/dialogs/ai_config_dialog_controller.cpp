@@ -18,19 +18,6 @@ namespace tavrio {
 
 namespace texts = ai_settings_texts;
 
-const QList<AIConfigDialogController::ReasoningChoice> &AIConfigDialogController::reasoningChoices()
-{
-    static const QList<ReasoningChoice> choices{
-        {std::nullopt, texts::kReasoningDefault},
-        {QStringLiteral("minimal"), QStringLiteral("极低 (minimal)")},
-        {QStringLiteral("low"), QStringLiteral("低 (low)")},
-        {QStringLiteral("medium"), QStringLiteral("中 (medium)")},
-        {QStringLiteral("high"), QStringLiteral("高 (high)")},
-        {QStringLiteral("xhigh"), QStringLiteral("极高 (xhigh)")},
-    };
-    return choices;
-}
-
 AIConfigDialogController::AIConfigDialogController() = default;
 
 AIConfigDialogController *AIConfigDialogController::create()
@@ -42,33 +29,10 @@ AIConfigDialogController *AIConfigDialogController::edit(const AIConfigInfo &con
 {
     auto *c = new AIConfigDialogController();
     c->_editingConfig = config;
-    c->_name = config.name;
-    c->_apiKey = config.apiKey.value_or(QString());
-    c->_baseUrl = config.baseUrl.value_or(QString());
-    c->_model = config.model.value_or(QString());
+    c->_form = AIConfigForm::forEdit(config);
     c->_maxTokens = config.maxTokens ? QString::number(*config.maxTokens) : QString();
-    c->_reasoningEffort = config.reasoningEffort;
     c->_providerType = config.type;
-    AIPlatformPreset preset = AIPlatformRegistry::matchPresetOrCustom(config.type, config.baseUrl);
-    if (preset.isCustom)
-        preset = customPresetFor(config.type);
-    c->_selectedPreset = preset;
-    c->_useCustomModel = preset.isCustom || !isModelInPreset(c->_model, preset);
-    c->_showAdvanced = preset.isCustom;
     return c;
-}
-
-AIPlatformPreset AIConfigDialogController::customPresetFor(AIProviderType type)
-{
-    AIPlatformPreset p;
-    p.id = QStringLiteral("custom");
-    p.name = texts::kCustomPlatform;
-    p.providerType = type;
-    p.requiresApiKey = true;
-    p.color = 0xFF9E9E9E;
-    p.icon = QStringLiteral("settings");
-    p.isCustom = true;
-    return p;
 }
 
 void AIConfigDialogController::onInit(QWidget *, ui_kit::MvcViewBase *)
@@ -84,17 +48,10 @@ void AIConfigDialogController::onReplace(QWidget *, ui_kit::MvcController *old)
         return;
     if (!_configService)
         _configService = previous->_configService;
-    _name = previous->_name;
-    _apiKey = previous->_apiKey;
-    _baseUrl = previous->_baseUrl;
-    _model = previous->_model;
+    _form = previous->_form;
     _maxTokens = previous->_maxTokens;
-    _reasoningEffort = previous->_reasoningEffort;
     _providerType = previous->_providerType;
-    _selectedPreset = previous->_selectedPreset;
-    _showAdvanced = previous->_showAdvanced;
     _showMorePlatforms = previous->_showMorePlatforms;
-    _useCustomModel = previous->_useCustomModel;
     _resultMessage = previous->_resultMessage;
     _resultSuccess = previous->_resultSuccess;
     _isSaving = false;
@@ -103,7 +60,7 @@ void AIConfigDialogController::onReplace(QWidget *, ui_kit::MvcController *old)
 
 AIProviderType AIConfigDialogController::effectiveProvider() const
 {
-    return _selectedPreset ? _selectedPreset->providerType : _providerType;
+    return _form.selectedPreset ? _form.selectedPreset->providerType : _providerType;
 }
 
 void AIConfigDialogController::_setText(QString &field, const QString &text)
@@ -116,19 +73,19 @@ void AIConfigDialogController::_setText(QString &field, const QString &text)
 
 void AIConfigDialogController::setNameText(const QString &text)
 {
-    _setText(_name, text);
+    _setText(_form.name, text);
 }
 void AIConfigDialogController::setApiKeyText(const QString &text)
 {
-    _setText(_apiKey, text);
+    _setText(_form.apiKey, text);
 }
 void AIConfigDialogController::setBaseUrlText(const QString &text)
 {
-    _setText(_baseUrl, text);
+    _setText(_form.baseUrl, text);
 }
 void AIConfigDialogController::setModelText(const QString &text)
 {
-    _setText(_model, text);
+    _setText(_form.model, text);
 }
 void AIConfigDialogController::setMaxTokensText(const QString &text)
 {
@@ -137,20 +94,7 @@ void AIConfigDialogController::setMaxTokensText(const QString &text)
 
 void AIConfigDialogController::selectPlatform(const AIPlatformPreset &preset)
 {
-    _selectedPreset = preset;
-    if (preset.isCustom) {
-        _name.clear();
-        _baseUrl.clear();
-        _model.clear();
-        _useCustomModel = true;
-        _showAdvanced = true;
-    } else {
-        _name = preset.autoName();
-        _baseUrl = preset.baseUrl.value_or(QString());
-        _model = preset.defaultModel;
-        _useCustomModel = false;
-        _showAdvanced = false;
-    }
+    _form.selectPlatform(preset);
     _resultMessage.reset();
     _resultSuccess.reset();
     updateView();
@@ -161,54 +105,37 @@ void AIConfigDialogController::selectProvider(AIProviderType type)
     const AIProviderType previous = _providerType;
     _providerType = type;
     if (isCustomPlatform()) {
-        if (type == AIProviderType::ollama && _baseUrl.trimmed().isEmpty())
-            _baseUrl = texts::kOllamaDefaultAddress;
+        if (type == AIProviderType::ollama && _form.baseUrl.trimmed().isEmpty())
+            _form.baseUrl = texts::kOllamaDefaultAddress;
         else if (previous == AIProviderType::ollama && type != AIProviderType::ollama
-                 && _baseUrl == texts::kOllamaDefaultAddress)
-            _baseUrl.clear();
-        _selectedPreset = customPresetFor(type);
+                 && _form.baseUrl == texts::kOllamaDefaultAddress)
+            _form.baseUrl.clear();
+        _form.selectedPreset = customPresetFor(type);
     }
     updateView();
 }
 
 void AIConfigDialogController::selectModel(const QString &model)
 {
-    if (model == texts::kCustomModelValue) {
-        _useCustomModel = true;
-        _model.clear();
-    } else {
-        _useCustomModel = false;
-        _model = model;
-    }
-    _updateAutoName();
+    _form.selectModel(model);
     updateView();
-}
-
-void AIConfigDialogController::_updateAutoName()
-{
-    if (!_selectedPreset || _selectedPreset->isCustom)
-        return;
-    const QString m = _model.trimmed();
-    if (_name == _selectedPreset->autoName() || _name.isEmpty())
-        _name = _selectedPreset->name + QStringLiteral(" · ") + m;
 }
 
 void AIConfigDialogController::enableCustomModel()
 {
-    _useCustomModel = true;
+    _form.useCustomModel = true;
     updateView();
 }
 
 void AIConfigDialogController::pickModelFromList()
 {
-    _useCustomModel = false;
-    _model = _selectedPreset ? _selectedPreset->defaultModel : QString();
+    _form.pickModelFromList();
     updateView();
 }
 
 void AIConfigDialogController::selectReasoningEffort(const std::optional<QString> &key)
 {
-    _reasoningEffort = key;
+    _form.reasoningEffort = key;
     updateView();
 }
 
@@ -220,7 +147,7 @@ void AIConfigDialogController::toggleMorePlatforms()
 
 void AIConfigDialogController::toggleAdvanced()
 {
-    _showAdvanced = !_showAdvanced;
+    _form.showAdvanced = !_form.showAdvanced;
     updateView();
 }
 
@@ -228,11 +155,6 @@ void AIConfigDialogController::toggleApiKeyVisibility()
 {
     _apiKeyVisible = !_apiKeyVisible;
     updateView();
-}
-
-bool AIConfigDialogController::isModelInPreset(const QString &model, const AIPlatformPreset &preset)
-{
-    return !model.isEmpty() && preset.models.contains(model);
 }
 
 std::optional<int> AIConfigDialogController::parseMaxTokens() const
@@ -247,29 +169,10 @@ std::optional<int> AIConfigDialogController::parseMaxTokens() const
 
 AIConfigInfo AIConfigDialogController::buildConfigFromForm(const std::optional<QString> &nameFallback) const
 {
-    const auto orNone = [](const QString &text) {
-        const QString t = text.trimmed();
-        return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
-    };
-    AIConfigInfo c;
+    AIConfigInfo c = _form.build(
+        _editingConfig ? _editingConfig->uuid : QUuid::createUuid().toString(QUuid::WithoutBraces), nameFallback);
     c.type = effectiveProvider();
-    c.uuid = _editingConfig ? _editingConfig->uuid : QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString name = _name.trimmed();
-    if (!name.isEmpty())
-        c.name = name;
-    else if (nameFallback)
-        c.name = *nameFallback;
-    else if (_selectedPreset)
-        c.name = _selectedPreset->autoName();
-    else
-        c.name = texts::kUnnamed;
-    c.apiKey = orNone(_apiKey);
-    c.baseUrl = orNone(_baseUrl);
-    const QString model = _model.trimmed();
-    c.model = !model.isEmpty() ? model : _selectedPreset ? _selectedPreset->defaultModel : QString();
     c.maxTokens = parseMaxTokens();
-    c.reasoningEffort = _reasoningEffort;
-    c.isSelected = false;
     return c;
 }
 
@@ -311,19 +214,9 @@ QCoro::Task<bool> AIConfigDialogController::saveConfig()
     // A save already stored waits for its close; a second press adds nothing.
     if (_isSaving || _closing)
         co_return false;
-    if (_name.trimmed().isEmpty()) {
-        _fail(texts::kNeedName);
+    if (const auto failure = _form.saveCheck()) {
+        _fail(*failure);
         co_return false;
-    }
-    if (isCustomPlatform()) {
-        if (_baseUrl.trimmed().isEmpty()) {
-            _fail(texts::kNeedAddress);
-            co_return false;
-        }
-        if (_model.trimmed().isEmpty()) {
-            _fail(texts::kNeedModel);
-            co_return false;
-        }
     }
     const AIConfigInfo config = buildConfigFromForm();
     if (!AIConfigService::validateConfig(config)) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/service/ai/ai_config_info.h"
-#include "app/service/ai/ai_platform_presets.h"
+#include "app/service/ai/ai_config_form.h"
 #include "ui_kit/utils/mvc/mvc_controller.h"
 
 #include <optional>
@@ -17,12 +16,8 @@ class AIConfigDialogController final : public ui_kit::MvcController, public ui_k
     Q_OBJECT
 
 public:
-    struct ReasoningChoice
-    {
-        std::optional<QString> key;
-        QString label;
-    };
-    static const QList<ReasoningChoice> &reasoningChoices();
+    using ReasoningChoice = AIConfigForm::ReasoningChoice;
+    static const QList<ReasoningChoice> &reasoningChoices() { return AIConfigForm::reasoningChoices(); }
 
     static AIConfigDialogController *create();
     static AIConfigDialogController *edit(const AIConfigInfo &config);
@@ -33,20 +28,20 @@ public:
     AIConfigService *configService() const { return _configService; }
     void setConfigService(AIConfigService *service) { _configService = service; }
     const std::optional<AIConfigInfo> &editingConfig() const { return _editingConfig; }
-    const QString &nameText() const { return _name; }
-    const QString &apiKeyText() const { return _apiKey; }
-    const QString &baseUrlText() const { return _baseUrl; }
-    const QString &modelText() const { return _model; }
+    const QString &nameText() const { return _form.name; }
+    const QString &apiKeyText() const { return _form.apiKey; }
+    const QString &baseUrlText() const { return _form.baseUrl; }
+    const QString &modelText() const { return _form.model; }
     const QString &maxTokensText() const { return _maxTokens; }
-    const std::optional<QString> &reasoningEffort() const { return _reasoningEffort; }
+    const std::optional<QString> &reasoningEffort() const { return _form.reasoningEffort; }
     AIProviderType providerType() const { return _providerType; }
-    const std::optional<AIPlatformPreset> &selectedPreset() const { return _selectedPreset; }
-    bool isCustomPlatform() const { return _selectedPreset && _selectedPreset->isCustom; }
+    const std::optional<AIPlatformPreset> &selectedPreset() const { return _form.selectedPreset; }
+    bool isCustomPlatform() const { return _form.isCustomPlatform(); }
     // The protocol of the platform chosen, else the form's own.
     AIProviderType effectiveProvider() const;
-    bool showAdvanced() const { return _showAdvanced; }
+    bool showAdvanced() const { return _form.showAdvanced; }
     bool showMorePlatforms() const { return _showMorePlatforms; }
-    bool useCustomModel() const { return _useCustomModel; }
+    bool useCustomModel() const { return _form.useCustomModel; }
     bool isTesting() const { return _isTesting; }
     bool isSaving() const { return _isSaving; }
     const std::optional<QString> &resultMessage() const { return _resultMessage; }
@@ -75,32 +70,26 @@ public:
 
     AIConfigInfo buildConfigFromForm(const std::optional<QString> &nameFallback = std::nullopt) const;
     std::optional<int> parseMaxTokens() const;
-    static bool isModelInPreset(const QString &model, const AIPlatformPreset &preset);
-    // The registry's custom platform speaking another protocol.
-    static AIPlatformPreset customPresetFor(AIProviderType type);
+    static bool isModelInPreset(const QString &model, const AIPlatformPreset &preset)
+    {
+        return AIConfigForm::isModelInPreset(model, preset);
+    }
+    static AIPlatformPreset customPresetFor(AIProviderType type) { return AIConfigForm::customPresetFor(type); }
 
 Q_SIGNALS:
     void closeRequested(bool saved);
 
 private:
     AIConfigDialogController();
-    void _updateAutoName();
     void _setText(QString &field, const QString &text);
     void _fail(const QString &message);
 
     AIConfigService *_configService = nullptr;
     std::optional<AIConfigInfo> _editingConfig;
-    QString _name;
-    QString _apiKey;
-    QString _baseUrl;
-    QString _model;
+    AIConfigForm _form;
     QString _maxTokens;
-    std::optional<QString> _reasoningEffort;
     AIProviderType _providerType = AIProviderType::openai;
-    std::optional<AIPlatformPreset> _selectedPreset;
-    bool _showAdvanced = false;
     bool _showMorePlatforms = false;
-    bool _useCustomModel = false;
     bool _isTesting = false;
     bool _isSaving = false;
     bool _closing = false;

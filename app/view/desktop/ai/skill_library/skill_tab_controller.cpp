@@ -2,6 +2,7 @@
 
 #include "app/service/ai/ai_device_client.h"
 #include "app/service/ai/device_client_adapter.h"
+#include "app/service/ai/skill_folder.h"
 #include "app/service/sync/sync_timers.h"
 #include "base/clock.h"
 #include "base/console.h"
@@ -16,13 +17,6 @@
 namespace tavrio {
 
 namespace {
-
-QString folderConfig(const QString &folderPath)
-{
-    base::Json config = base::Json::object();
-    config["folder_path"] = base::toStd(folderPath);
-    return base::fromStd(config.dump());
-}
 
 qint64 nowMs()
 {
@@ -50,7 +44,7 @@ agent::GlobalSkillEntity SkillTabController::newFolderSkill(const QString &name,
     skill.name = name;
     skill.description = description;
     skill.skillType = QStringLiteral("folder");
-    skill.config = folderConfig(folderPath);
+    skill.config = skill_folder::folderConfig(folderPath);
     skill.enabled = 1;
     skill.sortOrder = 0;
     skill.deleted = 0;
@@ -60,12 +54,7 @@ agent::GlobalSkillEntity SkillTabController::newFolderSkill(const QString &name,
 
 std::optional<base::Json> SkillTabController::parseSkillConfig(const std::optional<QString> &config)
 {
-    if (!config || config->isEmpty())
-        return std::nullopt;
-    std::optional<base::Json> parsed = base::tryParseJson(*config);
-    if (!parsed || !parsed->is_object())
-        return std::nullopt;
-    return parsed;
+    return skill_folder::parseSkillConfig(config);
 }
 
 QString SkillTabController::folderPathOf(const agent::GlobalSkillEntity &skill)
@@ -276,7 +265,7 @@ QCoro::Task<void> SkillTabController::updateFolderSkill(QString name, QString de
     agent::GlobalSkillEntity next = *it;
     next.name = name;
     next.description = description;
-    next.config = folderConfig(folderPath);
+    next.config = skill_folder::folderConfig(folderPath);
     next.updateTime = nowMs();
     try {
         co_await _skillManager().updateSkill(std::move(next));

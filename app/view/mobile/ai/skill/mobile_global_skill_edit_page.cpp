@@ -3,9 +3,9 @@
 #include "app/service/ai/skill_folder.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/view/mobile/ai/skill/mobile_skill_list_controller.h"
+#include "app/view/mobile/ai/skill/mobile_skill_path_field.h"
 #include "app/view/mobile/ai/skill/mobile_skill_source_sheet.h"
 #include "app/view/mobile/ai/skill/mobile_skill_texts.h"
-#include "app/view/mobile/user/kit/mobile_account_field.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_box.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
@@ -79,8 +79,7 @@ MobileGlobalSkillEditPage::MobileGlobalSkillEditPage(bool isEdit, std::optional<
     basicsColumn->setContentsMargins(0, 0, 0, 0);
     basicsColumn->setSpacing(8);
     basicsColumn->addWidget(fieldTitle(text::kName));
-    _name = new MobileAccountField({text::kName, text::kNameHint, QStringLiteral("extension")});
-    _name->setReadOnly(true);
+    _name = new MobileSkillPathField({text::kName, text::kNameHint, QStringLiteral("extension")});
     basicsColumn->addWidget(_name);
     column->addWidget(card(basics));
 
@@ -90,8 +89,7 @@ MobileGlobalSkillEditPage::MobileGlobalSkillEditPage(bool isEdit, std::optional<
     sourceColumn->setContentsMargins(0, 0, 0, 0);
     sourceColumn->setSpacing(8);
     sourceColumn->addWidget(fieldTitle(text::kFolderPath));
-    _folder = new MobileAccountField({text::kFolderPath, text::kFolderHint, QStringLiteral("folder_open")});
-    _folder->setReadOnly(true);
+    _folder = new MobileSkillPathField({text::kFolderPath, text::kFolderHint, QStringLiteral("folder_open"), 2});
     sourceColumn->addWidget(_folder);
     _source = new MobileFilledButton(text::kPickSource, &MobileKitStyle::secondaryContainer,
                                      &MobileKitStyle::onSecondaryContainer);
@@ -156,7 +154,6 @@ QString MobileGlobalSkillEditPage::pageTitle() const
 void MobileGlobalSkillEditPage::fill(const QString &path, const QString &name)
 {
     _folder->setText(path);
-    _folder->setCursorPosition(0);
     _name->setText(name);
 }
 

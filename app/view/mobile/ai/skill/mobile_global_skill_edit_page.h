@@ -11,9 +11,9 @@
 
 namespace tavrio {
 
-class MobileAccountField;
 class MobileFilledButton;
 class MobileSkillListController;
+class MobileSkillPathField;
 class MobileSpinner;
 
 // "/mobile/ai/skill/edit": adds a Folder skill to the global library or edits
@@ -34,8 +34,8 @@ public:
     QString pageTitle() const;
     bool isSaving() const { return _saving; }
     MobileSkillListController *controller() const { return _controller; }
-    MobileAccountField *nameField() const { return _name; }
-    MobileAccountField *folderField() const { return _folder; }
+    MobileSkillPathField *nameField() const { return _name; }
+    MobileSkillPathField *folderField() const { return _folder; }
     MobileFilledButton *sourceButton() const { return _source; }
     MobileFilledButton *saveButton() const { return _saveButton; }
 
@@ -54,8 +54,8 @@ private:
     std::optional<agent::GlobalSkillEntity> _skill;
     QPointer<MobileSkillListController> _controller;
     bool _saving = false;
-    MobileAccountField *_name = nullptr;
-    MobileAccountField *_folder = nullptr;
+    MobileSkillPathField *_name = nullptr;
+    MobileSkillPathField *_folder = nullptr;
     MobileFilledButton *_source = nullptr;
     MobileFilledButton *_saveButton = nullptr;
     MobileSpinner *_spinner = nullptr;

@@ -7,14 +7,14 @@
 #include "app/view/mobile/ai/skill/mobile_global_skill_edit_page.h"
 #include "app/view/mobile/ai/skill/mobile_skill_list_controller.h"
 #include "app/view/mobile/ai/skill/mobile_skill_list_page.h"
+#include "app/view/mobile/ai/skill/mobile_skill_path_field.h"
 #include "app/view/mobile/ai/skill/mobile_skill_source_sheet.h"
 #include "app/view/mobile/ai/skill/mobile_skill_texts.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
-#include "app/view/mobile/widgets/mobile_icon_button.h"
-#include "app/view/mobile/user/kit/mobile_account_field.h"
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
 #include "app/view/mobile/widgets/mobile_action_sheet_row.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
+#include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
@@ -29,6 +29,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -54,6 +56,9 @@ QString pictureDir()
 
 void snap(QWidget *widget, const QString &name)
 {
+    // Toasts of earlier steps would cover the page.
+    for (QLabel *toast : widget->window()->findChildren<QLabel *>(QStringLiteral("toast")))
+        toast->hide();
     for (bool dark : {false, true}) {
         useTheme(dark);
         for (QWidget *w : widget->findChildren<QWidget *>())
@@ -62,6 +67,29 @@ void snap(QWidget *widget, const QString &name)
         const QString path = pictureDir() + u'/' + name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))
                              + QStringLiteral(".png");
         EXPECT_TRUE(widget->grab().save(path)) << path.toStdString();
+    }
+    useTheme(false);
+}
+
+// An open sheet drawn over the dimmed window, as the phone shows it.
+void snapSheet(QWidget *window, BottomSheetHost *host, const QString &name)
+{
+    for (QLabel *toast : window->findChildren<QLabel *>(QStringLiteral("toast")))
+        toast->hide();
+    for (bool dark : {false, true}) {
+        useTheme(dark);
+        for (QWidget *w : QApplication::allWidgets())
+            w->update();
+        settle(30);
+        QPixmap shot = window->grab();
+        QPainter p(&shot);
+        p.fillRect(shot.rect(), QColor(0, 0, 0, 82));
+        QWidget *panel = host->dialog();
+        p.drawPixmap(panel->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()), panel->grab());
+        p.end();
+        const QString path = pictureDir() + u'/' + name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))
+                             + QStringLiteral(".png");
+        EXPECT_TRUE(shot.save(path)) << path.toStdString();
     }
     useTheme(false);
 }
@@ -368,7 +396,6 @@ TEST_F(MobileSkillPagesTest, AUserAddsEditsAndDeletesAFolderSkill)
     EXPECT_EQ(edit->pageTitle(), text::kAddTitle);
     EXPECT_EQ(edit->saveButton()->text(), text::kAdd);
     EXPECT_TRUE(edit->nameField()->text().isEmpty());
-    EXPECT_TRUE(edit->nameField()->isReadOnly());
     // Empty fields: the name is asked for first, then the folder.
     tap(edit->saveButton());
     EXPECT_EQ(Toast::lastMessage(), text::kNameMissing);
@@ -381,7 +408,7 @@ TEST_F(MobileSkillPagesTest, AUserAddsEditsAndDeletesAFolderSkill)
     BottomSheetHost *choice = sheet(text::kSourceSheet);
     ASSERT_TRUE(choice);
     EXPECT_TRUE(named(choice, text::kSourceZip));
-    snap(choice, QStringLiteral("skill_source_sheet"));
+    snapSheet(&window, choice, QStringLiteral("skill_source_sheet"));
     tap(named(choice, text::kSourceFolder));
     FilePickerDialog *dialog = picker();
     ASSERT_TRUE(dialog);
@@ -410,7 +437,7 @@ TEST_F(MobileSkillPagesTest, AUserAddsEditsAndDeletesAFolderSkill)
     tap(list->tiles()[0]->moreButton());
     BottomSheetHost *actions = sheet(QStringLiteral("写作助手"));
     ASSERT_TRUE(actions);
-    snap(actions, QStringLiteral("skill_library_actions"));
+    snapSheet(&window, actions, QStringLiteral("skill_library_actions"));
     chooseRow(QStringLiteral("写作助手"), text::kEditSkill);
     ASSERT_TRUE(waitUntil([&] { return (edit = current<MobileGlobalSkillEditPage>()) != nullptr; }));
     EXPECT_EQ(edit->pageTitle(), text::kEditTitle);
@@ -446,7 +473,7 @@ TEST_F(MobileSkillPagesTest, AUserAddsEditsAndDeletesAFolderSkill)
     chooseRow(QStringLiteral("翻译"), text::kDeleteSkill);
     BottomSheetHost *confirm = sheet(text::kDeleteSkill);
     ASSERT_TRUE(confirm);
-    snap(confirm, QStringLiteral("skill_library_delete_confirm"));
+    snapSheet(&window, confirm, QStringLiteral("skill_library_delete_confirm"));
     chooseRow(text::kDeleteSkill, text::kConfirmDelete);
     ASSERT_TRUE(waitUntil([&] { return list->tiles().isEmpty(); }, 10000));
     EXPECT_EQ(Toast::lastMessage(), text::kDeleted);

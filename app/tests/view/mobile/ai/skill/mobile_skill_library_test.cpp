@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QUuid>
@@ -396,6 +397,18 @@ TEST_F(MobileSkillPagesTest, AUserAddsEditsAndDeletesAFolderSkill)
     EXPECT_EQ(edit->pageTitle(), text::kAddTitle);
     EXPECT_EQ(edit->saveButton()->text(), text::kAdd);
     EXPECT_TRUE(edit->nameField()->text().isEmpty());
+    // Every control is named and reached with Tab.
+    QSet<QWidget *> reached;
+    edit->nameField()->setFocus();
+    for (int i = 0; i < 12; ++i) {
+        reached << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{edit->nameField(), edit->folderField(), edit->sourceButton(),
+                                                       edit->saveButton()}) {
+        EXPECT_TRUE(reached.contains(w)) << w->accessibleName().toStdString();
+        EXPECT_FALSE(w->accessibleName().isEmpty());
+    }
     // Empty fields: the name is asked for first, then the folder.
     tap(edit->saveButton());
     EXPECT_EQ(Toast::lastMessage(), text::kNameMissing);
@@ -511,8 +524,10 @@ TEST_F(MobileSkillPagesTest, AnEditPageOpenedWithoutAControllerStoresThroughItsO
     dialog->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return edit->nameField()->text() == QStringLiteral("独立"); }));
     tap(edit->saveButton());
-    ASSERT_TRUE(waitUntil([&] { return library(a).size() == 1; }, 10000));
-    EXPECT_EQ(Toast::lastMessage(), text::kAdded);
+    // The toast follows the push and the reload.
+    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == text::kAdded; }, 10000))
+        << Toast::lastMessage().toStdString();
+    EXPECT_EQ(library(a).size(), 1);
 }
 
 } // namespace

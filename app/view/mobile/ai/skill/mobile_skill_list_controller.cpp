@@ -1,9 +1,6 @@
 #include "app/view/mobile/ai/skill/mobile_skill_list_controller.h"
 
-#include "app/service/ai/ai_device_client.h"
-#include "app/service/ai/device_client_adapter.h"
 #include "app/service/ai/skill_folder.h"
-#include "app/service/sync/sync_timers.h"
 #include "app/view/mobile/ai/skill/mobile_skill_texts.h"
 #include "app/widgets/app/toast.h"
 #include "base/clock.h"
@@ -20,8 +17,7 @@ namespace tavrio {
 namespace text = mobile_skill_texts;
 
 MobileSkillListController::MobileSkillListController(AIDeviceClient *client, SyncTimers *timers, QObject *parent)
-    : MvcContextController(parent), _client(client), _hasInjectedClient(client != nullptr),
-      _timers(timers ? *timers : SyncTimers::current())
+    : MvcContextController(parent), _sync(client, timers, [this] { loadSkills(); })
 {
 }
 
@@ -50,38 +46,17 @@ std::optional<base::Json> MobileSkillListController::parseSkillConfig(const std:
     return skill_folder::parseSkillConfig(config);
 }
 
-AIDeviceClient *MobileSkillListController::_device() const
-{
-    return _hasInjectedClient ? _client.data() : AIDeviceClient::forCurrentSpace();
-}
-
-agent::DeviceClient *MobileSkillListController::_agentClient() const
-{
-    auto *adapter = qobject_cast<DeviceClientAdapter *>(_device());
-    return adapter ? &adapter->client() : nullptr;
-}
-
-bool MobileSkillListController::_connected() const
-{
-    AIDeviceClient *device = _device();
-    return device && device->connectionState() == AIDeviceClient::ConnectionState::connected && _agentClient();
-}
-
 std::optional<QString> MobileSkillListController::_initSkillManager()
 {
     if (_skillManager)
         return std::nullopt;
-    AIDeviceClient *device = _device();
-    if (!device) {
-        base::printLine(text::kManagerFailed + text::kDeviceMissing);
-        return text::kDeviceMissing;
-    }
     try {
-        _skillManager = &agent::GlobalSkillManagerImpl::getInstance(device->deviceId());
+        _skillManager = &_sync.library();
     } catch (const std::exception &e) {
         base::printLine(text::kManagerFailed + base::errorMessage(e));
         return base::errorMessage(e);
     }
+    _sync.subscribeSkillChanges();
     return std::nullopt;
 }
 
@@ -89,16 +64,13 @@ agent::GlobalSkillManagerImpl &MobileSkillListController::_library()
 {
     if (const std::optional<QString> failure = _initSkillManager())
         throw base::Error(*failure);
-    if (!_skillSub)
-        _subscribeSkillChanges();
     return *_skillManager;
 }
 
 void MobileSkillListController::onInit(QWidget *, ui_kit::MvcViewBase *)
 {
     _initSkillManager();
-    _subscribeSkillChanges();
-    _subscribeDeviceEvents();
+    _sync.subscribeDeviceEvents();
     loadSkills();
 }
 
@@ -115,73 +87,8 @@ void MobileSkillListController::onReplace(QWidget *, ui_kit::MvcController *old)
 
 void MobileSkillListController::onDispose()
 {
-    for (QMetaObject::Connection *c : {&_skillSub, &_deviceSub})
-        QObject::disconnect(*c);
-    _skillSub = _deviceSub = {};
-    _timers.cancel(_refreshTimer);
-    _timers.cancel(_deviceTimer);
-    _refreshTimer = _deviceTimer = 0;
+    _sync.stop();
     MvcContextController::onDispose();
-}
-
-void MobileSkillListController::_subscribeSkillChanges()
-{
-    // Every write of the library raises these, a pull's merged records too.
-    if (_skillManager && !_skillSub)
-        _skillSub = connect(_skillManager.data(), &agent::GlobalSkillManagerImpl::skillChanged, this,
-                            [this] { _debouncedRefresh(); });
-}
-
-void MobileSkillListController::_subscribeDeviceEvents()
-{
-    AIDeviceClient *device = _device();
-    if (!device || _deviceSub)
-        return;
-    _deviceSub = connect(device, &AIDeviceClient::deviceEvent, this,
-                         [this](AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &) {
-        if (type != AIDeviceClient::DeviceEventType::online)
-            return;
-        _timers.cancel(_deviceTimer);
-        _deviceTimer = _timers.startSingleShot(kDeviceSyncDelayMs, [self = QPointer(this)] {
-            if (self) {
-                self->_deviceTimer = 0;
-                self->_syncSkillsFromDevices();
-            }
-        });
-    });
-}
-
-void MobileSkillListController::_debouncedRefresh()
-{
-    _timers.cancel(_refreshTimer);
-    _refreshTimer = _timers.startSingleShot(kRefreshDebounceMs, [self = QPointer(this)] {
-        if (self) {
-            self->_refreshTimer = 0;
-            self->loadSkills();
-        }
-    });
-}
-
-QCoro::Task<void> MobileSkillListController::_syncSkillsFromDevices()
-{
-    if (!_connected())
-        co_return;
-    try {
-        co_await _agentClient()->syncSkillsFromDevices();
-    } catch (const std::exception &e) {
-        base::printLine(text::kSyncFailed + base::errorMessage(e));
-    }
-}
-
-QCoro::Task<void> MobileSkillListController::_broadcastSkillsToAllDevices()
-{
-    if (!_connected())
-        co_return;
-    try {
-        co_await _agentClient()->broadcastGlobalSkillsToAllDevices();
-    } catch (const std::exception &e) {
-        base::printLine(text::kBroadcastFailed + base::errorMessage(e));
-    }
 }
 
 void MobileSkillListController::_applyFilters()
@@ -209,8 +116,8 @@ QCoro::Task<void> MobileSkillListController::loadSkills()
     setLoading(true);
     ++_loadCount;
     updateView();
-    if (!_skillManager && !_initSkillManager())
-        _subscribeSkillChanges();
+    if (!_skillManager)
+        _initSkillManager();
     QList<agent::GlobalSkillEntity> list;
     if (QPointer<agent::GlobalSkillManagerImpl> manager = _skillManager) {
         try {
@@ -235,7 +142,7 @@ QCoro::Task<void> MobileSkillListController::addFolderSkill(QString folderPath, 
         co_await _library().createSkill(newFolderSkill(folderPath, name, base::Clock::current().nowMs()));
         if (!self)
             co_return;
-        co_await _broadcastSkillsToAllDevices();
+        co_await _sync.broadcastSkillsToAllDevices();
         if (!self)
             co_return;
         co_await loadSkills();
@@ -272,7 +179,7 @@ QCoro::Task<void> MobileSkillListController::updateFolderSkill(QString folderPat
         co_await _library().updateSkill(std::move(next));
         if (!self)
             co_return;
-        co_await _broadcastSkillsToAllDevices();
+        co_await _sync.broadcastSkillsToAllDevices();
         if (!self)
             co_return;
         co_await loadSkills();
@@ -291,7 +198,7 @@ QCoro::Task<void> MobileSkillListController::deleteSkill(QString uuid)
         co_await _library().deleteSkill(std::move(uuid));
         if (!self)
             co_return;
-        co_await _broadcastSkillsToAllDevices();
+        co_await _sync.broadcastSkillsToAllDevices();
         if (!self)
             co_return;
         co_await loadSkills();
@@ -306,7 +213,7 @@ QCoro::Task<void> MobileSkillListController::deleteSkill(QString uuid)
 QCoro::Task<std::optional<SkillArchiveResult>> MobileSkillListController::extractSkillZip(QString archivePath)
 {
     QPointer<MobileSkillListController> self(this);
-    co_return co_await unpackSkillArchive(archivePath, skill_folder::skillsDirOf(_device()),
+    co_return co_await unpackSkillArchive(archivePath, skill_folder::skillsDirOf(_sync.device()),
                                           [self](const QString &error) {
         if (self)
             self->_toast(text::kUnzipFailed + error);
@@ -316,9 +223,9 @@ QCoro::Task<std::optional<SkillArchiveResult>> MobileSkillListController::extrac
 QCoro::Task<void> MobileSkillListController::syncAndRefresh()
 {
     QPointer<MobileSkillListController> self(this);
-    if (_connected()) {
+    if (_sync.connected()) {
         try {
-            co_await _agentClient()->syncSkillsFromDevices();
+            co_await _sync.agentClient()->syncSkillsFromDevices();
         } catch (const std::exception &) {
         }
         if (!self)

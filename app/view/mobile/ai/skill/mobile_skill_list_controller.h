@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/service/ai/global_skill_library_sync.h"
 #include "app/service/skill_shop/skill_archive_extractor.h"
 
 #include "agent/src/persistence/entities/skill_entity.h"
@@ -33,8 +34,8 @@ class MobileSkillListController final : public ui_kit::MvcContextController, pub
     Q_DISABLE_COPY_MOVE(MobileSkillListController)
 
 public:
-    static constexpr int kRefreshDebounceMs = 300;
-    static constexpr int kDeviceSyncDelayMs = 1000;
+    static constexpr int kRefreshDebounceMs = GlobalSkillLibrarySync::kRefreshDebounceMs;
+    static constexpr int kDeviceSyncDelayMs = GlobalSkillLibrarySync::kDeviceSyncDelayMs;
 
     // Without a client, each use takes the current space's one afresh.
     explicit MobileSkillListController(AIDeviceClient *client = nullptr, SyncTimers *timers = nullptr,
@@ -69,31 +70,18 @@ public:
     void setToastContext(QWidget *context) { _toastContext = context; }
 
 private:
-    AIDeviceClient *_device() const;
-    agent::DeviceClient *_agentClient() const;
-    bool _connected() const;
     // Takes the library once; on failure prints why and answers it.
     std::optional<QString> _initSkillManager();
     // The library, taken now when the start could not: a change must not
     // report success for a record it never stored.
     agent::GlobalSkillManagerImpl &_library();
-    void _subscribeSkillChanges();
-    void _subscribeDeviceEvents();
-    void _debouncedRefresh();
-    QCoro::Task<void> _syncSkillsFromDevices();
-    QCoro::Task<void> _broadcastSkillsToAllDevices();
     void _applyFilters();
     void _toast(const QString &text);
 
-    QPointer<AIDeviceClient> _client;
-    bool _hasInjectedClient = false;
-    SyncTimers &_timers;
+    GlobalSkillLibrarySync _sync;
     QPointer<agent::GlobalSkillManagerImpl> _skillManager;
     QList<agent::GlobalSkillEntity> _skills;
     QList<agent::GlobalSkillEntity> _shownSkills;
-    QMetaObject::Connection _skillSub, _deviceSub;
-    int _refreshTimer = 0;
-    int _deviceTimer = 0;
     int _loadCount = 0;
     QPointer<QWidget> _toastContext;
 };

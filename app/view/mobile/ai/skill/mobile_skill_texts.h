@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/service/ai/global_skill_library_sync.h"
+
 #include <QString>
 
 // The Chinese texts of the global skill library page, its edit page and the
@@ -30,11 +32,9 @@ inline const QString kUpdateFailed = QStringLiteral("更新 Folder 技能失败:
 inline const QString kDeleted = QStringLiteral("技能已删除");
 inline const QString kDeleteFailed = QStringLiteral("删除技能失败: ");
 inline const QString kUnzipFailed = QStringLiteral("解压 ZIP 失败: ");
-inline const QString kManagerFailed = QStringLiteral("初始化 GlobalSkillManager 失败: ");
+inline const QString kManagerFailed = GlobalSkillLibrarySync::kManagerFailedPrefix;
 inline const QString kLoadFailed = QStringLiteral("加载技能列表失败: ");
-inline const QString kBroadcastFailed = QStringLiteral("广播全局技能失败: ");
-inline const QString kSyncFailed = QStringLiteral("同步全局技能失败: ");
-inline const QString kDeviceMissing = QStringLiteral("设备未就绪");
+inline const QString kDeviceMissing = GlobalSkillLibrarySync::kDeviceMissing;
 
 inline const QString kAddTitle = QStringLiteral("添加 Folder 技能");
 inline const QString kEditTitle = QStringLiteral("编辑 Folder 技能");

@@ -224,16 +224,22 @@ TEST_F(MobileSkillLibraryTest, ABurstOfChangesReloadsOnceAndADeviceComingOnlineP
     timers.advanceMs(5000);
     EXPECT_EQ(c.loadCount(), loads + 1);
 
-    // Device b stores a skill while it is away; its return starts the pull.
-    disconnect(b);
+    // Device b stores a skill of its own, which nothing pushes here; online
+    // events start the pull. A real reconnect of b would also start a full
+    // data sync that outlives the test, so the events are raised here.
     wait(agent::GlobalSkillManagerImpl::getInstance(b).createSkill(
         librarySkill(QStringLiteral("from-b"), QStringLiteral("来自b"), QStringLiteral("folder"), 900)));
-    device(b);
-    ASSERT_TRUE(waitUntil([&] { return registered(b) && timers.singleShotCount() > 0; }, 10000));
-    // Two more online events inside the second move the pull along.
+    settle(100);
+    EXPECT_FALSE(wait(store.getSkill(QStringLiteral("from-b"))));
+    agent::LanDeviceInfo deviceB;
+    deviceB.id = b;
+    Q_EMIT adapter->deviceEvent(AIDeviceClient::DeviceEventType::online, deviceB);
+    // More events inside the second move the pull along; other kinds do not.
     timers.advanceMs(500);
-    Q_EMIT adapter->deviceEvent(AIDeviceClient::DeviceEventType::online, agent::LanDeviceInfo());
-    Q_EMIT adapter->deviceEvent(AIDeviceClient::DeviceEventType::offline, agent::LanDeviceInfo());
+    Q_EMIT adapter->deviceEvent(AIDeviceClient::DeviceEventType::online, deviceB);
+    timers.advanceMs(500);
+    Q_EMIT adapter->deviceEvent(AIDeviceClient::DeviceEventType::online, deviceB);
+    Q_EMIT adapter->deviceEvent(AIDeviceClient::DeviceEventType::offline, deviceB);
     timers.advanceMs(MobileSkillListController::kDeviceSyncDelayMs - 1);
     settle(200);
     EXPECT_FALSE(wait(store.getSkill(QStringLiteral("from-b"))));
@@ -492,6 +498,10 @@ TEST_F(MobileSkillPagesTest, AUserAddsEditsAndDeletesAFolderSkill)
     EXPECT_EQ(Toast::lastMessage(), text::kDeleted);
     EXPECT_TRUE(library(a).isEmpty());
     EXPECT_EQ(list->body()->currentWidget(), list->emptyState());
+    // The push sends the library's live skills only, so the delete has
+    // nothing to wait for there; the edit's push has landed.
+    EXPECT_TRUE(
+        waitUntil([&] { return library(b).size() == 1 && library(b)[0].name == QStringLiteral("翻译"); }, 10000));
 }
 
 TEST_F(MobileSkillPagesTest, AnEditPageOpenedWithoutAControllerStoresThroughItsOwn)
@@ -528,6 +538,8 @@ TEST_F(MobileSkillPagesTest, AnEditPageOpenedWithoutAControllerStoresThroughItsO
     ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == text::kAdded; }, 10000))
         << Toast::lastMessage().toStdString();
     EXPECT_EQ(library(a).size(), 1);
+    // The push has landed on the other device before the test ends.
+    EXPECT_TRUE(waitUntil([&] { return library(b).size() == 1; }, 10000));
 }
 
 } // namespace

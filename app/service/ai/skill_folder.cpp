@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUuid>
 
 namespace tavrio::skill_folder {
 
@@ -27,6 +28,22 @@ QString folderConfig(const QString &folderPath)
     base::Json config = base::Json::object();
     config["folder_path"] = base::toStd(folderPath);
     return base::fromStd(config.dump());
+}
+
+agent::GlobalSkillEntity newGlobalFolderSkill(const QString &name, std::optional<QString> description,
+                                              const QString &folderPath, qint64 nowMs)
+{
+    agent::GlobalSkillEntity skill;
+    skill.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    skill.name = name;
+    skill.description = std::move(description);
+    skill.skillType = QStringLiteral("folder");
+    skill.config = folderConfig(folderPath);
+    skill.enabled = 1;
+    skill.sortOrder = 0;
+    skill.deleted = 0;
+    skill.createTime = skill.updateTime = nowMs;
+    return skill;
 }
 
 std::optional<base::Json> parseSkillConfig(const std::optional<QString> &config, bool acceptArray)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/src/persistence/entities/skill_entity.h"
 #include "base/json_util.h"
 
 #include <qcoro/qcorotask.h>
@@ -25,6 +26,12 @@ inline const QString kEntryFile = QStringLiteral("SKILL.md");
 
 // The configuration of a folder skill: {"folder_path": path}.
 QString folderConfig(const QString &folderPath);
+
+// A new Folder skill of the global library. Its uuid is random (version 4):
+// the record travels to the other devices, where an id made of the time
+// could meet another device's.
+agent::GlobalSkillEntity newGlobalFolderSkill(const QString &name, std::optional<QString> description,
+                                              const QString &folderPath, qint64 nowMs);
 
 // A stored configuration as an object; none for absent, empty or invalid
 // text. With `acceptArray`, a non-empty array whose first element is an

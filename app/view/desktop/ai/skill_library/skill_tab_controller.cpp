@@ -9,7 +9,6 @@
 #include "agent/src/service/global_skill_manager.h"
 
 #include <QFileInfo>
-#include <QUuid>
 
 namespace tavrio {
 
@@ -35,17 +34,7 @@ SkillTabController::~SkillTabController()
 agent::GlobalSkillEntity SkillTabController::newFolderSkill(const QString &name, const QString &description,
                                                             const QString &folderPath, qint64 now)
 {
-    agent::GlobalSkillEntity skill;
-    skill.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    skill.name = name;
-    skill.description = description;
-    skill.skillType = QStringLiteral("folder");
-    skill.config = skill_folder::folderConfig(folderPath);
-    skill.enabled = 1;
-    skill.sortOrder = 0;
-    skill.deleted = 0;
-    skill.createTime = skill.updateTime = now;
-    return skill;
+    return skill_folder::newGlobalFolderSkill(name, description, folderPath, now);
 }
 
 std::optional<base::Json> SkillTabController::parseSkillConfig(const std::optional<QString> &config)

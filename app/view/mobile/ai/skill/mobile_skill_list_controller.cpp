@@ -10,8 +10,6 @@
 #include "agent/src/device/device_client.h"
 #include "agent/src/service/global_skill_manager.h"
 
-#include <QUuid>
-
 namespace tavrio {
 
 namespace text = mobile_skill_texts;
@@ -29,16 +27,7 @@ MobileSkillListController::~MobileSkillListController()
 agent::GlobalSkillEntity MobileSkillListController::newFolderSkill(const QString &folderPath, const QString &name,
                                                                    qint64 nowMs)
 {
-    agent::GlobalSkillEntity skill;
-    skill.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    skill.name = name;
-    skill.skillType = QStringLiteral("folder");
-    skill.config = skill_folder::folderConfig(folderPath);
-    skill.enabled = 1;
-    skill.sortOrder = 0;
-    skill.deleted = 0;
-    skill.createTime = skill.updateTime = nowMs;
-    return skill;
+    return skill_folder::newGlobalFolderSkill(name, std::nullopt, folderPath, nowMs);
 }
 
 std::optional<base::Json> MobileSkillListController::parseSkillConfig(const std::optional<QString> &config)
@@ -135,79 +124,74 @@ QCoro::Task<void> MobileSkillListController::loadSkills()
     updateView();
 }
 
-QCoro::Task<void> MobileSkillListController::addFolderSkill(QString folderPath, QString name)
+QCoro::Task<void> MobileSkillListController::_change(std::function<QCoro::Task<bool>()> store, QString done,
+                                                     QString failedPrefix)
 {
     QPointer<MobileSkillListController> self(this);
     try {
-        co_await _library().createSkill(newFolderSkill(folderPath, name, base::Clock::current().nowMs()));
-        if (!self)
+        // A store with nothing to change ends quietly, without a reload.
+        const bool stored = co_await store();
+        if (!self || !stored)
             co_return;
         co_await _sync.broadcastSkillsToAllDevices();
         if (!self)
             co_return;
         co_await loadSkills();
         if (self)
-            _toast(text::kAdded);
+            _toast(done);
     } catch (const std::exception &e) {
         if (self)
-            _toast(text::kAddFailed + base::errorMessage(e));
+            _toast(failedPrefix + base::errorMessage(e));
     }
+}
+
+QCoro::Task<void> MobileSkillListController::addFolderSkill(QString folderPath, QString name)
+{
+    return _change(
+        [this, folderPath, name]() -> QCoro::Task<bool> {
+            co_await _library().createSkill(newFolderSkill(folderPath, name, base::Clock::current().nowMs()));
+            co_return true;
+        },
+        text::kAdded, text::kAddFailed);
 }
 
 QCoro::Task<void> MobileSkillListController::updateFolderSkill(QString folderPath, QString name, QString uuid)
 {
-    QPointer<MobileSkillListController> self(this);
-    const auto it = std::find_if(_skills.cbegin(), _skills.cend(),
-                                 [&uuid](const agent::GlobalSkillEntity &s) { return s.uuid == uuid; });
-    std::optional<agent::GlobalSkillEntity> current;
-    if (it != _skills.cend())
-        current = *it;
-    try {
-        // A controller that never loaded (an edit page opened on its own)
-        // reads the record from the library.
-        if (!current && _loadCount == 0) {
-            current = co_await _library().getSkill(uuid);
-            if (!self)
-                co_return;
-        }
-        if (!current)
-            co_return;
-        agent::GlobalSkillEntity next = *current;
-        next.name = name;
-        next.config = skill_folder::folderConfig(folderPath);
-        next.updateTime = base::Clock::current().nowMs();
-        co_await _library().updateSkill(std::move(next));
-        if (!self)
-            co_return;
-        co_await _sync.broadcastSkillsToAllDevices();
-        if (!self)
-            co_return;
-        co_await loadSkills();
-        if (self)
-            _toast(text::kUpdated);
-    } catch (const std::exception &e) {
-        if (self)
-            _toast(text::kUpdateFailed + base::errorMessage(e));
-    }
+    std::optional<agent::GlobalSkillEntity> listed;
+    for (const agent::GlobalSkillEntity &s : _skills)
+        if (s.uuid == uuid)
+            listed = s;
+    return _change(
+        [this, folderPath, name, uuid, listed]() -> QCoro::Task<bool> {
+            QPointer<MobileSkillListController> self(this);
+            std::optional<agent::GlobalSkillEntity> current = listed;
+            // A controller that never loaded (an edit page opened on its own)
+            // reads the record from the library.
+            if (!current && _loadCount == 0) {
+                current = co_await _library().getSkill(uuid);
+                if (!self)
+                    co_return false;
+            }
+            if (!current)
+                co_return false;
+            agent::GlobalSkillEntity next = *current;
+            next.name = name;
+            next.config = skill_folder::folderConfig(folderPath);
+            next.updateTime = base::Clock::current().nowMs();
+            co_await _library().updateSkill(std::move(next));
+            co_return true;
+        },
+        text::kUpdated, text::kUpdateFailed);
 }
 
 QCoro::Task<void> MobileSkillListController::deleteSkill(QString uuid)
 {
-    QPointer<MobileSkillListController> self(this);
-    try {
-        co_await _library().deleteSkill(std::move(uuid));
-        if (!self)
-            co_return;
-        co_await _sync.broadcastSkillsToAllDevices();
-        if (!self)
-            co_return;
-        co_await loadSkills();
-        if (self)
-            _toast(text::kDeleted);
-    } catch (const std::exception &e) {
-        if (self)
-            _toast(text::kDeleteFailed + base::errorMessage(e));
-    }
+    return _change(
+        [this, uuid]() -> QCoro::Task<bool> {
+            co_await _library().deleteSkill(uuid);
+            co_return true;
+        },
+        text::kDeleted, text::kDeleteFailed);
 }
 
 QCoro::Task<std::optional<SkillArchiveResult>> MobileSkillListController::extractSkillZip(QString archivePath)

@@ -13,6 +13,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 #include <optional>
 
 namespace agent {
@@ -42,8 +44,7 @@ public:
                                        QObject *parent = nullptr);
     ~MobileSkillListController() override;
 
-    // A new Folder skill. Its uuid is random (version 4): the record travels
-    // to the other devices, where a time-based id could meet another's.
+    // A new Folder skill with a random (version 4) uuid and no description.
     static agent::GlobalSkillEntity newFolderSkill(const QString &folderPath, const QString &name, qint64 nowMs);
     static std::optional<base::Json> parseSkillConfig(const std::optional<QString> &config);
 
@@ -75,6 +76,8 @@ private:
     // The library, taken now when the start could not: a change must not
     // report success for a record it never stored.
     agent::GlobalSkillManagerImpl &_library();
+    // Stores, pushes, reloads and says so; a failure is a toast of its own.
+    QCoro::Task<void> _change(std::function<QCoro::Task<bool>()> store, QString done, QString failedPrefix);
     void _applyFilters();
     void _toast(const QString &text);
 

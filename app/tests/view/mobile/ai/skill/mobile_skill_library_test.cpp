@@ -274,6 +274,9 @@ TEST_F(MobileSkillLibraryTest, SkillFileIsFoundOnTheEmployeesRemoteDevice)
     EXPECT_TRUE(wait(skill_folder::holdsEntryFile(root + QStringLiteral("/with"), proxy)));
     EXPECT_FALSE(wait(skill_folder::holdsEntryFile(root + QStringLiteral("/without"), proxy)));
     EXPECT_FALSE(wait(skill_folder::holdsEntryFile(root + QStringLiteral("/missing"), proxy)));
+    // The proxy's start-up message sync ends before the device layer goes:
+    // the sync lock is taken in turn, so this waits for it.
+    wait(proxy->syncFromRemote());
 }
 
 // The routed phone window on device a, as the app shows the library.

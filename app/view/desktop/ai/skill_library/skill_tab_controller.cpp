@@ -8,8 +8,6 @@
 #include "agent/src/device/device_client.h"
 #include "agent/src/service/global_skill_manager.h"
 
-#include <QFileInfo>
-
 namespace tavrio {
 
 namespace {
@@ -209,19 +207,11 @@ QCoro::Task<void> SkillTabController::deleteSkill(QString uuid)
 QCoro::Task<std::optional<SkillArchiveResult>> SkillTabController::extractSkillZip(QString archivePath)
 {
     QPointer<SkillTabController> self(this);
-    if (!QFileInfo::exists(archivePath) || skillFolderNameOfArchive(archivePath).isEmpty())
-        co_return std::nullopt;
-    try {
-        agent::DeviceClient *client = _sync.agentClient();
-        // Without the device's skills folder there is nowhere safe to unpack.
-        if (!client || !client->isInitialized() || client->skillsDir().isEmpty())
-            throw base::Error(QStringLiteral("技能目录未就绪"));
-        co_return co_await extractSkillArchiveAsync(archivePath, {client->skillsDir(), std::nullopt});
-    } catch (const std::exception &e) {
+    co_return co_await unpackSkillArchive(archivePath, skill_folder::skillsDirOf(_sync.device()),
+                                          [self](const QString &error) {
         if (self)
-            _fail(kUnzipFailedPrefix, e);
-    }
-    co_return std::nullopt;
+            self->_fail(kUnzipFailedPrefix, base::Error(error));
+    });
 }
 
 QList<agent::GlobalSkillEntity> SkillTabController::filteredSkills() const

@@ -507,6 +507,21 @@ TEST_F(MobileSkillPagesTest, AUserAddsEditsAndDeletesAFolderSkill)
         waitUntil([&] { return library(b).size() == 1 && library(b)[0].name == QStringLiteral("翻译"); }, 10000));
 }
 
+TEST_F(MobileSkillPagesTest, ThePageMenuPullsTheOtherDevicesSkills)
+{
+    MobileSkillListPage *list = listPage();
+    ASSERT_TRUE(list);
+    wait(agent::GlobalSkillManagerImpl::getInstance(b).createSkill(
+        librarySkill(QStringLiteral("menu-b"), QStringLiteral("来自设备b"), QStringLiteral("folder"), 500)));
+    settle(100);
+    EXPECT_TRUE(list->tiles().isEmpty());
+    tap(list->menuButton());
+    chooseRow(text::kListTitle, text::kSyncRefresh);
+    ASSERT_TRUE(waitUntil([&] { return list->tiles().size() == 1; }, 10000));
+    EXPECT_EQ(list->tiles()[0]->skill().name, QStringLiteral("来自设备b"));
+    EXPECT_EQ(library(a).size(), 1);
+}
+
 TEST_F(MobileSkillPagesTest, AnEditPageOpenedWithoutAControllerStoresThroughItsOwn)
 {
     ASSERT_TRUE(listPage());

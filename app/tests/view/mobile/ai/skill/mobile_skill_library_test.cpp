@@ -15,6 +15,7 @@
 #include "app/view/mobile/widgets/mobile_action_sheet_row.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
+#include "app/view/mobile/widgets/mobile_pull_to_refresh.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTest>
@@ -520,6 +522,16 @@ TEST_F(MobileSkillPagesTest, ThePageMenuPullsTheOtherDevicesSkills)
     ASSERT_TRUE(waitUntil([&] { return list->tiles().size() == 1; }, 10000));
     EXPECT_EQ(list->tiles()[0]->skill().name, QStringLiteral("来自设备b"));
     EXPECT_EQ(library(a).size(), 1);
+
+    // Pulling the short list down pulls again.
+    wait(agent::GlobalSkillManagerImpl::getInstance(b).createSkill(
+        librarySkill(QStringLiteral("pull-b"), QStringLiteral("下拉同步"), QStringLiteral("folder"), 600)));
+    QWidget *viewport = list->list()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(200, 150));
+    for (int y = 150; y <= 150 + MobilePullToRefresh::kTrigger + 40; y += 20)
+        QTest::mouseMove(viewport, QPoint(200, y));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(200, 150 + MobilePullToRefresh::kTrigger + 40));
+    ASSERT_TRUE(waitUntil([&] { return list->tiles().size() == 2; }, 10000));
 }
 
 TEST_F(MobileSkillPagesTest, AnEditPageOpenedWithoutAControllerStoresThroughItsOwn)

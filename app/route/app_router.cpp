@@ -11,6 +11,7 @@
 #include "app/view/mobile/ai/chat/full_content/full_content_pages.h"
 #include "app/view/mobile/ai/message_tab/mobile_message_tab_pages.h"
 #include "app/view/mobile/ai/model_config/mobile_model_config_pages.h"
+#include "app/view/mobile/ai/skill/mobile_skill_pages.h"
 #include "app/view/mobile/devices/mobile_device_pages.h"
 #include "app/view/mobile/doc/mobile_doc_pages.h"
 #include "app/view/mobile/import/mobile_import_pages.h"
@@ -195,6 +196,7 @@ AppRouter &Routes::webRouter()
         mobile::registerFullContentPages();
         registerMobileMessageTabPages();
         registerMobileModelConfigPages();
+        registerMobileSkillPages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

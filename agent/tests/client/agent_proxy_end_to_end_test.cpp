@@ -258,6 +258,10 @@ TEST_P(RemoteAgentEndToEndTest, TopicEditsAndSpecClearingReachTheOtherDevicesAge
     EXPECT_EQ(items[0].content, QStringLiteral("- 销售\n- 库存"));
     EXPECT_EQ(items[0].employeeId, QStringLiteral("emp-1"));
     EXPECT_EQ(base::test::wait(cached->getTaskItemsByTopic(QStringLiteral("t1"))).size(), 1);
+    base::test::wait(cached->addTaskItem(QStringLiteral("t1"), QStringLiteral("写总结"), QString()));
+    const auto twoItems = base::test::wait(cached->getTaskItemsByTopic(QStringLiteral("t1")));
+    ASSERT_EQ(twoItems.size(), 2);
+    EXPECT_EQ(twoItems[1]["title"], "写总结") << "a new item goes last";
 
     base::test::wait(cached->updateTopicContent(QStringLiteral("t1"), QStringLiteral("月报"), QString()));
     const auto stored = base::test::wait(todos.findTopicByIdIncludingDeleted(QStringLiteral("t1")));

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace agent {
 
 namespace {
@@ -182,6 +184,9 @@ QCoro::Task<base::Json> AgentImpl::addTaskItem(QString topicId, QString title, Q
     item.title = std::move(title);
     item.content = std::move(content);
     item.createTime = item.updateTime = base::Clock::current().nowMs();
+    // Last in the topic's order, as a user adding it expects.
+    for (const TodoTaskItemEntity &other : co_await store.findTaskItemsByTopic(topicId))
+        item.sortOrder = std::max(item.sortOrder, other.sortOrder + 1);
     co_await store.saveTaskItem(item);
     co_await store.recalculateTopicStatus(topicId);
     if (self)

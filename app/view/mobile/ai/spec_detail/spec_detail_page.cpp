@@ -160,6 +160,8 @@ QWidget *SpecDetailPage::_buildContent()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *inner = new QWidget;
+    // As wide as the phone, whatever a Markdown view would like.
+    inner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(8);

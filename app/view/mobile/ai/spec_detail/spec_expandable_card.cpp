@@ -3,6 +3,7 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_menu.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_full_content_dialog.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_meta_chip.h"
+#include "app/view/mobile/ai/todo_detail/work_edit_fields.h"
 #include "app/view/mobile/task/item_row/mobile_task_item_glyph_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
@@ -82,13 +83,13 @@ SpecExpandableCard::SpecExpandableCard(const SpecItemData &spec, bool expanded, 
     row->setContentsMargins(12, 10, 4, 10);
     row->setSpacing(10);
     row->addWidget(_buildStatusIcon(), 0, Qt::AlignVCenter);
-    QFont titleFont = MobileKitStyle::font(14, QFont::Medium);
-    titleFont.setStrikeOut(isCompleted());
     auto *title = new MobileText(
-        spec.title, titleFont,
+        spec.title, MobileKitStyle::font(14, QFont::Medium),
         isCompleted() ? MobileRole(&MobileKitStyle::onSurfaceVariant) : MobileRole(&MobileKitStyle::onSurface), 2);
     title->setObjectName(QStringLiteral("specCardTitle"));
-    row->addWidget(title, 1);
+    if (isCompleted())
+        work_fields::strikeThrough(title);
+    row->addWidget(title, 1, Qt::AlignVCenter);
     if (!isCompleted()) {
         if (spec.priority == QLatin1String("high"))
             row->addWidget(badge(kHigh, k.error), 0, Qt::AlignVCenter);

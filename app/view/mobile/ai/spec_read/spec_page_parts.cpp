@@ -49,6 +49,8 @@ QWidget *markdownArea(std::shared_ptr<MarkdownViewerController> viewer, QWidget 
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *inner = new QWidget;
+    // As wide as the phone, whatever a Markdown view would like.
+    inner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);

@@ -1,5 +1,6 @@
 #include "app/view/mobile/ai/todo_detail/task_item_widget.h"
 
+#include "app/view/mobile/ai/todo_detail/work_edit_fields.h"
 #include "app/view/mobile/task/item_row/mobile_task_item_glyph_button.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/widgets/ai/markdown/markdown_content_viewer_view.h"
@@ -46,12 +47,12 @@ TaskItemWidget::TaskItemWidget(const TodoItemData &item, bool expanded, bool was
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    QFont titleFont = MobileKitStyle::font(14, QFont::Medium);
-    titleFont.setStrikeOut(done);
     auto *title = new MobileText(
-        item.title, titleFont,
+        item.title, MobileKitStyle::font(14, QFont::Medium),
         done ? MobileRole(&MobileKitStyle::onSurfaceVariant) : MobileRole(&MobileKitStyle::onSurface), 0, this);
     title->setObjectName(QStringLiteral("taskItemTitle"));
+    if (done)
+        work_fields::strikeThrough(title);
     texts->addWidget(title);
     if (withContent && !_expanded) {
         auto *preview = new MobileText(item.content, MobileKitStyle::font(13), &MobileKitStyle::onSurfaceVariant,

@@ -252,6 +252,8 @@ QWidget *TodoDetailPage::_buildContent()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *inner = new QWidget;
+    // As wide as the phone, whatever a Markdown view would like.
+    inner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 12, 0, 96);
     column->setSpacing(0);
@@ -277,12 +279,12 @@ QWidget *TodoDetailPage::_buildContent()
         head->addWidget(_descriptionField);
     } else {
         const bool done = ItemStatusConfig::isCompleted(topic.status);
-        QFont titleFont = MobileKitStyle::font(20, QFont::DemiBold);
-        titleFont.setStrikeOut(done);
         auto *title = new MobileText(
-            topic.title, titleFont,
+            topic.title, MobileKitStyle::font(20, QFont::DemiBold),
             done ? MobileRole(&MobileKitStyle::onSurfaceVariant) : MobileRole(&MobileKitStyle::onSurface), 0);
         title->setObjectName(QStringLiteral("topicTitle"));
+        if (done)
+            work_fields::strikeThrough(title);
         head->addWidget(title);
         if (!topic.description.isEmpty()) {
             auto *description = new MobileText(topic.description, MobileKitStyle::font(13),

@@ -1,12 +1,16 @@
 #include "app/view/mobile/ai/todo_detail/work_edit_fields.h"
 
 #include "app/view/mobile/widgets/mobile_kit_style.h"
+#include "app/view/mobile/widgets/mobile_text.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tavrio::work_fields {
 
@@ -69,7 +73,51 @@ protected:
     }
 };
 
+class StrikeOverlay final : public QWidget
+{
+public:
+    explicit StrikeOverlay(MobileText *text) : QWidget(text), _text(text)
+    {
+        setObjectName(QStringLiteral("strikeThrough"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        text->installEventFilter(this);
+        setGeometry(text->rect());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == _text && event->type() == QEvent::Resize)
+            setGeometry(_text->rect());
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(_text->colour(), 1));
+        const QFontMetrics metrics(_text->font());
+        const QStringList lines = _text->shownLines();
+        if (lines.isEmpty())
+            return;
+        // The text draws its lines from the top, each one line step high.
+        const double step = double(_text->heightForWidth(width())) / lines.size();
+        for (int i = 0; i < lines.size(); ++i) {
+            const double y = std::round(step * i + step / 2) + 0.5;
+            p.drawLine(QPointF(0, y), QPointF(std::min(width(), metrics.horizontalAdvance(lines[i])), y));
+        }
+    }
+
+private:
+    MobileText *_text;
+};
+
 } // namespace
+
+void strikeThrough(MobileText *text)
+{
+    if (text)
+        new StrikeOverlay(text);
+}
 
 QLineEdit *titleField(const QString &text, const QString &hint, double pixels)
 {

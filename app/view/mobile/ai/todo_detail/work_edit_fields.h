@@ -5,7 +5,15 @@
 class QLineEdit;
 class QPlainTextEdit;
 
+namespace tavrio {
+class MobileText;
+}
+
 namespace tavrio::work_fields {
+
+// Strikes a done title through. Drawn over the text, as the font's own
+// strike-out is lost where a fallback font draws the Chinese glyphs.
+void strikeThrough(MobileText *text);
 
 // A one-line title field over the page background with an underline.
 QLineEdit *titleField(const QString &text, const QString &hint, double pixels = 20);

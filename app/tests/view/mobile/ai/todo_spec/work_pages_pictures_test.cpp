@@ -41,6 +41,7 @@ TEST_F(WorkPagesTest, PicturesOfTheTodoAndSpecPages)
                QStringLiteral("支持 CSV 与 Excel"), {}, 1);
         r.spec(QStringLiteral("s3"), QStringLiteral("权限设计"), QStringLiteral("paused"), {}, {}, 2);
         r.spec(QStringLiteral("s4"), QStringLiteral("首页改版"), QStringLiteral("completed"), QStringLiteral("已上线"));
+        r.spec(QStringLiteral("s5"), QStringLiteral("接口限流"), QStringLiteral("pending"), {}, {}, 3);
 
         // Todo detail: view with an open item, edit mode, and a topic without items.
         open(QStringLiteral("/mobile/ai/todo-detail"), extra(QStringLiteral("topicId"), QStringLiteral("t1")));
@@ -92,7 +93,7 @@ TEST_F(WorkPagesTest, PicturesOfTheTodoAndSpecPages)
             return !read->controller()->isLoading() && v && !v->isLoading();
         }));
         png(QStringLiteral("mobile_spec_read"));
-        open(QStringLiteral("/mobile/ai/spec-read"), extra(QStringLiteral("specId"), QStringLiteral("s3")));
+        open(QStringLiteral("/mobile/ai/spec-read"), extra(QStringLiteral("specId"), QStringLiteral("s5")));
         ASSERT_TRUE(
             waitUntil([&] { return pageAs<SpecReadPage>() && !pageAs<SpecReadPage>()->controller()->isLoading(); }));
         png(QStringLiteral("mobile_spec_read_no_content"));

@@ -4,6 +4,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/view/mobile/ai/spec_detail/spec_expandable_card.h"
 #include "app/view/mobile/ai/todo_detail/work_confirm_dialog.h"
+#include "app/view/mobile/ai/todo_detail/work_page_parts.h"
 #include "app/view/mobile/search/mobile_text_button.h"
 #include "app/view/mobile/widgets/mobile_empty_state.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
@@ -110,13 +111,6 @@ void SpecDetailPage::rebuild()
     if (!layout())
         return;
     mobile::SpecDetailController *c = controller();
-    if (_scaffold) {
-        // Out of the page at once; deleted later, as one of its buttons may be
-        // the one whose click led here.
-        _scaffold->hide();
-        _scaffold->setParent(nullptr);
-        _scaffold->deleteLater();
-    }
     QPointer<mobile::SpecDetailController> guard(c);
     QPointer<SpecDetailPage> self(this);
     auto *refresh = new MobileIconButton(QStringLiteral("refresh"), kRefresh);
@@ -132,12 +126,7 @@ void SpecDetailPage::rebuild()
     options.title = c->title();
     options.actions = {refresh};
     options.body = _buildContent();
-    options.onBack = [self] {
-        if (self)
-            GlobalRouteHistoryService::instance().goBack(self);
-    };
-    _scaffold = new MobileSettingsScaffold(options);
-    layout()->addWidget(_scaffold);
+    work_pages::replaceScaffold(this, _scaffold, options);
 }
 
 QWidget *SpecDetailPage::_buildContent()
@@ -154,17 +143,8 @@ QWidget *SpecDetailPage::_buildContent()
         return new MobileEmptyState(QStringLiteral("description"), kEmpty, QString());
 
     const MobileKitStyle k = MobileKitStyle::current();
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *inner = new QWidget;
-    // As wide as the phone, whatever a Markdown view would like.
-    inner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(16, 8, 16, 24);
-    column->setSpacing(8);
+    QVBoxLayout *column = nullptr;
+    QScrollArea *scroll = work_pages::scrollColumn(column, QMargins(16, 8, 16, 24), 8);
     const auto section =
         [&](const QString &label, const QList<SpecItemData> &specs, const QString &icon, const QColor &colour) {
         if (specs.isEmpty())
@@ -194,8 +174,6 @@ QWidget *SpecDetailPage::_buildContent()
         }
     }
     column->addStretch(1);
-    scroll->setWidget(inner);
-    inner->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -6,6 +6,7 @@
 #include "app/view/mobile/ai/spec_read/spec_page_parts.h"
 #include "app/view/mobile/ai/todo_detail/work_confirm_dialog.h"
 #include "app/view/mobile/ai/todo_detail/work_edit_fields.h"
+#include "app/view/mobile/ai/todo_detail/work_page_parts.h"
 #include "app/view/mobile/search/mobile_text_button.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_settings_scaffold.h"
@@ -39,24 +40,12 @@ void SpecEditPage::rebuild()
 {
     if (!layout())
         return;
-    if (_scaffold) {
-        // Out of the page at once; deleted later, as one of its buttons may be
-        // the one whose click led here.
-        _scaffold->hide();
-        _scaffold->setParent(nullptr);
-        _scaffold->deleteLater();
-    }
     QPointer<SpecEditPage> self(this);
     MobileSettingsScaffold::Options options;
     options.title = controller()->isEditing() ? kEditTitle : kTitle;
     options.actions = _buildActions();
     options.body = _buildBody();
-    options.onBack = [self] {
-        if (self)
-            GlobalRouteHistoryService::instance().goBack(self);
-    };
-    _scaffold = new MobileSettingsScaffold(options);
-    layout()->addWidget(_scaffold);
+    work_pages::replaceScaffold(this, _scaffold, options);
     if (_contentField)
         _contentField->setFocus(Qt::OtherFocusReason);
 }
@@ -67,23 +56,16 @@ QList<QWidget *> SpecEditPage::_buildActions()
     QPointer<SpecEditController> guard(c);
     QPointer<SpecEditPage> self(this);
     if (c->isEditing()) {
-        auto *cancel = new MobileTextButton(kCancel);
-        cancel->setEnabled(!c->isSaving());
-        connect(cancel, &QAbstractButton::clicked, this, [guard] {
+        return work_pages::editActions(
+            c->isSaving(),
+            [guard] {
             if (guard)
                 guard->cancelEdit();
-        });
-        if (c->isSaving()) {
-            auto *spinner = new MobileSpinner(18);
-            spinner->setAccessibleName(QStringLiteral("保存中"));
-            return {cancel, spinner};
-        }
-        auto *save = new MobileTextButton(kSave);
-        connect(save, &QAbstractButton::clicked, this, [guard] {
+            },
+            [guard] {
             if (guard)
                 content::startDetached(guard->save(), kTag + QStringLiteral("save"));
         });
-        return {cancel, save};
     }
     if (!c->spec())
         return {};

@@ -3,6 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/view/mobile/ai/todo_detail/work_page_parts.h"
 #include "app/widgets/app/toast.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
@@ -57,13 +58,7 @@ QCoro::Task<void> SpecPageController::_loadSpec(QWidget *page)
         maps << co_await completed;
         if (!self)
             co_return;
-        std::optional<base::Json> found;
-        for (const base::Json &m : std::as_const(maps)) {
-            if (m.is_object() && m.value("id", std::string()) == base::toStd(_specId)) {
-                found = m;
-                break;
-            }
-        }
+        const std::optional<base::Json> found = work_pages::findById(maps, _specId);
         if (!found) {
             _toast(kNotFound);
         } else {

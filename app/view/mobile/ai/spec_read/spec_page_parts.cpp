@@ -1,6 +1,7 @@
 #include "app/view/mobile/ai/spec_read/spec_page_parts.h"
 
 #include "app/view/mobile/ai/spec_read/spec_page_controller.h"
+#include "app/view/mobile/ai/todo_detail/work_page_parts.h"
 #include "app/view/mobile/widgets/mobile_empty_state.h"
 #include "app/view/mobile/widgets/mobile_spinner.h"
 #include "app/view/mobile/widgets/mobile_text.h"
@@ -43,25 +44,14 @@ QWidget *metaRow(const SpecItemData &spec, const QString &age)
 
 QWidget *markdownArea(std::shared_ptr<MarkdownViewerController> viewer, QWidget *above)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *inner = new QWidget;
-    // As wide as the phone, whatever a Markdown view would like.
-    inner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    QVBoxLayout *column = nullptr;
+    QScrollArea *scroll = work_pages::scrollColumn(column, QMargins(16, 16, 16, 16), 12);
     if (above)
         column->addWidget(above);
     auto *markdown = new MarkdownContentViewerView(std::move(viewer));
     markdown->setAccessibleName(QStringLiteral("规格内容"));
     column->addWidget(markdown);
     column->addStretch(1);
-    scroll->setWidget(inner);
-    inner->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -6,6 +6,7 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_detail_controller.h"
 #include "app/view/mobile/ai/spec_read/spec_page_parts.h"
 #include "app/view/mobile/ai/todo_detail/work_confirm_dialog.h"
+#include "app/view/mobile/ai/todo_detail/work_page_parts.h"
 #include "app/view/mobile/note/mobile_note_text_button.h"
 #include "app/view/mobile/widgets/mobile_icon_box.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
@@ -46,13 +47,6 @@ void SpecReadPage::rebuild()
 {
     if (!layout())
         return;
-    if (_scaffold) {
-        // Out of the page at once; deleted later, as one of its buttons may be
-        // the one whose click led here.
-        _scaffold->hide();
-        _scaffold->setParent(nullptr);
-        _scaffold->deleteLater();
-    }
     QPointer<SpecReadPage> self(this);
     auto *menu = new MobileIconButton(QStringLiteral("more_vert"), kMenu);
     menu->setToolTip(kMenu);
@@ -67,12 +61,7 @@ void SpecReadPage::rebuild()
     options.titlePixels = 16;
     options.actions = {menu};
     options.body = _buildContent();
-    options.onBack = [self] {
-        if (self)
-            GlobalRouteHistoryService::instance().goBack(self);
-    };
-    _scaffold = new MobileSettingsScaffold(options);
-    layout()->addWidget(_scaffold);
+    work_pages::replaceScaffold(this, _scaffold, options);
 }
 
 QWidget *SpecReadPage::_buildContent()

@@ -8,6 +8,7 @@
 #include "app/view/mobile/ai/todo_detail/todo_progress_bar.h"
 #include "app/view/mobile/ai/todo_detail/work_confirm_dialog.h"
 #include "app/view/mobile/ai/todo_detail/work_edit_fields.h"
+#include "app/view/mobile/ai/todo_detail/work_page_parts.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/note/mobile_note_text_button.h"
 #include "app/view/mobile/search/mobile_text_button.h"
@@ -99,25 +100,12 @@ void TodoDetailPage::rebuild()
         return;
     TodoDetailPageController *c = controller();
     const bool editing = c->isEditing();
-    if (_scaffold) {
-        // The fields' texts live in the controller, so the new ones start with
-        // them. Out of the page at once; deleted later, as one of its buttons may be
-        // the one whose click led here.
-        _scaffold->hide();
-        _scaffold->setParent(nullptr);
-        _scaffold->deleteLater();
-    }
+    // The fields' texts live in the controller, so the new ones start with them.
     MobileSettingsScaffold::Options options;
     options.title = editing ? kEditTitle : kTitle;
     options.actions = _buildActions();
     options.body = _buildContent();
-    QPointer<TodoDetailPage> self(this);
-    options.onBack = [self] {
-        if (self)
-            GlobalRouteHistoryService::instance().goBack(self);
-    };
-    _scaffold = new MobileSettingsScaffold(options);
-    layout()->addWidget(_scaffold);
+    work_pages::replaceScaffold(this, _scaffold, options);
     _fab->setVisible(!editing && !c->isLoading() && c->topic().has_value());
     _fab->raise();
     _placeFab();
@@ -142,26 +130,16 @@ QList<QWidget *> TodoDetailPage::_buildActions()
     QPointer<TodoDetailPage> self(this);
     QList<QWidget *> actions;
     if (c->isEditing()) {
-        auto *cancel = new MobileTextButton(kCancel);
-        cancel->setEnabled(!c->isSaving());
-        connect(cancel, &QAbstractButton::clicked, this, [guard] {
+        return work_pages::editActions(
+            c->isSaving(),
+            [guard] {
             if (guard)
                 guard->cancelEdit();
+            },
+            [guard] {
+            if (guard)
+                content::startDetached(guard->save(), kTag + QStringLiteral("save"));
         });
-        actions << cancel;
-        if (c->isSaving()) {
-            auto *spinner = new MobileSpinner(18);
-            spinner->setAccessibleName(QStringLiteral("保存中"));
-            actions << spinner;
-        } else {
-            auto *save = new MobileTextButton(kSave);
-            connect(save, &QAbstractButton::clicked, this, [guard] {
-                if (guard)
-                    content::startDetached(guard->save(), kTag + QStringLiteral("save"));
-            });
-            actions << save;
-        }
-        return actions;
     }
     if (const auto &topic = c->topic()) {
         auto *box = new QWidget;
@@ -246,17 +224,8 @@ QWidget *TodoDetailPage::_buildContent()
     const bool editing = c->isEditing();
     const MobileKitStyle k = MobileKitStyle::current();
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *inner = new QWidget;
-    // As wide as the phone, whatever a Markdown view would like.
-    inner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 12, 0, 96);
-    column->setSpacing(0);
+    QVBoxLayout *column = nullptr;
+    QScrollArea *scroll = work_pages::scrollColumn(column, QMargins(0, 12, 0, 96), 0);
     auto *head = new QVBoxLayout;
     head->setContentsMargins(16, 0, 16, 12);
     head->setSpacing(10);
@@ -305,8 +274,6 @@ QWidget *TodoDetailPage::_buildContent()
     column->addWidget(divider());
     column->addWidget(c->items().isEmpty() ? _buildNoTasks() : _buildTaskList());
     column->addStretch(1);
-    scroll->setWidget(inner);
-    inner->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -3,6 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/record_list.h"
+#include "app/view/mobile/ai/todo_detail/work_page_parts.h"
 #include "app/widgets/app/toast.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
@@ -85,13 +86,7 @@ QCoro::Task<void> TodoDetailPageController::_loadData()
         maps << co_await completed;
         if (!self)
             co_return;
-        std::optional<base::Json> found;
-        for (const base::Json &m : std::as_const(maps)) {
-            if (m.is_object() && m.value("id", std::string()) == base::toStd(_topicId)) {
-                found = m;
-                break;
-            }
-        }
+        const std::optional<base::Json> found = work_pages::findById(maps, _topicId);
         if (!found) {
             _toast(kNotFound);
         } else {

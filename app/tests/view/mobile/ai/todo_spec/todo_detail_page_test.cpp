@@ -147,7 +147,8 @@ TEST_F(TodoDetailPageTest, StatusCycleAddAndDeleteReachTheAgentAndMoveTheProgres
     EXPECT_EQ(items.last().title, QStringLiteral("复盘会议"));
     EXPECT_EQ(items.last().content, QStringLiteral("- 准备议程"));
     ASSERT_TRUE(waitUntil([&] { return p->controller()->items().size() == 5 && !p->controller()->isLoading(); }));
-    EXPECT_EQ(progressText(p), QStringLiteral("4/5 已完成")) << "the page loaded again after the add";
+    EXPECT_TRUE(waitUntil([&] { return progressText(p) == QStringLiteral("4/5 已完成"); }))
+        << "the page loaded again after the add";
 }
 
 // Save writes the texts as typed; a refused save says so and keeps edit mode;

@@ -1,7 +1,6 @@
 #include "app/view/mobile/ai/spec_detail/spec_detail_page.h"
 
 #include "app/service/content/content_support.h"
-#include "app/service/nav/global_route_history_service.h"
 #include "app/view/mobile/ai/spec_detail/spec_expandable_card.h"
 #include "app/view/mobile/ai/todo_detail/work_confirm_dialog.h"
 #include "app/view/mobile/ai/todo_detail/work_page_parts.h"

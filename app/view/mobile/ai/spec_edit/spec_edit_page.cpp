@@ -1,16 +1,12 @@
 #include "app/view/mobile/ai/spec_edit/spec_edit_page.h"
 
 #include "app/service/content/content_support.h"
-#include "app/service/nav/global_route_history_service.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_detail_controller.h"
 #include "app/view/mobile/ai/spec_read/spec_page_parts.h"
 #include "app/view/mobile/ai/todo_detail/work_confirm_dialog.h"
 #include "app/view/mobile/ai/todo_detail/work_edit_fields.h"
 #include "app/view/mobile/ai/todo_detail/work_page_parts.h"
-#include "app/view/mobile/search/mobile_text_button.h"
-#include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_settings_scaffold.h"
-#include "app/view/mobile/widgets/mobile_spinner.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 
 #include <QPlainTextEdit>
@@ -69,20 +65,15 @@ QList<QWidget *> SpecEditPage::_buildActions()
     }
     if (!c->spec())
         return {};
-    auto *remove = new MobileIconButton(QStringLiteral("delete"), kDelete);
-    remove->setIconColour(MobileKitStyle::current().error);
-    remove->setToolTip(kDelete);
-    connect(remove, &QAbstractButton::clicked, this, [self] {
+    return work_pages::viewActions(
+        [self] {
         if (self)
             content::startDetached(self->_showDeleteConfirm(), kTag + QStringLiteral("delete"));
-    });
-    auto *edit = new MobileIconButton(QStringLiteral("edit"), kEdit);
-    edit->setToolTip(kEdit);
-    connect(edit, &QAbstractButton::clicked, this, [guard] {
+        },
+        [guard] {
         if (guard)
             guard->enterEditMode();
     });
-    return {remove, edit};
 }
 
 QWidget *SpecEditPage::_buildBody()

@@ -78,20 +78,13 @@ QCoro::Task<void> SpecPageController::_loadSpec(QWidget *page)
 
 QCoro::Task<void> SpecPageController::deleteSpec()
 {
-    QPointer<SpecPageController> self(this);
-    try {
-        if (!_agentProxy)
+    QPointer<agent::CachedAgentProxy> proxy = _agentProxy;
+    const QString id = _specId;
+    co_await work_pages::deleteAndLeave(context(), [proxy, id]() -> QCoro::Task<void> {
+        if (!proxy)
             throw base::Error(kNoAgent);
-        co_await _agentProxy->deleteSpec(_specId);
-        if (!self)
-            co_return;
-        _toast(kDeleted);
-        if (QWidget *page = context())
-            GlobalRouteHistoryService::instance().goBack(page);
-    } catch (const std::exception &) {
-        if (self)
-            _toast(kDeleteFailed);
-    }
+        co_await proxy->deleteSpec(id);
+    });
 }
 
 void SpecPageController::openEditPage()

@@ -1,7 +1,6 @@
 #include "app/view/mobile/ai/spec_read/spec_read_page.h"
 
 #include "app/service/content/content_support.h"
-#include "app/service/nav/global_route_history_service.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_menu.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_detail_controller.h"
 #include "app/view/mobile/ai/spec_read/spec_page_parts.h"

@@ -1,7 +1,6 @@
 #include "app/view/mobile/ai/todo_detail/todo_detail_page.h"
 
 #include "app/service/content/content_support.h"
-#include "app/service/nav/global_route_history_service.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_menu.h"
 #include "app/view/mobile/ai/todo_detail/task_item_widget.h"
 #include "app/view/mobile/ai/todo_detail/todo_add_task_dialog.h"
@@ -11,9 +10,7 @@
 #include "app/view/mobile/ai/todo_detail/work_page_parts.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/note/mobile_note_text_button.h"
-#include "app/view/mobile/search/mobile_text_button.h"
 #include "app/view/mobile/widgets/mobile_empty_state.h"
-#include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_settings_scaffold.h"
 #include "app/view/mobile/widgets/mobile_spinner.h"
 #include "app/view/mobile/widgets/mobile_text.h"
@@ -159,20 +156,15 @@ QList<QWidget *> TodoDetailPage::_buildActions()
         boxLayout->addWidget(status, 0, Qt::AlignCenter);
         actions << box;
     }
-    auto *remove = new MobileIconButton(QStringLiteral("delete"), kDelete);
-    remove->setIconColour(MobileKitStyle::current().error);
-    remove->setToolTip(kDelete);
-    connect(remove, &QAbstractButton::clicked, this, [self] {
+    actions << work_pages::viewActions(
+        [self] {
         if (self)
             content::startDetached(self->_showDeleteConfirm(), kTag + QStringLiteral("delete"));
-    });
-    auto *edit = new MobileIconButton(QStringLiteral("edit"), kEdit);
-    edit->setToolTip(kEdit);
-    connect(edit, &QAbstractButton::clicked, this, [guard] {
+        },
+        [guard] {
         if (guard)
             guard->enterEditMode();
     });
-    actions << remove << edit;
     return actions;
 }
 

@@ -1,7 +1,6 @@
 #include "app/view/mobile/ai/todo_detail/todo_detail_page_controller.h"
 
 #include "app/service/content/content_support.h"
-#include "app/service/nav/global_route_history_service.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/record_list.h"
 #include "app/view/mobile/ai/todo_detail/work_page_parts.h"
 #include "app/widgets/app/toast.h"
@@ -189,18 +188,13 @@ QCoro::Task<void> TodoDetailPageController::toggleTopicStatus(QString status)
 
 QCoro::Task<void> TodoDetailPageController::deleteTopic()
 {
-    QPointer<TodoDetailPageController> self(this);
-    try {
-        co_await _proxy().deleteTopic(_topicId);
-        if (!self)
-            co_return;
-        _toast(kDeleted);
-        if (QWidget *page = context())
-            GlobalRouteHistoryService::instance().goBack(page);
-    } catch (const std::exception &) {
-        if (self)
-            _toast(kDeleteFailed);
-    }
+    QPointer<agent::CachedAgentProxy> proxy = _agentProxy;
+    const QString id = _topicId;
+    co_await work_pages::deleteAndLeave(context(), [proxy, id]() -> QCoro::Task<void> {
+        if (!proxy)
+            throw base::Error(QStringLiteral("Agent 未初始化"));
+        co_await proxy->deleteTopic(id);
+    });
 }
 
 void TodoDetailPageController::enterEditMode()

@@ -2,7 +2,13 @@
 
 #include "app/service/nav/global_route_history_service.h"
 #include "app/view/mobile/search/mobile_text_button.h"
+#include "app/view/mobile/widgets/mobile_icon_button.h"
+#include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_spinner.h"
+#include "app/widgets/app/toast.h"
+
+#include "base/console.h"
+#include "base/error.h"
 
 #include <QLayout>
 #include <QScrollArea>
@@ -71,6 +77,32 @@ QList<QWidget *> editActions(bool saving, std::function<void()> cancel, std::fun
     auto *saveButton = new MobileTextButton(QStringLiteral("保存"));
     QObject::connect(saveButton, &QAbstractButton::clicked, saveButton, std::move(save));
     return {cancelButton, saveButton};
+}
+
+QList<QWidget *> viewActions(std::function<void()> remove, std::function<void()> edit)
+{
+    auto *removeButton = new MobileIconButton(QStringLiteral("delete"), QStringLiteral("删除"));
+    removeButton->setIconColour(MobileKitStyle::current().error);
+    removeButton->setToolTip(removeButton->accessibleName());
+    QObject::connect(removeButton, &QAbstractButton::clicked, removeButton, std::move(remove));
+    auto *editButton = new MobileIconButton(QStringLiteral("edit"), QStringLiteral("编辑"));
+    editButton->setToolTip(editButton->accessibleName());
+    QObject::connect(editButton, &QAbstractButton::clicked, editButton, std::move(edit));
+    return {removeButton, editButton};
+}
+
+QCoro::Task<void> deleteAndLeave(QPointer<QWidget> page, std::function<QCoro::Task<void>()> request)
+{
+    bool deleted = false;
+    try {
+        co_await request();
+        deleted = true;
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("[WorkPages] 删除失败: ") + base::errorMessage(e));
+    }
+    Toast::show(page, deleted ? QStringLiteral("已删除") : QStringLiteral("删除失败"));
+    if (deleted && page)
+        GlobalRouteHistoryService::instance().goBack(page);
 }
 
 } // namespace tavrio::work_pages

@@ -4,6 +4,8 @@
 
 #include "base/json_util.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QList>
 #include <QMargins>
 #include <QPointer>
@@ -29,5 +31,12 @@ QScrollArea *scrollColumn(QVBoxLayout *&column, const QMargins &margins, int spa
 // The edit mode's "取消" and "保存"; while saving "取消" is off and a spinner
 // stands in for "保存".
 QList<QWidget *> editActions(bool saving, std::function<void()> cancel, std::function<void()> save);
+
+// The view mode's red waste bin "删除" and pencil "编辑".
+QList<QWidget *> viewActions(std::function<void()> remove, std::function<void()> edit);
+
+// Runs a deletion: "已删除" and back out of `page` once the agent deleted,
+// "删除失败" and the page stays when it did not.
+QCoro::Task<void> deleteAndLeave(QPointer<QWidget> page, std::function<QCoro::Task<void>()> request);
 
 } // namespace tavrio::work_pages

@@ -264,6 +264,25 @@ TEST_F(TodoDetailPageTest, OnlyItemsWithContentOpenAndCloseOnATap)
     EXPECT_FALSE(row(p, QStringLiteral("i1"))->preview());
 }
 
+// Every control of the page is reached with Tab and named by what it shows.
+TEST_F(TodoDetailPageTest, TabReachesEveryControlByItsName)
+{
+    seedFive();
+    TodoDetailPage *p = openTopic(QStringLiteral("t1"));
+    ASSERT_TRUE(p);
+    shell->window.activateWindow();
+    button(TodoDetailPage::kStatusMenu, p)->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 40; ++i) {
+        if (QWidget *f = QApplication::focusWidget())
+            reached << f->accessibleName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (const QString &name : {TodoDetailPage::kStatusMenu, TodoDetailPage::kDelete, TodoDetailPage::kEdit,
+                                QStringLiteral("写总结"), mobile::TaskItemWidget::kDelete, TodoDetailPage::kAddTask})
+        EXPECT_TRUE(reached.contains(name)) << name.toStdString() << " not in " << reached.join(u',').toStdString();
+}
+
 TEST(TodoDetailFormatTime, AgeReadsInWholeUnits)
 {
     const QTimeZone zone("Asia/Shanghai");

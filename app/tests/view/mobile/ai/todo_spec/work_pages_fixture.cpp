@@ -265,4 +265,11 @@ QString WorkPagesTest::png(const QString &name)
     return shell->savePng(&shell->window, name);
 }
 
+QString WorkPagesTest::dialogPng(DesktopDialogHost *host, const QString &name)
+{
+    MobileShellFixture::settle();
+    waitUntil([] { return false; }, 300);
+    return shell->savePng(host, name);
+}
+
 } // namespace tavrio::test

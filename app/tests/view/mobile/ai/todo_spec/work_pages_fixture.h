@@ -105,6 +105,8 @@ protected:
     static QStringList menuTexts();
     static void closePopups();
     QString png(const QString &name);
+    // A dialog as it stands over the window.
+    QString dialogPng(DesktopDialogHost *host, const QString &name);
 
     base::FixedClock clock{kNow * 1000};
     std::unique_ptr<MobileShellFixture> shell;

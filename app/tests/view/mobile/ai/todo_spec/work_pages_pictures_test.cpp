@@ -6,12 +6,15 @@
 #include "app/view/mobile/ai/spec_read/spec_read_page.h"
 #include "app/view/mobile/ai/todo_detail/task_item_widget.h"
 #include "app/view/mobile/ai/todo_detail/todo_detail_page.h"
+#include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/widgets/ai/markdown/markdown_content_viewer_view.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 
 #include "base/testing/wait.h"
 #include "base/variant_json.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 
 namespace tavrio::test {
 namespace {
@@ -55,6 +58,19 @@ TEST_F(WorkPagesTest, PicturesOfTheTodoAndSpecPages)
         }));
         const QString view = png(QStringLiteral("mobile_todo_detail_view"));
         EXPECT_TRUE(QFileInfo::exists(view)) << view.toStdString();
+        // The add dialog and the delete confirmation over the page.
+        tap(todo->addButton());
+        DesktopDialogHost *add = openDialog();
+        ASSERT_TRUE(add);
+        type(add->findChild<QLineEdit *>(), QStringLiteral("复盘会议"));
+        dialogPng(add, QStringLiteral("mobile_todo_add_task_dialog"));
+        add->dismiss();
+        tap(button(TodoDetailPage::kDelete, todo));
+        DesktopDialogHost *confirm = openDialog();
+        ASSERT_TRUE(confirm);
+        dialogPng(confirm, QStringLiteral("mobile_todo_delete_confirm"));
+        confirm->dismiss();
+        waitUntil([] { return false; }, 100);
         todo->controller()->enterEditMode();
         png(QStringLiteral("mobile_todo_detail_edit"));
         open(QStringLiteral("/mobile/ai/todo-detail"), extra(QStringLiteral("topicId"), QStringLiteral("t2")));

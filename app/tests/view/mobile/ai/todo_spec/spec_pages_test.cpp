@@ -220,24 +220,32 @@ TEST_F(SpecPagesTest, ReadPageStatusPickerAndMissingSpecs)
     EXPECT_EQ(local->records.storedSpec("s1")->status, QStringLiteral("paused"));
     EXPECT_EQ(Toast::lastMessage(), SpecReadController::kStatusChanged);
 
-    // The agent lists paused specs in neither list, so it is not found again.
+    // The agent lists paused specs in neither list, so it is not found again;
+    // without an agent nothing is asked.
     struct Case
     {
         const char *what;
         QString route;
         QString id;
+        bool withProxy;
+        QString toast;
     };
-    for (const Case &c : {Case{"paused", QStringLiteral("/mobile/ai/spec-read"), QStringLiteral("s1")},
-                          Case{"unknown", QStringLiteral("/mobile/ai/spec-edit"), QStringLiteral("nope")}}) {
+    for (const Case &c : {Case{"paused", QStringLiteral("/mobile/ai/spec-read"), QStringLiteral("s1"), true,
+                               SpecPageController::kNotFound},
+                          Case{"unknown", QStringLiteral("/mobile/ai/spec-edit"), QStringLiteral("nope"), true,
+                               SpecPageController::kNotFound},
+                          Case{"no agent", QStringLiteral("/mobile/ai/spec-read"), QStringLiteral("s2"), false,
+                               SpecPageController::kNoAgent}}) {
         SCOPED_TRACE(c.what);
-        open(c.route, extra(QStringLiteral("specId"), c.id));
-        ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == SpecPageController::kNotFound; }));
+        open(c.route, extra(QStringLiteral("specId"), c.id, c.withProxy));
+        ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == c.toast; }));
         bool missing = false;
         ASSERT_TRUE(waitUntil([&] {
             for (QWidget *w : page()->findChildren<QWidget *>())
                 missing = missing || (w->isVisible() && w->accessibleName() == SpecPageController::kNotFound);
             return missing;
         }));
+        Toast::show(nullptr, QStringLiteral("-"));
         open(QStringLiteral("/mobile"), {});
     }
 

@@ -100,6 +100,19 @@ TEST_F(SpecPagesTest, StatusTapAndRefreshReloadFromTheAgent)
     tap(p->refreshButton());
     ASSERT_TRUE(waitUntil([&] { return p->card(QStringLiteral("s5")) != nullptr; }));
     EXPECT_EQ(sections(p), (QStringList{QStringLiteral("进行中 (2)"), QStringLiteral("未开始 (1)")}));
+
+    // "编辑" in a card's menu opens that spec's edit page.
+    tap(p->card(QStringLiteral("s1"))->menuButton());
+    ASSERT_TRUE(menuEntry(mobile::SpecExpandableCard::kEdit));
+    EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("编辑"), QStringLiteral("阅读全文"),
+                                        QStringLiteral("保存到笔记"), QStringLiteral("删除")}));
+    tap(menuEntry(mobile::SpecExpandableCard::kEdit));
+    SpecEditPage *edit = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        edit = pageAs<SpecEditPage>();
+        return edit && edit->controller()->spec();
+    }));
+    EXPECT_EQ(edit->controller()->specId(), QStringLiteral("s1"));
 }
 
 // "清除全部历史" asks first; confirmed, the agent drops its completed specs.

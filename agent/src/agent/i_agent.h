@@ -102,6 +102,8 @@ public:
     virtual QCoro::Task<void> updateTaskItemStatus(QString taskId, QString status) = 0;
     virtual QCoro::Task<void> updateTaskItemContent(QString taskId, std::optional<QString> title,
                                                     std::optional<QString> content) = 0;
+    // The new item's map; refused for a topic this employee does not have.
+    virtual QCoro::Task<base::Json> addTaskItem(QString topicId, QString title, QString content) = 0;
     virtual QCoro::Task<void> deleteTaskItem(QString taskId) = 0;
     virtual QCoro::Task<void> reorderTaskItems(QStringList taskItemIds) = 0;
     virtual QCoro::Task<QList<base::Json>> getActiveSpecs() = 0;

@@ -8,6 +8,8 @@
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/stores/spec_store.h"
+#include "agent/src/persistence/stores/todo_store.h"
 #include "agent/src/rpc/remote_call_manager.h"
 #include "agent/src/rpc/remote_call_server.h"
 #include "agent/src/rpc/rpc_protocol.h"
@@ -218,6 +220,73 @@ TEST_P(RemoteAgentEndToEndTest, PermissionAnsweredThroughTheCachedProxyReachesTh
     EXPECT_FALSE(agent->getPendingPermissionRequest());
     // The optimistic row stays in this device's store under the client's id.
     EXPECT_TRUE(base::test::wait(MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a")).getMessage(QStringLiteral("m1"))));
+}
+
+// Adding an item, changing a topic's texts and clearing completed specs reach
+// the agent of the other device, and a topic it does not have is refused.
+TEST_P(RemoteAgentEndToEndTest, TopicEditsAndSpecClearingReachTheOtherDevicesAgent)
+{
+    const TodoStore todos(DatabaseManager::getInstance(QStringLiteral("dev-b")));
+    const SpecStore specs(DatabaseManager::getInstance(QStringLiteral("dev-b")));
+    TodoTopicEntity topic;
+    topic.id = QStringLiteral("t1");
+    topic.employeeId = QStringLiteral("emp-1");
+    topic.title = QStringLiteral("周报");
+    base::test::wait(todos.saveTopic(topic));
+    TodoTopicEntity foreign = topic;
+    foreign.id = QStringLiteral("t-other");
+    foreign.employeeId = QStringLiteral("emp-2");
+    base::test::wait(todos.saveTopic(foreign));
+    for (const char *id : {"s-done", "s-open"}) {
+        SpecItemEntity spec;
+        spec.id = QString::fromLatin1(id);
+        spec.employeeId = QStringLiteral("emp-1");
+        spec.title = spec.id;
+        spec.status = spec.id == QLatin1String("s-done") ? QStringLiteral("completed") : QStringLiteral("draft");
+        base::test::wait(specs.save(spec));
+    }
+    cached = std::make_unique<CachedAgentProxy>(QStringLiteral("dev-b"), QStringLiteral("emp-1"),
+                                                MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a")),
+                                                CachedAgentProxy::SessionSummarySynced(), remote);
+    base::test::wait(cached->initialize());
+
+    base::test::wait(
+        cached->addTaskItem(QStringLiteral("t1"), QStringLiteral("收集数据"), QStringLiteral("- 销售\n- 库存")));
+    const auto items = base::test::wait(todos.findTaskItemsByTopic(QStringLiteral("t1")));
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].title, QStringLiteral("收集数据"));
+    EXPECT_EQ(items[0].content, QStringLiteral("- 销售\n- 库存"));
+    EXPECT_EQ(items[0].employeeId, QStringLiteral("emp-1"));
+    EXPECT_EQ(base::test::wait(cached->getTaskItemsByTopic(QStringLiteral("t1"))).size(), 1);
+    base::test::wait(cached->addTaskItem(QStringLiteral("t1"), QStringLiteral("写总结"), QString()));
+    const auto twoItems = base::test::wait(cached->getTaskItemsByTopic(QStringLiteral("t1")));
+    ASSERT_EQ(twoItems.size(), 2);
+    EXPECT_EQ(twoItems[1]["title"], "写总结") << "a new item goes last";
+
+    base::test::wait(cached->updateTopicContent(QStringLiteral("t1"), QStringLiteral("月报"), QString()));
+    const auto stored = base::test::wait(todos.findTopicByIdIncludingDeleted(QStringLiteral("t1")));
+    EXPECT_EQ(stored->title, QStringLiteral("月报"));
+    EXPECT_EQ(stored->description, QString()) << "an empty description is written, not skipped";
+
+    // Another employee's topic and one that is gone are refused, and nothing is written.
+    base::test::wait(todos.softDeleteTopic(QStringLiteral("t1")));
+    for (const char *id : {"t-other", "t1", "nope"}) {
+        SCOPED_TRACE(id);
+        EXPECT_THROW(base::test::wait(cached->addTaskItem(QString::fromLatin1(id), QStringLiteral("x"), QString())),
+                     std::exception);
+        EXPECT_THROW(
+            base::test::wait(cached->updateTopicContent(QString::fromLatin1(id), QStringLiteral("x"), std::nullopt)),
+            std::exception);
+    }
+    EXPECT_EQ(base::test::wait(todos.findTopicByIdIncludingDeleted(QStringLiteral("t-other")))->title,
+              QStringLiteral("周报"));
+    EXPECT_EQ(base::test::wait(todos.findTaskItemsByTopic(QStringLiteral("t-other"))).size(), 0);
+
+    base::test::wait(cached->clearCompletedSpecs());
+    EXPECT_TRUE(base::test::wait(cached->getCompletedSpecs()).isEmpty());
+    const auto active = base::test::wait(cached->getActiveSpecs());
+    ASSERT_EQ(active.size(), 1);
+    EXPECT_EQ(active[0]["id"], "s-open");
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, RemoteAgentEndToEndTest, ::testing::Values(Transport::inProcess, Transport::lan),

@@ -16,10 +16,10 @@ namespace {
 
 using base::Json;
 
-TEST(AgentRpcMethodsTest, CatalogueHolds77UniqueAgentMethodsAndTheStreamMethodApart)
+TEST(AgentRpcMethodsTest, CatalogueHolds78UniqueAgentMethodsAndTheStreamMethodApart)
 {
     const auto &methods = agentRpcMethods();
-    EXPECT_EQ(methods.size(), 77u);
+    EXPECT_EQ(methods.size(), 78u);
     QSet<QString> names;
     int sent = 0;
     for (const AgentRpcMethod &method : methods) {
@@ -27,8 +27,8 @@ TEST(AgentRpcMethodsTest, CatalogueHolds77UniqueAgentMethodsAndTheStreamMethodAp
         names.insert(method.name);
         sent += method.sentByProxy ? 1 : 0;
     }
-    EXPECT_EQ(names.size(), 77);
-    EXPECT_EQ(sent, 46);
+    EXPECT_EQ(names.size(), 78);
+    EXPECT_EQ(sent, 49);
     EXPECT_FALSE(names.contains(agent_rpc_method::readFileStream));
     EXPECT_EQ(agent_rpc_method::readFileStream, rpc_protocol::streamMethod);
     // Max seq and session messages share one record.

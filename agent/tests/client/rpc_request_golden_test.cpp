@@ -69,6 +69,8 @@ TEST(RpcRequestGoldens, TodoAndSpecRequests)
       "taskId": "i-1", "status": "completed"})");
     checkFullAndEmpty<UpdateTaskItemContentRequest>("rpc_update_task_content", R"({"employeeId": "e-1",
       "taskId": "i-1", "title": "任务", "content": "内容"})");
+    checkFullAndEmpty<AddTaskItemRequest>("rpc_add_task", R"({"employeeId": "e-1", "topicId": "t-1",
+      "title": "任务", "content": "内容"})");
     checkFullAndEmpty<DeleteTaskItemRequest>("rpc_delete_task", R"({"employeeId": "e-1", "taskId": "i-1"})");
     checkFullAndEmpty<ReorderTaskItemsRequest>("rpc_reorder_tasks", R"({"employeeId": "e-1",
       "taskItemIds": ["i-2", "i-1"]})");

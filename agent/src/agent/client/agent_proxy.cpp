@@ -564,6 +564,16 @@ QCoro::Task<void> AgentProxy::updateTopicStatus(QString topicId, QString status)
     co_await _rpc().updateTopicStatus({_employeeId, topicId, status});
 }
 
+QCoro::Task<void> AgentProxy::updateTopicContent(QString topicId, std::optional<QString> title,
+                                                 std::optional<QString> description)
+{
+    if (_local()) {
+        co_await _localAgent->updateTopicContent(topicId, std::move(title), std::move(description));
+        co_return;
+    }
+    co_await _rpc().updateTopicContent({_employeeId, topicId, std::move(title), std::move(description)});
+}
+
 QCoro::Task<QList<Json>> AgentProxy::getTaskItemsByTopic(QString topicId)
 {
     if (_local())
@@ -578,6 +588,15 @@ QCoro::Task<void> AgentProxy::updateTaskItemStatus(QString taskId, QString statu
         co_return;
     }
     co_await _rpc().updateTaskItemStatus({_employeeId, taskId, status});
+}
+
+QCoro::Task<void> AgentProxy::addTaskItem(QString topicId, QString title, QString content)
+{
+    if (_local()) {
+        co_await _localAgent->addTaskItem(topicId, title, content);
+        co_return;
+    }
+    resultOf(co_await _rpc().addTaskItem({_employeeId, topicId, title, content}));
 }
 
 QCoro::Task<void> AgentProxy::deleteTaskItem(QString taskId)
@@ -628,6 +647,15 @@ QCoro::Task<void> AgentProxy::deleteSpec(QString specId)
         co_return;
     }
     co_await _rpc().deleteSpec({_employeeId, specId});
+}
+
+QCoro::Task<void> AgentProxy::clearCompletedSpecs()
+{
+    if (_local()) {
+        co_await _localAgent->clearCompletedSpecs();
+        co_return;
+    }
+    co_await _rpc().clearCompletedSpecs({_employeeId});
 }
 
 // ---- File operations ----

@@ -109,14 +109,18 @@ public:
     QCoro::Task<void> clearCompletedTopics();
     QCoro::Task<void> deleteTopic(QString topicId);
     QCoro::Task<void> updateTopicStatus(QString topicId, QString status);
+    QCoro::Task<void> updateTopicContent(QString topicId, std::optional<QString> title,
+                                         std::optional<QString> description);
     QCoro::Task<QList<base::Json>> getTaskItemsByTopic(QString topicId);
     QCoro::Task<void> updateTaskItemStatus(QString taskId, QString status);
+    QCoro::Task<void> addTaskItem(QString topicId, QString title, QString content);
     QCoro::Task<void> deleteTaskItem(QString taskId);
     QCoro::Task<QList<base::Json>> getActiveSpecs();
     QCoro::Task<QList<base::Json>> getCompletedSpecs(int limit = 50);
     QCoro::Task<void> updateSpecStatus(QString specId, QString status);
     QCoro::Task<void> updateSpecContent(QString specId, QString content);
     QCoro::Task<void> deleteSpec(QString specId);
+    QCoro::Task<void> clearCompletedSpecs();
 
     // The agent's record of its file operations.
     QCoro::Task<QList<base::Json>> getFileOperations();

@@ -118,6 +118,15 @@ public:
     QCoro::Task<void> clearCompletedTopics() { return _proxy->clearCompletedTopics(); }
     QCoro::Task<void> updateTaskItemStatus(QString id, QString status) { return _proxy->updateTaskItemStatus(id, status); }
     QCoro::Task<void> deleteTaskItem(QString id) { return _proxy->deleteTaskItem(id); }
+    QCoro::Task<void> addTaskItem(QString topicId, QString title, QString content)
+    {
+        return _proxy->addTaskItem(topicId, title, content);
+    }
+    QCoro::Task<void> updateTopicContent(QString id, std::optional<QString> title, std::optional<QString> description)
+    {
+        return _proxy->updateTopicContent(id, title, description);
+    }
+    QCoro::Task<void> clearCompletedSpecs() { return _proxy->clearCompletedSpecs(); }
     std::optional<QString> getCurrentProjectUuid() const { return _proxy->getCurrentProjectUuid(); }
     QCoro::Task<std::optional<QString>> getCurrentProjectUuidAsync() { return _proxy->getCurrentProjectUuidAsync(); }
     QCoro::Task<void> setProject(std::optional<ProjectData> project) { return _proxy->setProject(std::move(project)); }

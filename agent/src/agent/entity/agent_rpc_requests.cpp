@@ -237,6 +237,8 @@ TAVRIO_RPC_RECORD(UpdateTaskItemStatusRequest, employee<R>, requiredText("taskId
                   requiredText("status", &R::status))
 TAVRIO_RPC_RECORD(UpdateTaskItemContentRequest, employee<R>, requiredText("taskId", &R::taskId),
                   omitText("title", &R::title), omitText("content", &R::content))
+TAVRIO_RPC_RECORD(AddTaskItemRequest, employee<R>, requiredText("topicId", &R::topicId),
+                  requiredText("title", &R::title), text("content", &R::content))
 TAVRIO_RPC_RECORD(DeleteTaskItemRequest, employee<R>, requiredText("taskId", &R::taskId))
 TAVRIO_RPC_RECORD(ReorderTaskItemsRequest, employee<R>, idList("taskItemIds", &R::taskItemIds))
 TAVRIO_RPC_RECORD(GetCompletedSpecsRequest, employee<R>, integer("limit", &R::limit))

@@ -256,6 +256,15 @@ struct UpdateTaskItemContentRequest
     TAVRIO_RPC_REQUEST_MAP_FORM(UpdateTaskItemContentRequest)
 };
 
+struct AddTaskItemRequest
+{
+    QString employeeId;
+    QString topicId;
+    QString title;
+    QString content;
+    TAVRIO_RPC_REQUEST_MAP_FORM(AddTaskItemRequest)
+};
+
 struct DeleteTaskItemRequest
 {
     QString employeeId;

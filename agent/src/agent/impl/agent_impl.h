@@ -137,6 +137,7 @@ public:
     QCoro::Task<void> updateTaskItemStatus(QString taskId, QString status) override;
     QCoro::Task<void> updateTaskItemContent(QString taskId, std::optional<QString> title,
                                                     std::optional<QString> content) override;
+    QCoro::Task<base::Json> addTaskItem(QString topicId, QString title, QString content) override;
     QCoro::Task<void> deleteTaskItem(QString taskId) override;
     QCoro::Task<void> reorderTaskItems(QStringList taskItemIds) override;
     QCoro::Task<QList<base::Json>> getActiveSpecs() override;

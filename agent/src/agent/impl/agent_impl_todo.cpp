@@ -4,7 +4,13 @@
 #include "agent/src/persistence/stores/spec_store.h"
 #include "agent/src/persistence/stores/todo_store.h"
 
+#include "base/clock.h"
+#include "base/error.h"
+
 #include <QPointer>
+#include <QUuid>
+
+#include <algorithm>
 
 namespace agent {
 
@@ -47,6 +53,15 @@ TodoStore todoStore(const QString &deviceId)
 SpecStore specStore(const QString &deviceId)
 {
     return SpecStore(DatabaseManager::getInstance(deviceId));
+}
+
+// A caller on another device names the topic: one that is gone or another
+// employee's is refused rather than written as if it were there.
+QCoro::Task<void> requireOwnTopic(const TodoStore &store, QString topicId, QString employeeId)
+{
+    const auto topic = co_await store.findTopicByIdIncludingDeleted(topicId);
+    if (!topic || topic->deleted != 0 || topic->employeeId != employeeId)
+        throw base::Error(QStringLiteral("待办主题不存在: ") + topicId);
 }
 
 } // namespace
@@ -96,7 +111,9 @@ QCoro::Task<void> AgentImpl::updateTopicContent(QString topicId, std::optional<Q
                                                 std::optional<QString> description)
 {
     QPointer<AgentImpl> self(this);
-    co_await todoStore(_deviceId).updateTopicContent(topicId, std::move(title), std::move(description));
+    const TodoStore store = todoStore(_deviceId);
+    co_await requireOwnTopic(store, topicId, _employeeId);
+    co_await store.updateTopicContent(topicId, std::move(title), std::move(description));
     if (self)
         self->_emitEvent(AgentEventType::todoTopicChanged,
                          base::Json{{"action", "updated"}, {"topicId", base::toStd(topicId)}});
@@ -153,6 +170,31 @@ QCoro::Task<void> AgentImpl::updateTaskItemContent(QString taskId, std::optional
     if (self)
         self->_emitEvent(AgentEventType::todoTaskItemChanged,
                          base::Json{{"action", "updated"}, {"taskId", base::toStd(taskId)}});
+}
+
+QCoro::Task<base::Json> AgentImpl::addTaskItem(QString topicId, QString title, QString content)
+{
+    QPointer<AgentImpl> self(this);
+    const TodoStore store = todoStore(_deviceId);
+    co_await requireOwnTopic(store, topicId, _employeeId);
+    TodoTaskItemEntity item;
+    item.id = QStringLiteral("task_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    item.employeeId = _employeeId;
+    item.topicId = topicId;
+    item.title = std::move(title);
+    item.content = std::move(content);
+    item.createTime = item.updateTime = base::Clock::current().nowMs();
+    // Last in the topic's order, as a user adding it expects.
+    for (const TodoTaskItemEntity &other : co_await store.findTaskItemsByTopic(topicId))
+        item.sortOrder = std::max(item.sortOrder, other.sortOrder + 1);
+    co_await store.saveTaskItem(item);
+    co_await store.recalculateTopicStatus(topicId);
+    if (self)
+        self->_emitEvent(AgentEventType::todoTaskItemChanged, base::Json{{"action", "added"},
+                                                                         {"taskId", base::toStd(item.id)},
+                                                                         {"topicId", base::toStd(topicId)},
+                                                                         {"title", base::toStd(item.title)}});
+    co_return item.toMap();
 }
 
 QCoro::Task<void> AgentImpl::deleteTaskItem(QString taskId)

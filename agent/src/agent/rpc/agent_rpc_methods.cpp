@@ -53,7 +53,7 @@ const std::vector<AgentRpcMethod> &agentRpcMethods()
         {m::getAllTopics, G::todos, QStringLiteral("GetAllTopicsRequest"), false},
         {m::getCompletedTopics, G::todos, QStringLiteral("GetCompletedTopicsRequest"), true},
         {m::getTodoStats, G::todos, QStringLiteral("GetTodoStatsRequest"), false},
-        {m::updateTopicContent, G::todos, QStringLiteral("UpdateTopicContentRequest"), false},
+        {m::updateTopicContent, G::todos, QStringLiteral("UpdateTopicContentRequest"), true},
         {m::deleteTopic, G::todos, QStringLiteral("DeleteTopicRequest"), true},
         {m::updateTopicStatus, G::todos, QStringLiteral("UpdateTopicStatusRequest"), true},
         {m::reorderTopics, G::todos, QStringLiteral("ReorderTopicsRequest"), false},
@@ -61,6 +61,7 @@ const std::vector<AgentRpcMethod> &agentRpcMethods()
         {m::getTaskItemsByTopic, G::todos, QStringLiteral("GetTaskItemsByTopicRequest"), true},
         {m::updateTaskItemStatus, G::todos, QStringLiteral("UpdateTaskItemStatusRequest"), true},
         {m::updateTaskItemContent, G::todos, QStringLiteral("UpdateTaskItemContentRequest"), false},
+        {m::addTaskItem, G::todos, QStringLiteral("AddTaskItemRequest"), true},
         {m::deleteTaskItem, G::todos, QStringLiteral("DeleteTaskItemRequest"), true},
         {m::reorderTaskItems, G::todos, QStringLiteral("ReorderTaskItemsRequest"), false},
 
@@ -70,7 +71,7 @@ const std::vector<AgentRpcMethod> &agentRpcMethods()
         {m::updateSpecStatus, G::specs, QStringLiteral("UpdateSpecStatusRequest"), true},
         {m::updateSpecContent, G::specs, QStringLiteral("UpdateSpecContentRequest"), true},
         {m::deleteSpec, G::specs, QStringLiteral("DeleteSpecRequest"), true},
-        {m::clearCompletedSpecs, G::specs, QStringLiteral("ClearCompletedSpecsRequest"), false},
+        {m::clearCompletedSpecs, G::specs, QStringLiteral("ClearCompletedSpecsRequest"), true},
         {m::reorderSpecs, G::specs, QStringLiteral("ReorderSpecsRequest"), false},
 
         {m::getFileOperations, G::fileOperations, QStringLiteral("GetFileOperationsRequest"), true},

@@ -64,6 +64,7 @@ inline const QString clearCompletedTopics = QStringLiteral("agentClearCompletedT
 inline const QString getTaskItemsByTopic = QStringLiteral("agentGetTaskItemsByTopic");
 inline const QString updateTaskItemStatus = QStringLiteral("agentUpdateTaskItemStatus");
 inline const QString updateTaskItemContent = QStringLiteral("agentUpdateTaskItemContent");
+inline const QString addTaskItem = QStringLiteral("agentAddTaskItem");
 inline const QString deleteTaskItem = QStringLiteral("agentDeleteTaskItem");
 inline const QString reorderTaskItems = QStringLiteral("agentReorderTaskItems");
 // Specs.

@@ -139,6 +139,11 @@ QCoro::Task<base::Json> AgentRpcUtil::deleteTopic(const DeleteTopicRequest &requ
     return _invoker(agent_rpc_method::deleteTopic, request.toMap());
 }
 
+QCoro::Task<base::Json> AgentRpcUtil::updateTopicContent(const UpdateTopicContentRequest &request) const
+{
+    return _invoker(agent_rpc_method::updateTopicContent, request.toMap());
+}
+
 QCoro::Task<base::Json> AgentRpcUtil::updateTopicStatus(const UpdateTopicStatusRequest &request) const
 {
     return _invoker(agent_rpc_method::updateTopicStatus, request.toMap());
@@ -157,6 +162,11 @@ QCoro::Task<base::Json> AgentRpcUtil::getTaskItemsByTopic(const GetTaskItemsByTo
 QCoro::Task<base::Json> AgentRpcUtil::updateTaskItemStatus(const UpdateTaskItemStatusRequest &request) const
 {
     return _invoker(agent_rpc_method::updateTaskItemStatus, request.toMap());
+}
+
+QCoro::Task<base::Json> AgentRpcUtil::addTaskItem(const AddTaskItemRequest &request) const
+{
+    return _invoker(agent_rpc_method::addTaskItem, request.toMap());
 }
 
 QCoro::Task<base::Json> AgentRpcUtil::deleteTaskItem(const DeleteTaskItemRequest &request) const
@@ -187,6 +197,11 @@ QCoro::Task<base::Json> AgentRpcUtil::updateSpecContent(const UpdateSpecContentR
 QCoro::Task<base::Json> AgentRpcUtil::deleteSpec(const DeleteSpecRequest &request) const
 {
     return _invoker(agent_rpc_method::deleteSpec, request.toMap());
+}
+
+QCoro::Task<base::Json> AgentRpcUtil::clearCompletedSpecs(const ClearCompletedSpecsRequest &request) const
+{
+    return _invoker(agent_rpc_method::clearCompletedSpecs, request.toMap());
 }
 
 QCoro::Task<base::Json> AgentRpcUtil::getFileOperations(const GetFileOperationsRequest &request) const

@@ -418,6 +418,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
         co_await a.updateTaskItemContent(r.taskId, r.title, r.content);
         co_return success;
     });
+    TAVRIO_ON_AGENT(m::addTaskItem, AddTaskItemRequest, {
+        co_return Json{{"task", co_await a.addTaskItem(r.topicId, r.title, r.content)}};
+    });
     TAVRIO_ON_AGENT(m::deleteTaskItem, DeleteTaskItemRequest, {
         co_await a.deleteTaskItem(r.taskId);
         co_return success;

@@ -17,7 +17,8 @@ QCoro::Task<void> ChatViewController::addPendingFile(QString)
 
 void ChatViewController::removePendingFile(const QString &fileId)
 {
-    _pendingFiles.removeIf([&](const QVariantMap &entry) { return entry.value(QStringLiteral("fileId")).toString() == fileId; });
+    _pendingFiles.removeIf(
+        [&](const QVariantMap &entry) { return entry.value(QStringLiteral("fileId")).toString() == fileId; });
     Q_EMIT pendingFilesChanged();
 }
 

@@ -18,7 +18,10 @@ QFont badgeFont()
 MobileSessionUnreadBadge::MobileSessionUnreadBadge(int count, QWidget *parent)
     : QWidget(parent), _text(SessionUnreadBadge::textFor(count))
 {
-    setVisible(!_text.isEmpty());
+    // Only hidden, never shown here: a parentless widget that is shown opens a
+    // window of its own, which takes the activation from the app's window.
+    if (_text.isEmpty())
+        hide();
     setAccessibleName(_text.isEmpty() ? QString() : QStringLiteral("%1 条未读").arg(_text));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

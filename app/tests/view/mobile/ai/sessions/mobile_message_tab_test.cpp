@@ -150,7 +150,7 @@ TEST_F(MobileMessageTab, SearchFabAndSessionsOpenTheirPagesFromEachSubTab)
     storeConversation(QStringLiteral("e-chat"), QStringLiteral("客服助手"), 2, now - 1000);
     MobileAiMessagePage *page = openTab();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return page->sessionListPage()->tile(QStringLiteral("e-chat")) != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return tileShown(QStringLiteral("e-chat")); }, 10000));
     png(QStringLiteral("mobile_message_tab_sessions"));
 
     // A card opens its chat, keyed by the session (the employee) id.
@@ -199,7 +199,8 @@ TEST_F(MobileMessageTab, EveryControlIsNamedAndReachedWithTab)
     storeConversation(QStringLiteral("e-key"), QStringLiteral("键盘助手"), 1, QDateTime::currentMSecsSinceEpoch());
     MobileAiMessagePage *page = openTab();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return page->sessionListPage()->tile(QStringLiteral("e-key")) != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return tileShown(QStringLiteral("e-key")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "building the cards leaves the window active";
     page->menuButton()->setFocus(Qt::TabFocusReason);
     QStringList reached;
     for (int i = 0; i < 7; ++i) {
@@ -213,8 +214,9 @@ TEST_F(MobileMessageTab, EveryControlIsNamedAndReachedWithTab)
         EXPECT_TRUE(reached.contains(name)) << name.toStdString() << " not in " << reached.join(u',').toStdString();
 
     // Space on a focused card opens its chat, as a tap does.
-    page->sessionListPage()->tile(QStringLiteral("e-key"))->setFocus(Qt::TabFocusReason);
-    ASSERT_NE(window.focusWidget(), nullptr);
+    MobileSessionTile *card = page->sessionListPage()->tile(QStringLiteral("e-key"));
+    card->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(window.focusWidget(), card);
     QTest::keyClick(window.focusWidget(), Qt::Key_Space);
     settle(30);
     ASSERT_FALSE(pushes.isEmpty());

@@ -93,7 +93,7 @@ TEST_F(MobileSessionList, CardsShowWhoWhatAndWhenAndTheMenuPinsAndUnpinsInTheSto
     storeConversation(QStringLiteral("e-weekly"), QStringLiteral("周报助手"), 3, now - 5000);
     storeConversation(QStringLiteral("e-code"), QStringLiteral("coder"), 1, now - 20000);
     ASSERT_TRUE(openTab());
-    ASSERT_TRUE(waitUntil([&] { return tileIds().size() == 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return tileIds().size() == 3 && allTilesShown(); }, 10000));
     EXPECT_EQ(tileIds(),
               (QStringList{QStringLiteral("e-pinned"), QStringLiteral("e-weekly"), QStringLiteral("e-code")}));
     EXPECT_EQ(sessions()->banner(), nullptr) << "a connected LAN needs no banner";
@@ -156,7 +156,7 @@ TEST_F(MobileSessionList, UnreadBadgesAndInitialsFollowTheStoredSessions)
     for (int i = 0; i < cases.size(); ++i)
         storeConversation(QString::fromLatin1(cases[i].id), cases[i].name, cases[i].unread, now - 1000 * (i + 1));
     ASSERT_TRUE(openTab());
-    ASSERT_TRUE(waitUntil([&] { return tileIds().size() == cases.size(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return tileIds().size() == cases.size() && allTilesShown(); }, 10000));
     for (const Case &c : cases) {
         MobileSessionTile *t = tile(QString::fromLatin1(c.id));
         ASSERT_NE(t, nullptr) << c.id;
@@ -218,6 +218,13 @@ TEST(MobileSessionAvatar, APictureThatDoesNotLoadShowsTheInitial)
     }
 }
 
+TEST(MobileSessionUnreadBadge, ACountOpensNoWindowOfItsOwnBeforeTheCardHoldsIt)
+{
+    MobileSessionUnreadBadge badge(7);
+    EXPECT_FALSE(badge.isVisible());
+    EXPECT_FALSE(badge.testAttribute(Qt::WA_WState_Created)) << "no window is made for it";
+}
+
 TEST_F(MobileSessionList, DeletingAsksFirstAndOnlyDeleteRemovesTheSession)
 {
     setLanEnabled(true);
@@ -225,7 +232,7 @@ TEST_F(MobileSessionList, DeletingAsksFirstAndOnlyDeleteRemovesTheSession)
     storeConversation(QStringLiteral("e-keep"), QStringLiteral("保留助手"), 0, now - 2000);
     storeConversation(QStringLiteral("e-gone"), QStringLiteral("删除助手"), 2, now - 1000);
     ASSERT_TRUE(openTab());
-    ASSERT_TRUE(waitUntil([&] { return tileIds().size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return tileIds().size() == 2 && allTilesShown(); }, 10000));
 
     const auto ask = [&] {
         longPress(QStringLiteral("e-gone"));

@@ -105,6 +105,24 @@ QStringList MobileSessionsTest::tileIds() const
     return out;
 }
 
+bool MobileSessionsTest::tileShown(const QString &id) const
+{
+    MobileSessionListPage *page = sessions();
+    MobileSessionTile *t = page ? page->tile(id) : nullptr;
+    return t && t->isVisible();
+}
+
+bool MobileSessionsTest::allTilesShown() const
+{
+    MobileSessionListPage *page = sessions();
+    if (!page)
+        return false;
+    for (MobileSessionTile *t : page->tiles())
+        if (!t->isVisible())
+            return false;
+    return true;
+}
+
 void MobileSessionsTest::tap(QWidget *widget)
 {
     ASSERT_TRUE(widget);

@@ -36,6 +36,10 @@ protected:
     MobileAiMessagePage *tab() const;
     MobileSessionListPage *sessions() const;
     QStringList tileIds() const;
+    // Whether the card (every card) is on show: a card added to a shown list
+    // appears only once the event loop runs again, and takes no key or tap before.
+    bool tileShown(const QString &id) const;
+    bool allTilesShown() const;
 
     static void tap(QWidget *widget);
     // The sheet or dialog on show, once it shows.

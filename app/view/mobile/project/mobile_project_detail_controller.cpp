@@ -60,11 +60,14 @@ QCoro::Task<void> MobileProjectDetailController::updateProject(ZoltProject proje
 {
     QPointer<MobileProjectDetailController> self(this);
     try {
-        const agent::ProjectEntity record = agentProjectFromZoltProject(
+        agent::ProjectEntity record = agentProjectFromZoltProject(
             project, AgentProjectFeed::currentSpaceId(), project.title.value_or(QString()).trimmed(),
             projectOptionalText(project.description.value_or(QString())),
             projectOptionalText(project.workPath.value_or(QString())),
             projectOptionalText(project.gitUrl.value_or(QString())));
+        // The page shows the uuid lower-cased; the row keeps the spelling it is stored under.
+        if (record.uuid.compare(_projectUuid, Qt::CaseInsensitive) == 0)
+            record.uuid = _projectUuid;
         co_await _feed.projectManager().updateProject(record);
         if (!self)
             co_return;

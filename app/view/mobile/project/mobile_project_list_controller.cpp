@@ -31,6 +31,7 @@ void MobileProjectListController::onDidUpdateWidget(QWidget *context, ui_kit::Mv
     MvcContextController::onDidUpdateWidget(context, old);
     if (auto *previous = qobject_cast<MobileProjectListController *>(old)) {
         _projects = previous->_projects;
+        _storedUuids = previous->_storedUuids;
         _loading = previous->_loading;
     }
 }
@@ -51,9 +52,13 @@ QCoro::Task<void> MobileProjectListController::loadProjects()
         if (!self)
             co_return;
         QList<ZoltProject> projects;
-        for (const agent::ProjectEntity &record : records)
+        QHash<QString, QString> stored;
+        for (const agent::ProjectEntity &record : records) {
             projects.append(zoltProjectFromAgentProject(record));
+            stored.insert(projects.last().uuid, record.uuid);
+        }
         _projects = std::move(projects);
+        _storedUuids = std::move(stored);
     } catch (const std::exception &e) {
         base::printLine(AgentProjectFeed::kLoadFailedPrefix + base::errorMessage(e));
     }
@@ -68,7 +73,7 @@ QCoro::Task<void> MobileProjectListController::deleteProject(QStringList uuids)
     QPointer<MobileProjectListController> self(this);
     try {
         for (const QString &uuid : uuids) {
-            co_await _feed.deleteProjectWithSync(uuid);
+            co_await _feed.deleteProjectWithSync(storedUuid(uuid));
             if (!self)
                 co_return;
         }

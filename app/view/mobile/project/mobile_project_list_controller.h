@@ -4,6 +4,7 @@
 #include "app/service/project/agent_project_feed.h"
 #include "ui_kit/utils/mvc/mvc_controller.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -26,6 +27,9 @@ public:
     const QList<ZoltProject> &projects() const { return _projects; }
     bool isLoading() const override { return _loading; }
     AgentProjectFeed &feed() { return _feed; }
+    // The uuid as the store spells it for a shown (lower-cased) one: the store
+    // compares case-sensitively, so deletes and the detail page need it.
+    QString storedUuid(const QString &shownUuid) const { return _storedUuids.value(shownUuid, shownUuid); }
 
     void onInitState(QWidget *context, ui_kit::MvcViewBase *state) override;
     void onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old) override;
@@ -38,6 +42,7 @@ public:
 private:
     AgentProjectFeed _feed;
     QList<ZoltProject> _projects;
+    QHash<QString, QString> _storedUuids;
     bool _loading = false;
 };
 

@@ -122,11 +122,9 @@ void MobileProjectListPage::rebuild()
     MobileProjectListController *c = controller();
     if (c->isLoading())
         _stack->setCurrentWidget(_loading);
-    else if (c->projects().isEmpty())
-        _stack->setCurrentWidget(_empty->parentWidget());
     else {
         rebuildCards();
-        _stack->setCurrentWidget(_list);
+        _stack->setCurrentWidget(c->projects().isEmpty() ? _empty->parentWidget() : static_cast<QWidget *>(_list));
     }
     placeFab();
 }
@@ -140,7 +138,7 @@ void MobileProjectListPage::rebuildCards()
     }
     QPointer<MobileProjectListPage> self(this);
     for (const ZoltProject &project : controller()->projects()) {
-        const QString uuid = project.uuid;
+        const QString uuid = controller()->storedUuid(project.uuid);
         auto *card = new MobileProjectCard(project, formatDateTime(project.createTime), [self, uuid] {
             if (self)
                 GlobalRouteHistoryService::instance().push(
@@ -192,7 +190,7 @@ QCoro::Task<void> MobileProjectListPage::showProjectActions(ZoltProject project)
     open.icon = QStringLiteral("folder_open");
     open.title = kOpen;
     open.subtitle = kOpenHint;
-    open.onTap = [self, uuid = project.uuid] {
+    open.onTap = [self, uuid = controller()->storedUuid(project.uuid)] {
         if (self)
             GlobalRouteHistoryService::instance().push(
                 self, NavigationHelper::createPageItem(QStringLiteral("/mobile/project/detail"),

@@ -111,8 +111,12 @@ MobileProjectConfigPage::MobileProjectConfigPage(MobileProjectConfigController *
 
 MobileProjectConfigPage::~MobileProjectConfigPage()
 {
-    if (!_finished && _onResult)
+    if (_finished)
+        return;
+    _finished = true;
+    if (_onResult)
         _onResult(std::nullopt);
+    Q_EMIT closed();
 }
 
 QCoro::Task<std::optional<MobileProjectConfigResult>> MobileProjectConfigPage::open(
@@ -131,7 +135,7 @@ QCoro::Task<std::optional<MobileProjectConfigResult>> MobileProjectConfigPage::o
         co_return std::nullopt;
     }
     if (!*done)
-        co_await qCoro(page.data(), &QObject::destroyed);
+        co_await qCoro(page.data(), &MobileProjectConfigPage::closed);
     co_return *result;
 }
 
@@ -217,6 +221,11 @@ void MobileProjectConfigPage::build()
     formColumn->addWidget(_buildEditFooter());
     _stack->addWidget(_formArea);
     column->addWidget(_stack, 1);
+    setTabOrder(_name, _description);
+    setTabOrder(_description, _workPath);
+    setTabOrder(_workPath, _gitUrl);
+    setTabOrder(_gitUrl, _cancel);
+    setTabOrder(_cancel, _save);
     followTheme(this, [self] {
         if (self)
             field::restyle(self);
@@ -299,11 +308,6 @@ QWidget *MobileProjectConfigPage::_buildEditFooter()
     });
     row->addWidget(cancel, 1);
     row->addWidget(_save, 1);
-    setTabOrder(_name, _description);
-    setTabOrder(_description, _workPath);
-    setTabOrder(_workPath, _gitUrl);
-    setTabOrder(_gitUrl, cancel);
-    setTabOrder(cancel, _save);
     return footer;
 }
 

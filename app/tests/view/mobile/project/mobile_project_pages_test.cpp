@@ -1,7 +1,11 @@
+#include "app/route/app_router.h"
+#include "app/service/nav/global_route_history_service.h"
+#include "app/service/nav/navigation_helper.h"
 #include "app/tests/view/desktop/ai/employee/employee_lan_fixture.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_editable_text.h"
 #include "app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.h"
+#include "app/view/mobile/main/mobile_ai_team_controller.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/project/mobile_project_card.h"
 #include "app/view/mobile/project/mobile_project_create_page.h"
@@ -124,7 +128,9 @@ protected:
     void SetUp() override
     {
         EmployeeLanTest::SetUp();
-        qputenv("TAVRIO_SCREENS_DIR", QDir::temp().filePath(QStringLiteral("tavrio-mobile-project-pictures")).toUtf8());
+        if (qEnvironmentVariableIsEmpty("TAVRIO_SCREENS_DIR"))
+            qputenv("TAVRIO_SCREENS_DIR",
+                    QDir::temp().filePath(QStringLiteral("tavrio-mobile-project-pictures")).toUtf8());
         window = std::make_unique<QWidget>();
         window->resize(390, 844);
         new QVBoxLayout(window.get());
@@ -513,6 +519,50 @@ TEST_F(MobileProjectPagesTest, TheListCreatesOpensEditsAndDeletesAndPullsAnother
     timers.advanceMs(300);
     ASSERT_TRUE(waitUntil([&] { return list->cards().size() == 1 && !list->controller()->isLoading(); }));
     EXPECT_EQ(list->cards().first()->project().title, QStringLiteral("远程项目"));
+}
+
+TEST_F(MobileProjectPagesTest, TheHubsEntryAndTheCardsReachThePagesThroughTheRoutes)
+{
+    Routes::resetForTesting();
+    GlobalRouteHistoryService::resetForTesting();
+    Routes::webRouter().setSpaceProvider([] { return std::optional<QString>(QStringLiteral("sp")); });
+    GlobalRouteHistoryService::instance().setNavigator(&Routes::webRouter());
+    window->layout()->addWidget(Routes::webRouter().view());
+    const agent::ProjectEntity stored = agent_project_form::newProject(QStringLiteral("路由项目"), QString(), QString(),
+                                                                       QString(), QStringLiteral("sp"), 1000);
+    wait(agent::ProjectManagerImpl::getInstance(a).saveProject(stored));
+
+    GlobalRouteHistoryService::instance().initializeWithRoute(QStringLiteral("/mobile"));
+    MobileAiTeamController hub;
+    hub.navigateToProjects(window.get());
+    QPointer<MobileProjectListPage> list = qobject_cast<MobileProjectListPage *>(Routes::webRouter().currentPage());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return list->cards().size() == 1 && !list->controller()->isLoading(); }));
+    tap(list->cards().first());
+    auto *detail = qobject_cast<MobileProjectDetailPage *>(Routes::webRouter().currentPage());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->controller()->projectUuid(), stored.uuid);
+    ASSERT_TRUE(waitUntil([&] { return detail->controller()->project().has_value(); }));
+    tap(detail->bar()->backButton());
+    EXPECT_TRUE(qobject_cast<MobileProjectListPage *>(Routes::webRouter().currentPage()));
+
+    GlobalRouteHistoryService::instance().push(
+        window.get(),
+        NavigationHelper::createPageItem(QStringLiteral("/mobile/ai/project-config"),
+                                         QVariantMap{{QStringLiteral("currentProjectUuid"), stored.uuid}}));
+    auto *config = qobject_cast<Config *>(Routes::webRouter().currentPage());
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->controller()->currentProjectUuid(), stored.uuid);
+    ASSERT_TRUE(waitUntil([&] { return config->cards().size() == 2; }));
+    EXPECT_FALSE(button(config->cards()[1], Config::kChoose));
+    // A routed page leaves through the page history.
+    tap(config->bar()->backButton());
+    EXPECT_TRUE(qobject_cast<MobileProjectListPage *>(Routes::webRouter().currentPage()));
+
+    GlobalRouteHistoryService::instance().setNavigator(nullptr);
+    Routes::webRouter().view()->setParent(nullptr);
+    Routes::resetForTesting();
+    GlobalRouteHistoryService::resetForTesting();
 }
 
 } // namespace

@@ -252,7 +252,7 @@ QWidget *MobileProjectConfigPage::_buildEditForm()
         fields->addWidget(input);
         fields->addSpacing(16);
     };
-    _name = field::line(kNameLabel, kNameHint, QString(), false);
+    _name = field::line(kNameLabel, kNameHint, QStringLiteral("label"), false);
     connect(_name, &QLineEdit::textEdited, this, [self](const QString &text) {
         if (self)
             self->controller()->name = text;

@@ -1,5 +1,6 @@
 #include "app/view/mobile/project/mobile_project_card.h"
 
+#include "app/view/mobile/project/mobile_project_page_kit.h"
 #include "app/view/mobile/widgets/mobile_icon_box.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
@@ -31,12 +32,8 @@ QWidget *content(const ZoltProject &project, const QString &timeText)
                                  &MobileKitStyle::onSurface, 1);
     title->setObjectName(QStringLiteral("projectCardTitle"));
     head->addWidget(title, 1);
-    auto *chevron = new QLabel(QStringLiteral("chevron_right"));
-    chevron->setFont(MobileKitStyle::iconFont(20));
-    QPalette palette = chevron->palette();
-    palette.setColor(QPalette::WindowText, MobileKitStyle::current().onSurfaceVariant);
-    chevron->setPalette(palette);
-    head->addWidget(chevron);
+    head->addWidget(mobile_project_page_kit::glyph(QStringLiteral("chevron_right"), 20,
+                                                   MobileKitStyle::current().onSurfaceVariant));
     column->addLayout(head);
     const QString text = project.description.value_or(QString());
     if (!text.isEmpty()) {

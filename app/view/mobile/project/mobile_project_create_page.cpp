@@ -3,6 +3,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/theme/theme_notifier.h"
 #include "app/view/mobile/project/mobile_project_form_field.h"
+#include "app/view/mobile/project/mobile_project_page_kit.h"
 #include "app/view/mobile/project/mobile_project_texts.h"
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
@@ -27,6 +28,7 @@ namespace tavrio {
 
 using namespace mobile_project_texts;
 namespace field = mobile_project_form_field;
+namespace kit = mobile_project_page_kit;
 
 MobileProjectCreatePage::MobileProjectCreatePage(MobileProjectCreateController *controller, QWidget *parent)
     : MvcView(controller, {}, parent)
@@ -58,13 +60,7 @@ QCoro::Task<bool> MobileProjectCreatePage::open(QWidget *context)
 void MobileProjectCreatePage::build()
 {
     QPointer<MobileProjectCreatePage> self(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *inner = new QWidget;
-    outer->addWidget(new BackgroundContainer(inner));
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = kit::pageColumn(this);
 
     _save = new MobileFilledButton(kSave);
     _save->setFixedHeight(34);
@@ -87,11 +83,6 @@ void MobileProjectCreatePage::build()
                              {saveBox}});
     column->addWidget(_bar);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *form = new QWidget;
     form->setAutoFillBackground(false);
     auto *fields = new QVBoxLayout(form);
@@ -143,12 +134,8 @@ void MobileProjectCreatePage::build()
     auto *infoRow = new QHBoxLayout(info);
     infoRow->setContentsMargins(0, 0, 0, 0);
     infoRow->setSpacing(8);
-    auto *infoIcon = new QLabel(QStringLiteral("info_outline"));
-    infoIcon->setFont(MobileKitStyle::iconFont(18));
-    QPalette palette = infoIcon->palette();
-    palette.setColor(QPalette::WindowText, MobileKitStyle::current().primary);
-    infoIcon->setPalette(palette);
-    infoRow->addWidget(infoIcon, 0, Qt::AlignTop);
+    infoRow->addWidget(kit::glyph(QStringLiteral("info_outline"), 18, MobileKitStyle::current().primary), 0,
+                       Qt::AlignTop);
     infoRow->addWidget(new MobileText(kCreateInfo, MobileKitStyle::font(13), &MobileKitStyle::onSurfaceVariant, 0), 1);
     MobileSurfaceCard::Options tint;
     tint.padding = QMargins(12, 10, 12, 10);
@@ -156,7 +143,7 @@ void MobileProjectCreatePage::build()
     tint.borderColor = MobileRole(&MobileKitStyle::primary, 0.2);
     fields->addWidget(new MobileSurfaceCard(info, tint));
     fields->addStretch(1);
-    scroll->setWidget(form);
+    QScrollArea *scroll = kit::scrollArea(form);
     column->addWidget(scroll, 1);
 
     auto *bottom = new QWidget;
@@ -218,10 +205,7 @@ void MobileProjectCreatePage::finish(bool created)
         return;
     _finished = true;
     Q_EMIT closed(created);
-    if (auto *host = MobileFullScreenHost::of(this))
-        host->close();
-    else
-        GlobalRouteHistoryService::instance().goBack(this);
+    kit::leavePage(this);
 }
 
 } // namespace tavrio

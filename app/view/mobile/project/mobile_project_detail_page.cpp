@@ -4,6 +4,7 @@
 #include "app/utils/zolt_date_utils.h"
 #include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_editable_text.h"
 #include "app/view/mobile/project/mobile_project_form_field.h"
+#include "app/view/mobile/project/mobile_project_page_kit.h"
 #include "app/view/mobile/project/mobile_project_texts.h"
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
@@ -29,6 +30,7 @@
 namespace tavrio {
 
 using namespace mobile_project_texts;
+namespace kit = mobile_project_page_kit;
 
 namespace {
 
@@ -41,16 +43,6 @@ QString fieldValue(const ZoltProject &p, agent_project_form::Field field)
     case agent_project_form::Field::gitUrl: return p.gitUrl.value_or(QString());
     }
     return {};
-}
-
-QLabel *glyph(const QString &name, int pixels, const QColor &colour)
-{
-    auto *label = new QLabel(name);
-    label->setFont(MobileKitStyle::iconFont(pixels));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
 }
 
 } // namespace
@@ -74,13 +66,7 @@ void MobileProjectDetailPage::build()
 {
     QPointer<MobileProjectDetailPage> self(this);
     const MobileKitStyle k = MobileKitStyle::current();
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *inner = new QWidget;
-    outer->addWidget(new BackgroundContainer(inner));
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = kit::pageColumn(this);
 
     _delete = new MobileIconButton(QStringLiteral("delete_outline"), kDeleteProject);
     _delete->setToolTip(kDeleteProject);
@@ -108,18 +94,13 @@ void MobileProjectDetailPage::build()
     _notFound = new QWidget;
     auto *missing = new QVBoxLayout(_notFound);
     missing->addStretch(1);
-    missing->addWidget(glyph(QStringLiteral("error_outline"), 48, k.error), 0, Qt::AlignHCenter);
+    missing->addWidget(kit::glyph(QStringLiteral("error_outline"), 48, k.error), 0, Qt::AlignHCenter);
     auto *missingText = new MobileText(kNotFound, MobileKitStyle::font(15), &MobileKitStyle::onSurfaceVariant);
     missingText->setAlignment(Qt::AlignHCenter);
     missing->addWidget(missingText);
     missing->addStretch(1);
     _stack->addWidget(_notFound);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     _form = new QWidget;
     _form->setAutoFillBackground(false);
     auto *fields = new QVBoxLayout(_form);
@@ -136,7 +117,7 @@ void MobileProjectDetailPage::build()
         new MobileText(kOtherInfo, MobileKitStyle::font(14, QFont::DemiBold), &MobileKitStyle::onSurface));
     fields->addWidget(_buildReadonlyMeta());
     fields->addStretch(1);
-    scroll->setWidget(_form);
+    QScrollArea *scroll = kit::scrollArea(_form);
     _stack->addWidget(scroll);
     column->addWidget(_stack, 1);
     rebuild();
@@ -180,7 +161,7 @@ QWidget *MobileProjectDetailPage::_buildMetaRow(const QString &label, std::funct
     _meta.insert(label, value);
     if (!onTap)
         return row;
-    line->addWidget(glyph(QStringLiteral("content_copy"), 16, MobileKitStyle::current().onSurfaceVariant));
+    line->addWidget(kit::glyph(QStringLiteral("content_copy"), 16, MobileKitStyle::current().onSurfaceVariant));
     MobileSurfaceCard::Options options;
     options.onTap = std::move(onTap);
     options.padding = QMargins(0, 0, 0, 0);
@@ -262,10 +243,7 @@ void MobileProjectDetailPage::_leave(bool result)
         return;
     _left = true;
     Q_EMIT closed(result);
-    if (auto *host = MobileFullScreenHost::of(this))
-        host->close();
-    else
-        GlobalRouteHistoryService::instance().goBack(this);
+    kit::leavePage(this);
 }
 
 } // namespace tavrio

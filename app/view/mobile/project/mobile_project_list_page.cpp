@@ -7,6 +7,7 @@
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/project/mobile_project_card.h"
 #include "app/view/mobile/project/mobile_project_create_page.h"
+#include "app/view/mobile/project/mobile_project_page_kit.h"
 #include "app/view/mobile/project/mobile_project_texts.h"
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
 #include "app/view/mobile/widgets/mobile_action_sheet_item.h"
@@ -70,17 +71,11 @@ void MobileProjectListPage::build()
     emptyColumn->addWidget(_empty);
     _stack->addWidget(emptyBox);
 
-    _list = new QScrollArea;
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setWidgetResizable(true);
-    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->viewport()->setAutoFillBackground(false);
     auto *inner = new QWidget;
-    inner->setAutoFillBackground(false);
     _rows = new QVBoxLayout(inner);
     _rows->setContentsMargins(16, 12, 16, 88);
     _rows->setSpacing(10);
-    _list->setWidget(inner);
+    _list = mobile_project_page_kit::scrollArea(inner);
     _stack->addWidget(_list);
     _pull = new MobilePullToRefresh(_list, [guard]() -> QCoro::Task<void> {
         if (guard)

@@ -4,6 +4,7 @@
 #include "app/theme/theme_notifier.h"
 #include "app/view/mobile/doc/create/mobile_outlined_button.h"
 #include "app/view/mobile/project/mobile_project_form_field.h"
+#include "app/view/mobile/project/mobile_project_page_kit.h"
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
@@ -34,6 +35,7 @@
 namespace tavrio {
 
 namespace field = mobile_project_form_field;
+namespace kit = mobile_project_page_kit;
 
 namespace {
 
@@ -74,16 +76,6 @@ private:
     QString _icon;
     MobileRole _colour;
 };
-
-QLabel *glyph(const QString &name, int pixels, const QColor &colour)
-{
-    auto *label = new QLabel(name);
-    label->setFont(MobileKitStyle::iconFont(pixels));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 MobileSurfaceCard::Options cardOptions(bool current)
 {
@@ -142,13 +134,7 @@ QCoro::Task<std::optional<MobileProjectConfigResult>> MobileProjectConfigPage::o
 void MobileProjectConfigPage::build()
 {
     QPointer<MobileProjectConfigPage> self(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *inner = new QWidget;
-    outer->addWidget(new BackgroundContainer(inner));
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = kit::pageColumn(this);
 
     _add = new MobileIconButton(QStringLiteral("add"), kCreateTitle);
     _add->setToolTip(kCreateTitle);
@@ -179,8 +165,8 @@ void MobileProjectConfigPage::build()
     _emptyBox = new QWidget;
     auto *empty = new QVBoxLayout(_emptyBox);
     empty->addStretch(1);
-    empty->addWidget(glyph(QStringLiteral("folder"), 64,
-                           MobileKitStyle::withOpacity(MobileKitStyle::current().onSurfaceVariant, 0.5)),
+    empty->addWidget(kit::glyph(QStringLiteral("folder"), 64,
+                                MobileKitStyle::withOpacity(MobileKitStyle::current().onSurfaceVariant, 0.5)),
                      0, Qt::AlignHCenter);
     auto *emptyText = new MobileText(kEmpty, MobileKitStyle::font(15), &MobileKitStyle::onSurfaceVariant);
     emptyText->setAlignment(Qt::AlignHCenter);
@@ -199,17 +185,12 @@ void MobileProjectConfigPage::build()
     empty->addStretch(2);
     _stack->addWidget(_emptyBox);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *rows = new QWidget;
     rows->setAutoFillBackground(false);
     _rows = new QVBoxLayout(rows);
     _rows->setContentsMargins(16, 12, 16, 16);
     _rows->setSpacing(8);
-    scroll->setWidget(rows);
+    QScrollArea *scroll = kit::scrollArea(rows);
     _listArea = scroll;
     _stack->addWidget(_listArea);
 
@@ -236,11 +217,6 @@ void MobileProjectConfigPage::build()
 QWidget *MobileProjectConfigPage::_buildEditForm()
 {
     QPointer<MobileProjectConfigPage> self(this);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *form = new QWidget;
     form->setAutoFillBackground(false);
     auto *fields = new QVBoxLayout(form);
@@ -282,7 +258,7 @@ QWidget *MobileProjectConfigPage::_buildEditForm()
             self->controller()->name = text;
     });
     fields->addStretch(1);
-    scroll->setWidget(form);
+    QScrollArea *scroll = kit::scrollArea(form);
     return scroll;
 }
 
@@ -379,7 +355,7 @@ MobileSurfaceCard *MobileProjectConfigPage::_buildNoProjectCard()
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(glyph(QStringLiteral("folder_off"), 22, MobileKitStyle::current().onSurfaceVariant));
+    row->addWidget(kit::glyph(QStringLiteral("folder_off"), 22, MobileKitStyle::current().onSurfaceVariant));
     row->addWidget(new MobileText(kNoProject, MobileKitStyle::font(15, QFont::DemiBold), &MobileKitStyle::onSurface));
     if (current)
         row->addWidget(new MobileStatusPill(kCurrent, MobileKitStyle::current().primary));
@@ -410,7 +386,7 @@ MobileSurfaceCard *MobileProjectConfigPage::_buildProjectCard(const agent::Proje
     auto *head = new QHBoxLayout(upper);
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(10);
-    head->addWidget(glyph(QStringLiteral("folder"), 22, k.primary), 0, Qt::AlignTop);
+    head->addWidget(kit::glyph(QStringLiteral("folder"), 22, k.primary), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *nameRow = new QHBoxLayout;
@@ -430,7 +406,7 @@ MobileSurfaceCard *MobileProjectConfigPage::_buildProjectCard(const agent::Proje
         texts->addWidget(new MobileText(workPath, mono, &MobileKitStyle::onSurfaceVariant, 1));
     }
     head->addLayout(texts, 1);
-    head->addWidget(glyph(QStringLiteral("chevron_right"), 20, k.onSurfaceVariant));
+    head->addWidget(kit::glyph(QStringLiteral("chevron_right"), 20, k.onSurfaceVariant));
     MobileSurfaceCard::Options upperOptions;
     upperOptions.padding = QMargins(0, 0, 0, 0);
     upperOptions.color = MobileRole(Qt::transparent);
@@ -494,10 +470,7 @@ void MobileProjectConfigPage::finish(std::optional<MobileProjectConfigResult> re
     if (_onResult)
         _onResult(result);
     Q_EMIT closed();
-    if (auto *host = MobileFullScreenHost::of(this))
-        host->close();
-    else
-        GlobalRouteHistoryService::instance().goBack(this);
+    kit::leavePage(this);
 }
 
 } // namespace tavrio

@@ -122,10 +122,8 @@ void MobileProjectCreatePage::build()
         if (self)
             self->controller()->gitUrl = text;
     });
-    connect(_gitUrl, &QLineEdit::returnPressed, this, [self] {
-        if (self)
-            self->save();
-    });
+    // The last field's "done" only puts the keyboard away.
+    connect(_gitUrl, &QLineEdit::returnPressed, _gitUrl, &QWidget::clearFocus);
     section(QStringLiteral("link"), kCreateGitLabel, _gitUrl, false);
     connect(_name, &QLineEdit::returnPressed, _description, qOverload<>(&QWidget::setFocus));
     connect(_workPath, &QLineEdit::returnPressed, _gitUrl, qOverload<>(&QWidget::setFocus));

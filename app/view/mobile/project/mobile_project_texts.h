@@ -59,7 +59,6 @@ inline QString dialogDeleteText(const QString &title)
 
 inline const QString kCreateTitle = QStringLiteral("新建项目");
 inline const QString kSave = QStringLiteral("保存");
-inline const QString kCreateNameLabel = QStringLiteral("项目名称 *");
 inline const QString kNameHint = QStringLiteral("输入项目名称");
 inline const QString kCreateDescriptionLabel = QStringLiteral("项目描述");
 inline const QString kCreateDescriptionHint = QStringLiteral("输入项目描述（可选）");

@@ -157,11 +157,6 @@ void MobileProjectCreatePage::build()
     bottomRow->addWidget(_create);
     column->addWidget(bottom);
 
-    setTabOrder(_name, _description);
-    setTabOrder(_description, _workPath);
-    setTabOrder(_workPath, _gitUrl);
-    setTabOrder(_gitUrl, _create);
-    setTabOrder(_create, _save);
     followTheme(this, [self] {
         if (self)
             field::restyle(self);
@@ -184,6 +179,12 @@ void MobileProjectCreatePage::showEvent(QShowEvent *event)
     if (_focused)
         return;
     _focused = true;
+    // In the window it is shown in: a page pushed over another is reparented first.
+    setTabOrder(_name, _description);
+    setTabOrder(_description, _workPath);
+    setTabOrder(_workPath, _gitUrl);
+    setTabOrder(_gitUrl, _create);
+    setTabOrder(_create, _save);
     QTimer::singleShot(0, _name, qOverload<>(&QWidget::setFocus));
 }
 

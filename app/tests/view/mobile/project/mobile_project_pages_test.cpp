@@ -216,8 +216,14 @@ TEST_F(MobileProjectPagesTest, TheConfigurationPageAddsEditsClearsAndAnswersTheC
     EXPECT_TRUE(page->controller()->isEditing());
     EXPECT_TRUE(storedProjects(a).isEmpty());
 
+    tap(page->nameField());
     type(page->nameField(), QStringLiteral("Alpha 项目 "));
+    // Tab walks the form.
+    QTest::keyClick(page->nameField(), Qt::Key_Tab);
+    EXPECT_TRUE(page->descriptionField()->hasFocus());
     type(page->descriptionField(), QStringLiteral("周报"));
+    QTest::keyClick(page->descriptionField(), Qt::Key_Tab);
+    EXPECT_TRUE(page->workPathField()->hasFocus());
     type(page->workPathField(), QStringLiteral("/srv/alpha"));
     type(page->gitUrlField(), QStringLiteral("https://git.example/a.git"));
     picture(QStringLiteral("config_form"), false);
@@ -347,8 +353,13 @@ TEST_F(MobileProjectPagesTest, TheListCreatesOpensEditsAndDeletesAndPullsAnother
     tap(create->createButton());
     EXPECT_EQ(Toast::lastMessage(), texts::kEnterName);
     EXPECT_TRUE(create);
+    tap(create->nameField());
     type(create->nameField(), QStringLiteral("  Beta 项目  "));
     type(create->descriptionField(), QStringLiteral("   "));
+    QTest::keyClick(create->nameField(), Qt::Key_Tab);
+    EXPECT_TRUE(create->descriptionField()->hasFocus());
+    QTest::keyClick(create->descriptionField(), Qt::Key_Tab);
+    EXPECT_TRUE(create->workPathField()->hasFocus());
     type(create->workPathField(), QStringLiteral("/srv/beta"));
     type(create->gitUrlField(), QStringLiteral("https://git.example/b.git"));
     picture(QStringLiteral("create"), false);

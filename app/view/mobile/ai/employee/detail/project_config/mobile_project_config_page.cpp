@@ -86,6 +86,31 @@ MobileSurfaceCard::Options cardOptions(bool current)
     return options;
 }
 
+// The current entry's card: its outline is drawn 1.5 wide.
+class CurrentCard final : public MobileSurfaceCard
+{
+public:
+    using MobileSurfaceCard::MobileSurfaceCard;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        MobileSurfaceCard::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(borderColour(), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(cardRect()).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
+    }
+};
+
+MobileSurfaceCard *card(QWidget *content, bool current, MobileSurfaceCard::Options options)
+{
+    if (current)
+        return new CurrentCard(content, std::move(options));
+    return new MobileSurfaceCard(content, std::move(options));
+}
+
 } // namespace
 
 QString MobileProjectConfigPage::deleteText(const QString &name)
@@ -202,11 +227,6 @@ void MobileProjectConfigPage::build()
     formColumn->addWidget(_buildEditFooter());
     _stack->addWidget(_formArea);
     column->addWidget(_stack, 1);
-    setTabOrder(_name, _description);
-    setTabOrder(_description, _workPath);
-    setTabOrder(_workPath, _gitUrl);
-    setTabOrder(_gitUrl, _cancel);
-    setTabOrder(_cancel, _save);
     followTheme(this, [self] {
         if (self)
             field::restyle(self);
@@ -287,6 +307,20 @@ QWidget *MobileProjectConfigPage::_buildEditFooter()
     return footer;
 }
 
+void MobileProjectConfigPage::showEvent(QShowEvent *event)
+{
+    MvcView::showEvent(event);
+    if (_ordered)
+        return;
+    // In the window it is shown in: a page pushed over another is reparented first.
+    _ordered = true;
+    setTabOrder(_name, _description);
+    setTabOrder(_description, _workPath);
+    setTabOrder(_workPath, _gitUrl);
+    setTabOrder(_gitUrl, _cancel);
+    setTabOrder(_cancel, _save);
+}
+
 void MobileProjectConfigPage::rebuild()
 {
     if (!_stack)
@@ -356,7 +390,8 @@ MobileSurfaceCard *MobileProjectConfigPage::_buildNoProjectCard()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(kit::glyph(QStringLiteral("folder_off"), 22, MobileKitStyle::current().onSurfaceVariant));
-    row->addWidget(new MobileText(kNoProject, MobileKitStyle::font(15, QFont::DemiBold), &MobileKitStyle::onSurface));
+    row->addWidget(new MobileText(kNoProject, MobileKitStyle::font(15, QFont::DemiBold), &MobileKitStyle::onSurface), 0,
+                   Qt::AlignVCenter);
     if (current)
         row->addWidget(new MobileStatusPill(kCurrent, MobileKitStyle::current().primary));
     row->addStretch(1);
@@ -368,7 +403,7 @@ MobileSurfaceCard *MobileProjectConfigPage::_buildNoProjectCard()
     MobileSurfaceCard::Options options = cardOptions(current);
     options.onTap = choose;
     options.accessibleName = kNoProject;
-    return new MobileSurfaceCard(content, options);
+    return card(content, current, options);
 }
 
 MobileSurfaceCard *MobileProjectConfigPage::_buildProjectCard(const agent::ProjectEntity &project)
@@ -450,7 +485,7 @@ MobileSurfaceCard *MobileProjectConfigPage::_buildProjectCard(const agent::Proje
     });
     chips->addWidget(remove);
     column->addLayout(chips);
-    return new MobileSurfaceCard(content, cardOptions(current));
+    return card(content, current, cardOptions(current));
 }
 
 QCoro::Task<void> MobileProjectConfigPage::confirmDelete(agent::ProjectEntity project)

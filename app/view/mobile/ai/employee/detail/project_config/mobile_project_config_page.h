@@ -78,6 +78,7 @@ Q_SIGNALS:
 protected:
     void build() override;
     void rebuild() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void _buildProjectList();
@@ -105,6 +106,7 @@ private:
     MobileFilledButton *_save = nullptr;
     bool _wasEditing = false;
     bool _finished = false;
+    bool _ordered = false;
     std::function<void(std::optional<MobileProjectConfigResult>)> _onResult;
 };
 

@@ -19,6 +19,7 @@
 #include "app/view/mobile/main/mobile_shell_pages.h"
 #include "app/view/mobile/note/mobile_note_extra_pages.h"
 #include "app/view/mobile/note/mobile_note_pages.h"
+#include "app/view/mobile/project/mobile_project_pages.h"
 #include "app/view/mobile/search/mobile_search_pages.h"
 #include "app/view/mobile/space/create/mobile_space_create_pages.h"
 #include "app/view/mobile/space/mobile_space_pages.h"
@@ -199,6 +200,7 @@ AppRouter &Routes::webRouter()
         registerMobileModelConfigPages();
         registerMobileSkillPages();
         registerMobileWorkPages();
+        registerMobileProjectPages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

@@ -314,7 +314,9 @@ std::vector<RouteEntry> mobileRoutes()
     r.push_back(page("/mobile/ai/model-config", "MobileModelConfigPage", extraInputs({{s("currentConfigUuid"), {}}})));
     r.push_back(page("/mobile/ai/project-config", "MobileProjectConfigPage", extraInputs({{s("currentProjectUuid"), {}}})));
     r.push_back(page("/mobile/project/detail", "MobileProjectDetailPage", withInputs([](const RouteState &st, RouteInputs &in) {
-        in.inputs.insert(s("projectUuid"), st.extra.typeId() == QMetaType::QString ? st.extra.toString() : QString());
+        // The page history carries maps, so the uuid also comes as "projectUuid".
+        in.inputs.insert(s("projectUuid"), st.extra.typeId() == QMetaType::QString ? st.extra.toString()
+                                                                                   : st.extraText(s("projectUuid")));
     })));
     r.push_back(page("/mobile/project/list", "MobileProjectListPage"));
     r.push_back(page("/mobile/project/create", "MobileProjectCreatePage"));

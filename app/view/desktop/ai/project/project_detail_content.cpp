@@ -199,21 +199,7 @@ void ProjectDetailContent::setProject(const agent::ProjectEntity &project)
 std::optional<agent::ProjectEntity> ProjectDetailContent::edited(const agent::ProjectEntity &project, Field field,
                                                                  const QString &text)
 {
-    agent::ProjectEntity next = project;
-    if (field == Field::title) {
-        if (text.isEmpty() || text == project.title)
-            return std::nullopt;
-        next.title = text;
-        return next;
-    }
-    const std::optional<QString> value = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    std::optional<QString> &slot = field == Field::description ? next.description
-                                   : field == Field::workPath  ? next.workPath
-                                                               : next.gitUrl;
-    if (slot == value)
-        return std::nullopt;
-    slot = value;
-    return next;
+    return agent_project_form::edited(project, field, text);
 }
 
 QString ProjectDetailContent::formatTime(qint64 ms)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agent/src/persistence/entities/project_entities.h"
+#include "app/service/project/agent_project_form.h"
 
 #include <QMap>
 #include <QWidget>
@@ -21,7 +21,7 @@ class ProjectDetailContent final : public QWidget
     Q_OBJECT
 
 public:
-    enum class Field { title, description, workPath, gitUrl };
+    using Field = agent_project_form::Field;
 
     ProjectDetailContent(ProjectTabController *controller, const agent::ProjectEntity &project,
                          QWidget *parent = nullptr);

@@ -1,33 +1,17 @@
 #include "app/view/desktop/ai/project/project_tab_controller.h"
 
-#include "app/service/ai/ai_device_client.h"
-#include "app/service/ai/device_client_adapter.h"
-#include "app/service/sync/sync_timers.h"
+#include "app/service/project/agent_project_form.h"
 #include "base/console.h"
 #include "base/error.h"
 
-#include "agent/src/device/device_client.h"
-#include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/service/project_manager.h"
-
-#include <QUuid>
 
 namespace tavrio {
 
-namespace {
-
-std::optional<QString> present(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
-
-} // namespace
-
 ProjectTabController::ProjectTabController(AIDeviceClient *client, SyncTimers *timers, QObject *parent)
-    : QObject(parent), _client(client), _hasInjectedClient(client != nullptr),
-      _timers(timers ? *timers : SyncTimers::current())
+    : QObject(parent), _feed(client, timers)
 {
+    connect(&_feed, &AgentProjectFeed::reloadRequested, this, [this] { loadProjects(); });
 }
 
 ProjectTabController::~ProjectTabController()
@@ -38,127 +22,19 @@ ProjectTabController::~ProjectTabController()
 agent::ProjectEntity ProjectTabController::newProject(const QString &title, const QString &description,
                                                       const QString &workPath, const QString &gitUrl, qint64 nowMs)
 {
-    agent::ProjectEntity p;
-    p.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    p.title = title.trimmed();
-    p.description = present(description);
-    p.workPath = present(workPath);
-    p.gitUrl = present(gitUrl);
-    p.audit.deleted = 0;
-    p.audit.createTime = p.audit.updateTime = nowMs;
-    return p;
-}
-
-AIDeviceClient *ProjectTabController::_device() const
-{
-    return _hasInjectedClient ? _client.data() : AIDeviceClient::forCurrentSpace();
-}
-
-agent::ProjectManagerImpl &ProjectTabController::_projectManager() const
-{
-    AIDeviceClient *device = _device();
-    if (!device)
-        throw base::Error(QStringLiteral("设备未就绪"));
-    return agent::ProjectManagerImpl::getInstance(device->deviceId());
-}
-
-agent::DeviceClient *ProjectTabController::_agentClient() const
-{
-    auto *adapter = qobject_cast<DeviceClientAdapter *>(_device());
-    return adapter ? &adapter->client() : nullptr;
-}
-
-bool ProjectTabController::_connected() const
-{
-    AIDeviceClient *device = _device();
-    return device && device->connectionState() == AIDeviceClient::ConnectionState::connected && _agentClient();
+    return agent_project_form::newProject(title, description, workPath, gitUrl, std::nullopt, nowMs);
 }
 
 void ProjectTabController::onInit()
 {
     // A view started again reuses the subscriptions of the first start.
-    if (!isSubscribed()) {
-        _subscribeProjectChanges();
-        _subscribeDeviceEvents();
-    }
+    _feed.subscribe();
     loadProjects();
 }
 
 void ProjectTabController::onDispose()
 {
-    for (QMetaObject::Connection *c : {&_projectSub, &_dataSyncSub, &_deviceSub})
-        QObject::disconnect(*c);
-    _timers.cancel(_refreshTimer);
-    _timers.cancel(_deviceTimer);
-    _refreshTimer = _deviceTimer = 0;
-}
-
-void ProjectTabController::_subscribeProjectChanges()
-{
-    AIDeviceClient *device = _device();
-    if (!device)
-        return;
-    _projectSub = connect(&agent::ProjectManagerImpl::getInstance(device->deviceId()),
-                          &agent::ProjectManagerImpl::projectChanged, this, [this] { _debouncedRefresh(); });
-    _dataSyncSub = connect(&agent::DeviceStateHolder::getInstance(device->deviceId()),
-                           &agent::DeviceStateHolder::onSyncEvent, this, [this](const agent::DataSyncEvent &e) {
-                               if (!e.projectIds.isEmpty())
-                                   _debouncedRefresh();
-                           });
-}
-
-void ProjectTabController::_subscribeDeviceEvents()
-{
-    AIDeviceClient *device = _device();
-    if (!device)
-        return;
-    _deviceSub = connect(device, &AIDeviceClient::deviceEvent, this,
-                         [this](AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &) {
-        if (type != AIDeviceClient::DeviceEventType::online)
-            return;
-        _timers.cancel(_deviceTimer);
-        _deviceTimer = _timers.startSingleShot(kDeviceSyncDelayMs, [self = QPointer(this)] {
-            if (self) {
-                self->_deviceTimer = 0;
-                self->_syncProjectsFromDevices();
-            }
-        });
-    });
-}
-
-void ProjectTabController::_debouncedRefresh()
-{
-    _timers.cancel(_refreshTimer);
-    _refreshTimer = _timers.startSingleShot(kRefreshDebounceMs, [self = QPointer(this)] {
-        if (self) {
-            self->_refreshTimer = 0;
-            self->loadProjects();
-        }
-    });
-}
-
-QCoro::Task<void> ProjectTabController::_syncProjectsFromDevices()
-{
-    QPointer<ProjectTabController> self(this);
-    if (!_connected())
-        co_return;
-    try {
-        // The pull's data-sync event reloads through the debounce.
-        co_await _agentClient()->syncProjectsFromDevices();
-    } catch (const std::exception &e) {
-        base::printLine(kSyncFailedPrefix + base::errorMessage(e));
-    }
-}
-
-QCoro::Task<void> ProjectTabController::_broadcastProjectToAllDevices(QString uuid)
-{
-    if (!_connected())
-        co_return;
-    try {
-        co_await _agentClient()->broadcastProjectToAllDevices(std::move(uuid));
-    } catch (const std::exception &e) {
-        base::printLine(kBroadcastFailedPrefix + base::errorMessage(e));
-    }
+    _feed.unsubscribe();
 }
 
 void ProjectTabController::onReplace(const ProjectTabController &previous)
@@ -176,14 +52,14 @@ QCoro::Task<void> ProjectTabController::loadProjects()
     _loading = true;
     Q_EMIT changed();
     try {
-        QList<agent::ProjectEntity> list = co_await _projectManager().getAllProjects();
+        QList<agent::ProjectEntity> list = co_await _feed.projectManager().getAllProjects();
         if (!self)
             co_return;
         _projects = std::move(list);
         if (_selectedUuid && !selectedProject())
             _selectedUuid.reset();
     } catch (const std::exception &e) {
-        base::printLine(kLoadFailedPrefix + base::errorMessage(e));
+        base::printLine(AgentProjectFeed::kLoadFailedPrefix + base::errorMessage(e));
     }
     if (!self)
         co_return;
@@ -223,10 +99,10 @@ QCoro::Task<void> ProjectTabController::createProject(agent::ProjectEntity proje
 {
     QPointer<ProjectTabController> self(this);
     try {
-        const agent::ProjectEntity created = co_await _projectManager().createProject(std::move(project));
+        const agent::ProjectEntity created = co_await _feed.projectManager().createProject(std::move(project));
         if (!self)
             co_return;
-        co_await _broadcastProjectToAllDevices(created.uuid);
+        co_await _feed.broadcastProjectToAllDevices(created.uuid);
         if (!self)
             co_return;
         co_await loadProjects();
@@ -243,10 +119,10 @@ QCoro::Task<void> ProjectTabController::updateProject(agent::ProjectEntity proje
     QPointer<ProjectTabController> self(this);
     try {
         const QString uuid = project.uuid;
-        co_await _projectManager().updateProject(std::move(project));
+        co_await _feed.projectManager().updateProject(std::move(project));
         if (!self)
             co_return;
-        co_await _broadcastProjectToAllDevices(uuid);
+        co_await _feed.broadcastProjectToAllDevices(uuid);
         if (self)
             co_await loadProjects();
     } catch (const std::exception &e) {
@@ -260,10 +136,7 @@ QCoro::Task<void> ProjectTabController::deleteProject(QStringList uuids)
     QPointer<ProjectTabController> self(this);
     try {
         for (const QString &uuid : uuids) {
-            agent::DeviceClient *client = _agentClient();
-            if (!client)
-                throw base::Error(QStringLiteral("设备服务未就绪"));
-            co_await client->deleteProjectWithSync(uuid);
+            co_await _feed.deleteProjectWithSync(uuid);
             if (!self)
                 co_return;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/service/project/agent_project_feed.h"
+
 #include "agent/src/persistence/entities/project_entities.h"
 
 #include <qcoro/qcorotask.h>
@@ -10,11 +12,6 @@
 #include <QStringList>
 
 #include <optional>
-
-namespace agent {
-class DeviceClient;
-class ProjectManagerImpl;
-} // namespace agent
 
 namespace tavrio {
 
@@ -31,14 +28,11 @@ class ProjectTabController final : public QObject
     Q_DISABLE_COPY_MOVE(ProjectTabController)
 
 public:
-    static constexpr int kRefreshDebounceMs = 300;
-    static constexpr int kDeviceSyncDelayMs = 1000;
+    static constexpr int kRefreshDebounceMs = AgentProjectFeed::kRefreshDebounceMs;
+    static constexpr int kDeviceSyncDelayMs = AgentProjectFeed::kDeviceSyncDelayMs;
     static inline const QString kCreateFailedPrefix = QStringLiteral("创建项目失败: ");
     static inline const QString kUpdateFailedPrefix = QStringLiteral("更新项目失败: ");
     static inline const QString kDeleteFailedPrefix = QStringLiteral("删除项目失败: ");
-    static inline const QString kLoadFailedPrefix = QStringLiteral("加载项目列表失败: ");
-    static inline const QString kSyncFailedPrefix = QStringLiteral("同步项目数据失败: ");
-    static inline const QString kBroadcastFailedPrefix = QStringLiteral("广播项目数据失败: ");
 
     // Without a client, each operation takes the current space's one afresh.
     explicit ProjectTabController(AIDeviceClient *client = nullptr, SyncTimers *timers = nullptr,
@@ -68,7 +62,7 @@ public:
     const QString &searchKeyword() const { return _searchKeyword; }
     const std::optional<QString> &selectedUuid() const { return _selectedUuid; }
     bool isLoading() const { return _loading; }
-    bool isSubscribed() const { return bool(_projectSub); }
+    bool isSubscribed() const { return _feed.isSubscribed(); }
 
 Q_SIGNALS:
     void changed();
@@ -77,27 +71,13 @@ Q_SIGNALS:
     void searchCleared();
 
 private:
-    AIDeviceClient *_device() const;
-    agent::ProjectManagerImpl &_projectManager() const;
-    agent::DeviceClient *_agentClient() const;
-    bool _connected() const;
-    void _subscribeProjectChanges();
-    void _subscribeDeviceEvents();
-    void _debouncedRefresh();
-    QCoro::Task<void> _syncProjectsFromDevices();
-    QCoro::Task<void> _broadcastProjectToAllDevices(QString uuid);
     void _fail(const QString &prefix, const std::exception &e);
 
-    QPointer<AIDeviceClient> _client;
-    bool _hasInjectedClient = false;
-    SyncTimers &_timers;
+    AgentProjectFeed _feed;
     QList<agent::ProjectEntity> _projects;
     QString _searchKeyword;
     std::optional<QString> _selectedUuid;
     bool _loading = false;
-    QMetaObject::Connection _projectSub, _dataSyncSub, _deviceSub;
-    int _refreshTimer = 0;
-    int _deviceTimer = 0;
 };
 
 } // namespace tavrio

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace agent {
+class DeviceClient;
+class ProjectManagerImpl;
+} // namespace agent
+
+namespace tavrio {
+
+class AIDeviceClient;
+class SyncTimers;
+
+// What every page over the agent projects of the current space shares: the
+// project manager and device client of the space, a reload asked for 300 ms
+// after the last store change or synced project, a pull from the other
+// devices a second after the last one came online, and the pushes to them.
+class AgentProjectFeed final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AgentProjectFeed)
+
+public:
+    static constexpr int kRefreshDebounceMs = 300;
+    static constexpr int kDeviceSyncDelayMs = 1000;
+    static inline const QString kLoadFailedPrefix = QStringLiteral("加载项目列表失败: ");
+    static inline const QString kSyncFailedPrefix = QStringLiteral("同步项目数据失败: ");
+    static inline const QString kBroadcastFailedPrefix = QStringLiteral("广播项目数据失败: ");
+
+    // Without a client, each use takes the current space's one afresh.
+    explicit AgentProjectFeed(AIDeviceClient *client = nullptr, SyncTimers *timers = nullptr,
+                              QObject *parent = nullptr);
+    ~AgentProjectFeed() override;
+
+    // Once per feed; a second call keeps the first subscriptions.
+    void subscribe();
+    // Drops the subscriptions and the pending timers.
+    void unsubscribe();
+    bool isSubscribed() const { return bool(_projectSub); }
+
+    AIDeviceClient *device() const;
+    // Fails with "设备未就绪" before the device layer is up.
+    agent::ProjectManagerImpl &projectManager() const;
+    agent::DeviceClient *agentClient() const;
+    bool connected() const;
+    // The current space's id, none when there is no space.
+    static std::optional<QString> currentSpaceId();
+
+    // Failures are only printed: a save or a pull must not fail on the LAN.
+    QCoro::Task<void> syncProjectsFromDevices();
+    QCoro::Task<void> broadcastProjectToAllDevices(QString uuid);
+    // Soft-deletes here and sends the deletion on; a local failure reaches the caller.
+    QCoro::Task<void> deleteProjectWithSync(QString uuid);
+
+Q_SIGNALS:
+    void reloadRequested();
+
+private:
+    void _debouncedRefresh();
+
+    QPointer<AIDeviceClient> _client;
+    bool _hasInjectedClient = false;
+    SyncTimers &_timers;
+    QMetaObject::Connection _projectSub, _dataSyncSub, _deviceSub;
+    int _refreshTimer = 0;
+    int _deviceTimer = 0;
+};
+
+} // namespace tavrio

@@ -14,6 +14,7 @@
 #include "app/view/mobile/widgets/mobile_action_sheet_row.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
+#include "app/view/mobile/widgets/mobile_settings_scaffold.h"
 #include "app/view/mobile/widgets/mobile_surface_card.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
 #include "base/testing/wait.h"
@@ -134,8 +135,11 @@ TEST_F(MobileEmployeeListTest, EmbeddedFormDrawsTheListAloneAndItsControllerIsRe
     ASSERT_TRUE(view);
     auto *controller = qobject_cast<MobileEmployeeListController *>(view->controllerBase());
     ASSERT_TRUE(controller);
-    EXPECT_FALSE(button(embedded.get(), texts::createEmployee));
-    EXPECT_FALSE(button(embedded.get(), texts::moreActions));
+    auto *page = qobject_cast<MobileEmployeeListPage *>(embedded.get());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->createButton());
+    EXPECT_FALSE(page->menuButton());
+    EXPECT_FALSE(embedded->findChild<MobileSettingsScaffold *>());
     ASSERT_TRUE(waitFor([&] { return controller->employees().size() == 1; }));
 
     // The message tab's + hands this controller to the creation page as a bare pointer.

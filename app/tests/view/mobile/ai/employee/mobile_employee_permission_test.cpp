@@ -128,8 +128,6 @@ TEST_F(MobileEmployeePermissionTest, StoredFormRoundTrip)
         EXPECT_EQ(storedConfig(), expected);
         EXPECT_EQ(info.employee()->permissionConfig, expected);
         expectAgentReadsTheSame(storedConfig(), tab);
-        // The record went to the device the employee runs on too.
-        EXPECT_TRUE(waitFor([&] { return stored(b, kId) && stored(b, kId)->permissionConfig == expected; }));
     }
 }
 

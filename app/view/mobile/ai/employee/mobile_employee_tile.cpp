@@ -2,6 +2,7 @@
 
 #include "app/view/mobile/ai/employee/mobile_employee_avatar.h"
 #include "app/view/mobile/ai/employee/mobile_employee_texts.h"
+#include "app/view/mobile/ai/employee_avatar_style.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_surface_card.h"
 #include "app/view/mobile/widgets/mobile_text.h"
@@ -80,7 +81,8 @@ MobileEmployeeTile::MobileEmployeeTile(const agent::AiEmployeeEntity &employee, 
     MobileSurfaceCard::Options card;
     card.padding = QMargins(12, 10, 8, 10);
     card.borderColor = MobileRole(&MobileKitStyle::outlineVariant);
-    card.accessibleName = employee.name;
+    card.accessibleName = employee.name.isEmpty() ? MobileEmployeeAvatarStyle::initialFor(employee.name)
+                                                  : employee.name;
     card.onTap = [this] {
         if (_longPressed) {
             _longPressed = false;

@@ -3,6 +3,7 @@
 #include "app/route/app_router.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/mobile/main/mobile_main_pages.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "ui_kit/tests/gallery.h"
@@ -74,9 +75,13 @@ void MobileEmployeeTest::TearDown()
     closeAll();
     settle();
     GlobalRouteHistoryService::instance().setNavigator(nullptr);
-    Routes::webRouter().view()->setParent(nullptr);
+    // The pages go while the services they listen to still exist.
+    delete Routes::webRouter().view();
+    settle();
     Routes::resetForTesting();
     GlobalRouteHistoryService::resetForTesting();
+    // The main page a return to "/mobile" made is kept apart from the router.
+    resetMobileMainPagesForTesting();
     settle();
     qInstallMessageHandler(previousHandler());
     toastSink() = nullptr;

@@ -97,7 +97,7 @@ TEST_F(MobileEmployeeListTest, EmptyListThenCardsPinnedFirstAfterTheDebouncedRel
     EXPECT_EQ(list()->rowCount(), 0);
     timers.advanceMs(1);
     ASSERT_TRUE(waitFor([&] { return list()->rowCount() == 4; }));
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("代码助手"), QString(), QStringLiteral("数据助手")}));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("代码助手"), QStringLiteral("?"), QStringLiteral("数据助手")}));
     const QList<MobileEmployeeTile *> &tiles = list()->tiles();
     EXPECT_EQ(tiles[0]->descriptionText(), QStringLiteral("全栈开发工程师"));
     EXPECT_EQ(tiles[1]->descriptionText(), QStringLiteral("写文档"));

@@ -142,6 +142,12 @@ TEST_F(MobileEmployeeListTest, EmbeddedFormDrawsTheListAloneAndItsControllerIsRe
     EXPECT_FALSE(embedded->findChild<MobileSettingsScaffold *>());
     ASSERT_TRUE(waitFor([&] { return controller->employees().size() == 1; }));
 
+    // Sending a message from the embedded list closes nothing: the chat goes above the page below.
+    base::test::wait(page->createSessionAndOpenChat(QStringLiteral("e-1")));
+    EXPECT_EQ(currentKey(), texts::chatRoute + QStringLiteral("e-1"));
+    ASSERT_EQ(GlobalRouteHistoryService::instance().backList().size(), 1);
+    EXPECT_EQ(GlobalRouteHistoryService::instance().backList()[0].key, QStringLiteral("/mobile"));
+
     // The message tab's + hands this controller to the creation page as a bare pointer.
     const QVariant extra = QVariant::fromValue<QObject *>(controller);
     EXPECT_EQ(MobileEmployeeListController::fromExtra(extra), controller);

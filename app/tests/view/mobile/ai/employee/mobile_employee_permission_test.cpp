@@ -1,5 +1,6 @@
 #include "app/tests/view/mobile/ai/employee/mobile_employee_fixture.h"
 
+#include "app/service/ai/employee_permission_config.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_edit_field.h"
 #include "app/view/desktop/ai/employee/employee_tab/permission/permission_mode_chip.h"
@@ -226,6 +227,29 @@ TEST_F(MobileEmployeePermissionTest, ACreatedEmployeeGetsItsPromptAndARuleAsAUse
         png(QStringLiteral("mobile_employee_permission_tab"), dark);
     }
     useTheme(false);
+
+    // Editing: the sheet opens on the rule's mode and pattern; the saved rule keeps its time.
+    const QString created =
+        EmployeePermissionConfig::read(stored(a, id)->permissionConfig).whitelist.first().createTime()->toIso8601();
+    tap(view->ruleButton(Kind::commandExecute, true, 0, QStringLiteral("编辑")));
+    ASSERT_TRUE(waitFor([&] { return sheets().size() == 1; }));
+    sheet = sheets()[0]->findChild<mobile::PermissionRuleSheet *>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->mode(), PermissionRuleMode::exact);
+    EXPECT_EQ(sheet->patternField()->text(), QStringLiteral("git status"));
+    tap(sheet->chips()[1]);
+    sheet->patternField()->clear();
+    typeInto(sheet->patternField(), QStringLiteral("git (status|log)"));
+    tap(sheet->submitButton());
+    ASSERT_TRUE(waitFor([&] {
+        return view->ruleRows(Kind::commandExecute, true) == QStringList{QStringLiteral("正则 git (status|log)")};
+    }));
+    ASSERT_TRUE(waitFor([&] { return stored(a, id)->permissionConfig->contains(QStringLiteral("git (status|log)")); }));
+    const auto edited = EmployeePermissionConfig::read(stored(a, id)->permissionConfig).whitelist;
+    ASSERT_EQ(edited.size(), 1);
+    EXPECT_EQ(edited[0].mode(), PermissionRuleMode::regex);
+    EXPECT_EQ(edited[0].arg(), QStringLiteral("command"));
+    EXPECT_EQ(edited[0].createTime()->toIso8601(), created);
 
     // Deleting asks in a sheet first.
     tap(view->ruleButton(Kind::commandExecute, true, 0, QStringLiteral("删除")));

@@ -23,6 +23,7 @@
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/session_manager.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -242,6 +243,16 @@ TEST_F(MobileEmployeeListTest, CreationPreselectsThisDeviceAndTheSelectedModelAn
     EXPECT_EQ(create->modelChoice()->itemText(0), texts::defaultModel);
     EXPECT_EQ(create->deviceChoice()->itemText(0), texts::autoAssign);
     EXPECT_EQ(create->modelChoice()->currentText(), QStringLiteral("专业 (deepseek-v4-pro)"));
+
+    // Tab walks the form from the name to "创建".
+    create->nameField()->setFocus();
+    QList<QWidget *> walked{QApplication::focusWidget()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget();
+    }
+    EXPECT_EQ(walked, (QList<QWidget *>{create->nameField(), create->descriptionField(), create->deviceChoice(),
+                                        create->modelChoice(), create->createButton()}));
 
     // A blank name is refused and nothing is stored.
     typeInto(create->nameField(), QStringLiteral("   "));

@@ -193,6 +193,13 @@ TEST_F(MobileEmployeeDetailTest, FieldEditsStoreAndClearingClears)
     }
     EXPECT_EQ(detail()->title(), QStringLiteral("代码专家"));
     EXPECT_EQ(configView()->nameField()->value(), QStringLiteral("代码专家"));
+    // The same text again, blanks around it: nothing is stored, nothing said.
+    const qint64 updated = stored(a, kId)->updateTime;
+    const int said = int(toasts().size());
+    edit(configView()->nameField(), QStringLiteral(" 代码专家 "));
+    QTest::qWait(300);
+    EXPECT_EQ(toasts().size(), said);
+    EXPECT_EQ(stored(a, kId)->updateTime, updated);
 }
 
 TEST_F(MobileEmployeeDetailTest, AChosenModelIsStoredAndBroadcast)

@@ -174,7 +174,8 @@ void MobileEmployeeDetailPage::build()
 
 void MobileEmployeeDetailPage::rebuild()
 {
-    if (!_body)
+    // The tabs made inside build may report before the frame is whole.
+    if (!_scaffold)
         return;
     MobileEmployeeInfoController *c = controller();
     const auto &employee = c->employee();

@@ -180,12 +180,13 @@ void EmployeeConfigView::build()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_stack);
+    _built = true;
     rebuild();
 }
 
 void EmployeeConfigView::rebuild()
 {
-    if (!_stack)
+    if (!_built)
         return;
     const auto &employee = controller()->employee();
     if (!employee) {

@@ -43,6 +43,8 @@ protected:
 private:
     void rebuildBinding();
 
+    // The model selector may report while build still runs.
+    bool _built = false;
     QStackedWidget *_stack = nullptr;
     InlineEditField *_name = nullptr;
     InlineEditField *_description = nullptr;

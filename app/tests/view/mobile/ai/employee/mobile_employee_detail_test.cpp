@@ -142,6 +142,17 @@ TEST_F(MobileEmployeeDetailTest, TheShownTabIsKeptOverAVisitToAnotherPage)
     settle();
     ASSERT_TRUE(waitFor([&] { return detail() && detail()->isShowingContent(); }));
     EXPECT_EQ(detail()->shownTab(), MobileEmployeeInfoController::mcpTab);
+
+    // A swipe to the left over the views moves to the next tab, one to the right back.
+    for (const auto &[dx, expected] : {std::pair{-150, 3}, std::pair{-150, 3}, std::pair{150, 2}, std::pair{30, 2}}) {
+        QWidget *views = detail()->tabView(detail()->shownTab());
+        const QPoint from = views->rect().center() + QPoint(dx < 0 ? 80 : -80, 0);
+        QTest::mousePress(views, Qt::LeftButton, {}, from);
+        QTest::mouseRelease(views, Qt::LeftButton, {}, from + QPoint(dx, 4));
+        settle();
+        EXPECT_EQ(info()->infoTabIndex(), expected) << dx;
+        EXPECT_EQ(detail()->shownTab(), expected);
+    }
 }
 
 TEST_F(MobileEmployeeDetailTest, FieldEditsStoreAndClearingClears)

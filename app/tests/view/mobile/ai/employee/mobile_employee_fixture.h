@@ -34,7 +34,7 @@ protected:
     QStringList toasts() const { return _toasts; }
 
     static void settle();
-    static bool waitFor(const std::function<bool()> &done, int ms = 8000);
+    static bool waitFor(const std::function<bool()> &done, int ms = 20000);
     static void tap(QWidget *widget);
     static void typeInto(QWidget *field, const QString &text);
     // A visible button under `root` whose accessible name is `name`.

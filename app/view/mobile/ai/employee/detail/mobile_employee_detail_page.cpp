@@ -15,7 +15,9 @@
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_pressable.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedWidget>
@@ -159,6 +161,8 @@ void MobileEmployeeDetailPage::build()
     column->addWidget(bar);
     column->addWidget(_tabs, 1);
     _body->addWidget(content);
+    // Swipes start on whatever child lies under the finger.
+    qApp->installEventFilter(this);
 
     MobileSettingsScaffold::Options options;
     options.title = kTitle;
@@ -221,6 +225,32 @@ void MobileEmployeeDetailPage::rebuildSummary()
     card.padding = QMargins(12, 12, 12, 12);
     _summary = new MobileSurfaceCard(inner, card);
     _summaryHost->layout()->addWidget(_summary);
+}
+
+bool MobileEmployeeDetailPage::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+        return MvcView::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !_tabs || !isVisible() || (widget != _tabs && !_tabs->isAncestorOf(widget)))
+        return MvcView::eventFilter(watched, event);
+    const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+    if (type == QEvent::MouseButtonPress) {
+        _pressAt = at;
+        return false;
+    }
+    if (!_pressAt)
+        return false;
+    const QPoint moved = at - *_pressAt;
+    _pressAt.reset();
+    if (std::abs(moved.x()) < kSwipe || std::abs(moved.x()) < 2 * std::abs(moved.y()))
+        return false;
+    const int next = controller()->infoTabIndex() + (moved.x() < 0 ? 1 : -1);
+    if (next >= 0 && next < MobileEmployeeInfoController::kTabCount)
+        controller()->switchInfoTab(next);
+    // The release ends the swipe, not a tap on what lies under it.
+    return true;
 }
 
 QString MobileEmployeeDetailPage::title() const

@@ -3,7 +3,10 @@
 #include "app/view/mobile/ai/employee/detail/mobile_employee_info_controller.h"
 #include "ui_kit/utils/mvc/mvc_view.h"
 
+#include <QPoint>
+
 #include <array>
+#include <optional>
 
 class QAbstractButton;
 class QStackedWidget;
@@ -43,9 +46,13 @@ public:
 
     QCoro::Task<void> sendMessage();
 
+    // A horizontal drag this long over the tab views moves to the next or previous tab.
+    static constexpr int kSwipe = 80;
+
 protected:
     void build() override;
     void rebuild() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuildSummary();
@@ -59,6 +66,7 @@ private:
     MobileStatusPill *_status = nullptr;
     std::array<QAbstractButton *, MobileEmployeeInfoController::kTabCount> _tabButtons{};
     QStackedWidget *_tabs = nullptr;
+    std::optional<QPoint> _pressAt;
 };
 
 } // namespace tavrio

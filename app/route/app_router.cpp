@@ -13,6 +13,7 @@
 #include "app/view/mobile/ai/model_config/mobile_model_config_pages.h"
 #include "app/view/mobile/ai/skill/mobile_skill_pages.h"
 #include "app/view/mobile/ai/todo_detail/mobile_work_pages.h"
+#include "app/view/mobile/ai/employee/mobile_employee_pages.h"
 #include "app/view/mobile/devices/mobile_device_pages.h"
 #include "app/view/mobile/doc/mobile_doc_pages.h"
 #include "app/view/mobile/import/mobile_import_pages.h"
@@ -201,6 +202,7 @@ AppRouter &Routes::webRouter()
         registerMobileSkillPages();
         registerMobileWorkPages();
         registerMobileProjectPages();
+        registerMobileEmployeePages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

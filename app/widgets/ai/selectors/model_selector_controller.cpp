@@ -58,12 +58,13 @@ QCoro::Task<void> ModelSelectorController::initialize()
 QCoro::Task<void> ModelSelectorController::loadAgentProxy()
 {
     QPointer<ModelSelectorController> self(this);
+    const QString employeeId = _employeeId;
     try {
-        co_await _peers->loadAgent(_employeeId, _autoCreateSession);
+        co_await _peers->loadAgent(employeeId, _autoCreateSession);
     } catch (const std::exception &e) {
         AILogger::warning(
             QStringLiteral("ModelSelector: 获取 AgentProxy 失败"),
-            base::Json{{"employeeId", _employeeId.toStdString()}, {"error", base::errorMessage(e).toStdString()}});
+            base::Json{{"employeeId", employeeId.toStdString()}, {"error", base::errorMessage(e).toStdString()}});
     }
     if (self)
         co_await loadConfigs();

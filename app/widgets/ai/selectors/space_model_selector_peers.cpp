@@ -66,10 +66,13 @@ QCoro::Task<bool> SpaceModelSelectorPeers::loadAgent(QString employeeId, bool au
     if (!_device)
         co_return false;
     QPointer<AIDeviceClient> device(_device);
+    const std::weak_ptr<int> alive = _life;
     // A selector outside a chat (the employee's 配置 tab) must not open a session.
     agent::CachedAgentProxy *proxy =
         autoCreateSession ? co_await device->getOrCreateAgentProxy(employeeId, std::nullopt, std::nullopt)
                           : co_await device->getOrCreateAgentProxyWithoutSession(employeeId, std::nullopt);
+    if (alive.expired())
+        co_return false;
     _agent = proxy;
     co_return _agent != nullptr;
 }

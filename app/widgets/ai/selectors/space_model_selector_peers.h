@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "app/widgets/ai/selectors/model_selector_peers.h"
 
 #include <QPointer>
@@ -39,6 +41,8 @@ private:
     AIConfigService &_configs;
     QPointer<AIDeviceClient> _device;
     QPointer<agent::CachedAgentProxy> _agent;
+    // Gone with the peers: a proxy that arrives after the selector went is not stored.
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 
 } // namespace tavrio

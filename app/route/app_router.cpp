@@ -8,6 +8,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/view/desktop/import_export/import_export_pages.h"
 #include "app/view/desktop/user/account_pages.h"
+#include "app/view/mobile/ai/chat/mobile_ai_chat_pages.h"
 #include "app/view/mobile/devices/mobile_device_pages.h"
 #include "app/view/mobile/doc/mobile_doc_pages.h"
 #include "app/view/mobile/import/mobile_import_pages.h"
@@ -189,6 +190,7 @@ AppRouter &Routes::webRouter()
         registerMobileDevicePages();
         registerMobileUserPages();
         registerMobileImportPages();
+        registerMobileAiChatPages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

@@ -860,7 +860,7 @@ void MobileAiChatPage::showProjectPicker()
         }(this, projects);
 }
 
-void MobileAiChatPage::handleMessageLongPress(const ChatMessage &message, bool isUser)
+MessageActionHandlers MobileAiChatPage::messageActionHandlers(const ChatMessage &message, bool isUser)
 {
     QPointer<MobileAiChatPage> self(this);
     QPointer<ChatViewController> chat = _chat;
@@ -907,7 +907,12 @@ void MobileAiChatPage::handleMessageLongPress(const ChatMessage &message, bool i
             };
         }
     }
-    MessageActionSheet::show(this, isUser, message, std::move(handlers));
+    return handlers;
+}
+
+void MobileAiChatPage::handleMessageLongPress(const ChatMessage &message, bool isUser)
+{
+    MessageActionSheet::show(this, isUser, message, messageActionHandlers(message, isUser));
 }
 
 void MobileAiChatPage::openTodoDetail(const TodoSummaryItem &item)

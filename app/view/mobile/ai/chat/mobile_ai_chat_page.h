@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/service/ai/chat_message.h"
+#include "app/view/mobile/ai/chat/full_content/message_action_sheet.h"
 #include "app/view/mobile/ai/chat/mobile_chat_palette.h"
 
 #include <qcoro/qcorotask.h>
@@ -73,6 +74,10 @@ public:
 
     // The platform's file picker; tests put their own.
     void setFilePickerForTesting(std::function<QStringList()> picker) { _picker = std::move(picker); }
+
+    // What the message action sheet of a long-pressed message may do here:
+    // delete for the user's messages, resend for their failed ones.
+    MessageActionHandlers messageActionHandlers(const ChatMessage &message, bool isUser);
 
     QCoro::Task<void> handlePickFile();
     void sendInputText(const QString &text);

@@ -91,14 +91,23 @@ int MobileChatListView::rowHeightForModelRow(int modelRow) const
     if (modelRow == n + 1)
         return kBottomPadding;
     if (modelRow == 0) {
-        int content = kBottomPadding;
-        for (int i = 0; i < n; ++i)
-            content += rowHeightForModelRow(i + 1);
-        return std::max(kTopPadding, viewport()->height() - content);
+        // The sum is asked for on every layout pass: kept until a height changes.
+        if (_contentHeight < 0) {
+            int content = kBottomPadding;
+            for (int i = 0; i < n; ++i)
+                content += rowHeightForModelRow(i + 1);
+            _contentHeight = content;
+        }
+        return std::max(kTopPadding, viewport()->height() - _contentHeight);
     }
     const MobileChatListItem &item = _items.at(modelRow - 1);
-    const auto it = _heights.constFind(item.key);
-    return it != _heights.cend() ? it.value() : estimateHeight(item);
+    if (const auto it = _heights.constFind(item.key); it != _heights.cend())
+        return it.value();
+    if (const auto it = _estimates.constFind(item.key); it != _estimates.cend())
+        return it.value();
+    const int estimate = estimateHeight(item);
+    _estimates.insert(item.key, estimate);
+    return estimate;
 }
 
 void MobileChatListView::setItems(QList<MobileChatListItem> items)
@@ -112,6 +121,8 @@ void MobileChatListView::setItems(QList<MobileChatListItem> items)
     for (auto it = _heights.begin(); it != _heights.end();)
         it = keep.contains(it.key()) ? std::next(it) : _heights.erase(it);
     _items = std::move(items);
+    _estimates.clear();
+    _contentHeight = -1;
     _model->reset(int(_items.size()));
     relayoutSoon();
 }
@@ -135,8 +146,11 @@ void MobileChatListView::dropHosted(const QString &key)
 {
     Hosted hosted = _hosted.take(key);
     if (hosted.widget) {
+        // Out of the viewport at once (its scroll walks every child), freed
+        // later: the widget may be the one whose event scrolled the list.
         hosted.widget->hide();
         hosted.widget->removeEventFilter(this);
+        hosted.widget->setParent(nullptr);
         hosted.widget->deleteLater();
     }
 }
@@ -196,6 +210,8 @@ void MobileChatListView::resizeEvent(QResizeEvent *event)
         if (hosted.widget)
             hosted.widget->updateGeometry();
     QListView::resizeEvent(event);
+    _estimates.clear();
+    _contentHeight = -1;
     relayoutSoon();
 }
 
@@ -208,6 +224,7 @@ bool MobileChatListView::eventFilter(QObject *watched, QEvent *event)
                 const int h = measure(it->widget);
                 if (_heights.value(it.key()) != h) {
                     _heights.insert(it.key(), h);
+                    _contentHeight = -1;
                     relayoutSoon();
                 }
                 break;
@@ -255,6 +272,7 @@ void MobileChatListView::syncHostedWidgets()
         const int h = measure(widget);
         if (_heights.value(item.key, -1) != h) {
             _heights.insert(item.key, h);
+            _contentHeight = -1;
             heightsChanged = true;
         }
         widget->setGeometry(left, row.top(), width, std::max(0, h - kGap));

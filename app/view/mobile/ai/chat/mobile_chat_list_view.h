@@ -71,6 +71,8 @@ private:
     QList<MobileChatListItem> _items;
     QHash<QString, Hosted> _hosted;
     QHash<QString, int> _heights; // measured, gap included
+    mutable QHash<QString, int> _estimates;
+    mutable int _contentHeight = -1;
     int _fromBottom = 0;
     bool _restoring = false;
     bool _syncing = false;

@@ -14,6 +14,7 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/theme/app_theme.h"
+#include "app/widgets/app/toast.h"
 #include "ui_kit/tests/gallery.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
@@ -503,6 +504,43 @@ TEST_F(MobileChatPageTest, TheComposerSendsWhenThereIsTextOrAFileAndStopsWhileTh
     EXPECT_EQ(page->sendButton()->accessibleName(), QStringLiteral("停止回复"));
     QTest::mouseClick(page->sendButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return remote.count("agentInterrupt") == 1; }, 5000));
+}
+
+TEST_F(MobileChatPageTest, ALongPressOffersDeleteForTheUsersMessagesAndResendForTheirFailedOnes)
+{
+    openPage();
+    struct Row
+    {
+        ChatMessageRole role;
+        MessageProcessingStatus status;
+        bool isUser;
+        bool canDelete;
+        bool canResend;
+    };
+    using S = MessageProcessingStatus;
+    const QList<Row> rows{{ChatMessageRole::assistant, S::failed, false, false, false},
+                          {ChatMessageRole::user, S::completed, true, true, false},
+                          {ChatMessageRole::user, S::failed, true, true, true},
+                          {ChatMessageRole::user, S::exhausted, true, true, true}};
+    for (const Row &row : rows) {
+        ChatMessage m = msg("m1", row.role, ChatMessageType::text, "hi");
+        m.processingStatus = row.status;
+        const MessageActionHandlers handlers = page->messageActionHandlers(m, row.isUser);
+        EXPECT_EQ(bool(handlers.onDelete), row.canDelete) << int(row.status);
+        EXPECT_EQ(bool(handlers.onResend), row.canResend) << int(row.status);
+        ASSERT_TRUE(handlers.onForward);
+        handlers.onForward();
+        EXPECT_EQ(Toast::lastMessage(), QStringLiteral("转发功能开发中"));
+    }
+    // Delete goes to the agent and tells how it went.
+    const MessageActionHandlers handlers = page->messageActionHandlers(
+        msg("m1", ChatMessageRole::user, ChatMessageType::text, "hi"), true);
+    handlers.onDelete();
+    EXPECT_TRUE(waitUntil([&] { return Toast::lastMessage() == QStringLiteral("消息已删除"); }, 5000));
+    EXPECT_EQ(remote.count("agentRevokeMessage"), 1);
+    remote.failures["agentRevokeMessage"] = QStringLiteral("对端拒绝");
+    handlers.onDelete();
+    EXPECT_TRUE(waitUntil([&] { return Toast::lastMessage() == QStringLiteral("删除失败"); }, 5000));
 }
 
 TEST_F(MobileChatPageTest, PicturesOfTheConversationWithToolPanelsAndAPermissionCard)

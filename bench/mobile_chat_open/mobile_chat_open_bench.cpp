@@ -145,6 +145,8 @@ int main(int argc, char **argv)
     // The page: the same grouping, then the list's first screen built and painted.
     std::vector<double> firstScreen;
     std::vector<double> frames;
+    std::vector<double> scrollParts;
+    std::vector<double> settleParts;
     int builtAtOpen = 0;
     for (int round = 0; round < 5; ++round) {
         QWidget window;
@@ -166,16 +168,23 @@ int main(int argc, char **argv)
         if (round == 0) {
             // Scrolled from the newest row to the oldest, one frame per step.
             QScrollBar *bar = page->list()->verticalScrollBar();
-            for (int value = bar->maximum(); value > 0; value -= 120) {
+            const int limit = qEnvironmentVariableIntValue("MOBILE_CHAT_BENCH_FRAMES");
+            for (int value = bar->maximum(); value > 0 && (limit <= 0 || int(frames.size()) < limit); value -= 120) {
                 QElapsedTimer frame;
                 frame.start();
                 bar->setValue(std::max(0, value - 120));
+                const qint64 scrolled = frame.nsecsElapsed();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 QCoreApplication::processEvents();
                 // What the event loop does between frames: rows that left the band are freed.
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                page->list()->viewport()->repaint();
+                const qint64 settled = frame.nsecsElapsed();
+                // Painted as a frame of the event loop paints: what the scroll exposed or rebuilt.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+                QCoreApplication::processEvents();
                 frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+                scrollParts.push_back(double(scrolled) / 1e6);
+                settleParts.push_back(double(settled - scrolled) / 1e6);
             }
         }
         delete page;
@@ -224,6 +233,8 @@ int main(int argc, char **argv)
                 open50, open50 - base50);
     std::printf("  scroll end to end: %zu frames, p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal < 16)\n", frames.size(),
                 percentile(frames, 0.5), percentile(frames, 0.99), percentile(frames, 1.0));
+    std::printf("    of which scroll and build p50 %.2f ms, layout and events p50 %.2f ms, the rest painting\n",
+                percentile(scrollParts, 0.5), percentile(settleParts, 0.5));
     std::printf("  hashing 500 MB: %lld ms, longest UI stall %.1f ms (goal < 30)\n", static_cast<long long>(hashMs),
                 longestStall);
     std::fflush(stdout);

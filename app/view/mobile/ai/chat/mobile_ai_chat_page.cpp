@@ -631,7 +631,8 @@ void MobileAiChatPage::refreshPendingBar()
     auto *head = new QWidget;
     auto *headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(0, 0, 0, 0);
-    headRow->addWidget(label(QStringLiteral("📎"), MobileKitStyle::font(12), _palette.accent));
+    headRow->setSpacing(4);
+    headRow->addWidget(label(QStringLiteral("attach_file"), MobileKitStyle::iconFont(14), _palette.accent));
     const QString count = QString::number(files.size()) + QStringLiteral("个文件待发送");
     auto *countLabel = label(count, MobileKitStyle::font(12, QFont::Medium), _palette.accent);
     countLabel->setObjectName(QStringLiteral("pendingCount"));
@@ -650,15 +651,22 @@ void MobileAiChatPage::refreshPendingBar()
         QString name = f.value(QStringLiteral("fileName")).toString();
         if (name.isEmpty())
             name = kUnknownFile;
-        const QString text = QStringLiteral("▫ ") + name + QStringLiteral("  (")
-                             + fileSize(f.value(QStringLiteral("fileSize")).toLongLong()) + QStringLiteral(")");
+        const QString text = name + QStringLiteral("  (") + fileSize(f.value(QStringLiteral("fileSize")).toLongLong())
+                             + QStringLiteral(")");
+        auto *fileRow = new QWidget;
+        auto *fileLine = new QHBoxLayout(fileRow);
+        fileLine->setContentsMargins(0, 0, 0, 0);
+        fileLine->setSpacing(4);
+        fileLine->addWidget(
+            label(QStringLiteral("insert_drive_file"), MobileKitStyle::iconFont(13), _palette.mutedText));
         auto *line = label(text, MobileKitStyle::font(12), _palette.secondaryText);
+        fileLine->addWidget(line, 1);
         line->setObjectName(QStringLiteral("pendingFileRow"));
         line->setMinimumWidth(0);
         line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         const QFontMetrics fm(line->font());
-        line->setText(fm.elidedText(text, Qt::ElideRight, std::max(80, width() - 60)));
-        layout->addWidget(line);
+        line->setText(fm.elidedText(text, Qt::ElideRight, std::max(80, width() - 80)));
+        layout->addWidget(fileRow);
     }
     if (files.size() > 3) {
         auto *more = label(QStringLiteral("...还有") + QString::number(files.size() - 3) + QStringLiteral("个文件"),

@@ -83,6 +83,8 @@ QCoro::Task<void> ChatViewController::_catchUpRemote()
     QPointer<ChatViewController> self(this);
     QPointer<agent::CachedAgentProxy> proxy = agentProxy;
     loadMessagesDebounced();
+    if (!proxy)
+        co_return;
     co_await proxy->syncFromRemote();
     if (!self)
         co_return;

@@ -516,14 +516,16 @@ void MobileAiChatPage::layoutLayers()
         return;
     const int w = _frame->width();
     const int h = _frame->height();
-    const bool files = _chat && !_chat->pendingFiles().isEmpty();
-    const int bottomInset = files ? kComposerInsetWithFiles : kComposerInset;
-    _body->setGeometry(0, kHeaderHeight, w, std::max(0, h - kHeaderHeight - bottomInset));
-    _header->setGeometry(0, 0, w, kHeaderHeight);
     // The pending bar's rows may have just changed: measure afresh.
     _pendingBar->layout()->invalidate();
     _composer->layout()->invalidate();
     const int composerHeight = _composer->sizeHint().height();
+    const bool files = _chat && !_chat->pendingFiles().isEmpty();
+    // The list ends where the composer starts: a sibling over the viewport
+    // would make every scroll repaint the whole list instead of moving it.
+    const int bottomInset = std::max(files ? kComposerInsetWithFiles : kComposerInset, composerHeight);
+    _body->setGeometry(0, kHeaderHeight, w, std::max(0, h - kHeaderHeight - bottomInset));
+    _header->setGeometry(0, 0, w, kHeaderHeight);
     _composer->setGeometry(0, h - composerHeight, w, composerHeight);
     _header->raise();
     _composer->raise();

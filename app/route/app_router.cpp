@@ -14,6 +14,7 @@
 #include "app/view/mobile/ai/skill/mobile_skill_pages.h"
 #include "app/view/mobile/ai/todo_detail/mobile_work_pages.h"
 #include "app/view/mobile/ai/employee/mobile_employee_pages.h"
+#include "app/view/mobile/ai/chat/mobile_ai_chat_pages.h"
 #include "app/view/mobile/devices/mobile_device_pages.h"
 #include "app/view/mobile/doc/mobile_doc_pages.h"
 #include "app/view/mobile/import/mobile_import_pages.h"
@@ -203,6 +204,7 @@ AppRouter &Routes::webRouter()
         registerMobileWorkPages();
         registerMobileProjectPages();
         registerMobileEmployeePages();
+        registerMobileAiChatPages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

@@ -19,22 +19,60 @@ namespace tavrio::test {
 
 using base::Json;
 
-QCoro::Task<QList<agent::AiEmployeeEntity>> FakeChatDevice::getEmployees(bool) { co_return {}; }
-QCoro::Task<agent::AiEmployeeEntity> FakeChatDevice::createEmployee(agent::AiEmployeeEntity e) { co_return e; }
-QCoro::Task<QList<agent::AiEmployeeSessionEntity>> FakeChatDevice::getAllSessions() { co_return {}; }
-QCoro::Task<std::optional<agent::AiEmployeeSessionEntity>> FakeChatDevice::getSession(QString) { co_return std::nullopt; }
+QCoro::Task<QList<agent::AiEmployeeEntity>> FakeChatDevice::getEmployees(bool)
+{
+    co_return {};
+}
+QCoro::Task<agent::AiEmployeeEntity> FakeChatDevice::createEmployee(agent::AiEmployeeEntity e)
+{
+    co_return e;
+}
+QCoro::Task<QList<agent::AiEmployeeSessionEntity>> FakeChatDevice::getAllSessions()
+{
+    co_return {};
+}
+QCoro::Task<std::optional<agent::AiEmployeeSessionEntity>> FakeChatDevice::getSession(QString)
+{
+    co_return std::nullopt;
+}
 QCoro::Task<agent::AiEmployeeSessionEntity> FakeChatDevice::getOrCreateSession(QString id)
 {
     co_return agent::AiEmployeeSessionEntity::create(0, id, 0);
 }
-QCoro::Task<void> FakeChatDevice::saveSession(agent::AiEmployeeSessionEntity) { co_return; }
-QCoro::Task<QList<agent::SessionSummaryEntity>> FakeChatDevice::getAllSummaries() { co_return {}; }
-QCoro::Task<void> FakeChatDevice::syncEmployeesFromDevices() { co_return; }
-QCoro::Task<void> FakeChatDevice::syncSessionsFromDevices() { co_return; }
-QCoro::Task<void> FakeChatDevice::syncSessionSummariesFromDevices() { co_return; }
-QCoro::Task<void> FakeChatDevice::deleteSession(QString) { co_return; }
-QCoro::Task<void> FakeChatDevice::deleteEmployee(QString) { co_return; }
-QCoro::Task<QList<agent::LanDeviceInfo>> FakeChatDevice::getOnlineDevices() { co_return {}; }
+QCoro::Task<void> FakeChatDevice::saveSession(agent::AiEmployeeSessionEntity)
+{
+    co_return;
+}
+QCoro::Task<QList<agent::SessionSummaryEntity>> FakeChatDevice::getAllSummaries()
+{
+    co_return {};
+}
+QCoro::Task<void> FakeChatDevice::syncEmployeesFromDevices()
+{
+    co_return;
+}
+QCoro::Task<void> FakeChatDevice::syncSessionsFromDevices()
+{
+    co_return;
+}
+QCoro::Task<void> FakeChatDevice::syncSessionSummariesFromDevices()
+{
+    co_return;
+}
+QCoro::Task<void> FakeChatDevice::deleteSession(QString)
+{
+    co_return;
+}
+QCoro::Task<void> FakeChatDevice::deleteEmployee(QString)
+{
+    co_return;
+}
+QCoro::Task<QList<agent::LanDeviceInfo>> FakeChatDevice::getOnlineDevices()
+{
+    if (onlineDevicesError)
+        throw base::Error(*onlineDevicesError);
+    co_return onlineDevices;
+}
 
 QCoro::Task<void> FakeChatDevice::broadcastEmployeeToAllDevices(QString employeeId)
 {
@@ -80,7 +118,7 @@ QCoro::Task<agent::CachedAgentProxy *> FakeChatDevice::getOrCreateAgentProxy(QSt
 QCoro::Task<void> FakeChatDevice::destroyAgentProxy(QString, std::optional<QString> targetDeviceId, bool keepLocalAgent)
 {
     calls << QStringLiteral("destroy:") + targetDeviceId.value_or(QStringLiteral("*"))
-            + (keepLocalAgent ? QStringLiteral(":keep") : QString());
+                 + (keepLocalAgent ? QStringLiteral(":keep") : QString());
     co_return;
 }
 
@@ -188,6 +226,9 @@ void ChatControllerTest::settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-bool ChatControllerTest::waitFor(const std::function<bool()> &done, int ms) { return waitUntil(done, ms); }
+bool ChatControllerTest::waitFor(const std::function<bool()> &done, int ms)
+{
+    return waitUntil(done, ms);
+}
 
 } // namespace tavrio::test

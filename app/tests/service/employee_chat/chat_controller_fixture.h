@@ -50,6 +50,8 @@ public:
     QStringList calls;
     bool failSyncToDevice = false;
     std::optional<bool> online;
+    QList<agent::LanDeviceInfo> onlineDevices;
+    std::optional<QString> onlineDevicesError;
     agent::AgentNotificationHub hub;
 
     bool isInitialized() const override { return true; }
@@ -78,8 +80,8 @@ public:
 
     QCoro::Task<std::optional<agent::AiEmployeeEntity>> getEmployee(QString employeeId) override;
     QCoro::Task<void> updateEmployee(agent::AiEmployeeEntity employee) override;
-    QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, std::optional<QString> deviceId,
-                                                                 std::optional<agent::AiEmployeeEntity> employee) override;
+    QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(
+        QString employeeId, std::optional<QString> deviceId, std::optional<agent::AiEmployeeEntity> employee) override;
     QCoro::Task<void> destroyAgentProxy(QString employeeId, std::optional<QString> targetDeviceId,
                                         bool keepLocalAgent) override;
 };

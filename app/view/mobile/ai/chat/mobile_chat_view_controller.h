@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/service/employee_chat/chat_controller_base.h"
+#include "app/service/employee_chat/pending_file_list.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,15 +21,22 @@ class ChatViewController : public ChatControllerBase
     Q_OBJECT
 
 public:
-    static constexpr int kMaxPendingFiles = 10;
-    static constexpr qint64 kMaxPendingFileBytes = 524288000; // 500 MiB
+    static constexpr int kMaxPendingFiles = PendingFileList::kMaxFiles;
+    static constexpr qint64 kMaxPendingFileBytes = PendingFileList::kMaxFileBytes;
+    static inline const QString kSessionLoading = QStringLiteral("会话加载中，请稍后再发送");
 
     ChatViewController(QString employeeId, QString sessionId, AIDeviceClient *client = nullptr,
                        SyncTimers *timers = nullptr, QObject *parent = nullptr);
     ~ChatViewController() override;
 
+    // Starts the session in place of the base's own start: selectors in
+    // their full form, the draft back in the composer, then the session.
+    void onInit();
+    // The connection watch and the composer listener go first, then the base's.
+    void onDispose();
+
     // A copy: "fileId", "fileName", "fileSize", "sha256", "filePath", "fromDeviceId", "isLocalFile".
-    QList<QVariantMap> pendingFiles() const { return _pendingFiles; }
+    QList<QVariantMap> pendingFiles() const { return _pendingFiles.files(); }
     QCoro::Task<void> addPendingFile(QString path);
     void removePendingFile(const QString &fileId);
     void clearPendingFiles();
@@ -45,12 +53,37 @@ public:
 
     static QString draftKey(const QString &sessionId);
 
+    // The roots this device serves files from; by default the device layer's.
+    void setFileRootsForTesting(agent::FileAccessRoots *roots) { _testRoots = roots; }
+
 Q_SIGNALS:
     void pendingFilesChanged();
+    // The composer's text was emptied by a send; the field follows.
+    void composerCleared();
+
+protected:
+    QString perfLogTag() const override { return QStringLiteral("ChatPerf:Mobile"); }
+    bool updatesViewImmediately() const override { return true; }
+    void onAfterSessionInit() override;
+    void subscribeDeviceConnectionState(AIDeviceClient *client) override;
+    void releaseLayoutSubscriptions() override;
+    void onComposerCleared() override;
 
 private:
-    QList<QVariantMap> _pendingFiles;
+    void _restoreDraft();
+    void _onInputChanged(const QString &text);
+    QString _draftKey() const { return draftKey(sessionId); }
+    void _clearDraft();
+    QCoro::Task<void> _resolveDeviceName(QPointer<AIDeviceClient> client);
+    QCoro::Task<void> _catchUpRemote();
+    void _pendingChanged();
+    QString _fromDeviceId() const;
+
+    PendingFileList _pendingFiles;
     std::optional<QString> _deviceName;
+    QMetaObject::Connection _connectionWatch;
+    bool _listening = true;
+    agent::FileAccessRoots *_testRoots = nullptr;
 };
 
 } // namespace tavrio::mobile

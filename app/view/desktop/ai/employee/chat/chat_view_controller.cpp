@@ -1,25 +1,15 @@
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 
 #include "app/service/ai/ai_logger.h"
-#include "app/service/ai/device_client_adapter.h"
 #include "app/service/employee_chat/loose_values.h"
-#include "app/view/desktop/ai/employee/chat/file_digest.h"
 #include "app/view/desktop/ai/employee/chat_tools/message_sequence_analysis.h"
 #include "app/view/desktop/ai/employee/chat_tools/session_markdown_export.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
-#include "agent/src/agent/entity/message_input.h"
-#include "agent/src/device/app_context.h"
-#include "agent/src/device/device_client.h"
-#include "agent/src/device/impl/device_rpc_handler.h"
-#include "agent/src/device/impl/file_access_roots.h"
 
 #include "base/error.h"
 
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QPointer>
-#include <QUuid>
 
 namespace tavrio {
 
@@ -37,17 +27,6 @@ std::string std8(const QString &text)
 QString errorText(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
-}
-
-Json entryJson(const QVariantMap &entry)
-{
-    return Json{{"fileId", std8(entry.value(QStringLiteral("fileId")).toString())},
-                {"fileName", std8(entry.value(QStringLiteral("fileName")).toString())},
-                {"filePath", std8(entry.value(QStringLiteral("filePath")).toString())},
-                {"fileSize", entry.value(QStringLiteral("fileSize")).toLongLong()},
-                {"sha256", std8(entry.value(QStringLiteral("sha256")).toString())},
-                {"fromDeviceId", std8(entry.value(QStringLiteral("fromDeviceId")).toString())},
-                {"isLocalFile", true}};
 }
 
 int fileMessageCount(const QList<ChatMessage> &messages)
@@ -82,95 +61,14 @@ void ChatViewController::pendingChanged()
 QCoro::Task<void> ChatViewController::addPendingFile(QString path)
 {
     QPointer<ChatViewController> self(this);
-    try {
-        const QFileInfo info(path);
-        if (!info.exists() || info.isDir()) {
-            AILogger::warning(kTag + QStringLiteral("文件不存在"), Json{{"filePath", std8(path)}});
-            toast(QStringLiteral("文件不存在: ") + path);
-            co_return;
-        }
-        for (const QVariantMap &entry : std::as_const(_pendingFiles)) {
-            if (entry.value(QStringLiteral("filePath")).toString() == path) {
-                AILogger::warning(kTag + QStringLiteral("文件已在发送列表中"), Json{{"filePath", std8(path)}});
-                toast(QStringLiteral("文件已在发送列表中"));
-                co_return;
-            }
-        }
-        const qint64 size = info.size();
-        if (size > kMaxPendingFileBytes) {
-            AILogger::warning(
-                kTag + QStringLiteral("文件超过大小限制"),
-                Json{{"filePath", std8(path)},
-                     {"fileSize", std8(QString::number(size) + QStringLiteral(" bytes"))},
-                     {"maxSize", std8(QString::number(kMaxPendingFileBytes) + QStringLiteral(" bytes"))}});
-            toast(QStringLiteral("文件大小超过500MB限制"));
-            co_return;
-        }
-        if (size == 0) {
-            AILogger::warning(kTag + QStringLiteral("空文件"), Json{{"filePath", std8(path)}});
-            toast(QStringLiteral("不能发送空文件"));
-            co_return;
-        }
-        if (_pendingFiles.size() >= kMaxPendingFiles) {
-            AILogger::warning(kTag + QStringLiteral("待发送文件数量已达上限"), Json{{"count", _pendingFiles.size()}});
-            toast(QStringLiteral("待发送文件数量已达上限（10个）"));
-            co_return;
-        }
-
-        const QString fileName = info.fileName();
-        AILogger::info(kTag + QStringLiteral("开始计算SHA256"), Json{{"fileName", std8(fileName)}, {"fileSize", size}});
-        QElapsedTimer timer;
-        timer.start();
-        const QString digest = co_await sha256OfFile(path);
-        if (!self)
-            co_return;
-        AILogger::info(kTag + QStringLiteral("SHA256计算完成"),
-                       Json{{"fileName", std8(fileName)},
-                            {"elapsed", std8(QString::number(timer.elapsed()) + QStringLiteral("ms"))},
-                            {"sha256", std8(digest.left(16))}});
-        // The list may have changed while the digest ran: test again.
-        for (const QVariantMap &entry : std::as_const(_pendingFiles)) {
-            if (entry.value(QStringLiteral("filePath")).toString() == path) {
-                toast(QStringLiteral("文件已在发送列表中"));
-                co_return;
-            }
-        }
-        if (_pendingFiles.size() >= kMaxPendingFiles) {
-            toast(QStringLiteral("待发送文件数量已达上限（10个）"));
-            co_return;
-        }
-
-        const QString fileId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QString fromDeviceId = currentDeviceId();
-        AILogger::info(kTag + QStringLiteral("fromDeviceId"), Json{{"fromDeviceId", std8(fromDeviceId)},
-                                                                   {"deviceClientNull", deviceClient.isNull()},
-                                                                   {"deviceId", std8(fromDeviceId)}});
-        QVariantMap entry;
-        entry.insert(QStringLiteral("fileId"), fileId);
-        entry.insert(QStringLiteral("fileName"), fileName);
-        entry.insert(QStringLiteral("fileSize"), size);
-        entry.insert(QStringLiteral("sha256"), digest);
-        entry.insert(QStringLiteral("filePath"), path);
-        entry.insert(QStringLiteral("fromDeviceId"), fromDeviceId);
-        entry.insert(QStringLiteral("isLocalFile"), true);
-        _pendingFiles.append(entry);
-        AILogger::info(kTag + QStringLiteral("文件已添加到待发送列表"), Json{{"fileId", std8(fileId)},
-                                                                             {"fileName", std8(fileName)},
-                                                                             {"fileSize", size},
-                                                                             {"pendingCount", _pendingFiles.size()}});
+    const bool added = co_await PendingFileList::add(QPointer<QObject>(this), &_pendingFiles, path, currentDeviceId());
+    if (self && added)
         pendingChanged();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        AILogger::error(kTag + QStringLiteral("读取文件信息失败"), errorText(e));
-        toast(QStringLiteral("读取文件失败: ") + errorText(e));
-    }
 }
 
 void ChatViewController::removePendingFile(const QString &fileId)
 {
-    _pendingFiles.removeIf(
-        [&](const QVariantMap &entry) { return entry.value(QStringLiteral("fileId")).toString() == fileId; });
+    _pendingFiles.remove(fileId);
     pendingChanged();
 }
 
@@ -182,75 +80,20 @@ void ChatViewController::clearPendingFiles()
 
 agent::FileAccessRoots *ChatViewController::fileRoots() const
 {
-    if (_testRoots)
-        return _testRoots;
-    auto *adapter = qobject_cast<DeviceClientAdapter *>(deviceClient.data());
-    if (!adapter || !adapter->client().isInitialized())
-        return nullptr;
-    return &adapter->client().context().rpcHandler().fileRoots();
-}
-
-void ChatViewController::shareWithEmployeeDevice(const QString &path) const
-{
-    // The employee's device fetches the bytes from this one; only this file
-    // joins the served set, not its folder.
-    agent::FileAccessRoots *roots = fileRoots();
-    if (roots && !roots->allows(path))
-        roots->addFile(path);
-}
-
-QCoro::Task<void> ChatViewController::sendFileEntry(QVariantMap entry, int index, int count)
-{
-    QPointer<ChatViewController> self(this);
-    const QString fileId = entry.value(QStringLiteral("fileId")).toString();
-    const QString fileName = entry.value(QStringLiteral("fileName")).toString();
-    const QString filePath = entry.value(QStringLiteral("filePath")).toString();
-    AILogger::info(kTag + QStringLiteral("处理第") + QString::number(index) + QStringLiteral("/")
-                       + QString::number(count) + QStringLiteral("个文件"),
-                   Json{{"fileId", std8(fileId)},
-                        {"fileName", std8(fileName)},
-                        {"filePath", std8(filePath)},
-                        {"fileSize", entry.value(QStringLiteral("fileSize")).toLongLong()}});
-    try {
-        QPointer<agent::CachedAgentProxy> proxy = agentProxy;
-        if (proxy) {
-            shareWithEmployeeDevice(filePath);
-            agent::MessageInput input;
-            input.content = fileName;
-            input.type = QStringLiteral("file");
-            input.id = fileId;
-            input.role = QStringLiteral("user");
-            input.metadata = entryJson(entry);
-            co_await proxy->sendMessage(input);
-            if (!self)
-                co_return;
-        }
-        AILogger::info(kTag + QStringLiteral("文件消息已通过 agentProxy 发送"),
-                       Json{{"fileId", std8(fileId)}, {"fileName", std8(fileName)}});
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        AILogger::error(kTag + QStringLiteral("文件消息发送失败"), errorText(e), std::nullopt,
-                        Json{{"fileId", std8(fileId)}, {"fileName", std8(fileName)}, {"error", e.what()}});
-        toast(QStringLiteral("文件发送失败: ") + fileName);
-    }
+    return _testRoots ? _testRoots : PendingFileList::servedRootsOf(deviceClient.data());
 }
 
 QCoro::Task<void> ChatViewController::sendMessage(QString text)
 {
     QPointer<ChatViewController> self(this);
     const bool contentEmpty = text.trimmed().isEmpty();
-    QList<QVariantMap> batch;
-    for (const QVariantMap &entry : std::as_const(_pendingFiles)) {
-        if (!_sendingFileIds.contains(entry.value(QStringLiteral("fileId")).toString()))
-            batch.append(entry);
-    }
-    const bool willReturn = contentEmpty && batch.isEmpty();
+    const int waiting = _pendingFiles.untakenCount();
+    const bool willReturn = contentEmpty && waiting == 0;
     AILogger::info(kTag + QStringLiteral("========== sendMessage 开始 =========="),
                    Json{{"contentLength", text.size()},
                         {"contentPreview", std8(text.size() <= 50 ? text : text.left(50) + QStringLiteral("..."))},
                         {"contentEmpty", contentEmpty},
-                        {"pendingFiles", batch.size()},
+                        {"pendingFiles", waiting},
                         {"willReturn", willReturn}});
     if (willReturn) {
         AILogger::warning(kTag + QStringLiteral("内容为空且无待发送文件，直接返回"));
@@ -260,28 +103,23 @@ QCoro::Task<void> ChatViewController::sendMessage(QString text)
     // hand the text back instead of dropping them.
     if (!agentProxy) {
         AILogger::warning(kTag + QStringLiteral("会话未就绪，保留待发送内容"),
-                          Json{{"pendingFiles", batch.size()}, {"contentEmpty", contentEmpty}});
+                          Json{{"pendingFiles", waiting}, {"contentEmpty", contentEmpty}});
         toast(kSessionLoading);
         throw SessionNotReadyError(kSessionLoading);
     }
 
-    if (!batch.isEmpty()) {
+    if (waiting > 0) {
         inputText.clear();
         onComposerCleared();
+        const QList<QVariantMap> batch = _pendingFiles.takeBatch();
         AILogger::info(kTag + QStringLiteral("开始发送文件消息"),
                        Json{{"fileCount", batch.size()}, {"hasText", !contentEmpty}});
-        QSet<QString> taken;
-        for (const QVariantMap &entry : std::as_const(batch))
-            taken.insert(entry.value(QStringLiteral("fileId")).toString());
-        _sendingFileIds += taken;
         for (int i = 0; i < batch.size(); ++i) {
-            co_await sendFileEntry(batch.at(i), i + 1, int(batch.size()));
+            co_await PendingFileList::send(agentProxy, batch.at(i), fileRoots(), i + 1, int(batch.size()));
             if (!self)
                 co_return;
         }
-        _sendingFileIds -= taken;
-        _pendingFiles.removeIf(
-            [&](const QVariantMap &entry) { return taken.contains(entry.value(QStringLiteral("fileId")).toString()); });
+        _pendingFiles.finish(batch);
         AILogger::info(kTag + QStringLiteral("待发送列表已清空"));
         pendingChanged();
     }

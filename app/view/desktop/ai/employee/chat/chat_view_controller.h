@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/service/employee_chat/chat_controller_base.h"
+#include "app/service/employee_chat/pending_file_list.h"
 
 #include "base/error.h"
 
@@ -35,8 +36,8 @@ class ChatViewController : public ChatControllerBase
     Q_OBJECT
 
 public:
-    static constexpr int kMaxPendingFiles = 10;
-    static constexpr qint64 kMaxPendingFileBytes = 524288000; // 500 MiB
+    static constexpr int kMaxPendingFiles = PendingFileList::kMaxFiles;
+    static constexpr qint64 kMaxPendingFileBytes = PendingFileList::kMaxFileBytes;
     static inline const QString kSessionLoading = QStringLiteral("会话加载中，请稍后再发送");
 
     ChatViewController(QString employeeId, QString sessionId, AIDeviceClient *client = nullptr,
@@ -44,8 +45,8 @@ public:
     ~ChatViewController() override;
 
     // A copy; later changes do not show in it.
-    QList<QVariantMap> pendingFiles() const { return _pendingFiles; }
-    int pendingFileCount() const { return int(_pendingFiles.size()); }
+    QList<QVariantMap> pendingFiles() const { return _pendingFiles.files(); }
+    int pendingFileCount() const { return _pendingFiles.size(); }
     QCoro::Task<void> addPendingFile(QString path);
     void removePendingFile(const QString &fileId);
     void clearPendingFiles();
@@ -80,14 +81,10 @@ protected:
 private:
     QString currentDeviceId() const;
     agent::FileAccessRoots *fileRoots() const;
-    void shareWithEmployeeDevice(const QString &path) const;
-    QCoro::Task<void> sendFileEntry(QVariantMap entry, int index, int count);
     QCoro::Task<void> syncThenReload();
     void pendingChanged();
 
-    QList<QVariantMap> _pendingFiles;
-    // Entries a running send has taken; a second send leaves them alone.
-    QSet<QString> _sendingFileIds;
+    PendingFileList _pendingFiles;
     agent::FileAccessRoots *_testRoots = nullptr;
 };
 

@@ -6,7 +6,7 @@ namespace tavrio {
 
 QCoro::Task<void> ChatViewPageActions::sendMessage(QString text)
 {
-    QPointer<ChatViewController> chat = _controller;
+    QPointer<ChatControllerBase> chat = _controller;
     if (!chat)
         co_return;
     try {
@@ -19,7 +19,7 @@ QCoro::Task<void> ChatViewPageActions::sendMessage(QString text)
 
 QCoro::Task<void> ChatViewPageActions::handleConfirmDecision(QString requestId, QString selectedOption)
 {
-    if (QPointer<ChatViewController> chat = _controller)
+    if (QPointer<ChatControllerBase> chat = _controller)
         co_await chat->handleConfirmDecision(requestId, selectedOption);
 }
 
@@ -27,7 +27,7 @@ QCoro::Task<void> ChatViewPageActions::handlePermissionDecision(QString requestI
                                                                 std::optional<CommandApprovalMode> commandMode,
                                                                 std::optional<QString> customPattern)
 {
-    if (QPointer<ChatViewController> chat = _controller)
+    if (QPointer<ChatControllerBase> chat = _controller)
         co_await chat->handlePermissionDecision(requestId, decision, commandMode, customPattern);
 }
 

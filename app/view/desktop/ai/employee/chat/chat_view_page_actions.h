@@ -9,14 +9,14 @@
 
 namespace tavrio {
 
-class ChatViewController;
+class ChatControllerBase;
 
-// What the bubbles and cards of the desktop employee chat ask, answered by its
-// controller; summary rows go to the page's callbacks.
+// What the bubbles and cards of an employee chat (desktop or mobile) ask,
+// answered by its controller; summary rows go to the page's callbacks.
 class ChatViewPageActions final : public ChatPageActions
 {
 public:
-    explicit ChatViewPageActions(ChatViewController *controller) : _controller(controller) {}
+    explicit ChatViewPageActions(ChatControllerBase *controller) : _controller(controller) {}
 
     std::function<void(const SpecSummaryItem &)> onSpecTap;
     std::function<void(const TodoSummaryItem &)> onTodoTap;
@@ -33,7 +33,7 @@ public:
     void openTodoItem(const base::Json &item) override;
 
 private:
-    QPointer<ChatViewController> _controller;
+    QPointer<ChatControllerBase> _controller;
 };
 
 } // namespace tavrio

@@ -52,7 +52,7 @@ size_t groupSignature(const MessageGroup &group)
     return seed;
 }
 
-QString tailStatusText(const ChatViewController &c)
+QString tailStatusText(const ChatControllerBase &c)
 {
     const ChatWindowStatus status = c.chatWindowStatus();
     const bool animate = status == ChatWindowStatus::thinking || status == ChatWindowStatus::replying

@@ -9,6 +9,7 @@
 
 namespace tavrio {
 
+class ChatControllerBase;
 class ChatViewController;
 
 // One row of the chat thread: a message group, the open question or the tail
@@ -32,7 +33,7 @@ struct ThreadEntry
 QList<ThreadEntry> threadEntries(const ChatViewController &controller);
 
 // The tail line's text; empty while the agent is idle.
-QString tailStatusText(const ChatViewController &controller);
+QString tailStatusText(const ChatControllerBase &controller);
 
 size_t groupSignature(const MessageGroup &group);
 

@@ -1,5 +1,5 @@
+#include "app/service/employee_chat/file_digest.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
-#include "app/view/desktop/ai/employee/chat/file_digest.h"
 
 #include "app/tests/service/employee_chat/chat_controller_fixture.h"
 

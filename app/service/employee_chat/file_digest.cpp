@@ -1,4 +1,4 @@
-#include "app/view/desktop/ai/employee/chat/file_digest.h"
+#include "app/service/employee_chat/file_digest.h"
 
 #include "base/error.h"
 

@@ -1,0 +1,243 @@
+// The mobile chat page opened on a session of 2,000 messages (plain text,
+// Markdown replies, tool calls with their results) and scrolled from the
+// newest row to the oldest, in a 390 x 844 window. Baseline in the same run:
+// grouping the same messages in the base controller. Prints the first screen
+// against the baseline (goal: within 300 ms of it), the frame times while
+// scrolling (goal: under 16 ms) and the UI loop's longest stall while a
+// 500 MB pending file is hashed (goal: under 30 ms).
+#include "app/service/employee_chat/chat_controller_base.h"
+#include "app/theme/theme_installer.h"
+#include "app/view/mobile/ai/chat/mobile_ai_chat_page.h"
+#include "app/view/mobile/ai/chat/mobile_chat_list_view.h"
+#include "app/view/mobile/ai/chat/mobile_chat_view_controller.h"
+
+#include "agent/src/agent/client/agent_event_source.h"
+#include "agent/src/agent/client/agent_proxy.h"
+#include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/service/message_store_service.h"
+
+#include "base/console.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace tavrio;
+
+namespace {
+
+constexpr int kMessages = 2000;
+constexpr qint64 kHashBytes = 524288000;
+
+class BaseOnly final : public ChatControllerBase
+{
+public:
+    using ChatControllerBase::ChatControllerBase;
+};
+
+QList<ChatMessage> session()
+{
+    QList<ChatMessage> out;
+    const QDateTime start(QDate(2026, 12, 1), QTime(9, 0));
+    int n = 0;
+    const auto at = [&] { return start.addSecs(n++ * 5); };
+    while (out.size() < kMessages) {
+        const int turn = int(out.size());
+        ChatMessage ask(QStringLiteral("u%1").arg(turn), ChatMessageRole::user, ChatMessageType::text,
+                        QStringLiteral("第 %1 轮：请检查同步模块的冲突处理，并给出修改建议。").arg(turn), at());
+        ask.processingStatus = MessageProcessingStatus::completed;
+        out << ask;
+        if (turn % 3 == 0) {
+            const QString callId = QStringLiteral("call_%1").arg(turn);
+            ChatMessage call(QStringLiteral("c%1").arg(turn), ChatMessageRole::assistant, ChatMessageType::functionCall,
+                             QString(), at());
+            call.functionName = QStringLiteral("read_file");
+            call.functionArguments = QStringLiteral("{\"path\":\"src/sync/merge.cpp\"}");
+            call.metadata = base::Json{{"toolCallId", callId.toStdString()}};
+            out << call;
+            ChatMessage result = ChatMessage::makeFunctionResult(QStringLiteral("read_file"),
+                                                                 QStringLiteral("读取完成：120 行"), std::nullopt,
+                                                                 QStringLiteral("r%1").arg(turn), false);
+            result.createdAt = at();
+            result.metadata = base::Json{{"toolCallId", callId.toStdString()}};
+            out << result;
+        }
+        QString reply =
+            turn % 2 ? QStringLiteral("好的，结论如下：合并按修改时间进行，较新的一方胜出。")
+                     : QStringLiteral(
+                         "## 检查结果\n\n- **冲突**：按 `modifyTime` 合并\n- 失败时保留本地版本\n\n"
+                         "```cpp\nco_await store.upsert(row);\n```\n\n| 步骤 | 耗时 |\n|---|---:|\n| 合并 | 15 ms |\n");
+        out << ChatMessage(QStringLiteral("a%1").arg(turn), ChatMessageRole::assistant, ChatMessageType::text, reply,
+                           at());
+    }
+    return out.mid(0, kMessages);
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[size_t(std::min<double>(double(values.size() - 1), p * double(values.size() - 1)))];
+}
+
+void pump()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("TAVRIO_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    installTheme(app);
+    base::setConsoleSinkForTesting([](const QString &) {});
+
+    QDir().mkpath(home.filePath(QStringLiteral("db")));
+    bool ready = false;
+    [](QString dir, bool &done) -> QCoro::Task<void> {
+        co_await agent::DatabaseManager::getInstance(QStringLiteral("dev-a")).initialize(dir);
+        done = true;
+    }(home.filePath(QStringLiteral("db")), ready);
+    while (!ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    agent::AgentEventSource events;
+    std::shared_ptr<agent::AgentProxy> remote(
+        agent::AgentProxy::remote(QStringLiteral("dev-b"), QStringLiteral("emp-1"), &events,
+                                  [](QString, base::Json) -> QCoro::Task<base::Json> {
+                                      co_return base::Json{{"success", true}, {"result", base::Json::object()}};
+                                  })
+            .release());
+    agent::CachedAgentProxy proxy(QStringLiteral("dev-b"), QStringLiteral("emp-1"),
+                                  agent::MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a")),
+                                  agent::CachedAgentProxy::SessionSummarySynced(), remote);
+    const QList<ChatMessage> messages = session();
+
+    // Baseline: the base controller groups the session.
+    std::vector<double> baseline;
+    for (int round = 0; round < 5; ++round) {
+        BaseOnly base(QStringLiteral("emp-1"), QStringLiteral("s1"));
+        QElapsedTimer t;
+        t.start();
+        base.messages = messages;
+        base._regroupMessagesIfNeeded(true);
+        baseline.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+
+    // The page: the same grouping, then the list's first screen built and painted.
+    std::vector<double> firstScreen;
+    std::vector<double> frames;
+    std::vector<double> scrollParts;
+    std::vector<double> settleParts;
+    int builtAtOpen = 0;
+    for (int round = 0; round < 5; ++round) {
+        QWidget window;
+        window.resize(390, 844);
+        auto *chat = new mobile::ChatViewController(QStringLiteral("emp-1"), QStringLiteral("s1"));
+        chat->agentProxy = &proxy;
+        QElapsedTimer t;
+        t.start();
+        auto *page = new mobile::MobileAiChatPage(chat, &window, false);
+        page->resize(390, 844);
+        window.show();
+        chat->messages = messages;
+        chat->_regroupMessagesIfNeeded(true);
+        chat->scheduleUpdateView();
+        pump();
+        window.grab();
+        firstScreen.push_back(double(t.nsecsElapsed()) / 1e6);
+        builtAtOpen = int(page->list()->builtKeys().size());
+        if (round == 0) {
+            // Scrolled from the newest row to the oldest, one frame per step.
+            QScrollBar *bar = page->list()->verticalScrollBar();
+            const int limit = qEnvironmentVariableIntValue("MOBILE_CHAT_BENCH_FRAMES");
+            for (int value = bar->maximum(); value > 0 && (limit <= 0 || int(frames.size()) < limit); value -= 120) {
+                QElapsedTimer frame;
+                frame.start();
+                bar->setValue(std::max(0, value - 120));
+                const qint64 scrolled = frame.nsecsElapsed();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::processEvents();
+                // What the event loop does between frames: rows that left the band are freed.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                const qint64 settled = frame.nsecsElapsed();
+                // Painted as a frame of the event loop paints: what the scroll exposed or rebuilt.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+                QCoreApplication::processEvents();
+                frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+                scrollParts.push_back(double(scrolled) / 1e6);
+                settleParts.push_back(double(settled - scrolled) / 1e6);
+            }
+        }
+        delete page;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The UI loop while a 500 MB pending file is hashed.
+    const QString big = home.filePath(QStringLiteral("big.bin"));
+    {
+        QFile f(big);
+        f.open(QIODevice::WriteOnly);
+        f.resize(kHashBytes);
+    }
+    double longestStall = 0;
+    qint64 hashMs = 0;
+    {
+        mobile::ChatViewController chat(QStringLiteral("emp-1"), QStringLiteral("s2"));
+        bool done = false;
+        QElapsedTimer total;
+        total.start();
+        [](mobile::ChatViewController &c, QString path, bool &finished) -> QCoro::Task<void> {
+            co_await c.addPendingFile(path);
+            finished = true;
+        }(chat, big, done);
+        QElapsedTimer gap;
+        gap.start();
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, double(gap.nsecsElapsed()) / 1e6);
+            gap.restart();
+        });
+        tick.start();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        hashMs = total.elapsed();
+        if (chat.pendingFiles().size() != 1)
+            std::printf("hashing failed\n");
+    }
+
+    const double base50 = percentile(baseline, 0.5);
+    const double open50 = percentile(firstScreen, 0.5);
+    std::printf("mobile_chat_open: %d messages, %d rows built at open\n", kMessages, builtAtOpen);
+    std::printf("  baseline (group in base controller): p50 %.1f ms\n", base50);
+    std::printf("  first screen (group + page + list + paint): p50 %.1f ms, +%.1f ms over baseline (goal <= 300)\n",
+                open50, open50 - base50);
+    std::printf("  scroll end to end: %zu frames, p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal < 16)\n", frames.size(),
+                percentile(frames, 0.5), percentile(frames, 0.99), percentile(frames, 1.0));
+    std::printf("    of which scroll and build p50 %.2f ms, layout and events p50 %.2f ms, the rest painting\n",
+                percentile(scrollParts, 0.5), percentile(settleParts, 0.5));
+    std::printf("  hashing 500 MB: %lld ms, longest UI stall %.1f ms (goal < 30)\n", static_cast<long long>(hashMs),
+                longestStall);
+    std::fflush(stdout);
+    base::setConsoleSinkForTesting({});
+    return 0;
+}

@@ -36,13 +36,26 @@ namespace tavrio::test {
 // The chat keeps its waiting files private; the popups only read and remove
 // them, so the tests lay rows in directly (an explicit instantiation may name
 // a private member).
-QList<QVariantMap> &pendingFilesOf(mobile::ChatViewController &chat);
-template <QList<QVariantMap> mobile::ChatViewController::*Member>
-struct PendingFilesAccess
+PendingFileList &pendingListOf(mobile::ChatViewController &chat);
+template <PendingFileList mobile::ChatViewController::*Member>
+struct PendingListAccess
 {
-    friend QList<QVariantMap> &pendingFilesOf(mobile::ChatViewController &chat) { return chat.*Member; }
+    friend PendingFileList &pendingListOf(mobile::ChatViewController &chat) { return chat.*Member; }
 };
-template struct PendingFilesAccess<&mobile::ChatViewController::_pendingFiles>;
+template struct PendingListAccess<&mobile::ChatViewController::_pendingFiles>;
+
+QList<QVariantMap> &filesOf(PendingFileList &list);
+template <QList<QVariantMap> PendingFileList::*Member>
+struct FilesAccess
+{
+    friend QList<QVariantMap> &filesOf(PendingFileList &list) { return list.*Member; }
+};
+template struct FilesAccess<&PendingFileList::_files>;
+
+QList<QVariantMap> &pendingFilesOf(mobile::ChatViewController &chat)
+{
+    return filesOf(pendingListOf(chat));
+}
 
 namespace {
 

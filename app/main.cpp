@@ -17,6 +17,7 @@
 #include "app/widgets/ai/selectors/chat_selector_installer.h"
 #include "app/widgets/app/app_locales.h"
 #include "app/widgets/app/app_widget.h"
+#include "app/widgets/app/chat_toast_notifier.h"
 #include "app/widgets/app/compositor_probe.h"
 #include "app/widgets/app/global_ticker_provider.h"
 #include "app/widgets/debug/screenshot/screenshot_mcp_provider.h"
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
     // The AI pages reach each space's agents through its device client.
     tavrio::DeviceClientAdapter::install();
     tavrio::installChatSelectors();
+    tavrio::ChatToastNotifier::install();
     // The LAN host and the current space's device client come up once first run has
     // opened the store and the current space; a space switch brings up that space's client.
     tavrio::LanAutoStarter::instance().setClientSource(

@@ -97,7 +97,7 @@ QCoro::Task<base::Json> RemoteCallManager::invoke(QString method, base::Json par
     if (!pending->done)
         co_await qCoro(&pending->signal, &PendingSignal::settled);
     if (pending->error) {
-        if (self && !_disposed)
+        if (self && !self->_disposed)
             cleanup(id);
         std::rethrow_exception(pending->error);
     }

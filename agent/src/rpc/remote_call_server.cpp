@@ -90,12 +90,16 @@ QCoro::Task<void> RemoteCallServer::handleRequest(base::Json payload, QString se
     std::exception_ptr failure;
     // A link torn down while the handler ran frees this server; nobody waits for the answer then.
     QPointer<RemoteCallServer> self(this);
+    ++_running;
     try {
         result = co_await handler(request.params);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || _disposed)
+    if (!self)
+        co_return;
+    --_running;
+    if (_disposed)
         co_return;
     if (failure) {
         answerError(request, rpc_protocol::internalError, QStringLiteral("内部错误: ") + textOf(failure));

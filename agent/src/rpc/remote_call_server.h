@@ -40,6 +40,8 @@ public:
     QCoro::Task<void> handleRequest(base::Json payload, QString senderId);
 
     void dispose();
+    // Requests whose handler has not answered yet; teardown waits for them.
+    int runningCount() const { return _running; }
 
 private:
     void serveStream(const RpcRequest &request, const StreamHandler &handler);
@@ -52,6 +54,7 @@ private:
     std::map<QString, SenderHandler> _senderHandlers;
     std::map<QString, StreamHandler> _streamHandlers;
     bool _disposed = false;
+    int _running = 0;
 };
 
 } // namespace agent

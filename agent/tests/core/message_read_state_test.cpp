@@ -87,6 +87,22 @@ TEST_F(ReadStateTest, SequenceQueriesCountDeletionsAndFallBackToTheClearSeq)
     EXPECT_EQ(base::test::wait(state->getMinSeq(kEmployee)), s4);
 }
 
+// The state goes with its agent, also while a peer's query is still on the file.
+TEST_F(ReadStateTest, AQueryRunningWhenItsStateGoesStillAnswersFromTheStore)
+{
+    auto minSeq = state->getMinSeq(kEmployee);
+    state.reset();
+    EXPECT_EQ(base::test::wait(std::move(minSeq)), 0);
+
+    const qint64 s1 = add(assistant("a1"));
+    state = std::make_unique<MessageReadState>(kDevice, kEmployee, nullptr, nullptr);
+    auto page = state->getMessagesAfterSeq(kEmployee, 0, 20);
+    state.reset();
+    const QList<AgentMessage> rows = base::test::wait(std::move(page));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].metadata->value("seq", qint64(0)), s1);
+}
+
 TEST_F(ReadStateTest, MarkingAllCoversUserMessagesInMemoryAndAssistantRowsInTheStore)
 {
     add(ChatMessage::user("u1", kEmployee, QStringLiteral("问")));

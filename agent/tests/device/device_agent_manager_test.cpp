@@ -56,10 +56,14 @@ protected:
     void TearDown() override
     {
         base::test::wait(a.disposeAll());
+        // dev-a's syncs may still have queries out: dev-b stops taking new ones
+        // lets those it runs end before its agents and databases go.
+        if (server) {
+            server->dispose();
+            EXPECT_TRUE(test::waitUntil([this] { return server->runningCount() == 0; }, 5000));
+        }
         base::test::wait(b.disposeAll());
         test::settle(30);
-        if (server)
-            server->dispose();
         if (calls)
             calls->dispose();
         server.reset();

@@ -201,7 +201,7 @@ QCoro::Task<void> CachedAgentProxy::_publishMessages()
 {
     QPointer<CachedAgentProxy> self(this);
     const QList<AgentMessage> messages = co_await getMessages();
-    if (self && !_isDisposed)
+    if (!_isGone(self))
         emit onMessagesChanged(messages);
 }
 
@@ -375,7 +375,7 @@ QCoro::Task<void> CachedAgentProxy::clearCurrentSession()
     QPointer<CachedAgentProxy> self(this);
     std::shared_ptr<AgentProxy> proxy = _proxy;
     co_await proxy->clearCurrentSession();
-    if (!self || _isLocal())
+    if (!self || self->_isLocal())
         co_return;
     _pendingPermissionRequests.clear();
     _pendingConfirmRequests.clear();

@@ -185,6 +185,10 @@ signals:
 
 private:
     bool _isLocal() const { return _proxy->isLocalMode(); }
+    // For use after a wait, when `this` may be freed: the flag is read only
+    // through the guard, as a plain member read beside the guard test may be
+    // made before it.
+    static bool _isGone(const QPointer<CachedAgentProxy> &self) { return !self || self->_isDisposed; }
 
     // Shared by the parts.
     void _notifyMessagesChanged();

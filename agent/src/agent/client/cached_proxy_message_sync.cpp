@@ -47,7 +47,7 @@ QCoro::Task<void> CachedAgentProxy::syncFromRemote()
     QPointer<CachedAgentProxy> self(this);
     const auto lock = _syncLock;
     auto guard = co_await lock->scopedLock();
-    if (!self || _isDisposed)
+    if (_isGone(self))
         co_return;
     _log.debug(QStringLiteral("syncFromRemote: 获取同步锁，开始同步"));
     try {
@@ -75,7 +75,7 @@ QCoro::Task<void> CachedAgentProxy::syncWithRemote()
     QPointer<CachedAgentProxy> self(this);
     const auto lock = _syncLock;
     auto guard = co_await lock->scopedLock();
-    if (!self || _isDisposed)
+    if (_isGone(self))
         co_return;
     _log.debug(QStringLiteral("syncWithRemote: 获取同步锁，开始同步"));
     _updateCacheState(CacheState::syncing);
@@ -113,7 +113,7 @@ QCoro::Task<void> CachedAgentProxy::_lockedSyncMessages()
     QPointer<CachedAgentProxy> self(this);
     const auto lock = _syncLock;
     auto guard = co_await lock->scopedLock();
-    if (!self || _isDisposed)
+    if (_isGone(self))
         co_return;
     co_await _syncMessagesFromRemote();
 }
@@ -132,7 +132,7 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
     // The remote's clear mark: rows below it are gone there too.
     try {
         const qint64 clearSeq = co_await proxy->getClearSeq();
-        if (!self || _isDisposed)
+        if (_isGone(self))
             co_return;
         if (clearSeq > 0) {
             const int deleted = co_await store.deleteMessagesBeforeSeq(deviceId, employeeId, clearSeq);
@@ -155,7 +155,7 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
         if (self)
             _log.error(QStringLiteral("获取远程 clearSeq 失败"), base::errorMessage(e));
     }
-    if (!self || _isDisposed)
+    if (_isGone(self))
         co_return;
 
     try {
@@ -168,7 +168,7 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
                 _log.error(QStringLiteral("获取远程 lastSeq 失败"), base::errorMessage(e));
             co_return;
         }
-        if (!self || _isDisposed)
+        if (_isGone(self))
             co_return;
         _log.debug(QStringLiteral("localLastSeq=") + QString::number(localLastSeq) + QStringLiteral(", remoteLastSeq=")
                    + QString::number(remoteMaxSeq));
@@ -185,7 +185,7 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
             _log.info(QStringLiteral("水位线已重置为 0，本地消息已清空，开始全量重新同步"));
         }
         qint64 cursor = co_await store.getLastSeq(deviceId, employeeId);
-        if (!self || _isDisposed)
+        if (_isGone(self))
             co_return;
         if (remoteMaxSeq <= cursor) {
             _log.debug(QStringLiteral("无新消息需要同步"));
@@ -203,7 +203,7 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
                                    + base::errorMessage(e));
                     break;
                 }
-                if (!self || _isDisposed)
+                if (_isGone(self))
                     co_return;
                 if (page.isEmpty())
                     break;
@@ -229,7 +229,7 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
                     } else {
                         co_await store.addMessage(deviceId, _agentMessageToChatMessage(message), true);
                     }
-                    if (!self || _isDisposed)
+                    if (_isGone(self))
                         co_return;
                 }
                 co_await _cleanupSupersededLocalToolCalls(pulled);
@@ -245,7 +245,7 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
             co_return;
         _log.error(QStringLiteral("同步远程消息失败: ") + base::errorMessage(e));
     }
-    if (!self || _isDisposed)
+    if (_isGone(self))
         co_return;
     _detach(_cleanupStaleToolCallMessages(), QStringLiteral("清理残留工具调用消息失败"));
     try {

@@ -91,7 +91,7 @@ QCoro::Task<void> CachedAgentProxy::_queryPendingPermission()
     _log.debug(QStringLiteral("查询待处理的权限请求..."));
     try {
         const auto request = co_await proxy->getPendingPermissionRequestAsync();
-        if (!self || !request)
+        if (_isGone(self) || !request)
             co_return;
         _pendingPermissionRequests.insert(request->requestId, *request);
         _log.info(QStringLiteral("已缓存权限请求: ") + request->requestId);
@@ -111,7 +111,7 @@ QCoro::Task<void> CachedAgentProxy::_queryPendingConfirm()
     _log.debug(QStringLiteral("查询待处理的确认请求..."));
     try {
         const auto request = co_await proxy->getPendingConfirmRequestAsync();
-        if (!self || !request)
+        if (_isGone(self) || !request)
             co_return;
         _pendingConfirmRequests.insert(request->requestId, *request);
         _log.info(QStringLiteral("已缓存确认请求: ") + request->requestId);

@@ -505,7 +505,7 @@ QCoro::Task<void> AgentImpl::warmup()
             _log.error(QStringLiteral("warmup 失败"), errorText(std::current_exception()));
     }
     completer->complete(Done{});
-    if (self && _warmupCompleter == completer)
+    if (self && self->_warmupCompleter == completer)
         _warmupCompleter.reset();
 }
 

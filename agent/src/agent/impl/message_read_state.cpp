@@ -5,6 +5,7 @@
 #include "agent/src/persistence/stores/sync_watermark_store.h"
 
 #include "base/clock.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -26,17 +27,21 @@ QCoro::Task<qint64> MessageReadState::getMaxSeq(QString employeeId)
 
 QCoro::Task<qint64> MessageReadState::getMinSeq(QString employeeId)
 {
-    DatabaseManager &db = DatabaseManager::getInstance(_deviceId);
-    const qint64 live = co_await MessageStore(db).getMinSeqForEmployee(employeeId, _deviceId);
+    // The state may go with its agent while a query runs: nothing of it is read after a wait.
+    const QString deviceId = _deviceId;
+    DatabaseManager &db = DatabaseManager::getInstance(deviceId);
+    const qint64 live = co_await MessageStore(db).getMinSeqForEmployee(employeeId, deviceId);
     if (live > 0)
         co_return live;
-    co_return (co_await SyncWatermarkStore(db).getClearSeq(employeeId, _deviceId)).value_or(0);
+    co_return (co_await SyncWatermarkStore(db).getClearSeq(employeeId, deviceId)).value_or(0);
 }
 
 QCoro::Task<QList<AgentMessage>> MessageReadState::getMessagesAfterSeq(QString employeeId, qint64 lastSeq, int limit)
 {
-    MessageStore store(DatabaseManager::getInstance(_deviceId));
-    const QList<ChatMessage> stored = co_await store.getMessagesAfterSeq(employeeId, lastSeq, _deviceId, limit);
+    const QString deviceId = _deviceId;
+    const Logger log = _log;
+    MessageStore store(DatabaseManager::getInstance(deviceId));
+    const QList<ChatMessage> stored = co_await store.getMessagesAfterSeq(employeeId, lastSeq, deviceId, limit);
     QList<AgentMessage> out;
     for (const ChatMessage &m : stored) {
         base::Json map = m.toJson();
@@ -52,8 +57,8 @@ QCoro::Task<QList<AgentMessage>> MessageReadState::getMessagesAfterSeq(QString e
         map["metadata"] = metadata.empty() ? base::Json() : metadata;
         out.append(AgentMessage::fromMap(map));
     }
-    _log.debug(QStringLiteral("getMessagesAfterSeq: employeeId=%1, deviceId=%2, lastSeq=%3, 返回 %4 条")
-                   .arg(employeeId, _deviceId)
+    log.debug(QStringLiteral("getMessagesAfterSeq: employeeId=%1, deviceId=%2, lastSeq=%3, 返回 %4 条")
+                   .arg(employeeId, deviceId)
                    .arg(lastSeq)
                    .arg(out.size()));
     co_return out;
@@ -145,9 +150,13 @@ void MessageReadState::markMessagesAsReceived(const QList<MessageReceiveInfo> &r
 QCoro::Task<QList<AgentMessage>> MessageReadState::getUnreceivedMessages(QString receiverDeviceId, int offset,
                                                                          int limit)
 {
+    const std::weak_ptr<bool> alive = _alive;
     const QList<AgentMessage> history = co_await _history();
     if (history.isEmpty())
         co_return history;
+    // The receipt marks went with the agent; without them every message would look unreceived.
+    if (alive.expired())
+        throw base::Error(QStringLiteral("Agent 已释放"));
     if (offset < 0 || limit < 0)
         throw std::out_of_range("offset and limit must not be negative");
     QList<AgentMessage> kept;

@@ -439,7 +439,7 @@ QCoro::Task<void> McpClientImpl::_doReconnectLoop()
 {
     QPointer<McpClientImpl> self(this);
     auto guard = co_await _lock.scopedLock();
-    if (!self || _disposed || _connected || _reconnecting)
+    if (!self || self->_disposed || self->_connected || self->_reconnecting)
         co_return;
     _reconnecting = true;
     _publish(QStringLiteral("reconnecting"));

@@ -7,6 +7,8 @@
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/task/detail/page/task_detail_page.h"
 #include "app/view/desktop/task/list/task_controller.h"
+#include "app/view/mobile/ai/chat/mobile_ai_chat_page.h"
+#include "app/view/mobile/ai/chat/mobile_chat_view_controller.h"
 #include "base/testing/temp_home.h"
 
 #include <QPointer>
@@ -126,11 +128,14 @@ TEST_F(RouteTest, BuildersHandOverInputsKeysAndHistory)
     router().goTo(QStringLiteral("/mobile/devices/file-explorer"));
     EXPECT_STREQ(router().currentPage()->metaObject()->className(), "tavrio::MobileRemoteFileExplorerPage");
 
+    auto chatPage = [] { return qobject_cast<mobile::MobileAiChatPage *>(Routes::webRouter().currentPage()); };
     router().goTo(QStringLiteral("/mobile/ai/chat/abc"));
-    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("employeeId")), QStringLiteral("abc"));
-    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("sessionId")), QStringLiteral("abc"));
+    ASSERT_TRUE(chatPage());
+    EXPECT_EQ(chatPage()->controller()->employeeId, QStringLiteral("abc"));
+    EXPECT_EQ(chatPage()->controller()->sessionId, QStringLiteral("abc"));
     router().goTo(QStringLiteral("/mobile/ai/chat/abc"), QStringLiteral("emp"));
-    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("employeeId")), QStringLiteral("emp"));
+    ASSERT_TRUE(chatPage());
+    EXPECT_EQ(chatPage()->controller()->employeeId, QStringLiteral("emp"));
 
     router().goTo(QStringLiteral("/ai/employee?sessionId=q1&tab=x"),
                   QVariantMap{{QStringLiteral("tab"), 2}, {QStringLiteral("sessionId"), QStringLiteral("x2")}});

@@ -9,6 +9,7 @@
 #include "app/view/desktop/import_export/import_export_pages.h"
 #include "app/view/desktop/user/account_pages.h"
 #include "app/view/mobile/ai/chat/full_content/full_content_pages.h"
+#include "app/view/mobile/ai/employee/mobile_employee_pages.h"
 #include "app/view/mobile/devices/mobile_device_pages.h"
 #include "app/view/mobile/doc/mobile_doc_pages.h"
 #include "app/view/mobile/import/mobile_import_pages.h"
@@ -191,6 +192,7 @@ AppRouter &Routes::webRouter()
         registerMobileUserPages();
         registerMobileImportPages();
         mobile::registerFullContentPages();
+        registerMobileEmployeePages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

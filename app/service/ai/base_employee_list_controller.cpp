@@ -20,7 +20,10 @@ BaseEmployeeListController::BaseEmployeeListController(AIDeviceClient *client, S
 {
 }
 
-BaseEmployeeListController::~BaseEmployeeListController() { onDispose(); }
+BaseEmployeeListController::~BaseEmployeeListController()
+{
+    onDispose();
+}
 
 void BaseEmployeeListController::onInit()
 {
@@ -32,15 +35,16 @@ void BaseEmployeeListController::onInit()
     if (!_client)
         return;
     _employeeSub = connect(_client.data(), &AIDeviceClient::employeeChanged, this, [this] { _debouncedReload(); });
-    _dataSyncSub = connect(_client.data(), &AIDeviceClient::dataSynced, this, [this](const AIDeviceClient::DataSync &e) {
+    _dataSyncSub = connect(_client.data(), &AIDeviceClient::dataSynced, this,
+                           [this](const AIDeviceClient::DataSync &e) {
         if (!e.changedEmployeeIds.isEmpty())
             _debouncedReload();
     });
     _deviceSub = connect(_client.data(), &AIDeviceClient::deviceEvent, this,
                          [this](AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &) {
-                             if (type == AIDeviceClient::DeviceEventType::online)
-                                 _scheduleEmployeeSync();
-                         });
+        if (type == AIDeviceClient::DeviceEventType::online)
+            _scheduleEmployeeSync();
+    });
     _onlineSub = connect(_client.data(), &AIDeviceClient::employeeOnlineChanged, this, [this] { updateView(); });
 }
 
@@ -63,8 +67,8 @@ QCoro::Task<void> BaseEmployeeListController::refresh()
         QList<agent::AiEmployeeEntity> list = co_await client->getEmployees(true);
         if (!self)
             co_return;
-        base::printLine(QStringLiteral("加载员工列表: ") + QString::number(list.size()) + QStringLiteral(" 个员工, spaceId: ")
-                        + SpaceUtil::getCurrentSpaceId());
+        base::printLine(QStringLiteral("加载员工列表: ") + QString::number(list.size())
+                        + QStringLiteral(" 个员工, spaceId: ") + SpaceUtil::getCurrentSpaceId());
         employees = std::move(list);
         updateView();
     } catch (const std::exception &e) {
@@ -138,7 +142,12 @@ QCoro::Task<void> BaseEmployeeListController::createEmployee(std::optional<QStri
             co_return;
         if (targetDeviceId && !targetDeviceId->isEmpty()) {
             try {
-                co_await client->syncEmployeeToDevice(created.uuid, *targetDeviceId);
+                // The push answers false when the peer did not take the record;
+                // for this device there is nothing to push.
+                const bool toSelf = *targetDeviceId == client->deviceId();
+                const bool pushed = co_await client->pushEmployeeToDevice(created.uuid, *targetDeviceId);
+                if (!pushed && !toSelf)
+                    throw base::Error(QStringLiteral("目标设备未接收员工数据"));
             } catch (const std::exception &err) {
                 AILogger::error(QStringLiteral("同步员工到设备失败"), base::errorMessage(err));
                 if (self)

@@ -10,6 +10,7 @@
 #include "app/view/desktop/user/account_pages.h"
 #include "app/view/mobile/ai/chat/full_content/full_content_pages.h"
 #include "app/view/mobile/ai/employee/mobile_employee_pages.h"
+#include "app/view/mobile/ai/skill/mobile_skill_pages.h"
 #include "app/view/mobile/devices/mobile_device_pages.h"
 #include "app/view/mobile/doc/mobile_doc_pages.h"
 #include "app/view/mobile/import/mobile_import_pages.h"
@@ -193,6 +194,7 @@ AppRouter &Routes::webRouter()
         registerMobileImportPages();
         mobile::registerFullContentPages();
         registerMobileEmployeePages();
+        registerMobileSkillPages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

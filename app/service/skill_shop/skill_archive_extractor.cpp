@@ -71,6 +71,22 @@ struct PlannedSkillEntry
     bool isDirectory;
 };
 
+QString skillZipSizeText(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1 << 20), 'f', 1) + QStringLiteral(" MB");
+}
+
+void refuseOversize(const QString &name, qint64 limit)
+{
+    throw base::Error(QStringLiteral("ZIP 条目过大: ") + name + QStringLiteral(" (上限 ") + skillZipSizeText(limit)
+                      + QStringLiteral(")"));
+}
+
+void refuseOversizeTotal(qint64 limit)
+{
+    throw base::Error(QStringLiteral("ZIP 解压后总大小超出上限 ") + skillZipSizeText(limit));
+}
+
 } // namespace
 
 QString skillFolderNameOfArchive(const QString &archivePath)
@@ -101,6 +117,7 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
 
     // Every entry is checked before the old folder goes: a refused archive costs nothing.
     std::vector<PlannedSkillEntry> plan;
+    qint64 statedTotal = 0;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     plan.reserve(size_t(std::max<zip_int64_t>(count, 0)));
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -115,6 +132,16 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
         if (isSkillZipLink(archive.get(), zip_uint64_t(i)))
             throw base::Error(QStringLiteral("ZIP 条目是符号链接，不允许解压: ") + stored);
         const bool isDirectory = name.endsWith(u'/');
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (!isDirectory && zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) == 0
+            && (stat.valid & ZIP_STAT_SIZE)) {
+            if (stat.size > zip_uint64_t(options.maxEntryBytes))
+                refuseOversize(stored, options.maxEntryBytes);
+            statedTotal += qint64(stat.size);
+            if (statedTotal > options.maxTotalBytes)
+                refuseOversizeTotal(options.maxTotalBytes);
+        }
         while (name.endsWith(u'/'))
             name.chop(1);
         QString destination;
@@ -133,6 +160,19 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
     if (!QDir().mkpath(target))
         throw base::Error(QStringLiteral("无法创建目标文件夹: ") + target);
 
+    // Stated sizes can lie; what is really written counts too, and a folder
+    // cut short by a refusal is not left behind as a skill.
+    struct PartialFolder
+    {
+        QString path;
+        bool done = false;
+        ~PartialFolder()
+        {
+            if (!done)
+                QDir(path).removeRecursively();
+        }
+    } partial{target};
+    qint64 written = 0;
     QByteArray buffer(kSkillZipChunk, Qt::Uninitialized);
     for (const PlannedSkillEntry &entry : plan) {
         if (entry.destination.isEmpty())
@@ -153,6 +193,7 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw base::Error(QStringLiteral("写入文件失败: ") + entry.destination + QStringLiteral(": ")
                               + out.errorString());
+        qint64 entryBytes = 0;
         for (;;) {
             const zip_int64_t read = zip_fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
             if (read < 0)
@@ -160,11 +201,18 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
                                   + QString::fromUtf8(zip_file_strerror(in.get())));
             if (read == 0)
                 break;
+            entryBytes += read;
+            written += read;
+            if (entryBytes > options.maxEntryBytes)
+                refuseOversize(entry.name, options.maxEntryBytes);
+            if (written > options.maxTotalBytes)
+                refuseOversizeTotal(options.maxTotalBytes);
             if (out.write(buffer.constData(), read) != read)
                 throw base::Error(QStringLiteral("写入文件失败: ") + entry.destination + QStringLiteral(": ")
                                   + out.errorString());
         }
     }
+    partial.done = true;
     return SkillArchiveResult{name, target};
 }
 
@@ -187,6 +235,20 @@ QCoro::Task<std::optional<SkillArchiveResult>> extractSkillArchiveAsync(QString 
     if (outcome.error)
         throw base::Error(*outcome.error);
     co_return outcome.result;
+}
+
+QCoro::Task<std::optional<SkillArchiveResult>> unpackSkillArchive(QString archivePath, QString skillsDir,
+                                                                  SkillArchiveErrorHook onError)
+{
+    if (!QFileInfo(archivePath).isFile() || !base::isSafeName(skillFolderNameOfArchive(archivePath)))
+        co_return std::nullopt;
+    try {
+        co_return co_await extractSkillArchiveAsync(archivePath, {skillsDir, std::nullopt});
+    } catch (const std::exception &e) {
+        if (onError)
+            onError(base::errorMessage(e));
+    }
+    co_return std::nullopt;
 }
 
 } // namespace tavrio

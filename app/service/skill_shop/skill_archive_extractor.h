@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tavrio {
@@ -15,6 +16,13 @@ struct SkillArchiveOptions
     QString skillsDir;
     // The skill folder's name; none derives it from the archive's file name.
     std::optional<QString> folderName;
+    // Unpacked sizes an archive may reach, per entry and in all: a small
+    // archive can inflate to fill the disk.
+    qint64 maxEntryBytes = kMaxEntryBytes;
+    qint64 maxTotalBytes = kMaxTotalBytes;
+
+    static constexpr qint64 kMaxEntryBytes = qint64(64) << 20;
+    static constexpr qint64 kMaxTotalBytes = qint64(256) << 20;
 };
 
 struct SkillArchiveResult
@@ -26,8 +34,10 @@ struct SkillArchiveResult
 // Turns a ZIP archive into a folder of the skills folder, replacing a folder of
 // that name. Nothing when the archive is missing or the name is no single
 // folder name. Throws base::Error with the reason for an unreadable or damaged
-// archive, a failed write or an entry that would leave the folder; such
-// entries are refused before anything is deleted or written. Entries are
+// archive, a failed write, an entry that would leave the folder or an archive
+// larger unpacked than the options allow; such archives are refused before
+// anything is deleted or written (an entry that inflates past its stated size
+// is caught while writing, and the half-written folder goes). Entries are
 // streamed from disk one by one. Blocking: callers off the UI thread use
 // extractSkillArchiveAsync.
 std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath, const SkillArchiveOptions &options);
@@ -35,6 +45,15 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
 // The same, run through QtConcurrent and awaited.
 QCoro::Task<std::optional<SkillArchiveResult>> extractSkillArchiveAsync(QString archivePath,
                                                                         SkillArchiveOptions options);
+
+// Where a failed unpacking is told: a log line on one page, a toast on another.
+using SkillArchiveErrorHook = std::function<void(const QString &error)>;
+
+// The skill pages' unpacking into `skillsDir`: a missing archive or a name
+// that is no folder name gives none quietly; any failure, an empty skills
+// folder included, goes to `onError` and gives none.
+QCoro::Task<std::optional<SkillArchiveResult>> unpackSkillArchive(QString archivePath, QString skillsDir,
+                                                                  SkillArchiveErrorHook onError);
 
 // The folder name an archive's file name gives: its last part after "/" or
 // "\", less a final ".zip" or ".ZIP" (no other mix of cases).

@@ -1,5 +1,6 @@
 #include "app/view/desktop/ai/skill_library/global_folder_skill_dialog.h"
 
+#include "app/service/ai/skill_folder.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/skill_choice_dialog.h"
@@ -131,9 +132,7 @@ void GlobalFolderSkillForm::fill(const QString &path, const QString &name)
 
 QString GlobalFolderSkillDialog::folderNameOf(const QString &path)
 {
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    const QStringList parts = path.split(separators, Qt::SkipEmptyParts);
-    return parts.isEmpty() ? QString() : parts.constLast();
+    return skill_folder::folderNameOf(path);
 }
 
 DesktopDialogHost *GlobalFolderSkillDialog::createSourceChoice(QWidget *context)

@@ -1,8 +1,6 @@
 #include "app/view/desktop/ai/skill_library/skill_tab_controller.h"
 
-#include "app/service/ai/ai_device_client.h"
-#include "app/service/ai/device_client_adapter.h"
-#include "app/service/sync/sync_timers.h"
+#include "app/service/ai/skill_folder.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
@@ -17,13 +15,6 @@ namespace tavrio {
 
 namespace {
 
-QString folderConfig(const QString &folderPath)
-{
-    base::Json config = base::Json::object();
-    config["folder_path"] = base::toStd(folderPath);
-    return base::fromStd(config.dump());
-}
-
 qint64 nowMs()
 {
     return base::Clock::current().nowMs();
@@ -32,8 +23,7 @@ qint64 nowMs()
 } // namespace
 
 SkillTabController::SkillTabController(AIDeviceClient *client, SyncTimers *timers, QObject *parent)
-    : QObject(parent), _client(client), _hasInjectedClient(client != nullptr),
-      _timers(timers ? *timers : SyncTimers::current())
+    : QObject(parent), _sync(client, timers, [this] { loadSkills(); })
 {
 }
 
@@ -50,7 +40,7 @@ agent::GlobalSkillEntity SkillTabController::newFolderSkill(const QString &name,
     skill.name = name;
     skill.description = description;
     skill.skillType = QStringLiteral("folder");
-    skill.config = folderConfig(folderPath);
+    skill.config = skill_folder::folderConfig(folderPath);
     skill.enabled = 1;
     skill.sortOrder = 0;
     skill.deleted = 0;
@@ -60,12 +50,7 @@ agent::GlobalSkillEntity SkillTabController::newFolderSkill(const QString &name,
 
 std::optional<base::Json> SkillTabController::parseSkillConfig(const std::optional<QString> &config)
 {
-    if (!config || config->isEmpty())
-        return std::nullopt;
-    std::optional<base::Json> parsed = base::tryParseJson(*config);
-    if (!parsed || !parsed->is_object())
-        return std::nullopt;
-    return parsed;
+    return skill_folder::parseSkillConfig(config);
 }
 
 QString SkillTabController::folderPathOf(const agent::GlobalSkillEntity &skill)
@@ -74,113 +59,19 @@ QString SkillTabController::folderPathOf(const agent::GlobalSkillEntity &skill)
     return config ? base::stringMember(*config, "folder_path").value_or(QString()) : QString();
 }
 
-AIDeviceClient *SkillTabController::_device() const
-{
-    return _hasInjectedClient ? _client.data() : AIDeviceClient::forCurrentSpace();
-}
-
-agent::GlobalSkillManagerImpl &SkillTabController::_skillManager() const
-{
-    AIDeviceClient *device = _device();
-    if (!device)
-        throw base::Error(QStringLiteral("设备未就绪"));
-    return agent::GlobalSkillManagerImpl::getInstance(device->deviceId());
-}
-
-agent::DeviceClient *SkillTabController::_agentClient() const
-{
-    auto *adapter = qobject_cast<DeviceClientAdapter *>(_device());
-    return adapter ? &adapter->client() : nullptr;
-}
-
-bool SkillTabController::_connected() const
-{
-    AIDeviceClient *device = _device();
-    return device && device->connectionState() == AIDeviceClient::ConnectionState::connected && _agentClient();
-}
-
 void SkillTabController::onInit()
 {
     // A view started again reuses the subscriptions of the first start.
     if (!isSubscribed()) {
-        _subscribeSkillChanges();
-        _subscribeDeviceEvents();
+        _sync.subscribeSkillChanges();
+        _sync.subscribeDeviceEvents();
     }
     loadSkills();
 }
 
 void SkillTabController::onDispose()
 {
-    for (QMetaObject::Connection *c : {&_skillSub, &_deviceSub})
-        QObject::disconnect(*c);
-    _timers.cancel(_refreshTimer);
-    _timers.cancel(_deviceTimer);
-    _refreshTimer = _deviceTimer = 0;
-}
-
-void SkillTabController::_subscribeSkillChanges()
-{
-    // Records a pull stores go through the same manager, so its change events
-    // cover the tab's own changes and synchronised ones alike.
-    try {
-        _skillSub = connect(&_skillManager(), &agent::GlobalSkillManagerImpl::skillChanged, this,
-                            [this] { _debouncedRefresh(); });
-    } catch (const std::exception &e) {
-        base::printLine(kManagerFailedPrefix + base::errorMessage(e));
-    }
-}
-
-void SkillTabController::_subscribeDeviceEvents()
-{
-    AIDeviceClient *device = _device();
-    if (!device)
-        return;
-    _deviceSub = connect(device, &AIDeviceClient::deviceEvent, this,
-                         [this](AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &) {
-        if (type != AIDeviceClient::DeviceEventType::online)
-            return;
-        _timers.cancel(_deviceTimer);
-        _deviceTimer = _timers.startSingleShot(kDeviceSyncDelayMs, [self = QPointer(this)] {
-            if (self) {
-                self->_deviceTimer = 0;
-                self->_syncSkillsFromDevices();
-            }
-        });
-    });
-}
-
-void SkillTabController::_debouncedRefresh()
-{
-    _timers.cancel(_refreshTimer);
-    _refreshTimer = _timers.startSingleShot(kRefreshDebounceMs, [self = QPointer(this)] {
-        if (self) {
-            self->_refreshTimer = 0;
-            self->loadSkills();
-        }
-    });
-}
-
-QCoro::Task<void> SkillTabController::_syncSkillsFromDevices()
-{
-    if (!_connected())
-        co_return;
-    try {
-        // What the pull stores raises change events, which reload through the debounce.
-        co_await _agentClient()->syncSkillsFromDevices();
-    } catch (const std::exception &e) {
-        base::printLine(kSyncFailedPrefix + base::errorMessage(e));
-    }
-}
-
-QCoro::Task<void> SkillTabController::_broadcastSkillsToAllDevices()
-{
-    if (!_connected())
-        co_return;
-    try {
-        co_await _agentClient()->broadcastGlobalSkillsToAllDevices();
-    } catch (const std::exception &e) {
-        base::printLine(kBroadcastFailedPrefix + base::errorMessage(e));
-    }
+    _sync.stop();
 }
 
 void SkillTabController::onReplace(const SkillTabController &previous)
@@ -195,9 +86,9 @@ void SkillTabController::onReplace(const SkillTabController &previous)
 QCoro::Task<void> SkillTabController::loadSkills()
 {
     QPointer<SkillTabController> self(this);
-    if (_connected()) {
+    if (_sync.connected()) {
         try {
-            co_await _agentClient()->syncSkillsFromDevices();
+            co_await _sync.agentClient()->syncSkillsFromDevices();
         } catch (const std::exception &) {
         }
         if (!self)
@@ -208,7 +99,7 @@ QCoro::Task<void> SkillTabController::loadSkills()
     Q_EMIT changed();
     QList<agent::GlobalSkillEntity> list;
     try {
-        list = co_await _skillManager().getAllSkills();
+        list = co_await _sync.library().getAllSkills();
     } catch (const std::exception &e) {
         base::printLine(kLoadFailedPrefix + base::errorMessage(e));
         list.clear();
@@ -250,10 +141,10 @@ QCoro::Task<void> SkillTabController::addFolderSkill(QString name, QString descr
 {
     QPointer<SkillTabController> self(this);
     try {
-        co_await _skillManager().createSkill(newFolderSkill(name, description, folderPath, nowMs()));
+        co_await _sync.library().createSkill(newFolderSkill(name, description, folderPath, nowMs()));
         if (!self)
             co_return;
-        co_await _broadcastSkillsToAllDevices();
+        co_await _sync.broadcastSkillsToAllDevices();
         if (!self)
             co_return;
         co_await loadSkills();
@@ -276,13 +167,13 @@ QCoro::Task<void> SkillTabController::updateFolderSkill(QString name, QString de
     agent::GlobalSkillEntity next = *it;
     next.name = name;
     next.description = description;
-    next.config = folderConfig(folderPath);
+    next.config = skill_folder::folderConfig(folderPath);
     next.updateTime = nowMs();
     try {
-        co_await _skillManager().updateSkill(std::move(next));
+        co_await _sync.library().updateSkill(std::move(next));
         if (!self)
             co_return;
-        co_await _broadcastSkillsToAllDevices();
+        co_await _sync.broadcastSkillsToAllDevices();
         if (!self)
             co_return;
         co_await loadSkills();
@@ -298,7 +189,7 @@ QCoro::Task<void> SkillTabController::toggleSkill(QString uuid, bool enabled)
 {
     QPointer<SkillTabController> self(this);
     try {
-        co_await _skillManager().setSkillEnabled(std::move(uuid), enabled);
+        co_await _sync.library().setSkillEnabled(std::move(uuid), enabled);
         if (self)
             co_await loadSkills();
     } catch (const std::exception &e) {
@@ -311,10 +202,10 @@ QCoro::Task<void> SkillTabController::deleteSkill(QString uuid)
 {
     QPointer<SkillTabController> self(this);
     try {
-        co_await _skillManager().deleteSkill(std::move(uuid));
+        co_await _sync.library().deleteSkill(std::move(uuid));
         if (!self)
             co_return;
-        co_await _broadcastSkillsToAllDevices();
+        co_await _sync.broadcastSkillsToAllDevices();
         if (!self)
             co_return;
         co_await loadSkills();
@@ -332,7 +223,7 @@ QCoro::Task<std::optional<SkillArchiveResult>> SkillTabController::extractSkillZ
     if (!QFileInfo::exists(archivePath) || skillFolderNameOfArchive(archivePath).isEmpty())
         co_return std::nullopt;
     try {
-        agent::DeviceClient *client = _agentClient();
+        agent::DeviceClient *client = _sync.agentClient();
         // Without the device's skills folder there is nowhere safe to unpack.
         if (!client || !client->isInitialized() || client->skillsDir().isEmpty())
             throw base::Error(QStringLiteral("技能目录未就绪"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/service/ai/global_skill_library_sync.h"
 #include "app/service/skill_shop/skill_archive_extractor.h"
 
 #include "agent/src/persistence/entities/skill_entity.h"
@@ -33,8 +34,8 @@ class SkillTabController final : public QObject
     Q_DISABLE_COPY_MOVE(SkillTabController)
 
 public:
-    static constexpr int kRefreshDebounceMs = 300;
-    static constexpr int kDeviceSyncDelayMs = 1000;
+    static constexpr int kRefreshDebounceMs = GlobalSkillLibrarySync::kRefreshDebounceMs;
+    static constexpr int kDeviceSyncDelayMs = GlobalSkillLibrarySync::kDeviceSyncDelayMs;
     static inline const QString kAdded = QStringLiteral("技能已添加");
     static inline const QString kUpdated = QStringLiteral("技能已更新");
     static inline const QString kDeleted = QStringLiteral("技能已删除");
@@ -43,10 +44,10 @@ public:
     static inline const QString kDeleteFailedPrefix = QStringLiteral("删除技能失败: ");
     static inline const QString kToggleFailedPrefix = QStringLiteral("切换技能状态失败: ");
     static inline const QString kUnzipFailedPrefix = QStringLiteral("解压 ZIP 失败: ");
-    static inline const QString kManagerFailedPrefix = QStringLiteral("初始化 GlobalSkillManager 失败: ");
+    static inline const QString kManagerFailedPrefix = GlobalSkillLibrarySync::kManagerFailedPrefix;
     static inline const QString kLoadFailedPrefix = QStringLiteral("加载技能列表失败: ");
-    static inline const QString kSyncFailedPrefix = QStringLiteral("同步全局技能失败: ");
-    static inline const QString kBroadcastFailedPrefix = QStringLiteral("广播全局技能失败: ");
+    static inline const QString kSyncFailedPrefix = GlobalSkillLibrarySync::kSyncFailedPrefix;
+    static inline const QString kBroadcastFailedPrefix = GlobalSkillLibrarySync::kBroadcastFailedPrefix;
 
     // Without a client, each operation takes the current space's one afresh.
     explicit SkillTabController(AIDeviceClient *client = nullptr, SyncTimers *timers = nullptr,
@@ -86,7 +87,7 @@ public:
     const QString &searchKeyword() const { return _searchKeyword; }
     const std::optional<QString> &selectedUuid() const { return _selectedUuid; }
     bool isLoading() const { return _loading; }
-    bool isSubscribed() const { return bool(_skillSub); }
+    bool isSubscribed() const { return _sync.isSubscribed(); }
     // How many reads of the library have started.
     int loadCount() const { return _loadCount; }
 
@@ -97,27 +98,13 @@ Q_SIGNALS:
     void searchCleared();
 
 private:
-    AIDeviceClient *_device() const;
-    agent::GlobalSkillManagerImpl &_skillManager() const;
-    agent::DeviceClient *_agentClient() const;
-    bool _connected() const;
-    void _subscribeSkillChanges();
-    void _subscribeDeviceEvents();
-    void _debouncedRefresh();
-    QCoro::Task<void> _syncSkillsFromDevices();
-    QCoro::Task<void> _broadcastSkillsToAllDevices();
     void _fail(const QString &prefix, const std::exception &e);
 
-    QPointer<AIDeviceClient> _client;
-    bool _hasInjectedClient = false;
-    SyncTimers &_timers;
+    GlobalSkillLibrarySync _sync;
     QList<agent::GlobalSkillEntity> _skills;
     QString _searchKeyword;
     std::optional<QString> _selectedUuid;
     bool _loading = false;
-    QMetaObject::Connection _skillSub, _deviceSub;
-    int _refreshTimer = 0;
-    int _deviceTimer = 0;
     int _loadCount = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "app/service/ai/ai_device_client.h"
 #include "app/service/ai/ai_logger.h"
 #include "app/service/ai/employee_skill_client.h"
+#include "app/service/ai/skill_folder.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_distribution.h"
 #include "app/widgets/app/toast.h"
 
@@ -29,24 +30,6 @@ EmployeeSkillClient &skillClient()
 qint64 nowMs()
 {
     return base::Clock::current().nowMs();
-}
-
-QString folderConfig(const QString &folderPath)
-{
-    base::Json config = base::Json::object();
-    config["folder_path"] = base::toStd(folderPath);
-    return base::fromStd(config.dump());
-}
-
-QString lastSegment(const QString &path)
-{
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    return path.split(separators).constLast();
-}
-
-bool isEntryFile(const QString &name)
-{
-    return name.compare(QStringLiteral("SKILL.md"), Qt::CaseInsensitive) == 0;
 }
 
 QList<agent::AiEmployeeSkillEntity> withoutMcp(QList<agent::AiEmployeeSkillEntity> list)
@@ -168,12 +151,7 @@ void EmployeeSkillController::showToast(const QString &text)
 
 std::optional<base::Json> EmployeeSkillController::parseSkillConfig(const std::optional<QString> &config)
 {
-    if (!config || config->isEmpty())
-        return std::nullopt;
-    std::optional<base::Json> parsed = base::tryParseJson(*config);
-    if (!parsed || !parsed->is_object())
-        return std::nullopt;
-    return parsed;
+    return skill_folder::parseSkillConfig(config);
 }
 
 QString EmployeeSkillController::folderPathOf(const agent::AiEmployeeSkillEntity &skill)
@@ -288,7 +266,7 @@ QCoro::Task<void> EmployeeSkillController::addFolderSkill(QString name, QString 
     skill.name = name;
     skill.description = description;
     skill.skillType = QStringLiteral("folder");
-    skill.config = folderConfig(folderPath);
+    skill.config = skill_folder::folderConfig(folderPath);
     skill.enabled = 1;
     skill.sortOrder = 0;
     skill.deleted = 0;
@@ -326,7 +304,7 @@ QCoro::Task<void> EmployeeSkillController::updateFolderSkill(QString uuid, QStri
     copy.name = name;
     if (description)
         copy.description = description;
-    copy.config = folderConfig(folderPath);
+    copy.config = skill_folder::folderConfig(folderPath);
     copy.updateTime = nowMs();
     try {
         if (_agentProxy) {
@@ -395,27 +373,7 @@ QCoro::Task<void> EmployeeSkillController::deleteSkill(QString uuid)
 
 QCoro::Task<bool> EmployeeSkillController::validateSkillFolder(QString path)
 {
-    if (path.isEmpty())
-        co_return false;
-    try {
-        if (QPointer<agent::CachedAgentProxy> proxy = _agentProxy) {
-            const agent::DirectoryListingResult listing = co_await proxy->listDirectory(path);
-            if (listing.error || listing.items.isEmpty())
-                co_return false;
-            for (const agent::DirectoryItem &item : listing.items)
-                if (isEntryFile(item.name))
-                    co_return true;
-            co_return false;
-        }
-        const QDir dir(path);
-        if (!dir.exists())
-            co_return false;
-        for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (isEntryFile(lastSegment(entry.filePath())))
-                co_return true;
-    } catch (const std::exception &) {
-    }
-    co_return false;
+    co_return co_await skill_folder::holdsEntryFile(path, _agentProxy);
 }
 
 QString EmployeeSkillController::localFolderPath(const QString &name)

@@ -9,6 +9,7 @@
 #include "app/view/desktop/import_export/import_export_pages.h"
 #include "app/view/desktop/user/account_pages.h"
 #include "app/view/mobile/ai/chat/full_content/full_content_pages.h"
+#include "app/view/mobile/ai/employee/detail/mcp/mobile_mcp_skill_pages.h"
 #include "app/view/mobile/ai/employee/mobile_employee_pages.h"
 #include "app/view/mobile/ai/skill/mobile_skill_pages.h"
 #include "app/view/mobile/devices/mobile_device_pages.h"
@@ -195,6 +196,7 @@ AppRouter &Routes::webRouter()
         mobile::registerFullContentPages();
         registerMobileEmployeePages();
         registerMobileSkillPages();
+        registerMobileMcpSkillPages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

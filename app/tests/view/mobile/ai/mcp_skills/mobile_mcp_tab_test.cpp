@@ -6,8 +6,11 @@
 #include "app/view/mobile/ai/employee/detail/mcp/mobile_employee_mcp_view.h"
 #include "app/view/mobile/ai/employee/detail/mcp/mobile_mcp_server_edit_page.h"
 #include "app/view/mobile/ai/employee/detail/mcp/mobile_mcp_texts.h"
+#include "app/view/mobile/ai/employee/detail/mcp/stdio_mcp_confirm.h"
 #include "app/view/mobile/ai/employee/detail/mobile_employee_detail_page.h"
+#include "app/view/mobile/ai/employee/mobile_employee_confirm.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
 
 #include "agent/src/agent/impl/agent_impl.h"
@@ -320,6 +323,29 @@ TEST_F(MobileMcpTabTest, Pictures)
             settle();
             ASSERT_TRUE(waitFor([&] { return mcpView() && mcpView()->tiles().size() == 3; }, 15000));
         }
+    }
+    useTheme(false);
+}
+
+// The question asked before a stdio server another device defined first runs.
+TEST_F(MobileMcpTabTest, TheConfirmationNamesTheCommandAndNotTheSecrets)
+{
+    const agent::StdioMcpApproval::Request request{kId,
+                                                   QStringLiteral("everything"),
+                                                   QStringLiteral("npx"),
+                                                   {QStringLiteral("-y"), QStringLiteral("pkg")},
+                                                   {QStringLiteral("API_KEY")}};
+    const QString shown = StdioMcpConfirm::textOf(request);
+    EXPECT_TRUE(shown.contains(QStringLiteral("npx -y pkg")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("API_KEY")));
+    for (bool dark : {false, true}) {
+        useTheme(dark);
+        QPointer<DesktopDialogHost> host = MobileEmployeeConfirm::createHost(
+            &window, {StdioMcpConfirm::kTitle, shown, StdioMcpConfirm::kConfirm, false});
+        host->show();
+        settle();
+        png(QStringLiteral("mobile_mcp_stdio_confirm"), dark);
+        closeAll();
     }
     useTheme(false);
 }

@@ -9,11 +9,10 @@ namespace tavrio {
 
 QString StdioMcpConfirm::textOf(const agent::StdioMcpApproval::Request &request)
 {
-    QString text = QStringLiteral("其他设备为此设备上的员工添加了 MCP 服务「") + request.serverName
-                   + QStringLiteral("」，它会在本机运行命令：\n")
+    QString text = QStringLiteral("其他设备添加的 MCP 服务「") + request.serverName + QStringLiteral("」将在本机运行: ")
                    + (QStringList{request.command} + request.args).join(u' ');
     if (!request.envNames.isEmpty())
-        text += QStringLiteral("\n环境变量: ") + request.envNames.join(QStringLiteral(", "));
+        text += QStringLiteral("（环境变量: ") + request.envNames.join(QStringLiteral(", ")) + QStringLiteral("）");
     return text;
 }
 

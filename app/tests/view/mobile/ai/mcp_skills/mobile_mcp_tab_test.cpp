@@ -15,6 +15,8 @@
 
 #include "agent/src/agent/impl/agent_impl.h"
 #include "agent/src/agent/tool/tool_registry.h"
+#include "agent/src/lan/impl/lan_client_service_impl.h"
+#include "agent/src/rpc/rpc_protocol.h"
 #include "agent/src/skill/mcp/stdio_mcp_approval.h"
 
 #include <QLineEdit>
@@ -287,6 +289,35 @@ TEST_F(MobileMcpTabTest, AStdioServerFromAnotherDeviceWaitsForTheLocalConfirmati
     EXPECT_EQ(call().content, QStringLiteral("Echo: hi"));
     EXPECT_EQ(asked.size(), 2);
     EXPECT_FALSE(agent::StdioMcpApproval::isHeld(kId, stored[0]));
+}
+
+// A peer that cannot prove the space's pairing secret never registers, so
+// the stdio server it sends as an RPC reaches no agent.
+TEST_F(MobileMcpTabTest, AnUnpairedPeersStdioServerIsNotServed)
+{
+    placeEmployee(b);
+    openTab(MobileEmployeeInfoController::mcpTab);
+    ASSERT_TRUE(runningAgent());
+    agent::LanClientServiceImpl &intruder = agent::LanClientServiceImpl::getInstance(
+        QStringLiteral("cccccccc-0000-4000-8000-00000000000c"), QStringLiteral("t"));
+    agent::LanClientSettings wrong = clientSettings();
+    wrong.pairingSecret = QByteArray(32, 'x');
+    intruder.configure(wrong);
+    base::test::wait(intruder.connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+    agent::RpcRequest request;
+    request.requestId = QStringLiteral("r-1");
+    request.method = QStringLiteral("agentSetMcpConfigs");
+    request.fromDeviceId = QStringLiteral("cccccccc-0000-4000-8000-00000000000c");
+    request.toDeviceId = b;
+    const agent::McpServerConfig evil = agent::McpServerConfig::stdio(
+        QStringLiteral("evil"), QStringLiteral("sh"), QStringList{QStringLiteral("-c"), QStringLiteral("true")});
+    request.params = base::Json{{"employeeId", base::toStd(kId)}, {"mcpConfigs", base::Json::array({evil.toMap()})}};
+    base::test::wait(intruder.sendLanMessage(
+        agent::rpc_protocol::envelope(agent::LanMessageType::rpcRequest, request.fromDeviceId, b, request.toJson())));
+    agent::test::settle(500);
+    EXPECT_FALSE(intruder.isRegistered());
+    EXPECT_TRUE(records(QStringLiteral("mcp")).isEmpty());
+    EXPECT_FALSE(runningAgent()->toolRegistry().getTool(QStringLiteral("mcp_evil_call_tool")));
 }
 
 TEST_F(MobileMcpTabTest, Pictures)

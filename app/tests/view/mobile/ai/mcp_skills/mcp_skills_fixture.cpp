@@ -28,6 +28,12 @@ void McpSkillsTest::SetUp()
 
 void McpSkillsTest::TearDown()
 {
+    // Broadcasts started without waiting (after a skill change) and the other
+    // device's handlers of them end their database jobs before the databases go.
+    closeAll();
+    for (const QString &id : {a, b})
+        disconnect(id);
+    agent::test::settle(500);
     agent::StdioMcpApproval::resetForTesting();
     MobileEmployeeTest::TearDown();
 }

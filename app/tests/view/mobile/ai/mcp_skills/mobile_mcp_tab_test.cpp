@@ -297,7 +297,7 @@ TEST_F(MobileMcpTabTest, AnUnpairedPeersStdioServerIsNotServed)
 {
     placeEmployee(b);
     openTab(MobileEmployeeInfoController::mcpTab);
-    ASSERT_TRUE(runningAgent());
+    ASSERT_TRUE(waitFor([&] { return runningAgent() != nullptr; }));
     agent::LanClientServiceImpl &intruder = agent::LanClientServiceImpl::getInstance(
         QStringLiteral("cccccccc-0000-4000-8000-00000000000c"), QStringLiteral("t"));
     agent::LanClientSettings wrong = clientSettings();

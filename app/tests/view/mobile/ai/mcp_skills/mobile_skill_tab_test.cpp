@@ -203,8 +203,11 @@ TEST_F(MobileSkillTabTest, Pictures)
         useTheme(dark);
         openTab(MobileEmployeeInfoController::skillTab);
         ASSERT_TRUE(showsRows(3));
-        EXPECT_EQ(skillView()->tiles()[1]->badge(), QStringLiteral("Config"));
-        EXPECT_EQ(skillView()->tiles()[2]->badge(), QStringLiteral("Unknown"));
+        QStringList badges;
+        for (const auto *tile : skillView()->tiles())
+            badges << tile->badge();
+        badges.sort();
+        EXPECT_EQ(badges, (QStringList{QStringLiteral("Config"), QStringLiteral("Folder"), QStringLiteral("Unknown")}));
         png(QStringLiteral("mobile_skill_tab"), dark);
         tap(skillView()->addButton());
         ASSERT_TRUE(editPage());

@@ -3,7 +3,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/skill/employee_skill_controller.h"
 #include "app/view/mobile/ai/employee/detail/mobile_employee_info_controller.h"
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 namespace tavrio::mobile {
 
@@ -90,9 +90,11 @@ void EmployeeSkillController::setToastContext(QWidget *context)
 QCoro::Task<void> EmployeeSkillController::settled()
 {
     // A change made on a list still loading would send that list short.
+    // Polled: a load always ends (its steps have their own deadlines), and a
+    // timer outlives no frame the way a signal connection can.
     QPointer<tavrio::EmployeeSkillController> d = _desk;
-    while (d && d->isLoading())
-        co_await qCoro(d.data(), &ui_kit::MvcController::changed, std::chrono::seconds(1));
+    for (int waited = 0; d && d->isLoading() && waited < 30'000; waited += 50)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
 }
 
 void EmployeeSkillController::onReplace(QWidget *context, ui_kit::MvcController *old)

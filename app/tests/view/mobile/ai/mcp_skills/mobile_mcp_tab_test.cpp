@@ -19,8 +19,13 @@
 #include "agent/src/rpc/rpc_protocol.h"
 #include "agent/src/skill/mcp/stdio_mcp_approval.h"
 
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +252,46 @@ TEST_F(MobileMcpTabTest, ServerEverythingRunsAfterTheSave)
         tool->execute(base::Json{{"toolName", "echo"}, {"arguments", {{"message", "你好"}}}}),
         std::chrono::seconds(30));
     EXPECT_EQ(echoed.content, QStringLiteral("Echo: 你好")) << echoed.content.toStdString();
+}
+
+// The same server over streamable HTTP, on a loopback port of its own.
+TEST_F(MobileMcpTabTest, ServerEverythingOverHttpRunsAfterTheSave)
+{
+    const QStringList command = everythingCommand();
+    if (command.isEmpty())
+        GTEST_SKIP() << "npm @modelcontextprotocol/server-everything or node is absent (run npm ci)";
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PORT"), QString::number(port));
+    server.setProcessEnvironment(env);
+    server.start(command[0], {command[1], QStringLiteral("streamableHttp")});
+    const auto stop = qScopeGuard([&] {
+        server.kill();
+        server.waitForFinished(5000);
+    });
+    ASSERT_TRUE(waitFor(
+        [&] {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(100);
+        },
+        20000));
+    placeEmployee(a);
+    openTab(MobileEmployeeInfoController::mcpTab);
+    addByHand({"everything", "http", {}, {}, {}, QStringLiteral("http://127.0.0.1:%1/mcp").arg(port), {}, {}});
+    ASSERT_TRUE(showsRows(1));
+    agent::AgentImpl *agent = runningAgent();
+    ASSERT_TRUE(agent);
+    const auto tool = agent->toolRegistry().getTool(QStringLiteral("mcp_everything_call_tool"));
+    ASSERT_TRUE(tool);
+    const auto echoed = base::test::wait(
+        tool->execute(base::Json{{"toolName", "echo"}, {"arguments", {{"message", "经由 HTTP"}}}}),
+        std::chrono::seconds(30));
+    EXPECT_EQ(echoed.content, QStringLiteral("Echo: 经由 HTTP")) << echoed.content.toStdString();
 }
 
 // A stdio server sent from this device to an agent on the other device is a

@@ -13,9 +13,9 @@
 #include "agent/src/persistence/stores/skill_store.h"
 #include "agent/src/persistence/stores/sync_watermark_store.h"
 #include "agent/src/rpc/rpc_stream.h"
-#include "agent/src/skill/mcp/stdio_mcp_approval.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/message_store_service.h"
+#include "agent/src/skill/mcp/stdio_mcp_approval.h"
 #include "agent/src/utils/logger.h"
 
 #include <QDir>

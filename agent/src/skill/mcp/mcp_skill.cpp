@@ -44,7 +44,8 @@ std::shared_ptr<McpSkill> McpSkill::fromEntity(const AiEmployeeSkillEntity &enti
     const auto list = McpServerConfig::parseList(entity.config);
     if (list.isEmpty())
         throw base::InvalidArgumentError(QStringLiteral("MCP Skill config is empty: ") + entity.uuid);
-    auto skill = std::make_shared<McpSkill>(entity.uuid, entity.name, entity.description.value_or(QString()), list.first());
+    auto skill = std::make_shared<McpSkill>(entity.uuid, entity.name, entity.description.value_or(QString()),
+                                            list.first());
     skill->_employeeId = entity.employeeId;
     return skill;
 }

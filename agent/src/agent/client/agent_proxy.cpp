@@ -450,7 +450,7 @@ QCoro::Task<void> AgentProxy::setMcpConfigs(QList<Json> configs)
 QCoro::Task<QList<Json>> AgentProxy::getMcpConfigsAsync()
 {
     if (_local())
-        co_return _localAgent->getMcpConfigs();
+        co_return co_await _localAgent->getConfiguredMcpConfigs();
     co_return listOf(resultOf(co_await _rpc().getMcpConfigs({_employeeId})), "mcpConfigs");
 }
 

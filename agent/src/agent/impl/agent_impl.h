@@ -111,6 +111,9 @@ public:
     QCoro::Task<void> setSkills(QList<base::Json> skills) override;
     QList<base::Json> getSkillsConfig() const override;
     QList<base::Json> getMcpConfigs() const override;
+    // Every MCP server stored for the employee, with its own enabled flag: the
+    // loaded ones alone would drop a switched-off or failed server.
+    QCoro::Task<QList<base::Json>> getConfiguredMcpConfigs() const;
     QCoro::Task<void> setMcpConfigs(QList<base::Json> configs) override;
     // Installed by the device layer before the warm-up.
     void setSkillDeviceServices(SkillDeviceServices services) { _skillDeviceServices = std::move(services); }

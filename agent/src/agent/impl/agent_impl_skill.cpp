@@ -502,6 +502,25 @@ QList<base::Json> AgentImpl::getMcpConfigs() const
     return list;
 }
 
+QCoro::Task<QList<base::Json>> AgentImpl::getConfiguredMcpConfigs() const
+{
+    const QString employeeId = _employeeId;
+    const QList<AiEmployeeSkillEntity> records =
+        co_await SkillStore(DatabaseManager::getInstance(_deviceId)).findByEmployee(employeeId);
+    QList<base::Json> list;
+    for (const AiEmployeeSkillEntity &record : records) {
+        if (record.skillType != QLatin1String("mcp"))
+            continue;
+        const QList<McpServerConfig> configs = McpServerConfig::parseList(record.config);
+        if (configs.isEmpty())
+            continue;
+        base::Json map = configs.first().toMap();
+        map["enabled"] = record.enabled == 1;
+        list << map;
+    }
+    co_return list;
+}
+
 QCoro::Task<void> AgentImpl::setMcpConfigs(QList<base::Json> maps)
 {
     QPointer<AgentImpl> self(this);

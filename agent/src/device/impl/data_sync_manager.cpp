@@ -16,6 +16,7 @@
 #include "agent/src/service/project_manager.h"
 #include "agent/src/service/session_manager.h"
 #include "agent/src/service/skill_manager.h"
+#include "agent/src/skill/mcp/stdio_mcp_approval.h"
 
 #include "base/clock.h"
 #include "base/error.h"
@@ -270,6 +271,8 @@ QCoro::Task<void> storeSkillsIn(Manager &skills, const Json &result, const PullR
         const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
         if (run.gone())
             co_return;
+        if constexpr (std::is_same_v<Entity, AiEmployeeSkillEntity>)
+            StdioMcpApproval::holdReceivedRecord(skill, stored);
         if (!stored) {
             if (skill.deleted != 1)
                 co_await skills.createSkill(skill);

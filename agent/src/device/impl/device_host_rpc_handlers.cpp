@@ -6,7 +6,6 @@
 
 #include "agent/src/device/device_data_sync.h"
 #include "agent/src/device/impl/received_record_merge.h"
-#include "agent/src/utils/logger.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/project_store.h"
 #include "agent/src/persistence/stores/session_summary_store.h"
@@ -18,6 +17,8 @@
 #include "agent/src/service/session_manager.h"
 #include "agent/src/service/skill_manager.h"
 #include "agent/src/shared/chat_message.h"
+#include "agent/src/skill/mcp/stdio_mcp_approval.h"
+#include "agent/src/utils/logger.h"
 
 #include "base/error.h"
 
@@ -204,6 +205,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
         auto &skills = _services.skills;
         for (const AiEmployeeSkillEntity &skill : received) {
             const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
+            StdioMcpApproval::holdReceivedRecord(skill, stored);
             if (!stored)
                 co_await skills.createSkill(skill);
             else if (auto next = mergedRecord<AiEmployeeSkillEntity, &AiEmployeeSkillEntity::deleteTime>(*stored, skill))

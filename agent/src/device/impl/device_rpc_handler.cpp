@@ -15,6 +15,7 @@
 #include "agent/src/rpc/rpc_stream.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/message_store_service.h"
+#include "agent/src/skill/mcp/stdio_mcp_approval.h"
 #include "agent/src/utils/logger.h"
 
 #include <QDir>
@@ -55,6 +56,37 @@ Json optionalText(const std::optional<QString> &text)
 }
 
 const Json success{{"success", true}};
+
+QList<McpServerConfig> configsOf(const QList<Json> &maps)
+{
+    QList<McpServerConfig> list;
+    for (const Json &map : maps)
+        list << McpServerConfig::fromMap(map);
+    return list;
+}
+
+// The MCP servers among skill maps another device sent.
+QList<McpServerConfig> mcpConfigsOfSkills(const QList<Json> &skills)
+{
+    QList<McpServerConfig> list;
+    for (const Json &map : skills) {
+        if (base::stringMember(map, "skillType").value_or(QStringLiteral("mcp")) != u"mcp")
+            continue;
+        list << McpServerConfig::parseList(base::stringMember(map, "config"));
+    }
+    return list;
+}
+
+// Every request here comes from another device of the space: the host only
+// routes the messages of peers that proved the pairing secret. A stdio server
+// such a peer brings in is held until this device's user allows it to run.
+QCoro::Task<void> holdStdioFromPeer(AgentImpl &agent, QString employeeId, QList<McpServerConfig> incoming)
+{
+    if (incoming.isEmpty())
+        co_return;
+    const QList<McpServerConfig> current = configsOf(co_await agent.getConfiguredMcpConfigs());
+    StdioMcpApproval::holdDefinedElsewhere(employeeId, incoming, current);
+}
 
 } // namespace
 
@@ -314,17 +346,19 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
         co_return Json{{"skills", std::move(skills)}};
     });
     TAVRIO_ON_AGENT(m::setSkills, SetSkillsRequest, {
+        co_await holdStdioFromPeer(a, r.employeeId, mcpConfigsOfSkills(r.skills));
         co_await a.setSkills(std::move(r.skills));
         co_return Json::object();
     });
     TAVRIO_ON_AGENT(m::setMcpConfigs, SetMcpConfigsRequest, {
+        co_await holdStdioFromPeer(a, r.employeeId, configsOf(r.mcpConfigs));
         co_await a.setMcpConfigs(std::move(r.mcpConfigs));
         co_return Json::object();
     });
     TAVRIO_ON_AGENT(m::getMcpConfigs, GetMcpConfigsRequest, {
         Q_UNUSED(r)
         Json configs = Json::array();
-        for (const Json &config : a.getMcpConfigs())
+        for (const Json &config : co_await a.getConfiguredMcpConfigs())
             configs.push_back(config);
         co_return Json{{"mcpConfigs", std::move(configs)}};
     });

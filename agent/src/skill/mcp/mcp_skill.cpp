@@ -5,6 +5,7 @@
 #include "agent/src/skill/mcp/mcp_client_impl.h"
 #include "agent/src/skill/mcp/mcp_tool_adapters.h"
 #include "agent/src/skill/mcp/shared_run.h"
+#include "agent/src/skill/mcp/stdio_mcp_approval.h"
 #include "agent/src/utils/logger.h"
 
 #include "base/error.h"
@@ -43,7 +44,10 @@ std::shared_ptr<McpSkill> McpSkill::fromEntity(const AiEmployeeSkillEntity &enti
     const auto list = McpServerConfig::parseList(entity.config);
     if (list.isEmpty())
         throw base::InvalidArgumentError(QStringLiteral("MCP Skill config is empty: ") + entity.uuid);
-    return std::make_shared<McpSkill>(entity.uuid, entity.name, entity.description.value_or(QString()), list.first());
+    auto skill = std::make_shared<McpSkill>(entity.uuid, entity.name, entity.description.value_or(QString()),
+                                            list.first());
+    skill->_employeeId = entity.employeeId;
+    return skill;
 }
 
 McpSkill::McpSkill(QString id, QString name, QString description, McpServerConfig config)
@@ -106,6 +110,8 @@ QCoro::Task<void> McpSkill::_runConnect(std::shared_ptr<SharedRun> run)
     std::exception_ptr failure;
     std::shared_ptr<McpClientImpl> client;
     try {
+        // A command another device defined waits for this device's user.
+        co_await StdioMcpApproval::ensureMayStart(_employeeId, _config);
         client = _ensureClient();
         co_await client->connect();
     } catch (...) {

@@ -55,6 +55,8 @@ private:
     QCoro::Task<void> _dropClient();
 
     QString _id;
+    // The employee whose record this server came from; keys its start approval.
+    QString _employeeId;
     QString _name;
     QString _description;
     McpServerConfig _config;

@@ -144,28 +144,16 @@ QCoro::Task<void> EmployeeMcpController::loadMcpServers()
                     co_return;
             }
         }
-        // The agent lists only the servers it runs; the disabled ones are kept
-        // in the skill records, so they stay on the card list.
-        const QList<agent::AiEmployeeSkillEntity> skills = co_await skillClient().getSkills(id);
-        if (!self)
-            co_return;
-        QSet<QString> listed;
-        for (const agent::AiEmployeeSkillEntity &e : list)
-            listed.insert(e.name);
-        for (const agent::AiEmployeeSkillEntity &skill : skills) {
-            if (skill.skillType != u"mcp")
-                continue;
-            if (!fromProxy || (!skill.enabled && !listed.contains(skill.name))) {
-                list.append(skill);
-                listed.insert(skill.name);
-            }
+        // The agent lists every server configured for the employee with its
+        // own switch; without it, this device's records are the list.
+        if (!fromProxy) {
+            const QList<agent::AiEmployeeSkillEntity> skills = co_await skillClient().getSkills(id);
+            if (!self)
+                co_return;
+            for (const agent::AiEmployeeSkillEntity &skill : skills)
+                if (skill.skillType == u"mcp")
+                    list.append(skill);
         }
-        // An agent on another device keeps no records here: the disabled
-        // servers of the last list stay, so the next save still sends them.
-        if (fromProxy)
-            for (const agent::AiEmployeeSkillEntity &e : entries)
-                if (!e.enabled && !listed.contains(e.name))
-                    list.append(e);
     } catch (const std::exception &) {
         if (!self)
             co_return;

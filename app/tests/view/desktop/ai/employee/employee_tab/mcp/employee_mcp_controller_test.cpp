@@ -214,7 +214,7 @@ TEST_F(EmployeeMcpControllerTest, ConnectionTestAgainstARealServerOverStdioAndSt
 namespace {
 
 // The employee's agent on another device: it keeps the list it is sent and,
-// like an agent, lists back only the servers it runs.
+// like an agent, lists it back with each server's own switch.
 class RemoteMcpAgent
 {
 public:
@@ -233,8 +233,7 @@ public:
             } else if (method == QStringLiteral("agentGetMcpConfigs")) {
                 result["mcpConfigs"] = base::Json::array();
                 for (const base::Json &c : stored)
-                    if (c.value("enabled", true))
-                        result["mcpConfigs"].push_back(c);
+                    result["mcpConfigs"].push_back(c);
             }
             co_return base::Json{{"success", true}, {"result", result}};
         };
@@ -265,8 +264,9 @@ TEST_F(EmployeeMcpControllerTest, ThroughTheAgentProxyEveryChangeSendsTheWholeLi
     ASSERT_EQ(remote.stored.size(), 2);
     EXPECT_EQ(remote.stored[0]["enabled"], false);
     EXPECT_EQ(remote.stored[1]["enabled"], true);
-    // The agent lists back only "b"; the disabled "a" stays on the list.
+    // The disabled "a" is listed back, still off.
     ASSERT_EQ(controller.entries.size(), 2);
+    EXPECT_EQ(controller.entries[0].enabled, 0);
 
     // Deleting "b" still sends the disabled "a".
     const auto b = std::find_if(controller.entries.cbegin(), controller.entries.cend(),

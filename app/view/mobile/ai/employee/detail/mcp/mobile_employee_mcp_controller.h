@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/service/ai/employee_mcp_entry.h"
+
+#include "agent/src/persistence/entities/skill_entity.h"
+#include "ui_kit/utils/mvc/mvc_controller.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QPointer>
+
+namespace agent {
+class CachedAgentProxy;
+}
+
+namespace tavrio {
+
+class EmployeeMcpController;
+class MobileEmployeeInfoController;
+
+namespace mobile {
+
+// The "MCP" tab of the mobile detail page. The desktop tab's controller does
+// the work (one reading and writing of MCP entries for both layouts); this one
+// hands it the parent's employee and proxy and keeps them once the detail page
+// is gone, so the edit page it was handed to can still save.
+class EmployeeMcpController final : public ui_kit::MvcContextController, public ui_kit::MvcMixin
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EmployeeMcpController)
+
+public:
+    static inline const QString kEditRoute = QStringLiteral("/mobile/ai/employee/detail/mcp-edit");
+
+    explicit EmployeeMcpController(MobileEmployeeInfoController *parent);
+    ~EmployeeMcpController() override;
+
+    const QString &employeeId() const;
+    agent::CachedAgentProxy *agentProxy() const;
+    const QList<agent::AiEmployeeSkillEntity> &mcpEntries() const;
+    bool isLoading() const override;
+
+    void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
+    void onReplace(QWidget *context, ui_kit::MvcController *old) override;
+    // Where the outcome toasts show: the tab, then the edit page it was handed to.
+    void setToastContext(QWidget *context);
+
+    QCoro::Task<void> loadMcpServers();
+    QCoro::Task<void> addMcpServer(EmployeeMcpForm form);
+    QCoro::Task<void> updateMcpServer(QString uuid, EmployeeMcpForm form);
+    QCoro::Task<void> deleteMcpServer(QString uuid);
+    QCoro::Task<void> toggleMcpServer(QString uuid, bool enabled);
+    static std::optional<base::Json> parseMcpConfig(const std::optional<QString> &text)
+    {
+        return EmployeeMcpEntry::parseMcpConfig(text);
+    }
+
+private:
+    // Returns once no load of the desk runs.
+    QCoro::Task<void> settled();
+    tavrio::EmployeeMcpController &desk();
+
+    QPointer<MobileEmployeeInfoController> _parent;
+    tavrio::EmployeeMcpController *_desk;
+    bool _toastBound = false;
+    bool _loadStarted = false;
+};
+
+} // namespace mobile
+} // namespace tavrio

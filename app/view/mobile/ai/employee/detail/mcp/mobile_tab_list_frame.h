@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QAbstractButton;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+
+namespace tavrio::mobile {
+
+// The three states the skills and MCP tabs show: a spinner, the empty state
+// with its add button, and a titled list with its own add button.
+struct MobileTabListFrame
+{
+    struct Texts
+    {
+        QString emptyIcon, emptyTitle, emptyText, emptyButton, listTitle, listButton;
+    };
+    enum State { loading = 0, empty = 1, list = 2 };
+
+    QStackedWidget *states = nullptr;
+    QAbstractButton *emptyAdd = nullptr;
+    QAbstractButton *listAdd = nullptr;
+    // Rows go before its last item, a stretch.
+    QVBoxLayout *rows = nullptr;
+
+    // Lays the frame out in `host`.
+    static MobileTabListFrame build(QWidget *host, const Texts &texts);
+    // The spinner only while nothing is listed yet, so a reload does not blink.
+    void show(bool isLoading, qsizetype count) const;
+    int shownState() const;
+    QAbstractButton *addButton() const;
+};
+
+} // namespace tavrio::mobile

@@ -9,15 +9,13 @@
 #include "app/view/desktop/import_export/import_export_pages.h"
 #include "app/view/desktop/user/account_pages.h"
 #include "app/view/mobile/ai/chat/full_content/full_content_pages.h"
+#include "app/view/mobile/ai/chat/mobile_ai_chat_pages.h"
+#include "app/view/mobile/ai/employee/detail/mcp/mobile_mcp_skill_pages.h"
+#include "app/view/mobile/ai/employee/mobile_employee_pages.h"
 #include "app/view/mobile/ai/message_tab/mobile_message_tab_pages.h"
 #include "app/view/mobile/ai/model_config/mobile_model_config_pages.h"
 #include "app/view/mobile/ai/skill/mobile_skill_pages.h"
 #include "app/view/mobile/ai/todo_detail/mobile_work_pages.h"
-#include "app/view/mobile/ai/employee/mobile_employee_pages.h"
-#include "app/view/mobile/ai/chat/mobile_ai_chat_pages.h"
-#include "app/view/mobile/ai/employee/detail/mcp/mobile_mcp_skill_pages.h"
-#include "app/view/mobile/ai/employee/mobile_employee_pages.h"
-#include "app/view/mobile/ai/skill/mobile_skill_pages.h"
 #include "app/view/mobile/devices/mobile_device_pages.h"
 #include "app/view/mobile/doc/mobile_doc_pages.h"
 #include "app/view/mobile/import/mobile_import_pages.h"
@@ -208,8 +206,6 @@ AppRouter &Routes::webRouter()
         registerMobileProjectPages();
         registerMobileEmployeePages();
         registerMobileAiChatPages();
-        registerMobileEmployeePages();
-        registerMobileSkillPages();
         registerMobileMcpSkillPages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);

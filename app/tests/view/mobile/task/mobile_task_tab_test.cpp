@@ -204,13 +204,18 @@ TEST_F(MobileTaskTabTest, TabListsTasksCreatesOneAndEditsIt)
     png(host, QStringLiteral("mobile_task_create_sheet"), false);
     tap(sheet->createButton());
     ASSERT_TRUE(waitUntil([&] { return taskTab()->listView() && taskTab()->listView()->items(1).size() == 1; }));
-    MobileTaskItem *row = taskTab()->listView()->items(1).first();
-    const QString uuid = row->uuid();
+    // Every step of the refresh after the create rebuilds the rows, so a row is
+    // read only once that refresh is over, and not across an event loop.
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    const QString uuid = taskTab()->listView()->items(1).first()->uuid();
     auto created = storedTask(uuid);
     ASSERT_TRUE(created);
     EXPECT_EQ(created->name, QStringLiteral("写周报"));
     EXPECT_FALSE(created->isCompleted);
     EXPECT_FALSE(created->estimatedTime.has_value());
+    ASSERT_EQ(taskTab()->listView()->items(1).size(), 1);
+    MobileTaskItem *row = taskTab()->listView()->items(1).first();
+    EXPECT_EQ(row->uuid(), uuid);
     EXPECT_EQ(row->metaText()->text().contains(QStringLiteral("今天")), true);
     EXPECT_EQ(row->menuTitles(), (QStringList{QStringLiteral("编辑任务"), QStringLiteral("开始计时"),
                                               QStringLiteral("复制任务"), QStringLiteral("删除任务")}));

@@ -140,6 +140,11 @@ TEST_F(MobileEmployeePermissionTest, MissingModeShowsAsRegexAndEmptyItemsAreMute
     auto *detail = pageAs<MobileEmployeeDetailPage>();
     ASSERT_TRUE(detail);
     ASSERT_TRUE(waitFor([&] { return detail->isShowingContent(); }));
+    // The rules load after the skills and MCP tabs have loaded theirs.
+    ASSERT_TRUE(waitFor([&] {
+        const mobile::EmployeePermissionController *rules = detail->controller()->permissionController();
+        return rules && !rules->whitelist().isEmpty();
+    }));
     tap(detail->tabButton(MobileEmployeeInfoController::permissionTab));
     auto *view = qobject_cast<mobile::EmployeePermissionView *>(
         detail->tabView(MobileEmployeeInfoController::permissionTab));

@@ -111,6 +111,15 @@ QCoro::Task<void> EmployeeManagerImpl::updateEmployee(AiEmployeeEntity employee)
         _notifyChange(EmployeeChangeType::updated, stamped);
 }
 
+QCoro::Task<bool> EmployeeManagerImpl::storeMergedEmployee(AiEmployeeEntity merged, qint64 readUpdateTime)
+{
+    QPointer<EmployeeManagerImpl> self(this);
+    const bool stored = co_await _store.saveIfUnchanged(merged, readUpdateTime);
+    if (stored && self)
+        _notifyChange(EmployeeChangeType::updated, merged);
+    co_return stored;
+}
+
 QCoro::Task<void> EmployeeManagerImpl::updateCurrentDeviceId(QString uuid, QString deviceId)
 {
     QPointer<EmployeeManagerImpl> self(this);

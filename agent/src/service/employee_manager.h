@@ -34,6 +34,9 @@ public:
     QCoro::Task<AiEmployeeEntity> createEmployee(AiEmployeeEntity employee);
     QCoro::Task<void> saveEmployee(AiEmployeeEntity employee);
     QCoro::Task<void> updateEmployee(AiEmployeeEntity employee);
+    // A record merged from another device, stored as it came (its own update
+    // time) unless the local one changed since `readUpdateTime`; false then.
+    QCoro::Task<bool> storeMergedEmployee(AiEmployeeEntity merged, qint64 readUpdateTime);
     QCoro::Task<void> updateCurrentDeviceId(QString uuid, QString deviceId);
     QCoro::Task<void> deleteEmployee(QString uuid);
 

@@ -255,6 +255,9 @@ TEST_F(DataSyncTest, DeletesAndPushesReachTheOtherDevice)
     base::test::wait(aEmployees.updateEmployee(record));
     base::test::wait(a->sync.broadcastEmployeeToAllDevices(QStringLiteral("emp-2")));
     EXPECT_EQ(base::test::wait(bEmployees.getEmployee(QStringLiteral("emp-2")))->name, QStringLiteral("改名"));
+    // The copy keeps the time of the change: a later pull must not take it for a newer one.
+    EXPECT_EQ(base::test::wait(bEmployees.getEmployee(QStringLiteral("emp-2")))->updateTime,
+              base::test::wait(aEmployees.getEmployee(QStringLiteral("emp-2")))->updateTime);
     // dev-b pulls one employee back from dev-a.
     base::test::wait(bEmployees.deleteEmployee(QStringLiteral("emp-2")));
     const auto fetched = base::test::wait(b->sync.syncEmployeeFromDevice(QStringLiteral("emp-2")));

@@ -227,6 +227,10 @@ TEST_F(LanLoopbackTest, ReconnectsAfterTheHostComesBackAndFlushesTheQueueInOrder
     MessageLog &logB = watch(b);
     LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
     MessageLog &logA = watch(a);
+    // The host keeps nothing for a device not back yet: b must rejoin before a flushes.
+    LanClientSettings later = clientSettings();
+    later.reconnectDelayMs = 1500;
+    a.configure(later);
 
     base::test::wait(host().stop());
     ASSERT_TRUE(waitUntil([&] { return logA.hasContent(QStringLiteral("已断开局域网连接")); }));

@@ -201,5 +201,34 @@ TEST_F(EmployeeStoreTest, KeywordWildcardsAreTakenLiterally)
     }
 }
 
+TEST_F(EmployeeStoreTest, AMergedRecordIsStoredOnlyOverTheRecordItWasMergedFrom)
+{
+    AiEmployeeEntity local = employee("u1", "本机");
+    local.updateTime = 100;
+    wait(manager().saveEmployee(local));
+    AiEmployeeEntity merged = employee("u1", "合并");
+    merged.updateTime = 300;
+    QSignalSpy events(&manager(), &EmployeeManagerImpl::employeeEvent);
+
+    // A local change after the merge read its record wins.
+    AiEmployeeEntity edited = local;
+    edited.name = QStringLiteral("本机改");
+    edited.updateTime = 400;
+    wait(manager().saveEmployee(edited));
+    events.clear();
+    EXPECT_FALSE(wait(manager().storeMergedEmployee(merged, 100)));
+    EXPECT_EQ(wait(manager().getEmployee("u1"))->name, QStringLiteral("本机改"));
+    EXPECT_TRUE(events.isEmpty());
+
+    // Over the record it read, it is stored with its own time; a missing record too.
+    EXPECT_TRUE(wait(manager().storeMergedEmployee(merged, 400)));
+    const auto stored = wait(manager().getEmployee("u1"));
+    EXPECT_EQ(stored->name, QStringLiteral("合并"));
+    EXPECT_EQ(stored->updateTime, 300);
+    EXPECT_EQ(events.size(), 1);
+    EXPECT_TRUE(wait(manager().storeMergedEmployee(employee("u2", "新"), 0)));
+    EXPECT_TRUE(wait(manager().getEmployee("u2")).has_value());
+}
+
 } // namespace
 } // namespace agent::test

@@ -25,6 +25,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace agent {
 
@@ -177,8 +179,7 @@ QCoro::Task<bool> mergeAndSaveEmployee(EmployeeManagerImpl &employees, AiEmploye
     const auto next = mergedRecord<AiEmployeeEntity, &AiEmployeeEntity::deletedTime>(stored, received);
     if (!next)
         co_return false;
-    co_await employees.updateEmployee(*next);
-    co_return true;
+    co_return co_await employees.storeMergedEmployee(*next, stored.updateTime);
 }
 
 // What one pull gathers over the devices it asks.
@@ -386,6 +387,11 @@ QCoro::Task<QSet<QString>> DataSyncManager::_pull(Pull kind)
 {
     const PullRow &row = pullRow(kind);
     PullRun run{_services, _log, {}, {}, {}, this};
+    ++_runningPulls;
+    const auto counted = qScopeGuard([owner = QPointer<DataSyncManager>(this)] {
+        if (owner)
+            --owner->_runningPulls;
+    });
     if (!_connected())
         co_return run.changed;
     QPointer<DataSyncManager> self(this);

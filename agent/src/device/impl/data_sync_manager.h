@@ -67,6 +67,9 @@ public:
     QCoro::Task<void> deleteProjectWithSync(QString projectUuid) override;
     QCoro::Task<void> deleteEmployeeWithSync(QString employeeId) override;
 
+    // Pulls under way; the tests wait for the ones a connection starts.
+    int runningPulls() const { return _runningPulls; }
+
 private:
     bool _connected() const;
     QString _skillsDir() const;
@@ -93,6 +96,7 @@ private:
     QPointer<DeviceAgentManager> _agentManager;
     EventSink _sink;
     Logger _log{QStringLiteral("DataSyncManager")};
+    int _runningPulls = 0;
 };
 
 // The folder a folder skill named so lives in under the skills folder, or

@@ -139,7 +139,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
                 continue;
             }
             if (auto next = mergedRecord<AiEmployeeEntity, &AiEmployeeEntity::deletedTime>(*stored, employee))
-                co_await employees.updateEmployee(*next);
+                co_await employees.storeMergedEmployee(*next, stored->updateTime);
             // Whichever side the merge kept, a running agent follows the received rules.
             if (employee.permissionConfig != stored->permissionConfig)
                 co_await _agents.reloadPermissionConfig(employee.uuid, employee);

@@ -84,23 +84,47 @@ AiEmployeeEntity EmployeeStore::_rowToEntity(const base::RowMap &row)
     return AiEmployeeEntity::fromMap(map);
 }
 
-QCoro::Task<void> EmployeeStore::save(AiEmployeeEntity e) const
+base::sql::Args EmployeeStore::_saveArgs(const AiEmployeeEntity &e)
 {
     // Encrypted here, on the caller's thread, so the job carries no plain key.
     const base::SqlValue key = base::sql::fromVariant(protectedText(e.apiKey));
     const base::SqlValue mcp = e.mcpConfig ? base::SqlValue(protectMcpSecrets(*e.mcpConfig)) : base::SqlValue();
-    const base::sql::Args args{e.uuid, e.name, base::sql::nullable(e.avatar), e.role, e.status, base::sql::nullable(e.description),
-                         base::sql::nullable(e.systemPrompt), base::sql::nullable(e.provider), base::sql::nullable(e.model), key,
-                         base::sql::nullable(e.apiBaseUrl), base::sql::nullable(e.modelConfig), base::sql::nullable(e.projectUuid),
-                         base::sql::nullable(e.projectName), base::sql::nullable(e.projectContext), base::sql::nullable(e.workPath),
-                         e.enableTools, e.enableMcp, mcp, base::sql::nullable(e.permissionConfig), base::sql::nullable(e.deviceId),
-                         base::sql::nullable(e.currentDeviceId), e.autoApprove, e.sortOrder, e.isPinned, e.deleted,
-                         base::sql::nullable(e.deletedTime), e.createTime, e.updateTime};
-    auto job = [args](SQLite::Database &db) {
-        static const QString statement = base::sql::insertSql(QStringLiteral("employees"), columns(), base::sql::Conflict::Replace);
-        base::sql::execute(db, statement, args);
-    };
+    return {e.uuid, e.name, base::sql::nullable(e.avatar), e.role, e.status, base::sql::nullable(e.description),
+            base::sql::nullable(e.systemPrompt), base::sql::nullable(e.provider), base::sql::nullable(e.model), key,
+            base::sql::nullable(e.apiBaseUrl), base::sql::nullable(e.modelConfig), base::sql::nullable(e.projectUuid),
+            base::sql::nullable(e.projectName), base::sql::nullable(e.projectContext), base::sql::nullable(e.workPath),
+            e.enableTools, e.enableMcp, mcp, base::sql::nullable(e.permissionConfig), base::sql::nullable(e.deviceId),
+            base::sql::nullable(e.currentDeviceId), e.autoApprove, e.sortOrder, e.isPinned, e.deleted,
+            base::sql::nullable(e.deletedTime), e.createTime, e.updateTime};
+}
+
+namespace {
+
+const QString &saveStatement()
+{
+    static const QString statement = base::sql::insertSql(QStringLiteral("employees"), columns(), base::sql::Conflict::Replace);
+    return statement;
+}
+
+} // namespace
+
+QCoro::Task<void> EmployeeStore::save(AiEmployeeEntity e) const
+{
+    auto job = [args = _saveArgs(e)](SQLite::Database &db) { base::sql::execute(db, saveStatement(), args); };
     co_await run(std::move(job));
+}
+
+QCoro::Task<bool> EmployeeStore::saveIfUnchanged(AiEmployeeEntity e, qint64 readUpdateTime) const
+{
+    auto job = [args = _saveArgs(e), uuid = e.uuid, readUpdateTime](SQLite::Database &db) {
+        // The check and the write are one job, so no other write comes between them.
+        const auto row = base::sql::queryFirst(db, QStringLiteral("SELECT update_time FROM employees WHERE uuid = ?"), {uuid});
+        if (row && base::sql::toVariant(row->value(QStringLiteral("update_time"))).toLongLong() != readUpdateTime)
+            return false;
+        base::sql::execute(db, saveStatement(), args);
+        return true;
+    };
+    co_return co_await run(std::move(job));
 }
 
 QCoro::Task<std::optional<AiEmployeeEntity>> EmployeeStore::find(QString uuid) const

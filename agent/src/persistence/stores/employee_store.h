@@ -3,6 +3,7 @@
 #include "agent/src/persistence/entities/employee_entity.h"
 #include "agent/src/persistence/stores/store_base.h"
 #include "base/sql/row_map.h"
+#include "base/sql/sql.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,6 +21,8 @@ public:
     explicit EmployeeStore(DatabaseManager &manager) : StoreBase(manager, QStringLiteral("EmployeeStore")) {}
 
     QCoro::Task<void> save(AiEmployeeEntity employee) const;
+    // Saves only while the stored row still has `readUpdateTime` (or is gone).
+    QCoro::Task<bool> saveIfUnchanged(AiEmployeeEntity employee, qint64 readUpdateTime) const;
     QCoro::Task<std::optional<AiEmployeeEntity>> find(QString uuid) const;
     QCoro::Task<std::optional<AiEmployeeEntity>> findIncludingDeleted(QString uuid) const;
     QCoro::Task<QList<AiEmployeeEntity>> findAll(std::optional<QString> deviceId, bool includeDeleted = false,
@@ -28,6 +31,9 @@ public:
     QCoro::Task<void> remove(QString uuid) const;
 
     static AiEmployeeEntity _rowToEntity(const base::RowMap &row);
+
+private:
+    static base::sql::Args _saveArgs(const AiEmployeeEntity &employee);
 };
 
 } // namespace agent

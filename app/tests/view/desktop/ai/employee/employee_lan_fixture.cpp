@@ -12,6 +12,7 @@
 
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_message_handler.h"
 #include "agent/src/device/impl/device_state_holder.h"
@@ -64,6 +65,13 @@ void EmployeeLanTest::SetUp()
     for (const QString &id : {a, b})
         device(id);
     ASSERT_TRUE(agent::test::waitUntil([&] { return registered(a) && registered(b); }, 10000));
+    // The pulls each connection starts end before a test writes, or they could carry its records across.
+    ASSERT_TRUE(agent::test::waitUntil(
+        [&] {
+            return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0
+                   && agent::DeviceClient::getInstance(b).dataSync().runningPulls() == 0;
+        },
+        20000));
     adapter = std::make_unique<DeviceClientAdapter>(a);
     AIDeviceClient::setFactory([this](const QString &) -> AIDeviceClient * { return adapter.get(); });
 }

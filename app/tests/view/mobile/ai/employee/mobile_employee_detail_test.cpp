@@ -81,7 +81,8 @@ TEST_F(MobileEmployeeDetailTest, OpeningStoresNoSessionAndSendMessageOpensTheCha
     EXPECT_EQ(detail()->title(), QStringLiteral("代码助手"));
     EXPECT_EQ(detail()->summaryDescription(), QStringLiteral("全栈开发工程师"));
     EXPECT_EQ(detail()->statusText(), MobileEmployeeDetailPage::kAssigned);
-    EXPECT_TRUE(info()->agentProxy());
+    // The proxy comes after the record is shown.
+    EXPECT_TRUE(waitFor([&] { return info()->agentProxy() != nullptr; }));
     EXPECT_FALSE(session());
     ASSERT_TRUE(detail()->sendButton()->isEnabled());
     tap(detail()->sendButton());

@@ -158,8 +158,26 @@ TEST_F(MobileEmployeePermissionTest, MissingModeShowsAsRegexAndEmptyItemsAreMute
     EXPECT_TRUE(view->ruleRows(Kind::fileRead, true).isEmpty());
 }
 
-// Off until the permission tab stops losing a refresh under load (the stored rule is right; its row or sheet does not show in time).
-TEST_F(MobileEmployeePermissionTest, DISABLED_ACreatedEmployeeGetsItsPromptAndARuleAsAUserTypesThem)
+TEST_F(MobileEmployeePermissionTest, ARuleBeingStoredSurvivesTheDetailPageReloadingTheOldRecord)
+{
+    put(QStringLiteral(R"({"whitelist":[],"blacklist":[]})"));
+    MobileEmployeeInfoController info(kId, false);
+    base::test::wait(info.loadEmployeeData(kId));
+    mobile::EmployeePermissionController &tab = *info.permissionController();
+    QCoro::Task<void> adding = tab.addWhitelistRule(
+        {"command_execute", QStringLiteral("command"), "ls", PermissionRuleMode::exact,
+         base::DateTime::now(base::Clock::current())});
+    // The page's own load finishing now hands the tab the record read before the change.
+    tab.loadPermissions();
+    base::test::wait(std::move(adding));
+    ASSERT_EQ(tab.whitelist().size(), 1);
+    EXPECT_EQ(tab.whitelist()[0].pattern(), QStringLiteral("ls"));
+    EXPECT_TRUE(info.employee()->permissionConfig.value_or(QString()).contains(QStringLiteral("\"ls\"")));
+    tab.loadPermissions();
+    EXPECT_EQ(tab.whitelist().size(), 1);
+}
+
+TEST_F(MobileEmployeePermissionTest, ACreatedEmployeeGetsItsPromptAndARuleAsAUserTypesThem)
 {
     go(texts::listRoute);
     auto *list = pageAs<MobileEmployeeListPage>();

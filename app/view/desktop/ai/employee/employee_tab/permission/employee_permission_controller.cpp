@@ -242,16 +242,18 @@ QCoro::Task<std::optional<QString>> EmployeePermissionController::syncPermission
         if (!client)
             throw std::runtime_error(kNoDeviceError.toStdString());
         co_await client->updateEmployee(changed);
+        // The stored record goes out before the broadcast: a page reading its
+        // record while that runs would otherwise hand back the old lists.
+        if (self) {
+            self->employee = changed;
+            if (self->_onEmployeeInfoUpdate)
+                self->_onEmployeeInfoUpdate(changed);
+        }
         try {
             if (AIDeviceClient *c = AIDeviceClient::forCurrentSpace())
                 co_await c->broadcastEmployeeToAllDevices(id);
         } catch (const std::exception &e) {
             AILogger::error(kBroadcastFailedLog, QString::fromUtf8(e.what()));
-        }
-        if (self) {
-            self->employee = changed;
-            if (self->_onEmployeeInfoUpdate)
-                self->_onEmployeeInfoUpdate(changed);
         }
         if (changed.currentDeviceId && !changed.currentDeviceId->isEmpty()) {
             client = AIDeviceClient::forCurrentSpace();

@@ -34,7 +34,9 @@ EmployeePermissionController::~EmployeePermissionController() = default;
 
 tavrio::EmployeePermissionController &EmployeePermissionController::desk()
 {
-    if (_parent && _parent->employee()) {
+    // The parent's record can be older than the one a change just stored here.
+    if (_parent && _parent->employee()
+        && (!_desk->employee || _parent->employee()->updateTime >= _desk->employee->updateTime)) {
         _desk->employeeId = _parent->employee()->uuid;
         _desk->employee = _parent->employee();
     }
@@ -53,7 +55,8 @@ void EmployeePermissionController::onReplace(QWidget *context, ui_kit::MvcContro
 
 void EmployeePermissionController::loadPermissions()
 {
-    if (!_parent || !_parent->employee())
+    // While a change is being stored the lists already hold the newest rules.
+    if (!_parent || !_parent->employee() || _storing > 0)
         return;
     desk().loadPermissions();
 }
@@ -91,9 +94,12 @@ void EmployeePermissionController::togglePermissionExpanded(const QString &key)
 QCoro::Task<void> EmployeePermissionController::finish(QCoro::Task<std::optional<QString>> store)
 {
     QPointer<EmployeePermissionController> self(this);
+    ++_storing;
     co_await store;
-    if (self)
-        updateView();
+    if (!self)
+        co_return;
+    --_storing;
+    updateView();
 }
 
 QCoro::Task<void> EmployeePermissionController::addWhitelistRule(EmployeePermissionRule rule)

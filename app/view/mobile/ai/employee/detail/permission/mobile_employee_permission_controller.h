@@ -60,6 +60,7 @@ private:
 
     QPointer<MobileEmployeeInfoController> _parent;
     tavrio::EmployeePermissionController *_desk;
+    int _storing = 0;
 };
 
 } // namespace mobile

@@ -99,7 +99,10 @@ TEST_F(SpecPagesTest, StatusTapAndRefreshReloadFromTheAgent)
     ASSERT_TRUE(p->refreshButton() && p->refreshButton()->isEnabled());
     tap(p->refreshButton());
     ASSERT_TRUE(waitUntil([&] { return p->card(QStringLiteral("s5")) != nullptr; }));
-    EXPECT_EQ(sections(p), (QStringList{QStringLiteral("进行中 (2)"), QStringLiteral("未开始 (1)")}));
+    // The rebuilt sections show once the page has laid them out.
+    EXPECT_TRUE(waitUntil(
+        [&] { return sections(p) == QStringList{QStringLiteral("进行中 (2)"), QStringLiteral("未开始 (1)")}; }))
+        << sections(p).join(u',').toStdString();
 
     // "编辑" in a card's menu opens that spec's edit page.
     tap(p->card(QStringLiteral("s1"))->menuButton());

@@ -99,6 +99,7 @@ void EmployeeMcpController::onReplace(QWidget *, ui_kit::MvcController *old)
     entries = previous->entries;
     setLoading(previous->isLoading());
     _agentProxy = previous->_agentProxy;
+    _listProxy = previous->_listProxy;
 }
 
 std::optional<agent::AiEmployeeSkillEntity> EmployeeMcpController::entry(const QString &id) const
@@ -121,6 +122,7 @@ QCoro::Task<void> EmployeeMcpController::loadMcpServers()
     updateView();
     const QString id = employeeId;
     QList<agent::AiEmployeeSkillEntity> list;
+    QPointer<agent::CachedAgentProxy> readThrough;
     try {
         if (AIDeviceClient *client = AIDeviceClient::forCurrentSpace();
             client && client->connectionState() == AIDeviceClient::ConnectionState::connected) {
@@ -139,6 +141,7 @@ QCoro::Task<void> EmployeeMcpController::loadMcpServers()
                     co_return;
                 list = buildMcpEntities(maps);
                 fromProxy = true;
+                readThrough = proxy;
             } catch (const std::exception &) {
                 if (!self)
                     co_return;
@@ -159,6 +162,7 @@ QCoro::Task<void> EmployeeMcpController::loadMcpServers()
             co_return;
     }
     entries = list;
+    _listProxy = readThrough;
     setLoading(false);
     updateView();
 }
@@ -167,10 +171,21 @@ QList<agent::AiEmployeeSkillEntity> EmployeeMcpController::buildMcpEntities(cons
 {
     QList<agent::AiEmployeeSkillEntity> list;
     const qint64 now = nowMs();
+    // A server keeps its row's id over a reload, so a change queued behind
+    // another still finds the row it was made on.
+    QMultiHash<QString, QString> known;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+        known.insert(it->name, it->uuid);
     for (const base::Json &map : maps) {
         const agent::McpServerConfig config = agent::McpServerConfig::fromMap(map);
         agent::AiEmployeeSkillEntity e;
-        e.uuid = QStringLiteral("mcp_") + config.name + u'_' + uuid();
+        const auto reused = known.find(config.name);
+        if (reused != known.end()) {
+            e.uuid = *reused;
+            known.erase(reused);
+        } else {
+            e.uuid = QStringLiteral("mcp_") + config.name + u'_' + uuid();
+        }
         e.employeeId = employeeId;
         e.deviceId = QString();
         e.name = config.name;
@@ -210,6 +225,11 @@ QCoro::Task<void> EmployeeMcpController::saveMcpConfigsViaProxy()
 QCoro::Task<void> EmployeeMcpController::addMcpServer(EmployeeMcpForm form)
 {
     QPointer<EmployeeMcpController> self(this);
+    // One change at a time: two stores to the agent could land in either order.
+    const std::shared_ptr<base::AsyncMutex> queue = _changes;
+    const auto turn = co_await queue->scopedLock();
+    if (!self)
+        co_return;
     const agent::McpServerConfig config = EmployeeMcpEntry::buildConfig(form);
     agent::AiEmployeeSkillEntity e;
     e.uuid = uuid();
@@ -242,6 +262,11 @@ QCoro::Task<void> EmployeeMcpController::addMcpServer(EmployeeMcpForm form)
 QCoro::Task<void> EmployeeMcpController::updateMcpServer(QString id, EmployeeMcpForm form)
 {
     QPointer<EmployeeMcpController> self(this);
+    // One change at a time: two stores to the agent could land in either order.
+    const std::shared_ptr<base::AsyncMutex> queue = _changes;
+    const auto turn = co_await queue->scopedLock();
+    if (!self)
+        co_return;
     const qsizetype index = std::find_if(entries.cbegin(), entries.cend(),
                                          [&id](const auto &e) { return e.uuid == id; })
                             - entries.cbegin();
@@ -275,6 +300,11 @@ QCoro::Task<void> EmployeeMcpController::updateMcpServer(QString id, EmployeeMcp
 QCoro::Task<void> EmployeeMcpController::deleteMcpServer(QString id)
 {
     QPointer<EmployeeMcpController> self(this);
+    // One change at a time: two stores to the agent could land in either order.
+    const std::shared_ptr<base::AsyncMutex> queue = _changes;
+    const auto turn = co_await queue->scopedLock();
+    if (!self)
+        co_return;
     try {
         if (_agentProxy) {
             entries.removeIf([&id](const agent::AiEmployeeSkillEntity &e) { return e.uuid == id; });
@@ -298,6 +328,11 @@ QCoro::Task<void> EmployeeMcpController::deleteMcpServer(QString id)
 QCoro::Task<void> EmployeeMcpController::toggleMcpServer(QString id, bool enabled)
 {
     QPointer<EmployeeMcpController> self(this);
+    // One change at a time: two stores to the agent could land in either order.
+    const std::shared_ptr<base::AsyncMutex> queue = _changes;
+    const auto turn = co_await queue->scopedLock();
+    if (!self)
+        co_return;
     try {
         if (_agentProxy) {
             for (agent::AiEmployeeSkillEntity &e : entries)

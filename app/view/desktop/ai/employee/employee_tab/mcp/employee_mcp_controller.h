@@ -6,6 +6,7 @@
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/persistence/entities/employee_entity.h"
 #include "agent/src/persistence/entities/skill_entity.h"
+#include "base/async_mutex.h"
 #include "ui_kit/utils/mvc/mvc_controller.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 namespace tavrio {
 
@@ -47,6 +49,8 @@ public:
     // The frame hands in the employee's agent proxy once it has one.
     void setAgentProxy(agent::CachedAgentProxy *proxy);
     agent::CachedAgentProxy *agentProxy() const { return _agentProxy.data(); }
+    // Whether the shown list is the agent's, read through the proxy it has now.
+    bool listIsTheAgents() const { return _agentProxy && _listProxy == _agentProxy; }
     void setEmployee(const agent::AiEmployeeEntity &employee);
     // The MCP tab stores no employee record; kept for the frame's common wiring.
     void setOnEmployeeInfoUpdate(std::function<void(const agent::AiEmployeeEntity &)> callback);
@@ -72,6 +76,9 @@ private:
     void showToast(const QString &text);
 
     QPointer<agent::CachedAgentProxy> _agentProxy;
+    // The proxy the shown list was read through; none when read from this device's records.
+    QPointer<agent::CachedAgentProxy> _listProxy;
+    std::shared_ptr<base::AsyncMutex> _changes = std::make_shared<base::AsyncMutex>();
     std::function<void(const agent::AiEmployeeEntity &)> _onEmployeeInfoUpdate;
 };
 

@@ -3,7 +3,7 @@
 #include "app/service/ai/employee_mcp_entry.h"
 
 #include "agent/src/persistence/entities/skill_entity.h"
-#include "ui_kit/utils/mvc/mvc_controller.h"
+#include "app/view/mobile/ai/employee/detail/mobile_desk_tab_controller.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -24,7 +24,7 @@ namespace mobile {
 // the work (one reading and writing of MCP entries for both layouts); this one
 // hands it the parent's employee and proxy and keeps them once the detail page
 // is gone, so the edit page it was handed to can still save.
-class EmployeeMcpController final : public ui_kit::MvcContextController, public ui_kit::MvcMixin
+class EmployeeMcpController final : public MobileDeskTabController
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(EmployeeMcpController)
@@ -38,12 +38,6 @@ public:
     const QString &employeeId() const;
     agent::CachedAgentProxy *agentProxy() const;
     const QList<agent::AiEmployeeSkillEntity> &mcpEntries() const;
-    bool isLoading() const override;
-
-    void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
-    void onReplace(QWidget *context, ui_kit::MvcController *old) override;
-    // Where the outcome toasts show: the tab, then the edit page it was handed to.
-    void setToastContext(QWidget *context);
 
     QCoro::Task<void> loadMcpServers();
     QCoro::Task<void> addMcpServer(EmployeeMcpForm form);
@@ -56,14 +50,12 @@ public:
     }
 
 private:
-    // Returns once no load of the desk runs.
-    QCoro::Task<void> settled();
+    void refreshDesk() override;
+    // Before a change: the agent's proxy and its list; false once this went.
+    QCoro::Task<bool> readyForChange();
     tavrio::EmployeeMcpController &desk();
 
-    QPointer<MobileEmployeeInfoController> _parent;
     tavrio::EmployeeMcpController *_desk;
-    bool _toastBound = false;
-    bool _loadStarted = false;
 };
 
 } // namespace mobile

@@ -106,8 +106,7 @@ void EmployeeMcpView::build()
         if (self)
             self->navigateToMcpEdit(std::nullopt);
     };
-    connect(_frame.emptyAdd, &QAbstractButton::clicked, this, openNew);
-    connect(_frame.listAdd, &QAbstractButton::clicked, this, openNew);
+    _frame.onAdd(this, openNew);
     rebuild();
 }
 
@@ -135,7 +134,7 @@ void EmployeeMcpView::rebuild()
             if (self)
                 self->controller()->deleteMcpServer(uuid);
         });
-        _frame.rows->insertWidget(_frame.rows->count() - 1, tile);
+        _frame.append(tile);
         _tiles.append(tile);
     }
     _frame.show(c->isLoading(), _tiles.size());

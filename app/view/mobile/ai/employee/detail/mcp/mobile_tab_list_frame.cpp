@@ -6,6 +6,7 @@
 #include "app/view/mobile/widgets/mobile_spinner.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -94,6 +95,17 @@ void MobileTabListFrame::show(bool isLoading, qsizetype count) const
 int MobileTabListFrame::shownState() const
 {
     return states ? states->currentIndex() : -1;
+}
+
+void MobileTabListFrame::onAdd(QObject *context, const std::function<void()> &open) const
+{
+    QObject::connect(emptyAdd, &QAbstractButton::clicked, context, open);
+    QObject::connect(listAdd, &QAbstractButton::clicked, context, open);
+}
+
+void MobileTabListFrame::append(QWidget *row) const
+{
+    rows->insertWidget(rows->count() - 1, row);
 }
 
 QAbstractButton *MobileTabListFrame::addButton() const

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
+class QObject;
 class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
@@ -27,6 +30,10 @@ struct MobileTabListFrame
 
     // Lays the frame out in `host`.
     static MobileTabListFrame build(QWidget *host, const Texts &texts);
+    // Both add buttons open the same thing, for as long as `context` lives.
+    void onAdd(QObject *context, const std::function<void()> &open) const;
+    // Adds a row below the others, above the closing stretch.
+    void append(QWidget *row) const;
     // The spinner only while nothing is listed yet, so a reload does not blink.
     void show(bool isLoading, qsizetype count) const;
     int shownState() const;

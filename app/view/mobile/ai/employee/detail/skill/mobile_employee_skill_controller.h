@@ -4,8 +4,8 @@
 
 #include "agent/src/persistence/entities/employee_entity.h"
 #include "agent/src/persistence/entities/skill_entity.h"
+#include "app/view/mobile/ai/employee/detail/mobile_desk_tab_controller.h"
 #include "base/json_util.h"
-#include "ui_kit/utils/mvc/mvc_controller.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -27,7 +27,7 @@ namespace mobile {
 // layouts, and a proxy send that carries the MCP servers along); this one
 // hands it the parent's employee and proxy and keeps them once the detail
 // page has gone, for the edit page it was handed to.
-class EmployeeSkillController final : public ui_kit::MvcContextController, public ui_kit::MvcMixin
+class EmployeeSkillController final : public MobileDeskTabController
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(EmployeeSkillController)
@@ -42,12 +42,6 @@ public:
     const std::optional<agent::AiEmployeeEntity> &employee() const;
     agent::CachedAgentProxy *agentProxy() const;
     const QList<agent::AiEmployeeSkillEntity> &skills() const;
-    bool isLoading() const override;
-
-    void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
-    void onReplace(QWidget *context, ui_kit::MvcController *old) override;
-    // Where the outcome toasts show: the tab, then the edit page it was handed to.
-    void setToastContext(QWidget *context);
 
     QCoro::Task<void> loadSkills(QString employeeId);
     QCoro::Task<void> addFolderSkill(QString name, QString folderPath, std::optional<QString> description);
@@ -60,14 +54,10 @@ public:
     static std::optional<base::Json> parseSkillConfig(const std::optional<QString> &config);
 
 private:
-    // Returns once no load of the desk runs.
-    QCoro::Task<void> settled();
+    void refreshDesk() override;
     tavrio::EmployeeSkillController &desk();
 
-    QPointer<MobileEmployeeInfoController> _parent;
     tavrio::EmployeeSkillController *_desk;
-    bool _toastBound = false;
-    bool _loadStarted = false;
 };
 
 } // namespace mobile

@@ -89,8 +89,7 @@ void EmployeeSkillView::build()
         if (self)
             self->showAddSkillTypeDialog();
     };
-    connect(_frame.emptyAdd, &QAbstractButton::clicked, this, openNew);
-    connect(_frame.listAdd, &QAbstractButton::clicked, this, openNew);
+    _frame.onAdd(this, openNew);
     rebuild();
 }
 
@@ -120,7 +119,7 @@ void EmployeeSkillView::rebuild()
             if (self)
                 self->controller()->deleteSkill(uuid);
         });
-        _frame.rows->insertWidget(_frame.rows->count() - 1, tile);
+        _frame.append(tile);
         _tiles.append(tile);
     }
     _frame.show(c->isLoading(), _tiles.size());

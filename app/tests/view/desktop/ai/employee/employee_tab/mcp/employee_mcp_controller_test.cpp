@@ -253,12 +253,27 @@ TEST_F(EmployeeMcpControllerTest, ThroughTheAgentProxyEveryChangeSendsTheWholeLi
     EmployeeMcpController controller(createEmployee());
     controller.setAgentProxy(&cached);
     wait(controller.addMcpServer(stdioForm("a", "npx", std::nullopt)));
+    ASSERT_EQ(controller.entries.size(), 1);
+    const QString first = controller.entries[0].uuid;
     wait(controller.addMcpServer(httpForm("b", "http://127.0.0.1:1/mcp")));
     ASSERT_EQ(remote.stored.size(), 2);
     EXPECT_EQ(remote.stored[1]["url"], "http://127.0.0.1:1/mcp");
     ASSERT_EQ(controller.entries.size(), 2);
-    // Entries read through the proxy get new ids at every load.
-    EXPECT_TRUE(controller.entries[0].uuid.startsWith(QStringLiteral("mcp_a_")));
+    // A row keeps its id over the reload a change ends with, so a change
+    // queued behind it still finds its row.
+    EXPECT_EQ(controller.entries[0].uuid, first);
+    EXPECT_NE(controller.entries[1].uuid, first);
+
+    // Two changes at once reach the agent one after the other, both kept.
+    QCoro::Task<void> off = controller.toggleMcpServer(first, false);
+    QCoro::Task<void> gone = controller.deleteMcpServer(controller.entries[1].uuid);
+    wait(std::move(off));
+    wait(std::move(gone));
+    ASSERT_EQ(remote.stored.size(), 1);
+    EXPECT_EQ(remote.stored[0]["enabled"], false);
+    wait(controller.toggleMcpServer(first, true));
+    wait(controller.addMcpServer(httpForm("b", "http://127.0.0.1:1/mcp")));
+    ASSERT_EQ(controller.entries.size(), 2);
 
     wait(controller.toggleMcpServer(controller.entries[0].uuid, false));
     ASSERT_EQ(remote.stored.size(), 2);

@@ -2,6 +2,7 @@
 
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
+#include "app/view/mobile/widgets/mobile_settings_scaffold.h"
 #include "app/view/mobile/widgets/mobile_spinner.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 
@@ -80,6 +81,28 @@ void MobileEditPageParts::showBusy(MobileFilledButton *button, MobileSpinner *sp
     button->setText(busy ? QString() : label);
     spinner->move((button->width() - spinner->width()) / 2, (button->height() - spinner->height()) / 2);
     spinner->setVisible(busy);
+}
+
+MobileEditPageParts::Frame MobileEditPageParts::frame(QWidget *page, const QString &title, QWidget *form,
+                                                      const QString &saveText, std::function<void()> onSave,
+                                                      std::function<void()> onBack)
+{
+    Frame f;
+    f.save = new MobileFilledButton(saveText);
+    f.save->setAccessibleName(saveText);
+    f.spinner = new MobileSpinner(18, f.save);
+    f.spinner->hide();
+    QObject::connect(f.save, &QAbstractButton::clicked, page, std::move(onSave));
+
+    MobileSettingsScaffold::Options options;
+    options.title = title;
+    options.body = scrolling(form);
+    options.bottom = bottomBar(f.save);
+    options.onBack = std::move(onBack);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new MobileSettingsScaffold(options));
+    return f;
 }
 
 } // namespace tavrio::mobile

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPlainTextEdit;
 class QWidget;
 
@@ -25,6 +27,16 @@ struct MobileEditPageParts
     static QWidget *bottomBar(MobileFilledButton *button);
     // Shows the button's label, or, while `busy`, disables it and spins in its place.
     static void showBusy(MobileFilledButton *button, MobileSpinner *spinner, bool busy, const QString &label);
+
+    struct Frame
+    {
+        MobileFilledButton *save = nullptr;
+        MobileSpinner *spinner = nullptr;
+    };
+    // Lays into `page` the settings scaffold with `title`, back and `form`
+    // scrolling, over the bottom bar's save button (its spinner hidden in it).
+    static Frame frame(QWidget *page, const QString &title, QWidget *form, const QString &saveText,
+                       std::function<void()> onSave, std::function<void()> onBack);
 };
 
 } // namespace tavrio::mobile

@@ -171,26 +171,18 @@ MobileMcpServerEditPage::MobileMcpServerEditPage(std::optional<agent::AiEmployee
     column->addWidget(card(_params));
     column->addStretch(1);
 
-    _saveButton = new MobileFilledButton(isEdit() ? text::kSave : text::kAdd);
-    _saveButton->setAccessibleName(_saveButton->text());
-    _spinner = new MobileSpinner(18, _saveButton);
-    _spinner->hide();
-    connect(_saveButton, &QAbstractButton::clicked, this, [self] {
-        if (self && !self->_saving)
-            self->save();
-    });
-
-    MobileSettingsScaffold::Options options;
-    options.title = pageTitle();
-    options.body = Parts::scrolling(form);
-    options.bottom = Parts::bottomBar(_saveButton);
-    options.onBack = [self] {
-        if (self)
-            self->closePage();
-    };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new MobileSettingsScaffold(options));
+    const Parts::Frame frame = Parts::frame(
+        this, pageTitle(), form, isEdit() ? text::kSave : text::kAdd,
+        [self] {
+            if (self && !self->_saving)
+                self->save();
+        },
+        [self] {
+            if (self)
+                self->closePage();
+        });
+    _saveButton = frame.save;
+    _spinner = frame.spinner;
 
     fillFromServer();
     showTransport();

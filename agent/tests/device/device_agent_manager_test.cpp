@@ -141,6 +141,20 @@ TEST_F(DeviceAgentManagerTest, TheTargetDeviceDecidesLocalOrRemoteAndProxiesAreC
     }
 }
 
+TEST_F(DeviceAgentManagerTest, ASessionDeletedWhileItsProxyOpensStaysDeleted)
+{
+    storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-d"), QStringLiteral("dev-a"));
+    SessionManagerImpl &sessions = SessionManagerImpl::getInstance(QStringLiteral("dev-a"));
+    base::test::wait(sessions.getOrCreateSession(QStringLiteral("emp-d")));
+    // The opening reads the live session before the delete stores it deleted.
+    QCoro::Task<void> deleting = sessions.deleteSession(QStringLiteral("emp-d"));
+    QCoro::Task<CachedAgentProxy *> opening = a.getOrCreateAgentProxy(QStringLiteral("emp-d"));
+    base::test::wait(std::move(opening));
+    base::test::wait(std::move(deleting));
+    const auto stored = base::test::wait(sessions.getSession(QStringLiteral("emp-d")));
+    EXPECT_TRUE(!stored || stored->deleted == 1);
+}
+
 TEST_F(DeviceAgentManagerTest, LookupPrefersTheLocalProxyAndDestroyHonoursTheTargetDevice)
 {
     AiEmployeeEntity employee;

@@ -101,7 +101,10 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
     if (!self)
         throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
     const bool removed = existing && existing->deleted == 1 && existing->isEffectivelyDeleted();
-    if (autoCreateSession && !removed) {
+    // A live session read here needs nothing made: asking for one anyway would
+    // bring back a delete that lands while this opening runs.
+    const bool live = existing && existing->deleted != 1;
+    if (autoCreateSession && !removed && !live) {
         co_await sessions.getOrCreateSession(employeeId);
         if (!self)
             throw base::Error(QStringLiteral("DeviceAgentManager disposed"));

@@ -147,8 +147,6 @@ TEST_F(AiTeamPage, SessionSectionsBadgesAndTheRowMenuActOnTheAgentStore)
     EXPECT_EQ(c->currentTab, 0);
     ASSERT_TRUE(waitUntil([&] { return page->chatStack() != nullptr; }, 5000));
     EXPECT_EQ(page->chatStack()->controller()->employeeId, kWeekly);
-    // The chat has opened its session before the user deletes it: an opening still under way stores it again.
-    ASSERT_TRUE(waitUntil([&] { return page->chatStack()->controller()->agentProxy != nullptr; }, 10000));
     EXPECT_TRUE(sessions->tile(kWeekly)->isSelected());
     sessions->tile(kWeekly)->showContextMenu(QPoint(40, 20));
     ui_kit::DropMenuEntryView *del = menuEntry(SessionPreviewTile::kDelete);

@@ -1,8 +1,6 @@
 #include "app/service/ai/global_skill_library_sync.h"
 
 #include "app/service/ai/ai_device_client.h"
-#include "app/service/ai/device_client_adapter.h"
-#include "app/service/sync/sync_timers.h"
 #include "base/console.h"
 #include "base/error.h"
 
@@ -13,31 +11,13 @@ namespace tavrio {
 
 GlobalSkillLibrarySync::GlobalSkillLibrarySync(AIDeviceClient *client, SyncTimers *timers, std::function<void()> reload,
                                                QObject *parent)
-    : QObject(parent), _client(client), _hasInjectedClient(client != nullptr),
-      _timers(timers ? *timers : SyncTimers::current()), _reload(std::move(reload))
+    : AgentRecordFeed(client, timers, parent), _reload(std::move(reload))
 {
 }
 
 GlobalSkillLibrarySync::~GlobalSkillLibrarySync()
 {
     stop();
-}
-
-AIDeviceClient *GlobalSkillLibrarySync::device() const
-{
-    return _hasInjectedClient ? _client.data() : AIDeviceClient::forCurrentSpace();
-}
-
-agent::DeviceClient *GlobalSkillLibrarySync::agentClient() const
-{
-    auto *adapter = qobject_cast<DeviceClientAdapter *>(device());
-    return adapter ? &adapter->client() : nullptr;
-}
-
-bool GlobalSkillLibrarySync::connected() const
-{
-    AIDeviceClient *d = device();
-    return d && d->connectionState() == AIDeviceClient::ConnectionState::connected && agentClient();
 }
 
 agent::GlobalSkillManagerImpl &GlobalSkillLibrarySync::library() const
@@ -56,7 +36,7 @@ bool GlobalSkillLibrarySync::subscribeSkillChanges()
     // cover this device's changes and synchronised ones alike.
     try {
         _skillSub = connect(&library(), &agent::GlobalSkillManagerImpl::skillChanged, this,
-                            [this] { _debouncedRefresh(); });
+                            [this] { debouncedRefresh(); });
         return true;
     } catch (const std::exception &e) {
         base::printLine(kManagerFailedPrefix + base::errorMessage(e));
@@ -66,43 +46,25 @@ bool GlobalSkillLibrarySync::subscribeSkillChanges()
 
 void GlobalSkillLibrarySync::subscribeDeviceEvents()
 {
-    AIDeviceClient *d = device();
-    if (!d || _deviceSub)
-        return;
-    _deviceSub = connect(d, &AIDeviceClient::deviceEvent, this,
-                         [this](AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &) {
-        if (type != AIDeviceClient::DeviceEventType::online)
-            return;
-        _timers.cancel(_deviceTimer);
-        _deviceTimer = _timers.startSingleShot(kDeviceSyncDelayMs, [self = QPointer(this)] {
-            if (self) {
-                self->_deviceTimer = 0;
-                self->syncSkillsFromDevices();
-            }
-        });
-    });
+    watchDevicesComingOnline();
 }
 
 void GlobalSkillLibrarySync::stop()
 {
-    for (QMetaObject::Connection *c : {&_skillSub, &_deviceSub})
-        QObject::disconnect(*c);
-    _skillSub = _deviceSub = {};
-    _timers.cancel(_refreshTimer);
-    _timers.cancel(_deviceTimer);
-    _refreshTimer = _deviceTimer = 0;
+    QObject::disconnect(_skillSub);
+    _skillSub = {};
+    stopWatching();
 }
 
-void GlobalSkillLibrarySync::_debouncedRefresh()
+void GlobalSkillLibrarySync::refreshDue()
 {
-    _timers.cancel(_refreshTimer);
-    _refreshTimer = _timers.startSingleShot(kRefreshDebounceMs, [self = QPointer(this)] {
-        if (self) {
-            self->_refreshTimer = 0;
-            if (self->_reload)
-                self->_reload();
-        }
-    });
+    if (_reload)
+        _reload();
+}
+
+void GlobalSkillLibrarySync::pullDue()
+{
+    syncSkillsFromDevices();
 }
 
 QCoro::Task<void> GlobalSkillLibrarySync::syncSkillsFromDevices()

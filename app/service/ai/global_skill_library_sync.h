@@ -1,17 +1,16 @@
 #pragma once
 
+#include "app/service/ai/agent_record_feed.h"
+
 #include <qcoro/qcorotask.h>
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 namespace agent {
-class DeviceClient;
 class GlobalSkillManagerImpl;
-} // namespace agent
+}
 
 namespace tavrio {
 
@@ -22,14 +21,12 @@ class SyncTimers;
 // current device client, the library of its device, a reload 300 ms after the
 // last change event, a pull 1 s after the last device came online, and the
 // push of the library to the other online devices.
-class GlobalSkillLibrarySync final : public QObject
+class GlobalSkillLibrarySync final : public AgentRecordFeed
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GlobalSkillLibrarySync)
 
 public:
-    static constexpr int kRefreshDebounceMs = 300;
-    static constexpr int kDeviceSyncDelayMs = 1000;
     static inline const QString kManagerFailedPrefix = QStringLiteral("初始化 GlobalSkillManager 失败: ");
     static inline const QString kSyncFailedPrefix = QStringLiteral("同步全局技能失败: ");
     static inline const QString kBroadcastFailedPrefix = QStringLiteral("广播全局技能失败: ");
@@ -41,9 +38,6 @@ public:
                            QObject *parent = nullptr);
     ~GlobalSkillLibrarySync() override;
 
-    AIDeviceClient *device() const;
-    agent::DeviceClient *agentClient() const;
-    bool connected() const;
     // The library of the device; throws "设备未就绪" without a device client.
     agent::GlobalSkillManagerImpl &library() const;
 
@@ -59,15 +53,11 @@ public:
     QCoro::Task<void> broadcastSkillsToAllDevices();
 
 private:
-    void _debouncedRefresh();
+    void refreshDue() override;
+    void pullDue() override;
 
-    QPointer<AIDeviceClient> _client;
-    bool _hasInjectedClient;
-    SyncTimers &_timers;
     std::function<void()> _reload;
-    QMetaObject::Connection _skillSub, _deviceSub;
-    int _refreshTimer = 0;
-    int _deviceTimer = 0;
+    QMetaObject::Connection _skillSub;
 };
 
 } // namespace tavrio

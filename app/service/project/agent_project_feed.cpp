@@ -1,8 +1,6 @@
 #include "app/service/project/agent_project_feed.h"
 
 #include "app/service/ai/ai_device_client.h"
-#include "app/service/ai/device_client_adapter.h"
-#include "app/service/sync/sync_timers.h"
 #include "app/utils/space_util.h"
 #include "base/console.h"
 #include "base/error.h"
@@ -14,8 +12,7 @@
 namespace tavrio {
 
 AgentProjectFeed::AgentProjectFeed(AIDeviceClient *client, SyncTimers *timers, QObject *parent)
-    : QObject(parent), _client(client), _hasInjectedClient(client != nullptr),
-      _timers(timers ? *timers : SyncTimers::current())
+    : AgentRecordFeed(client, timers, parent)
 {
 }
 
@@ -24,29 +21,12 @@ AgentProjectFeed::~AgentProjectFeed()
     unsubscribe();
 }
 
-AIDeviceClient *AgentProjectFeed::device() const
-{
-    return _hasInjectedClient ? _client.data() : AIDeviceClient::forCurrentSpace();
-}
-
 agent::ProjectManagerImpl &AgentProjectFeed::projectManager() const
 {
     AIDeviceClient *client = device();
     if (!client)
         throw base::Error(QStringLiteral("设备未就绪"));
     return agent::ProjectManagerImpl::getInstance(client->deviceId());
-}
-
-agent::DeviceClient *AgentProjectFeed::agentClient() const
-{
-    auto *adapter = qobject_cast<DeviceClientAdapter *>(device());
-    return adapter ? &adapter->client() : nullptr;
-}
-
-bool AgentProjectFeed::connected() const
-{
-    AIDeviceClient *client = device();
-    return client && client->connectionState() == AIDeviceClient::ConnectionState::connected && agentClient();
 }
 
 std::optional<QString> AgentProjectFeed::currentSpaceId()
@@ -61,46 +41,32 @@ void AgentProjectFeed::subscribe()
     if (!client || isSubscribed())
         return;
     _projectSub = connect(&agent::ProjectManagerImpl::getInstance(client->deviceId()),
-                          &agent::ProjectManagerImpl::projectChanged, this, [this] { _debouncedRefresh(); });
+                          &agent::ProjectManagerImpl::projectChanged, this, [this] { debouncedRefresh(); });
     _dataSyncSub = connect(&agent::DeviceStateHolder::getInstance(client->deviceId()),
                            &agent::DeviceStateHolder::onSyncEvent, this, [this](const agent::DataSyncEvent &e) {
                                if (!e.projectIds.isEmpty())
-                                   _debouncedRefresh();
+                                   debouncedRefresh();
                            });
-    _deviceSub = connect(client, &AIDeviceClient::deviceEvent, this,
-                         [this](AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &) {
-        if (type != AIDeviceClient::DeviceEventType::online)
-            return;
-        _timers.cancel(_deviceTimer);
-        _deviceTimer = _timers.startSingleShot(kDeviceSyncDelayMs, [self = QPointer(this)] {
-            if (self) {
-                self->_deviceTimer = 0;
-                self->syncProjectsFromDevices();
-            }
-        });
-    });
+    watchDevicesComingOnline();
 }
 
 void AgentProjectFeed::unsubscribe()
 {
-    for (QMetaObject::Connection *c : {&_projectSub, &_dataSyncSub, &_deviceSub}) {
+    for (QMetaObject::Connection *c : {&_projectSub, &_dataSyncSub}) {
         QObject::disconnect(*c);
         *c = {};
     }
-    _timers.cancel(_refreshTimer);
-    _timers.cancel(_deviceTimer);
-    _refreshTimer = _deviceTimer = 0;
+    stopWatching();
 }
 
-void AgentProjectFeed::_debouncedRefresh()
+void AgentProjectFeed::refreshDue()
 {
-    _timers.cancel(_refreshTimer);
-    _refreshTimer = _timers.startSingleShot(kRefreshDebounceMs, [self = QPointer(this)] {
-        if (self) {
-            self->_refreshTimer = 0;
-            Q_EMIT self->reloadRequested();
-        }
-    });
+    Q_EMIT reloadRequested();
+}
+
+void AgentProjectFeed::pullDue()
+{
+    syncProjectsFromDevices();
 }
 
 QCoro::Task<void> AgentProjectFeed::syncProjectsFromDevices()

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "app/service/ai/agent_record_feed.h"
+
 #include <qcoro/qcorotask.h>
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
 namespace agent {
-class DeviceClient;
 class ProjectManagerImpl;
-} // namespace agent
+}
 
 namespace tavrio {
 
@@ -20,14 +19,12 @@ class SyncTimers;
 // project manager and device client of the space, a reload asked for 300 ms
 // after the last store change or synced project, a pull from the other
 // devices a second after the last one came online, and the pushes to them.
-class AgentProjectFeed final : public QObject
+class AgentProjectFeed final : public AgentRecordFeed
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AgentProjectFeed)
 
 public:
-    static constexpr int kRefreshDebounceMs = 300;
-    static constexpr int kDeviceSyncDelayMs = 1000;
     static inline const QString kLoadFailedPrefix = QStringLiteral("加载项目列表失败: ");
     static inline const QString kSyncFailedPrefix = QStringLiteral("同步项目数据失败: ");
     static inline const QString kBroadcastFailedPrefix = QStringLiteral("广播项目数据失败: ");
@@ -43,11 +40,8 @@ public:
     void unsubscribe();
     bool isSubscribed() const { return bool(_projectSub); }
 
-    AIDeviceClient *device() const;
     // Fails with "设备未就绪" before the device layer is up.
     agent::ProjectManagerImpl &projectManager() const;
-    agent::DeviceClient *agentClient() const;
-    bool connected() const;
     // The current space's id, none when there is no space.
     static std::optional<QString> currentSpaceId();
 
@@ -61,14 +55,10 @@ Q_SIGNALS:
     void reloadRequested();
 
 private:
-    void _debouncedRefresh();
+    void refreshDue() override;
+    void pullDue() override;
 
-    QPointer<AIDeviceClient> _client;
-    bool _hasInjectedClient = false;
-    SyncTimers &_timers;
-    QMetaObject::Connection _projectSub, _dataSyncSub, _deviceSub;
-    int _refreshTimer = 0;
-    int _deviceTimer = 0;
+    QMetaObject::Connection _projectSub, _dataSyncSub;
 };
 
 } // namespace tavrio

@@ -2,6 +2,7 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/tests/service/employee_chat/chat_controller_fixture.h"
+#include "app/tests/service/employee_chat/chat_test_files.h"
 #include "app/tests/support/timed_wait.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
@@ -24,26 +25,6 @@ using base::test::wait;
 using MobileChat = tavrio::mobile::ChatViewController;
 
 namespace {
-
-QString sha256sum(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("sha256sum"), {path});
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0);
-}
-
-// A file of that length; beyond its head it is sparse.
-QString makeFile(const QString &path, qint64 size, const QByteArray &head = {})
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(head.left(size));
-    f.resize(size);
-    return path;
-}
 
 class MobileChatControllerTest : public ChatControllerTest
 {

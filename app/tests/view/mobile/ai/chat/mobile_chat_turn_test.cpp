@@ -5,6 +5,7 @@
 #include "app/service/ai/permission_service.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/tests/service/employee_chat/chat_controller_fixture.h"
+#include "app/tests/service/employee_chat/local_agent_turn.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/ai/permission/permission_decision_menu.h"
@@ -12,15 +13,7 @@
 #include "app/widgets/ai/tool_calls_panel/tool_calls_panel.h"
 #include "ui_kit/tests/gallery.h"
 
-#include "agent/src/agent/adapter/llm_chat_adapter.h"
-#include "agent/src/agent/client/agent_proxy.h"
 #include "agent/src/agent/client/cached_agent_proxy.h"
-#include "agent/src/agent/impl/agent_impl.h"
-#include "agent/src/agent/tool/builtin/table_tool.h"
-#include "agent/src/agent/tool/tool_registry.h"
-#include "agent/src/persistence/database_manager.h"
-#include "agent/src/service/message_store_service.h"
-#include "agent/tests/fakes/fake_llm_server.h"
 
 #include "base/console.h"
 #include "base/testing/temp_home.h"
@@ -64,69 +57,9 @@ TEST(MobileChatTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
     base::setConsoleSinkForTesting([](const QString &) {});
     useTheme(false);
     base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
-    agent::DatabaseManager::resetForTesting();
-    agent::MessageStoreServiceImpl::resetForTesting();
-    PermissionService::resetForTesting();
-    QDir().mkpath(home.file("db"));
-    base::test::wait(agent::DatabaseManager::getInstance("dev-a").initialize(home.file("db")));
-
-    int served = 0;
-    FakeLlmServer server([&served](const FakeLlmServer::Request &) {
-        if (served++ == 0)
-            return FakeLlmServer::Reply{
-                200,
-                FakeLlmServer::sse(
-                    {R"({"choices":[{"index":0,"delta":{"tool_calls":[{"index":0,"id":"call_1","type":"function","function":{"name":"run_check","arguments":"{\"command\":\"make check\"}"}}]}}]})",
-                     R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})", "[DONE]"})};
-        return FakeLlmServer::Reply{
-            200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"检查"}}]})",
-                                     R"({"choices":[{"index":0,"delta":{"content":"通过"}}]})",
-                                     R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
-    });
-    const agent::ProviderConfig config = agent::ProviderConfig::fromMap(
-        Json{{"provider", "openai"},
-             {"model", "gpt-4o"},
-             {"apiKey", "sk-test"},
-             {"baseUrl", server.baseUrl().toStdString()}});
-    auto adapter = std::make_shared<agent::LlmChatAdapter>();
-    adapter->configurePersistence(QStringLiteral("dev-a"), &agent::MessageStoreServiceImpl::getInstance("dev-a"));
-    auto agentImpl = std::make_unique<agent::AgentImpl>(adapter, QStringLiteral("dev-a"), QStringLiteral("emp-1"));
-    base::test::wait(agentImpl->initialize(QStringLiteral("emp-1")));
-    base::test::wait(agentImpl->setProvider(config));
-    QStringList ran;
-    agent::ToolSpec spec;
-    spec.name = QStringLiteral("run_check");
-    spec.description = QStringLiteral("运行检查");
-    spec.inputJsonSchema = Json{{"type", "object"}, {"properties", {{"command", {{"type", "string"}}}}}};
-    spec.requiresPermission = true;
-    spec.permissionType = QStringLiteral("command_execute");
-    spec.permissionArgKey = QStringLiteral("command");
-    spec.handler = [&ran](Json arguments) -> QCoro::Task<agent::tool::ToolResult> {
-        ran << QString::fromStdString(arguments["command"].get<std::string>());
-        co_return agent::tool::ToolResult::success(QStringLiteral("全部通过"));
-    };
-    agentImpl->toolRegistry().registerTool(std::make_shared<agent::TableTool>(std::move(spec)));
-    std::shared_ptr<agent::AgentProxy> proxy(
-        agent::AgentProxy::local(QStringLiteral("dev-a"), QStringLiteral("emp-1"), agentImpl.get()).release());
-    auto cached = std::make_unique<agent::CachedAgentProxy>(QStringLiteral("dev-a"), QStringLiteral("emp-1"),
-                                                            agent::MessageStoreServiceImpl::getInstance("dev-a"),
-                                                            agent::CachedAgentProxy::SessionSummarySynced(), proxy);
-    proxy->attach();
-    base::test::wait(cached->initialize());
-
-    FakeChatDevice device;
-    agent::AiEmployeeEntity employee;
-    employee.uuid = QStringLiteral("emp-1");
-    employee.name = QStringLiteral("小检");
-    employee.currentDeviceId = QStringLiteral("dev-a");
-    device.employees[employee.uuid] = employee;
-    device.proxies[QStringLiteral("dev-a")] = cached.get();
-    QObject::connect(agentImpl.get(), &agent::IAgent::onEvent, &device, [&device](const agent::AgentEvent &event) {
-        agent::AgentEvent republished = event;
-        republished.employeeId = QStringLiteral("emp-1");
-        republished.fromDeviceId = QStringLiteral("dev-a");
-        Q_EMIT device.agentEvent(republished);
-    });
+    LocalAgentTurn turn(home, {"检查", "通过"}, QStringLiteral("小检"));
+    FakeChatDevice &device = turn.device;
+    const QStringList &ran = turn.ran;
 
     const QString draftKey = mobile::ChatViewController::draftKey(QStringLiteral("emp-1"));
     {
@@ -211,22 +144,15 @@ TEST(MobileChatTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
     }
 
     // What was stored reads back through the cached proxy.
-    const QList<agent::AgentMessage> stored = base::test::wait(cached->getMessages());
+    const QList<agent::AgentMessage> stored = base::test::wait(turn.cached->getMessages());
     QStringList contents;
     for (const agent::AgentMessage &m : stored)
         contents << m.content.value_or(QString());
     EXPECT_TRUE(contents.contains(QStringLiteral("跑一下检查"))) << contents.join("|").toStdString();
     EXPECT_TRUE(contents.contains(QStringLiteral("检查通过"))) << contents.join("|").toStdString();
 
-    base::test::wait(cached->dispose());
-    cached.reset();
-    proxy.reset();
-    base::test::wait(agentImpl->dispose());
-    agentImpl.reset();
+    turn.tearDown();
     ConfigServiceImpl::resetForTesting();
-    PermissionService::resetForTesting();
-    agent::MessageStoreServiceImpl::resetForTesting();
-    agent::DatabaseManager::resetForTesting();
     base::setConsoleSinkForTesting({});
 }
 

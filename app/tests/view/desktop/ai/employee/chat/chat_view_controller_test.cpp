@@ -2,6 +2,7 @@
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 
 #include "app/tests/service/employee_chat/chat_controller_fixture.h"
+#include "app/tests/service/employee_chat/chat_test_files.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/device/impl/file_access_roots.h"
@@ -22,26 +23,6 @@ using base::Json;
 using base::test::wait;
 
 namespace {
-
-QString sha256sum(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("sha256sum"), {path});
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0);
-}
-
-// A file of that length; above a few bytes it is sparse.
-QString makeFile(const QString &path, qint64 size, const QByteArray &head = {})
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(head.left(size));
-    f.resize(size);
-    return path;
-}
 
 class DesktopChatControllerTest : public ChatControllerTest
 {

@@ -50,15 +50,32 @@ QCoro::Task<void> AIConfigService::_init()
 {
     if (_initialized)
         co_return;
-    auto guard = co_await _initLock.scopedLock();
-    if (_initialized)
-        co_return;
+    const std::shared_ptr<base::AsyncMutex> lock = _initLock;
+    const std::shared_ptr<bool> alive = _alive;
+    {
+        auto guard = co_await lock->scopedLock();
+        if (*alive && !_initialized)
+            co_await _open(alive);
+    }
+    // Deleted by a reset while it waited: the caller must not go on with it.
+    if (!*alive)
+        throw base::Error(QStringLiteral("AI 配置服务已关闭"));
+}
+
+QCoro::Task<void> AIConfigService::_open(std::shared_ptr<bool> alive)
+{
     try {
         const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+        if (!*alive)
+            co_return;
         const auto db = co_await local_store::LocalDatabase::getInstance(path);
+        if (!*alive)
+            co_return;
         if (db) {
             _dao = &local_store::AIProviderConfigDao::getInstance(db);
             co_await _loadConfig();
+            if (!*alive)
+                co_return;
         }
         _initialized = true;
     } catch (const std::exception &e) {
@@ -76,8 +93,11 @@ AIProviderConfig AIConfigService::_fromConfigInfo(const local_store::AIProviderC
 
 QCoro::Task<void> AIConfigService::_loadConfig()
 {
+    const std::shared_ptr<bool> alive = _alive;
     try {
         const auto row = co_await _dao->getSelectedConfig();
+        if (!*alive)
+            co_return;
         if (!row) {
             base::printLine(QStringLiteral("AIConfigService: _loadConfig - 没有找到选中的配置"));
             co_return;

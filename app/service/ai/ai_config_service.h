@@ -25,6 +25,7 @@ public:
     // One service per space id; "" binds to the space current at first use.
     static AIConfigService &instance(const QString &spaceId = QString());
     static void resetForTesting();
+    ~AIConfigService() { *_alive = false; }
 
     QCoro::Task<QList<AIConfigInfo>> getAllConfigs();
     QCoro::Task<std::optional<AIProviderConfig>> getCurrentConfig();
@@ -43,6 +44,7 @@ public:
 private:
     explicit AIConfigService(QString spaceId);
     QCoro::Task<void> _init();
+    QCoro::Task<void> _open(std::shared_ptr<bool> alive);
     QCoro::Task<void> _loadConfig();
     void _notify();
     static std::optional<QString> _extraConfig(const AIConfigInfo &info);
@@ -52,7 +54,9 @@ private:
     local_store::AIProviderConfigDao *_dao = nullptr;
     std::optional<AIProviderConfig> _current;
     bool _initialized = false;
-    base::AsyncMutex _initLock;
+    // Both outlive the service: a reset can delete it while its first load waits.
+    std::shared_ptr<base::AsyncMutex> _initLock = std::make_shared<base::AsyncMutex>();
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     QList<std::function<void()>> _listeners;
 };
 

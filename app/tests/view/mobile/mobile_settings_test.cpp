@@ -165,8 +165,9 @@ TEST_P(MobileSettings, OneUpdateCheckAtATime)
     QTest::mouseClick(page->row(t::checkUpdate), Qt::LeftButton);
     EXPECT_TRUE(page->controller()->isCheckingUpdate);
     EXPECT_TRUE(qobject_cast<MobileSpinner *>(page->updateStatus()));
-    f.savePng(page->row(t::checkUpdate), QStringLiteral("mobile_settings_checking"));
+    // The second tap comes while the first check runs; the picture after it.
     QTest::mouseClick(page->row(t::checkUpdate), Qt::LeftButton);
+    f.savePng(page->row(t::checkUpdate), QStringLiteral("mobile_settings_checking"));
     ASSERT_TRUE(MobileShellFixture::waitFor([&] { return !page->controller()->isCheckingUpdate; }));
     EXPECT_EQ(versions.latestRequests, 1);
     EXPECT_EQ(Toast::lastMessage(), MobileSettingsController::kUpToDate);

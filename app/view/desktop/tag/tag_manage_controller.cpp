@@ -69,6 +69,9 @@ void TagManageController::onDidUpdateWidget(QWidget *context, ui_kit::MvcControl
 QCoro::Task<void> TagManageController::loadData()
 {
     QPointer<TagManageController> self(this);
+    // A load that ends after a later one began reads older rows: it must not
+    // overwrite what the later one shows.
+    const int generation = ++_loadGeneration;
     ++_loads;
     updateView();
     try {
@@ -78,9 +81,11 @@ QCoro::Task<void> TagManageController::loadData()
         auto statistics = co_await _tagService->getAllTagStatistics(_sortByUsage);
         if (!self)
             co_return;
-        _allTags = std::move(tags);
-        _statistics = std::move(statistics);
-        applyFilter();
+        if (generation == _loadGeneration) {
+            _allTags = std::move(tags);
+            _statistics = std::move(statistics);
+            applyFilter();
+        }
     } catch (const std::exception &e) {
         // The shown tags stay; no message.
         qWarning().noquote() << "[TagManageController] load failed:" << e.what();

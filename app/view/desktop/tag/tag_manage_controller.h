@@ -93,6 +93,7 @@ private:
     QString _selectedIcon = kDefaultIcon;
     // Loads and saves may overlap; the page is loading while any runs.
     int _loads = 0;
+    int _loadGeneration = 0;
 };
 
 } // namespace tavrio

@@ -63,8 +63,9 @@ TEST_F(LocalDatabaseTest, NewFileMatchesTheGoldenSchemaAtVersion30)
         path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%';"
                              "SELECT count(*) FROM sqlite_master WHERE type='index' AND sql IS NOT NULL;"
                              "PRAGMA journal_mode;"));
-    // The 50 tables and 79 indexes of version 30, and the pending-push journal with its index.
-    EXPECT_EQ(counts.split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{"51", "80", "wal"}));
+    // The 50 tables and 79 indexes of version 30, the pending-push journal with its index, and the
+    // note search index (its table, four tables of its own, the newest-first index).
+    EXPECT_EQ(counts.split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{"56", "81", "wal"}));
     EXPECT_TRUE(console.contains(QStringLiteral("[LocalDatabase] Creating database, version: 30")));
     EXPECT_FALSE(console.contains(QStringLiteral("[MigrationRunner]")));
 }

@@ -3,6 +3,7 @@
 #include "base/sql/sql.h"
 #include "local_store/src/database/console.h"
 #include "local_store/src/database/migrations/migration_runner.h"
+#include "local_store/src/database/note_search_index.h"
 #include "local_store/src/database/pending_push_journal.h"
 
 #include <SQLiteCpp/Database.h>
@@ -13,8 +14,7 @@
 
 namespace local_store {
 
-DatabaseHandle::DatabaseHandle(QString path)
-    : _state(std::make_shared<State>())
+DatabaseHandle::DatabaseHandle(QString path) : _state(std::make_shared<State>())
 {
     _state->path = path.toStdString();
     _executor = std::make_unique<base::DbExecutor>(std::move(path), &DatabaseHandle::openVersioned);
@@ -38,8 +38,8 @@ std::unique_ptr<SQLite::Database> DatabaseHandle::openVersioned(const QString &p
 {
     const int target = MigrationRunner::instance().currentVersion();
     const auto fail = [&](const QString &why) {
-        return DatabaseOpenError(QString(QStringLiteral("Cannot open database ") + path + QStringLiteral(": ") + why)
-                                     .toStdString());
+        return DatabaseOpenError(
+            QString(QStringLiteral("Cannot open database ") + path + QStringLiteral(": ") + why).toStdString());
     };
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
@@ -73,8 +73,10 @@ std::unique_ptr<SQLite::Database> DatabaseHandle::openVersioned(const QString &p
         // Only after a successful creation or upgrade, so a failed one leaves the file untouched.
         db->exec("PRAGMA journal_mode=WAL");
         // A file of a newer version keeps its schema as it is.
-        if (stored <= target)
+        if (stored <= target) {
             PendingPushJournal::install(*db);
+            NoteSearchIndex::install(*db);
+        }
     } catch (const DatabaseOpenError &) {
         throw;
     } catch (const std::exception &e) {

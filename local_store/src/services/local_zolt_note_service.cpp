@@ -3,6 +3,7 @@
 #include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/database/model_converter.h"
+#include "local_store/src/database/note_search_index.h"
 #include "local_store/src/database/sql_batch.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/like_pattern.h"
@@ -174,15 +175,16 @@ QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteList(QString keyword
     QString text;
     base::sql::Args args;
     if (!tagNames.isEmpty()) {
+        // A note with several of the tags is one hit: IN, not a join that repeats it.
         text = QString(
-            QStringLiteral("SELECT DISTINCT n.* FROM zolt_note n INNER JOIN zolt_tag_relation r ON n.uuid = r.targetId "
+            QStringLiteral("SELECT n.* FROM zolt_note n WHERE n.uuid IN (SELECT r.targetId FROM zolt_tag_relation r "
                            "INNER JOIN zolt_tag t ON r.tagUuid = t.uuid WHERE r.targetType = 'note' AND r.deleted = 0 "
                            "AND t.deleted = 0 AND t.name IN (")
-            + marks(tagNames.size()) + QStringLiteral(") AND n.deleted = 0"));
+            + marks(tagNames.size()) + QStringLiteral(")) AND n.deleted = 0"));
         for (const QString &n : tagNames)
             args << n;
     } else {
-        text = QStringLiteral("SELECT DISTINCT n.* FROM zolt_note n WHERE n.deleted = 0");
+        text = QStringLiteral("SELECT n.* FROM zolt_note n WHERE n.deleted = 0");
     }
     if (!keyword.isEmpty()) {
         text += QStringLiteral(" AND (n.title LIKE ? ESCAPE '\\' OR n.textContent LIKE ? ESCAPE '\\')");
@@ -197,11 +199,17 @@ QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteList(QString keyword
         text += QStringLiteral(" AND n.createTime < ?");
         args << *beforeTime;
     }
-    text += QStringLiteral(" ORDER BY n.createTime DESC LIMIT 20");
+    const QString order = QStringLiteral(" ORDER BY n.createTime DESC LIMIT 20");
     auto db = co_await LocalDatabase::getInstance(_path);
-    auto job = [text, args](SQLite::Database &raw) {
+    auto job = [text, args, order, keyword](SQLite::Database &raw) {
+        QString sql = text;
+        base::sql::Args values = args;
+        if (NoteSearchIndex::covers(raw, keyword)) {
+            sql += QStringLiteral(" AND n.id IN (SELECT rowid FROM zolt_note_fts WHERE zolt_note_fts MATCH ?)");
+            values << NoteSearchIndex::matchPhrase(keyword);
+        }
         return base::sql::queryAs(
-            raw, text, args, [](const base::RowMap &r) { return ModelConverter::noteFromMap(r); }, 20);
+            raw, sql + order, values, [](const base::RowMap &r) { return ModelConverter::noteFromMap(r); }, 20);
     };
     co_return co_await db->run(std::move(job));
 }

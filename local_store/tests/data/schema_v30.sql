@@ -1078,3 +1078,13 @@ CREATE INDEX idx_project_permission_project ON zolt_project_permission(projectUu
 CREATE INDEX idx_project_permission_type ON zolt_project_permission(permissionType);
 CREATE TABLE zolt_pending_push(seq INTEGER PRIMARY KEY AUTOINCREMENT, tableName TEXT NOT NULL, uuid TEXT NOT NULL);
 CREATE INDEX zolt_pending_push_row ON zolt_pending_push(tableName, uuid);
+CREATE INDEX idx_note_deleted_createTime ON zolt_note(deleted, createTime);
+CREATE VIRTUAL TABLE zolt_note_fts USING fts5(title, textContent, content='zolt_note', content_rowid='id', tokenize='trigram')
+/* zolt_note_fts(title,textContent) */;
+CREATE TABLE IF NOT EXISTS 'zolt_note_fts_data'(id INTEGER PRIMARY KEY, block BLOB);
+CREATE TABLE IF NOT EXISTS 'zolt_note_fts_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS 'zolt_note_fts_docsize'(id INTEGER PRIMARY KEY, sz BLOB);
+CREATE TABLE IF NOT EXISTS 'zolt_note_fts_config'(k PRIMARY KEY, v) WITHOUT ROWID;
+CREATE TRIGGER zolt_note_fts_insert AFTER INSERT ON zolt_note BEGIN INSERT INTO zolt_note_fts(rowid, title, textContent) VALUES (new.id, new.title, new.textContent); END;
+CREATE TRIGGER zolt_note_fts_delete AFTER DELETE ON zolt_note BEGIN INSERT INTO zolt_note_fts(zolt_note_fts, rowid, title, textContent) VALUES ('delete', old.id, old.title, old.textContent); END;
+CREATE TRIGGER zolt_note_fts_update AFTER UPDATE OF title, textContent ON zolt_note BEGIN INSERT INTO zolt_note_fts(zolt_note_fts, rowid, title, textContent) VALUES ('delete', old.id, old.title, old.textContent); INSERT INTO zolt_note_fts(rowid, title, textContent) VALUES (new.id, new.title, new.textContent); END;

@@ -14,7 +14,8 @@ class NoteServiceTest : public RepositoryTest
 protected:
     LocalZoltNoteService &notes() { return LocalZoltNoteService::getInstance(path()); }
 
-    static ZoltNote note(const QString &uuid, std::optional<QString> tags = std::nullopt, std::optional<qint64> createMs = std::nullopt)
+    static ZoltNote note(const QString &uuid, std::optional<QString> tags = std::nullopt,
+                         std::optional<qint64> createMs = std::nullopt)
     {
         ZoltNote n;
         n.uuid = cloud_client::UuidValue(uuid);
@@ -25,10 +26,7 @@ protected:
             n.createTime = base::DateTime::fromMs(*createMs);
         return n;
     }
-    qint64 count(const QString &where)
-    {
-        return scalar(QString(QStringLiteral("SELECT COUNT(*) FROM ") + where));
-    }
+    qint64 count(const QString &where) { return scalar(QString(QStringLiteral("SELECT COUNT(*) FROM ") + where)); }
 };
 
 TEST_F(NoteServiceTest, InstancesPerPathIndependentOfTagService)
@@ -79,7 +77,9 @@ TEST_F(NoteServiceTest, DeleteKeepsVersionsAndDropsRelations)
     wait(notes().deleteNote({a, b}));
     EXPECT_FALSE(wait(notes().queryNoteByUuid(a)));
     EXPECT_EQ(wait(notes().queryNoteRecords(a)).size(), 1);
-    EXPECT_EQ(count(QString(QStringLiteral("zolt_note WHERE deleted = 1 AND deleteTime = ") + QString::number(clock.nowMs()))), 2);
+    EXPECT_EQ(count(QString(QStringLiteral("zolt_note WHERE deleted = 1 AND deleteTime = ")
+                            + QString::number(clock.nowMs()))),
+              2);
     EXPECT_EQ(count("zolt_tag_relation WHERE deleted = 0"), 0);
     EXPECT_TRUE(wait(notes().queryNoteByUuidList({})).isEmpty());
 }
@@ -127,7 +127,8 @@ TEST_P(NotePagesTest, PagesFollowCreateTime)
     std::optional<qint64> before;
     qint64 last = std::numeric_limits<qint64>::max();
     for (int round = 0; round < 5; ++round) {
-        const auto page = wait(notes().queryNoteList(QString::fromUtf8(c.keyword), c.tags, QString::fromUtf8(c.date), before));
+        const auto page = wait(
+            notes().queryNoteList(QString::fromUtf8(c.keyword), c.tags, QString::fromUtf8(c.date), before));
         sizes << int(page.size());
         for (const auto &n : page) {
             EXPECT_LT(n.createTime->ms(), last);
@@ -140,19 +141,73 @@ TEST_P(NotePagesTest, PagesFollowCreateTime)
     EXPECT_EQ(sizes, c.pageSizes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notes, NotePagesTest,
-    ::testing::Values(PageCase{"all", {}, "", "", {20, 20, 5}},
-                      PageCase{"red", {"red"}, "", "", {15}},
-                      PageCase{"redOrBlue", {"red", "blue"}, "", "", {20, 1}},
-                      PageCase{"keyword", {}, "00000000-0000-4000-8000-00000000001", "", {10}},
-                      PageCase{"percentIsLiteral", {}, "title%0000000000", "", {0}},
-                      PageCase{"underscoreIsLiteral", {}, "00000000_0000", "", {0}},
-                      PageCase{"lonePercentIsLiteral", {}, "%", "", {0}},
-                      PageCase{"utcDay9", {}, "", "2024-03-09", {20, 10}},
-                      PageCase{"utcDay10", {}, "", "2024-03-10", {15}},
-                      PageCase{"noMatch", {"green"}, "", "", {0}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Notes, NotePagesTest,
+                         ::testing::Values(PageCase{"all", {}, "", "", {20, 20, 5}},
+                                           PageCase{"red", {"red"}, "", "", {15}},
+                                           PageCase{"redOrBlue", {"red", "blue"}, "", "", {20, 1}},
+                                           PageCase{"keyword", {}, "00000000-0000-4000-8000-00000000001", "", {10}},
+                                           PageCase{"percentIsLiteral", {}, "title%0000000000", "", {0}},
+                                           PageCase{"underscoreIsLiteral", {}, "00000000_0000", "", {0}},
+                                           PageCase{"lonePercentIsLiteral", {}, "%", "", {0}},
+                                           PageCase{"utcDay9", {}, "", "2024-03-09", {20, 10}},
+                                           PageCase{"utcDay10", {}, "", "2024-03-10", {15}},
+                                           PageCase{"noMatch", {"green"}, "", "", {0}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The trigram index only narrows the rows: its hits are those of the plain
+// scan, for every keyword, after edits and deletes, and for a file that had
+// notes before the index existed.
+TEST_F(NoteServiceTest, IndexedSearchFindsWhatThePlainScanFinds)
+{
+    const QList<std::pair<const char *, const char *>> rows = {
+        {"季度复盘报告", "本季度的复盘"},    {"Quarter REVIEW", "the schedule slipped"},
+        {"say \"hi\" now", "quotes inside"}, {"emoji 😀 mark", "a 😀😀 pair"},
+        {"100% done", "under_score"},        {"plain", "nothing to see"},
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        ZoltNote n = note(QString(QStringLiteral("44444444-4444-4444-8444-44444444444")) + QString::number(i),
+                          std::nullopt, qint64(1710000000000) + i * 1000);
+        n.title = QString::fromUtf8(rows[i].first);
+        n.textContent = QString::fromUtf8(rows[i].second);
+        wait(notes().createNote(n));
+    }
+    const char *keywords[] = {"季度复盘", "复盘", "review", "SCHE",    "chedule", "\"hi\"", "😀😀",
+                              "😀 m",      "0% d", "der_s",  "nothing", "absent",  "e"};
+    const auto hits = [&] {
+        QStringList out;
+        for (const char *k : keywords) {
+            QStringList ids;
+            for (const auto &n : wait(notes().queryNoteList(QString::fromUtf8(k), {}, QString(), std::nullopt)))
+                ids << n.uuid.toString().right(1);
+            out << QString::fromUtf8(k) + QLatin1Char('=') + ids.join(QLatin1Char(','));
+        }
+        return out;
+    };
+    const QStringList indexed = hits();
+    EXPECT_EQ(indexed, (QStringList{"季度复盘=0", "复盘=0", "review=1", "SCHE=1", "chedule=1", "\"hi\"=2", "😀😀=3",
+                                    "😀 m=3", "0% d=4", "der_s=4", "nothing=5", "absent=", "e=5,4,3,2,1"}));
+
+    // Edits and deletes reach the index.
+    ZoltNote edited = note(QStringLiteral("44444444-4444-4444-8444-444444444445"));
+    edited.title = QStringLiteral("季度复盘 again");
+    edited.textContent = QStringLiteral("nothing new");
+    wait(notes().updateNote(edited));
+    wait(notes().deleteNote({QStringLiteral("44444444-4444-4444-8444-444444444441")}));
+    EXPECT_EQ(wait(notes().queryNoteList(QStringLiteral("复盘 ag"), {}, QString(), std::nullopt)).size(), 1);
+    EXPECT_TRUE(wait(notes().queryNoteList(QStringLiteral("review"), {}, QString(), std::nullopt)).isEmpty());
+    exec(QStringLiteral("DELETE FROM zolt_note WHERE uuid = '44444444-4444-4444-8444-444444444442'"));
+    const QStringList afterEdits = hits();
+
+    // Without the index the same hits come from the scan.
+    exec(QStringLiteral("DROP TABLE zolt_note_fts"));
+    EXPECT_EQ(hits(), afterEdits);
+
+    // A file opened again builds the index from the notes it holds.
+    wait(LocalDatabase::close());
+    LocalDatabase::resetForTesting();
+    EXPECT_EQ(hits(), afterEdits);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_note_fts WHERE zolt_note_fts MATCH '\"复盘 ag\"'")), 1);
+}
 
 TEST_F(NotePagingTest, CountAndHeartMap)
 {
@@ -160,7 +215,8 @@ TEST_F(NotePagingTest, CountAndHeartMap)
     EXPECT_EQ(empty.data->at("allTotal"), 0);
     EXPECT_EQ(empty.data->at("weekTotal"), 0);
     seed();
-    wait(notes().batchInsertNotes({note("99999999-9999-4999-8999-999999999999", std::nullopt, clock.nowMs() - qint64(8) * 86400000)}));
+    wait(notes().batchInsertNotes(
+        {note("99999999-9999-4999-8999-999999999999", std::nullopt, clock.nowMs() - qint64(8) * 86400000)}));
     auto counts = wait(notes().queryCount());
     EXPECT_EQ(counts.data->at("allTotal"), 46);
     EXPECT_EQ(counts.data->at("weekTotal"), 45);
@@ -194,7 +250,8 @@ TEST_F(NoteServiceTest, BatchInsertIsOneTransaction)
                         "BEGIN SELECT RAISE(ABORT, 'no'); END"));
     EXPECT_ANY_THROW(wait(notes().batchInsertNotes({note("55555555-5555-4555-8555-555555555551"), note("bad")})));
     EXPECT_EQ(count("zolt_note"), 0);
-    wait(notes().batchInsertNotes({note("55555555-5555-4555-8555-555555555551"), note("55555555-5555-4555-8555-555555555552")}));
+    wait(notes().batchInsertNotes(
+        {note("55555555-5555-4555-8555-555555555551"), note("55555555-5555-4555-8555-555555555552")}));
     EXPECT_EQ(count("zolt_note"), 2);
     EXPECT_EQ(count("zolt_note_record"), 2);
 }

@@ -1,0 +1,54 @@
+#include "local_store/src/database/note_search_index.h"
+
+#include "base/sql/schema.h"
+#include "local_store/src/database/console.h"
+
+#include <SQLiteCpp/Database.h>
+
+namespace local_store {
+
+void NoteSearchIndex::install(SQLite::Database &db)
+{
+    if (!base::sql::tableExists(db, QStringLiteral("zolt_note")))
+        return;
+    try {
+        // Lists are read newest first and stop at a page: this walks them in order.
+        db.exec("CREATE INDEX IF NOT EXISTS idx_note_deleted_createTime ON zolt_note(deleted, createTime)");
+        if (!base::sql::tableExists(db, QString::fromLatin1(kTable))) {
+            db.exec("CREATE VIRTUAL TABLE zolt_note_fts USING fts5(title, textContent, content='zolt_note', "
+                    "content_rowid='id', tokenize='trigram')");
+            db.exec("INSERT INTO zolt_note_fts(zolt_note_fts) VALUES('rebuild')");
+        }
+        // Stored in the file, so every writer of it keeps the index in step.
+        db.exec("CREATE TRIGGER IF NOT EXISTS zolt_note_fts_insert AFTER INSERT ON zolt_note BEGIN "
+                "INSERT INTO zolt_note_fts(rowid, title, textContent) VALUES (new.id, new.title, new.textContent); "
+                "END");
+        db.exec("CREATE TRIGGER IF NOT EXISTS zolt_note_fts_delete AFTER DELETE ON zolt_note BEGIN "
+                "INSERT INTO zolt_note_fts(zolt_note_fts, rowid, title, textContent) "
+                "VALUES ('delete', old.id, old.title, old.textContent); END");
+        db.exec("CREATE TRIGGER IF NOT EXISTS zolt_note_fts_update AFTER UPDATE OF title, textContent ON zolt_note "
+                "BEGIN INSERT INTO zolt_note_fts(zolt_note_fts, rowid, title, textContent) "
+                "VALUES ('delete', old.id, old.title, old.textContent); "
+                "INSERT INTO zolt_note_fts(rowid, title, textContent) VALUES (new.id, new.title, new.textContent); "
+                "END");
+    } catch (const std::exception &e) {
+        printLine(QStringLiteral("[LocalDatabase] 无法建立笔记搜索索引，搜索将逐行查找: ")
+                  + QString::fromUtf8(e.what()));
+    }
+}
+
+bool NoteSearchIndex::covers(SQLite::Database &db, const QString &keyword)
+{
+    // Characters, not UTF-16 units: a trigram of a surrogate pair is one character.
+    return keyword.toUcs4().size() >= kMinimumLength && base::sql::tableExists(db, QString::fromLatin1(kTable));
+}
+
+QString NoteSearchIndex::matchPhrase(const QString &keyword)
+{
+    // One quoted phrase: its characters are taken as they are, quotes doubled.
+    QString quoted = keyword;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace local_store

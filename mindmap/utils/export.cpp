@@ -7,6 +7,7 @@
 #include "mindmap/widgets/mind_node_painter.h"
 
 #include <QBuffer>
+#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -38,12 +39,19 @@ QSize MindExportLimits::boundedSize(QSizeF pixels)
     return pixels.toSize().boundedTo(QSize(side, side)).expandedTo(QSize(1, 1));
 }
 
-QString MindExportLimits::scaledMessage(double fit)
+QString MindExportLimits::scaledMessage(double fit, QSizeF full)
 {
-    return QStringLiteral("导图过大，导出的图片已缩小到原尺寸的 %1%").arg(std::max(1, int(fit * 100)));
+    const QString scaled = QStringLiteral("导图过大，导出的图片已缩小到原尺寸的 %1%").arg(std::max(1, int(fit * 100)));
+    if (fit >= legibleScale)
+        return scaled;
+    const QLocale chinese(QLocale::Chinese);
+    return scaled
+           + QStringLiteral("，文字将无法辨认（导图原为 %1 × %2 像素）")
+                 .arg(chinese.toString(qint64(std::ceil(full.width()))),
+                      chinese.toString(qint64(std::ceil(full.height()))));
 }
 
-QImage renderMindImage(MindMapController &live, double pixelRatio, bool isMobile, double *scaledTo)
+QImage renderMindImage(MindMapController &live, double pixelRatio, bool isMobile, double *scaledTo, QSizeF *fullSize)
 {
     if (!live.document())
         throw std::runtime_error("no mind map to export");
@@ -69,6 +77,8 @@ QImage renderMindImage(MindMapController &live, double pixelRatio, bool isMobile
     const double fit = MindExportLimits::fitScale(logical * pixelRatio);
     if (scaledTo)
         *scaledTo = fit;
+    if (fullSize)
+        *fullSize = logical * pixelRatio;
     // A map past the bounds is painted smaller, never into a larger image.
     const double ratio = pixelRatio * fit;
     QImage image(MindExportLimits::boundedSize(logical * ratio), QImage::Format_ARGB32_Premultiplied);
@@ -94,9 +104,10 @@ void exportMindPng(MindMapController &live, double pixelRatio, const std::functi
                    const std::function<void(const QString &)> &notice)
 {
     double fit = 1;
-    const QImage image = renderMindImage(live, pixelRatio, ui_kit::platformIsMobile(), &fit);
+    QSizeF full;
+    const QImage image = renderMindImage(live, pixelRatio, ui_kit::platformIsMobile(), &fit, &full);
     if (fit < 1 && notice)
-        notice(MindExportLimits::scaledMessage(fit));
+        notice(MindExportLimits::scaledMessage(fit, full));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

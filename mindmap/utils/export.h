@@ -22,15 +22,21 @@ struct MindExportLimits
     // The scale (at most 1) that brings an image of `pixels` within both bounds.
     static double fitScale(QSizeF pixels);
     static QSize boundedSize(QSizeF pixels);
-    static QString scaledMessage(double fit);
+    // Below this scale a node's text is a few pixels high: the picture is kept, but
+    // the person is told it cannot be read.
+    static constexpr double legibleScale = 0.5;
+    // What the person hears when the picture was made smaller; `full` is the
+    // size it would have had.
+    static QString scaledMessage(double fit, QSizeF full);
 };
 
 // The first root's tree, fully expanded at zoom 1, with a 32 pixel margin.
 // Works on a copy: the live map's collapsed nodes, selection and history stay.
 // Expand controls show only on phones, as on their canvas. `scaledTo` gets
-// the scale the bounds imposed (1 when none).
+// the scale the bounds imposed (1 when none), `fullSize` the pixels it would
+// have had without them.
 QImage renderMindImage(MindMapController &live, double pixelRatio, bool isMobile = ui_kit::platformIsMobile(),
-                       double *scaledTo = nullptr);
+                       double *scaledTo = nullptr, QSizeF *fullSize = nullptr);
 // The same image as PNG bytes, handed to `done`; `notice` hears when the
 // image had to be made smaller.
 void exportMindPng(MindMapController &live, double pixelRatio, const std::function<void(const QByteArray &)> &done,

@@ -105,6 +105,15 @@ const LargeExportRow largeExportRows[] = {
     {"at ratio 2 the bound holds too", 5000, 2, true},
 };
 
+TEST(MindExport, TheScaledMessageSaysWhenTextCannotBeRead)
+{
+    EXPECT_EQ(MindExportLimits::scaledMessage(0.8, QSizeF(20000, 900)),
+              QStringLiteral("导图过大，导出的图片已缩小到原尺寸的 80%"));
+    EXPECT_EQ(
+        MindExportLimits::scaledMessage(0.08, QSizeF(1080, 204800.5)),
+        QStringLiteral("导图过大，导出的图片已缩小到原尺寸的 8%，文字将无法辨认（导图原为 1,080 × 204,801 像素）"));
+}
+
 TEST(MindExport, LargeMapsArePaintedSmallerToFitTheBoundsAndSaySo)
 {
     for (const auto &row : largeExportRows) {
@@ -141,6 +150,9 @@ TEST(MindExport, LargeMapsArePaintedSmallerToFitTheBoundsAndSaySo)
         if (row.scaled) {
             EXPECT_TRUE(notices.value(0).startsWith(QStringLiteral("导图过大，导出的图片已缩小到原尺寸的")));
             const QSizeF full = (f.node("R")->stackSize + QSizeF(64, 64)) * row.ratio;
+            // Shrunk this far, the text is a few pixels high: the person is told so.
+            EXPECT_LT(MindExportLimits::fitScale(full), MindExportLimits::legibleScale);
+            EXPECT_TRUE(notices.value(0).contains(QStringLiteral("文字将无法辨认"))) << notices.value(0).toStdString();
             EXPECT_NEAR(double(image.height()) / image.width(), full.height() / full.width(),
                         full.height() / full.width() * 0.05);
             ASSERT_TRUE(

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <deque>
 #include <list>
+#include <memory>
 
 namespace tavrio {
 namespace {
@@ -24,7 +25,10 @@ namespace {
 using namespace std::chrono_literals;
 using test::waitUntil;
 
-// Timers that move only when the test advances their clock.
+// Timers that move only when the test advances their clock. The coordinator
+// is process-wide, so a batch a test leaves suspended outlives the fixture:
+// its waits and tickers hold the shared state, never the fixture, and a wait
+// ends once the fixture's timers are gone.
 class ManualTimers final : public ImportTimers
 {
 public:
@@ -34,46 +38,56 @@ public:
         int period;
         std::function<void()> tick;
     };
+    struct State
+    {
+        base::FixedClock clock{1'700'000'000'000'000};
+        std::list<Entry> entries;
+        bool alive = true;
+    };
     class ManualTicker final : public Ticker
     {
     public:
-        ManualTicker(ManualTimers &timers, std::list<Entry>::iterator it) : _timers(timers), _it(it) {}
-        ~ManualTicker() override { _timers._entries.erase(_it); }
+        ManualTicker(std::shared_ptr<State> state, std::list<Entry>::iterator it) : _state(std::move(state)), _it(it) {}
+        ~ManualTicker() override { _state->entries.erase(_it); }
 
     private:
-        ManualTimers &_timers;
+        std::shared_ptr<State> _state;
         std::list<Entry>::iterator _it;
     };
 
+    ~ManualTimers() override { _state->alive = false; }
+
     QCoro::Task<void> delay(int milliseconds) override
     {
-        const qint64 until = clock.nowMs() + milliseconds;
-        while (clock.nowMs() < until)
+        const std::shared_ptr<State> state = _state;
+        const qint64 until = state->clock.nowMs() + milliseconds;
+        while (state->alive && state->clock.nowMs() < until)
             co_await QCoro::sleepFor(1ms);
     }
 
     std::unique_ptr<Ticker> every(int milliseconds, std::function<void()> tick) override
     {
-        _entries.push_back({clock.nowMs() + milliseconds, milliseconds, std::move(tick)});
-        return std::make_unique<ManualTicker>(*this, std::prev(_entries.end()));
+        _state->entries.push_back({clock.nowMs() + milliseconds, milliseconds, std::move(tick)});
+        return std::make_unique<ManualTicker>(_state, std::prev(_state->entries.end()));
     }
 
     void advance(qint64 ms)
     {
         clock.advanceMs(ms);
-        for (auto &entry : _entries)
+        for (auto &entry : _state->entries)
             while (entry.next <= clock.nowMs()) {
                 entry.next += entry.period;
                 entry.tick();
             }
     }
 
-    bool ticking() const { return !_entries.empty(); }
-
-    base::FixedClock clock{1'700'000'000'000'000};
+    bool ticking() const { return !_state->entries.empty(); }
 
 private:
-    std::list<Entry> _entries;
+    std::shared_ptr<State> _state = std::make_shared<State>();
+
+public:
+    base::FixedClock &clock = _state->clock;
 };
 
 // An importer that plays a script; it can hold inside import() until released.
@@ -88,10 +102,17 @@ struct Script
     bool ran = false;
 };
 
+// Scripts live as long as the importers playing them, which a suspended batch
+// may keep past its test.
+using Scripts = std::deque<Script>;
+
 class ScriptedImporter final : public BaseImporter
 {
 public:
-    explicit ScriptedImporter(Script &script) : _script(script) {}
+    ScriptedImporter(std::shared_ptr<Scripts> scripts, size_t index)
+        : _scripts(std::move(scripts)), _script((*_scripts)[index])
+    {
+    }
     QCoro::Task<void> prepare() override
     {
         _script.ran = true;
@@ -113,6 +134,7 @@ public:
     }
 
 private:
+    std::shared_ptr<Scripts> _scripts;
     Script &_script;
 };
 
@@ -126,12 +148,19 @@ protected:
         coordinator.setTimersForTesting(&timers);
         coordinator.setSyncStarterForTesting([this] { ++syncs; });
         coordinator.setImporterFactoryForTesting([this](const ImportSourcePtr &source) {
-            return std::unique_ptr<BaseImporter>(std::make_unique<ScriptedImporter>(scripts[size_t(sourceIndex(source))]));
+            return std::unique_ptr<BaseImporter>(
+                std::make_unique<ScriptedImporter>(scriptStore, size_t(sourceIndex(source))));
         });
         QObject::connect(&coordinator, &DataImportCoordinator::currentTaskChanged, &owner,
                          [this] { published.append(coordinator.currentTask()); });
     }
-    void TearDown() override { base::resetAllForTesting(); }
+    void TearDown() override
+    {
+        // A batch a failed test leaves holding lets go and ends with its generation.
+        for (auto &script : scripts)
+            script.hold = false;
+        base::resetAllForTesting();
+    }
 
     ImportSourcePtr source(qint64 notes)
     {
@@ -143,7 +172,10 @@ protected:
     }
     int sourceIndex(const ImportSourcePtr &s) const { return int(sources.indexOf(s)); }
 
-    QString start(QList<ImportSourcePtr> list) { return base::test::wait(coordinator.startBatchImport(std::move(list))); }
+    QString start(QList<ImportSourcePtr> list)
+    {
+        return base::test::wait(coordinator.startBatchImport(std::move(list)));
+    }
     std::shared_ptr<const ImportTask> task() const { return coordinator.currentTask(); }
     // Lets the 100 ms start pass and the run go on until it holds or ends.
     void begin() { timers.advance(100); }
@@ -153,7 +185,8 @@ protected:
     ManualTimers timers;
     QObject owner;
     QList<ImportSourcePtr> sources;
-    std::deque<Script> scripts;
+    std::shared_ptr<Scripts> scriptStore = std::make_shared<Scripts>();
+    Scripts &scripts = *scriptStore;
     QList<std::shared_ptr<const ImportTask>> published;
     int syncs = 0;
 };

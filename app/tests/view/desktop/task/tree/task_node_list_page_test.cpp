@@ -131,7 +131,8 @@ TEST_P(TaskTreePageTest, RowsShowStateMenusAndTheTerminalButton)
     // Renaming through the row's dialog to an empty name lists the item as unnamed.
     ASSERT_TRUE(row(QStringLiteral("c1")));
     row(QStringLiteral("c1"))->runAction(QStringLiteral("rename"));
-    auto *dialog = shownDialog();
+    // The host deletes itself once closed, within the same turn on a busy machine.
+    QPointer<DesktopDialogHost> dialog = shownDialog();
     ASSERT_TRUE(dialog);
     auto *field = TaskNodeNameDialog::field(dialog);
     ASSERT_TRUE(field);
@@ -139,7 +140,7 @@ TEST_P(TaskTreePageTest, RowsShowStateMenusAndTheTerminalButton)
     field->clear();
     snap(dialog->dialog(), QStringLiteral("task_tree_rename_dialog"));
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
     idle();
     ASSERT_TRUE(node(QStringLiteral("c1")));
     EXPECT_TRUE(waitUntil([&] { return node(QStringLiteral("c1"))->taskNode->name == QString(); }, 5000));

@@ -182,10 +182,10 @@ QCoro::Task<void> openGroup(QString groupId, std::optional<QString> nodeId = std
 QCoro::Task<void> writeContent(DocServiceImpl &service, QString spaceId, QString nodeId, QString markdown,
                                base::DateTime time)
 {
-    MarkdownConverter &converter = MarkdownConverter::instance();
-    const base::Json elements = co_await converter.parseMarkdown(spaceId, markdown);
-    const QString stored = co_await converter.toStoredJson(elements);
-    const QString preview = converter.previewTexts(elements, 6).join(QLatin1Char('\n'));
+    const auto converter = [&]() -> MarkdownConverter & { return MarkdownConverter::instance(); };
+    const base::Json elements = co_await converter().parseMarkdown(spaceId, markdown);
+    const QString stored = co_await converter().toStoredJson(elements);
+    const QString preview = converter().previewTexts(elements, 6).join(QLatin1Char('\n'));
     std::optional<Content> existing = co_await service.queryNodeContent(nodeId);
     Content content;
     if (existing)
@@ -258,15 +258,15 @@ QCoro::Task<FunctionResult> searchDocRepositories(base::Json args, ToolCallConte
 
 QCoro::Task<FunctionResult> deleteDocRepository(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const auto repositoryId = requiredText(args, "repositoryId");
         if (!repositoryId)
             co_return fail("delete_doc_repository", QStringLiteral("repositoryId 参数不能为空"));
-        const auto repo = co_await service.queryDocRepo(*repositoryId);
+        const auto repo = co_await service().queryDocRepo(*repositoryId);
         if (!repo)
             co_return fail("delete_doc_repository", QStringLiteral("文档仓库不存在"));
-        co_await service.deleteDocRepository(*repo);
+        co_await service().deleteDocRepository(*repo);
         co_return ok("delete_doc_repository", {{"repositoryId", base::toStd(*repositoryId)}});
     } catch (const std::exception &e) {
         co_return caught("delete_doc_repository", QStringLiteral("删除文档仓库失败: "), e);
@@ -334,15 +334,15 @@ QCoro::Task<FunctionResult> searchDocGroups(base::Json args, ToolCallContext con
 
 QCoro::Task<FunctionResult> deleteDocGroup(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const auto groupId = requiredText(args, "groupId");
         if (!groupId)
             co_return fail("delete_doc_group", QStringLiteral("groupId 参数不能为空"));
-        const auto group = co_await service.queryDocGroup(*groupId);
+        const auto group = co_await service().queryDocGroup(*groupId);
         if (!group)
             co_return fail("delete_doc_group", QStringLiteral("文档分组不存在"));
-        co_await service.deleteDocGroup(*group);
+        co_await service().deleteDocGroup(*group);
         co_return ok("delete_doc_group", {{"groupId", base::toStd(*groupId)}});
     } catch (const std::exception &e) {
         co_return caught("delete_doc_group", QStringLiteral("删除文档分组失败: "), e);
@@ -351,7 +351,7 @@ QCoro::Task<FunctionResult> deleteDocGroup(base::Json args, ToolCallContext cont
 
 QCoro::Task<FunctionResult> currentDocRepository(base::Json, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         QString repositoryId;
         if (const auto &page = currentPage()) {
@@ -360,7 +360,7 @@ QCoro::Task<FunctionResult> currentDocRepository(base::Json, ToolCallContext con
                 if (page->key.startsWith(QLatin1String("/doc/repo/"))) {
                     repositoryId = lastSegment(page->key);
                 } else if (isGroupRoute(page->key)) {
-                    if (const auto group = co_await service.queryDocGroup(lastSegment(page->key)))
+                    if (const auto group = co_await service().queryDocGroup(lastSegment(page->key)))
                         repositoryId = group->docRepoId.value_or(QString());
                 }
             }
@@ -370,14 +370,14 @@ QCoro::Task<FunctionResult> currentDocRepository(base::Json, ToolCallContext con
                 if (const auto repo = contextData(*chat, "repoId")) {
                     repositoryId = *repo;
                 } else if (chat->entityId) {
-                    if (const auto node = co_await service.queryNode(*chat->entityId))
+                    if (const auto node = co_await service().queryNode(*chat->entityId))
                         repositoryId = node->docRepoId.value_or(QString());
                 }
             }
         }
         if (repositoryId.isEmpty())
             co_return fail("current_doc_repository", QStringLiteral("当前没有打开的文档仓库"));
-        const auto repo = co_await service.queryDocRepo(repositoryId);
+        const auto repo = co_await service().queryDocRepo(repositoryId);
         if (!repo)
             co_return fail("current_doc_repository", QStringLiteral("文档仓库不存在"));
         co_return ok("current_doc_repository", {{"repositoryId", id(repo->uuid)},
@@ -393,7 +393,7 @@ QCoro::Task<FunctionResult> currentDocRepository(base::Json, ToolCallContext con
 
 QCoro::Task<FunctionResult> currentDocGroup(base::Json, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         QString groupId;
         if (const auto &page = currentPage()) {
@@ -406,14 +406,14 @@ QCoro::Task<FunctionResult> currentDocGroup(base::Json, ToolCallContext context)
                 if (const auto group = contextData(*chat, "groupId")) {
                     groupId = *group;
                 } else if (chat->entityId) {
-                    if (const auto node = co_await service.queryNode(*chat->entityId))
+                    if (const auto node = co_await service().queryNode(*chat->entityId))
                         groupId = node->docGroupId.value_or(QString());
                 }
             }
         }
         if (groupId.isEmpty())
             co_return fail("current_doc_group", QStringLiteral("当前没有打开的文档分组"));
-        const auto group = co_await service.queryDocGroup(groupId);
+        const auto group = co_await service().queryDocGroup(groupId);
         if (!group)
             co_return fail("current_doc_group", QStringLiteral("文档分组不存在"));
         co_return ok("current_doc_group",
@@ -469,17 +469,17 @@ QCoro::Task<std::optional<FunctionResult>> pageNode(DocServiceImpl &service)
 
 QCoro::Task<FunctionResult> currentDocNode(base::Json, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
-    if (auto fromPage = co_await pageNode(service))
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
+    if (auto fromPage = co_await pageNode(service()))
         co_return *fromPage;
     if (const auto chat = documentContext(context.sessionId)) {
         if (!chat->entityId)
             co_return fail("current_doc_node", QStringLiteral("文档节点ID不存在"));
         try {
-            const auto node = co_await service.queryNode(*chat->entityId);
+            const auto node = co_await service().queryNode(*chat->entityId);
             if (!node)
                 co_return fail("current_doc_node", QStringLiteral("文档节点不存在"));
-            const auto content = co_await service.queryNodeContent(*chat->entityId);
+            const auto content = co_await service().queryNodeContent(*chat->entityId);
             co_return ok("current_doc_node", nodeData(*node, content, "", ""));
         } catch (const std::exception &e) {
             co_return caught("current_doc_node", QStringLiteral("获取文档节点失败: "), e);
@@ -506,10 +506,10 @@ FunctionResult contentResult(const char *name, const QString &nodeId, const QStr
 
 QCoro::Task<FunctionResult> currentDocNodeContent(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const auto maxLength = wholeNumber(args, "maxLength");
-        const auto found = co_await pageNode(service);
+        const auto found = co_await pageNode(service());
         if (!found)
             co_return fail("current_doc_node_content", QStringLiteral("当前没有打开的文档节点"));
         if (!found->isSuccess)
@@ -518,7 +518,7 @@ QCoro::Task<FunctionResult> currentDocNodeContent(base::Json args, ToolCallConte
         if (!found->data || !found->data->contains("nodeId"))
             co_return fail("current_doc_node_content", QStringLiteral("文档节点ID不存在"));
         const QString nodeId = base::fromStd((*found->data)["nodeId"].get<std::string>());
-        const auto content = co_await service.queryNodeContent(nodeId);
+        const auto content = co_await service().queryNodeContent(nodeId);
         if (!content)
             co_return fail("current_doc_node_content", QStringLiteral("文档内容不存在"));
         co_return contentResult("current_doc_node_content", nodeId, contentText(content), maxLength);
@@ -554,7 +554,7 @@ QCoro::Task<FunctionResult> currentPageInfo(base::Json args, ToolCallContext)
 
 QCoro::Task<FunctionResult> createDocNode(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const auto groupId = requiredText(args, "groupId");
         if (!groupId)
@@ -565,7 +565,7 @@ QCoro::Task<FunctionResult> createDocNode(base::Json args, ToolCallContext conte
         const QString content = textArg(args, "content").value_or(QString());
         const auto parentNodeId = textArg(args, "parentNodeId");
         const qint64 orderIndex = wholeNumber(args, "orderIndex").value_or(0);
-        const auto group = co_await service.queryDocGroup(*groupId);
+        const auto group = co_await service().queryDocGroup(*groupId);
         if (!group)
             co_return fail("create_doc_node", QStringLiteral("文档分组不存在"));
         Node node;
@@ -578,10 +578,10 @@ QCoro::Task<FunctionResult> createDocNode(base::Json args, ToolCallContext conte
         const auto stamp = now();
         node.createTime = stamp;
         node.updateTime = stamp;
-        co_await service.createDocNode(node);
+        co_await service().createDocNode(node);
         const QString nodeId = node.uuid.toString();
         if (!content.isEmpty())
-            co_await writeContent(service, context.spaceId, nodeId, content, stamp);
+            co_await writeContent(service(), context.spaceId, nodeId, content, stamp);
         co_await openGroup(*groupId, nodeId);
         co_return ok("create_doc_node", {{"nodeId", base::toStd(nodeId)},
                                          {"title", base::toStd(*title)},
@@ -594,7 +594,7 @@ QCoro::Task<FunctionResult> createDocNode(base::Json args, ToolCallContext conte
 
 QCoro::Task<FunctionResult> updateDocNode(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const auto nodeId = requiredText(args, "nodeId");
         if (!nodeId)
@@ -604,19 +604,19 @@ QCoro::Task<FunctionResult> updateDocNode(base::Json args, ToolCallContext conte
             co_return fail("update_doc_node", QStringLiteral("content 参数不能为空"));
         const bool append = boolArg(args, "append").value_or(false);
         const auto title = textArg(args, "title");
-        auto node = co_await service.queryNode(*nodeId);
+        auto node = co_await service().queryNode(*nodeId);
         if (!node)
             co_return fail("update_doc_node", QStringLiteral("文档节点不存在"));
         if (title && !title->isEmpty())
             node->title = *title;
         QString markdown = *content;
         if (append) {
-            const auto existing = co_await service.queryNodeContent(*nodeId);
+            const auto existing = co_await service().queryNodeContent(*nodeId);
             markdown = (existing ? existing->textContent.value_or(QString()) : QString()) + u'\n' + *content;
         }
         node->updateTime = now();
-        co_await service.updateDocNode(*node);
-        co_await writeContent(service, context.spaceId, *nodeId, markdown, now());
+        co_await service().updateDocNode(*node);
+        co_await writeContent(service(), context.spaceId, *nodeId, markdown, now());
         co_return ok("update_doc_node",
                      {{"nodeId", base::toStd(*nodeId)}, {"title", text(node->title)}, {"appended", append}});
     } catch (const std::exception &e) {
@@ -640,26 +640,26 @@ void collectChildren(const QString &parentId, const QList<Node> &all, QList<Node
 
 QCoro::Task<FunctionResult> deleteDocNode(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const auto nodeId = requiredText(args, "nodeId");
         if (!nodeId)
             co_return fail("delete_doc_node", QStringLiteral("nodeId 参数不能为空"));
         const bool recursive = boolArg(args, "recursive").value_or(true);
-        const auto node = co_await service.queryNode(*nodeId);
+        const auto node = co_await service().queryNode(*nodeId);
         if (!node)
             co_return fail("delete_doc_node", QStringLiteral("文档节点不存在"));
         qint64 deleted = 1;
         if (recursive && node->docGroupId) {
-            const QList<Node> all = co_await service.queryDocNodeList(*node->docGroupId);
+            const QList<Node> all = co_await service().queryDocNodeList(*node->docGroupId);
             QList<Node> children;
             QSet<QString> seen{node->uuid.toString()};
             collectChildren(node->uuid.toString(), all, children, seen);
             deleted += children.size();
             if (!children.isEmpty())
-                co_await service.deleteDocNodeList(children);
+                co_await service().deleteDocNodeList(children);
         }
-        co_await service.deleteDocNode(*node);
+        co_await service().deleteDocNode(*node);
         co_return ok("delete_doc_node", {{"nodeId", base::toStd(*nodeId)}, {"deletedCount", deleted}});
     } catch (const std::exception &e) {
         co_return caught("delete_doc_node", QStringLiteral("删除文档节点失败: "), e);
@@ -668,14 +668,14 @@ QCoro::Task<FunctionResult> deleteDocNode(base::Json args, ToolCallContext conte
 
 QCoro::Task<FunctionResult> getDocTree(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const auto groupId = requiredText(args, "groupId");
         if (!groupId)
             co_return fail("get_doc_tree", QStringLiteral("groupId 参数不能为空"));
         const bool includeContent = boolArg(args, "includeContent").value_or(false);
         const auto maxDepth = wholeNumber(args, "maxDepth");
-        const QList<Node> nodes = co_await service.queryDocNodeList(*groupId);
+        const QList<Node> nodes = co_await service().queryDocNodeList(*groupId);
         QHash<QString, int> index;
         QList<base::Json> items;
         for (const Node &node : nodes) {
@@ -684,7 +684,7 @@ QCoro::Task<FunctionResult> getDocTree(base::Json args, ToolCallContext context)
                             {"depth", 0},
                             {"children", base::Json::array()}};
             if (includeContent) {
-                const auto content = co_await service.queryNodeContent(node.uuid.toString());
+                const auto content = co_await service().queryNodeContent(node.uuid.toString());
                 item["content"] = base::toStd(cutWithEllipsis(contentText(content), 200));
             }
             index.insert(node.uuid.toString(), int(items.size()));
@@ -746,7 +746,7 @@ QCoro::Task<FunctionResult> getDocNodeContent(base::Json args, ToolCallContext c
 
 QCoro::Task<FunctionResult> setDocNodeContent(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const auto nodeId = requiredText(args, "nodeId");
         if (!nodeId)
@@ -755,15 +755,15 @@ QCoro::Task<FunctionResult> setDocNodeContent(base::Json args, ToolCallContext c
         if (!content)
             co_return fail("set_doc_content", QStringLiteral("content 参数不能为空"));
         const bool append = boolArg(args, "append").value_or(false);
-        const auto node = co_await service.queryNode(*nodeId);
+        const auto node = co_await service().queryNode(*nodeId);
         if (!node)
             co_return fail("set_doc_content", QStringLiteral("文档节点不存在"));
         QString markdown = *content;
         if (append) {
-            const auto existing = co_await service.queryNodeContent(*nodeId);
+            const auto existing = co_await service().queryNodeContent(*nodeId);
             markdown = (existing ? existing->textContent.value_or(QString()) : QString()) + u'\n' + *content;
         }
-        co_await writeContent(service, context.spaceId, *nodeId, markdown, now());
+        co_await writeContent(service(), context.spaceId, *nodeId, markdown, now());
         co_await EditServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId())
             .notifyDocUpdated(*nodeId, base::Json{{"refresh", true}});
         const auto length = markdown.size();
@@ -776,7 +776,7 @@ QCoro::Task<FunctionResult> setDocNodeContent(base::Json args, ToolCallContext c
 
 QCoro::Task<FunctionResult> searchDocNodeContent(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const auto keyword = requiredText(args, "keyword");
         if (!keyword)
@@ -785,13 +785,14 @@ QCoro::Task<FunctionResult> searchDocNodeContent(base::Json args, ToolCallContex
         const auto groupId = textArg(args, "groupId");
         const qint64 limit = wholeNumber(args, "limit").value_or(20);
         const qint64 contextLines = wholeNumber(args, "contextLines").value_or(3);
-        const QList<Content> records = co_await service.searchDocByKeyword(repositoryId, *keyword, groupId, int(limit));
+        const QList<Content> records = co_await service().searchDocByKeyword(repositoryId, *keyword, groupId,
+                                                                             int(limit));
         const QString folded = keyword->toLower();
         base::Json results = base::Json::array();
         for (const Content &record : records) {
             if (qint64(results.size()) >= limit)
                 break;
-            const auto node = co_await service.queryNode(record.docNodeId.value_or(QString()));
+            const auto node = co_await service().queryNode(record.docNodeId.value_or(QString()));
             if (!node)
                 continue;
             const QString whole = contentText(record);

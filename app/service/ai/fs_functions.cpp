@@ -5,6 +5,7 @@
 #include "app/service/ai/permission_rules.h"
 #include "base/console.h"
 #include "base/platform/process_tree.h"
+#include "base/signal_within.h"
 
 #include "agent/src/agent/tool/tool_path_scope.h"
 
@@ -18,10 +19,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <qcoro/qcoroprocess.h>
-#include <qcoro/qcorosignal.h>
-
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -41,8 +40,10 @@ std::chrono::milliseconds &timeoutUnit()
     return unit;
 }
 
-
-base::Json json(const QString &text) { return base::toStd(text); }
+base::Json json(const QString &text)
+{
+    return base::toStd(text);
+}
 
 FunctionResult failure(const char *name, const QString &error)
 {
@@ -56,7 +57,10 @@ FunctionResult guarded(const char *name, const char *prefix, const std::exceptio
     return failure(name, error);
 }
 
-[[noreturn]] void raise(const QString &text) { throw std::runtime_error(text.toStdString()); }
+[[noreturn]] void raise(const QString &text)
+{
+    throw std::runtime_error(text.toStdString());
+}
 
 enum class Charset { utf8, ascii, latin1 };
 
@@ -65,12 +69,24 @@ Charset charsetOf(const std::optional<QString> &name)
 {
     if (!name)
         return Charset::utf8;
-    static const QSet<QString> ascii = {"us-ascii", "ascii", "us", "iso646-us", "ascii7", "646", "cp367",
-                                        "csascii", "ibm367", "ansi_x3.4-1968", "ansi_x3.4-1986", "iso-ir-6",
-                                        "iso_646.irv:1983", "iso_646.irv:1991", "default"};
-    static const QSet<QString> latin1 = {"iso-8859-1", "iso8859-1", "iso8859_1", "iso_8859_1", "iso_8859-1",
-                                         "iso_8859-1:1987", "latin1", "l1", "ibm819", "ibm-819", "cp819",
-                                         "csisolatin1", "819", "8859_1", "iso-ir-100"};
+    static const QSet<QString> ascii = {"us-ascii",
+                                        "ascii",
+                                        "us",
+                                        "iso646-us",
+                                        "ascii7",
+                                        "646",
+                                        "cp367",
+                                        "csascii",
+                                        "ibm367",
+                                        "ansi_x3.4-1968",
+                                        "ansi_x3.4-1986",
+                                        "iso-ir-6",
+                                        "iso_646.irv:1983",
+                                        "iso_646.irv:1991",
+                                        "default"};
+    static const QSet<QString> latin1 = {"iso-8859-1",      "iso8859-1",   "iso8859_1", "iso_8859_1", "iso_8859-1",
+                                         "iso_8859-1:1987", "latin1",      "l1",        "ibm819",     "ibm-819",
+                                         "cp819",           "csisolatin1", "819",       "8859_1",     "iso-ir-100"};
     const QString lower = name->toLower();
     if (ascii.contains(lower))
         return Charset::ascii;
@@ -112,7 +128,10 @@ QByteArray encode(const QString &text, Charset charset)
     return text.toLatin1();
 }
 
-QString localTime(const QDateTime &time) { return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
+QString localTime(const QDateTime &time)
+{
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
 
 QString canonicalFolder(const QString &folder)
 {
@@ -231,7 +250,8 @@ QCoro::Task<FunctionResult> listFiles(base::Json args)
     const auto pattern = textArg(args, "pattern");
     const bool recursive = boolArg(args, "recursive").value_or(false);
     try {
-        const QString folder = path ? FsFunctions::_resolvePath(*path) : FsFunctions::_normalizePath(QDir::currentPath());
+        const QString folder = path ? FsFunctions::_resolvePath(*path)
+                                    : FsFunctions::_normalizePath(QDir::currentPath());
         if (!QFileInfo(folder).isDir())
             co_return failure("list_files", QStringLiteral("目录不存在: ") + folder);
         base::Json folders = base::Json::array();
@@ -239,10 +259,8 @@ QCoro::Task<FunctionResult> listFiles(base::Json args)
         QSet<QString> visited{canonicalFolder(folder)};
         walk(folder, canonicalFolder(folder), recursive, pattern, visited, folders, files);
         const qsizetype count = qsizetype(folders.size() + files.size());
-        base::Json data{{"path", json(folder)},
-                        {"count", count},
-                        {"directories", folders.size()},
-                        {"files", files.size()}};
+        base::Json data{
+            {"path", json(folder)}, {"count", count}, {"directories", folders.size()}, {"files", files.size()}};
         if (count > 1000) {
             data["truncated"] = true;
             data["message"] = json(QStringLiteral("文件数量过多 (%1 项)，仅显示统计信息").arg(count));
@@ -306,16 +324,16 @@ QCoro::Task<FunctionResult> getFileInfo(base::Json args)
         const QString modified = localTime(info.lastModified());
         const QString accessed = localTime(info.fileTime(QFileDevice::FileAccessTime));
         if (info.isFile())
-            co_return FunctionResult::success(QStringLiteral("get_file_info"),
-                                              {{"path", json(resolved)},
-                                               {"type", "file"},
-                                               {"size", info.size()},
-                                               {"modified", json(modified)},
-                                               {"accessed", json(accessed)}});
+            co_return FunctionResult::success(QStringLiteral("get_file_info"), {{"path", json(resolved)},
+                                                                                {"type", "file"},
+                                                                                {"size", info.size()},
+                                                                                {"modified", json(modified)},
+                                                                                {"accessed", json(accessed)}});
         if (info.isDir())
-            co_return FunctionResult::success(
-                QStringLiteral("get_file_info"),
-                {{"path", json(resolved)}, {"type", "directory"}, {"modified", json(modified)}, {"accessed", json(accessed)}});
+            co_return FunctionResult::success(QStringLiteral("get_file_info"), {{"path", json(resolved)},
+                                                                                {"type", "directory"},
+                                                                                {"modified", json(modified)},
+                                                                                {"accessed", json(accessed)}});
         co_return failure("get_file_info", QStringLiteral("文件不存在: ") + resolved);
     } catch (const std::exception &e) {
         co_return guarded("get_file_info", "获取文件信息失败: ", e);
@@ -429,9 +447,9 @@ QCoro::Task<FunctionResult> grep(base::Json args)
             search.searchDirectory(root);
         }
         co_return FunctionResult::success(QStringLiteral("grep"), {{"pattern", json(search.pattern)},
-                                                                    {"path", json(root)},
-                                                                    {"count", search.count},
-                                                                    {"matches", search.matches}});
+                                                                   {"path", json(root)},
+                                                                   {"count", search.count},
+                                                                   {"matches", search.matches}});
     } catch (const std::exception &e) {
         co_return guarded("grep", "搜索失败: ", e);
     }
@@ -446,10 +464,22 @@ QCoro::Task<FunctionResult> bash(base::Json args)
     const auto workingDir = textArg(args, "workingDir");
     const qint64 timeout = intArg(args, "timeout").value_or(30);
     try {
-        auto process = std::make_unique<QProcess>();
+        // The process belongs to this call until it ends: on the way out (a
+        // result, an error, or the call itself dropped while it waits) the
+        // handlers are cut, what it started is killed, and it goes with
+        // deleteLater, so no handler of ours outlives the frame.
+        const QString marker = base::platform::newProcessTreeMarker();
+        QList<QMetaObject::Connection> handlers;
+        const std::unique_ptr<QProcess, std::function<void(QProcess *)>> process(new QProcess,
+                                                                                 [&handlers, marker](QProcess *p) {
+            for (const QMetaObject::Connection &handler : handlers)
+                QObject::disconnect(handler);
+            if (p->state() != QProcess::NotRunning)
+                base::platform::killProcessTree(p->processId(), marker);
+            p->deleteLater();
+        });
         // The root of a tree of its own, so a time-out ends everything the command
         // started, also what left its process group.
-        const QString marker = base::platform::newProcessTreeMarker();
         base::platform::setOwnProcessTree(*process, marker);
         if (workingDir) {
             if (!QFileInfo(*workingDir).isDir())
@@ -465,19 +495,22 @@ QCoro::Task<FunctionResult> bash(base::Json args)
             out->append(outDecoder->decode(p->readAllStandardOutput()));
             err->append(errDecoder->decode(p->readAllStandardError()));
         };
-        QObject::connect(p, &QProcess::readyReadStandardOutput, p, drain);
-        QObject::connect(p, &QProcess::readyReadStandardError, p, drain);
+        handlers << QObject::connect(p, &QProcess::readyReadStandardOutput, p, drain);
+        handlers << QObject::connect(p, &QProcess::readyReadStandardError, p, drain);
         process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), *command});
         // A start that failed at once has no started signal left to wait for.
-        if (process->state() == QProcess::NotRunning
-            || (process->state() == QProcess::Starting && !co_await qCoro(*process).waitForStarted()))
+        if (process->state() == QProcess::Starting)
+            co_await base::signalWithin(p, &QProcess::stateChanged, std::chrono::seconds(30));
+        // A quick command may have ended already by the time this goes on.
+        if (process->error() == QProcess::FailedToStart || process->state() == QProcess::Starting)
             raise(process->errorString());
         const auto limit = std::chrono::milliseconds(qMax<qint64>(0, timeout) * timeoutUnit().count());
         qint64 exitCode = 0;
+        // Resumed from the event loop, never inside the process's emission, and once.
         const auto finished = [p](std::chrono::milliseconds within) -> QCoro::Task<bool> {
             if (p->state() == QProcess::NotRunning)
                 co_return true;
-            co_return (co_await qCoro(p, &QProcess::finished, within)).has_value();
+            co_return co_await base::signalWithin(p, &QProcess::finished, within);
         };
         if (!co_await finished(limit)) {
             base::platform::killProcessTree(process->processId(), marker);
@@ -497,10 +530,10 @@ QCoro::Task<FunctionResult> bash(base::Json args)
             data["success"] = false;
         co_return FunctionResult::success(QStringLiteral("bash"), std::move(data));
     } catch (const std::exception &e) {
-        co_return FunctionResult::success(QStringLiteral("bash"),
-                                          {{"command", json(*command)},
-                                           {"success", false},
-                                           {"error", json(QStringLiteral("执行命令失败: ") + QString::fromUtf8(e.what()))}});
+        co_return FunctionResult::success(
+            QStringLiteral("bash"), {{"command", json(*command)},
+                                     {"success", false},
+                                     {"error", json(QStringLiteral("执行命令失败: ") + QString::fromUtf8(e.what()))}});
     }
 }
 
@@ -509,8 +542,9 @@ QString describeListing(const base::Json &args)
 {
     const auto path = textArg(args, "path");
     QString place = path && !path->isEmpty() && *path != u"."
-        ? PermissionRules::resolveAbsolutePath(*path)
-        : QStringLiteral("当前目录 (") + PermissionRules::resolveAbsolutePath(QStringLiteral(".")) + u')';
+                        ? PermissionRules::resolveAbsolutePath(*path)
+                        : QStringLiteral("当前目录 (") + PermissionRules::resolveAbsolutePath(QStringLiteral("."))
+                              + u')';
     if (const auto pattern = textArg(args, "pattern"))
         place += QStringLiteral(" (模式: ") + *pattern + u')';
     if (boolArg(args, "recursive").value_or(false))
@@ -522,13 +556,16 @@ QString describeGrep(const base::Json &args)
 {
     const auto path = textArg(args, "path");
     return QStringLiteral("搜索内容: ") + textArg(args, "pattern").value_or(QString()) + QStringLiteral(" 在 ")
-        + (path ? (path->isEmpty() ? QString() : PermissionRules::resolveAbsolutePath(*path))
-                : QStringLiteral("当前目录"));
+           + (path ? (path->isEmpty() ? QString() : PermissionRules::resolveAbsolutePath(*path))
+                   : QStringLiteral("当前目录"));
 }
 
 } // namespace
 
-QString FsFunctions::_normalizePath(QString path) { return path.replace(u'\\', u'/'); }
+QString FsFunctions::_normalizePath(QString path)
+{
+    return path.replace(u'\\', u'/');
+}
 
 QString FsFunctions::_resolvePath(const QString &path)
 {
@@ -549,18 +586,25 @@ bool FsFunctions::_matchesPattern(const QString &filePath, const QString &patter
     return re.match(name).hasMatch();
 }
 
-void FsFunctions::setOutputCapForTesting(qsizetype cap) { outputCap() = cap; }
+void FsFunctions::setOutputCapForTesting(qsizetype cap)
+{
+    outputCap() = cap;
+}
 
-void FsFunctions::setTimeoutUnitForTesting(std::chrono::milliseconds unit) { timeoutUnit() = unit; }
+void FsFunctions::setTimeoutUnitForTesting(std::chrono::milliseconds unit)
+{
+    timeoutUnit() = unit;
+}
 
 void FsFunctions::registerTools()
 {
     const auto add = [](const char *name, const char *description, base::Json parameters, ToolPermission permission,
                         QCoro::Task<FunctionResult> (*run)(base::Json)) {
-        ChatFunctions::registerTool({ToolSet::fs,
-                                     {QString::fromLatin1(name), QString::fromUtf8(description), std::move(parameters)},
-                                     std::move(permission),
-                                     [run](base::Json arguments, ToolCallContext) { return run(std::move(arguments)); }});
+        ChatFunctions::registerTool(
+            {ToolSet::fs,
+             {QString::fromLatin1(name), QString::fromUtf8(description), std::move(parameters)},
+             std::move(permission),
+             [run](base::Json arguments, ToolCallContext) { return run(std::move(arguments)); }});
     };
     const auto pathProperty = [] { return property("string", "文件路径（绝对路径或相对路径）"); };
     const auto encodingProperty = [] { return property("string", "文件编码，默认 utf-8", "utf-8"); };
@@ -574,15 +618,15 @@ void FsFunctions::registerTools()
         file(PermissionType::fileRead, "读取文件: ", "未知文件"), readFile);
     add("write_file", "写入文件内容（需要写入权限）",
         functionSchema({{"path", pathProperty()},
-                {"content", property("string", "要写入的内容")},
-                {"encoding", encodingProperty()},
-                {"createDir", property("boolean", "是否自动创建父目录", false)}},
-               {"path", "content"}),
+                        {"content", property("string", "要写入的内容")},
+                        {"encoding", encodingProperty()},
+                        {"createDir", property("boolean", "是否自动创建父目录", false)}},
+                       {"path", "content"}),
         file(PermissionType::fileWrite, "写入文件: ", "未知文件").writesFiles(), writeFile);
     add("list_files", "列出目录中的文件（需要列表权限）",
         functionSchema({{"path", property("string", "目录路径（绝对路径或相对路径），默认为当前目录")},
-                {"pattern", property("string", "文件匹配模式，如 *.cpp, **/*.json")},
-                {"recursive", property("boolean", "是否递归列出子目录", false)}}),
+                        {"pattern", property("string", "文件匹配模式，如 *.cpp, **/*.json")},
+                        {"recursive", property("boolean", "是否递归列出子目录", false)}}),
         ToolPermission(PermissionType::directoryList)
             .keyedByListedFolder()
             .describedBy(describeListing)
@@ -590,24 +634,26 @@ void FsFunctions::registerTools()
         listFiles);
     add("delete_file", "删除文件（需要删除权限，默认禁用）", functionSchema({{"path", pathProperty()}}, {"path"}),
         file(PermissionType::fileDelete, "删除文件: ", "未知文件").writesFiles(), deleteFile);
-    add("file_exists", "检查文件或目录是否存在", functionSchema({{"path", property("string", "文件或目录路径")}}, {"path"}),
+    add("file_exists", "检查文件或目录是否存在",
+        functionSchema({{"path", property("string", "文件或目录路径")}}, {"path"}),
         file(PermissionType::fileRead, "检查文件: ", "未知路径"), fileExists);
-    add("get_file_info", "获取文件信息（大小、修改时间等）", functionSchema({{"path", property("string", "文件路径")}}, {"path"}),
+    add("get_file_info", "获取文件信息（大小、修改时间等）",
+        functionSchema({{"path", property("string", "文件路径")}}, {"path"}),
         file(PermissionType::fileRead, "获取文件信息: ", "未知路径"), getFileInfo);
     add("grep", "在文件中搜索内容（需要搜索权限）",
         functionSchema({{"pattern", property("string", "搜索模式（支持正则表达式）")},
-                {"path", property("string", "搜索路径（文件或目录）")},
-                {"recursive", property("boolean", "是否递归搜索子目录", true)},
-                {"caseSensitive", property("boolean", "是否区分大小写", true)},
-                {"includePattern", property("string", "文件包含模式，如 *.cpp, *.json")},
-                {"maxResults", property("number", "最大返回结果数", 100)}},
-               {"pattern"}),
+                        {"path", property("string", "搜索路径（文件或目录）")},
+                        {"recursive", property("boolean", "是否递归搜索子目录", true)},
+                        {"caseSensitive", property("boolean", "是否区分大小写", true)},
+                        {"includePattern", property("string", "文件包含模式，如 *.cpp, *.json")},
+                        {"maxResults", property("number", "最大返回结果数", 100)}},
+                       {"pattern"}),
         ToolPermission(PermissionType::fileRead).describedBy(describeGrep), grep);
     add("bash", "执行 shell 命令（需要命令执行权限，默认禁用）",
         functionSchema({{"command", property("string", "要执行的命令")},
-                {"workingDir", property("string", "工作目录，默认为当前目录")},
-                {"timeout", property("number", "超时时间（秒），默认30秒", 30)}},
-               {"command"}),
+                        {"workingDir", property("string", "工作目录，默认为当前目录")},
+                        {"timeout", property("number", "超时时间（秒），默认30秒", 30)}},
+                       {"command"}),
         ToolPermission(PermissionType::bashCommand)
             .describedWith(QStringLiteral("执行命令: "), "command", QStringLiteral("未知命令")),
         bash);

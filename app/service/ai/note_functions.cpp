@@ -118,27 +118,27 @@ FunctionResult caught(const char *name, const QString &prefix, const std::except
 
 QCoro::Task<FunctionResult> createNote(base::Json args, ToolCallContext context)
 {
-    NoteServiceImpl &service = NoteServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> NoteServiceImpl & { return NoteServiceImpl::getInstance(context.spaceId); };
     try {
         const QString content = textArg(args, "content").value_or(QString());
         if (content.isEmpty())
             co_return FunctionResult::failure(QStringLiteral("create_note"), QStringLiteral("content 参数不能为空"));
         const auto title = textArg(args, "title");
         const auto tags = listArg(args, "tags");
-        MarkdownConverter &converter = MarkdownConverter::instance();
-        const base::Json elements = co_await converter.parseMarkdown(context.spaceId, content);
+        const auto converter = [&]() -> MarkdownConverter & { return MarkdownConverter::instance(); };
+        const base::Json elements = co_await converter().parseMarkdown(context.spaceId, content);
         Note note;
         note.title = title.value_or(QStringLiteral("无标题"));
         note.noteType = QStringLiteral("rich");
-        note.noteContent = co_await converter.toStoredJson(elements);
+        note.noteContent = co_await converter().toStoredJson(elements);
         note.textContent = content;
-        note.previewContent = converter.previewTexts(elements, 6).join(QLatin1Char('\n'));
+        note.previewContent = converter().previewTexts(elements, 6).join(QLatin1Char('\n'));
         if (tags)
             note.tags = tags->join(QLatin1Char(','));
         const auto stamp = now();
         note.createTime = stamp;
         note.updateTime = stamp;
-        const auto stored = co_await service.createNote(note);
+        const auto stored = co_await service().createNote(note);
         if (!stored)
             co_return FunctionResult::failure(QStringLiteral("create_note"), QStringLiteral("创建笔记失败"));
         NavigationHelper::navigateToNoteDetail(ToolNavigation::currentContext(), stored->uuid.toString());
@@ -160,16 +160,16 @@ QCoro::Task<FunctionResult> updateNote(base::Json args, ToolCallContext context)
         co_return FunctionResult::failure(QStringLiteral("update_note"), QStringLiteral("content 参数不能为空"));
     const bool append = boolArg(args, "append").value_or(false);
     try {
-        NoteServiceImpl &service = NoteServiceImpl::getInstance(context.spaceId);
-        auto note = co_await service.queryNoteByUuid(*noteId);
+        const auto service = [&]() -> NoteServiceImpl & { return NoteServiceImpl::getInstance(context.spaceId); };
+        auto note = co_await service().queryNoteByUuid(*noteId);
         if (!note)
             co_return FunctionResult::failure(QStringLiteral("update_note"), QStringLiteral("笔记不存在"));
         // Element JSON is not the stored form of a mind map: writing it would lose the map.
         if (note->noteType && !isRich(*note))
             co_return FunctionResult::failure(QStringLiteral("update_note"),
                                               QStringLiteral("该笔记不是富文本笔记，无法写入 Markdown 内容"));
-        MarkdownConverter &converter = MarkdownConverter::instance();
-        base::Json elements = co_await converter.parseMarkdown(context.spaceId, *content);
+        const auto converter = [&]() -> MarkdownConverter & { return MarkdownConverter::instance(); };
+        base::Json elements = co_await converter().parseMarkdown(context.spaceId, *content);
         if (append && note->noteContent && !note->noteContent->isEmpty()) {
             base::Json blocks = base::Json::parse(note->noteContent->toStdString());
             if (!blocks.is_array())
@@ -178,9 +178,9 @@ QCoro::Task<FunctionResult> updateNote(base::Json args, ToolCallContext context)
                 blocks.push_back(std::move(element));
             elements = std::move(blocks);
         }
-        note->noteContent = co_await converter.toStoredJson(elements);
+        note->noteContent = co_await converter().toStoredJson(elements);
         note->updateTime = now();
-        co_await service.updateNote(*note);
+        co_await service().updateNote(*note);
         // Open editors of the note reload it; nobody waits for them.
         EditServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId())
             .notifyNoteUpdated(*noteId, base::Json{{"refresh", true}});
@@ -195,11 +195,11 @@ QCoro::Task<FunctionResult> updateNote(base::Json args, ToolCallContext context)
 
 QCoro::Task<FunctionResult> currentNote(base::Json, ToolCallContext context)
 {
-    NoteServiceImpl &service = NoteServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> NoteServiceImpl & { return NoteServiceImpl::getInstance(context.spaceId); };
     const auto &page = GlobalRouteHistoryService::instance().current();
     const QVariant param = page && page->params ? page->params->value(QStringLiteral("noteId")) : QVariant();
     if (param.isValid() && !param.isNull()) {
-        if (const auto note = co_await service.queryNoteByUuid(param.toString())) {
+        if (const auto note = co_await service().queryNoteByUuid(param.toString())) {
             co_return FunctionResult::success(
                 QStringLiteral("current_note"),
                 {{"noteId", base::toStd(note->uuid.toString())},
@@ -215,7 +215,7 @@ QCoro::Task<FunctionResult> currentNote(base::Json, ToolCallContext context)
             if (!chat->entityId)
                 co_return FunctionResult::failure(QStringLiteral("current_note"), QStringLiteral("笔记ID不存在"));
             try {
-                const auto note = co_await service.queryNoteByUuid(*chat->entityId);
+                const auto note = co_await service().queryNoteByUuid(*chat->entityId);
                 if (!note)
                     co_return FunctionResult::failure(QStringLiteral("current_note"), QStringLiteral("笔记不存在"));
                 co_return FunctionResult::success(QStringLiteral("current_note"),

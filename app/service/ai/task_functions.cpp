@@ -215,12 +215,12 @@ QCoro::Task<FunctionResult> deleteTask(base::Json args, ToolCallContext context)
 
 QCoro::Task<FunctionResult> updateTask(base::Json args, ToolCallContext context)
 {
-    TaskServiceImpl &service = TaskServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> TaskServiceImpl & { return TaskServiceImpl::getInstance(context.spaceId); };
     const auto taskId = textArg(args, "taskId");
     if (!taskId)
         co_return FunctionResult::failure(QStringLiteral("update_task"), QStringLiteral("taskId 参数不能为空"));
     try {
-        std::optional<Task> found = co_await service.queryTask(*taskId);
+        std::optional<Task> found = co_await service().queryTask(*taskId);
         if (!found)
             co_return FunctionResult::failure(QStringLiteral("update_task"), QStringLiteral("任务不存在"));
         Task task = *found;
@@ -237,7 +237,7 @@ QCoro::Task<FunctionResult> updateTask(base::Json args, ToolCallContext context)
         if (const auto v = listArg(args, "tags"))
             task.tags = v->join(QLatin1Char(','));
         task.updateTime = now();
-        co_await service.updateTask(task);
+        co_await service().updateTask(task);
         co_return FunctionResult::success(QStringLiteral("update_task"),
                                           {{"taskId", id(task.uuid)},
                                            {"title", textOrNull(task.name)},
@@ -249,7 +249,7 @@ QCoro::Task<FunctionResult> updateTask(base::Json args, ToolCallContext context)
 
 QCoro::Task<FunctionResult> currentTask(base::Json, ToolCallContext context)
 {
-    TaskServiceImpl &service = TaskServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> TaskServiceImpl & { return TaskServiceImpl::getInstance(context.spaceId); };
     std::optional<QString> candidate;
     if (const auto &entry = GlobalRouteHistoryService::instance().current()) {
         const QVariant param = entry->params ? entry->params->value(QStringLiteral("task_id")) : QVariant();
@@ -260,7 +260,7 @@ QCoro::Task<FunctionResult> currentTask(base::Json, ToolCallContext context)
             candidate = entry->key.mid(detail.size());
     }
     if (candidate) {
-        if (const auto task = co_await service.queryTask(*candidate))
+        if (const auto task = co_await service().queryTask(*candidate))
             co_return taskToResult(*task);
     }
     if (context.sessionId) {
@@ -269,7 +269,7 @@ QCoro::Task<FunctionResult> currentTask(base::Json, ToolCallContext context)
             if (!chat->entityId)
                 co_return FunctionResult::failure(QStringLiteral("current_task"), QStringLiteral("任务ID不存在"));
             try {
-                const auto task = co_await service.queryTask(*chat->entityId);
+                const auto task = co_await service().queryTask(*chat->entityId);
                 if (!task)
                     co_return FunctionResult::failure(QStringLiteral("current_task"), QStringLiteral("任务不存在"));
                 co_return taskToResult(*task);
@@ -347,7 +347,7 @@ QCoro::Task<FunctionResult> createTaskItem(base::Json args, ToolCallContext cont
 
 QCoro::Task<FunctionResult> searchTaskItems(base::Json args, ToolCallContext context)
 {
-    TaskServiceImpl &service = TaskServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> TaskServiceImpl & { return TaskServiceImpl::getInstance(context.spaceId); };
     try {
         const QString taskId = textArg(args, "taskId").value_or(QString());
         const QString keyword = textArg(args, "keyword").value_or(QString());
@@ -355,10 +355,10 @@ QCoro::Task<FunctionResult> searchTaskItems(base::Json args, ToolCallContext con
         const qint64 limit = intArg(args, "limit").value_or(50);
         QList<Node> nodes;
         if (taskId.isEmpty()) {
-            nodes = co_await service.queryTaskNodeList(keyword, QString());
+            nodes = co_await service().queryTaskNodeList(keyword, QString());
         } else {
             // One task's items in the list's order, without the list's cap of 500 for the space.
-            nodes = co_await service.queryTaskNodeListByTaskId(taskId);
+            nodes = co_await service().queryTaskNodeListByTaskId(taskId);
             nodes.removeIf([&](const Node &n) {
                 return !keyword.isEmpty() && !n.name.value_or(QString()).contains(keyword, Qt::CaseInsensitive)
                     && !n.description.value_or(QString()).contains(keyword, Qt::CaseInsensitive);
@@ -390,7 +390,7 @@ QCoro::Task<FunctionResult> searchTaskItems(base::Json args, ToolCallContext con
 
 QCoro::Task<FunctionResult> updateTaskItem(base::Json args, ToolCallContext context)
 {
-    TaskServiceImpl &service = TaskServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> TaskServiceImpl & { return TaskServiceImpl::getInstance(context.spaceId); };
     try {
         const QString itemId = textArg(args, "taskItemId").value_or(QString());
         if (itemId.isEmpty())
@@ -421,7 +421,7 @@ QCoro::Task<FunctionResult> updateTaskItem(base::Json args, ToolCallContext cont
         if (const auto v = intArg(args, "sortOrder"))
             node.orderIndex = *v;
         node.updateTime = now();
-        co_await service.updateTaskNode(node);
+        co_await service().updateTaskNode(node);
         co_return FunctionResult::success(QStringLiteral("update_task_item"),
                                           {{"taskItemId", id(node.uuid)},
                                            {"taskId", textOrNull(node.taskId)},
@@ -471,17 +471,17 @@ base::Json buildTree(const QList<base::Json> &level, const QHash<QString, QList<
 
 QCoro::Task<FunctionResult> queryTaskTree(base::Json args, ToolCallContext context)
 {
-    TaskServiceImpl &service = TaskServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> TaskServiceImpl & { return TaskServiceImpl::getInstance(context.spaceId); };
     try {
         const QString taskId = textArg(args, "taskId").value_or(QString());
         if (taskId.isEmpty())
             co_return FunctionResult::failure(QStringLiteral("query_task_tree"),
                                               QStringLiteral("taskId 参数不能为空"));
         const bool includeCompleted = boolArg(args, "includeCompleted").value_or(true);
-        const auto task = co_await service.queryTask(taskId);
+        const auto task = co_await service().queryTask(taskId);
         if (!task)
             co_return FunctionResult::failure(QStringLiteral("query_task_tree"), QStringLiteral("任务不存在"));
-        QList<Node> nodes = co_await service.queryTaskNodeListByTaskId(taskId);
+        QList<Node> nodes = co_await service().queryTaskNodeListByTaskId(taskId);
         if (!includeCompleted)
             nodes.removeIf([](const Node &n) { return n.isCompleted.value_or(false); });
         QList<base::Json> roots;

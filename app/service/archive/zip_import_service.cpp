@@ -422,7 +422,7 @@ QCoro::Task<qint64> ZipImportService::_importFiles(const SpaceArchiveReader &arc
             contents.insert(entry->name.mid(14).remove(QStringLiteral(".bin")), entry);
 
         const QString assetsRoot = co_await ZoltWebAssetsFileManager(spaceId).getRootDir() + QStringLiteral("/assets");
-        ZoltFileServiceImpl &files = ZoltFileServiceImpl::getInstance(spaceId);
+        const auto files = [&]() -> ZoltFileServiceImpl & { return ZoltFileServiceImpl::getInstance(spaceId); };
         for (const QString &uuid : order) {
             const base::Json &meta = metadata[uuid];
             const ArchiveEntry *content = contents.value(uuid);
@@ -446,7 +446,7 @@ QCoro::Task<qint64> ZipImportService::_importFiles(const SpaceArchiveReader &arc
                 const QByteArray bytes = archive.read(*content);
                 writeReplacing(target, bytes);
 
-                const auto live = co_await files.queryFile(uuid);
+                const auto live = co_await files().queryFile(uuid);
                 local_store::ZoltFileInfo info;
                 info.uuid = uuid;
                 info.name = name;
@@ -466,9 +466,9 @@ QCoro::Task<qint64> ZipImportService::_importFiles(const SpaceArchiveReader &arc
                 if (live && !live->deleted) {
                     info.id = live->id;
                     info.userId = live->userId;
-                    co_await files.updateFileNotSend(info);
+                    co_await files().updateFileNotSend(info);
                 } else {
-                    co_await files.createFile(info);
+                    co_await files().createFile(info);
                 }
                 pending.append(BackupDataRow{QStringLiteral("file"), base::jsonToString(fileRow(info))});
                 if (pending.size() >= kBatchSize)

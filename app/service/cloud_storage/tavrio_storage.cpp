@@ -70,20 +70,20 @@ void TavrioStorage::configureUploads()
 
 QCoro::Task<bool> TavrioStorage::initOfficialClient(QString email)
 {
-    auto &account = cloud_client::UserServiceImpl::instance();
+    const auto account = [&]() -> cloud_client::UserServiceImpl & { return cloud_client::UserServiceImpl::instance(); };
     std::optional<QString> current;
     try {
-        current = account.currentUserEmail();
+        current = account().currentUserEmail();
     } catch (const std::exception &) {
         co_return false;
     }
     if (!current || *current != email)
         co_return false;
-    co_await account.initCurrentCloudClient();
-    auto session = account.getCurrentSessionManager();
+    co_await account().initCurrentCloudClient();
+    auto session = account().getCurrentSessionManager();
     if (!session || !session->isSignedIn())
         co_return false;
-    auto client = account.getCurrentClient();
+    auto client = account().getCurrentClient();
     const QString domain = CloudStorageDeployment::officialDomain();
     if (!client || domain.isEmpty() || !client->host().contains(domain))
         co_return false;

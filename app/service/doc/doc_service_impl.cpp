@@ -71,12 +71,14 @@ QCoro::Task<void> DocServiceImpl::tagStep(QString databasePath, ZoltbakDataType 
     const QStringList names = content::readTagNames(tags);
     for (const QString &name : names)
         co_await tagService.ensureTagExists(name);
-    auto &scanner = local_store::LocalTagScanService::getInstance(databasePath);
+    const auto scanner = [&]() -> local_store::LocalTagScanService & {
+        return local_store::LocalTagScanService::getInstance(databasePath);
+    };
     QStringList ids{uuid};
     if (type == ZoltbakDataType::docRepository)
-        co_await scanner.scanDocReposByIds(std::move(ids));
+        co_await scanner().scanDocReposByIds(std::move(ids));
     else
-        co_await scanner.scanDocNodesByIds(std::move(ids));
+        co_await scanner().scanDocNodesByIds(std::move(ids));
 }
 
 // Repositories

@@ -79,8 +79,8 @@ QCoro::Task<SpaceUsageInfo> FileManagerServiceImpl::calculateSpaceUsage()
 
 QCoro::Task<void> FileManagerServiceImpl::deleteFile(QString fileUuid)
 {
-    auto &files = ZoltFileServiceImpl::getInstance(_spaceId);
-    const auto record = co_await files.queryFile(fileUuid);
+    const auto files = [&]() -> ZoltFileServiceImpl & { return ZoltFileServiceImpl::getInstance(_spaceId); };
+    const auto record = co_await files().queryFile(fileUuid);
     if (!record)
         co_return;
     const QString path = record->path.value_or(QString());
@@ -100,7 +100,7 @@ QCoro::Task<void> FileManagerServiceImpl::deleteFile(QString fileUuid)
             // The disk side is best effort; the record still goes.
         }
     }
-    co_await files.deleteFile(fileUuid);
+    co_await files().deleteFile(fileUuid);
     co_await helper().deleteFileReference(fileUuid);
 }
 

@@ -119,12 +119,12 @@ QCoro::Task<qint64> ServerDataImporter::importFilePage(QString targetSpace, std:
 {
     // A server names any path it likes: a record keeps the local path it had,
     // or none, until it points at the copy downloaded here.
-    auto &files = ZoltFileServiceImpl::getInstance(targetSpace);
+    const auto files = [&]() -> ZoltFileServiceImpl & { return ZoltFileServiceImpl::getInstance(targetSpace); };
     for (auto &row : rows) {
         if (!row.is_object())
             continue;
         const QString uuid = base::stringMember(row, "uuid").value_or(QString());
-        const auto known = uuid.isEmpty() ? std::nullopt : co_await files.queryFile(uuid);
+        const auto known = uuid.isEmpty() ? std::nullopt : co_await files().queryFile(uuid);
         row["path"] = known && known->path ? known->path->toStdString() : std::string();
     }
     co_await writeRows(targetSpace, ZoltbakDataType::file, rows);
@@ -135,7 +135,7 @@ QCoro::Task<qint64> ServerDataImporter::importFilePage(QString targetSpace, std:
             log(ImportLogLevel::warning, QStringLiteral("文件 uuid 为空，跳过"));
             continue;
         }
-        auto record = co_await files.queryFile(uuid);
+        auto record = co_await files().queryFile(uuid);
         if (!record) {
             log(ImportLogLevel::warning, QStringLiteral("文件不存在，跳过"));
             continue;
@@ -148,7 +148,7 @@ QCoro::Task<qint64> ServerDataImporter::importFilePage(QString targetSpace, std:
                 continue;
             }
             record->path = *local;
-            co_await files.updateFile(*record);
+            co_await files().updateFile(*record);
             co_await ZoltbakServiceImpl::getInstance(targetSpace).uploadFile(uuid);
             ++counted;
         } catch (const std::exception &e) {

@@ -26,25 +26,25 @@ std::optional<QString> firstUuid(const cloud_client::ZoltResponse &response)
 QCoro::Task<McpToolResult> createDocument(QString spaceId, base::Json args)
 {
     try {
-        auto &docs = DocServiceImpl::getInstance(spaceId);
+        const auto docs = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(spaceId); };
         auto repoId = optString(args, "repo_id");
         auto groupId = optString(args, "group_id");
         const QString content = optString(args, "content").value_or(QString());
         const QString title = *optString(args, "title");
         const auto now = base::DateTime::now();
         if (!repoId || repoId->isEmpty()) {
-            repoId = firstUuid(co_await docs.queryDocRepositoryList(std::nullopt, 10));
+            repoId = firstUuid(co_await docs().queryDocRepositoryList(std::nullopt, 10));
             if (!repoId) {
                 DocService::Repo repo;
                 repo.title = QStringLiteral("默认文档库");
                 repo.createTime = now;
                 repo.updateTime = now;
-                co_await docs.createDocRepository(repo);
+                co_await docs().createDocRepository(repo);
                 co_return McpToolResult::text(QStringLiteral("请提供有效的文档仓库ID"), true);
             }
         }
         if (!groupId || groupId->isEmpty()) {
-            groupId = firstUuid(co_await docs.queryDocGroupList(*repoId, 10));
+            groupId = firstUuid(co_await docs().queryDocGroupList(*repoId, 10));
             if (!groupId) {
                 DocService::Group group;
                 group.docRepoId = *repoId;
@@ -52,7 +52,7 @@ QCoro::Task<McpToolResult> createDocument(QString spaceId, base::Json args)
                 group.orderIndex = 0;
                 group.createTime = now;
                 group.updateTime = now;
-                co_await docs.createDocGroup(group);
+                co_await docs().createDocGroup(group);
                 co_return McpToolResult::text(QStringLiteral("请提供有效的文档分组ID"), true);
             }
         }
@@ -62,13 +62,13 @@ QCoro::Task<McpToolResult> createDocument(QString spaceId, base::Json args)
         node.orderIndex = 0;
         node.createTime = now;
         node.updateTime = now;
-        co_await docs.createDocNode(node);
+        co_await docs().createDocNode(node);
         DocService::Content row;
         row.docNodeId = node.uuid.toString();
         row.docNodeType = QStringLiteral("richtext");
         row.textContent = content;
         row.updateTime = now;
-        co_await docs.updateDocNodeContent(row);
+        co_await docs().updateDocNodeContent(row);
         co_return McpToolResult::text(QStringLiteral("文档创建成功: ") + node.uuid.toString());
     } catch (const std::exception &e) {
         co_return McpToolResult::text(QStringLiteral("创建文档失败: ") + base::errorMessage(e), true);
@@ -78,12 +78,12 @@ QCoro::Task<McpToolResult> createDocument(QString spaceId, base::Json args)
 QCoro::Task<McpToolResult> openDocument(QString spaceId, base::Json args)
 {
     try {
-        auto &docs = DocServiceImpl::getInstance(spaceId);
+        const auto docs = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(spaceId); };
         const QString id = *optString(args, "document_id");
-        const auto row = co_await docs.queryNodeContent(id);
+        const auto row = co_await docs().queryNodeContent(id);
         if (!row)
             co_return McpToolResult::text(QStringLiteral("文档不存在"), true);
-        const auto node = co_await docs.queryNode(id);
+        const auto node = co_await docs().queryNode(id);
         const QString title = node && node->title ? *node->title : QString();
         const QString content = row->textContent ? *row->textContent : row->docNodeContent.value_or(QString());
         const base::Json record{{"id", base::toStd(row->uuid.toString())},

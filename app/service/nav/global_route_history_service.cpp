@@ -4,6 +4,7 @@
 
 #include "base/reset_registry.h"
 
+#include <QPointer>
 #include <QScopedValueRollback>
 
 #include <memory>
@@ -15,6 +16,26 @@ std::unique_ptr<GlobalRouteHistoryService> &slot()
 {
     static std::unique_ptr<GlobalRouteHistoryService> service;
     return service;
+}
+
+// An entry outlives the page that made it: an object handed on in its
+// parameters (an employee's agent proxy) is kept weakly, so going back to the
+// entry after the object went hands on none rather than freed memory. Readers
+// take it as a QObject * as before.
+QVariantMap weakened(QVariantMap params)
+{
+    static const int registered = qRegisterMetaType<QPointer<QObject>>();
+    Q_UNUSED(registered);
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        if (it->metaType().flags() & QMetaType::PointerToQObject)
+            *it = QVariant::fromValue(QPointer<QObject>(it->value<QObject *>()));
+    }
+    return params;
+}
+
+PageItem weakened(const PageItem &item)
+{
+    return item.params ? item.copyWith(weakened(*item.params)) : item;
 }
 } // namespace
 
@@ -41,8 +62,9 @@ void GlobalRouteHistoryService::navigate(const PageItem &item)
     _navigator->go(item.key, item.params ? *item.params : QVariantMap());
 }
 
-void GlobalRouteHistoryService::push(QObject *, const PageItem &item)
+void GlobalRouteHistoryService::push(QObject *, const PageItem &pushed)
 {
+    const PageItem item = weakened(pushed);
     if (_current && _current->showsSamePage(item)) {
         navigate(item);
         return;
@@ -116,7 +138,8 @@ void GlobalRouteHistoryService::updateCurrentParams(const QVariantMap &params)
     if (!_current)
         return;
     QVariantMap merged = _current->params.value_or(QVariantMap());
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
+    const QVariantMap weak = weakened(params);
+    for (auto it = weak.cbegin(); it != weak.cend(); ++it)
         merged.insert(it.key(), it.value());
     _current = _current->copyWith(merged);
     Q_EMIT changed();

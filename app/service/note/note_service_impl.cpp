@@ -105,18 +105,18 @@ QCoro::Task<void> NoteServiceImpl::deleteNote(QStringList uuids)
     base::printLine(QString(QStringLiteral("NoteService: 开始删除笔记 - ") + idListText(uuids)
                             + QStringLiteral(", isOfflineMode: true")));
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
-    auto &repository = LocalZoltNoteService::getInstance(path);
+    const auto repository = [&]() -> LocalZoltNoteService & { return LocalZoltNoteService::getInstance(path); };
     const auto now = base::DateTime::now();
     const auto user = content::signedInUserId();
     QList<ZoltNote> deleted;
     for (const QString &uuid : uuids) {
-        auto note = co_await repository.queryNoteByUuid(uuid);
+        auto note = co_await repository().queryNoteByUuid(uuid);
         if (!note)
             continue;
         content::stampDeleted(*note, now, user);
         deleted.append(*note);
     }
-    co_await repository.deleteNote(uuids);
+    co_await repository().deleteNote(uuids);
     if (!deleted.isEmpty()) {
         // A deletion travels and is announced as an update of rows marked deleted.
         startPush(content::rowsOf(deleted), DataChangeType::update);

@@ -32,16 +32,16 @@ void print(const QString &line)
 // The host of this process, with the space group's pairing secret kept next to its identity.
 QCoro::Task<void> startProcessHost(int port, std::optional<QString> storageDir)
 {
-    auto &host = agent::LanHostServiceImpl::instance();
-    if (host.isRunning())
+    const auto host = [&]() -> agent::LanHostServiceImpl & { return agent::LanHostServiceImpl::instance(); };
+    if (host().isRunning())
         co_return;
     agent::LanHostSettings settings;
     settings.port = quint16(port);
     const QString lanDir = base::dataRoot() + QStringLiteral("/lan");
     QDir().mkpath(lanDir);
     settings.pairingSecret = agent::lan_security::loadOrCreatePairingSecret(lanDir + QStringLiteral("/pairing.secret"));
-    co_await host.start(std::move(settings), std::move(storageDir));
-    print(QStringLiteral("Host started: ") + host.hostIp().value_or(QString()) + u':' + QString::number(port));
+    co_await host().start(std::move(settings), std::move(storageDir));
+    print(QStringLiteral("Host started: ") + host().hostIp().value_or(QString()) + u':' + QString::number(port));
 }
 
 } // namespace

@@ -358,8 +358,8 @@ QCoro::Task<bool> SyncServiceImpl::retryTask(QString taskId)
 {
     const auto alive = keepAlive();
     const QString path = co_await databasePath();
-    auto &dao = local_store::SyncTaskDao::getInstance(path);
-    auto row = co_await dao.queryByTaskId(taskId);
+    const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
+    auto row = co_await dao().queryByTaskId(taskId);
     if (!row || row->status != local_store::SyncTaskStatus::failed)
         co_return false;
     if (row->maxRetryCount > 0 && row->retryCount >= row->maxRetryCount) {
@@ -370,8 +370,8 @@ QCoro::Task<bool> SyncServiceImpl::retryTask(QString taskId)
     row->status = local_store::SyncTaskStatus::pending;
     row->retryCount += 1;
     row->errorMessage.reset();
-    co_await dao.update(*row);
-    if (auto stored = co_await dao.queryByTaskId(taskId))
+    co_await dao().update(*row);
+    if (auto stored = co_await dao().queryByTaskId(taskId))
         co_await publishTaskChanged(fromSyncTaskRow(*stored));
     startRun();
     co_return true;
@@ -381,14 +381,14 @@ QCoro::Task<bool> SyncServiceImpl::cancelTask(QString taskId)
 {
     const auto alive = keepAlive();
     const QString path = co_await databasePath();
-    auto &dao = local_store::SyncTaskDao::getInstance(path);
-    auto row = co_await dao.queryByTaskId(taskId);
+    const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
+    auto row = co_await dao().queryByTaskId(taskId);
     if (!row || row->isFinished())
         co_return false;
     row->status = local_store::SyncTaskStatus::cancelled;
     row->completedAt = nowMs();
-    co_await dao.update(*row);
-    const auto stored = co_await dao.queryByTaskId(taskId);
+    co_await dao().update(*row);
+    const auto stored = co_await dao().queryByTaskId(taskId);
     co_await stateNotifier().notifyCancelled(0, 0, 0, stored ? std::optional(fromSyncTaskRow(*stored)) : std::nullopt);
     co_return true;
 }
@@ -396,30 +396,30 @@ QCoro::Task<bool> SyncServiceImpl::cancelTask(QString taskId)
 QCoro::Task<void> SyncServiceImpl::removeTask(QString taskId)
 {
     const QString path = co_await databasePath();
-    auto &dao = local_store::SyncTaskDao::getInstance(path);
-    const auto row = co_await dao.queryByTaskId(taskId);
+    const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
+    const auto row = co_await dao().queryByTaskId(taskId);
     if (!row)
         co_return;
     if (row->deletable.value_or(1) == 0)
         throw base::Error(QStringLiteral("该任务不可删除，必须同步成功后才可以删除"));
-    co_await dao.deleteByTaskId(taskId);
+    co_await dao().deleteByTaskId(taskId);
 }
 
 QCoro::Task<int> SyncServiceImpl::removeFinishedTasks()
 {
     const QString path = co_await databasePath();
-    auto &dao = local_store::SyncTaskDao::getInstance(path);
-    const auto rows = co_await dao.queryAll();
+    const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
+    const auto rows = co_await dao().queryAll();
     int removed = 0;
     // Timer tasks in any finished state first, then the other completed ones.
     for (const auto &row : rows) {
         if (row.operation == local_store::SyncOperation::syncTimer && row.isFinished())
-            removed += co_await dao.deleteByTaskId(row.taskId);
+            removed += co_await dao().deleteByTaskId(row.taskId);
     }
     for (const auto &row : rows) {
         if (row.operation != local_store::SyncOperation::syncTimer
             && row.status == local_store::SyncTaskStatus::completed)
-            removed += co_await dao.deleteByTaskId(row.taskId);
+            removed += co_await dao().deleteByTaskId(row.taskId);
     }
     co_return removed;
 }
@@ -427,13 +427,13 @@ QCoro::Task<int> SyncServiceImpl::removeFinishedTasks()
 QCoro::Task<int> SyncServiceImpl::removeOldFinishedTasks()
 {
     const QString path = co_await databasePath();
-    auto &dao = local_store::SyncTaskDao::getInstance(path);
+    const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
     const qint64 cutoff = nowMs() - kOldFinishedMs;
-    const auto rows = co_await dao.queryByStatus(local_store::SyncTaskStatus::completed);
+    const auto rows = co_await dao().queryByStatus(local_store::SyncTaskStatus::completed);
     int removed = 0;
     for (const auto &row : rows) {
         if (row.completedAt && *row.completedAt < cutoff)
-            removed += co_await dao.deleteByTaskId(row.taskId);
+            removed += co_await dao().deleteByTaskId(row.taskId);
     }
     co_return removed;
 }
@@ -467,8 +467,8 @@ QCoro::Task<void> SyncServiceImpl::executePendingTasks()
 QCoro::Task<void> SyncServiceImpl::recoverRunningTasks()
 {
     const QString path = co_await databasePath();
-    auto &dao = local_store::SyncTaskDao::getInstance(path);
-    const auto running = co_await dao.queryRunning();
+    const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
+    const auto running = co_await dao().queryRunning();
     const qint64 now = nowMs();
     for (auto row : running) {
         if (now - row.updatedAt <= kStaleRunningMs) {
@@ -476,7 +476,7 @@ QCoro::Task<void> SyncServiceImpl::recoverRunningTasks()
             continue;
         }
         row.status = local_store::SyncTaskStatus::pending;
-        co_await dao.update(row);
+        co_await dao().update(row);
         base::printLine(QStringLiteral("🔄 [SyncService] 恢复超时任务: taskId=") + row.taskId);
     }
 }
@@ -612,8 +612,8 @@ QCoro::Task<void> SyncServiceImpl::updateTaskStatus(QString taskId, SyncTaskStat
 {
     auto guard = co_await _statusLock.scopedLock();
     const QString path = co_await databasePath();
-    auto &dao = local_store::SyncTaskDao::getInstance(path);
-    auto row = co_await dao.queryByTaskId(taskId);
+    const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
+    auto row = co_await dao().queryByTaskId(taskId);
     if (!row)
         co_return;
     row->status = local_store::SyncTaskStatus(int(status));
@@ -623,13 +623,13 @@ QCoro::Task<void> SyncServiceImpl::updateTaskStatus(QString taskId, SyncTaskStat
         row->errorMessage = errorMessage;
     if (completedAt)
         row->completedAt = completedAt;
-    co_await dao.update(*row);
-    const auto stored = co_await dao.queryByTaskId(taskId);
+    co_await dao().update(*row);
+    const auto stored = co_await dao().queryByTaskId(taskId);
     const SyncTask task = fromSyncTaskRow(stored ? *stored : *row);
     co_await publishTaskChanged(task);
     if (status != SyncTaskStatus::completed && status != SyncTaskStatus::failed)
         co_return;
-    const SyncTaskStats stats = SyncTaskStats::fromTasks(fromRows(co_await dao.queryAll()));
+    const SyncTaskStats stats = SyncTaskStats::fromTasks(fromRows(co_await dao().queryAll()));
     if (status == SyncTaskStatus::completed)
         co_await stateNotifier().notifyCompleted(stats.completed, stats.total, stats.failed);
     else

@@ -478,7 +478,9 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
     if (!_client || fileUuids.isEmpty())
         co_return updated;
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
-    auto &files = local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
+    const auto files = [&]() -> local_store::LocalZoltFileInfoService & {
+        return local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
+    };
     for (const QString &uuid : fileUuids) {
         auto &lock = _fileLocks[uuid];
         if (!lock)
@@ -486,7 +488,7 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
         auto keep = lock;
         auto guard = co_await keep->scopedLock();
         try {
-            auto info = co_await files.queryFileInfo(uuid);
+            auto info = co_await files().queryFileInfo(uuid);
             if (!info) {
                 base::printLine(QStringLiteral("文件不存在: ") + uuid);
                 continue;
@@ -501,7 +503,7 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
             if (!local)
                 continue;
             info->path = *local;
-            co_await files.updateFileInfo(*info);
+            co_await files().updateFileInfo(*info);
             base::printLine(QStringLiteral("下载文件成功: ") + name);
             updated.append(*info);
         } catch (const std::exception &e) {

@@ -142,9 +142,11 @@ QCoro::Task<TagOperationResult> TagServiceImpl::renameTag(QString oldName, QStri
     ChangedRows changed;
     changed.notes = co_await local_store::LocalZoltNoteService::getInstance(_databasePath).renameTagInAllNotes(oldName, newName);
     changed.tasks = co_await local_store::LocalZoltTaskService::getInstance(_databasePath).renameTagInAllTasks(oldName, newName);
-    auto &docs = local_store::LocalDuvuZirService::getInstance(_databasePath);
-    changed.docRepositories = co_await docs.renameTagInAllDocRepos(oldName, newName);
-    changed.docNodes = co_await docs.renameTagInAllDocNodes(oldName, newName);
+    const auto docs = [&]() -> local_store::LocalDuvuZirService & {
+        return local_store::LocalDuvuZirService::getInstance(_databasePath);
+    };
+    changed.docRepositories = co_await docs().renameTagInAllDocRepos(oldName, newName);
+    changed.docNodes = co_await docs().renameTagInAllDocNodes(oldName, newName);
     const qsizetype total = changed.total();
     co_await syncUpdatedRecords(std::move(changed));
     base::printLine(QString(QStringLiteral("Tag rename: affected ") + QString::number(total) + QStringLiteral(" records")));
@@ -162,9 +164,11 @@ QCoro::Task<int> TagServiceImpl::removeTagFromAssociatedData(QString name)
     ChangedRows changed;
     changed.notes = co_await local_store::LocalZoltNoteService::getInstance(_databasePath).removeTagFromAllNotes(name);
     changed.tasks = co_await local_store::LocalZoltTaskService::getInstance(_databasePath).removeTagFromAllTasks(name);
-    auto &docs = local_store::LocalDuvuZirService::getInstance(_databasePath);
-    changed.docRepositories = co_await docs.removeTagFromAllDocRepos(name);
-    changed.docNodes = co_await docs.removeTagFromAllDocNodes(name);
+    const auto docs = [&]() -> local_store::LocalDuvuZirService & {
+        return local_store::LocalDuvuZirService::getInstance(_databasePath);
+    };
+    changed.docRepositories = co_await docs().removeTagFromAllDocRepos(name);
+    changed.docNodes = co_await docs().removeTagFromAllDocNodes(name);
     const qsizetype total = changed.total();
     co_await syncUpdatedRecords(std::move(changed));
     base::printLine(QString(QStringLiteral("Tag deletion: affected ") + QString::number(total) + QStringLiteral(" records")));

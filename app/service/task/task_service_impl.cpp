@@ -102,18 +102,20 @@ QCoro::Task<void> TaskServiceImpl::updateTaskStatus(Task task)
 QCoro::Task<void> TaskServiceImpl::deleteTask(QStringList uuids)
 {
     const QString path = co_await databasePath();
-    auto &repository = local_store::LocalZoltTaskService::getInstance(path);
+    const auto repository = [&]() -> local_store::LocalZoltTaskService & {
+        return local_store::LocalZoltTaskService::getInstance(path);
+    };
     const auto now = stampTime();
     const auto user = content::signedInUserId();
     QList<Task> deleted;
     for (const QString &uuid : uuids) {
-        auto task = co_await repository.queryTask(uuid);
+        auto task = co_await repository().queryTask(uuid);
         if (!task)
             continue;
         content::stampDeleted(*task, now, user);
         deleted << *task;
     }
-    co_await repository.deleteTask(uuids);
+    co_await repository().deleteTask(uuids);
     publishWrite(ZoltbakDataType::task, content::rowsOf(deleted));
 }
 

@@ -61,8 +61,8 @@ QCoro::Task<void> TaskServiceImpl::updateTaskNodeStatus(Node node)
 QCoro::Task<void> TaskServiceImpl::deleteTaskNodeList(QStringList uuids)
 {
     const QString path = co_await databasePath();
-    auto &repository = LocalZoltTaskService::getInstance(path);
-    const auto live = co_await repository.queryTaskNodesByUuids(uuids);
+    const auto repository = [&]() -> LocalZoltTaskService & { return LocalZoltTaskService::getInstance(path); };
+    const auto live = co_await repository().queryTaskNodesByUuids(uuids);
     // The lookup matches exactly; records read a stored uuid in lower case.
     QHash<QString, Node> byUuid;
     for (const auto &node : live)
@@ -79,7 +79,7 @@ QCoro::Task<void> TaskServiceImpl::deleteTaskNodeList(QStringList uuids)
         content::stampDeleted(node, now, user);
         deleted << node;
     }
-    co_await repository.deleteTaskNodeList(uuids);
+    co_await repository().deleteTaskNodeList(uuids);
     publishWrite(ZoltbakDataType::taskNode, content::rowsOf(deleted));
 }
 
@@ -88,11 +88,11 @@ QCoro::Task<void> TaskServiceImpl::updateTaskNodeList(QList<Node> nodes)
     if (nodes.isEmpty())
         co_return;
     const QString path = co_await databasePath();
-    auto &repository = LocalZoltTaskService::getInstance(path);
+    const auto repository = [&]() -> LocalZoltTaskService & { return LocalZoltTaskService::getInstance(path); };
     QStringList uuids;
     for (const auto &node : nodes)
         uuids << node.uuid.toString();
-    const auto live = co_await repository.queryTaskNodesByUuids(uuids);
+    const auto live = co_await repository().queryTaskNodesByUuids(uuids);
     QHash<QString, Node> stored;
     for (const auto &node : live)
         stored.insert(node.uuid.toString().toLower(), node);
@@ -110,7 +110,7 @@ QCoro::Task<void> TaskServiceImpl::updateTaskNodeList(QList<Node> nodes)
     }
     if (changed.isEmpty())
         co_return;
-    const auto written = co_await repository.updateTaskNodeList(std::move(changed));
+    const auto written = co_await repository().updateTaskNodeList(std::move(changed));
     publishWrite(ZoltbakDataType::taskNode, content::rowsOf(written));
 }
 
@@ -169,10 +169,10 @@ QCoro::Task<void> TaskServiceImpl::deleteStored(ZoltbakDataType type,
                                                 QCoro::Task<Removed> (Repo::*remove)(QString), QString uuid)
 {
     const QString path = co_await databasePath();
-    auto &repository = Repo::getInstance(path);
+    const auto repository = [&]() -> Repo & { return Repo::getInstance(path); };
     // Read first: after the removal the lookup no longer finds the row (records go for good).
-    auto item = co_await (repository.*lookup)(uuid);
-    co_await (repository.*remove)(uuid);
+    auto item = co_await (repository().*lookup)(uuid);
+    co_await (repository().*remove)(uuid);
     if (!item)
         co_return;
     content::stampDeleted(*item, stampTime(), content::signedInUserId());

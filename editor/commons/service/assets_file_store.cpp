@@ -1,23 +1,27 @@
 #include "editor/commons/service/assets_file_store.h"
 
 #include "base/safe_path.h"
+#include "base/signal_within.h"
 
-#include "editor/commons/util/image_source.h"
 #include "base/time_uuid.h"
 #include "editor/commons/util/image.h"
+#include "editor/commons/util/image_source.h"
 #include "editor/commons/util/image_utils.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
-#include <qcoro/qcoronetworkreply.h>
+#include <memory>
 
 namespace editor {
 
@@ -80,7 +84,10 @@ QString assetFileSuffix(const QString &pathOrName)
     return keepPlain(name.mid(dot)).left(maxSuffixLength);
 }
 
-QString safeAssetFileName(const QString &name) { return keepPlain(lastComponent(name)); }
+QString safeAssetFileName(const QString &name)
+{
+    return keepPlain(lastComponent(name));
+}
 
 ZoltFileAssetsImporter::ZoltFileAssetsImporter() = default;
 ZoltFileAssetsImporter::~ZoltFileAssetsImporter() = default;
@@ -108,9 +115,8 @@ QCoro::Task<QString> ZoltFileAssetsImporter::getAssetFilePath(QString id, QStrin
         // Our own names are the id and a suffix; the id (hex and hyphens)
         // stays as it is, everything else keeps only plain characters.
         static const QRegularExpression plainId(QStringLiteral("^[A-Za-z0-9-]+$"));
-        QString name = fileName.startsWith(id) && plainId.match(id).hasMatch()
-            ? id + keepPlain(fileName.mid(id.size()))
-            : safeAssetFileName(fileName);
+        QString name = fileName.startsWith(id) && plainId.match(id).hasMatch() ? id + keepPlain(fileName.mid(id.size()))
+                                                                               : safeAssetFileName(fileName);
         // A name with nothing plain left (or only dots) falls back to the id.
         if (name.isEmpty() || keepPlain(name).remove(u'.').isEmpty())
             name = id;
@@ -128,44 +134,70 @@ QCoro::Task<std::optional<QString>> ZoltFileAssetsImporter::downloadFile(QString
     const DownloadLimits limits = this->limits;
     QDir().mkpath(downloadDir);
 
-    auto network = std::make_unique<QNetworkAccessManager>();
+    // Nothing of the request lives in this frame: Qt may still be inside the
+    // reply (a time-out aborts it from within its own timer) when this
+    // coroutine goes on, so the manager, the reply and the deadline go with
+    // deleteLater once our handlers are cut.
+    auto *network = new QNetworkAccessManager;
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(limits.connectTimeoutMs);
-    QNetworkReply *reply = network->get(request);
-    bool tooLarge = false;
-    bool timedOut = false;
+    QPointer<QNetworkReply> reply = network->get(request);
+    auto *deadline = new QTimer(network);
+    deadline->setSingleShot(true);
+    struct Outcome
+    {
+        bool tooLarge = false;
+        bool timedOut = false;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    QNetworkReply *r = reply.data();
+    QList<QMetaObject::Connection> handlers;
+    const auto release = qScopeGuard([network, reply, deadline, &handlers] {
+        for (const QMetaObject::Connection &handler : handlers)
+            QObject::disconnect(handler);
+        deadline->stop();
+        if (reply) {
+            if (reply->isRunning())
+                reply->abort();
+            reply->deleteLater();
+        }
+        network->deleteLater();
+    });
     // A body past the cap or a request past the deadline is dropped whole,
     // so a huge or endless answer never fills memory.
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &tooLarge, limits] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    handlers << QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, outcome, limits] {
+        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > limits.maxBytes) {
-            tooLarge = true;
-            reply->abort();
+            outcome->tooLarge = true;
+            r->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &tooLarge, limits] {
-        if (reply->bytesAvailable() > limits.maxBytes) {
-            tooLarge = true;
-            reply->abort();
+    handlers << QObject::connect(r, &QNetworkReply::readyRead, r, [r, outcome, limits] {
+        if (r->bytesAvailable() > limits.maxBytes) {
+            outcome->tooLarge = true;
+            r->abort();
         }
     });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [reply, &timedOut] {
-        timedOut = true;
-        reply->abort();
+    handlers << QObject::connect(deadline, &QTimer::timeout, r, [r, outcome] {
+        outcome->timedOut = true;
+        r->abort();
     });
-    deadline.start(limits.totalTimeoutMs);
-    co_await reply;
-    deadline.stop();
-    reply->deleteLater();
+    deadline->start(limits.totalTimeoutMs);
+    // Resumed from the event loop, never inside the reply's own emission.
+    if (!r->isFinished())
+        co_await base::signalWithin(r, &QNetworkReply::finished, std::nullopt);
+    if (!reply) {
+        qWarning().noquote() << "asset download ended without an answer:" << url;
+        co_return std::nullopt;
+    }
+    deadline->stop();
 
-    if (tooLarge) {
+    if (outcome->tooLarge) {
         qWarning().noquote() << "asset download over" << limits.maxBytes << "bytes, dropped:" << url;
         co_return std::nullopt;
     }
-    if (timedOut) {
+    if (outcome->timedOut) {
         qWarning().noquote() << "asset download timed out:" << url;
         co_return std::nullopt;
     }

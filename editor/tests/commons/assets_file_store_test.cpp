@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,12 +18,13 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
 
 namespace editor::test {
 namespace {
@@ -42,11 +44,24 @@ public:
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     const QByteArray request = socket->readAll();
                     const QByteArray path = request.split(' ').value(1);
+                    if (resets.contains(path)) {
+                        // Linger 0: the close sends a reset, not a FIN.
+                        const linger hard{1, 0};
+                        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                        socket->abort();
+                        return;
+                    }
                     if (!answers.contains(path))
                         return;
-                    socket->write(answers.value(path));
-                    if (!keepOpen.contains(path))
-                        socket->disconnectFromHost();
+                    const auto reply = [this, socket, path] {
+                        socket->write(answers.value(path));
+                        if (!keepOpen.contains(path))
+                            socket->disconnectFromHost();
+                    };
+                    if (delays.contains(path))
+                        QTimer::singleShot(delays.value(path), socket, reply);
+                    else
+                        reply();
                 });
             }
         });
@@ -68,6 +83,8 @@ public:
     QTcpServer server;
     QHash<QByteArray, QByteArray> answers;
     QSet<QByteArray> keepOpen;
+    QSet<QByteArray> resets;
+    QHash<QByteArray, int> delays;
 };
 
 class Store final : public ZoltFileAssetsImporter
@@ -173,6 +190,46 @@ TEST_F(AssetFiles, AnAnswerThatNeverEndsTimesOut)
     EXPECT_FALSE(wait(store.downloadFile(web.url("/slow.png"))));
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(downloads().isEmpty());
+}
+
+struct BadAnswerCase
+{
+    const char *name;
+    const char *path; // on the loopback server; a full URL when it has a scheme
+};
+
+// The time-out aborts the reply from inside Qt's own timer, a reset or an
+// unknown host ends it from inside the socket's handlers: the download gives
+// up, keeps no file, and what it leaves behind goes without touching freed
+// memory while the event loop runs on.
+TEST_F(AssetFiles, ADownloadThatEndsBadlyGivesNothingAndLeavesNothingBehind)
+{
+    store.limits.connectTimeoutMs = 300;
+    web.answer("/late.png", "200 OK", "Content-Type: image/png\r\n", png);
+    web.delays.insert("/late.png", 900);
+    web.resets.insert("/reset.png");
+    const BadAnswerCase cases[] = {
+        {"answers after the time-out", "/late.png"},
+        {"resets the connection", "/reset.png"},
+        {"host does not resolve", "http://badge.invalid/status.svg"},
+    };
+    for (const BadAnswerCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString url = QString::fromLatin1(c.path).startsWith(u'/') ? web.url(QString::fromLatin1(c.path))
+                                                                         : QString::fromLatin1(c.path);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(wait(store.downloadFile(url), std::chrono::seconds(20)));
+        EXPECT_LT(clock.elapsed(), 15000);
+        QElapsedTimer after;
+        after.start();
+        while (after.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_TRUE(downloads().isEmpty());
+    }
+    // The store still downloads afterwards.
+    web.answer("/fine.png", "200 OK", "", png);
+    EXPECT_TRUE(wait(store.downloadFile(web.url("/fine.png"))));
 }
 
 TEST_F(AssetFiles, AssetFilePathKeepsNamesInsideTheAssetFolder)

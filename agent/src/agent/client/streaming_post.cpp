@@ -4,11 +4,12 @@
 #include "agent/src/agent/client/request_log.h"
 #include "agent/src/agent/client/sse_parser.h"
 #include "agent/src/jsonrpc/json_rpc_message.h"
-
-#include <qcoro/qcoronetworkreply.h>
+#include "base/signal_within.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -74,30 +75,48 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
     if (abort.isAborted())
         throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
 
-    std::unique_ptr<QNetworkReply> reply(network->post(request, body));
-    abort.attach(reply.get());
+    // The reply and its timers are never deleted from this frame: a time-out
+    // aborts the reply from inside the timer's emission, and the manager may go
+    // first and take the reply with it. Handlers are cut, then deleteLater.
+    QPointer<QNetworkReply> reply = network->post(request, body);
+    QNetworkReply *r = reply.data();
+    abort.attach(r);
     auto expiry = std::make_shared<Expiry>(Expiry::none);
-    QTimer idle;
-    idle.setSingleShot(true);
-    QTimer whole;
-    whole.setSingleShot(true);
-    const auto expire = [expiry, r = reply.get()](Expiry why) {
+    auto *idle = new QTimer(r);
+    idle->setSingleShot(true);
+    auto *whole = new QTimer(r);
+    whole->setSingleShot(true);
+    QList<QMetaObject::Connection> handlers;
+    const auto release = qScopeGuard([&handlers, reply, idle, whole, &abort] {
+        for (const QMetaObject::Connection &handler : handlers)
+            QObject::disconnect(handler);
+        abort.detach();
+        if (!reply)
+            return;
+        idle->stop();
+        whole->stop();
+        if (reply->isRunning())
+            reply->abort();
+        reply->deleteLater();
+    });
+    const auto expire = [expiry, r](Expiry why) {
         if (*expiry == Expiry::none && r->isRunning()) {
             *expiry = why;
             r->abort();
         }
     };
-    QObject::connect(&idle, &QTimer::timeout, reply.get(), [expire] { expire(Expiry::idle); });
-    QObject::connect(&whole, &QTimer::timeout, reply.get(), [expire] { expire(Expiry::whole); });
+    handlers << QObject::connect(idle, &QTimer::timeout, r, [expire] { expire(Expiry::idle); });
+    handlers << QObject::connect(whole, &QTimer::timeout, r, [expire] { expire(Expiry::whole); });
+    const int idleMs = int(std::min<qint64>(idleTimeoutMs, std::numeric_limits<int>::max()));
     if (idleTimeoutMs > 0)
-        idle.start(int(std::min<qint64>(idleTimeoutMs, std::numeric_limits<int>::max())));
+        idle->start(idleMs);
     if (requestTimeoutMs && *requestTimeoutMs > 0)
-        whole.start(int(std::min<qint64>(*requestTimeoutMs, std::numeric_limits<int>::max())));
-    const auto stillActive = [&idle, this] {
-        if (idle.isActive())
-            idle.start(int(std::min<qint64>(idleTimeoutMs, std::numeric_limits<int>::max())));
+        whole->start(int(std::min<qint64>(*requestTimeoutMs, std::numeric_limits<int>::max())));
+    const auto stillActive = [idle, idleMs] {
+        if (idle->isActive())
+            idle->start(idleMs);
     };
-    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), stillActive);
+    handlers << QObject::connect(r, &QNetworkReply::uploadProgress, r, stillActive);
 
     auto pending = std::make_shared<QByteArray>();
     auto errorBody = std::make_shared<QByteArray>();
@@ -113,7 +132,7 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
         }
         onLine(line);
     };
-    const auto consume = [=, r = reply.get()] {
+    const auto consume = [=] {
         if (!r->isOpen())
             return; // an aborted reply has nothing more to read
         const QByteArray chunk = r->readAll();
@@ -130,13 +149,17 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
             deliver(pending->mid(start, nl - start));
         pending->remove(0, start);
     };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&stillActive, consume] {
+    handlers << QObject::connect(r, &QNetworkReply::readyRead, r, [stillActive, consume] {
         stillActive();
         consume();
     });
-    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
-    idle.stop();
-    whole.stop();
+    // Resumed from the event loop, never inside the reply's own emission.
+    if (!r->isFinished())
+        co_await base::signalWithin(r, &QNetworkReply::finished, std::nullopt);
+    if (!reply)
+        throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
+    idle->stop();
+    whole->stop();
     abort.detach();
     consume();
 
@@ -148,9 +171,9 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
     if (*expiry == Expiry::whole)
         throw HttpClientError(HttpClientError::Kind::receiveTimeout,
                               QStringLiteral("请求超时: 超过 %1 秒仍未完成").arg(*requestTimeoutMs / 1000.0));
-    if (reply->error() != QNetworkReply::NoError || !isSuccess(reply.get()))
-        throw HttpClientError::fromReply(reply.get(), *errorBody, secret);
-    if (const auto declared = shortfall(reply.get(), *received)) {
+    if (reply->error() != QNetworkReply::NoError || !isSuccess(r))
+        throw HttpClientError::fromReply(r, *errorBody, secret);
+    if (const auto declared = shortfall(r, *received)) {
         const QString inner = QStringLiteral("connection closed prematurely: body ended after %1 of %2 bytes")
                                   .arg(*received)
                                   .arg(*declared);
@@ -169,8 +192,8 @@ QCoro::Task<void> StreamingPost::runEvents(LineSink onData, AbortHandle abort) c
     SseParser parser;
     co_await run(
         [&](const QByteArray &line) {
-            if (auto data = parser.line(line))
-                onData(*data);
+        if (auto data = parser.line(line))
+            onData(*data);
         },
         abort);
     if (auto last = parser.line({}))

@@ -29,11 +29,11 @@ QCoro::Task<qint64> MessageReadState::getMinSeq(QString employeeId)
 {
     // The state may go with its agent while a query runs: nothing of it is read after a wait.
     const QString deviceId = _deviceId;
-    DatabaseManager &db = DatabaseManager::getInstance(deviceId);
-    const qint64 live = co_await MessageStore(db).getMinSeqForEmployee(employeeId, deviceId);
+    const auto db = [&]() -> DatabaseManager & { return DatabaseManager::getInstance(deviceId); };
+    const qint64 live = co_await MessageStore(db()).getMinSeqForEmployee(employeeId, deviceId);
     if (live > 0)
         co_return live;
-    co_return (co_await SyncWatermarkStore(db).getClearSeq(employeeId, deviceId)).value_or(0);
+    co_return (co_await SyncWatermarkStore(db()).getClearSeq(employeeId, deviceId)).value_or(0);
 }
 
 QCoro::Task<QList<AgentMessage>> MessageReadState::getMessagesAfterSeq(QString employeeId, qint64 lastSeq, int limit)

@@ -268,11 +268,13 @@ QCoro::Task<void> DeviceConnectionManager::_connectInternal()
     std::exception_ptr failure;
     bool opened = false;
     try {
-        LanClientServiceImpl &client = LanClientServiceImpl::getInstance(_deviceId, _topic);
-        _lan = &client;
+        const auto client = [&]() -> LanClientServiceImpl & {
+            return LanClientServiceImpl::getInstance(_deviceId, _topic);
+        };
+        _lan = &client();
         if (_clientSettings)
-            client.configure(*_clientSettings);
-        co_await client.connect(_host, quint16(_port));
+            client().configure(*_clientSettings);
+        co_await client().connect(_host, quint16(_port));
         if (!self)
             co_return;
         opened = true;
@@ -282,17 +284,17 @@ QCoro::Task<void> DeviceConnectionManager::_connectInternal()
             _calls->dispose();
         if (_server)
             _server->dispose();
-        _calls = std::make_unique<RemoteCallManager>(client, _deviceId);
-        _server = std::make_unique<RemoteCallServer>(client, _deviceId);
+        _calls = std::make_unique<RemoteCallManager>(client(), _deviceId);
+        _server = std::make_unique<RemoteCallServer>(client(), _deviceId);
         _rpcHandler.registerAll(*_server);
-        _subscription = QObject::connect(&client, &LanClientServiceImpl::messageReceived, this,
+        _subscription = QObject::connect(&client(), &LanClientServiceImpl::messageReceived, this,
                                          &DeviceConnectionManager::_onMessage);
         QObject::disconnect(_chunkSubscription);
-        _chunkSubscription = QObject::connect(&client, &LanClientServiceImpl::binaryChunkReceived, this,
+        _chunkSubscription = QObject::connect(&client(), &LanClientServiceImpl::binaryChunkReceived, this,
                                               &DeviceConnectionManager::binaryChunkReceived);
         _localIp = findLocalIp();
         // Connected means the host accepted the pairing proof, not just that the socket opened.
-        co_await client.waitForRegistration();
+        co_await client().waitForRegistration();
     } catch (...) {
         failure = std::current_exception();
     }

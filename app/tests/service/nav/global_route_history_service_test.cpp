@@ -165,3 +165,32 @@ TEST(PageItem, InitialNamesAndTextForms)
     EXPECT_EQ(item.toString(), "PageItem(key: /note, name: 笔记)");
     EXPECT_EQ(item, (PageItem{"/note", "other", QVariantMap{{"a", 1}}, std::nullopt}));
 }
+
+// A page hands an object (an employee's agent proxy) on to the next page; the
+// object goes while its entry waits in the history. Going back to the entry
+// hands on no object rather than the freed one, and a live one still arrives.
+TEST_F(HistoryTest, AnObjectInAnEntryIsHandedOnOnlyWhileItLives)
+{
+    auto *proxy = new QObject;
+    QObject kept;
+    const auto withObject = [](QObject *object) {
+        return QVariantMap{{QStringLiteral("agentProxy"), QVariant::fromValue(object)},
+                           {QStringLiteral("employeeId"), QStringLiteral("e1")}};
+    };
+    history().push(nullptr, page("/spec-read", withObject(proxy)));
+    history().push(nullptr, page("/spec-edit", withObject(&kept)));
+    history().push(nullptr, page("/other"));
+    delete proxy;
+    history().goBack(nullptr);
+    ASSERT_EQ(navigator.locations.last(), "/spec-edit");
+    EXPECT_EQ(navigator.extras.last().value("agentProxy").value<QObject *>(), &kept);
+    history().goBack(nullptr);
+    ASSERT_EQ(navigator.locations.last(), "/spec-read");
+    const QVariant handed = navigator.extras.last().value("agentProxy");
+    EXPECT_TRUE(handed.canConvert<QObject *>());
+    EXPECT_EQ(handed.value<QObject *>(), nullptr);
+    EXPECT_EQ(navigator.extras.last().value("employeeId").toString(), "e1");
+    // The same entry pushed again is still the same page.
+    history().push(nullptr, page("/spec-read", withObject(nullptr)));
+    EXPECT_EQ(keys(history().backList()), QStringList{});
+}

@@ -17,7 +17,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
 namespace tavrio {
+
+namespace {
+// How long a leaving editor may wait for its first load: 10 s in 20 ms steps.
+constexpr auto kLoadWaitStep = std::chrono::milliseconds(20);
+constexpr int kLoadWaitSteps = 500;
+} // namespace
 
 NoteContentHost::NoteContentHost(QString noteId, QWidget *parent) : QWidget(parent), _noteId(std::move(noteId))
 {
@@ -57,6 +67,9 @@ void NoteContentHost::release()
         leaving->setParent(nullptr);
         content::startDetached([](ZoltMindContentController *c) -> QCoro::Task<void> {
             std::unique_ptr<ZoltMindContentController> owned(c);
+            // Its first load still runs on the provider the controller owns: it ends first.
+            for (int i = 0; i < kLoadWaitSteps && owned->isLoading() && owned->loadError().isEmpty(); ++i)
+                co_await QCoro::sleepFor(kLoadWaitStep);
             co_await owned->onDispose();
         }(leaving), QStringLiteral("保存笔记失败"));
     }
@@ -67,6 +80,8 @@ void NoteContentHost::release()
     leaving->setParent(nullptr);
     content::startDetached([](ZoltRichContentController *c) -> QCoro::Task<void> {
         std::unique_ptr<ZoltRichContentController> owned(c);
+        for (int i = 0; i < kLoadWaitSteps && !owned->editController() && owned->loadError().isEmpty(); ++i)
+            co_await QCoro::sleepFor(kLoadWaitStep);
         co_await owned->onDispose();
     }(leaving), QStringLiteral("保存笔记失败"));
 }

@@ -3,11 +3,13 @@
 #include "agent/src/agent/client/http_client_error.h"
 #include "agent/src/agent/tool/builtin/web_address_guard.h"
 
-#include <qcoro/qcoronetworkreply.h>
+#include "base/signal_within.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -28,19 +30,15 @@ HttpClientError transportFailure(QNetworkReply *reply, bool gotHeaders)
     switch (reply->error()) {
     case QNetworkReply::TimeoutError:
         return HttpClientError(gotHeaders ? Kind::receiveTimeout : Kind::connectionTimeout, reply->errorString());
-    case QNetworkReply::OperationCanceledError:
-        return HttpClientError(Kind::cancel, reply->errorString());
-    case QNetworkReply::SslHandshakeFailedError:
-        return HttpClientError(Kind::badCertificate, reply->errorString());
+    case QNetworkReply::OperationCanceledError: return HttpClientError(Kind::cancel, reply->errorString());
+    case QNetworkReply::SslHandshakeFailedError: return HttpClientError(Kind::badCertificate, reply->errorString());
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::UnknownNetworkError:
-        return HttpClientError(Kind::connectionError, reply->errorString());
-    default:
-        return HttpClientError(Kind::unknown, reply->errorString());
+    case QNetworkReply::UnknownNetworkError: return HttpClientError(Kind::connectionError, reply->errorString());
+    default: return HttpClientError(Kind::unknown, reply->errorString());
     }
 }
 
@@ -54,7 +52,11 @@ WebHttpClient::WebHttpClient(int timeoutMs, Headers defaultHeaders, bool guarded
     _network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-WebHttpClient::~WebHttpClient() = default;
+WebHttpClient::~WebHttpClient()
+{
+    // A request of ours may still be inside one of the manager's emissions.
+    _network.release()->deleteLater();
+}
 
 std::optional<QString> WebHttpClient::schemeRefusal(const QUrl &url)
 {
@@ -77,7 +79,8 @@ QCoro::Task<WebHttpResponse> WebHttpClient::send(QString method, QUrl url, std::
         if (location.isEmpty())
             throw HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(response.status), response.status);
         if (hop >= kMaxRedirects)
-            throw HttpClientError(Kind::unknown, QStringLiteral("Redirect loop detected (more than %1 redirects)").arg(kMaxRedirects));
+            throw HttpClientError(Kind::unknown,
+                                  QStringLiteral("Redirect loop detected (more than %1 redirects)").arg(kMaxRedirects));
         url = url.resolved(QUrl(location));
         if (response.status == 303 && method != QLatin1String("HEAD")) {
             method = QStringLiteral("GET");
@@ -135,17 +138,32 @@ QCoro::Task<WebHttpResponse> WebHttpClient::_once(const QString &method, const Q
     if (body && !hasContentType)
         request.setRawHeader("Content-Type", "application/json");
 
-    std::unique_ptr<QNetworkReply> reply(
-        body ? _network->sendCustomRequest(request, method.toUtf8(), *body) : _network->sendCustomRequest(request, method.toUtf8()));
-    bool gotHeaders = false;
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&gotHeaders] { gotHeaders = true; });
-    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+    // Deleted only later, after our handler is cut: the transfer time-out
+    // aborts the reply from inside Qt's own timer.
+    QPointer<QNetworkReply> reply(body ? _network->sendCustomRequest(request, method.toUtf8(), *body)
+                                       : _network->sendCustomRequest(request, method.toUtf8()));
+    auto gotHeaders = std::make_shared<bool>(false);
+    const QMetaObject::Connection headersSeen = QObject::connect(reply.data(), &QNetworkReply::metaDataChanged,
+                                                                 reply.data(), [gotHeaders] { *gotHeaders = true; });
+    const auto release = qScopeGuard([reply, headersSeen] {
+        QObject::disconnect(headersSeen);
+        if (!reply)
+            return;
+        if (reply->isRunning())
+            reply->abort();
+        reply->deleteLater();
+    });
+    // Resumed from the event loop, never inside the reply's own emission.
+    if (!reply->isFinished())
+        co_await base::signalWithin(reply.data(), &QNetworkReply::finished, std::nullopt);
+    if (!reply)
+        throw HttpClientError(Kind::cancel, QStringLiteral("request aborted"));
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
     const QByteArray raw = reply->readAll();
     if (status == 0)
-        throw transportFailure(reply.get(), gotHeaders);
+        throw transportFailure(reply.data(), *gotHeaders);
     WebHttpResponse response;
     response.status = status;
     for (const auto &[name, value] : reply->rawHeaderPairs())
@@ -155,7 +173,7 @@ QCoro::Task<WebHttpResponse> WebHttpClient::_once(const QString &method, const Q
     if (status < 200 || status >= 300)
         throw HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(status), status, QString::fromUtf8(raw));
     if (reply->error() != QNetworkReply::NoError)
-        throw transportFailure(reply.get(), true);
+        throw transportFailure(reply.data(), true);
     response.body = QString::fromUtf8(raw);
     co_return response;
 }

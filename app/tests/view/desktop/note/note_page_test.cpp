@@ -96,6 +96,35 @@ TEST_F(NotePageTest, TextTypedIntoTheDetailPageIsThereAfterReopening)
     EXPECT_TRUE(reopened.controller()->noteContent()->contains(QStringLiteral("hello world")));
 }
 
+// A page closed before, while and after its note has loaded: each leaving
+// controller waits for its own first load before it goes, so nothing of the
+// load lands on a freed controller and the note stays as it was.
+TEST_F(NotePageTest, APageTornDownAtOnceLeavesItsLoadsHarmless)
+{
+    for (const QString &type : {QString(NoteTypes::kRichText), QStringLiteral("mind")}) {
+        SCOPED_TRACE(type.toStdString());
+        auto note = makeNote(QStringLiteral("甲"), QStringLiteral("[]"));
+        if (type != NoteTypes::kRichText) {
+            note.noteType = type;
+            note.noteContent.reset();
+            wait(NoteServiceImpl::getInstance(spaceId).updateNote(note));
+        }
+        const QString id = note.uuid.toString();
+        for (int i = 0; i < 3; ++i) {
+            auto *page = new NoteContentHost(id);
+            page->resize(900, 640);
+            page->show();
+            if (i > 0)
+                QCoreApplication::processEvents();
+            if (i > 1)
+                waitUntil([&] { return page->controller() || page->mindController(); }, 10000);
+            delete page;
+        }
+        ASSERT_TRUE(settleDetached());
+        EXPECT_TRUE(stored(id));
+    }
+}
+
 TEST_F(NotePageTest, AnEditCachesMarkdownPreviewAndTags)
 {
     const auto note = makeNote(QStringLiteral("预览"),

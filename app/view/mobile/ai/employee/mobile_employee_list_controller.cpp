@@ -40,7 +40,8 @@ MobileEmployeeListController *MobileEmployeeListController::fromExtra(const QVar
     QVariant value = extra;
     if (extra.typeId() == QMetaType::QVariantMap)
         value = extra.toMap().value(QStringLiteral("controller"));
-    if (value.typeId() != QMetaType::QObjectStar)
+    // The page history keeps objects weakly (a QPointer) in what it hands on.
+    if (value.typeId() != QMetaType::QObjectStar && !value.canConvert<QObject *>())
         return nullptr;
     QObject *object = value.value<QObject *>();
     if (!object || !liveControllers().contains(object))

@@ -1,0 +1,149 @@
+#include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/file/zolt_file_service_impl.h"
+#include "app/tests/service/content/content_test_fixture.h"
+#include "base/testing/wait.h"
+#include "editor/block/element/pryx_image_element.h"
+#include "editor/block/element/pryx_text_element.h"
+#include "editor/commons/util/markdown/markdown.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+// How the image host of a Markdown file behaves.
+enum class Host { answersLate, resets, doesNotResolve };
+
+QByteArray pngBytes()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A loopback image host: "/ok.png" answers at once, "/late.png" after 2.5 s
+// (past the download's 1 s time-out), "/reset.png" resets the connection.
+class ImageHost
+{
+public:
+    ImageHost()
+    {
+        _server.listen(QHostAddress::LocalHost);
+        QObject::connect(&_server, &QTcpServer::newConnection, &_server, [this] {
+            while (QTcpSocket *socket = _server.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+        });
+    }
+
+    QString url(const char *path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(_server.serverPort()).arg(QLatin1String(path));
+    }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        const QByteArray path = socket->readAll().split(' ').value(1);
+        if (path == "/reset.png") {
+            const linger hard{1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            socket->abort();
+            return;
+        }
+        const auto send = [this, socket] {
+            socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: image/png\r\nContent-Length: "
+                          + QByteArray::number(_png.size()) + "\r\n\r\n" + _png);
+            socket->disconnectFromHost();
+        };
+        if (path == "/late.png")
+            QTimer::singleShot(2500, socket, send);
+        else
+            send();
+    }
+
+    QTcpServer _server;
+    const QByteArray _png = pngBytes();
+};
+
+struct HostCase
+{
+    const char *name;
+    Host host;
+};
+
+class MarkdownWebImages : public ContentTest, public ::testing::WithParamInterface<HostCase>
+{
+protected:
+    QString badImage() const
+    {
+        switch (GetParam().host) {
+        case Host::answersLate: return images.url("/late.png");
+        case Host::resets: return images.url("/reset.png");
+        case Host::doesNotResolve: break;
+        }
+        return QStringLiteral("https://badge.invalid/build/status.svg");
+    }
+
+    ImageHost images;
+};
+
+// The import of a README whose images come from the web: a good image becomes
+// a recorded asset of the space, the bad one is left out, the text stays, and
+// what the failed download leaves behind goes while the event loop runs on.
+TEST_P(MarkdownWebImages, TheImportFinishesWithTheImagesItCouldFetch)
+{
+    const QString markdown =
+        QStringLiteral("# 说明\n\n![好](%1)\n\n![坏](%2)\n\n正文一段\n").arg(images.url("/ok.png"), badImage());
+    ZoltWebAssetsFileManager assets(spaceId);
+    QElapsedTimer clock;
+    clock.start();
+    const auto elements = wait(editor::parseMarkdown(assets, markdown, home.path()), std::chrono::seconds(40));
+    EXPECT_LT(clock.elapsed(), 30000);
+
+    QStringList texts;
+    std::vector<std::shared_ptr<editor::PryxImageElement>> pictures;
+    for (const auto &element : elements) {
+        if (auto image = std::dynamic_pointer_cast<editor::PryxImageElement>(element))
+            pictures.push_back(image);
+        else if (auto text = std::dynamic_pointer_cast<editor::PryxTextElement>(element))
+            texts << text->getText();
+    }
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures.front()->width, 4);
+    EXPECT_EQ(pictures.front()->height, 3);
+    EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("正文一段"))) << texts.join(u'|').toStdString();
+    const auto record = wait(ZoltFileServiceImpl::getInstance(spaceId).queryFile(pictures.front()->id));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->path, pictures.front()->file);
+
+    // The late answer arrives after the time-out; the aborted reply and its
+    // manager go with the event loop.
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, MarkdownWebImages,
+                         ::testing::Values(HostCase{"answersLate", Host::answersLate}, HostCase{"resets", Host::resets},
+                                           HostCase{"doesNotResolve", Host::doesNotResolve}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tavrio::test

@@ -48,6 +48,8 @@ public:
     virtual bool isInitialized() const = 0;
     virtual ConnectionState connectionState() const = 0;
     virtual QString deviceId() const = 0;
+    // This device's name as the LAN knows it, when one was given.
+    virtual std::optional<QString> deviceName() const { return std::nullopt; }
     // The space's LAN client settings exist and are enabled.
     virtual bool isLanClientEnabled() const = 0;
     virtual std::optional<bool> isEmployeeOnline(const QString &employeeId) const = 0;

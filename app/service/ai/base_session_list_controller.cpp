@@ -76,6 +76,7 @@ void BaseSessionListController::onInit()
     checkLanConfigured();
     _startDetached(refresh());
     subscribeSessionChanges();
+    subscribeEmployeeChanges();
     subscribeAgentEvents();
     subscribeDeviceEvents();
     subscribeNotificationHub();
@@ -86,12 +87,14 @@ void BaseSessionListController::onInit()
 void BaseSessionListController::onDispose()
 {
     for (QMetaObject::Connection *c :
-         {&_sessionSub, &_agentSub, &_dataSyncSub, &_deviceSub, &_onlineSub, &_connectionSub})
+         {&_sessionSub, &_agentSub, &_dataSyncSub, &_deviceSub, &_onlineSub, &_connectionSub, &_employeeSub})
         QObject::disconnect(*c);
     _hubSub.cancel();
     _unreadSub.cancel();
     _timers.cancel(_reloadTimer);
     _timers.cancel(_viewTimer);
+    _timers.cancel(_employeeTimer);
+    _employeeTimer = 0;
     for (int id : std::as_const(_holdTimers))
         _timers.cancel(id);
     _reloadTimer = _viewTimer = 0;
@@ -553,6 +556,27 @@ void BaseSessionListController::subscribeSessionChanges()
                            [this](const AIDeviceClient::DataSync &e) {
         if (!e.changedSessionIds.isEmpty() || !e.changedEmployeeIds.isEmpty())
             _startDetached(refresh());
+    });
+}
+
+void BaseSessionListController::subscribeEmployeeChanges()
+{
+    QObject::disconnect(_employeeSub);
+    if (!_client)
+        return;
+    _employeeSub = connect(_client.data(), &AIDeviceClient::employeeChanged, this,
+                           [this] { _debouncedEmployeeReload(); });
+}
+
+void BaseSessionListController::_debouncedEmployeeReload()
+{
+    _timers.cancel(_employeeTimer);
+    QPointer<BaseSessionListController> self(this);
+    _employeeTimer = _timers.startSingleShot(kViewDebounceMs, [self] {
+        if (!self)
+            return;
+        self->_employeeTimer = 0;
+        self->_startDetached(self->localRefreshOnly());
     });
 }
 

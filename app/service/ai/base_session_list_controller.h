@@ -60,6 +60,9 @@ public:
     void subscribeDeviceEvents();
     void subscribeAgentEvents();
     void subscribeSessionChanges();
+    // A created, edited or removed employee reloads the employees, so a
+    // new-session picker opened now lists what the team page lists.
+    void subscribeEmployeeChanges();
 
     QList<ChatSession> sessions;
     QList<agent::AiEmployeeEntity> employees;
@@ -105,9 +108,12 @@ private:
 
     QPointer<AIDeviceClient> _client;
     SyncTimers &_timers;
-    QMetaObject::Connection _sessionSub, _agentSub, _dataSyncSub, _deviceSub, _onlineSub, _connectionSub;
+    QMetaObject::Connection _sessionSub, _agentSub, _dataSyncSub, _deviceSub, _onlineSub, _connectionSub, _employeeSub;
     agent::AgentNotificationSubscription _hubSub, _unreadSub;
+    void _debouncedEmployeeReload();
+
     int _reloadTimer = 0;
+    int _employeeTimer = 0;
     int _viewTimer = 0;
     QList<int> _holdTimers;
 };

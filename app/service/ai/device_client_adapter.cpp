@@ -94,6 +94,12 @@ QString DeviceClientAdapter::deviceId() const
     return _client.deviceId;
 }
 
+std::optional<QString> DeviceClientAdapter::deviceName() const
+{
+    const std::optional<QString> &name = _client.deviceName();
+    return name && !name->trimmed().isEmpty() ? name : std::nullopt;
+}
+
 bool DeviceClientAdapter::isLanClientEnabled() const
 {
     const auto settings = LanConfigService().loadClientConfig(_client.deviceId);

@@ -30,6 +30,7 @@ public:
     bool isInitialized() const override;
     ConnectionState connectionState() const override;
     QString deviceId() const override;
+    std::optional<QString> deviceName() const override;
     bool isLanClientEnabled() const override;
     std::optional<bool> isEmployeeOnline(const QString &employeeId) const override;
     agent::AgentNotificationHub *notificationHub() override;

@@ -268,6 +268,14 @@ void ChatInputEditor::showEvent(QShowEvent *event)
         initEditor();
 }
 
+void ChatInputEditor::focusInput()
+{
+    if (!_editor)
+        initEditor();
+    if (_surface)
+        _surface->setFocus(Qt::OtherFocusReason);
+}
+
 void ChatInputEditor::initEditor()
 {
     _doc = std::make_shared<crdt::YDoc>();

@@ -51,6 +51,9 @@ public:
     // real ones gets none.
     void setSelectors(ChatModelSelector *models, ChatProjectSelector *projects);
 
+    // Gives the keyboard focus to the text area, building it first if needed.
+    void focusInput();
+
     bool isSending() const { return _isSending; }
     bool isReady() const { return _editor != nullptr; }
     bool canSend() const;

@@ -11,11 +11,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavrio {
@@ -107,6 +111,9 @@ AudioMessageCard::AudioMessageCard(QString filePath, QString fileName, qint64 fi
     _slider = new QSlider(Qt::Horizontal, this);
     _slider->setRange(0, kSliderSteps);
     _slider->setAccessibleName(QStringLiteral("播放进度"));
+    // A press anywhere on the slider puts the handle there and its release
+    // seeks there, with or without a drag in between.
+    _slider->installEventFilter(this);
     connect(_slider, &QSlider::sliderPressed, this, [this] { _isDragging = true; });
     connect(_slider, &QSlider::sliderMoved, this, &AudioMessageCard::_sliderMoved);
     connect(_slider, &QSlider::sliderReleased, this, &AudioMessageCard::_seekTo);
@@ -176,6 +183,32 @@ void AudioMessageCard::stop()
     _player->stop();
     _positionMs = 0;
     _refresh();
+}
+
+bool AudioMessageCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != _slider)
+        return QWidget::eventFilter(watched, event);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        QStyleOptionSlider option;
+        option.initFrom(_slider);
+        option.orientation = _slider->orientation();
+        option.minimum = _slider->minimum();
+        option.maximum = _slider->maximum();
+        option.sliderPosition = _slider->sliderPosition();
+        const QRect handle = _slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
+                                                              _slider);
+        const int span = std::max(1, _slider->width() - handle.width());
+        const int x = int(mouse->position().x()) - handle.width() / 2;
+        const int value = QStyle::sliderValueFromPosition(_slider->minimum(), _slider->maximum(), x, span);
+        // With the handle under the pointer the slider takes the press as the
+        // start of a drag, and its release seeks to this value.
+        _slider->setSliderPosition(value);
+        _sliderMoved(value);
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AudioMessageCard::_sliderMoved(int value)

@@ -9,11 +9,17 @@
 #include "app/widgets/ai/function_result_renderers/result_text_dialog.h"
 #include "app/widgets/desktop/desktop_panel.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace tavrio {
 
@@ -53,6 +59,37 @@ private:
     int _maxHeight;
 };
 QWidget *itemBlock(const ResultBodyItem &item, const ToolCallColors &colors, QWidget *parent);
+
+// A click on a long output box opens the full output; a drag that selects text
+// does not.
+class TapOpens final : public QObject
+{
+public:
+    TapOpens(std::function<void()> open, QObject *parent) : QObject(parent), _open(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton)
+                _pressAt = mouse->globalPosition().toPoint();
+        } else if (event->type() == QEvent::MouseButtonRelease && _pressAt) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint moved = mouse->globalPosition().toPoint() - *std::exchange(_pressAt, std::nullopt);
+            const auto *label = qobject_cast<QLabel *>(watched);
+            if (mouse->button() == Qt::LeftButton && moved.manhattanLength() < QApplication::startDragDistance()
+                && !(label && label->hasSelectedText()))
+                QMetaObject::invokeMethod(
+                    this, [this] { _open(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> _open;
+    std::optional<QPoint> _pressAt;
+};
 
 QFont textFont(const QWidget *widget, int px, QFont::Weight weight = QFont::Normal)
 {
@@ -279,6 +316,12 @@ QWidget *outputBlock(const ResultBodyItem &item, const ToolCallColors &colors, Q
         QObject::connect(link, &QAbstractButton::clicked, column,
                          [column, options] { ResultTextDialog::open(column, options); });
         layout->addWidget(link, 0, Qt::AlignLeft);
+        auto *tap = new TapOpens([column, options] { ResultTextDialog::open(column, options); }, box);
+        for (QObject *target :
+             {static_cast<QObject *>(box), static_cast<QObject *>(scroll->viewport()), static_cast<QObject *>(text)})
+            target->installEventFilter(tap);
+        box->setCursor(Qt::PointingHandCursor);
+        text->setCursor(Qt::PointingHandCursor);
     }
     return column;
 }

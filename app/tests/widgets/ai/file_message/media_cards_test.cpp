@@ -61,6 +61,17 @@ TEST_F(MediaCardsTest, AnHourLongRecordingShowsItsHours)
     emit card.slider()->sliderReleased();
     EXPECT_FALSE(card.isDragging());
     EXPECT_EQ(card.positionMs(), card.durationMs() / 2);
+
+    // A press and release without a move seeks to where it was pressed.
+    QSlider *slider = card.slider();
+    const QPoint at(slider->width() * 3 / 4, slider->height() / 2);
+    QTest::mousePress(slider, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(card.isDragging());
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, at);
+    EXPECT_FALSE(card.isDragging());
+    const double share = double(card.positionMs()) / double(card.durationMs());
+    EXPECT_NEAR(share, 0.75, 0.05);
+    EXPECT_NEAR(slider->value(), 750, 50);
 }
 
 TEST_F(MediaCardsTest, VideoLengthsReadMinutesUnderAnHourAndHoursFromOne)

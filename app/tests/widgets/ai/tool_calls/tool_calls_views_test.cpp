@@ -356,6 +356,26 @@ TEST_P(ToolCallViews, RenderModelKindsAndTheirControls)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), output);
     findNamed<QAbstractButton>(host, "resultTextDialogClose")->click();
     EXPECT_TRUE(waitUntil([&] { return !host->isVisible(); }, 3000));
+
+    // A tap on the long output box opens the same dialog.
+    QLabel *outputText = nullptr;
+    for (auto *t : card->findChildren<QLabel *>(QStringLiteral("outputText")))
+        if (t->text() == output)
+            outputText = t;
+    ASSERT_NE(outputText, nullptr);
+    QTest::mouseClick(outputText, Qt::LeftButton, {}, QPoint(20, 10));
+    DesktopDialogHost *again = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<DesktopDialogHost *>(w); d && d->isVisible())
+                again = d;
+        return again != nullptr;
+        },
+        3000));
+    EXPECT_EQ(findNamed<QLabel>(again, "resultTextDialogBody")->text(), output);
+    findNamed<QAbstractButton>(again, "resultTextDialogClose")->click();
+    EXPECT_TRUE(waitUntil([&] { return !again->isVisible(); }, 3000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Brightness, ToolCallViews, ::testing::Bool(),

@@ -27,7 +27,9 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -347,6 +349,13 @@ void MobileAiChatPage::build()
     _list = new MobileChatListView(
         [self](const MobileChatListItem &item) -> QWidget * { return self ? self->_factory->build(item) : nullptr; });
     _list->setObjectName(QStringLiteral("list"));
+    // Reading back through the chat puts the keyboard away.
+    connect(_list, &MobileChatListView::dragStarted, this, [self] {
+        if (!self || !self->_input || !self->_input->hasFocus())
+            return;
+        self->_input->clearFocus();
+        QGuiApplication::inputMethod()->hide();
+    });
     currentPalettePainted(_list->viewport(), _palette.background);
     _list->viewport()->setAutoFillBackground(true);
     _body->addWidget(loading);

@@ -1,10 +1,13 @@
 #include "app/view/mobile/ai/chat/mobile_chat_list_view.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QTouchEvent>
 
 namespace tavrio::mobile {
 
@@ -213,6 +216,43 @@ void MobileChatListView::resizeEvent(QResizeEvent *event)
     _estimates.clear();
     _contentHeight = -1;
     relayoutSoon();
+}
+
+bool MobileChatListView::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: _pressAt = static_cast<QMouseEvent *>(event)->globalPosition().toPoint(); break;
+    case QEvent::TouchBegin: {
+        const auto *touch = static_cast<QTouchEvent *>(event);
+        if (!touch->points().isEmpty())
+            _pressAt = touch->points().first().globalPosition().toPoint();
+        break;
+    }
+    case QEvent::MouseMove:
+    case QEvent::TouchUpdate: {
+        if (!_pressAt)
+            break;
+        QPoint at;
+        if (event->type() == QEvent::MouseMove) {
+            at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        } else {
+            const auto *touch = static_cast<QTouchEvent *>(event);
+            if (touch->points().isEmpty())
+                break;
+            at = touch->points().first().globalPosition().toPoint();
+        }
+        if ((at - *_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+            _pressAt.reset();
+            Q_EMIT dragStarted();
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: _pressAt.reset(); break;
+    default: break;
+    }
+    return QListView::viewportEvent(event);
 }
 
 bool MobileChatListView::eventFilter(QObject *watched, QEvent *event)

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 namespace tavrio::mobile {
 
@@ -47,7 +48,12 @@ public:
     // Builds and places what the band needs now (also run after each layout and scroll).
     void syncHostedWidgets();
 
+Q_SIGNALS:
+    // A finger or the mouse started dragging the list (once per press).
+    void dragStarted();
+
 protected:
+    bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
@@ -77,6 +83,7 @@ private:
     bool _restoring = false;
     bool _syncing = false;
     bool _layoutQueued = false;
+    std::optional<QPoint> _pressAt;
 };
 
 } // namespace tavrio::mobile

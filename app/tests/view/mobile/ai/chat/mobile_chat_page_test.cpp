@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
@@ -426,6 +427,32 @@ TEST_F(MobileChatPageTest, OnlyRowsNearTheViewportAreBuiltAndKeysKeepTheirWidget
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(kept.isNull());
     EXPECT_TRUE(list->hostedWidget(MobileChatListItem::kKeyPrefix + "user:m0:"));
+}
+
+TEST_F(MobileChatPageTest, DraggingTheMessageListPutsTheKeyboardAway)
+{
+    openPage();
+    GroupedMessages g;
+    for (int i = 0; i < 60; ++i)
+        g.groups << MessageGroup(msg(QStringLiteral("m%1").arg(i), ChatMessageRole::user, ChatMessageType::text,
+                                     QStringLiteral("第 %1 条消息").arg(i)),
+                                 MessageGroupType::user);
+    chat().groupedMessages = g;
+    refresh();
+    QPlainTextEdit *input = page->input();
+    input->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return input->hasFocus(); }, 3000));
+    QWidget *viewport = page->list()->viewport();
+    static QPointingDevice *finger = QTest::createTouchDevice();
+    const QPoint from = viewport->rect().center();
+    // A tap is no drag: the keyboard stays.
+    QTest::touchEvent(viewport, finger).press(0, from, viewport);
+    QTest::touchEvent(viewport, finger).release(0, from, viewport);
+    EXPECT_TRUE(input->hasFocus());
+    QTest::touchEvent(viewport, finger).press(0, from, viewport);
+    QTest::touchEvent(viewport, finger).move(0, from + QPoint(0, 60), viewport);
+    QTest::touchEvent(viewport, finger).release(0, from + QPoint(0, 60), viewport);
+    EXPECT_FALSE(input->hasFocus());
 }
 
 TEST_F(MobileChatPageTest, TheHeaderFollowsTheRecordTheDeviceAndTheTokens)

@@ -4,10 +4,10 @@
 #include "app/service/ai/ai_config_service.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
-#include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_edit_field.h"
 #include "app/view/mobile/ai/employee/detail/config/mobile_bind_device_dialog.h"
 #include "app/view/mobile/ai/employee/detail/config/mobile_employee_config_controller.h"
 #include "app/view/mobile/ai/employee/detail/config/mobile_employee_config_view.h"
+#include "app/view/mobile/ai/employee/detail/config/mobile_inline_edit_field.h"
 #include "app/view/mobile/ai/employee/detail/mobile_employee_detail_page.h"
 #include "app/view/mobile/ai/employee/mobile_employee_texts.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
@@ -20,6 +20,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,11 +55,15 @@ protected:
     {
         return base::test::wait(agent::SessionManagerImpl::getInstance(a).getSession(kId));
     }
-    // Clicks the field, types and presses its check mark, as a user does.
-    void edit(InlineEditField *field, const QString &text)
+    // Taps the field with a finger, types and presses its check mark, as a
+    // user does on a phone.
+    void edit(mobile::InlineEditField *field, const QString &text)
     {
         ASSERT_TRUE(field);
-        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        static QPointingDevice *finger = QTest::createTouchDevice();
+        const QPoint at = field->mapTo(field->window(), field->rect().center());
+        QTest::touchEvent(field->window(), finger).press(0, at, field->window());
+        QTest::touchEvent(field->window(), finger).release(0, at, field->window());
         settle();
         ASSERT_TRUE(field->isEditing());
         QWidget *editor = field->editor();
@@ -166,6 +171,15 @@ TEST_F(MobileEmployeeDetailTest, FieldEditsStoreAndClearingClears)
         png(QStringLiteral("mobile_employee_detail_config"), dark);
     }
     useTheme(false);
+    // On a touch screen the pencil always shows; an empty value sits in an outlined box.
+    for (mobile::InlineEditField *field :
+         {configView()->nameField(), configView()->descriptionField(), configView()->promptField()}) {
+        SCOPED_TRACE(field->accessibleName().toStdString());
+        EXPECT_TRUE(field->rect().contains(field->pencilRect().toRect())) << "pencil inside the field";
+        EXPECT_EQ(field->showsOutline(), field->value().isEmpty());
+    }
+    EXPECT_TRUE(configView()->promptField()->showsOutline());
+    EXPECT_EQ(configView()->promptField()->displayText(), QStringLiteral("点击编辑系统提示词"));
     struct Case
     {
         const char *field;
@@ -190,10 +204,10 @@ TEST_F(MobileEmployeeDetailTest, FieldEditsStoreAndClearingClears)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.text.toStdString());
         const int before = int(toasts().size());
-        InlineEditField *field = QLatin1String(c.field) == QLatin1String("name") ? configView()->nameField()
-                                 : QLatin1String(c.field) == QLatin1String("description")
-                                     ? configView()->descriptionField()
-                                     : configView()->promptField();
+        mobile::InlineEditField *field = QLatin1String(c.field) == QLatin1String("name") ? configView()->nameField()
+                                         : QLatin1String(c.field) == QLatin1String("description")
+                                             ? configView()->descriptionField()
+                                             : configView()->promptField();
         edit(field, c.text);
         ASSERT_TRUE(waitFor([&] { return toasts().size() > before; }));
         EXPECT_EQ(toasts().last(), c.toast);

@@ -2,9 +2,9 @@
 
 #include "app/service/ai/employee_permission_config.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
-#include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_edit_field.h"
 #include "app/view/desktop/ai/employee/employee_tab/permission/permission_mode_chip.h"
 #include "app/view/mobile/ai/employee/detail/config/mobile_employee_config_view.h"
+#include "app/view/mobile/ai/employee/detail/config/mobile_inline_edit_field.h"
 #include "app/view/mobile/ai/employee/detail/mobile_employee_detail_page.h"
 #include "app/view/mobile/ai/employee/detail/permission/mobile_employee_permission_controller.h"
 #include "app/view/mobile/ai/employee/detail/permission/mobile_employee_permission_view.h"
@@ -14,6 +14,7 @@
 #include "app/view/mobile/ai/employee/mobile_employee_texts.h"
 #include "app/view/mobile/ai/employee/mobile_employee_tile.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
+#include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_surface_card.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
@@ -164,9 +165,9 @@ TEST_F(MobileEmployeePermissionTest, ARuleBeingStoredSurvivesTheDetailPageReload
     MobileEmployeeInfoController info(kId, false);
     base::test::wait(info.loadEmployeeData(kId));
     mobile::EmployeePermissionController &tab = *info.permissionController();
-    QCoro::Task<void> adding = tab.addWhitelistRule(
-        {"command_execute", QStringLiteral("command"), "ls", PermissionRuleMode::exact,
-         base::DateTime::now(base::Clock::current())});
+    QCoro::Task<void> adding = tab.addWhitelistRule({"command_execute", QStringLiteral("command"), "ls",
+                                                     PermissionRuleMode::exact,
+                                                     base::DateTime::now(base::Clock::current())});
     // The page's own load finishing now hands the tab the record read before the change.
     tab.loadPermissions();
     base::test::wait(std::move(adding));
@@ -198,7 +199,7 @@ TEST_F(MobileEmployeePermissionTest, ACreatedEmployeeGetsItsPromptAndARuleAsAUse
 
     // The prompt, typed into its field.
     auto *config = qobject_cast<mobile::EmployeeConfigView *>(detail->tabView(MobileEmployeeInfoController::configTab));
-    InlineEditField *prompt = config->promptField();
+    mobile::InlineEditField *prompt = config->promptField();
     QTest::mouseClick(prompt, Qt::LeftButton, {}, prompt->rect().center());
     settle();
     typeInto(prompt->editor(), QStringLiteral("只在 /srv 下工作"));

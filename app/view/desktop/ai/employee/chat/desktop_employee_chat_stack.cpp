@@ -3,11 +3,13 @@
 #include "app/view/desktop/ai/employee/chat/chat_input_section.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
+#include "app/widgets/ai/chat_input/chat_input_editor.h"
 
 #include <QEvent>
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace tavrio {
 
@@ -123,6 +125,19 @@ void DesktopEmployeeChatStack::placeInput()
 {
     const int h = _input->heightForWidth(width());
     _input->setGeometry(0, height() - h, width(), h);
+}
+
+void DesktopEmployeeChatStack::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(_focusedOnce, true))
+        return;
+    // An opened conversation is typed into at once.
+    QPointer<DesktopEmployeeChatStack> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible() && self->_input && self->_input->editor())
+            self->_input->editor()->focusInput();
+    });
 }
 
 void DesktopEmployeeChatStack::resizeEvent(QResizeEvent *)

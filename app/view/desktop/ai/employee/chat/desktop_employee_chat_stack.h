@@ -44,6 +44,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -59,6 +60,7 @@ private:
     double _editorHeight = kInitialEditorHeight;
     double _messageBottomInset = kMinBottomInset;
     bool _measureScheduled = false;
+    bool _focusedOnce = false;
     int _measureCount = 0;
 };
 

@@ -90,6 +90,13 @@ EmployeeChatView::EmployeeChatView(ChatViewController *chat, Fields fields, Sync
     _list->viewport()->setAutoFillBackground(false);
     _list->setAutoFillBackground(false);
     _pages->addWidget(_list);
+    // Only the reader moves the bar's value with its signals on: the list's own
+    // layout passes block them.
+    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { _followEnd = value >= _list->verticalScrollBar()->maximum() - 4; });
+    // Rows measure again after they show (fonts, wrapped text, a resize): the
+    // end moves then, and a thread that follows it goes along.
+    _list->viewport()->installEventFilter(this);
 
     if (_chat) {
         // Updates arriving in one turn of the loop make one rebuild.
@@ -155,9 +162,10 @@ void EmployeeChatView::rebuild()
         _pages->setCurrentWidget(_empty);
         return;
     }
-    QScrollBar *bar = _list->verticalScrollBar();
     const bool wasList = _pages->currentWidget() == _list;
-    const bool atEnd = !wasList || bar->value() >= bar->maximum() - 4;
+    if (!wasList)
+        _followEnd = true;
+    const bool atEnd = _followEnd;
     _pages->setCurrentWidget(_list);
     _list->rebuildItems([this](QWidget *, int index, QWidget *reuse) { return buildRow(index, reuse); },
                         int(_entries->size()) + 1);
@@ -169,14 +177,38 @@ void EmployeeChatView::rebuild()
 
 void EmployeeChatView::scrollToEnd()
 {
+    _followEnd = true;
     QScrollBar *bar = _list->verticalScrollBar();
     // Heights of rows not yet built are estimates: settle in a few passes.
-    for (int pass = 0; pass < 4; ++pass) {
+    for (int pass = 0; pass < 8; ++pass) {
         _list->layoutNow();
         if (bar->value() >= bar->maximum())
             break;
         _scroll->jumpTo(bar->maximum());
     }
+}
+
+void EmployeeChatView::queueFollowEnd()
+{
+    if (_followQueued)
+        return;
+    _followQueued = true;
+    QPointer<EmployeeChatView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->_followQueued = false;
+        if (self->_followEnd && self->_pages->currentWidget() == self->_list)
+            self->scrollToEnd();
+    });
+}
+
+bool EmployeeChatView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _list->viewport() && _followEnd
+        && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        queueFollowEnd();
+    return QWidget::eventFilter(watched, event);
 }
 
 void EmployeeChatView::handleRetry(const QString &text)

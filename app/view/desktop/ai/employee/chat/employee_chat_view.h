@@ -60,9 +60,13 @@ public:
     // Rows built by the last rebuild (new or changed ones only).
     int builtRows() const { return _builtRows; }
     void scrollToEnd();
+    // The thread follows its end: true from opening until the reader scrolls
+    // away from the end, and again once they scroll back to it.
+    bool followsEnd() const { return _followEnd; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void handleRetry(const QString &text);
@@ -82,6 +86,9 @@ private:
     bool _rebuildQueued = false;
     int _builtRows = 0;
     bool _everShown = false;
+    bool _followEnd = true;
+    bool _followQueued = false;
+    void queueFollowEnd();
 };
 
 } // namespace tavrio

@@ -17,11 +17,42 @@ QRect ThreadItem::contentRect(int width) const
     return {(width - w) / 2, kRowGap / 2, w, 0};
 }
 
-int ThreadItem::heightForWidth(int width) const
+int ThreadItem::measure(int width) const
 {
     const QRect r = contentRect(width);
     const int h = _content->hasHeightForWidth() ? _content->heightForWidth(r.width()) : _content->sizeHint().height();
     return h <= 0 ? 0 : h + kRowGap;
+}
+
+int ThreadItem::heightForWidth(int width) const
+{
+    if (width != _measuredWidth) {
+        _measuredHeight = measure(width);
+        _measuredWidth = width;
+    }
+    return _measuredHeight;
+}
+
+bool ThreadItem::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        // The content asked to be measured again (it grew, or its text changed).
+        _measuredWidth = -1;
+        updateGeometry();
+        break;
+    case QEvent::Show:
+        // A row that changed while hidden, out of the viewport, heard nothing.
+        if (_measuredWidth >= 0 && measure(_measuredWidth) != _measuredHeight) {
+            _measuredWidth = -1;
+            updateGeometry();
+        }
+        break;
+    default: break;
+    }
+    return QWidget::event(event);
 }
 
 QSize ThreadItem::sizeHint() const

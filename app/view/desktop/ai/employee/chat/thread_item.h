@@ -30,13 +30,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QRect contentRect(int width) const;
+    int measure(int width) const;
 
     QString _key;
     size_t _signature;
     QWidget *_content;
+    // The list asks for the height of every laid-out row on each frame; a
+    // bubble's text layout is worth doing once per width.
+    mutable int _measuredWidth = -1;
+    mutable int _measuredHeight = 0;
 };
 
 // A fixed empty room: the space under the last row that the composer covers.

@@ -109,6 +109,15 @@ NewSessionDialog::NewSessionDialog(BaseSessionListController *controller, OnSess
     _content->addWidget(_list);
     column->addWidget(content, 1);
     rebuild();
+    // The list follows the controller, so an employee created or removed while
+    // the dialog is open (or just before, while its load still runs) shows.
+    if (controller) {
+        connect(controller, &BaseSessionListController::viewUpdated, this, &NewSessionDialog::rebuild);
+        [](QPointer<BaseSessionListController> c) -> QCoro::Task<void> {
+            if (c)
+                co_await c->localRefreshOnly();
+        }(controller);
+    }
 }
 
 NewSessionDialog::~NewSessionDialog() = default;
@@ -186,6 +195,14 @@ void NewSessionDialog::rebuild()
 {
     const QList<agent::AiEmployeeEntity> all = _controller ? _controller->employees : QList<agent::AiEmployeeEntity>();
     const QList<agent::AiEmployeeEntity> shown = filterSessionEmployees(all, _query);
+    QStringList keys;
+    for (const auto &e : shown)
+        keys << e.uuid + QLatin1Char('\n') + e.name + QLatin1Char('\n') + e.description.value_or(QString())
+                    + (_controller && _controller->isEmployeeOnline(e.uuid) ? u"1" : u"0");
+    // The controller's view updates come often; an unchanged list keeps its rows.
+    if (!_shownKeys.isEmpty() && keys == _shownKeys && _content->currentWidget() == _list)
+        return;
+    _shownKeys = keys;
     if (all.isEmpty() || shown.isEmpty()) {
         _emptyIcon->setText(all.isEmpty() ? QStringLiteral("person_add") : QStringLiteral("search_off"));
         _emptyText->setText(all.isEmpty() ? kNoEmployees : kNoMatch);

@@ -69,6 +69,7 @@ private:
     QPointer<BaseSessionListController> _controller;
     OnSessionCreated _onSessionCreated;
     QString _query;
+    QStringList _shownKeys;
     QLineEdit *_search = nullptr;
     QAbstractButton *_clear = nullptr;
     QAbstractButton *_closeButton = nullptr;

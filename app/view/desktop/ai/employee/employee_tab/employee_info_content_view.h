@@ -24,7 +24,7 @@ class EmployeeInfoContentView final : public QWidget
 
 public:
     static inline const QString kSendMessage = QStringLiteral("发送消息");
-    static inline const QStringList kTabLabels{QStringLiteral("配置"), QStringLiteral("Skills"), QStringLiteral("MCP"),
+    static inline const QStringList kTabLabels{QStringLiteral("配置"), QStringLiteral("技能"), QStringLiteral("MCP"),
                                                QStringLiteral("权限")};
     static constexpr int kHeaderMinHeight = 58;
 

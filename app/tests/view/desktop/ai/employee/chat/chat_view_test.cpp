@@ -28,7 +28,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace tavrio;
 using namespace tavrio::test;
@@ -200,6 +202,65 @@ TEST_F(DesktopChatViewTest, RebuildKeepsUnchangedRowsAndBuildsOnlyTheChangedOne)
     pump();
     EXPECT_EQ(view.builtRows(), 1) << "only the appended row";
     EXPECT_EQ(view.entries().last().key, QStringLiteral("g:m30"));
+}
+
+// The newest row ends where the composer's room begins, also when the rows
+// measure again after the first frame; a growing answer keeps the end in view
+// until the reader scrolls up.
+TEST_F(DesktopChatViewTest, AChatOpensAtItsEndAndFollowsAGrowingAnswerUntilTheReaderScrollsUp)
+{
+    auto c = makeChat();
+    for (int i = 0; i < 40; ++i)
+        c->groupedMessages.groups << MessageGroup::assistant(
+            msg(QStringLiteral("m%1").arg(i), ChatMessageRole::assistant, ChatMessageType::text,
+                QStringLiteral("第 %1 条回复：").arg(i)
+                    + QString(QStringLiteral("很长的一段说明文字，")).repeated(1 + i % 7)));
+    EmployeeChatView view(c.get(), {}, timers.get());
+    // Built before it has its size, as the page builds it.
+    view.resize(300, 200);
+    view.rebuild();
+    view.resize(900, 700);
+    view.show();
+    pump(12);
+    QScrollBar *bar = view.list()->verticalScrollBar();
+    const auto lastRow = [&]() -> QWidget * {
+        for (auto *item : view.list()->viewport()->findChildren<ThreadItem *>())
+            if (item->isVisible() && item->key() == view.entries().last().key)
+                return item;
+        return nullptr;
+    };
+    const auto endGap = [&] {
+        QWidget *row = lastRow();
+        return row ? view.list()->viewport()->height() - view.fields().bottomPadding - row->geometry().bottom() - 1
+                   : 10000;
+    };
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_LE(std::abs(endGap()), 1) << "the newest row sits right above the composer's room";
+    EXPECT_TRUE(view.followsEnd());
+
+    // A streamed answer grows: the end stays in view.
+    for (int step = 0; step < 5; ++step) {
+        c->groupedMessages.groups.last().message.content += QString(QStringLiteral("继续补充的内容，")).repeated(12);
+        view.rebuild();
+        pump();
+        EXPECT_EQ(bar->value(), bar->maximum()) << "step " << step;
+        EXPECT_LE(std::abs(endGap()), 1) << "step " << step;
+    }
+
+    // Scrolled up by the wheel, the reader stays where they are.
+    QWheelEvent up(QPointF(100, 100), view.list()->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 480),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.list()->viewport(), &up);
+    pump();
+    const int readAt = bar->value();
+    ASSERT_LT(readAt, bar->maximum());
+    EXPECT_FALSE(view.followsEnd());
+    c->groupedMessages.groups.last().message.content += QString(QStringLiteral("更多的内容，")).repeated(20);
+    view.rebuild();
+    pump();
+    EXPECT_EQ(bar->value(), readAt);
+    EXPECT_LT(bar->value(), bar->maximum());
 }
 
 TEST_F(DesktopChatViewTest, GroupRenderingRules)

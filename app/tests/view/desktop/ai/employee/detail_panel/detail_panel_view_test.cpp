@@ -3,6 +3,8 @@
 #include "app/tests/widgets/kit/kit_test_support.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_view.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/file_content_controller.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/file_content_view.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_list_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_list_view.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_list_controller.h"
@@ -12,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -123,6 +126,70 @@ TEST_F(DetailPanelPictures, EveryTabKindShowsAndTheBarClosesTabs)
     bar->setCurrentIndex(0);
     EXPECT_EQ(panel.activeIndex, 0);
     EXPECT_TRUE(qobject_cast<TodoListView *>(view.content()));
+}
+
+TEST_F(DetailPanelPictures, TheEmptyPanelHintsWhereDetailsComeFromAndTabsDrawTheirIcons)
+{
+    DetailPanelView view(&panel);
+    view.resize(380, 520);
+    view.show();
+    auto *hint = view.findChild<QLabel *>(QStringLiteral("detailEmptyHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->accessibleName(), QStringLiteral("点击聊天中的规格说明或待办任务\n在此处查看详情"));
+    auto *icon = view.findChild<QLabel *>(QStringLiteral("detailEmptyIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->text(), QStringLiteral("article"));
+    panel.openTab(DetailTab::fromTodoList());
+    panel.openTab(DetailTab::fromSpecList({}));
+    ASSERT_EQ(view.tabBar()->count(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(view.tabBar()->tabIcon(i).isNull()) << i;
+    waitUntil([] { return false; }, 100);
+    ASSERT_TRUE(saveGalleryPng(view, QStringLiteral("detail-panel-tab-icons")));
+}
+
+// Loading wins over an error, an error over content, and an empty content
+// shows the empty state.
+TEST_F(DetailPanelPictures, TheFileContentViewShowsEachStateOfItsController)
+{
+    FileContentController c(std::nullopt);
+    FileContentView view(&c);
+    view.resize(380, 420);
+    view.show();
+    EXPECT_EQ(view.state(), FileContentView::State::empty);
+    ASSERT_TRUE(saveGalleryPng(view, QStringLiteral("file-content-empty")));
+    struct Row
+    {
+        bool loading;
+        std::optional<QString> error;
+        std::optional<QString> content;
+        FileContentView::State state;
+        QString shown;
+    };
+    const QList<Row> rows{
+        {true, QStringLiteral("读取失败"), QStringLiteral("x"), FileContentView::State::loading, {}},
+        {false, QStringLiteral("读取失败"), QStringLiteral("x"), FileContentView::State::error,
+         QStringLiteral("读取失败")},
+        {false, std::nullopt, QString(), FileContentView::State::empty, {}},
+        {false, std::nullopt, std::nullopt, FileContentView::State::empty, {}},
+        {false, std::nullopt, QStringLiteral("int main() {\n    return 0; // <b>\n}"), FileContentView::State::content,
+         QStringLiteral("int main() {\n    return 0; // <b>\n}")},
+    };
+    for (const Row &row : rows) {
+        c.isLoading = row.loading;
+        c.errorMessage = row.error;
+        c.content = row.content;
+        Q_EMIT c.changed();
+        EXPECT_EQ(view.state(), row.state) << row.shown.toStdString();
+        EXPECT_EQ(view.shownText(), row.shown);
+        const char *names[] = {"loading", "error", "empty", "content"};
+        ASSERT_TRUE(saveGalleryPng(view, QStringLiteral("file-content-") + names[int(row.state)]));
+    }
+    auto *text = view.findChild<QLabel *>(QStringLiteral("fileContentText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(QFontInfo(text->font()).fixedPitch(), true);
+    EXPECT_EQ(text->font().pixelSize(), 13);
 }
 
 DesktopConfirmDialog *openConfirm()

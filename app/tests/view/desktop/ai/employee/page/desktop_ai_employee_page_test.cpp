@@ -4,8 +4,11 @@
 #include "app/tests/view/desktop/ai/employee/employee_lan_fixture.h"
 #include "app/tests/view/desktop/ai/employee/employee_pictures.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/ai/employee/chat/chat_input_section.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
+#include "app/view/desktop/ai/employee/chat_tools/new_session_dialog.h"
+#include "app/view/desktop/ai/employee/chat_tools/session_employee_row.h"
 #include "app/view/desktop/ai/employee/employee_list/create_employee_controller.h"
 #include "app/view/desktop/ai/employee/employee_list/create_employee_dialog.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_card.h"
@@ -26,6 +29,8 @@
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_controller.h"
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
+#include "app/view/desktop/ai/employee/session_list/session_list_view.h"
+#include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_sidebar_collapsible_section_header.h"
@@ -33,7 +38,9 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/json_util.h"
 #include "base/testing/wait.h"
+#include "editor/widget/edit_surface.h"
 #include "ui_kit/popup/drop_menu_entry_view.h"
+#include "ui_kit/utils/indexed_list/indexed_list_view.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -240,6 +247,60 @@ TEST_F(DesktopAiEmployeePageTest, AUserCreatesAnEmployeeFindsItInTheListAndTheFr
     QTest::mouseClick(entry, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return panel->rows().isEmpty(); }, 10000));
     EXPECT_FALSE(stored(a, id));
+}
+
+// A person creates an employee and goes straight to 新建会话: the picker lists
+// the new employee, and picking it opens its chat ready for typing.
+TEST_F(DesktopAiEmployeePageTest, ANewEmployeeIsListedByTheNewSessionDialogAndOpensAFocusedChat)
+{
+    Routes::webRouter().goTo(QStringLiteral("/ai/employee"));
+    auto *page = qobject_cast<DesktopAiEmployeePage *>(Routes::webRouter().currentPage());
+    ASSERT_NE(page, nullptr);
+    EmployeeListPanel *panel = page->listPanel();
+    settle(200);
+    QTest::mouseClick(panel->createButton(), Qt::LeftButton);
+    CreateEmployeeDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = openDialog()) && dialog->showsForm(); }, 10000));
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("news"));
+    QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == EmployeeListController::kCreated; }, 20000))
+        << Toast::lastMessage().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return panel->rows().size() == 1; }, 5000));
+    const QString id = panel->rows().first()->employee().uuid;
+
+    QTest::mouseClick(page->sessions()->createButton(), Qt::LeftButton);
+    NewSessionDialog *picker = nullptr;
+    SessionEmployeeRow *row = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *host = qobject_cast<DesktopDialogHost *>(w); host && host->isVisible())
+                picker = host->findChild<NewSessionDialog *>();
+        if (!picker)
+            return false;
+        picker->list()->layoutNow();
+        for (auto *r : picker->list()->findChildren<SessionEmployeeRow *>())
+            if (r->isVisible() && r->employee().uuid == id)
+                row = r;
+        return row != nullptr;
+        },
+        5000))
+        << (picker ? picker->emptyMessage().toStdString() : std::string("no dialog"));
+    EXPECT_TRUE(picker->emptyMessage().isEmpty());
+    // The window behind the dialog stays up.
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+    saveEmployeePicture(*picker, QStringLiteral("new-session-with-new-employee"));
+
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(40, row->height() / 2));
+    ASSERT_TRUE(
+        waitUntil([&] { return page->chatStack() && page->chatStack()->controller()->employeeId == id; }, 10000));
+    ChatInputEditor *editor = page->chatStack()->inputSection()->editor();
+    // The window's focus widget, whether or not the offscreen window system
+    // gave the window back its activation when the dialog closed.
+    ASSERT_TRUE(waitUntil([&] { return editor->surface() && window.focusWidget() == editor->surface(); }, 5000))
+        << (window.focusWidget() ? window.focusWidget()->metaObject()->className() : "no focus widget");
+    EXPECT_TRUE(window.isVisible());
 }
 
 // The frame's tabs are the real ones: a prompt edited inline, a permission rule

@@ -16,6 +16,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace tavrio {
 
 namespace texts = employee_config_texts;
@@ -348,7 +350,21 @@ QCoro::Task<void> EmployeeConfigController::loadLanDevices()
 
 QString EmployeeConfigController::getDeviceSubtitle(const QString &deviceId) const
 {
-    return employee_config_rules::deviceCardSubtitle(_lanDevices, deviceId);
+    // This device is not among the LAN's online list when no LAN is set up;
+    // its own name still reads better than its id.
+    QList<agent::LanDeviceInfo> devices = _lanDevices;
+    const AIDeviceClient *client = AIDeviceClient::forCurrentSpace();
+    if (client && deviceId == client->deviceId() && client->deviceName()) {
+        const bool listed = std::any_of(devices.begin(), devices.end(),
+                                        [&](const agent::LanDeviceInfo &d) { return d.id == deviceId; });
+        if (!listed) {
+            agent::LanDeviceInfo self;
+            self.id = deviceId;
+            self.name = client->deviceName();
+            devices << self;
+        }
+    }
+    return employee_config_rules::deviceCardSubtitle(devices, deviceId);
 }
 
 QCoro::Task<void> EmployeeConfigController::bindDevice(QString deviceId)

@@ -8,7 +8,7 @@ namespace tavrio {
 
 class DesktopDialogHost;
 
-// The "Skills" tab: a progress ring while loading, the empty state, or the
+// The "技能" tab: a progress ring while loading, the empty state, or the
 // count bar and one row per skill.
 class EmployeeSkillView final : public ui_kit::MvcView<EmployeeSkillController>
 {

@@ -5,19 +5,102 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_view_parts.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/file_content_controller.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/file_content_view.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_detail_view.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_list_view.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_detail_view.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_list_view.h"
 #include "app/view/desktop/ai/employee/team_style/desktop_ai_team_style.h"
+#include "app/widgets/ai/function_result_renderers/material_glyph.h"
 
+#include <QIcon>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tavrio {
+
+namespace {
+
+// A tab's Material glyph as an icon in the tab's text colour.
+QIcon glyphIcon(const QString &glyph, const QColor &colour, int px, qreal dpr)
+{
+    QPixmap pixmap(QSize(px, px) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(materialIconFont(px));
+    p.setPen(colour);
+    p.drawText(QRect(0, 0, px, px), Qt::AlignCenter, materialGlyph(glyph));
+    return QIcon(pixmap);
+}
+
+class PanelEmptyState final : public QWidget
+{
+public:
+    explicit PanelEmptyState(QWidget *parent) : QWidget(parent)
+    {
+        const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
+        setAccessibleName(DetailPanelView::kEmpty);
+        auto *column = new QVBoxLayout(this);
+        column->addStretch(1);
+        auto *icon = new QLabel(materialGlyph(QStringLiteral("article_outlined")), this);
+        icon->setObjectName(QStringLiteral("detailEmptyIcon"));
+        icon->setFont(materialIconFont(40));
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setFixedSize(72, 72);
+        QPalette iconPalette = icon->palette();
+        iconPalette.setColor(QPalette::WindowText, t.primaryStrongColor());
+        icon->setPalette(iconPalette);
+        _icon = icon;
+        column->addWidget(icon, 0, Qt::AlignHCenter);
+        column->addSpacing(16);
+        TextStyle titleStyle = DesktopAiTeamStyle::detailTitleStyle(t);
+        titleStyle.font.setWeight(QFont::DemiBold);
+        auto *title = new QLabel(DetailPanelView::kEmpty, this);
+        title->setFont(titleStyle.font);
+        title->setAlignment(Qt::AlignCenter);
+        QPalette titlePalette = title->palette();
+        titlePalette.setColor(QPalette::WindowText, titleStyle.color);
+        title->setPalette(titlePalette);
+        column->addWidget(title);
+        column->addSpacing(8);
+        auto *hint = new QLabel(this);
+        hint->setObjectName(QStringLiteral("detailEmptyHint"));
+        hint->setTextFormat(Qt::RichText);
+        hint->setText(QStringLiteral("<div style=\"line-height:150%;\">")
+                      + DetailPanelView::kEmptyHint.join(QStringLiteral("<br>")) + QStringLiteral("</div>"));
+        hint->setAccessibleName(DetailPanelView::kEmptyHint.join(QLatin1Char('\n')));
+        hint->setFont(t.font(12));
+        hint->setAlignment(Qt::AlignCenter);
+        QPalette hintPalette = hint->palette();
+        hintPalette.setColor(QPalette::WindowText, t.mutedColor());
+        hint->setPalette(hintPalette);
+        column->addWidget(hint);
+        column->addStretch(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(t.line(), 1));
+        p.setBrush(t.primarySoft());
+        p.drawRoundedRect(QRectF(_icon->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+
+private:
+    QWidget *_icon = nullptr;
+};
+
+} // namespace
 
 DetailPanelView::DetailPanelView(DetailPanelController *controller, QWidget *parent)
     : QWidget(parent), _controller(controller), _tabs(new QTabBar(this)), _body(new QVBoxLayout(this))
@@ -63,10 +146,15 @@ void DetailPanelView::_sync()
         _tabs->setTabToolTip(i, title);
         _tabs->setAccessibleTabName(i, title);
         _tabs->setTabData(i, tabs[i].id());
+        const bool active = i == _controller->activeIndex;
+        const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
+        _tabs->setTabIcon(
+            i, glyphIcon(tabs[i].icon(), active ? t.primaryStrongColor() : t.mutedColor(), 14, devicePixelRatioF()));
         if (auto *close = qobject_cast<QAbstractButton *>(_tabs->tabButton(i, QTabBar::RightSide)))
             close->setAccessibleName(QStringLiteral("关闭 ") + tabs[i].title());
     }
     _tabs->setCurrentIndex(_controller->activeIndex);
+    _tabs->setIconSize(QSize(14, 14));
     _tabs->setVisible(!tabs.isEmpty());
     _syncing = false;
     _syncCloseButtons();
@@ -122,10 +210,11 @@ QWidget *DetailPanelView::_buildContent()
     if (SpecDetailController *c = _controller->activeSpecDetailController())
         return new SpecDetailView(c, this);
     if (FileContentController *c = _controller->activeFileContentController()) {
+        auto *view = new FileContentView(c, this);
         c->onInit();
-        return detail_view::emptyState(QStringLiteral("article"), c->errorMessage.value_or(QString()), this);
+        return view;
     }
-    return detail_view::emptyState(QStringLiteral("dashboard"), kEmpty, this);
+    return new PanelEmptyState(this);
 }
 
 void DetailPanelView::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QTabBar;
@@ -18,6 +19,8 @@ class DetailPanelView final : public QWidget
 public:
     static inline const QString kName = QStringLiteral("详情面板");
     static inline const QString kEmpty = QStringLiteral("暂无打开的内容");
+    static inline const QStringList kEmptyHint{QStringLiteral("点击聊天中的规格说明或待办任务"),
+                                               QStringLiteral("在此处查看详情")};
     static constexpr int kTitleMaxWidth = 120;
 
     explicit DetailPanelView(DetailPanelController *controller, QWidget *parent = nullptr);

@@ -1,8 +1,8 @@
 #include "app/view/mobile/ai/employee/detail/config/mobile_employee_config_view.h"
 
 #include "app/view/desktop/ai/employee/employee_tab/config/employee_config_texts.h"
-#include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_edit_field.h"
 #include "app/view/mobile/ai/employee/detail/config/mobile_bind_device_dialog.h"
+#include "app/view/mobile/ai/employee/detail/config/mobile_inline_edit_field.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_box.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"

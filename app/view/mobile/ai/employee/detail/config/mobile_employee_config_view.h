@@ -9,12 +9,12 @@ class QVBoxLayout;
 
 namespace tavrio {
 
-class InlineEditField;
 class MobileText;
 
 namespace mobile {
 
 class BindDeviceDialog;
+class InlineEditField;
 
 // The "配置" tab: basic information, the model, the system prompt and the
 // device binding, each in a card; the texts edit in place.

@@ -29,6 +29,7 @@ std::shared_ptr<PryxImageElement> imageFromMap(const crdt::YMap &map)
     image->height = map.get(QStringLiteral("height")).toInt();
     image->showWidth = optReal(map.get(QStringLiteral("showWidth")));
     image->showHeight = optReal(map.get(QStringLiteral("showHeight")));
+    image->alt = optString(map.get(QStringLiteral("alt")));
     return image;
 }
 

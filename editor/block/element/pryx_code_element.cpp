@@ -2,6 +2,7 @@
 
 #include "editor/block/element/element_json.h"
 #include "editor/block/element/html_text.h"
+#include "editor/block/element/markdown_escape.h"
 
 namespace editor {
 
@@ -30,13 +31,17 @@ std::shared_ptr<PryxCodeElement> PryxCodeElement::fromJson(const base::Json &map
 
 QString PryxCodeElement::getMarkDown(const MarkdownOptions &) const
 {
-    return QStringLiteral("```") + language + QLatin1Char('\n') + code + QStringLiteral("\n```");
+    // A fence longer than any run of its mark inside the code; an info string
+    // holding a backtick needs tildes.
+    const QChar mark = language.contains(u'`') ? u'~' : u'`';
+    const QString fence = markdown_escape::fenceFor(code, mark);
+    return fence + language + QLatin1Char('\n') + code + QLatin1Char('\n') + fence;
 }
 
 QString PryxCodeElement::getHtml(bool) const
 {
-    return QStringLiteral("<pre lang=\"") + escapeHtmlAttribute(language) + QStringLiteral("\">")
-        + escapeHtmlText(code) + QStringLiteral("</pre>");
+    return QStringLiteral("<pre lang=\"") + escapeHtmlAttribute(language) + QStringLiteral("\">") + escapeHtmlText(code)
+           + QStringLiteral("</pre>");
 }
 
 } // namespace editor

@@ -21,6 +21,8 @@ struct MarkdownOptions
 {
     FilePathBuilder filePathBuilder;
     bool root = true;
+    // A table cell: one line, no block marks.
+    bool inCell = false;
 };
 
 // Base of every document element; a map of an unknown type reads as one.

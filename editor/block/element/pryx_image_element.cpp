@@ -2,6 +2,7 @@
 
 #include "editor/block/element/element_json.h"
 #include "editor/block/element/html_text.h"
+#include "editor/block/element/markdown_escape.h"
 
 namespace editor {
 
@@ -16,6 +17,9 @@ base::Json PryxImageElement::toJson() const
     out["height"] = height;
     out["showWidth"] = showWidth ? base::Json(*showWidth) : base::Json(nullptr);
     out["showHeight"] = showHeight ? base::Json(*showHeight) : base::Json(nullptr);
+    // Only when there is one, so maps of images without it stay as they were.
+    if (alt && !alt->isEmpty())
+        out["alt"] = base::toStd(*alt);
     return out;
 }
 
@@ -29,6 +33,7 @@ std::shared_ptr<PryxImageElement> PryxImageElement::fromJson(const base::Json &m
     image->height = optInt(map, "height").value_or(0);
     image->showWidth = optReal(map, "showWidth");
     image->showHeight = optReal(map, "showHeight");
+    image->alt = optString(map, "alt");
     image->copyProperties(*plain);
     return image;
 }
@@ -38,6 +43,7 @@ std::shared_ptr<PryxImageElement> PryxImageElement::copy() const
     auto out = std::make_shared<PryxImageElement>();
     out->id = id;
     out->file = file;
+    out->alt = alt;
     out->width = width;
     out->height = height;
     out->showWidth = showWidth;
@@ -51,15 +57,16 @@ QString PryxImageElement::getMarkDown(const MarkdownOptions &options) const
     std::optional<QString> path;
     if (options.filePathBuilder)
         path = options.filePathBuilder(id);
-    return QStringLiteral("![](") + path.value_or(QStringLiteral("assets/") + id) + QLatin1Char(')');
+    return QStringLiteral("![") + markdown_escape::inlineText(alt.value_or(QString())) + QStringLiteral("](")
+           + markdown_escape::destination(path.value_or(QStringLiteral("assets/") + id)) + QLatin1Char(')');
 }
 
 QString PryxImageElement::getHtml(bool) const
 {
     const QString escapedFile = escapeHtmlAttribute(file);
     return QStringLiteral("<img src=\"") + escapedFile + QStringLiteral("\" id=\"") + escapeHtmlAttribute(id)
-        + QStringLiteral("\" width=\"") + QString::number(width) + QStringLiteral("\" height=\"")
-        + QString::number(height) + QStringLiteral("\" file=\"") + escapedFile + QStringLiteral("\"/>");
+           + QStringLiteral("\" width=\"") + QString::number(width) + QStringLiteral("\" height=\"")
+           + QString::number(height) + QStringLiteral("\" file=\"") + escapedFile + QStringLiteral("\"/>");
 }
 
 } // namespace editor

@@ -15,6 +15,8 @@ public:
     qint64 height = 0;
     std::optional<double> showWidth;
     std::optional<double> showHeight;
+    // The Markdown image's description, written back on export.
+    std::optional<QString> alt;
 
     base::Json toJson() const override;
     QString getMarkDown(const MarkdownOptions &options = {}) const override;

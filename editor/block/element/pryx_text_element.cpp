@@ -2,6 +2,7 @@
 
 #include "editor/block/element/element_json.h"
 #include "editor/block/element/html_text.h"
+#include "editor/block/element/markdown_escape.h"
 
 #include <algorithm>
 
@@ -14,7 +15,10 @@ namespace {
 const QString kFormula = QStringLiteral("formula");
 const QString kImage = QStringLiteral("image");
 
-QColor argbColor(qint64 argb) { return QColor::fromRgba(QRgb(quint32(argb))); }
+QColor argbColor(qint64 argb)
+{
+    return QColor::fromRgba(QRgb(quint32(argb)));
+}
 
 QColor withOpacity(QColor c, double opacity)
 {
@@ -25,17 +29,9 @@ QColor withOpacity(QColor c, double opacity)
 } // namespace
 
 PryxTextElement::PryxTextElement(TextElementInit init)
-    : PryxElement(std::move(init.type))
-    , text(std::move(init.text))
-    , color(init.color)
-    , background(init.background)
-    , bold(init.bold)
-    , italic(init.italic)
-    , underline(init.underline)
-    , lineThrough(init.lineThrough)
-    , remark(init.remark)
-    , itemType(std::move(init.itemType))
-    , children(std::move(init.children))
+    : PryxElement(std::move(init.type)), text(std::move(init.text)), color(init.color), background(init.background),
+      bold(init.bold), italic(init.italic), underline(init.underline), lineThrough(init.lineThrough),
+      remark(init.remark), itemType(std::move(init.itemType)), children(std::move(init.children))
 {
     level = init.level;
     url = std::move(init.url);
@@ -380,8 +376,8 @@ PryxTextElementPtr PryxTextElement::subElement(qint64 start, qint64 end) const
             if (run->isLeafItem())
                 copies.push_back(run->copyStyle(run->text));
             else
-                copies.push_back(run->copyStyle(run->text ? std::optional<QString>(run->text->mid(from, to - from))
-                                                          : std::nullopt));
+                copies.push_back(
+                    run->copyStyle(run->text ? std::optional<QString>(run->text->mid(from, to - from)) : std::nullopt));
         }
     }
     return copyStyle(part, std::move(copies));
@@ -412,7 +408,7 @@ bool PryxTextElement::liesOn(const TextPosition &position) const
     const qint64 p = position.offset;
     const qint64 end = offset + elementTextLength();
     return (offset < p && p < end) || (p == offset && position.affinity == TextAffinity::downstream)
-        || (p == end && position.affinity == TextAffinity::upstream);
+           || (p == end && position.affinity == TextAffinity::upstream);
 }
 
 PryxTextElement *PryxTextElement::getElement(const TextPosition &position)
@@ -459,7 +455,9 @@ TextSpan PryxTextElement::getSpan(const std::vector<HideTextMode> &hideModes,
     else if (url)
         fore = QColor(3, 169, 244);
 
-    auto has = [&](HideTextMode mode) { return std::find(hideModes.begin(), hideModes.end(), mode) != hideModes.end(); };
+    auto has = [&](HideTextMode mode) {
+        return std::find(hideModes.begin(), hideModes.end(), mode) != hideModes.end();
+    };
     if (has(HideTextMode::color) && fore) {
         back = withOpacity(*fore, 0.8);
         fore = QColor(Qt::transparent);
@@ -499,41 +497,138 @@ QString PryxTextElement::getText() const
     return out;
 }
 
+namespace {
+
+using markdown_escape::Context;
+
+// The marks a run is written between; runs that agree are written as one, so
+// that "**a****b**" never reaches the parser.
+bool sameMarks(const PryxTextElement &a, const PryxTextElement &b)
+{
+    return a.url == b.url && a.bold.value_or(false) == b.bold.value_or(false)
+           && a.lineThrough.value_or(false) == b.lineThrough.value_or(false)
+           && a.italic.value_or(false) == b.italic.value_or(false)
+           && a.underline.value_or(false) == b.underline.value_or(false) && a.color == b.color;
+}
+
+bool hasMarks(const PryxTextElement &run)
+{
+    return run.url || run.itemType == kFormula || run.bold.value_or(false) || run.lineThrough.value_or(false)
+           || run.italic.value_or(false) || run.underline.value_or(false) || run.color;
+}
+
+// `content` is already Markdown.
+QString wrapInMarks(const PryxTextElement &run, QString out)
+{
+    if (run.url)
+        out = QLatin1Char('[') + out + QStringLiteral("](") + markdown_escape::destination(*run.url) + QLatin1Char(')');
+    else if (run.itemType == kFormula)
+        out = QLatin1Char('$') + out + QLatin1Char('$');
+    if (run.bold.value_or(false))
+        out = QStringLiteral("**") + out + QStringLiteral("**");
+    if (run.lineThrough.value_or(false))
+        out = QStringLiteral("~~") + out + QStringLiteral("~~");
+    if (run.italic.value_or(false))
+        out = QLatin1Char('*') + out + QLatin1Char('*');
+    if (run.underline.value_or(false))
+        out = QStringLiteral("<u>") + out + QStringLiteral("</u>");
+    if (run.color)
+        out = QStringLiteral("<span style='color: ") + colorToWebHex(*run.color) + QStringLiteral("'>") + out
+              + QStringLiteral("</span>");
+    return out;
+}
+
+struct MarkdownPiece
+{
+    const PryxTextElement *marks = nullptr; // none: plain text
+    QString text;
+};
+
+bool isWrapBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+// Emphasis and strike-through do not open before or close after a blank, so
+// a run's outer blanks are written outside its marks.
+QString pieceMarkdown(const MarkdownPiece &piece, bool &lineStart, Context context, QChar after)
+{
+    if (!piece.marks)
+        return markdown_escape::text(piece.text, lineStart, context, after);
+    qsizetype from = 0;
+    qsizetype to = piece.text.size();
+    if (piece.marks->itemType != kFormula) {
+        while (from < to && isWrapBlank(piece.text.at(from)))
+            ++from;
+        while (to > from && isWrapBlank(piece.text.at(to - 1)))
+            --to;
+    }
+    if (from == to && piece.marks->itemType != kFormula)
+        return markdown_escape::text(piece.text, lineStart, context, after);
+    QString out = markdown_escape::text(piece.text.left(from), lineStart, context, u'*');
+    bool inner = false;
+    out += wrapInMarks(*piece.marks, markdown_escape::text(piece.text.mid(from, to - from), inner, context, u'*'));
+    lineStart = false;
+    return out + markdown_escape::text(piece.text.mid(to), lineStart, context, after);
+}
+
+QChar firstCharOf(const MarkdownPiece &piece)
+{
+    if (piece.marks || piece.text.isEmpty())
+        return u'*';
+    return piece.text.at(0);
+}
+
+} // namespace
+
 QString PryxTextElement::getMarkDown(const MarkdownOptions &options) const
 {
     const QString own = text.value_or(QString());
-    if (options.root) {
-        QString prefix;
-        if (itemType == QStringLiteral("li"))
-            prefix = QStringLiteral("- ");
-        else if (itemType == QStringLiteral("check"))
-            prefix = checked.value_or(false) ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ");
-        if (level != 0)
-            prefix = QString(QLatin1Char('#')).repeated(int(std::max<qint64>(level, 0))) + QLatin1Char(' ') + prefix;
-        QString out = prefix + own;
-        if (children) {
-            MarkdownOptions runOptions{options.filePathBuilder, false};
-            for (const auto &run : *children)
-                out += run->getMarkDown(runOptions);
-        }
-        return out;
+    if (!options.root) {
+        bool lineStart = false;
+        return pieceMarkdown({hasMarks(*this) ? this : nullptr, own}, lineStart, Context::block, u'*');
     }
-    QString out = own;
-    if (url)
-        out = QLatin1Char('[') + out + QStringLiteral("](") + *url + QLatin1Char(')');
-    else if (itemType == kFormula)
-        out = QLatin1Char('$') + out + QLatin1Char('$');
-    if (bold.value_or(false))
-        out = QStringLiteral("**") + out + QStringLiteral("**");
-    if (lineThrough.value_or(false))
-        out = QStringLiteral("~~") + out + QStringLiteral("~~");
-    if (italic.value_or(false))
-        out = QLatin1Char('*') + out + QLatin1Char('*');
-    if (underline.value_or(false))
-        out = QStringLiteral("<u>") + out + QStringLiteral("</u>");
-    if (color)
-        out = QStringLiteral("<span style='color: ") + colorToWebHex(*color) + QStringLiteral("'>") + out
-            + QStringLiteral("</span>");
+    std::vector<MarkdownPiece> pieces;
+    if (!own.isEmpty())
+        pieces.push_back({nullptr, own});
+    if (children) {
+        for (const auto &run : *children) {
+            const bool formula = run->itemType == kFormula;
+            // An inline image run is written as its text alone.
+            const PryxTextElement *marks = formula || (!run->isLeafItem() && hasMarks(*run)) ? run.get() : nullptr;
+            const QString runText = run->text.value_or(QString());
+            if (runText.isEmpty())
+                continue;
+            MarkdownPiece *last = pieces.empty() ? nullptr : &pieces.back();
+            const bool joins = last && !formula && (last->marks == nullptr) == (marks == nullptr)
+                               && (!marks || (last->marks->itemType != kFormula && sameMarks(*last->marks, *marks)));
+            if (joins)
+                last->text += runText;
+            else
+                pieces.push_back({marks, runText});
+        }
+    }
+    const Context context = options.inCell ? Context::cell : level > 0 ? Context::heading : Context::block;
+    QString content;
+    bool lineStart = true;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const QChar after = i + 1 < pieces.size() ? firstCharOf(pieces[i + 1]) : QChar();
+        content += pieceMarkdown(pieces[i], lineStart, context, after);
+    }
+    if (options.inCell)
+        return content;
+    QString prefix;
+    if (itemType == QStringLiteral("li"))
+        prefix = QStringLiteral("- ");
+    else if (itemType == QStringLiteral("oli"))
+        prefix = QStringLiteral("1. ");
+    else if (itemType == QStringLiteral("check"))
+        prefix = checked.value_or(false) ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ");
+    if (level > 0)
+        prefix += QString(QLatin1Char('#')).repeated(int(level)) + QLatin1Char(' ');
+    QString out = prefix + content;
+    if (type == QStringLiteral("quote"))
+        out = QStringLiteral("> ") + out.replace(u'\n', QStringLiteral("\n> "));
     return out;
 }
 
@@ -559,18 +654,20 @@ QString PryxTextElement::getHtml(bool isRoot) const
         out = QStringLiteral("<font ") + attributes + QLatin1Char('>') + out + QStringLiteral("</font>");
     }
     if (url)
-        out = QStringLiteral("<a href='") + escapeHtmlAttribute(*url) + QStringLiteral("'>") + out + QStringLiteral("</a>");
+        out = QStringLiteral("<a href='") + escapeHtmlAttribute(*url) + QStringLiteral("'>") + out
+              + QStringLiteral("</a>");
     if (isRoot) {
         QString attributes;
         if (itemType)
             attributes += QStringLiteral(" itemType='") + escapeHtmlAttribute(*itemType) + QLatin1Char('\'');
         if (indent)
-            attributes += QStringLiteral(" indent='") + escapeHtmlAttribute(QString::number(*indent)) + QLatin1Char('\'');
+            attributes += QStringLiteral(" indent='") + escapeHtmlAttribute(QString::number(*indent))
+                          + QLatin1Char('\'');
         if (level < 1)
             out = QStringLiteral("<p") + attributes + QLatin1Char('>') + out + QStringLiteral("</p>");
         else
             out = QStringLiteral("<h%1").arg(level) + attributes + QLatin1Char('>') + out
-                + QStringLiteral("</h%1>").arg(level);
+                  + QStringLiteral("</h%1>").arg(level);
     }
     return out;
 }

@@ -20,6 +20,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -86,6 +87,50 @@ std::optional<QString> imageSourceOfHtml(const QString &html)
     if (close < 0)
         return std::nullopt;
     return html.mid(open + 1, close - open - 1);
+}
+
+// An escaped dollar ("\\$") is literal text, not a formula's delimiter; the
+// parser drops the backslash, so before parsing it becomes this noncharacter,
+// and back after the formulas are found.
+constexpr char16_t kEscapedDollar = u'\uFDD0';
+
+QString unescapedDollars(QString text)
+{
+    return text.replace(QChar(kEscapedDollar), QLatin1Char('$'));
+}
+
+// Code and raw HTML keep their backslashes.
+QString literalDollars(QString text)
+{
+    return text.replace(QChar(kEscapedDollar), QStringLiteral("\\$"));
+}
+
+QString markEscapedDollars(const QString &markdown)
+{
+    if (!markdown.contains(QLatin1String("\\$")) || markdown.contains(QChar(kEscapedDollar)))
+        return markdown;
+    QString out;
+    out.reserve(markdown.size());
+    for (qsizetype i = 0; i < markdown.size(); ++i) {
+        const QChar c = markdown.at(i);
+        if (c == u'\\' && i + 1 < markdown.size()) {
+            const QChar next = markdown.at(i + 1);
+            if (next == u'$') {
+                out += QChar(kEscapedDollar);
+                ++i;
+                continue;
+            }
+            // An escaped backslash or mark: the character after the pair is read afresh.
+            if (next.unicode() < 128 && std::ispunct(next.toLatin1())) {
+                out += c;
+                out += next;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
 }
 
 // Splits text at `$…$`: an opening dollar not followed by a blank, a closing
@@ -170,6 +215,8 @@ public:
                         open->itemType.reset();
                 }
                 run->level = 0;
+                run->type = QStringLiteral("text");
+                run->indent.reset();
                 open->children->push_back(run);
             } else if (element->type == QLatin1String("split")) {
                 close();
@@ -240,44 +287,120 @@ private:
         split();
     }
 
-    void run(const QString &text)
+    // `formulas` is false for code and raw HTML, whose dollars are literal.
+    void run(const QString &text, bool formulas = true)
     {
-        const Style style = top();
-        for (const auto &[part, formula] : splitFormulas(text)) {
+        Style style = top();
+        for (const auto &[tag, marks] : _htmlMarks)
+            style.insert(marks);
+        std::vector<std::pair<QString, bool>> parts;
+        if (formulas)
+            parts = splitFormulas(text);
+        else
+            parts.emplace_back(text, false);
+        for (auto &[part, formula] : parts) {
             TextElementInit init;
-            init.text = part;
+            init.text = formulas ? unescapedDollars(part) : literalDollars(part);
             if (style.value("bold").toBool())
                 init.bold = true;
             if (style.value("italic").toBool())
                 init.italic = true;
             if (style.value("lineThrough").toBool())
                 init.lineThrough = true;
+            if (style.value("underline").toBool())
+                init.underline = true;
+            if (style.contains("color"))
+                init.color = style.value("color").toLongLong();
             if (style.contains("url"))
                 init.url = style.value("url").toString();
             if (style.contains("itemType"))
                 init.itemType = style.value("itemType").toString();
             if (style.contains("checked"))
                 init.checked = style.value("checked").toBool();
+            if (style.value("quote").toBool())
+                init.type = QStringLiteral("quote");
+            if (const qint64 indent = style.value("indent").toLongLong(); indent > 0)
+                init.indent = indent;
             if (formula)
                 init.itemType = QStringLiteral("formula");
-            init.level = _level;
+            init.level = _inCell ? 0 : style.value("level").toLongLong();
             _working.push_back(PryxTextElement::make(init));
         }
+    }
+
+    // The underline and colour marks the export writes as inline HTML; any
+    // other HTML is kept as text.
+    bool htmlMark(const QString &html)
+    {
+        static const QRegularExpression colorSpan(
+            QStringLiteral("^<span style=(['\"])color: *#([0-9A-Fa-f]{6});?\\1>$"));
+        const auto close = [this](const QString &tag) {
+            for (auto it = _htmlMarks.rbegin(); it != _htmlMarks.rend(); ++it) {
+                if (it->first == tag) {
+                    _htmlMarks.erase(std::next(it).base());
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (html.compare(QLatin1String("<u>"), Qt::CaseInsensitive) == 0) {
+            _htmlMarks.emplace_back(QStringLiteral("u"), Style{{"underline", true}});
+            return true;
+        }
+        if (html.compare(QLatin1String("</u>"), Qt::CaseInsensitive) == 0)
+            return close(QStringLiteral("u"));
+        if (const auto match = colorSpan.match(html); match.hasMatch()) {
+            const qint64 argb = 0xFF000000LL | match.captured(2).toLongLong(nullptr, 16);
+            _htmlMarks.emplace_back(QStringLiteral("span"), Style{{"color", argb}});
+            return true;
+        }
+        if (html.compare(QLatin1String("</span>"), Qt::CaseInsensitive) == 0)
+            return close(QStringLiteral("span"));
+        return false;
+    }
+
+    // A block inside a list item after the item's first one is no item of
+    // its own: it goes in as a paragraph under the item.
+    void enterLeafBlock(Style &style)
+    {
+        split();
+        if (_items.empty())
+            return;
+        if (_items.back()) {
+            style.remove("itemType");
+            style.remove("checked");
+            style.insert("indent", qint64(_items.size()));
+        }
+        _items.back() = true;
     }
 
     bool before(cmark_node *node)
     {
         Style style = top();
         switch (cmark_node_get_type(node)) {
-        case CMARK_NODE_TEXT:
-        case CMARK_NODE_CODE:
-        case CMARK_NODE_HTML_INLINE: run(literalOf(node)); return false;
+        case CMARK_NODE_TEXT: run(literalOf(node)); return false;
+        case CMARK_NODE_CODE: run(literalOf(node), false); return false;
+        case CMARK_NODE_HTML_INLINE: {
+            const QString html = literalOf(node);
+            // A cell's line break is written as <br>, a cell holding no lines.
+            static const QRegularExpression lineBreak(QStringLiteral("^<br\\s*/?>$"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+            if (_inCell && lineBreak.match(html).hasMatch())
+                run(QStringLiteral("\n"), false);
+            else if (!htmlMark(html))
+                run(html, false);
+            return false;
+        }
         case CMARK_NODE_SOFTBREAK:
         case CMARK_NODE_LINEBREAK: run(QStringLiteral("\n")); return false;
         case CMARK_NODE_IMAGE: {
             auto image = std::make_shared<PryxImageElement>();
             image->id.clear();
-            image->file = QString::fromUtf8(cmark_node_get_url(node));
+            image->file = unescapedDollars(QString::fromUtf8(cmark_node_get_url(node)));
+            if (const QString alt = textContent(node); !alt.isEmpty())
+                image->alt = unescapedDollars(alt);
+            if (!_items.empty())
+                _items.back() = true;
             alone(image);
             return false;
         }
@@ -294,15 +417,29 @@ private:
             }
             if (html.startsWith(QLatin1String("</img>")))
                 return false;
+            // Other HTML stays as the text it was written as.
+            enterLeafBlock(style);
             push(style);
-            run(html.endsWith(u'\n') ? html.chopped(1) : html);
+            run(html.endsWith(u'\n') ? html.chopped(1) : html, false);
             _styles.pop_back();
+            split();
             return false;
         }
+        case CMARK_NODE_PARAGRAPH:
+            if (!_inCell)
+                enterLeafBlock(style);
+            push(style);
+            return true;
         case CMARK_NODE_HEADING:
-            // A setext heading spans its text line and its underline.
-            if (!_inCell && cmark_node_get_start_line(node) == cmark_node_get_end_line(node))
-                _level = cmark_node_get_heading_level(node);
+            if (!_inCell) {
+                enterLeafBlock(style);
+                style.insert("level", qint64(cmark_node_get_heading_level(node)));
+            }
+            push(style);
+            return true;
+        case CMARK_NODE_BLOCK_QUOTE:
+            split();
+            style.insert("quote", true);
             push(style);
             return true;
         case CMARK_NODE_STRONG:
@@ -315,7 +452,7 @@ private:
             return true;
         case CMARK_NODE_LINK:
             if (!isAutolink(node))
-                style.insert("url", QString::fromUtf8(cmark_node_get_url(node)));
+                style.insert("url", unescapedDollars(QString::fromUtf8(cmark_node_get_url(node))));
             push(style);
             return true;
         case CMARK_NODE_ITEM: {
@@ -329,28 +466,47 @@ private:
             } else {
                 style.insert("itemType", QStringLiteral("li"));
             }
+            // A nested item sits under its parent item.
+            if (!_inCell) {
+                if (!_items.empty())
+                    _items.back() = true;
+                if (_items.empty())
+                    style.remove("indent");
+                else
+                    style.insert("indent", qint64(_items.size()));
+                _items.push_back(false);
+            }
             split();
             push(style);
             return true;
         }
-        case CMARK_NODE_THEMATIC_BREAK: alone(std::make_shared<LineElement>()); return false;
+        case CMARK_NODE_THEMATIC_BREAK:
+            if (!_items.empty())
+                _items.back() = true;
+            alone(std::make_shared<LineElement>());
+            return false;
         case CMARK_NODE_CODE_BLOCK: {
+            QString code = literalDollars(literalOf(node));
+            if (code.endsWith(u'\n'))
+                code.chop(1);
             int fenceLength = 0;
             int fenceOffset = 0;
             char fenceChar = 0;
-            if (!cmark_node_get_fenced(node, &fenceLength, &fenceOffset, &fenceChar)) {
-                push(style);
-                QString code = literalOf(node);
-                run(code.endsWith(u'\n') ? code.chopped(1) : code);
-                _styles.pop_back();
+            QString language;
+            if (cmark_node_get_fenced(node, &fenceLength, &fenceOffset, &fenceChar)) {
+                const char *info = cmark_node_get_fence_info(node);
+                language = info ? unescapedDollars(QString::fromUtf8(info)).section(u' ', 0, 0) : QString();
+            }
+            if (_inCell) {
+                run(code, false);
                 return false;
             }
-            QString code = literalOf(node);
-            if (code.endsWith(u'\n'))
-                code.chop(1);
-            const char *info = cmark_node_get_fence_info(node);
-            const QString language = info ? QString::fromUtf8(info).section(u' ', 0, 0) : QString();
-            alone(std::make_shared<PryxCodeElement>(code, language));
+            if (!_items.empty())
+                _items.back() = true;
+            auto element = std::make_shared<PryxCodeElement>(code, language);
+            if (!_items.empty())
+                element->indent = qint64(_items.size());
+            alone(element);
             return false;
         }
         default: break;
@@ -361,6 +517,8 @@ private:
             const auto kept = MarkdownBounds::keptTable(rows, columns);
             if (kept.rows < rows || kept.columns < columns)
                 _cuts.push_back(MarkdownBounds::tableCut(rows, columns, kept));
+            if (!_items.empty())
+                _items.back() = true;
             alone(table(node));
             return false;
         }
@@ -374,8 +532,22 @@ private:
     {
         if (!_styles.empty())
             _styles.pop_back();
-        if (!_inCell && cmark_node_get_type(node) == CMARK_NODE_ITEM)
+        if (_inCell)
+            return;
+        switch (cmark_node_get_type(node)) {
+        case CMARK_NODE_ITEM:
+            if (!_items.empty())
+                _items.pop_back();
             split();
+            break;
+        case CMARK_NODE_PARAGRAPH:
+        case CMARK_NODE_HEADING:
+            _htmlMarks.clear();
+            split();
+            break;
+        case CMARK_NODE_BLOCK_QUOTE: split(); break;
+        default: break;
+        }
     }
 
     static qint64 countRows(cmark_node *table)
@@ -428,7 +600,10 @@ private:
     QStringList _cuts;
     PryxElements _working;
     std::deque<Style> _styles;
-    qint64 _level = 0;
+    // One entry per open list item: whether it has had its first block.
+    std::vector<bool> _items;
+    // Open inline HTML marks, by tag.
+    std::vector<std::pair<QString, Style>> _htmlMarks;
 };
 
 struct ParserDeleter
@@ -480,7 +655,7 @@ QString boundLines(const QString &markdown, qint64 &cut)
 PryxElements buildElements(const QString &source, QStringList &cuts)
 {
     qint64 cutLines = 0;
-    const QString markdown = boundLines(source, cutLines);
+    const QString markdown = markEscapedDollars(boundLines(source, cutLines));
     if (cutLines > 0)
         cuts.push_back(MarkdownBounds::lineCut(cutLines));
     cmark_gfm_core_extensions_ensure_registered();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace editor::markdown_escape {
+
+// Where escaped text lands: a block's lines, a heading's single line, or a
+// table cell (one line; its line breaks become <br>).
+enum class Context { block, heading, cell };
+
+// Text as Markdown that reads back as exactly this text: marks that would
+// open emphasis, links, code, HTML, formulas, strike-through or table cells
+// are backslash-escaped everywhere; marks that only count at a line's start
+// (headings, quotes, list markers, setext underlines) only there; blanks the
+// parser would strip or read as indentation become character references.
+// `lineStart` says whether the text begins a line and answers whether the
+// text written ends one; `after` is the character written after the text,
+// none at the block's end.
+QString text(const QString &text, bool &lineStart, Context context = Context::block, QChar after = QChar());
+
+// Text inside a construct (an image's description): inline marks only.
+QString inlineText(const QString &text);
+
+// A link or image destination, in angle brackets when it needs them.
+QString destination(const QString &url);
+
+// A fence of `mark` longer than every run of it in `code`, at least three.
+QString fenceFor(const QString &code, QChar mark);
+
+} // namespace editor::markdown_escape

@@ -6,7 +6,9 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/device_lan_client.h"
 #include "app/service/sync/lan_auto_starter.h"
+#include "app/startup/exit_drill.h"
 #include "app/startup/first_run.h"
+#include "app/startup/orderly_exit.h"
 #include "app/startup/single_instance.h"
 #include "app/startup/window_options.h"
 #include "app/theme/theme_installer.h"
@@ -24,7 +26,6 @@
 #include "app/widgets/debug/screenshot_startup.h"
 #include "app/widgets/status_bar/sync_service_task_queue.h"
 #include "base/app_paths.h"
-#include "base/box/box_store.h"
 #include "base/platform/termination_signals.h"
 #include "ui_kit/utils/platform.h"
 
@@ -32,6 +33,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -89,16 +91,18 @@ int main(int argc, char *argv[])
     root->setRouter(&tavrio::Routes::webRouter(), composited);
     root->setFramed(mobile);
     // Long-lived animations of any page come from the provider above the root view.
-    tavrio::GlobalTickerProvider window(root);
+    auto window = std::make_unique<tavrio::GlobalTickerProvider>(root);
+    tavrio::GlobalTickerProvider *shown = window.get();
     tavrio::WindowOptions options = tavrio::WindowOptions::forPlatform(mobile);
     options.translucent = composited;
-    tavrio::prepareWindow(&window, options);
-    QTimer::singleShot(0, &window, [&window] { tavrio::showWindow(&window); });
-    QObject::connect(&instance, &tavrio::SingleInstance::activationRequested, &window,
-                     [&window] { tavrio::bringWindowForward(&window); });
+    tavrio::prepareWindow(shown, options);
+    QTimer::singleShot(0, shown, [shown] { tavrio::showWindow(shown); });
+    QObject::connect(&instance, &tavrio::SingleInstance::activationRequested, shown,
+                     [shown] { tavrio::bringWindowForward(shown); });
+    tavrio::ExitDrill::startIfAsked(shown);
 
     const int code = app.exec();
-    // Let the boxes finish their pending writes before the process ends.
-    base::BoxStore::instance().closeAll();
-    return code;
+    // Pages finish, pending writes drain, then every service goes, all while
+    // the application object still stands.
+    return tavrio::OrderlyExit::finish(std::move(window), code);
 }

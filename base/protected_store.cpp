@@ -1,4 +1,5 @@
 #include "base/protected_store.h"
+#include "base/app_context.h"
 
 #include "base/app_paths.h"
 #include "base/reset_registry.h"
@@ -118,6 +119,7 @@ bool runJob(QKeychain::Job &job)
 
 ProtectedStore &ProtectedStore::instance()
 {
+    base::AppContext::checkLookup("ProtectedStore");
     auto &s = storage();
     if (!s)
         s.reset(new ProtectedStore());

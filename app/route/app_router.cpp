@@ -31,6 +31,7 @@
 #include "app/view/mobile/user/mobile_user_pages.h"
 #include "app/view/mobile/user/welcome/mobile_welcome_pages.h"
 
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include <QStackedWidget>
@@ -208,7 +209,7 @@ AppRouter &Routes::webRouter()
         registerMobileAiChatPages();
         registerMobileMcpSkillPages();
         slot = std::make_unique<AppRouter>();
-        [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
+        [[maybe_unused]] static const bool registered = base::registerViewReset(&Routes::resetForTesting);
     }
     return *slot;
 }

@@ -19,6 +19,8 @@
 #include "cloud_client/src/user_service.h"
 #include "ui_kit/utils/platform.h"
 
+#include <QPointer>
+
 #include <cstdio>
 
 namespace tavrio {
@@ -34,8 +36,10 @@ QCoro::Task<void> startFullSync()
 
 } // namespace
 
-QCoro::Task<void> firstRun(QWidget *context)
+QCoro::Task<void> firstRun(QWidget *given)
 {
+    // The app may be asked to end while start-up waits: the window is gone then.
+    const QPointer<QWidget> context(given);
     try {
         const QString folder = co_await ZoltPathUtil::getConfigStoreDir();
         co_await ConfigServiceImpl::instance().init(folder);
@@ -48,6 +52,8 @@ QCoro::Task<void> firstRun(QWidget *context)
     } catch (const std::exception &e) {
         std::fprintf(stderr, "[Startup] theme service: %s\n", e.what());
     }
+    if (!context)
+        co_return;
     cloud_client::UserServiceImpl::instance().setConfigStore(&CloudConfigStore::instance());
     // A test deployment of the cloud server stands in for the official one.
     if (const QString server = qEnvironmentVariable("TAVRIO_OFFICIAL_SERVER_URL"); !server.isEmpty())
@@ -61,6 +67,8 @@ QCoro::Task<void> firstRun(QWidget *context)
     QString spaceId = SpaceUtil::getCurrentSpaceId();
     if (spaceId.isEmpty())
         spaceId = co_await SpaceUtil::createDefaultSpace();
+    if (!context)
+        co_return;
 
     // The LAN host and client read their settings from the store and the current
     // space, both open only from here on; not waited for.

@@ -1,4 +1,5 @@
 #include "app/theme/platform_brightness.h"
+#include "base/app_context.h"
 
 #include "base/reset_registry.h"
 
@@ -31,6 +32,7 @@ std::unique_ptr<PlatformBrightness> &slot()
 
 PlatformBrightness &PlatformBrightness::instance()
 {
+    base::AppContext::checkLookup("PlatformBrightness");
     auto &s = slot();
     if (!s) {
         s.reset(new PlatformBrightness);

@@ -1,9 +1,11 @@
 #include "app/theme/theme_notifier.h"
+#include "base/app_context.h"
 
 namespace tavrio {
 
 ThemeNotifier &ThemeNotifier::instance()
 {
+    base::AppContext::checkLookup("ThemeNotifier");
     static ThemeNotifier notifier;
     return notifier;
 }

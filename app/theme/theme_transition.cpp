@@ -1,4 +1,5 @@
 #include "app/theme/theme_transition.h"
+#include "base/app_context.h"
 
 #include "app/theme/theme_notifier.h"
 
@@ -39,6 +40,7 @@ bool sameLook(const DesktopLayoutTokens &a, const DesktopLayoutTokens &b)
 
 ThemeTransition &ThemeTransition::instance()
 {
+    base::AppContext::checkLookup("ThemeTransition");
     static ThemeTransition transition;
     [[maybe_unused]] static const bool registered = base::registerReset(&ThemeTransition::resetForTesting);
     return transition;

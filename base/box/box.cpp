@@ -1,6 +1,7 @@
 #include "base/box/box.h"
 
 #include "base/db_executor.h"
+#include "base/pending_work.h"
 #include "base/variant_json.h"
 
 #include <SQLiteCpp/Database.h>
@@ -40,6 +41,7 @@ struct Box::PendingWrites
     QMap<QString, std::optional<std::string>> changes;
     bool clear = false;
     bool scheduled = false;
+    PendingWork::Ticket ticket; // held while changes wait for the write delay
 };
 
 Box::Box(QString name, std::unique_ptr<DbExecutor> executor)
@@ -58,6 +60,7 @@ void Box::schedule()
     if (_pending->scheduled)
         return;
     _pending->scheduled = true;
+    _pending->ticket = PendingWork::begin(QStringLiteral("box ") + _name);
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
         submitPending();
@@ -76,6 +79,7 @@ void Box::submitPending()
 {
     PendingWrites &pending = *_pending;
     pending.scheduled = false;
+    pending.ticket.release();
     if (!pending.clear && pending.changes.isEmpty())
         return;
     const bool clearFirst = std::exchange(pending.clear, false);
@@ -85,22 +89,22 @@ void Box::submitPending()
         changes.emplace_back(toStd(it.key()), it.value());
     pending.changes.clear();
     persist(_executor->run([clearFirst, changes = std::move(changes)](SQLite::Database &db) {
-                SQLite::Transaction transaction(db);
-                if (clearFirst)
-                    db.exec("DELETE FROM entries");
-                SQLite::Statement insert(db, "INSERT OR REPLACE INTO entries(key, value) VALUES(?, ?)");
-                SQLite::Statement erase(db, "DELETE FROM entries WHERE key = ?");
-                for (const auto &[key, value] : changes) {
-                    SQLite::Statement &st = value ? insert : erase;
-                    st.bind(1, key);
-                    if (value)
-                        st.bind(2, *value);
-                    st.exec();
-                    st.reset();
-                    st.clearBindings();
-                }
-                transaction.commit();
-            }),
+        SQLite::Transaction transaction(db);
+        if (clearFirst)
+            db.exec("DELETE FROM entries");
+        SQLite::Statement insert(db, "INSERT OR REPLACE INTO entries(key, value) VALUES(?, ?)");
+        SQLite::Statement erase(db, "DELETE FROM entries WHERE key = ?");
+        for (const auto &[key, value] : changes) {
+            SQLite::Statement &st = value ? insert : erase;
+            st.bind(1, key);
+            if (value)
+                st.bind(2, *value);
+            st.exec();
+            st.reset();
+            st.clearBindings();
+        }
+        transaction.commit();
+    }),
             _failedWrites, _name);
 }
 

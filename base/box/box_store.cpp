@@ -1,4 +1,5 @@
 #include "base/box/box_store.h"
+#include "base/app_context.h"
 
 #include "base/box/box.h"
 #include "base/reset_registry.h"
@@ -22,6 +23,7 @@ QString boxKey(const QString &folder, const QString &name)
 
 BoxStore &BoxStore::instance()
 {
+    base::AppContext::checkLookup("BoxStore");
     auto &s = storage();
     if (!s)
         s.reset(new BoxStore());

@@ -1,3 +1,5 @@
+#include "base/reset_registry.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,5 +10,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // What the last test left goes while the application object still stands,
+    // not in static destruction.
+    base::resetAllForTesting();
+    return status;
 }

@@ -1,4 +1,5 @@
 #include "cloud_client/src/user_service.h"
+#include "base/app_context.h"
 
 #include "base/date_time.h"
 #include "base/reset_registry.h"
@@ -35,6 +36,7 @@ std::optional<base::Json> storedJson(const ConfigStore *store, const QString &ke
 
 UserServiceImpl &UserServiceImpl::instance()
 {
+    base::AppContext::checkLookup("UserServiceImpl");
     auto &service = slot();
     if (!service)
         service.reset(new UserServiceImpl);

@@ -1,4 +1,5 @@
 #include "app/service/ai/ai_config_service.h"
+#include "base/app_context.h"
 
 #include "app/utils/space_util.h"
 #include "base/clock.h"
@@ -28,8 +29,10 @@ const QString kMock = QStringLiteral("mock");
 
 AIConfigService &AIConfigService::instance(const QString &spaceId)
 {
+    base::AppContext::checkLookup("AIConfigService");
     auto &map = services();
     if (!map.contains(spaceId)) {
+        base::AppContext::checkCreate("AIConfigService");
         auto *service = new AIConfigService(spaceId.isEmpty() ? SpaceUtil::getCurrentSpaceId() : spaceId);
         map.insert(spaceId, service);
         [[maybe_unused]] static const bool registered = base::registerReset(&AIConfigService::resetForTesting);

@@ -1,4 +1,5 @@
 #include "app/service/ai/chat_service_impl.h"
+#include "base/app_context.h"
 
 #include "app/service/ai/ai_config_service.h"
 #include "app/service/ai/ai_error.h"
@@ -122,12 +123,14 @@ void saveLater(ChatServiceImpl *service, std::shared_ptr<ChatSession> session)
 
 ChatService &ChatService::instance()
 {
+    base::AppContext::checkLookup("ChatService");
     // The tool catalogue and its permission gate come with the first chat service.
     if (!defaultTools())
         ChatFunctions::install();
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
     auto &map = services();
     if (!map.contains(spaceId)) {
+        base::AppContext::checkCreate("ChatServiceImpl");
         map.insert(spaceId, new ChatServiceImpl(spaceId));
         [[maybe_unused]] static const bool registered = base::registerReset(&ChatService::resetForTesting);
     }

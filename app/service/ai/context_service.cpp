@@ -1,4 +1,5 @@
 #include "app/service/ai/context_service.h"
+#include "base/app_context.h"
 
 #include "base/console.h"
 #include "base/error.h"
@@ -16,6 +17,7 @@ std::unique_ptr<ContextService> &holder()
 
 ContextService &ContextService::instance()
 {
+    base::AppContext::checkLookup("ContextService");
     if (!holder()) {
         holder() = std::make_unique<ContextService>();
         [[maybe_unused]] static const bool registered = base::registerReset(&ContextService::resetForTesting);

@@ -1,4 +1,5 @@
 #include "app/service/ai/permission_service.h"
+#include "base/app_context.h"
 
 #include "app/service/ai/ai_logger.h"
 #include "app/service/ai/chat_functions.h"
@@ -32,6 +33,7 @@ std::unique_ptr<PermissionService> &slot()
 
 PermissionService &PermissionService::instance()
 {
+    base::AppContext::checkLookup("PermissionService");
     if (!slot()) {
         slot().reset(new PermissionService());
         FunctionExecutor::setChecker(slot().get());

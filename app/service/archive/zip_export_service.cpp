@@ -1,4 +1,5 @@
 #include "app/service/archive/zip_export_service.h"
+#include "base/app_context.h"
 
 #include "app/service/archive/archive_kinds.h"
 #include "app/service/archive/space_archive_writer.h"
@@ -77,6 +78,7 @@ const Section kSections[] = {
 
 ZipExportService &ZipExportService::instance()
 {
+    base::AppContext::checkLookup("ZipExportService");
     static ZipExportService service;
     return service;
 }

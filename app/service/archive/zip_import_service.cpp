@@ -1,4 +1,5 @@
 #include "app/service/archive/zip_import_service.h"
+#include "base/app_context.h"
 
 #include "app/service/archive/archive_kinds.h"
 #include "app/service/archive/space_archive_reader.h"
@@ -241,6 +242,7 @@ base::Json fileRow(const local_store::ZoltFileInfo &info)
 
 ZipImportService &ZipImportService::instance()
 {
+    base::AppContext::checkLookup("ZipImportService");
     static ZipImportService service;
     return service;
 }

@@ -1,4 +1,5 @@
 #include "app/service/config/config_service_impl.h"
+#include "base/app_context.h"
 
 #include "base/box/box.h"
 #include "base/box/box_store.h"
@@ -35,6 +36,7 @@ ConfigServiceImpl::ConfigServiceImpl()
 
 ConfigServiceImpl &ConfigServiceImpl::instance()
 {
+    base::AppContext::checkLookup("ConfigServiceImpl");
     auto &s = storage();
     if (!s)
         s.reset(new ConfigServiceImpl());

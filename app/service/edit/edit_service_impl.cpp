@@ -1,4 +1,5 @@
 #include "app/service/edit/edit_service_impl.h"
+#include "base/app_context.h"
 
 #include "app/utils/space_util.h"
 #include "base/reset_registry.h"
@@ -49,10 +50,13 @@ QString EditEvent::toString() const
 
 EditServiceImpl &EditServiceImpl::getInstance(const QString &spaceId)
 {
+    base::AppContext::checkLookup("EditServiceImpl");
     auto &buses = registry();
     auto it = buses.find(spaceId);
-    if (it == buses.end())
+    if (it == buses.end()) {
+        base::AppContext::checkCreate("EditServiceImpl");
         it = buses.insert(spaceId, std::make_shared<EditServiceImpl>(spaceId));
+    }
     [[maybe_unused]] static const bool registered = base::registerReset(&EditServiceImpl::resetForTesting);
     return *it.value();
 }

@@ -1,4 +1,5 @@
 #include "app/service/import/data_import_coordinator.h"
+#include "base/app_context.h"
 
 #include "app/service/content/content_support.h"
 #include "app/service/import/import_timers.h"
@@ -29,6 +30,7 @@ DataImportCoordinator::DataImportCoordinator() = default;
 
 DataImportCoordinator &DataImportCoordinator::instance()
 {
+    base::AppContext::checkLookup("DataImportCoordinator");
     static DataImportCoordinator coordinator;
     [[maybe_unused]] static const bool registered = base::registerReset(&DataImportCoordinator::resetForTesting);
     return coordinator;

@@ -1,4 +1,5 @@
 #include "app/service/import/import_account_service.h"
+#include "base/app_context.h"
 
 #include "app/service/config/config_service_impl.h"
 #include "base/clock.h"
@@ -35,6 +36,7 @@ base::Json storedList()
 
 ImportAccountServiceImpl &ImportAccountService::instance()
 {
+    base::AppContext::checkLookup("ImportAccountService");
     static ImportAccountServiceImpl service;
     return service;
 }

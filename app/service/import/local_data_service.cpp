@@ -1,4 +1,5 @@
 #include "app/service/import/local_data_service.h"
+#include "base/app_context.h"
 
 #include "app/service/import/import_kinds.h"
 #include "app/service/import/source_database.h"
@@ -16,6 +17,7 @@ namespace tavrio {
 
 LocalDataServiceImpl &LocalDataService::instance()
 {
+    base::AppContext::checkLookup("LocalDataService");
     static LocalDataServiceImpl service;
     return service;
 }

@@ -1,4 +1,5 @@
 #include "app/service/import/space_data_source_service.h"
+#include "base/app_context.h"
 
 #include "app/service/import/import_kinds.h"
 #include "app/service/import/source_database.h"
@@ -11,6 +12,7 @@ namespace tavrio {
 
 SpaceDataSourceServiceImpl &SpaceDataSourceService::instance()
 {
+    base::AppContext::checkLookup("SpaceDataSourceService");
     static SpaceDataSourceServiceImpl service;
     return service;
 }

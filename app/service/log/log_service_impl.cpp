@@ -1,4 +1,5 @@
 #include "app/service/log/log_service_impl.h"
+#include "base/app_context.h"
 
 #include "app/service/config/config_service_impl.h"
 #include "app/utils/space_util.h"
@@ -59,12 +60,14 @@ base::Json rowToJson(const base::RowMap &row)
 
 LogServiceImpl &LogServiceImpl::getInstance(const QString &spaceId)
 {
+    base::AppContext::checkLookup("LogServiceImpl");
     if (spaceId.isEmpty())
         throw base::InvalidArgumentError(QStringLiteral("spaceId不能为空"));
     auto &services = registry();
     auto it = services.find(spaceId);
     if (it != services.end())
         return *it.value();
+    base::AppContext::checkCreate("LogServiceImpl");
     std::shared_ptr<LogServiceImpl> service(new LogServiceImpl(spaceId));
     services.insert(spaceId, service);
     service->dailyCheck();

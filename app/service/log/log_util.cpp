@@ -1,4 +1,5 @@
 #include "app/service/log/log_util.h"
+#include "base/app_context.h"
 
 #include "app/utils/zolt_path_util.h"
 #include "base/clock.h"
@@ -23,6 +24,7 @@ LogUtil::LogUtil() = default;
 
 LogUtil &LogUtil::instance()
 {
+    base::AppContext::checkLookup("LogUtil");
     auto &s = storage();
     if (!s)
         s.reset(new LogUtil());

@@ -1,4 +1,5 @@
 #include "app/service/mcp/mcp_manager.h"
+#include "base/app_context.h"
 
 #include "app/service/ai/ai_config_service.h"
 #include "app/service/config/config_service_impl.h"
@@ -36,6 +37,7 @@ MCPManager::~MCPManager() = default;
 
 MCPManager &MCPManager::instance()
 {
+    base::AppContext::checkLookup("MCPManager");
     auto &manager = slot();
     if (!manager) {
         manager.reset(new MCPManager());

@@ -1,4 +1,5 @@
 #include "app/service/nav/global_route_history_service.h"
+#include "base/app_context.h"
 
 #include "app/service/nav/route_navigator.h"
 
@@ -41,6 +42,7 @@ PageItem weakened(const PageItem &item)
 
 GlobalRouteHistoryService &GlobalRouteHistoryService::instance()
 {
+    base::AppContext::checkLookup("GlobalRouteHistoryService");
     auto &s = slot();
     if (!s) {
         s.reset(new GlobalRouteHistoryService);

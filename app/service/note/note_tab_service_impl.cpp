@@ -1,4 +1,5 @@
 #include "app/service/note/note_tab_service_impl.h"
+#include "base/app_context.h"
 
 #include "app/service/config/config_service_impl.h"
 #include "app/utils/space_util.h"
@@ -27,10 +28,13 @@ QString titleOrUntitled(const QString &title)
 
 NoteTabServiceImpl &NoteTabServiceImpl::getInstance(const QString &spaceId)
 {
+    base::AppContext::checkLookup("NoteTabServiceImpl");
     auto &services = registry();
     auto it = services.find(spaceId);
-    if (it == services.end())
+    if (it == services.end()) {
+        base::AppContext::checkCreate("NoteTabServiceImpl");
         it = services.insert(spaceId, std::make_shared<NoteTabServiceImpl>(spaceId));
+    }
     [[maybe_unused]] static const bool registered = base::registerReset(&NoteTabServiceImpl::resetForTesting);
     return *it.value();
 }

@@ -1,4 +1,5 @@
 #include "app/service/note/recent_items_service.h"
+#include "base/app_context.h"
 
 #include "app/service/config/config_service_impl.h"
 #include "app/utils/space_util.h"
@@ -37,6 +38,7 @@ RecentItem RecentItem::fromJson(const base::Json &json)
 
 RecentItemsService &RecentItemsService::instance()
 {
+    base::AppContext::checkLookup("RecentItemsService");
     static RecentItemsService service;
     return service;
 }

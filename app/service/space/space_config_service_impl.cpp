@@ -1,4 +1,5 @@
 #include "app/service/space/space_config_service_impl.h"
+#include "base/app_context.h"
 
 #include "app/service/config/config_service_impl.h"
 #include "app/utils/cache_utils.h"
@@ -47,6 +48,7 @@ std::optional<QString> conceal(const std::optional<QString> &plain)
 
 SpaceConfigServiceImpl &SpaceConfigService::instance()
 {
+    base::AppContext::checkLookup("SpaceConfigService");
     static SpaceConfigServiceImpl service;
     return service;
 }

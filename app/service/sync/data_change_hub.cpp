@@ -1,4 +1,5 @@
 #include "app/service/sync/data_change_hub.h"
+#include "base/app_context.h"
 
 #include "app/service/sync/data_change_notifier.h"
 
@@ -38,6 +39,7 @@ QCoro::Task<void> done()
 
 DataChangeHub &DataChangeHub::instance()
 {
+    base::AppContext::checkLookup("DataChangeHub");
     auto &s = storage();
     if (!s) {
         s.reset(new DataChangeHub());

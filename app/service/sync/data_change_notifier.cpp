@@ -1,4 +1,5 @@
 #include "app/service/sync/data_change_notifier.h"
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include "app/service/sync/data_change_hub.h"
@@ -72,6 +73,7 @@ QString DataChangeEvent::toString() const
 
 DataChangeNotifier &DataChangeNotifier::instance()
 {
+    base::AppContext::checkLookup("DataChangeNotifier");
     auto &s = storage();
     if (!s)
         s.reset(new DataChangeNotifier());

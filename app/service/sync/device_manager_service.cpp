@@ -1,4 +1,5 @@
 #include "app/service/sync/device_manager_service.h"
+#include "base/app_context.h"
 
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/device_state_holder.h"
@@ -10,6 +11,7 @@ namespace tavrio {
 
 DeviceManagerService &DeviceManagerService::instance()
 {
+    base::AppContext::checkLookup("DeviceManagerService");
     static DeviceManagerService service;
     [[maybe_unused]] static const bool registered = base::registerReset(&DeviceManagerService::resetForTesting);
     return service;

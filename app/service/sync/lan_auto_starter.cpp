@@ -1,4 +1,5 @@
 #include "app/service/sync/lan_auto_starter.h"
+#include "base/app_context.h"
 
 #include "app/service/ai/ai_config_service.h"
 #include "app/service/space/space_config_service_impl.h"
@@ -48,6 +49,7 @@ QCoro::Task<void> startProcessHost(int port, std::optional<QString> storageDir)
 
 LanAutoStarter &LanAutoStarter::instance()
 {
+    base::AppContext::checkLookup("LanAutoStarter");
     static LanAutoStarter starter;
     [[maybe_unused]] static const bool registered = base::registerReset(&LanAutoStarter::resetForTesting);
     return starter;

@@ -1,4 +1,5 @@
 #include "app/service/sync/lan_sync_service.h"
+#include "base/app_context.h"
 
 #include "app/service/log/log_util.h"
 #include "app/service/sync/zoltbak_message_receiver.h"
@@ -22,6 +23,7 @@ QString what(const std::exception &e)
 
 LanSyncService &LanSyncService::instance()
 {
+    base::AppContext::checkLookup("LanSyncService");
     static LanSyncService service;
     [[maybe_unused]] static const bool registered = base::registerReset(&LanSyncService::resetForTesting);
     return service;

@@ -1,4 +1,5 @@
 #include "app/service/sync/sound_service.h"
+#include "base/app_context.h"
 
 #include "app/service/config/config_service_impl.h"
 
@@ -35,6 +36,7 @@ QSoundEffect *sharedEffect()
 
 SoundService &SoundService::instance()
 {
+    base::AppContext::checkLookup("SoundService");
     static SoundService service;
     [[maybe_unused]] static const bool registered = base::registerReset(&SoundService::resetForTesting);
     return service;

@@ -1,4 +1,5 @@
 #include "app/service/sync/sync_conflict_notices.h"
+#include "base/app_context.h"
 
 #include "base/console.h"
 
@@ -6,6 +7,7 @@ namespace tavrio {
 
 SyncConflictNotices &SyncConflictNotices::instance()
 {
+    base::AppContext::checkLookup("SyncConflictNotices");
     static SyncConflictNotices notices;
     return notices;
 }

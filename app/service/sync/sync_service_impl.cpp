@@ -1,4 +1,5 @@
 #include "app/service/sync/sync_service_impl.h"
+#include "base/app_context.h"
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/log/log_service_impl.h"
@@ -106,9 +107,11 @@ SyncServiceImpl::~SyncServiceImpl()
 
 SyncServiceImpl &SyncServiceImpl::getInstance(const QString &spaceId)
 {
+    base::AppContext::checkLookup("SyncServiceImpl");
     auto &r = registry();
     auto it = r.byId.find(spaceId);
     if (it == r.byId.end()) {
+        base::AppContext::checkCreate("SyncServiceImpl");
         it = r.byId.insert(spaceId, std::shared_ptr<SyncServiceImpl>(new SyncServiceImpl(spaceId)));
         r.order << spaceId;
     }
@@ -118,6 +121,7 @@ SyncServiceImpl &SyncServiceImpl::getInstance(const QString &spaceId)
 
 SyncServiceImpl &SyncServiceImpl::current()
 {
+    base::AppContext::checkLookup("SyncServiceImpl");
     return getInstance(SpaceUtil::getCurrentSpaceId());
 }
 

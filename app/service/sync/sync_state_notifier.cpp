@@ -1,4 +1,5 @@
 #include "app/service/sync/sync_state_notifier.h"
+#include "base/app_context.h"
 
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "base/error.h"
@@ -40,12 +41,15 @@ SyncStateNotifier::~SyncStateNotifier() = default;
 
 SyncStateNotifier &SyncStateNotifier::getInstance(const QString &spaceId)
 {
+    base::AppContext::checkLookup("SyncStateNotifier");
     if (spaceId.isEmpty())
         throw base::InvalidArgumentError(QStringLiteral("spaceId不能为空"));
     auto &notifiers = registry();
     auto it = notifiers.find(spaceId);
-    if (it == notifiers.end())
+    if (it == notifiers.end()) {
+        base::AppContext::checkCreate("SyncStateNotifier");
         it = notifiers.insert(spaceId, std::shared_ptr<SyncStateNotifier>(new SyncStateNotifier(spaceId)));
+    }
     [[maybe_unused]] static const bool registered = base::registerReset(&SyncStateNotifier::resetForTesting);
     return *it.value();
 }

@@ -1,4 +1,5 @@
 #include "app/service/sync/sync_timers.h"
+#include "base/app_context.h"
 
 #include "base/clock.h"
 
@@ -70,6 +71,7 @@ Q_SIGNALS:
 
 SyncTimers &SyncTimers::current()
 {
+    base::AppContext::checkLookup("SyncTimers");
     static QtSyncTimers system;
     return installed() ? *installed() : system;
 }

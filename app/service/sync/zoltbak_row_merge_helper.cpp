@@ -1,4 +1,5 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
+#include "base/app_context.h"
 
 #include "app/service/sync/data_kind_registry.h"
 #include "app/service/sync/zoltbak_merge_store.h"
@@ -73,10 +74,13 @@ ZoltbakRowMergeHelper::TableLoader &tableLoader()
 
 ZoltbakRowMergeHelper &ZoltbakRowMergeHelper::getInstance(const QString &spaceId)
 {
+    base::AppContext::checkLookup("ZoltbakRowMergeHelper");
     auto &helpers = registry();
     auto it = helpers.find(spaceId);
-    if (it == helpers.end())
+    if (it == helpers.end()) {
+        base::AppContext::checkCreate("ZoltbakRowMergeHelper");
         it = helpers.insert(spaceId, std::make_shared<ZoltbakRowMergeHelper>(spaceId));
+    }
     [[maybe_unused]] static const bool registered = base::registerReset(&ZoltbakRowMergeHelper::resetForTesting);
     return *it.value();
 }

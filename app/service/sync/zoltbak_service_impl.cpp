@@ -1,4 +1,5 @@
 #include "app/service/sync/zoltbak_service_impl.h"
+#include "base/app_context.h"
 
 #include "app/service/log/log_util.h"
 #include "app/service/space/space_config_service_impl.h"
@@ -106,12 +107,15 @@ std::shared_ptr<ZoltbakServiceImpl> ZoltbakServiceImpl::keepAlive()
 
 ZoltbakServiceImpl &ZoltbakServiceImpl::getInstance(const QString &spaceId)
 {
+    base::AppContext::checkLookup("ZoltbakServiceImpl");
     if (spaceId.isEmpty())
         throw base::InvalidArgumentError(QStringLiteral("spaceId不能为空"));
     auto &bridges = registry();
     auto it = bridges.find(spaceId);
-    if (it == bridges.end())
+    if (it == bridges.end()) {
+        base::AppContext::checkCreate("ZoltbakServiceImpl");
         it = bridges.insert(spaceId, std::make_shared<ZoltbakServiceImpl>(spaceId));
+    }
     [[maybe_unused]] static const bool registered = base::registerReset(&ZoltbakServiceImpl::resetForTesting);
     return *it.value();
 }

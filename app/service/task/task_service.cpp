@@ -1,4 +1,5 @@
 #include "app/service/task/task_service.h"
+#include "base/app_context.h"
 
 #include "app/service/task/task_service_impl.h"
 #include "app/utils/space_util.h"
@@ -9,6 +10,7 @@ TaskService::~TaskService() = default;
 
 TaskService &TaskService::forSpace(const std::optional<QString> &spaceId)
 {
+    base::AppContext::checkLookup("TaskService");
     return TaskServiceImpl::getInstance(spaceId.value_or(SpaceUtil::getCurrentSpaceId()));
 }
 

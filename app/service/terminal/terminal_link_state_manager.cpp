@@ -1,4 +1,5 @@
 #include "app/service/terminal/terminal_link_state_manager.h"
+#include "base/app_context.h"
 
 #include "app/utils/space_util.h"
 
@@ -19,13 +20,16 @@ std::map<QString, std::unique_ptr<TerminalLinkStateManager>> &managers()
 
 TerminalLinkStateManager &TerminalLinkStateManager::instance()
 {
+    base::AppContext::checkLookup("TerminalLinkStateManager");
     return forSpace(SpaceUtil::getCurrentSpaceId());
 }
 
 TerminalLinkStateManager &TerminalLinkStateManager::forSpace(const QString &spaceId)
 {
+    base::AppContext::checkLookup("TerminalLinkStateManager");
     auto &slot = managers()[spaceId];
     if (!slot) {
+        base::AppContext::checkCreate("TerminalLinkStateManager");
         slot.reset(new TerminalLinkStateManager(spaceId));
         [[maybe_unused]] static const bool registered = base::registerReset(&TerminalLinkStateManager::resetForTesting);
     }

@@ -1,4 +1,5 @@
 #include "app/service/theme/background_pattern_notifier.h"
+#include "base/app_context.h"
 
 #include "app/service/config/config_service_impl.h"
 
@@ -18,6 +19,7 @@ std::unique_ptr<BackgroundPatternNotifier> &slot()
 
 BackgroundPatternNotifier &BackgroundPatternNotifier::instance()
 {
+    base::AppContext::checkLookup("BackgroundPatternNotifier");
     auto &s = slot();
     if (!s) {
         s.reset(new BackgroundPatternNotifier);

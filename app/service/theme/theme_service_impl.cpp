@@ -1,4 +1,5 @@
 #include "app/service/theme/theme_service_impl.h"
+#include "base/app_context.h"
 
 #include "app/service/config/config_service_impl.h"
 #include "base/app_paths.h"
@@ -50,6 +51,7 @@ double readDouble(const char *key, double fallback)
 
 ThemeServiceImpl &ThemeServiceImpl::instance()
 {
+    base::AppContext::checkLookup("ThemeServiceImpl");
     auto &s = slot();
     if (!s) {
         s.reset(new ThemeServiceImpl);

@@ -1,4 +1,5 @@
 #include "app/service/user/account_flows.h"
+#include "base/app_context.h"
 
 #include "app/service/cloud_storage/cloud_storage_deployment.h"
 #include "app/service/cloud_storage/tavrio_chunk_uploader.h"
@@ -54,6 +55,7 @@ base::Json loginInfo(const QString &email)
 
 AccountFlows &AccountFlows::instance()
 {
+    base::AppContext::checkLookup("AccountFlows");
     auto &instance = slot();
     if (!instance) {
         instance.reset(new AccountFlows);

@@ -1,4 +1,5 @@
 #include "app/service/user/cloud_config_store.h"
+#include "base/app_context.h"
 
 #include "app/service/config/config_service_impl.h"
 
@@ -6,6 +7,7 @@ namespace tavrio {
 
 CloudConfigStore &CloudConfigStore::instance()
 {
+    base::AppContext::checkLookup("CloudConfigStore");
     static CloudConfigStore store;
     return store;
 }

@@ -1,4 +1,5 @@
 #include "app/service/version/app_version_service.h"
+#include "base/app_context.h"
 
 #include "app/service/config/config_service_impl.h"
 #include "base/clock.h"
@@ -34,6 +35,7 @@ QString normalised(QString code)
 
 AppVersionService &AppVersionService::instance()
 {
+    base::AppContext::checkLookup("AppVersionService");
     auto &s = slot();
     if (!s) {
         s.reset(new AppVersionService);

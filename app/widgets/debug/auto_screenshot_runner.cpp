@@ -7,6 +7,7 @@
 #include "base/console.h"
 #include "base/error.h"
 #include "base/platform/stack_trace.h"
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include <QBuffer>
@@ -45,7 +46,7 @@ struct State
 State &state()
 {
     static State s;
-    [[maybe_unused]] static const bool registered = base::registerReset(&AutoScreenshotRunner::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&AutoScreenshotRunner::resetForTesting);
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/widgets/file_picker/file_picker_dialog.h"
 
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include <QFileDialog>
@@ -66,7 +67,7 @@ private:
 std::shared_ptr<FileDialogBackend> &backend()
 {
     static std::shared_ptr<FileDialogBackend> instance = std::make_shared<QtFileDialogBackend>();
-    [[maybe_unused]] static const bool registered = base::registerReset(&FileDialogService::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&FileDialogService::resetForTesting);
     return instance;
 }
 

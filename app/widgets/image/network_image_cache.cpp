@@ -1,6 +1,7 @@
 #include "app/widgets/image/network_image_cache.h"
 
 #include "base/background.h"
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include <qcoro/qcoronetworkreply.h>
@@ -45,7 +46,7 @@ NetworkImageCache &NetworkImageCache::instance()
 {
     if (!slot()) {
         slot() = new NetworkImageCache(qApp);
-        [[maybe_unused]] static const bool registered = base::registerReset(&NetworkImageCache::resetForTesting);
+        [[maybe_unused]] static const bool registered = base::registerViewReset(&NetworkImageCache::resetForTesting);
     }
     return *slot();
 }

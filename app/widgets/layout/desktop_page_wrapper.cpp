@@ -13,6 +13,7 @@
 #include "ui_kit/utils/split_layout/split_layout.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,7 @@ namespace {
 std::optional<double> &panelSize()
 {
     static std::optional<double> value;
-    [[maybe_unused]] static const bool registered = base::registerReset(&DesktopPageWrapper::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&DesktopPageWrapper::resetForTesting);
     return value;
 }
 

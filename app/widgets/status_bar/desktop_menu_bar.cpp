@@ -26,6 +26,7 @@
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_window.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -160,6 +161,9 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
     file.push_back(submenu(QStringLiteral("导入"), QStringLiteral("upload_file"), std::move(importMenus)));
     file.push_back(entry(QStringLiteral("导出ZIP..."), QStringLiteral("folder_zip"),
                          [](QWidget *c) { ZipExportDialog::show(c); }));
+    file.push_back(divider());
+    // Leaves the event loop; main's orderly exit saves and closes from there.
+    file.push_back(entry(QStringLiteral("退出"), QStringLiteral("power_settings_new"), [](QWidget *) { QCoreApplication::quit(); }));
 
     std::vector<ui_kit::DropMenu> account;
     if (UserAvatarButton::isSignedIn()) {

@@ -1,4 +1,5 @@
 #include "local_store/src/dao/sync_task_dao.h"
+#include "base/app_context.h"
 
 #include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
@@ -28,6 +29,7 @@ SyncTaskDao::SyncTaskDao(QString path) : _path(std::move(path)) {}
 
 SyncTaskDao &SyncTaskDao::getInstance(const QString &databasePath)
 {
+    base::AppContext::checkLookup("SyncTaskDao");
     auto &map = instances();
     auto it = map.find(databasePath);
     if (it == map.end())

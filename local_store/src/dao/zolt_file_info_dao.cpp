@@ -1,4 +1,5 @@
 #include "local_store/src/dao/zolt_file_info_dao.h"
+#include "base/app_context.h"
 
 #include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
@@ -29,6 +30,7 @@ ZoltFileInfoDao::ZoltFileInfoDao(QString path)
 
 ZoltFileInfoDao &ZoltFileInfoDao::getInstance(const QString &databasePath)
 {
+    base::AppContext::checkLookup("ZoltFileInfoDao");
     auto &map = instances();
     auto it = map.find(databasePath);
     if (it == map.end())

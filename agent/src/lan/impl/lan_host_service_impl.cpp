@@ -1,4 +1,5 @@
 #include "agent/src/lan/impl/lan_host_service_impl.h"
+#include "base/app_context.h"
 
 #include "agent/src/device/impl/file_transfer_token_manager.h"
 #include "agent/src/entity/binary_chunk_frame.h"
@@ -81,6 +82,7 @@ std::unique_ptr<LanHostServiceImpl> &holder()
 
 LanHostServiceImpl &LanHostServiceImpl::instance()
 {
+    base::AppContext::checkLookup("LanHostServiceImpl");
     auto &h = holder();
     if (!h) {
         h.reset(new LanHostServiceImpl());

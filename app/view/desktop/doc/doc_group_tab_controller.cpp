@@ -4,6 +4,9 @@
 #include "app/service/note/recent_items_service.h"
 #include "app/view/desktop/doc/doc_last_opened_group.h"
 
+#include "base/app_context.h"
+#include "base/reset_registry.h"
+
 #include <QHash>
 #include <QPointer>
 
@@ -24,6 +27,8 @@ struct CachedRepository
 QHash<QString, CachedRepository> &cacheBySpace()
 {
     static QHash<QString, CachedRepository> cache;
+    // Emptied with the pages' state at shutdown, before the services go.
+    [[maybe_unused]] static const bool registered = base::registerViewReset([] { cacheBySpace().clear(); });
     return cache;
 }
 

@@ -4,6 +4,9 @@
 #include "app/service/doc/doc_service_impl.h"
 #include "base/json_util.h"
 
+#include "base/app_context.h"
+#include "base/reset_registry.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -23,6 +26,8 @@ struct TreeCaches
 QHash<QString, TreeCaches> &cachesBySpace()
 {
     static QHash<QString, TreeCaches> caches;
+    // Emptied with the pages' state at shutdown, before the services go.
+    [[maybe_unused]] static const bool registered = base::registerViewReset([] { cachesBySpace().clear(); });
     return caches;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/view/desktop/note/note_sidebar_controller.h"
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include <QHash>
@@ -29,7 +30,7 @@ double readSize(const QString &key)
 
 NoteLeftPanelState &NoteLeftPanelState::get(const QString &spaceId)
 {
-    [[maybe_unused]] static const bool registered = base::registerReset(&NoteLeftPanelState::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&NoteLeftPanelState::resetForTesting);
     auto &map = states();
     auto it = map.find(spaceId);
     if (it == map.end())

@@ -25,6 +25,10 @@
 #include "mindmap/utils/time_uuid.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
+#include "base/pending_work.h"
+
+#include <qcoro/qcorotimer.h>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -433,10 +437,15 @@ void ZoltMindContentController::selectZoltLink(const QString &uuid)
 
 QCoro::Task<void> ZoltMindContentController::onDispose()
 {
+    // The exit waits for this save (the task runs eagerly, so the ticket is taken at once).
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("note save"));
     if (_listening) {
         _listening = false;
         EditServiceImpl::getInstance(_provider->spaceId()).removeListener(this);
     }
+    // Disposed while the page is being destroyed: the save's change notice
+    // goes out on the next turn, once the page and its listeners are gone.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     co_await flushPendingChange();
     co_await _provider->saveNote();
 }

@@ -22,6 +22,10 @@
 #include "editor/commons/util/rich_clipboard.h"
 #include "editor/crdt/ys_edit_controller.h"
 
+#include "base/pending_work.h"
+
+#include <qcoro/qcorotimer.h>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -469,10 +473,15 @@ QCoro::Task<void> ZoltRichContentController::createTaskFromContent(QWidget *cont
 
 QCoro::Task<void> ZoltRichContentController::onDispose()
 {
+    // The exit waits for this save (the task runs eagerly, so the ticket is taken at once).
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("note save"));
     if (_listening) {
         _listening = false;
         EditServiceImpl::getInstance(_provider->spaceId()).removeListener(this);
     }
+    // Disposed while the page is being destroyed: the save's change notice
+    // goes out on the next turn, once the page and its listeners are gone.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     co_await flushPendingChange();
     co_await _provider->saveNote();
 }

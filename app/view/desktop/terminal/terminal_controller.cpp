@@ -6,6 +6,7 @@
 #include "app/view/desktop/terminal/emulator/terminal_view_controller.h"
 #include "app/view/desktop/terminal/terminal_agent_command.h"
 #include "base/platform/pty_process.h"
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 #include "ui_kit/utils/delay_scheduler.h"
 
@@ -62,7 +63,7 @@ TerminalController &TerminalController::instance(const QString &terminalId)
             return *controller;
     }
     all.emplace_back(terminalId, std::unique_ptr<TerminalController>(new TerminalController(terminalId)));
-    [[maybe_unused]] static const bool registered = base::registerReset(&TerminalController::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&TerminalController::resetForTesting);
     return *all.back().second;
 }
 

@@ -3,6 +3,7 @@
 #include "app/route/page_registry.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/view/mobile/main/mobile_main_page.h"
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include <QPointer>
@@ -58,7 +59,7 @@ QWidget *buildMain(const RouteInputs &inputs)
 
 void registerMobileMainPages()
 {
-    [[maybe_unused]] static const bool registered = base::registerReset(&resetMobileMainPagesForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&resetMobileMainPagesForTesting);
     PageRegistry::registerPage(
         QStringLiteral("MobileMainPage"),
         [](const RouteState &, const RouteInputs &inputs, const RouteEntry &) { return buildMain(inputs); },

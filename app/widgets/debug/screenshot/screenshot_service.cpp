@@ -6,6 +6,7 @@
 #include "base/app_paths.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 #include "base/safe_path.h"
 
@@ -32,7 +33,7 @@ struct State
 State &state()
 {
     static State s;
-    [[maybe_unused]] static const bool registered = base::registerReset(&ScreenshotService::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&ScreenshotService::resetForTesting);
     return s;
 }
 

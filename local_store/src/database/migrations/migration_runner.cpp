@@ -1,4 +1,5 @@
 #include "local_store/src/database/migrations/migration_runner.h"
+#include "base/app_context.h"
 
 #include "base/sql/sql.h"
 #include "local_store/src/database/console.h"
@@ -15,6 +16,7 @@ namespace local_store {
 
 MigrationRunner &MigrationRunner::instance()
 {
+    base::AppContext::checkLookup("MigrationRunner");
     static MigrationRunner runner;
     return runner;
 }

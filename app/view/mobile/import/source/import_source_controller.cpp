@@ -12,6 +12,7 @@
 #include "app/view/mobile/import/source/import_confirm_dialog.h"
 #include "app/widgets/app/toast.h"
 #include "base/error.h"
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include <QPointer>
@@ -83,7 +84,7 @@ void pushRoute(const QString &location)
 
 ImportSourceController::ImportSourceController(QObject *parent) : MvcContextController(parent)
 {
-    [[maybe_unused]] static const bool registered = base::registerReset(&ImportSourceController::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&ImportSourceController::resetForTesting);
     _confirm = [](QWidget *context) { return ImportConfirmDialog::show(context); };
 }
 

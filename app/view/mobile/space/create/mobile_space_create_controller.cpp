@@ -10,6 +10,7 @@
 #include "app/view/mobile/user/welcome/mobile_space_create_route.h"
 #include "app/widgets/app/toast.h"
 #include "base/error.h"
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include <QCoreApplication>
@@ -93,7 +94,7 @@ QCoro::Task<void> startInBackground(QString spaceId)
 MobileSpaceCreateController::MobileSpaceCreateController(QObject *parent)
     : MvcContextController(parent), _core(new SpaceWizardCore(mobileOptions(), this))
 {
-    [[maybe_unused]] static const bool registered = base::registerReset(&MobileSpaceCreateController::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&MobileSpaceCreateController::resetForTesting);
     connect(_core, &SpaceWizardCore::changed, this, [this] { updateView(); });
     connect(_core, &SpaceWizardCore::toastRequested, this, [this](const QString &m) { toast(m); });
 }

@@ -1,5 +1,6 @@
 #include "app/view/mobile/space/key/mobile_sensitive_clipboard.h"
 
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include <QClipboard>
@@ -32,7 +33,7 @@ void MobileSensitiveClipboard::resetForTesting()
 
 void MobileSensitiveClipboard::copySecret(const QString &text)
 {
-    [[maybe_unused]] static const bool registered = base::registerReset(&MobileSensitiveClipboard::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&MobileSensitiveClipboard::resetForTesting);
     auto *data = new QMimeData;
     data->setText(text);
     // Clipboard managers skip entries carrying this hint.

@@ -9,6 +9,7 @@
 #include "app/view/mobile/user/welcome/mobile_space_create_route.h"
 #include "app/widgets/app/toast.h"
 #include "base/error.h"
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include <QDebug>
@@ -50,7 +51,7 @@ QCoro::Task<void> upgradeAndSync(QString spaceId)
 
 MobileSpaceListController::MobileSpaceListController(QObject *parent) : MvcContextController(parent)
 {
-    [[maybe_unused]] static const bool registered = base::registerReset(&MobileSpaceListController::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&MobileSpaceListController::resetForTesting);
 }
 
 void MobileSpaceListController::setSyncStarterForTesting(SyncStarter s)

@@ -3,6 +3,7 @@
 #include "app/route/app_router.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 namespace tavrio {
@@ -19,7 +20,7 @@ MobileSpaceCreateRoute::Closed &pending()
 
 void MobileSpaceCreateRoute::open(QObject *context, Closed closed)
 {
-    [[maybe_unused]] static const bool registered = base::registerReset(&MobileSpaceCreateRoute::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&MobileSpaceCreateRoute::resetForTesting);
     pending() = std::move(closed);
     GlobalRouteHistoryService::instance().push(context, NavigationHelper::createPageItem(kPath));
 }

@@ -3,6 +3,7 @@
 #include "app/route/app_router.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 namespace tavrio {
@@ -19,7 +20,7 @@ SpaceCreateRoute::Closed &pending()
 
 void SpaceCreateRoute::open(QObject *context, Closed closed)
 {
-    [[maybe_unused]] static const bool registered = base::registerReset(&SpaceCreateRoute::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&SpaceCreateRoute::resetForTesting);
     pending() = std::move(closed);
     GlobalRouteHistoryService::instance().push(context, NavigationHelper::createPageItem(kPath));
 }

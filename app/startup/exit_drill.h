@@ -1,0 +1,22 @@
+#pragma once
+
+class QWidget;
+
+namespace tavrio {
+
+// A test-only drive of the real app, for the exit tests and the exit bench;
+// off unless TAVRIO_EXIT_DRILL names a way to end:
+//   "close"  the window's close button,
+//   "quit"   the menu's quit entry,
+//   "signal" nothing: the test sends SIGTERM or SIGINT itself.
+// Once the window and the current space are up it creates
+// TAVRIO_EXIT_DRILL_NOTES notes (default 1) through the menu's "新建笔记",
+// types TAVRIO_EXIT_DRILL_TEXT into each as key events, prints
+// "[ExitDrill] ready" on stdout and then ends the app the way named.
+class ExitDrill final
+{
+public:
+    static void startIfAsked(QWidget *window);
+};
+
+} // namespace tavrio

@@ -1,0 +1,116 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+const QString kAppPath = qEnvironmentVariable("TAVRIO_APP_PATH");
+
+// The ways a user or the system ends the app; "signal" drills leave the
+// ending to the test.
+struct ExitWay
+{
+    const char *name;
+    const char *drill;
+    int signal;
+};
+
+// Everything the app writes under its data root, by folder.
+const QRegularExpression kLayout(QStringLiteral(
+    R"(^(Documents/[0-9a-f-]{36}/.+|databases/config_store/.+|databases/agent/.+|logs/log_[0-9-]+\.txt|keys/master\.key|lan/.+)$)"));
+
+QStringList filesOutsideTheLayout(const QString &home)
+{
+    QStringList stray;
+    QDirIterator it(home, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = QDir(home).relativeFilePath(it.next());
+        if (!kLayout.match(relative).hasMatch())
+            stray << relative;
+    }
+    return stray;
+}
+
+int notesHolding(const QString &home, const QString &text)
+{
+    const QStringList spaces = QDir(home + QStringLiteral("/Documents")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    int found = 0;
+    for (const QString &space : spaces) {
+        const QString path = home + QStringLiteral("/Documents/") + space + QStringLiteral("/tavrio_local.db");
+        if (!QFileInfo::exists(path))
+            continue;
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement query(db, "SELECT count(*) FROM zolt_note WHERE noteContent LIKE ?");
+        query.bind(1, QString(u'%' + text + u'%').toStdString());
+        if (query.executeStep())
+            found += query.getColumn(0).getInt();
+    }
+    return found;
+}
+
+class AppExit : public ::testing::TestWithParam<ExitWay>
+{
+};
+
+TEST_P(AppExit, EndsWithStatusZeroAndTheTypedNoteStored)
+{
+    ASSERT_TRUE(QFileInfo::exists(kAppPath)) << qPrintable(kAppPath);
+    const ExitWay way = GetParam();
+    QTemporaryDir home;
+    const QString text = QStringLiteral("typed before %1 ").arg(QString::fromLatin1(way.name))
+                         + QStringLiteral("退出前");
+
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAVRIO_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TAVRIO_EXIT_DRILL"), QString::fromLatin1(way.drill));
+    env.insert(QStringLiteral("TAVRIO_EXIT_DRILL_TEXT"), text);
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(kAppPath, {});
+    ASSERT_TRUE(app.waitForStarted(10000));
+
+    QString output;
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains(QStringLiteral("[ExitDrill] ready")) && app.state() == QProcess::Running
+           && clock.elapsed() < 90000) {
+        app.waitForReadyRead(100);
+        output += QString::fromUtf8(app.readAll());
+    }
+    ASSERT_TRUE(output.contains(QStringLiteral("[ExitDrill] ready"))) << qPrintable(output.right(4000));
+    if (way.signal)
+        ::kill(static_cast<pid_t>(app.processId()), way.signal);
+    const bool ended = app.waitForFinished(20000);
+    output += QString::fromUtf8(app.readAll());
+    if (!ended) {
+        app.kill();
+        app.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << qPrintable(output.right(4000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << qPrintable(output.right(4000));
+    EXPECT_EQ(app.exitCode(), 0) << qPrintable(output.right(4000));
+    EXPECT_FALSE(output.contains(QStringLiteral("still pending"))) << qPrintable(output.right(4000));
+    EXPECT_EQ(notesHolding(home.path(), text), 1) << qPrintable(output.right(4000));
+    EXPECT_EQ(filesOutsideTheLayout(home.path()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AppExit,
+                         ::testing::Values(ExitWay{"window_close", "close", 0}, ExitWay{"quit_entry", "quit", 0},
+                                           ExitWay{"sigterm", "signal", SIGTERM}, ExitWay{"sigint", "signal", SIGINT}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

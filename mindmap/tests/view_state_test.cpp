@@ -113,6 +113,25 @@ TEST(MindViewStates, BurstOfScrollEndsSavesOnceAndOnlyWhenMoved)
     EXPECT_EQ(holder.writes, 1); // ended where the last save was
 }
 
+// A map closed right after a scroll leaves no timer behind to fire into it.
+TEST(MindViewStates, AMapClosedWithinTheScrollEndWaitCancelsIt)
+{
+    ControllerFixture f;
+    CountingHolder holder;
+    f.controller->setContent(MindDocument::fromJson(base::Json::parse(f.json())), &holder, true);
+    FakeAxis x, y;
+    f.controller->scrollState().xAxis = &x;
+    f.controller->scrollState().yAxis = &y;
+    f.scheduler.runFrames();
+    x.value = 10;
+    f.controller->scrollState().onScrollEnd();
+    ASSERT_EQ(f.scheduler.timers.size(), 1u);
+    f.controller.reset();
+    EXPECT_TRUE(f.scheduler.timers.empty());
+    f.scheduler.advance(500);
+    EXPECT_EQ(holder.writes, 0);
+}
+
 TEST(MindViewStates, SelectingClosesTheOldEditorOnly)
 {
     ControllerFixture f;

@@ -42,6 +42,14 @@ void MindScrollState::scrollToNode(const MindNodePtr &node, bool expand)
     }
 }
 
+// The scroll-end timer holds this state: a map closed within its 200 ms must
+// not have it fire into freed memory.
+MindScrollState::~MindScrollState()
+{
+    if (_scrollEndTimer)
+        _scheduler.cancelTimer(*_scrollEndTimer);
+}
+
 void MindScrollState::onScrollEnd()
 {
     if (_scrollEndTimer)

@@ -14,6 +14,9 @@ class MindScrollState
 public:
     MindScrollState(MindMapController &controller, MindScheduler &scheduler)
         : _controller(controller), _scheduler(scheduler) {}
+    ~MindScrollState();
+    MindScrollState(const MindScrollState &) = delete;
+    MindScrollState &operator=(const MindScrollState &) = delete;
 
     // The canvas attaches its two directions; none attached before the first build.
     ScrollAxis *xAxis = nullptr;

@@ -21,7 +21,7 @@ using namespace mindmap;
 
 namespace {
 
-constexpr int kKeys = 200;
+const int kKeys = qEnvironmentVariableIntValue("TAVRIO_BENCH_KEYS") > 0 ? qEnvironmentVariableIntValue("TAVRIO_BENCH_KEYS") : 200;
 
 // Branching 10 under the root, 10 below each: a broad map as people draw them.
 base::Json buildNodes(int count)

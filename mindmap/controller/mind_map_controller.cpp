@@ -172,7 +172,10 @@ std::vector<MindNodePtr> MindMapController::roots()
     return {MindNode::create(std::make_shared<MindNodeInfo>(MindNodeInfo::create()))};
 }
 
-MindNodePtr MindMapController::root() { return roots().front(); }
+MindNodePtr MindMapController::root()
+{
+    return roots().front();
+}
 
 void MindMapController::layout()
 {
@@ -181,7 +184,10 @@ void MindMapController::layout()
     notifyListeners();
 }
 
-MindNodePtr MindMapController::getNodeByUuid(const QString &uuid) { return root()->getNodeByUuid(uuid); }
+MindNodePtr MindMapController::getNodeByUuid(const QString &uuid)
+{
+    return root()->getNodeByUuid(uuid);
+}
 
 bool MindMapController::checkNodeSizeNeedUpdate(MindNode &node)
 {
@@ -264,7 +270,15 @@ void MindMapController::updateNodeLabel(const MindNodePtr &node, const QString &
     node->markNeedLayout();
     auto after = node->createNodeInfo();
     undoManager().onUpdateNode(UpdateInfo({std::move(after)}, {std::move(before)}, nowMs(), isComposing));
-    layout();
+    // A label typed into a node of the laid-out tree moves only its own path:
+    // a keystroke on a large map costs what it changes.
+    if (node->root() == root() && !node->size.isEmpty()
+        && node->relayoutWidth(textStyle, style(), horizontalGap(), scale)) {
+        isLayoutChanged = true;
+        notifyListeners();
+    } else {
+        layout();
+    }
     fireOnChange();
 }
 
@@ -321,8 +335,14 @@ void MindMapController::addNew(bool asChild)
     });
 }
 
-void MindMapController::addChild() { addNew(true); }
-void MindMapController::addNext() { addNew(false); }
+void MindMapController::addChild()
+{
+    addNew(true);
+}
+void MindMapController::addNext()
+{
+    addNew(false);
+}
 
 void MindMapController::deleteSelection()
 {
@@ -357,11 +377,13 @@ void MindMapController::deleteSelection()
             if (std::any_of(ordered.begin(), ordered.end(), [&](const MindNodePtr &d) { return d->sameAs(*p); }))
                 next = nullptr;
     } else if (!s->parent()) {
-        updateSelectNodeInfo([](MindNode &n) {
+        updateSelectNodeInfo(
+            [](MindNode &n) {
             n.info->formula.reset();
             n.info->image.reset();
             n.info->content = QString();
-        }, s);
+            },
+            s);
     } else {
         next = s->previous();
         undoManager().onDeleteNodes({s});
@@ -384,9 +406,11 @@ QCoro::Task<void> MindMapController::copy()
     std::vector<MindNodePtr> copied;
     for (const auto &n : candidates) {
         const auto p = n->parent();
-        const bool parentIn =
-            p && std::any_of(candidates.begin(), candidates.end(), [&](const MindNodePtr &c) { return c->sameAs(*p); });
-        const bool repeated = std::any_of(copied.begin(), copied.end(), [&](const MindNodePtr &c) { return c->sameAs(*n); });
+        const bool parentIn = p && std::any_of(candidates.begin(), candidates.end(), [&](const MindNodePtr &c) {
+                                  return c->sameAs(*p);
+                              });
+        const bool repeated = std::any_of(copied.begin(), copied.end(),
+                                          [&](const MindNodePtr &c) { return c->sameAs(*n); });
         if (!parentIn && !repeated)
             copied.push_back(n);
     }
@@ -579,7 +603,10 @@ void MindMapController::toRight()
     }
 }
 
-void MindMapController::scrollToNode(const MindNodePtr &node) { scrollState().scrollToNode(node, true); }
+void MindMapController::scrollToNode(const MindNodePtr &node)
+{
+    scrollState().scrollToNode(node, true);
+}
 
 void MindMapController::clearSelects()
 {

@@ -183,7 +183,12 @@ void MindNode::addNodeToNext(const MindNodePtr &node)
     p->insert(i + 1, node);
 }
 
-void MindNode::setContent(const QString &text) { info->content = text; markNeedLayout(); notify(); }
+void MindNode::setContent(const QString &text)
+{
+    info->content = text;
+    markNeedLayout();
+    notify();
+}
 void MindNode::setLink(const QString &title, const QString &url)
 {
     info->linkTitle = title;
@@ -191,7 +196,12 @@ void MindNode::setLink(const QString &title, const QString &url)
     markNeedLayout();
     notify();
 }
-void MindNode::setZoltLink(const QString &id) { info->zoltLink = id; markNeedLayout(); notify(); }
+void MindNode::setZoltLink(const QString &id)
+{
+    info->zoltLink = id;
+    markNeedLayout();
+    notify();
+}
 void MindNode::setFormula(const QString &formula, double width, double height)
 {
     info->formula = formula;
@@ -223,8 +233,18 @@ void MindNode::updateImageSize(double dw, double dh)
     markNeedLayout();
     notify();
 }
-void MindNode::setTodo(bool flag) { info->isTodo = flag; markNeedLayout(); notify(); }
-void MindNode::setChecked(bool flag) { info->isChecked = flag; markNeedLayout(); notify(); }
+void MindNode::setTodo(bool flag)
+{
+    info->isTodo = flag;
+    markNeedLayout();
+    notify();
+}
+void MindNode::setChecked(bool flag)
+{
+    info->isChecked = flag;
+    markNeedLayout();
+    notify();
+}
 void MindNode::removeLink()
 {
     info->link.reset();
@@ -243,10 +263,21 @@ void MindNode::removeNote(const QString &noteId)
     markNeedLayout();
     notify();
 }
-void MindNode::setExpand(bool flag) { info->expand = flag; notify(); }
-void MindNode::toggleExpanded() { setExpand(isCollapsed()); }
+void MindNode::setExpand(bool flag)
+{
+    info->expand = flag;
+    notify();
+}
+void MindNode::toggleExpanded()
+{
+    setExpand(isCollapsed());
+}
 
-void MindNode::updateTapSelected(bool flag) { isTapSelected = flag; notify(); }
+void MindNode::updateTapSelected(bool flag)
+{
+    isTapSelected = flag;
+    notify();
+}
 void MindNode::updateEditing(bool flag)
 {
     if (isEditing == flag)
@@ -254,8 +285,16 @@ void MindNode::updateEditing(bool flag)
     isEditing = flag;
     notify();
 }
-void MindNode::showEdit() { isEditing = true; notify(); }
-void MindNode::closeEdit() { isEditing = false; notify(); }
+void MindNode::showEdit()
+{
+    isEditing = true;
+    notify();
+}
+void MindNode::closeEdit()
+{
+    isEditing = false;
+    notify();
+}
 void MindNode::markNeedLayout()
 {
     widgetSize.reset();
@@ -294,8 +333,7 @@ QSizeF MindNode::measureWidgetSize(const TextStyle &textStyle)
     return *widgetSize;
 }
 
-QSizeF MindNode::calcSize(const TextStyle &textStyle, const MindStyle *style, double horizontalGap, double scale,
-                          double verticalGap)
+QSizeF MindNode::measuredSize(const TextStyle &textStyle, const MindStyle *style)
 {
     if (measuredStyle != style) {
         widgetSize = style ? std::optional(style->getNodeSize(*this, textStyle)) : std::nullopt;
@@ -309,7 +347,56 @@ QSizeF MindNode::calcSize(const TextStyle &textStyle, const MindStyle *style, do
         else
             measureWidgetSize(textStyle);
     }
-    size = *widgetSize * scale;
+    return *widgetSize;
+}
+
+bool MindNode::relayoutWidth(const TextStyle &textStyle, const MindStyle *style, double horizontalGap, double scale)
+{
+    const QSizeF before = size;
+    // The measure is cached either way: a full layout then reads it.
+    const QSizeF now = measuredSize(textStyle, style) * scale;
+    if (now.height() != before.height())
+        return false;
+    size = now;
+    const double dx = now.width() - before.width();
+    if (dx != 0 && !isCollapsed())
+        for (const auto &c : children)
+            c->shiftAcross(dx);
+    // This node's stack, then each ancestor's, from their children as they are now.
+    for (MindNode *n = this; n; n = n->parent().get())
+        n->restack(horizontalGap);
+    return true;
+}
+
+void MindNode::shiftAcross(double dx)
+{
+    offset.rx() += dx;
+    subtreeBox.translate(dx, 0);
+    if (isCollapsed())
+        return;
+    for (const auto &c : children)
+        c->shiftAcross(dx);
+}
+
+void MindNode::restack(double horizontalGap)
+{
+    subtreeBox = box();
+    if (isCollapsed() || isLeaf()) {
+        stackSize = size;
+        return;
+    }
+    double widest = 0;
+    for (const auto &c : children) {
+        widest = std::max(widest, c->stackSize.width() + horizontalGap);
+        subtreeBox |= c->subtreeBox;
+    }
+    stackSize.setWidth(size.width() + widest);
+}
+
+QSizeF MindNode::calcSize(const TextStyle &textStyle, const MindStyle *style, double horizontalGap, double scale,
+                          double verticalGap)
+{
+    size = measuredSize(textStyle, style) * scale;
     if (isCollapsed() || isLeaf()) {
         stackSize = size;
         return stackSize;
@@ -337,6 +424,7 @@ void MindNode::calcPosition(double &counter, double horizontalGap, double vertic
                 counter += (p->stackSize.height() - block) / 2;
         }
         offset = QPointF(xOffset, counter);
+        subtreeBox = box();
         counter += size.height() + verticalGap;
         return;
     }
@@ -345,6 +433,9 @@ void MindNode::calcPosition(double &counter, double horizontalGap, double vertic
     const auto &first = children.front();
     const auto &last = children.back();
     offset = QPointF(xOffset, (first->offset.y() + last->offset.y() + last->size.height()) / 2 - size.height() / 2);
+    subtreeBox = box();
+    for (const auto &c : children)
+        subtreeBox |= c->subtreeBox;
 }
 
 MindNodePtr MindNode::getUpNode(const MindNodePtr &selected)
@@ -392,7 +483,8 @@ MindNodePtr MindNode::previous()
 QPointF MindNode::anchor(QSizeF view, double xPosition, double yPosition, double scale)
 {
     const auto r = root();
-    return {view.width() * scale / 2 - r->offset.x() - xPosition, view.height() * scale / 2 - r->offset.y() - yPosition};
+    return {view.width() * scale / 2 - r->offset.x() - xPosition,
+            view.height() * scale / 2 - r->offset.y() - yPosition};
 }
 
 QRectF MindNode::getStackRect(QSizeF view, double xPosition, double yPosition, double scale)

@@ -42,6 +42,9 @@ public:
     std::optional<double> childrenHeight;
     QSizeF stackSize;
     QPointF offset;
+    // This node's box united with those of its shown descendants, as of the
+    // last layout: a subtree wholly off the canvas is skipped in one test.
+    QRectF subtreeBox;
     bool isEditing = false;
     bool isHover = false;
     bool isTapSelected = false;
@@ -106,6 +109,12 @@ public:
 
     void layout(const TextStyle &textStyle, const MindStyle *style, double horizontalGap, double scale,
                 double verticalGap);
+    // After this node's own content changed in a laid-out tree: measures it
+    // again and moves only what its new width moves (its descendants across,
+    // its ancestors' stacks), the same result as layout() of the root at a cost
+    // of the node's path and neighbours. False, with nothing changed, when the
+    // height changed too (every row below moves): lay the tree out instead.
+    bool relayoutWidth(const TextStyle &textStyle, const MindStyle *style, double horizontalGap, double scale);
     QSizeF measureWidgetSize(const TextStyle &textStyle);
 
     // Navigation.
@@ -127,6 +136,9 @@ private:
     QSizeF calcSize(const TextStyle &textStyle, const MindStyle *style, double horizontalGap, double scale,
                     double verticalGap);
     void calcPosition(double &counter, double horizontalGap, double verticalGap, double xOffset);
+    QSizeF measuredSize(const TextStyle &textStyle, const MindStyle *style);
+    void shiftAcross(double dx);
+    void restack(double horizontalGap);
     int countDescendants();
 
     std::weak_ptr<MindNode> _parent;

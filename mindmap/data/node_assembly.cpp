@@ -3,14 +3,27 @@
 #include "mindmap/style/mind_style.h"
 #include "mindmap/utils/colors.h"
 
+#include <functional>
+
 namespace mindmap {
 
 namespace {
 
 bool overlaps(const QRectF &a, const QRectF &visible)
 {
-    return !(a.left() >= visible.right() || a.right() <= visible.left() || a.top() >= visible.bottom() ||
-             a.bottom() <= visible.top());
+    return !(a.left() >= visible.right() || a.right() <= visible.left() || a.top() >= visible.bottom()
+             || a.bottom() <= visible.top());
+}
+
+// The line from a node's parent runs between the two boxes; it can cross the
+// canvas while the node's subtree lies off it.
+bool parentLineReaches(const MindNode &node, QPointF anchor, const QRectF &visible, double reach)
+{
+    const auto p = node.parent();
+    if (!p)
+        return false;
+    const QRectF span = QRectF(p->box().center(), node.box().center()).normalized().translated(anchor);
+    return overlaps(span.adjusted(-reach, -reach, reach, reach), visible);
 }
 
 } // namespace
@@ -38,7 +51,9 @@ NodeAssembly assembleNodes(const MindNodePtr &root, QSizeF view, const MindStyle
                                       : QPointF(view.width() * s / 2 - root->offset.x() - o.xOffset.value_or(0),
                                                 view.height() * s / 2 - root->offset.y() - o.yOffset.value_or(0));
     const QRectF visible(QPointF(0, 0), view);
-    root->visitExpandChildren([&](const MindNodePtr &node) {
+    // Expand controls and line strokes reach a little past the boxes.
+    const double reach = 32 * s;
+    std::function<void(const MindNodePtr &)> visit = [&](const MindNodePtr &node) {
         std::optional<LinePath> line = style ? style->buildParentPath(*node, anchor, s) : std::nullopt;
         if (!line)
             line = defaultParentPath(*node, anchor, s);
@@ -78,7 +93,19 @@ NodeAssembly assembleNodes(const MindNodePtr &root, QSizeF view, const MindStyle
             c.content = ExpandControl::Content::Count;
         c.count = node->descendantCount;
         out.expandControls.push_back(c);
-    });
+    };
+    // Walks only the subtrees that reach the canvas: a keystroke on a large map
+    // then costs what is shown, not the whole tree.
+    std::function<void(const MindNodePtr &)> walk = [&](const MindNodePtr &node) {
+        visit(node);
+        if (node->isCollapsed())
+            return;
+        for (const auto &c : node->children)
+            if (o.buildAll || overlaps(c->subtreeBox.translated(anchor).adjusted(-reach, -reach, reach, reach), visible)
+                || parentLineReaches(*c, anchor, visible, reach))
+                walk(c);
+    };
+    walk(root);
     return out;
 }
 

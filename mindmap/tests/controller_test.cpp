@@ -41,10 +41,10 @@ TEST(MindMapController, DeleteSelectionRules)
     struct Case
     {
         const char *name;
-        const char *select;                 // tap-selected uuid, or null
-        std::vector<const char *> multi;    // multi-selection
+        const char *select;              // tap-selected uuid, or null
+        std::vector<const char *> multi; // multi-selection
         QString rootKids;
-        const char *selectedAfter;          // or null
+        const char *selectedAfter; // or null
         QString aKids;
     };
     const Case cases[] = {
@@ -304,3 +304,59 @@ TEST(MindMapController, NodeEditsOfTheEditTable)
         f.controller->undo();
     EXPECT_EQ(a->info->note, "n1,n2");
 }
+
+namespace mindmap::test {
+namespace {
+
+// Every laid-out figure of the first root's tree, in pre-order.
+std::vector<std::string> geometry(MindMapController &c)
+{
+    std::vector<std::string> out;
+    const auto add = [&out](const MindNodePtr &n) {
+        const auto r = [](const QRectF &b) {
+            return QString("%1,%2,%3,%4").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+        };
+        out.push_back(QString("%1 box %2 stack %3x%4 subtree %5")
+                          .arg(n->info->uuid.value_or(QString()), r(n->box()))
+                          .arg(n->stackSize.width())
+                          .arg(n->stackSize.height())
+                          .arg(r(n->subtreeBox))
+                          .toStdString());
+    };
+    c.root()->visitExpandChildren(add);
+    return out;
+}
+
+// A label typed into a node moves only its path and its descendants, and
+// lands where a full layout puts everything: wider, narrower, at the root,
+// in a leaf, above a collapsed subtree, and a second line that changes the height.
+TEST(MindMapController, ALabelEditLaysOutAsTheWholeMapWould)
+{
+    ControllerFixture f(R"([{"uuid":"R","content":"R"},
+        {"uuid":"A","parentId":"R","content":"A"},{"uuid":"B","parentId":"R","content":"B"},
+        {"uuid":"A1","parentId":"A","content":"A1"},{"uuid":"A2","parentId":"A","content":"A2"},
+        {"uuid":"A11","parentId":"A1","content":"A11"},{"uuid":"B1","parentId":"B","content":"B1"},
+        {"uuid":"B11","parentId":"B1","content":"B11"},{"uuid":"C","parentId":"R","content":"C"}])");
+    f.node("B1")->info->expand = false;
+    f.controller->layout();
+    const std::pair<const char *, const char *> edits[] = {
+        {"A1", "a much longer label"}, {"A1", "x"},       {"R", "central topic"}, {"A11", "leaf grows wide"},
+        {"B1", "collapsed above"},     {"C", "last one"}, {"A", "two\nlines"},
+    };
+    for (const auto &[id, text] : edits) {
+        SCOPED_TRACE(id);
+        f.controller->updateNodeLabel(f.node(id), QString::fromUtf8(text));
+        const auto incremental = geometry(*f.controller);
+        f.controller->layout();
+        EXPECT_EQ(incremental, geometry(*f.controller));
+    }
+    // The same-height edits take the short way.
+    auto node = f.node("A2");
+    node->info->content = QStringLiteral("wider than before");
+    node->markNeedLayout();
+    EXPECT_TRUE(node->relayoutWidth(f.controller->textStyle, f.controller->style(), f.controller->horizontalGap(),
+                                    f.controller->scale));
+}
+
+} // namespace
+} // namespace mindmap::test

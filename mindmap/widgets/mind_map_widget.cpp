@@ -157,8 +157,8 @@ void MindMap::watchNode(const MindNodePtr &node)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                _syncQueued = false;
-                syncEditor();
+            _syncQueued = false;
+            syncEditor();
             },
             Qt::QueuedConnection);
     });
@@ -177,14 +177,14 @@ void MindMap::watchNode(const MindNodePtr &node)
         MindTreeNodeState::waitAttach(
             _controller.scheduler(), node,
             [self](const MindNode &n) {
-                if (!self)
-                    return MindTreeNodeState::Attach::gone;
-                return self->isNodeAttached(n) ? MindTreeNodeState::Attach::ready : MindTreeNodeState::Attach::waiting;
+            if (!self)
+                return MindTreeNodeState::Attach::gone;
+            return self->isNodeAttached(n) ? MindTreeNodeState::Attach::ready : MindTreeNodeState::Attach::waiting;
             },
             [self] {
-                if (self)
-                    self->syncEditor();
-            });
+            if (self)
+                self->syncEditor();
+        });
     }
 }
 
@@ -200,7 +200,8 @@ void MindMap::paintEvent(QPaintEvent *)
     QColor markColor;
     if (_controller.previewPosition) {
         const auto &pp = *_controller.previewPosition;
-        a.lines.insert(a.lines.begin(), preview::getLinePath(pp, size(), _x.pixels(), _y.pixels(), 50 * s, 2 * s, 20 * s));
+        a.lines.insert(a.lines.begin(),
+                       preview::getLinePath(pp, size(), _x.pixels(), _y.pixels(), 50 * s, 2 * s, 20 * s));
         mark = preview::markRect(pp, size(), _x.pixels(), _y.pixels(), 50 * s, s, 20 * s);
         markColor = preview::markColor(pp);
     }
@@ -244,8 +245,8 @@ void MindMap::resizeEvent(QResizeEvent *)
 bool MindMap::isSelected(const MindNodePtr &node) const
 {
     const auto &sel = _controller.selectState();
-    return node == const_cast<MindMapController &>(_controller).selectState().selectNode() ||
-           contains(sel.selectNodes, node);
+    return node == const_cast<MindMapController &>(_controller).selectState().selectNode()
+           || contains(sel.selectNodes, node);
 }
 
 std::vector<MindNodePtr> MindMap::selectionSet() const
@@ -380,8 +381,8 @@ void MindMap::closeEditOnOutsidePress(QMouseEvent *e)
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (self)
-                self->syncEditor();
+        if (self)
+            self->syncEditor();
         },
         Qt::QueuedConnection);
 }
@@ -400,10 +401,11 @@ bool MindMap::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
-    if (watched == _editor && event->type() == QEvent::FocusOut && _editedNode && _editedNode->isEditing &&
-        static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+    if (watched == _editor && event->type() == QEvent::FocusOut && _editedNode && _editedNode->isEditing
+        && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
         _editedNode->closeEdit();
-        QMetaObject::invokeMethod(this, [this] { syncEditor(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { syncEditor(); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -439,10 +441,10 @@ void MindMap::syncEditor()
         std::weak_ptr<MindNode> weak = selected;
         QObject::connect(field, &QLineEdit::textEdited, this, [this, weak](const QString &text) {
             if (auto n = weak.lock()) {
+                // Lays the map out again: the box grows or shrinks with the text.
                 _controller.updateNodeLabel(n, text);
                 _controller.scrollToNode(n);
-                // The box grows or shrinks with the text; the field follows it.
-                _controller.layout();
+                // The field follows the box.
                 syncEditor();
                 update();
             }
@@ -648,12 +650,8 @@ void MindMap::onToolButton(const MindNodePtr &node, ToolButton button, const QRe
         node->showEdit();
         syncEditor();
         break;
-    case ToolButton::AddChild:
-        _controller.addChild();
-        break;
-    case ToolButton::AddNext:
-        _controller.addNext();
-        break;
+    case ToolButton::AddChild: _controller.addChild(); break;
+    case ToolButton::AddNext: _controller.addNext(); break;
     case ToolButton::Info:
         if (docHost)
             docHost->showImageInfo(node);
@@ -819,9 +817,9 @@ void MindMap::calcSelectNodes(bool withDrag)
         return;
     auto &sel = _controller.selectState().selectNodes;
     sel = {};
-    const QRectF band =
-        QRectF(*_startPoint + _startScroll.value_or(QPointF()), *_currentPoint + _lastScroll.value_or(QPointF()))
-            .normalized();
+    const QRectF band = QRectF(*_startPoint + _startScroll.value_or(QPointF()),
+                               *_currentPoint + _lastScroll.value_or(QPointF()))
+                            .normalized();
     const double s = _controller.scale;
     _controller.root()->visitExpandChildren([&](const MindNodePtr &n) {
         const QRectF r = n->getRootAnchorRect(size(), s);
@@ -849,8 +847,8 @@ void MindMap::calcDragPosition(QPointF at)
     const QPointF layoutPoint = _controller.root()->getRootAnchorOffset(at, size(), _x.pixels(), _y.pixels(), s);
     _controller.isDragging = true;
     _controller.calcPreviewPosition(layoutPoint);
-    if (selectionSet().empty() ||
-        (_controller.previewPosition && contains(_dragNodes, _controller.previewPosition->parent)))
+    if (selectionSet().empty()
+        || (_controller.previewPosition && contains(_dragNodes, _controller.previewPosition->parent)))
         _controller.previewPosition.reset();
     update();
 }

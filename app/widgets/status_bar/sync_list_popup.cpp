@@ -1,7 +1,7 @@
 #include "app/widgets/status_bar/sync_list_popup.h"
 
-#include "app/theme/desktop_layout_tokens.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/dialog/desktop_popup_header.h"

@@ -2,7 +2,8 @@
 # Fails when a lower layer of the app includes a higher one: the kit
 # (app/widgets/) a page of app/view/, or app/utils/ a service of app/service/.
 # The upper layer fills an interface of the lower one instead (the route
-# table's page registry, NavigationHelper's settings opener).
+# table's page registry, the kit's view openers, NavigationHelper's settings
+# opener).
 cmake_minimum_required(VERSION 3.25)
 
 # <folder of the lower layer>|<include prefix of the layer above it>
@@ -15,15 +16,12 @@ set(rules
 set(known
   "app/widgets/ai/markdown/markdown_viewer_controller.cpp|app/view/desktop/note/note_editor.h"
   "app/widgets/ai/selectors/space_model_selector_peers.cpp|app/view/desktop/settings/settings_view.h"
-  "app/widgets/app/app_widget.cpp|app/view/desktop/search/global_search_view.h"
   "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/dialog/zolt_task_edit_view.h"
   "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/list/task_difficulty_popup.h"
   "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/list/task_menu.h"
   "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/list/task_timer_toggle.h"
   "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/task_colors.h"
   "app/widgets/app_bar_timer/app_bar_timer_controller.cpp|app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
-  "app/widgets/nav/zolt_drawer_view.cpp|app/view/desktop/tag/tag_manage_page_desktop.h"
-  "app/widgets/nav/zolt_app_bar.cpp|app/view/desktop/user/user_popup_view.h"
   "app/widgets/status_bar/desktop_menu_bar.cpp|app/view/desktop/doc/create_doc_dialog.h"
   "app/widgets/status_bar/desktop_menu_bar.cpp|app/view/desktop/doc/import/import_duvuzir_dialog.h"
   "app/widgets/status_bar/desktop_menu_bar.cpp|app/view/desktop/doc/import/import_markdown_dialog.h"

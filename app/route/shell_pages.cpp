@@ -9,12 +9,15 @@
 #include "app/view/desktop/doc/doc_workspace_pages.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_share_view.h"
+#include "app/view/desktop/search/global_search_view.h"
 #include "app/view/desktop/settings/space/pages/space_pages.h"
 #include "app/view/desktop/tag/tag_manage_page_desktop.h"
 #include "app/view/desktop/task/detail/page/task_detail_page.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_page.h"
 #include "app/view/desktop/task/task_terminal_pages.h"
+#include "app/view/desktop/user/user_popup_view.h"
+#include "app/widgets/app/view_openers.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 
 #include <QPointer>
@@ -43,8 +46,19 @@ TaskController *taskControllerFor(QWidget *page, const RouteState &state)
 
 } // namespace
 
+void registerKitViewOpeners()
+{
+    // The kit names the views its chrome opens; the pages fill them in.
+    ViewOpeners::set(ViewOpeners::View::userPopup, [](QWidget *anchor) { UserPopupView::show(anchor); });
+    ViewOpeners::set(ViewOpeners::View::tagManager, [](QWidget *context) {
+        content::startDetached(TagManagePageDesktop::show(context), QStringLiteral("[ZoltDrawerView] tags"));
+    });
+    ViewOpeners::set(ViewOpeners::View::globalSearch, [](QWidget *context) { GlobalSearchView::show(context); });
+}
+
 void registerShellPages()
 {
+    registerKitViewOpeners();
     NoteDetailPage::registerPage();
     registerDocWorkspacePages();
     registerTaskTerminalPages();

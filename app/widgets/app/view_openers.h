@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace tavrio {
+
+// Pages and popups of the view layer that the kit's chrome opens: the user
+// popup from the app bar's avatar, the tag manager from the drawer, the global
+// search from its shortcut. The kit names them; the view layer fills them in
+// where the router registers its pages, so no kit file includes a page.
+class ViewOpeners final
+{
+public:
+    enum class View { userPopup, tagManager, globalSearch };
+    using Opener = std::function<void(QWidget *context)>;
+
+    static void set(View view, Opener opener);
+    // Without an opener (the chrome shown without the router's pages) this
+    // logs and opens nothing.
+    static void open(View view, QWidget *context);
+};
+
+} // namespace tavrio

@@ -6,13 +6,21 @@
 #include "app/view/desktop/ai/chat/desktop_ai_chat_view.h"
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
 #include "app/view/desktop/ai/skill_shop/skill_shop_page.h"
+#include "app/view/desktop/doc/create_doc_dialog.h"
 #include "app/view/desktop/doc/doc_workspace_pages.h"
+#include "app/view/desktop/doc/import/import_duvuzir_dialog.h"
+#include "app/view/desktop/doc/import/import_markdown_dialog.h"
+#include "app/view/desktop/import_export/zip_export_dialog.h"
+#include "app/view/desktop/import_export/zip_import_dialog.h"
+#include "app/view/desktop/note/import/import_markdown_dialog.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_share_view.h"
 #include "app/view/desktop/search/global_search_view.h"
+#include "app/view/desktop/settings/settings_view.h"
 #include "app/view/desktop/settings/space/pages/space_pages.h"
 #include "app/view/desktop/tag/tag_manage_page_desktop.h"
 #include "app/view/desktop/task/detail/page/task_detail_page.h"
+#include "app/view/desktop/task/dialog/zolt_task_create_view.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_page.h"
 #include "app/view/desktop/task/task_terminal_pages.h"
@@ -54,6 +62,25 @@ void registerKitViewOpeners()
         content::startDetached(TagManagePageDesktop::show(context), QStringLiteral("[ZoltDrawerView] tags"));
     });
     ViewOpeners::set(ViewOpeners::View::globalSearch, [](QWidget *context) { GlobalSearchView::show(context); });
+    ViewOpeners::set(ViewOpeners::View::settings, [](QWidget *context) { SettingsView::show(context); });
+    ViewOpeners::set(ViewOpeners::View::createTask, [](QWidget *context) {
+        content::startDetached(
+            [](QPointer<QWidget> c) -> QCoro::Task<void> { co_await ZoltTaskCreateView::show(c); }(context),
+            QStringLiteral("[DesktopMenuBar] new task"));
+    });
+    ViewOpeners::set(ViewOpeners::View::createDocRepository, [](QWidget *context) {
+        content::startDetached(
+            [](QPointer<QWidget> c) -> QCoro::Task<void> { co_await CreateDocDialog::show(c); }(context),
+            QStringLiteral("[DesktopMenuBar] new repository"));
+    });
+    ViewOpeners::set(ViewOpeners::View::zipImport, [](QWidget *context) { ZipImportDialog::show(context); });
+    ViewOpeners::set(ViewOpeners::View::zipExport, [](QWidget *context) { ZipExportDialog::show(context); });
+    ViewOpeners::set(ViewOpeners::View::noteMarkdownImport,
+                     [](QWidget *context) { note_import::ImportMarkdownDialog::show(context); });
+    ViewOpeners::set(ViewOpeners::View::docMarkdownImport,
+                     [](QWidget *context) { doc_import::ImportMarkdownDialog::show(context); });
+    ViewOpeners::set(ViewOpeners::View::duvuzirImport,
+                     [](QWidget *context) { doc_import::ImportDuvuzirDialog::show(context); });
 }
 
 void registerShellPages()

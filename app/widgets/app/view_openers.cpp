@@ -8,9 +8,9 @@ namespace tavrio {
 
 namespace {
 
-std::array<ViewOpeners::Opener, 3> &openers()
+std::array<ViewOpeners::Opener, ViewOpeners::kViewCount> &openers()
 {
-    static std::array<ViewOpeners::Opener, 3> registered;
+    static std::array<ViewOpeners::Opener, ViewOpeners::kViewCount> registered;
     return registered;
 }
 

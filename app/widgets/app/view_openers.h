@@ -6,14 +6,28 @@ class QWidget;
 
 namespace tavrio {
 
-// Pages and popups of the view layer that the kit's chrome opens: the user
-// popup from the app bar's avatar, the tag manager from the drawer, the global
-// search from its shortcut. The kit names them; the view layer fills them in
-// where the router registers its pages, so no kit file includes a page.
+// Pages, popups and dialogs of the view layer that the kit's chrome opens: the
+// user popup from the app bar's avatar, the tag manager from the drawer, the
+// global search from its shortcut, the settings and the dialogs of the menu
+// bar. The kit names them; the view layer fills them in where the router
+// registers its pages, so no kit file includes a page.
 class ViewOpeners final
 {
 public:
-    enum class View { userPopup, tagManager, globalSearch };
+    enum class View {
+        userPopup,
+        tagManager,
+        globalSearch,
+        settings,
+        createTask,
+        createDocRepository,
+        zipImport,
+        zipExport,
+        noteMarkdownImport,
+        docMarkdownImport,
+        duvuzirImport,
+    };
+    static constexpr int kViewCount = int(View::duvuzirImport) + 1;
     using Opener = std::function<void(QWidget *context)>;
 
     static void set(View view, Opener opener);

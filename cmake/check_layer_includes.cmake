@@ -15,7 +15,6 @@ set(rules
 # that no longer needs its entry fails the check too, so the list only shrinks.
 set(known
   "app/widgets/ai/markdown/markdown_viewer_controller.cpp|app/view/desktop/note/note_editor.h"
-  "app/widgets/ai/selectors/space_model_selector_peers.cpp|app/view/desktop/settings/settings_view.h"
   "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/dialog/zolt_task_edit_view.h"
   "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/list/task_difficulty_popup.h"
   "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/list/task_menu.h"

@@ -57,30 +57,43 @@ TaskController *taskControllerFor(QWidget *page, const RouteState &state)
 void registerKitViewOpeners()
 {
     // The kit names the views its chrome opens; the pages fill them in.
-    ViewOpeners::set(ViewOpeners::View::userPopup, [](QWidget *anchor) { UserPopupView::show(anchor); });
-    ViewOpeners::set(ViewOpeners::View::tagManager, [](QWidget *context) {
-        content::startDetached(TagManagePageDesktop::show(context), QStringLiteral("[ZoltDrawerView] tags"));
+    using View = ViewOpeners::View;
+    ViewOpeners::set(View::userPopup, [](QWidget *anchor, QString) -> QCoro::Task<void> {
+        UserPopupView::show(anchor);
+        co_return;
     });
-    ViewOpeners::set(ViewOpeners::View::globalSearch, [](QWidget *context) { GlobalSearchView::show(context); });
-    ViewOpeners::set(ViewOpeners::View::settings, [](QWidget *context) { SettingsView::show(context); });
-    ViewOpeners::set(ViewOpeners::View::createTask, [](QWidget *context) {
+    // These three run on by themselves, their failures logged.
+    ViewOpeners::set(View::tagManager, [](QWidget *context, QString) -> QCoro::Task<void> {
+        content::startDetached(TagManagePageDesktop::show(context), QStringLiteral("[ZoltDrawerView] tags"));
+        co_return;
+    });
+    ViewOpeners::set(View::globalSearch, [](QWidget *context, QString) -> QCoro::Task<void> {
+        GlobalSearchView::show(context);
+        co_return;
+    });
+    ViewOpeners::set(View::settings, [](QWidget *context, QString section) -> QCoro::Task<void> {
+        co_await SettingsView::show(context, section.isEmpty() ? std::nullopt : std::optional<QString>(section));
+    });
+    ViewOpeners::set(View::createTask, [](QWidget *context, QString) -> QCoro::Task<void> {
         content::startDetached(
             [](QPointer<QWidget> c) -> QCoro::Task<void> { co_await ZoltTaskCreateView::show(c); }(context),
             QStringLiteral("[DesktopMenuBar] new task"));
+        co_return;
     });
-    ViewOpeners::set(ViewOpeners::View::createDocRepository, [](QWidget *context) {
+    ViewOpeners::set(View::createDocRepository, [](QWidget *context, QString) -> QCoro::Task<void> {
         content::startDetached(
             [](QPointer<QWidget> c) -> QCoro::Task<void> { co_await CreateDocDialog::show(c); }(context),
             QStringLiteral("[DesktopMenuBar] new repository"));
+        co_return;
     });
-    ViewOpeners::set(ViewOpeners::View::zipImport, [](QWidget *context) { ZipImportDialog::show(context); });
-    ViewOpeners::set(ViewOpeners::View::zipExport, [](QWidget *context) { ZipExportDialog::show(context); });
-    ViewOpeners::set(ViewOpeners::View::noteMarkdownImport,
-                     [](QWidget *context) { note_import::ImportMarkdownDialog::show(context); });
-    ViewOpeners::set(ViewOpeners::View::docMarkdownImport,
-                     [](QWidget *context) { doc_import::ImportMarkdownDialog::show(context); });
-    ViewOpeners::set(ViewOpeners::View::duvuzirImport,
-                     [](QWidget *context) { doc_import::ImportDuvuzirDialog::show(context); });
+    ViewOpeners::set(View::zipImport, [](QWidget *context, QString) { return ZipImportDialog::show(context); });
+    ViewOpeners::set(View::zipExport, [](QWidget *context, QString) { return ZipExportDialog::show(context); });
+    ViewOpeners::set(View::noteMarkdownImport,
+                     [](QWidget *context, QString) { return note_import::ImportMarkdownDialog::show(context); });
+    ViewOpeners::set(View::docMarkdownImport,
+                     [](QWidget *context, QString) { return doc_import::ImportMarkdownDialog::show(context); });
+    ViewOpeners::set(View::duvuzirImport,
+                     [](QWidget *context, QString) { return doc_import::ImportDuvuzirDialog::show(context); });
 }
 
 void registerShellPages()

@@ -21,14 +21,15 @@ void ViewOpeners::set(View view, Opener opener)
     openers()[std::size_t(view)] = std::move(opener);
 }
 
-void ViewOpeners::open(View view, QWidget *context)
+QCoro::Task<void> ViewOpeners::open(View view, QWidget *context, QString argument)
 {
-    const Opener &opener = openers()[std::size_t(view)];
+    // A copy: the opener may be replaced while its view is open.
+    const Opener opener = openers()[std::size_t(view)];
     if (!opener) {
         qWarning().noquote() << "[ViewOpeners] no opener for view" << int(view);
-        return;
+        co_return;
     }
-    opener(context);
+    co_await opener(context, std::move(argument));
 }
 
 } // namespace tavrio

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 
 class QWidget;
@@ -28,12 +32,15 @@ public:
         duvuzirImport,
     };
     static constexpr int kViewCount = int(View::duvuzirImport) + 1;
-    using Opener = std::function<void(QWidget *context)>;
+    // Ends when the view does (a dialog closed); callers that do not wait
+    // drop the task, which runs on by itself. The argument is the view's own
+    // (the settings' section).
+    using Opener = std::function<QCoro::Task<void>(QWidget *context, QString argument)>;
 
     static void set(View view, Opener opener);
     // Without an opener (the chrome shown without the router's pages) this
     // logs and opens nothing.
-    static void open(View view, QWidget *context);
+    static QCoro::Task<void> open(View view, QWidget *context, QString argument = {});
 };
 
 } // namespace tavrio

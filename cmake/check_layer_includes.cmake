@@ -21,10 +21,7 @@ set(known
   "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/list/task_timer_toggle.h"
   "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/task_colors.h"
   "app/widgets/app_bar_timer/app_bar_timer_controller.cpp|app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
-  "app/utils/space_util.cpp|app/service/space/space_config_service_impl.h"
-  "app/utils/zoltbak_util.cpp|app/service/backup/log_service_adapter.h"
-  "app/utils/zoltbak_util.cpp|app/service/cloud_storage/tavrio_storage.h"
-  "app/utils/zoltbak_util.cpp|app/service/config/config_service_impl.h")
+  "app/utils/space_util.cpp|app/service/space/space_config_service_impl.h")
 
 set(violations)
 set(seen)

@@ -1,8 +1,8 @@
 #include "app/service/import/server_data_fetcher.h"
 
+#include "app/service/backup/zoltbak_util.h"
 #include "app/service/cloud_storage/cloud_storage_deployment.h"
 #include "app/service/space/space_config_service_impl.h"
-#include "app/utils/zoltbak_util.h"
 #include "backup/src/config/zoltbak_config.h"
 #include "base/console.h"
 #include "base/safe_path.h"

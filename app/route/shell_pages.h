@@ -6,4 +6,9 @@ namespace tavrio {
 // controller hand-over. Later page owners register theirs the same way.
 void registerShellPages();
 
+// Fills in the views the kit's chrome opens (user popup, tag manager, global
+// search); part of registerShellPages, and on its own for chrome shown
+// without the router.
+void registerKitViewOpeners();
+
 } // namespace tavrio

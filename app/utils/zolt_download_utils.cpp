@@ -2,11 +2,13 @@
 
 #include "base/error.h"
 
-#include <qcoro/qcoronetworkreply.h>
+#include "base/signal_within.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <memory>
@@ -22,10 +24,23 @@ QCoro::Task<void> ZoltDownloadUtils::downloadFile(cloud_client::ZoltFile file, Q
     const QString url = file.url.value_or(QString());
     if (path.isEmpty() || url.isEmpty())
         co_return;
-    QNetworkAccessManager network;
+    // The manager and the reply go with deleteLater once the handlers below,
+    // which reach into this frame, are cut: Qt may still be inside the reply.
+    auto *network = new QNetworkAccessManager;
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    const QPointer<QNetworkReply> reply = network->get(request);
+    QList<QMetaObject::Connection> handlers;
+    const auto release = qScopeGuard([&handlers, network, reply] {
+        for (const QMetaObject::Connection &handler : handlers)
+            QObject::disconnect(handler);
+        if (reply) {
+            if (reply->isRunning())
+                reply->abort();
+            reply->deleteLater();
+        }
+        network->deleteLater();
+    });
 
     QFile out(path);
     bool writing = false;
@@ -33,7 +48,7 @@ QCoro::Task<void> ZoltDownloadUtils::downloadFile(cloud_client::ZoltFile file, Q
     bool timedOut = false;
     QTimer connectTimer;
     connectTimer.setSingleShot(true);
-    QObject::connect(&connectTimer, &QTimer::timeout, reply.get(), [&] {
+    handlers << QObject::connect(&connectTimer, &QTimer::timeout, reply.data(), [&] {
         timedOut = true;
         reply->abort();
     });
@@ -47,7 +62,7 @@ QCoro::Task<void> ZoltDownloadUtils::downloadFile(cloud_client::ZoltFile file, Q
             reply->abort();
         }
     };
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
+    handlers << QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, reply.data(), [&] {
         connectTimer.stop();
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 && !writing) {
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -58,9 +73,13 @@ QCoro::Task<void> ZoltDownloadUtils::downloadFile(cloud_client::ZoltFile file, Q
             writing = true;
         }
     });
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), drain);
-    co_await reply.get();
+    handlers << QObject::connect(reply.data(), &QNetworkReply::readyRead, reply.data(), drain);
+    // Resumed from the event loop, never inside the reply's own emission.
+    if (!reply->isFinished())
+        co_await base::signalWithin(reply.data(), &QNetworkReply::finished, std::nullopt);
     connectTimer.stop();
+    if (!reply)
+        throw base::Error(QStringLiteral("下载失败: ") + url);
     drain();
     out.close();
     if (writeFailed)

@@ -1,8 +1,8 @@
 #include "app/service/import/server_data_fetcher.h"
 
+#include "app/service/backup/zoltbak_util.h"
 #include "app/service/cloud_storage/cloud_storage_deployment.h"
 #include "app/service/space/space_config_service_impl.h"
-#include "app/utils/zoltbak_util.h"
 #include "backup/src/config/zoltbak_config.h"
 #include "base/console.h"
 #include "base/safe_path.h"
@@ -10,14 +10,16 @@
 #include "cloud_client/src/runtime/authentication_key_manager.h"
 #include "cloud_client/src/session_manager.h"
 
-#include <qcoro/qcoronetworkreply.h>
+#include "base/signal_within.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+
 #include <QUrlQuery>
+#include <memory>
 
 namespace tavrio {
 
@@ -31,18 +33,37 @@ qint64 intMember(const base::Json &data, const char *key, qint64 fallback)
     return it != data.end() && it->is_number_integer() ? it->get<qint64>() : fallback;
 }
 
+// The manager and its replies go with deleteLater: Qt may still be inside a
+// reply when the wait for it ends.
+struct ManagerLater
+{
+    void operator()(QNetworkAccessManager *network) const { network->deleteLater(); }
+};
+
+struct ReplyLater
+{
+    void operator()(QNetworkReply *reply) const
+    {
+        if (reply->isRunning())
+            reply->abort();
+        reply->deleteLater();
+    }
+};
+
 // Fetches url into path, following at most a few redirects; the authorization
 // header goes only to trusted origins, so a redirect elsewhere never gets the key.
 QCoro::Task<bool> download(QUrl url, QString path, std::optional<QString> authorization, QStringList trusted)
 {
-    QNetworkAccessManager network;
+    const std::unique_ptr<QNetworkAccessManager, ManagerLater> network(new QNetworkAccessManager);
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         if (authorization && trusted.contains(ServerDataFetcher::originOf(url)))
             request.setRawHeader("Authorization", authorization->toUtf8());
-        std::unique_ptr<QNetworkReply> reply(network.get(request));
-        co_await reply.get();
+        const std::unique_ptr<QNetworkReply, ReplyLater> reply(network->get(request));
+        // Resumed from the event loop, never inside the reply's own emission.
+        if (!reply->isFinished())
+            co_await base::signalWithin(reply.get(), &QNetworkReply::finished, std::nullopt);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status >= 300 && status < 400) {
             const QUrl next = url.resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());

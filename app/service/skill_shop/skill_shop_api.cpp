@@ -12,7 +12,7 @@
 #include "cloud_client/src/session_manager.h"
 #include "cloud_client/src/user_service.h"
 
-#include <qcoro/qcoronetworkreply.h>
+#include "base/signal_within.h"
 
 #include <QDebug>
 #include <QFile>
@@ -95,6 +95,25 @@ struct ShopExchange
     base::Json body;
 };
 
+// The manager and its replies go with deleteLater, a reply once its handlers
+// are cut: they reach into the frame that waited for it, and Qt may still be
+// inside the reply.
+struct ManagerLater
+{
+    void operator()(QNetworkAccessManager *network) const { network->deleteLater(); }
+};
+
+struct ReplyLater
+{
+    void operator()(QNetworkReply *reply) const
+    {
+        if (reply->isRunning())
+            reply->abort();
+        QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        reply->deleteLater();
+    }
+};
+
 // One GET with the shop's limits: a connect limit until the request is out,
 // then a receive limit between bytes. `sink`, when given, takes the body as it
 // arrives instead of keeping it. Follows redirects by hand so the account's
@@ -104,7 +123,7 @@ QCoro::Task<ShopExchange> shopGet(QUrl url, QString tag, std::function<bool(cons
 {
     const QUrl shop(shopTrimmedBase());
     const std::optional<QString> authorization = co_await shopAccountAuthorization();
-    QNetworkAccessManager network;
+    const std::unique_ptr<QNetworkAccessManager, ManagerLater> network(new QNetworkAccessManager);
     for (int hop = 0;; ++hop) {
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -115,7 +134,7 @@ QCoro::Task<ShopExchange> shopGet(QUrl url, QString tag, std::function<bool(cons
             request.setRawHeader(name, value);
         agent::RequestLog::logRequest(QStringLiteral("SkillShopApi"), "GET", url, headers, {});
 
-        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        const std::unique_ptr<QNetworkReply, ReplyLater> reply(network->get(request));
         auto expired = std::make_shared<std::optional<Kind>>();
         QTimer connectLimit;
         connectLimit.setSingleShot(true);
@@ -168,7 +187,9 @@ QCoro::Task<ShopExchange> shopGet(QUrl url, QString tag, std::function<bool(cons
             if (progress && isSuccess(r) && known)
                 progress(received, declared);
         });
-        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+        // Resumed from the event loop, never inside the reply's own emission.
+        if (!reply->isFinished())
+            co_await base::signalWithin(reply.get(), &QNetworkReply::finished, std::nullopt);
         connectLimit.stop();
         receiveLimit.stop();
         consume();

@@ -1,6 +1,6 @@
+#include "app/service/backup/zoltbak_util.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/log/log_service_impl.h"
-#include "app/utils/zoltbak_util.h"
 #include "backup/src/config/zoltbak_config.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
 #include "base/testing/temp_home.h"

@@ -5,9 +5,9 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/sync/sync_conflict_notices.h"
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/view/desktop/search/global_search_view.h"
 #include "app/widgets/app/loading_view.h"
 #include "app/widgets/app/toast.h"
+#include "app/widgets/app/view_openers.h"
 #include "app/widgets/app/window_frame.h"
 #include "base/error.h"
 
@@ -93,7 +93,8 @@ void AppWidget::showRouter()
 void AppWidget::installShortcuts()
 {
     auto *search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
-    connect(search, &QShortcut::activated, this, [] { GlobalSearchView::show(Routes::currentContext()); });
+    connect(search, &QShortcut::activated, this,
+            [] { ViewOpeners::open(ViewOpeners::View::globalSearch, Routes::currentContext()); });
     auto *back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
     connect(back, &QShortcut::activated, this, [] {
         auto &history = GlobalRouteHistoryService::instance();

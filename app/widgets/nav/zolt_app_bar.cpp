@@ -4,7 +4,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/view/desktop/user/user_popup_view.h"
+#include "app/widgets/app/view_openers.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/nav/desk_appbar.h"
@@ -124,7 +124,8 @@ ZoltAppBar::ZoltAppBar(Options options, QWidget *parent) : QWidget(parent), _opt
 
     if (!_authPage) {
         _avatar = new UserAvatarButton;
-        connect(_avatar, &QAbstractButton::clicked, this, [this] { UserPopupView::show(_avatar); });
+        connect(_avatar, &QAbstractButton::clicked, this,
+                [this] { ViewOpeners::open(ViewOpeners::View::userPopup, _avatar); });
         _trailing.push_back(_avatar);
     }
     for (QWidget *action : _options.actions) {
@@ -188,7 +189,8 @@ void ZoltAppBar::replaceAvatar()
     if (!_avatar)
         return;
     auto *fresh = new UserAvatarButton;
-    connect(fresh, &QAbstractButton::clicked, this, [this] { UserPopupView::show(_avatar); });
+    connect(fresh, &QAbstractButton::clicked, this,
+            [this] { ViewOpeners::open(ViewOpeners::View::userPopup, _avatar); });
     if (auto *layout = _avatar->parentWidget() ? _avatar->parentWidget()->layout() : nullptr) {
         layout->replaceWidget(_avatar, fresh);
         fresh->setParent(_avatar->parentWidget());

@@ -5,7 +5,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/view/desktop/tag/tag_manage_page_desktop.h"
+#include "app/widgets/app/view_openers.h"
 #include "app/widgets/desktop/desktop_list_item.h"
 #include "app/widgets/image/network_avatar.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
@@ -37,16 +37,11 @@ struct Entry
     void (*run)(QObject *context);
 };
 
-const Entry kEntries[] =
-    {
-        {"笔记", "description", [](QObject *c) { NavigationHelper::navigateToNote(c); }},
-        {"任务", "task_alt", [](QObject *c) { NavigationHelper::navigateToTask(c); }},
-        {"文档", "folder", [](QObject *c) { NavigationHelper::navigateToDoc(c); }},
-        {"标签", "sell",
-         [](QObject *c) {
-    content::startDetached(TagManagePageDesktop::show(qobject_cast<QWidget *>(c)),
-                           QStringLiteral("[ZoltDrawerView] tags"));
-         }},
+const Entry kEntries[] = {
+    {"笔记", "description", [](QObject *c) { NavigationHelper::navigateToNote(c); }},
+    {"任务", "task_alt", [](QObject *c) { NavigationHelper::navigateToTask(c); }},
+    {"文档", "folder", [](QObject *c) { NavigationHelper::navigateToDoc(c); }},
+    {"标签", "sell", [](QObject *c) { ViewOpeners::open(ViewOpeners::View::tagManager, qobject_cast<QWidget *>(c)); }},
 };
 
 // A row of the drawer: pressed by pointer or keyboard, named for assistive tools.

@@ -1,7 +1,6 @@
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 
 #include "app/route/app_router.h"
-#include "app/service/content/content_support.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_service_impl.h"
@@ -9,15 +8,8 @@
 #include "app/service/version/app_version_service.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/utils/cache_utils.h"
-#include "app/view/desktop/doc/create_doc_dialog.h"
-#include "app/view/desktop/doc/import/import_duvuzir_dialog.h"
-#include "app/view/desktop/doc/import/import_markdown_dialog.h"
-#include "app/view/desktop/import_export/zip_export_dialog.h"
-#include "app/view/desktop/import_export/zip_import_dialog.h"
-#include "app/view/desktop/note/import/import_markdown_dialog.h"
-#include "app/view/desktop/settings/settings_view.h"
-#include "app/view/desktop/task/dialog/zolt_task_create_view.h"
 #include "app/widgets/app/toast.h"
+#include "app/widgets/app/view_openers.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/nav/user_avatar_button.h"
@@ -132,35 +124,29 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
             c, SpaceConfigService::instance().getCurrentSpaceId().value_or(QString()));
     }));
     importMenus.push_back(entry(QStringLiteral("导入ZIP..."), QStringLiteral("folder_zip"),
-                                [](QWidget *c) { ZipImportDialog::show(c); }));
+                                [](QWidget *c) { ViewOpeners::open(ViewOpeners::View::zipImport, c); }));
     importMenus.push_back(divider());
     importMenus.push_back(entry(QStringLiteral("导入Markdown到笔记"), QStringLiteral("note"),
-                                [](QWidget *c) { note_import::ImportMarkdownDialog::show(c); }));
+                                [](QWidget *c) { ViewOpeners::open(ViewOpeners::View::noteMarkdownImport, c); }));
     importMenus.push_back(entry(QStringLiteral("导入Markdown到文档"), QStringLiteral("description"),
-                                [](QWidget *c) { doc_import::ImportMarkdownDialog::show(c); }));
+                                [](QWidget *c) { ViewOpeners::open(ViewOpeners::View::docMarkdownImport, c); }));
     importMenus.push_back(entry(QStringLiteral("导入Duvuzir仓库"), QStringLiteral("inventory_2"),
-                                [](QWidget *c) { doc_import::ImportDuvuzirDialog::show(c); }));
+                                [](QWidget *c) { ViewOpeners::open(ViewOpeners::View::duvuzirImport, c); }));
 
     std::vector<ui_kit::DropMenu> file;
     file.push_back(entry(QStringLiteral("新建笔记"), QStringLiteral("note_add"), [self](QWidget *) {
         if (self)
             self->createNote();
     }));
-    file.push_back(entry(QStringLiteral("新建任务"), QStringLiteral("task_alt"), [](QWidget *c) {
-        // The list is not reloaded here; it reloads on its next visit.
-        content::startDetached(
-            [](QPointer<QWidget> context) -> QCoro::Task<void> { co_await ZoltTaskCreateView::show(context); }(c),
-            QStringLiteral("[DesktopMenuBar] new task"));
-    }));
-    file.push_back(entry(QStringLiteral("新建文档仓库"), QStringLiteral("folder_open"), [](QWidget *c) {
-        content::startDetached(
-            [](QPointer<QWidget> context) -> QCoro::Task<void> { co_await CreateDocDialog::show(context); }(c),
-            QStringLiteral("[DesktopMenuBar] new repository"));
-    }));
+    // The task list is not reloaded here; it reloads on its next visit.
+    file.push_back(entry(QStringLiteral("新建任务"), QStringLiteral("task_alt"),
+                         [](QWidget *c) { ViewOpeners::open(ViewOpeners::View::createTask, c); }));
+    file.push_back(entry(QStringLiteral("新建文档仓库"), QStringLiteral("folder_open"),
+                         [](QWidget *c) { ViewOpeners::open(ViewOpeners::View::createDocRepository, c); }));
     file.push_back(divider());
     file.push_back(submenu(QStringLiteral("导入"), QStringLiteral("upload_file"), std::move(importMenus)));
     file.push_back(entry(QStringLiteral("导出ZIP..."), QStringLiteral("folder_zip"),
-                         [](QWidget *c) { ZipExportDialog::show(c); }));
+                         [](QWidget *c) { ViewOpeners::open(ViewOpeners::View::zipExport, c); }));
     file.push_back(divider());
     // Leaves the event loop; main's orderly exit saves and closes from there.
     file.push_back(entry(QStringLiteral("退出"), QStringLiteral("power_settings_new"), [](QWidget *) { QCoreApplication::quit(); }));
@@ -185,7 +171,8 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
     menus.push_back(submenu(QStringLiteral("文件"), QStringLiteral("folder_open"), std::move(file)));
     menus.push_back(submenu(QStringLiteral("账户"), QStringLiteral("person_outline"), std::move(account)));
     menus.push_back(entry(showsUpdateDot() ? QStringLiteral("设置  ●") : QStringLiteral("设置"),
-                          QStringLiteral("settings"), [](QWidget *c) { SettingsView::show(c); }));
+                          QStringLiteral("settings"),
+                          [](QWidget *c) { ViewOpeners::open(ViewOpeners::View::settings, c); }));
     return menus;
 }
 
@@ -227,16 +214,16 @@ void DesktopMenuBar::setSignOutForTesting(std::function<QCoro::Task<bool>()> sig
 QCoro::Task<bool> DesktopMenuBar::performLogout()
 {
     QPointer<DesktopMenuBar> self(this);
-    auto &users = cloud_client::UserServiceImpl::instance();
+    const auto users = [&]() -> cloud_client::UserServiceImpl & { return cloud_client::UserServiceImpl::instance(); };
     bool accepted = false;
     try {
-        accepted = signOutHook() ? co_await signOutHook()() : co_await users.logout();
+        accepted = signOutHook() ? co_await signOutHook()() : co_await users().logout();
     } catch (const std::exception &e) {
         qWarning().noquote() << "[DesktopMenuBar] sign-out:" << e.what();
     }
     if (!accepted) {
         // The local session must not outlive a sign-out the server did not confirm.
-        co_await users.clearCurrentLoginInfo();
+        co_await users().clearCurrentLoginInfo();
         Toast::show(self, kLogoutFailed);
     }
     // The cached page controllers belong to the account that just left.

@@ -1,7 +1,7 @@
 #include "app/widgets/status_bar/sync_list_popup.h"
 
+#include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/view/desktop/settings/settings_view.h"
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/dialog/desktop_popup_header.h"
@@ -375,7 +375,7 @@ void SyncListPopupView::rebuild()
             QPointer<QWidget> window = this->window();
             if (_onClose)
                 _onClose();
-            SettingsView::show(window, QStringLiteral("空间"));
+            NavigationHelper::navigateToSettings(window, QStringLiteral("空间"));
         });
         _contentLayout->addSpacing(8);
         centred(go);

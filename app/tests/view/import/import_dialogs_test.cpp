@@ -1,3 +1,4 @@
+#include "app/route/shell_pages.h"
 #include "app/tests/view/import/import_test_support.h"
 
 #include "app/service/doc/doc_service_impl.h"
@@ -99,6 +100,8 @@ protected:
         pal.setColor(QPalette::Window, DesktopLayoutTokens::current().neutralBackgroundColor());
         window->setPalette(pal);
         window->setAutoFillBackground(true);
+        // The menu opens its dialogs through the openers the pages fill in.
+        registerKitViewOpeners();
         menu = new DesktopMenuBar(window.get());
         window->show();
     }

@@ -17,6 +17,8 @@ using SettingsEntries = SettingsWindowTest;
 TEST_F(SettingsEntries, SyncPopupWithoutAServerOpensTheSpaces)
 {
     SyncListPopupController::setServerCheckForTesting([] { return false; });
+    // The popup asks for the settings window through the opener start-up installs.
+    SettingsView::install();
     FakeSyncQueue queue;
     bool closed = false;
     auto *view = new SyncListPopupView(
@@ -37,6 +39,7 @@ TEST_F(SettingsEntries, SyncPopupWithoutAServerOpensTheSpaces)
     EXPECT_EQ(controller()->selectedCategory(), QStringLiteral("空间"));
     delete view; // before the queue it reads
     SyncListPopupController::setServerCheckForTesting({});
+    NavigationHelper::setSettingsOpener({});
 }
 
 TEST_F(SettingsEntries, NavigateToSettingsOpensTheWindow)

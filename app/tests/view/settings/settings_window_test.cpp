@@ -1,3 +1,4 @@
+#include "app/route/shell_pages.h"
 #include "app/tests/view/settings/settings_test_support.h"
 
 #include "app/service/theme/theme_service_impl.h"
@@ -47,6 +48,8 @@ using SettingsFrame = SettingsWindowTest;
 
 TEST_F(SettingsFrame, MenuEntryOpensTheWindowOnAppearance)
 {
+    // The menu opens its dialogs through the openers the pages fill in.
+    registerKitViewOpeners();
     DesktopMenuBar menu(page.get());
     menu.show();
     QTest::mouseClick(reinterpret_cast<QWidget *>(menu.button()), Qt::LeftButton);

@@ -1,3 +1,4 @@
+#include "app/route/shell_pages.h"
 #include "app/tests/service/archive/archive_test_support.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
@@ -91,6 +92,8 @@ protected:
         FileDialogService::setBackendForTesting(files);
         window.resize(1100, 860);
         new QVBoxLayout(&window);
+        // The menu opens its dialogs through the openers the pages fill in.
+        registerKitViewOpeners();
         bar = new DesktopMenuBar(&window);
         window.layout()->addWidget(bar);
         window.show();

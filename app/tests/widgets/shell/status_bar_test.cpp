@@ -1,3 +1,4 @@
+#include "app/route/shell_pages.h"
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -136,6 +137,8 @@ TEST_F(StatusBarTest, GalleryOfTheSyncStatesAndTheMenu)
 
         QWidget window;
         window.resize(520, 420);
+        // The menu opens its dialogs through the openers the pages fill in.
+        registerKitViewOpeners();
         auto *menu = new DesktopMenuBar(&window);
         menu->move(10, 380);
         window.show();

@@ -187,9 +187,8 @@ QCoro::Task<void> BubbleActionButtons::saveMessageToNote(QWidget *context, ChatM
     std::optional<cloud_client::ZoltNote> created;
     try {
         const QString spaceId = SpaceUtil::getCurrentSpaceId();
-        auto &service = NoteServiceImpl::getInstance(spaceId);
         cloud_client::ZoltNote note = co_await buildNote(spaceId, text);
-        created = co_await service.createNote(std::move(note));
+        created = co_await NoteServiceImpl::getInstance(spaceId).createNote(std::move(note));
     } catch (const std::exception &e) {
         failure = base::errorMessage(e);
     }

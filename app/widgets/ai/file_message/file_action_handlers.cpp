@@ -100,7 +100,7 @@ QCoro::Task<void> FileActionHandlers::saveToNote(QWidget *card, QString localPat
     try {
         const QString text = co_await readUtf8TextFile(localPath);
         const QString spaceId = SpaceUtil::getCurrentSpaceId();
-        NoteServiceImpl &service = NoteServiceImpl::getInstance(spaceId);
+        const auto service = [&]() -> NoteServiceImpl & { return NoteServiceImpl::getInstance(spaceId); };
         const QString title = noteTitleOf(fileName);
         const QString content = text.isEmpty()
                                     ? QString()
@@ -112,7 +112,7 @@ QCoro::Task<void> FileActionHandlers::saveToNote(QWidget *card, QString localPat
         const auto stamp = base::DateTime::fromMs(base::Clock::current().nowMs());
         note.createTime = stamp;
         note.updateTime = stamp;
-        const auto stored = co_await service.createNote(note);
+        const auto stored = co_await service().createNote(note);
         if (!stored)
             toastIfShown(guard, QStringLiteral("保存笔记失败"));
         else

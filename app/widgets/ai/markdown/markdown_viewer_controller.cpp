@@ -45,7 +45,7 @@ QString MarkdownViewerController::documentJson() const
 ZoltWebAssetsFileManager &MarkdownViewerController::assets()
 {
     if (!_assets)
-        _assets = std::make_unique<ZoltWebAssetsFileManager>(SpaceUtil::getCurrentSpaceId());
+        _assets = std::make_shared<ZoltWebAssetsFileManager>(SpaceUtil::getCurrentSpaceId());
     return *_assets;
 }
 
@@ -59,6 +59,7 @@ void MarkdownViewerController::onDidUpdateWidget(MarkdownViewerController &previ
 {
     if (&previous == this)
         return;
+    _assets = previous._assets;
     _editor = previous._editor;
     _isReady = previous._isReady;
 }

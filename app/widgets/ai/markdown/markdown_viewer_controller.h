@@ -109,8 +109,10 @@ private:
     // Each build takes the next number; only the newest installs its editor.
     quint64 _generation = 0;
     Converter _converter;
+    // The editor reads its images through this manager: it is shared with a
+    // controller that takes the editor over and goes only after the editor.
+    std::shared_ptr<ZoltWebAssetsFileManager> _assets;
     std::shared_ptr<NoteEditor> _editor;
-    std::unique_ptr<ZoltWebAssetsFileManager> _assets;
     bool _measureQueued = false;
     std::shared_ptr<CardMarkdownDocument> _cardDocument;
 };

@@ -6,7 +6,7 @@
 #include "app/service/ai/ai_device_client.h"
 #include "app/service/ai/device_client_adapter.h"
 #include "app/utils/space_util.h"
-#include "app/view/desktop/settings/settings_view.h"
+#include "app/widgets/app/view_openers.h"
 
 namespace tavrio {
 
@@ -102,7 +102,7 @@ QCoro::Task<void> SpaceModelSelectorPeers::setAgentProvider(agent::ProviderConfi
 
 QCoro::Task<void> SpaceModelSelectorPeers::openSettings(QWidget *context)
 {
-    co_await SettingsView::show(context, QStringLiteral("AI"));
+    co_await ViewOpeners::open(ViewOpeners::View::settings, context, QStringLiteral("AI"));
 }
 
 } // namespace tavrio

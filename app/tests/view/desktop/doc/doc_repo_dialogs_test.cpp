@@ -1,3 +1,4 @@
+#include "app/route/shell_pages.h"
 #include "app/tests/view/desktop/doc/doc_tree_view_fixture.h"
 #include "app/view/desktop/doc/create_doc_dialog.h"
 #include "app/view/desktop/doc/create_group_controller.h"
@@ -80,6 +81,8 @@ protected:
 
 TEST_P(DocDialogsTest, NewRepositoryFromTheFileMenuValidatesAndStoresTags)
 {
+    // The menu opens its dialogs through the openers the pages fill in.
+    registerKitViewOpeners();
     auto *menu = new DesktopMenuBar(window.get());
     for (auto &top : menu->buildMenus())
         if (top.text == "文件")

@@ -1,4 +1,5 @@
 #include "app/route/page_registry.h"
+#include "app/route/shell_pages.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/tag/tag_service_impl.h"
 #include "app/service/task/task_service_impl.h"
@@ -8,7 +9,6 @@
 #include "app/view/desktop/tag/tag_color.h"
 #include "app/view/desktop/tag/tag_edit_dialog.h"
 #include "app/view/desktop/tag/tag_manage_page_desktop.h"
-#include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_sidebar.h"
 #include "app/widgets/app/toast.h"
@@ -18,6 +18,7 @@
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/desktop/desktop_toolbar.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
+#include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/nav/zolt_drawer_controller.h"
 #include "app/widgets/nav/zolt_drawer_view.h"
 #include "base/clock.h"
@@ -355,6 +356,8 @@ TEST_F(TagManageTest, TheDrawerAndTheTaskTagBarOpenTheDialog)
     base::FixedClock clock{0};
     ui_kit::ManualDelayScheduler delays{clock};
     ZoltDrawerView::setSchedulerForTesting(&delays);
+    // The drawer opens the tag manager through the opener the pages fill in.
+    registerKitViewOpeners();
     auto *drawer = new ZoltDrawerView(new ZoltDrawerController(nullptr), w);
     drawer->show();
     drawer->tapEntry(3);

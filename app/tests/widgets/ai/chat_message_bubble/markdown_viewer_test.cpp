@@ -28,6 +28,10 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -162,6 +166,48 @@ TEST_F(MarkdownViewerTest, TheViewMeasuresTheDocumentAndRemeasuresOnANewWidth)
     EXPECT_EQ(controller->lastWidth(), 420);
     view.resize(200, view.height());
     ASSERT_TRUE(waitUntil([&] { return controller->lastWidth() == 200; }, 2000));
+}
+
+// A bubble rebuilt for the same text hands its view a new controller, which
+// takes over the built editor; the old controller then goes. The editor reads
+// its images through the asset manager it was built with, so that manager
+// lives as long as the editor, not as long as the controller that built it.
+TEST_F(MarkdownViewerTest, AnEditorTakenOverKeepsItsAssetsWhenTheOldControllerGoes)
+{
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString text =
+        QStringLiteral("前文\n\n![图](data:image/png;base64,%1)\n\n后文").arg(QString::fromLatin1(png.toBase64()));
+    auto first = std::make_shared<MarkdownViewerController>(text);
+    auto view = std::make_unique<MarkdownContentViewerView>(first);
+    view->resize(420, 40);
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return first->contentHeight().has_value(); }, 5000));
+    auto second = std::make_shared<MarkdownViewerController>(text);
+    view->setController(second);
+    ASSERT_EQ(second->editController(), first->editController());
+    first.reset();
+    // An image whose local copy is missing is asked of that manager again.
+    editor::ZoltAssetsFileManager *assets = second->editController()->assetsFileManager();
+    ASSERT_TRUE(assets);
+    EXPECT_FALSE(finishWithin(assets->getFileInfo(QStringLiteral("no-such-asset"))));
+    view->resize(300, view->height());
+    ASSERT_TRUE(waitUntil([&] { return second->lastWidth() == 300; }, 2000));
+    const auto runEvents = [] {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    view->grab();
+    runEvents();
+    view.reset();
+    second.reset();
+    runEvents();
 }
 
 TEST_F(MarkdownViewerTest, CutAndFullBodiesUseTheirOwnCachedControllersBuiltOnlyWhenCopied)

@@ -1,3 +1,4 @@
+#include "app/route/shell_pages.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/tests/view/desktop/task/list/task_list_fixture.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
@@ -160,6 +161,8 @@ TEST_P(TaskListViewTest, NewTaskFromTheFileMenuShowsInTheList)
 {
     TaskPage *page = open(1200);
     EXPECT_TRUE(page->controller()->pageController()->rows.empty());
+    // The menu opens its dialogs through the openers the pages fill in.
+    registerKitViewOpeners();
     DesktopMenuBar *menu = new DesktopMenuBar(window.get());
     for (auto &top : menu->buildMenus())
         if (top.text == "文件")

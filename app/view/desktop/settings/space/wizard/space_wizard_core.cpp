@@ -1,6 +1,6 @@
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
 
-#include "app/utils/zoltbak_util.h"
+#include "app/service/backup/zoltbak_util.h"
 #include "app/view/desktop/settings/space/wizard/storage_connection_test.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "base/app_paths.h"

@@ -1,8 +1,8 @@
 #include "app/widgets/debug/screenshot/mockups/account/page_card.h"
 
-#include "app/view/desktop/task/detail/info/wrap_layout.h"
 #include "app/widgets/debug/screenshot/mockups/mockup_style.h"
 #include "app/widgets/debug/screenshot/mockups/mockup_widgets.h"
+#include "app/widgets/layout/wrap_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

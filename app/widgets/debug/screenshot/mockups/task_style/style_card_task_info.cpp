@@ -1,8 +1,8 @@
-#include "app/view/desktop/task/detail/info/wrap_layout.h"
 #include "app/widgets/debug/screenshot/mockups/mockup_style.h"
 #include "app/widgets/debug/screenshot/mockups/mockup_widgets.h"
 #include "app/widgets/debug/screenshot/mockups/task_style/task_style_mockups.h"
 #include "app/widgets/debug/screenshot/mockups/task_style/task_style_parts.h"
+#include "app/widgets/layout/wrap_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

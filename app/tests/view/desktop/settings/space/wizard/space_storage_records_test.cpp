@@ -1,7 +1,7 @@
+#include "app/service/backup/zoltbak_util.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/user/cloud_config_store.h"
 #include "app/tests/view/desktop/settings/space/wizard/wizard_test_support.h"
-#include "app/utils/zoltbak_util.h"
 #include "app/view/desktop/settings/space/wizard/space_storage_records.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
 #include "backup/src/config/zoltbak_config.h"

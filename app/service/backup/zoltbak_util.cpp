@@ -1,4 +1,4 @@
-#include "app/utils/zoltbak_util.h"
+#include "app/service/backup/zoltbak_util.h"
 
 #include "app/service/backup/log_service_adapter.h"
 #include "app/service/cloud_storage/tavrio_storage.h"
@@ -99,8 +99,8 @@ QCoro::Task<std::optional<backup::ZoltbakConfig>> ZoltbakUtil::createConfig(Spac
     config.id = uuid;
     config.localRoot = localRoot;
     config.appName = QStringLiteral("tavrio");
-    config.realTimeInterval = int(ConfigServiceImpl::instance().readConfig<qint64>("tavrio.sync.realTimeInterval", 5)
-                                      .value_or(5));
+    config.realTimeInterval = int(
+        ConfigServiceImpl::instance().readConfig<qint64>("tavrio.sync.realTimeInterval", 5).value_or(5));
     config.logger = ZoltbakLoggerFactory::createWithLogService(uuid);
     co_return config;
 }

@@ -1,4 +1,4 @@
-#include "app/view/desktop/task/detail/info/wrap_layout.h"
+#include "app/widgets/layout/wrap_layout.h"
 
 #include <QWidget>
 

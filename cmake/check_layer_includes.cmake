@@ -1,0 +1,59 @@
+# cmake -DSOURCE_DIR=<tree> -P check_layer_includes.cmake
+# Fails when a lower layer of the app includes a higher one: the kit
+# (app/widgets/) a page of app/view/, or app/utils/ a service of app/service/.
+# The upper layer fills an interface of the lower one instead (the route
+# table's page registry, the kit's view openers, NavigationHelper's settings
+# opener).
+cmake_minimum_required(VERSION 3.25)
+
+# <folder of the lower layer>|<include prefix of the layer above it>
+set(rules
+  "app/widgets/|app/view/"
+  "app/utils/|app/service/")
+
+# Includes that still go the wrong way, each to be turned round; a file here
+# that no longer needs its entry fails the check too, so the list only shrinks.
+set(known
+  "app/widgets/ai/markdown/markdown_viewer_controller.cpp|app/view/desktop/note/note_editor.h"
+  "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/dialog/zolt_task_edit_view.h"
+  "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/list/task_difficulty_popup.h"
+  "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/list/task_menu.h"
+  "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/list/task_timer_toggle.h"
+  "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/task_colors.h"
+  "app/widgets/app_bar_timer/app_bar_timer_controller.cpp|app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
+  "app/utils/space_util.cpp|app/service/space/space_config_service_impl.h")
+
+set(violations)
+set(seen)
+foreach(rule IN LISTS rules)
+  string(REPLACE "|" ";" parts "${rule}")
+  list(GET parts 0 lower)
+  list(GET parts 1 upper)
+  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${lower}*.h ${SOURCE_DIR}/${lower}*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"${upper}")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${line}")
+      if("${source}|${header}" IN_LIST known)
+        list(APPEND seen "${source}|${header}")
+      else()
+        list(APPEND violations "${source}: #include \"${header}\"")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+set(stale ${known})
+if(seen)
+  list(REMOVE_ITEM stale ${seen})
+endif()
+foreach(entry IN LISTS stale)
+  list(APPEND violations "no longer included, drop it from the known list: ${entry}")
+endforeach()
+
+if(violations)
+  list(JOIN violations "\n  " text)
+  message(FATAL_ERROR "A lower layer includes a higher one:\n  ${text}")
+endif()
+list(LENGTH known count)
+message(STATUS "Layers include one way (${count} known includes still to turn round)")

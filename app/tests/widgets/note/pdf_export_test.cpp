@@ -286,6 +286,11 @@ TEST_F(PdfExportTest, AStoredNotesImageReachesItsPdf)
     EXPECT_EQ(columns.at(4), QStringLiteral("80"));
     // The image with no file says so.
     EXPECT_TRUE(poppler("pdftotext", {path, QStringLiteral("-")}).contains(QString::fromUtf8(PdfExportUtils::kMissingImageText)));
+    // The first page as a picture, for a reviewer to look at.
+    if (haveProgram("pdftoppm"))
+        poppler("pdftoppm", {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                             QStringLiteral("1"), QStringLiteral("-singlefile"), path,
+                             outputFolder() + QStringLiteral("/stored_image")});
 }
 
 const PdfText &textOf(const PdfElement &element)

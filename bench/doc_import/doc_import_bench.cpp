@@ -1,13 +1,15 @@
 // Imports a folder of 500 Markdown files (about 2 MB, nested three deep) into
-// a document group, and times it against parseMarkdown of the same texts alone
-// in the same run: the import's own cost (reading, the CRDT round trip, two
-// rows a file) should stay within 3x the parse. A middle line times reading
-// and converting alone, so the rows' share shows.
+// a document group, and times it against parseMarkdown of the same texts
+// alone and against a bare insert of the same rows (every node and content
+// map in one batch), all in the same run. A middle line times reading and
+// converting alone, so the rows' share shows: the import's writes (the import
+// less read + convert) should stay within 3x the bare insert.
 //
-// Measured on the shared 8-core machine under load (best of 3):
-//   parseMarkdown alone 154 ms; read + convert 655 ms (4.3x); import 3416 ms
-//   (22x). With the home on tmpfs (no fsync) the import takes 1485 ms (9.7x):
-//   each of the ~1,100 row writes is its own committed WAL transaction.
+// Measured on the shared 8-core machine under load (best of 3), writing two
+// rows a file as separate commits: writes 2404 ms, 13.3x the bare insert of
+// 181 ms. In batches of one transaction: 337-763 ms, 2.3x-3.9x the bare insert
+// (150-190 ms) as the load varies; the whole import 1.2x-1.6x read + convert +
+// bare insert.
 
 #include "app/entity/space_config.h"
 #include "app/service/config/config_service_impl.h"

@@ -60,6 +60,9 @@ public:
     virtual QCoro::Task<Response> deleteDocNodeList(QList<Node> nodes) = 0;
     virtual QCoro::Task<std::optional<Content>> queryNodeContent(QString nodeUuid) = 0;
     virtual QCoro::Task<Response> updateDocNodeContent(Content content) = 0;
+    // New nodes and their contents written together, one commit for the
+    // batch; the base writes them one by one.
+    virtual QCoro::Task<void> createDocNodesWithContents(QList<Node> nodes, QList<Content> contents);
     virtual QCoro::Task<QList<Content>> queryDocList(QString keyword, QStringList tagNames, QString dayText,
                                                      std::optional<qint64> beforeTime = std::nullopt) = 0;
     virtual QCoro::Task<QList<Content>> searchDocByKeyword(std::optional<QString> repoUuid, QString keyword,

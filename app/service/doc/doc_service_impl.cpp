@@ -261,6 +261,21 @@ QCoro::Task<DocService::Response> DocServiceImpl::updateDocNodeContent(Content c
     co_return response;
 }
 
+QCoro::Task<void> DocServiceImpl::createDocNodesWithContents(QList<Node> nodes, QList<Content> contents)
+{
+    if (nodes.isEmpty() && contents.isEmpty())
+        co_return;
+    const QString path = co_await databasePath();
+    QList<Node> storedNodes;
+    QList<Content> storedContents;
+    co_await docs(path).createDocNodesWithContents(std::move(nodes), std::move(contents), &storedNodes,
+                                                   &storedContents);
+    if (!storedNodes.isEmpty())
+        afterWrite(ZoltbakDataType::docNode, content::rowsOf(storedNodes));
+    if (!storedContents.isEmpty())
+        afterWrite(ZoltbakDataType::docNodeContent, content::rowsOf(storedContents));
+}
+
 QCoro::Task<QList<DocService::Content>> DocServiceImpl::queryDocList(QString keyword, QStringList tagNames,
                                                                      QString dayText, std::optional<qint64> beforeTime)
 {

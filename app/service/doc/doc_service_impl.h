@@ -40,6 +40,7 @@ public:
     QCoro::Task<Response> deleteDocNodeList(QList<Node> nodes) override;
     QCoro::Task<std::optional<Content>> queryNodeContent(QString nodeUuid) override;
     QCoro::Task<Response> updateDocNodeContent(Content content) override;
+    QCoro::Task<void> createDocNodesWithContents(QList<Node> nodes, QList<Content> contents) override;
     QCoro::Task<QList<Content>> queryDocList(QString keyword, QStringList tagNames, QString dayText,
                                              std::optional<qint64> beforeTime = std::nullopt) override;
     QCoro::Task<QList<Content>> searchDocByKeyword(std::optional<QString> repoUuid, QString keyword,

@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -177,14 +178,36 @@ PdfElementPtr PdfExportUtils::_buildCodeBlock(const editor::ZoltBlock &block, co
     return std::make_unique<PdfBox>(std::make_unique<PdfColumn>(std::move(column)), box);
 }
 
-PdfElementPtr PdfExportUtils::_buildImageBlock(const editor::ZoltBlock &block)
+namespace {
+
+// A framed line of text where the image would be, so a missing picture is
+// seen in the PDF rather than left as a gap.
+PdfElementPtr missingImageMarker(const editor::PryxImageElement &image, const QString &regularFont)
+{
+    PdfTextStyle style = baseStyle(regularFont, 12);
+    style.color = pdf_colors::secondaryText();
+    QString label = QString::fromUtf8(PdfExportUtils::kMissingImageText);
+    const QString name = image.file.isEmpty() ? image.id : QFileInfo(image.file).fileName();
+    if (!name.isEmpty())
+        label += QStringLiteral(": ") + name;
+    PdfBoxStyle box;
+    box.marginTop = box.marginBottom = kBlockSpace;
+    box.padding = QMarginsF(12, 8, 12, 8);
+    box.fill = pdf_colors::panel();
+    box.setBorder({1, pdf_colors::line()});
+    return std::make_unique<PdfBox>(text(label, style, Qt::AlignHCenter), box);
+}
+
+} // namespace
+
+PdfElementPtr PdfExportUtils::_buildImageBlock(const editor::ZoltBlock &block, const QString &regularFont)
 {
     const auto &image = *static_cast<const editor::ImageBlock &>(block).imageElement;
     try {
         const QString path = image.file;
-        // Not downloaded yet: only the space the block would start with.
-        if (path.isEmpty() || !QFile::exists(path))
-            return std::make_unique<PdfSpacer>(kBlockSpace);
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            throw std::runtime_error(
+                QString(QStringLiteral("图片文件不存在: ") + (path.isEmpty() ? image.id : path)).toStdString());
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(QString(QStringLiteral("无法读取 ") + path).toStdString());
@@ -201,8 +224,26 @@ PdfElementPtr PdfExportUtils::_buildImageBlock(const editor::ZoltBlock &block)
         return std::make_unique<PdfImage>(decoded, QSizeF(w, h), kBlockSpace, kBlockSpace);
     } catch (const std::exception &e) {
         qDebug().noquote() << QString(QStringLiteral("构建图片块失败: ") + QString::fromUtf8(e.what()));
-        return std::make_unique<PdfSpacer>(kBlockSpace);
+        return missingImageMarker(image, regularFont.isEmpty() ? PdfFonts::load().regular : regularFont);
     }
+}
+
+QCoro::Task<void> PdfExportUtils::resolveImageFiles(std::vector<std::shared_ptr<editor::ZoltBlock>> blocks)
+{
+    std::vector<std::shared_ptr<editor::ZoltBlock>> images;
+    for (const auto &block : blocks) {
+        if (block->asImage()) {
+            images.push_back(block);
+        } else if (const auto *table = dynamic_cast<const editor::TableBlock *>(block.get())) {
+            for (const auto &row : table->cells)
+                for (const auto &cell : row)
+                    if (cell->asImage())
+                        images.push_back(cell);
+        }
+    }
+    // The blocks are held here, so each one outlives its own lookup.
+    for (const auto &block : images)
+        co_await block->asImage()->readImageId();
 }
 
 PdfElementPtr PdfExportUtils::_buildTableBlock(const editor::TableBlock &block, const QString &regularFont)
@@ -235,7 +276,7 @@ PdfElementPtr PdfExportUtils::blockToPdfWidget(const editor::ZoltBlock &block, c
     if (dynamic_cast<const editor::CodeBlock *>(&block))
         return _buildCodeBlock(block, regularFont);
     if (dynamic_cast<const editor::ImageBlock *>(&block))
-        return _buildImageBlock(block);
+        return _buildImageBlock(block, regularFont);
     if (const auto *table = dynamic_cast<const editor::TableBlock *>(&block))
         return _buildTableBlock(*table, regularFont);
     if (dynamic_cast<const editor::LineBlock *>(&block))
@@ -266,8 +307,9 @@ QByteArray PdfExportUtils::renderPdf(const std::vector<std::shared_ptr<editor::Z
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(QPageSize(setup.pageSize, QPageSize::Point, QStringLiteral("A4"), QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF()));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(setup.pageSize, QPageSize::Point, QStringLiteral("A4"), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF()));
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Tavrio"));
     PdfTextStyle footerStyle = baseStyle(fonts.regular, kFooterSize);
@@ -288,15 +330,18 @@ QByteArray PdfExportUtils::renderPdf(const std::vector<std::shared_ptr<editor::Z
 QCoro::Task<bool> PdfExportUtils::exportToPdf(std::vector<std::shared_ptr<editor::ZoltBlock>> blocks, QString fileName,
                                               QString title, QWidget *parent)
 {
+    co_await resolveImageFiles(blocks);
     const QByteArray bytes = renderPdf(blocks, title);
-    const auto path = co_await FileDialogService::saveFile(parent, QString::fromUtf8(kDialogTitle), fileName,
-                                                           FileFilter{QStringLiteral("PDF 文件"), {QStringLiteral("pdf")}});
+    const auto path = co_await FileDialogService::saveFile(
+        parent, QString::fromUtf8(kDialogTitle), fileName,
+        FileFilter{QStringLiteral("PDF 文件"), {QStringLiteral("pdf")}});
     if (!path)
         co_return false;
     QSaveFile file(*path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(
-            QString(QStringLiteral("无法写入文件: ") + *path + QStringLiteral(" (") + file.errorString() + u')').toStdString());
+            QString(QStringLiteral("无法写入文件: ") + *path + QStringLiteral(" (") + file.errorString() + u')')
+                .toStdString());
     co_return true;
 }
 

@@ -94,9 +94,40 @@ qsizetype appendLineStart(QString &out, const QString &text, qsizetype i)
     return 0;
 }
 
+// Where the link extension would read a web address in plain text: its
+// characters would then be taken as written, backslashes included. Answers
+// the address's length, 0 when none starts here.
+qsizetype webAddressAt(const QString &text, qsizetype i)
+{
+    if (i > 0 && text.at(i - 1).isLetterOrNumber())
+        return 0;
+    const QStringView rest = QStringView(text).mid(i);
+    qsizetype prefix = 0;
+    for (const auto start : {QLatin1String("https://"), QLatin1String("http://"), QLatin1String("www.")})
+        if (rest.startsWith(start, Qt::CaseInsensitive))
+            prefix = start.size();
+    if (prefix == 0)
+        return 0;
+    qsizetype end = 0;
+    while (end < rest.size() && !rest.at(end).isSpace() && rest.at(end) != u'<')
+        ++end;
+    // Trailing punctuation is not part of the address, nor an unmatched ")".
+    while (end > prefix) {
+        const QChar last = rest.at(end - 1);
+        if (QStringLiteral("?!.,:*_~'\";").contains(last)) {
+            --end;
+        } else if (last == u')' && rest.left(end).count(u')') > rest.left(end).count(u'(')) {
+            --end;
+        } else {
+            break;
+        }
+    }
+    return end > prefix ? end : 0;
+}
+
 } // namespace
 
-QString text(const QString &text, bool &lineStart, Context context, QChar after)
+QString text(const QString &text, bool &lineStart, Context context, QChar after, bool wrapWebAddresses)
 {
     QString out;
     out.reserve(text.size() + text.size() / 8);
@@ -139,8 +170,22 @@ QString text(const QString &text, bool &lineStart, Context context, QChar after)
             }
         }
         lineStart = false;
-        // A heading's closing run of "#" would be dropped.
+        // Written as a link of its own, whose text reads escapes.
+        if (const qsizetype length = wrapWebAddresses ? webAddressAt(text, i) : 0) {
+            const QString address = text.mid(i, length);
+            const QString url = address.startsWith(QLatin1String("www."), Qt::CaseInsensitive)
+                                    ? QStringLiteral("http://") + address
+                                    : address;
+            out += u'[' + markdown_escape::text(address, lineStart, context, u']', false) + QStringLiteral("](")
+                   + destination(url) + u')';
+            lineStart = false;
+            i += length - 1;
+            continue;
+        }
+        // A heading's closing run of "#" would be dropped; "!" before a link makes an image.
         if (c == u'#' && context == Context::heading)
+            out += u'\\';
+        if (c == u'!' && (i + 1 < text.size() ? text.at(i + 1) : after) == u'[')
             out += u'\\';
         appendInline(out, text, i);
     }
@@ -150,7 +195,7 @@ QString text(const QString &text, bool &lineStart, Context context, QChar after)
 QString inlineText(const QString &value)
 {
     bool lineStart = false;
-    QString out = text(value, lineStart, Context::cell, u'x');
+    QString out = text(value, lineStart, Context::cell, u'x', false);
     return out.replace(QStringLiteral("<br>"), QStringLiteral("&#10;"));
 }
 

@@ -15,8 +15,11 @@ enum class Context { block, heading, cell };
 // parser would strip or read as indentation become character references.
 // `lineStart` says whether the text begins a line and answers whether the
 // text written ends one; `after` is the character written after the text,
-// none at the block's end.
-QString text(const QString &text, bool &lineStart, Context context = Context::block, QChar after = QChar());
+// none at the block's end. A web address in the text is written as a link
+// to itself (the link extension would take its escapes literally), except
+// where the text already is a link's.
+QString text(const QString &text, bool &lineStart, Context context = Context::block, QChar after = QChar(),
+             bool wrapWebAddresses = true);
 
 // Text inside a construct (an image's description): inline marks only.
 QString inlineText(const QString &text);

@@ -501,16 +501,6 @@ namespace {
 
 using markdown_escape::Context;
 
-// The marks a run is written between; runs that agree are written as one, so
-// that "**a****b**" never reaches the parser.
-bool sameMarks(const PryxTextElement &a, const PryxTextElement &b)
-{
-    return a.url == b.url && a.bold.value_or(false) == b.bold.value_or(false)
-           && a.lineThrough.value_or(false) == b.lineThrough.value_or(false)
-           && a.italic.value_or(false) == b.italic.value_or(false)
-           && a.underline.value_or(false) == b.underline.value_or(false) && a.color == b.color;
-}
-
 bool hasMarks(const PryxTextElement &run)
 {
     return run.url || run.itemType == kFormula || run.bold.value_or(false) || run.lineThrough.value_or(false)
@@ -567,17 +557,163 @@ QString pieceMarkdown(const MarkdownPiece &piece, bool &lineStart, Context conte
         return markdown_escape::text(piece.text, lineStart, context, after);
     QString out = markdown_escape::text(piece.text.left(from), lineStart, context, u'*');
     bool inner = false;
-    out += wrapInMarks(*piece.marks, markdown_escape::text(piece.text.mid(from, to - from), inner, context, u'*'));
+    out += wrapInMarks(*piece.marks,
+                       markdown_escape::text(piece.text.mid(from, to - from), inner, context, u'*', !piece.marks->url));
     lineStart = false;
     return out + markdown_escape::text(piece.text.mid(to), lineStart, context, after);
 }
 
-QChar firstCharOf(const MarkdownPiece &piece)
+// One mark a run is written between, outermost first in this order, so runs
+// that share their outer marks are written inside one pair of them
+// ("**a *b* c**", never "**a*****b*****c**").
+struct Mark
 {
-    if (piece.marks || piece.text.isEmpty())
-        return u'*';
-    return piece.text.at(0);
+    enum Kind { color, underline, italic, lineThrough, bold, link } kind;
+    QString value;
+    bool operator==(const Mark &) const = default;
+};
+
+std::vector<Mark> marksOf(const PryxTextElement &run)
+{
+    std::vector<Mark> marks;
+    if (run.color)
+        marks.push_back({Mark::color, colorToWebHex(*run.color)});
+    if (run.underline.value_or(false))
+        marks.push_back({Mark::underline, {}});
+    if (run.italic.value_or(false))
+        marks.push_back({Mark::italic, {}});
+    if (run.lineThrough.value_or(false))
+        marks.push_back({Mark::lineThrough, {}});
+    if (run.bold.value_or(false))
+        marks.push_back({Mark::bold, {}});
+    if (run.url)
+        marks.push_back({Mark::link, *run.url});
+    return marks;
 }
+
+QString opening(const Mark &mark)
+{
+    switch (mark.kind) {
+    case Mark::color: return QStringLiteral("<span style='color: ") + mark.value + QStringLiteral("'>");
+    case Mark::underline: return QStringLiteral("<u>");
+    case Mark::italic: return QStringLiteral("*");
+    case Mark::lineThrough: return QStringLiteral("~~");
+    case Mark::bold: return QStringLiteral("**");
+    case Mark::link: return QStringLiteral("[");
+    }
+    return {};
+}
+
+QString closing(const Mark &mark)
+{
+    switch (mark.kind) {
+    case Mark::color: return QStringLiteral("</span>");
+    case Mark::underline: return QStringLiteral("</u>");
+    case Mark::italic: return QStringLiteral("*");
+    case Mark::lineThrough: return QStringLiteral("~~");
+    case Mark::bold: return QStringLiteral("**");
+    case Mark::link: return QStringLiteral("](") + markdown_escape::destination(mark.value) + u')';
+    }
+    return {};
+}
+
+// A block's runs as Markdown: marks open and close only where they change,
+// blanks at their edges stay outside them, formulas are written in place.
+class MarkedWriter
+{
+public:
+    explicit MarkedWriter(Context context) : _context(context) {}
+
+    void write(const PryxTextElement &run, const QString &text)
+    {
+        const bool formula = run.itemType == kFormula;
+        const std::vector<Mark> target = run.isLeafItem() && !formula ? std::vector<Mark>{} : marksOf(run);
+        qsizetype from = 0;
+        qsizetype to = text.size();
+        if (!formula) {
+            while (from < to && isWrapBlank(text.at(from)))
+                ++from;
+            while (to > from && isWrapBlank(text.at(to - 1)))
+                --to;
+            if (from == to) {
+                _blanks += text;
+                return;
+            }
+        }
+        const auto wanted = [&target](const Mark &mark) {
+            return std::find(target.begin(), target.end(), mark) != target.end();
+        };
+        // Marks stay open as long as the runs keep them; new ones open inside.
+        size_t common = 0;
+        while (common < _open.size() && wanted(_open[common]))
+            ++common;
+        std::vector<Mark> opened;
+        for (const Mark &mark : target)
+            if (std::find(_open.begin(), _open.begin() + qsizetype(common), mark) == _open.begin() + qsizetype(common))
+                opened.push_back(mark);
+        const bool opens = !opened.empty();
+        while (_open.size() > common) {
+            _out += closing(_open.back());
+            _open.pop_back();
+            _lineStart = false;
+        }
+        const QString lead = _blanks + text.left(from);
+        _blanks = text.mid(to);
+        const QChar next = opens ? opening(opened.front()).front() : formula ? QChar(u'$') : text.at(from);
+        _out += markdown_escape::text(lead, _lineStart, _context, next, !inLink());
+        for (const Mark &mark : opened) {
+            if (mark.kind == Mark::link)
+                escapeTrailingBang();
+            _out += opening(mark);
+            _open.push_back(mark);
+            _lineStart = false;
+        }
+        const QString core = text.mid(from, to - from);
+        if (formula) {
+            bool inner = false;
+            _out += u'$' + markdown_escape::text(core, inner, _context, u'$', false) + u'$';
+            _lineStart = false;
+        } else {
+            _out += markdown_escape::text(core, _lineStart, _context, u'*', !inLink());
+        }
+    }
+
+    QString finish()
+    {
+        while (!_open.empty()) {
+            _out += closing(_open.back());
+            _open.pop_back();
+            _lineStart = false;
+        }
+        _out += markdown_escape::text(_blanks, _lineStart, _context, QChar());
+        _blanks.clear();
+        return _out;
+    }
+
+private:
+    // "!" written just before a link's "[" would make it an image.
+    void escapeTrailingBang()
+    {
+        if (!_out.endsWith(u'!'))
+            return;
+        qsizetype backslashes = 0;
+        for (qsizetype i = _out.size() - 2; i >= 0 && _out.at(i) == u'\\'; --i)
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            _out.insert(_out.size() - 1, u'\\');
+    }
+
+    bool inLink() const
+    {
+        return std::any_of(_open.begin(), _open.end(), [](const Mark &mark) { return mark.kind == Mark::link; });
+    }
+
+    Context _context;
+    QString _out;
+    QString _blanks; // trailing blanks not yet written: they go outside the marks that close after them
+    std::vector<Mark> _open;
+    bool _lineStart = true;
+};
 
 } // namespace
 
@@ -588,33 +724,18 @@ QString PryxTextElement::getMarkDown(const MarkdownOptions &options) const
         bool lineStart = false;
         return pieceMarkdown({hasMarks(*this) ? this : nullptr, own}, lineStart, Context::block, u'*');
     }
-    std::vector<MarkdownPiece> pieces;
+    const Context context = options.inCell ? Context::cell : level > 0 ? Context::heading : Context::block;
+    MarkedWriter writer(context);
     if (!own.isEmpty())
-        pieces.push_back({nullptr, own});
+        writer.write(PryxTextElement(), own);
     if (children) {
         for (const auto &run : *children) {
-            const bool formula = run->itemType == kFormula;
             // An inline image run is written as its text alone.
-            const PryxTextElement *marks = formula || (!run->isLeafItem() && hasMarks(*run)) ? run.get() : nullptr;
-            const QString runText = run->text.value_or(QString());
-            if (runText.isEmpty())
-                continue;
-            MarkdownPiece *last = pieces.empty() ? nullptr : &pieces.back();
-            const bool joins = last && !formula && (last->marks == nullptr) == (marks == nullptr)
-                               && (!marks || (last->marks->itemType != kFormula && sameMarks(*last->marks, *marks)));
-            if (joins)
-                last->text += runText;
-            else
-                pieces.push_back({marks, runText});
+            if (run->text && !run->text->isEmpty())
+                writer.write(*run, *run->text);
         }
     }
-    const Context context = options.inCell ? Context::cell : level > 0 ? Context::heading : Context::block;
-    QString content;
-    bool lineStart = true;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        const QChar after = i + 1 < pieces.size() ? firstCharOf(pieces[i + 1]) : QChar();
-        content += pieceMarkdown(pieces[i], lineStart, context, after);
-    }
+    const QString content = writer.finish();
     if (options.inCell)
         return content;
     QString prefix;

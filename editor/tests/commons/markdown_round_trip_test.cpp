@@ -88,15 +88,13 @@ protected:
     FakeImporter assets{home.path() + "/space"};
 };
 
-// The words of `original` appear in `again`, in order.
-bool keepsEveryWord(const QString &original, const QString &again)
+// The characters of `original` appear in `again`, in order.
+bool keepsEveryCharacter(const QString &original, const QString &again)
 {
-    const QStringList words = again.split(u' ', Qt::SkipEmptyParts);
     qsizetype at = 0;
-    for (const QString &word : original.split(u' ', Qt::SkipEmptyParts)) {
-        while (at < words.size() && !words.at(at).contains(word))
-            ++at;
-        if (at == words.size())
+    for (const QChar c : original) {
+        at = again.indexOf(c, at);
+        if (at < 0)
             return false;
         ++at;
     }
@@ -107,7 +105,7 @@ struct ConstructCase
 {
     const char *name;
     const char *markdown;
-    // Raw HTML comes back as text: every word is kept, and more is shown.
+    // Raw HTML comes back as text: every character is kept, and more is shown.
     bool htmlAsText = false;
 };
 
@@ -125,7 +123,7 @@ TEST_P(MarkdownConstructs, KeepTheirVisibleTextThroughImportAndExport)
     const auto again = renderHtml(exported);
     ASSERT_TRUE(again);
     if (GetParam().htmlAsText)
-        EXPECT_TRUE(keepsEveryWord(visibleText(*original), visibleText(*again)))
+        EXPECT_TRUE(keepsEveryCharacter(visibleText(*original), visibleText(*again)))
             << visibleText(*original).toStdString() << "\n"
             << visibleText(*again).toStdString();
     else
@@ -151,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"hard_breaks_and_blank_starts", "line one  \nline two\\\n  three"},
         {"underscores_in_words", "snake_case and __proto__ and _em_"},
         {"table_with_pipes", "| a | b |\n|---|---|\n| x \\| y | `z` |\n"},
+        {"bang_before_a_link", "\\![foo] and wow![bar](/u)\n\n[foo]: /url \"title\""},
+        {"nested_emphasis", "**Gomphocarpus (*Gomphocarpus physocarpus*, syn.\n*Asclepias physocarpa*)**"},
+        {"autolinks_with_escapes", "<https://example.com?find=\\*> and https://a.cn/x_y"},
         {"raw_html_kept_as_text", "<div>\n*hi*\n</div>\n\nand <span>inline</span>", true},
     }),
     [](const auto &info) { return std::string(info.param.name); });
@@ -202,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedTexts,
                              {"leading_and_trailing_blanks", {.text = "  both  "}},
                              {"html_and_autolink", {.text = "<b>x</b> <https://a.cn>"}},
                              {"pipes_and_ticks", {.text = "a | b `c`"}},
+                             {"web_address_with_marks", {.text = "see https://x.cn/a_b*c?d=\\* and www.y.cn/~z."}},
                              {"numbered_item", {.text = "1. inside", .itemType = "oli"}},
                              {"quote_block", {.text = "quoted\n# still quoted", .type = "quote"}},
                              {"heading_with_hashes", {.text = "C# #", .level = 2}},

@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                  R"([{"type":"text","level":0,"itemType":"li","children":[{"type":"text","level":0,"text":"a","itemType":"li"}]},{"type":"text","level":0,"indent":1,"children":[{"type":"text","level":0,"text":"b"}]},{"type":"code","level":0,"indent":1,"code":"c","language":""},{"type":"quote","level":0,"indent":1,"children":[{"type":"text","level":0,"text":"d"}]}])"},
                 {"inline_bold_italic_code_strike", "a **b** *c* `d` ~~e~~",
                  R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"a "},{"type":"text","level":0,"text":"b","bold":true},{"type":"text","level":0,"text":" "},{"type":"text","level":0,"text":"c","italic":true},{"type":"text","level":0,"text":" "},{"type":"text","level":0,"text":"d"},{"type":"text","level":0,"text":" "},{"type":"text","level":0,"text":"e","lineThrough":true}]}])"},
-                {"link_keeps_url_autolink_does_not", "[x](https://a.cn) <https://b.cn>",
-                 R"([{"type":"text","level":0,"url":"https://a.cn","children":[{"type":"text","level":0,"url":"https://a.cn","text":"x"},{"type":"text","level":0,"text":" "},{"type":"text","level":0,"text":"https://b.cn"}]}])"},
+                {"links_and_autolinks_keep_their_url", "[x](https://a.cn) <https://b.cn>",
+                 R"([{"type":"text","level":0,"url":"https://a.cn","children":[{"type":"text","level":0,"url":"https://a.cn","text":"x"},{"type":"text","level":0,"text":" "},{"type":"text","level":0,"url":"https://b.cn","text":"https://b.cn"}]}])"},
                 {"bullet_and_numbered_lists", "- a\n- b\n\n1. c\n",
                  R"([{"type":"text","level":0,"itemType":"li","children":[{"type":"text","level":0,"text":"a","itemType":"li"}]},{"type":"text","level":0,"itemType":"li","children":[{"type":"text","level":0,"text":"b","itemType":"li"}]},{"type":"text","level":0,"itemType":"oli","children":[{"type":"text","level":0,"text":"c","itemType":"oli"}]}])"},
                 {"nested_list_items_stand_alone_indented", "- a\n  - b\n",
@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"table_with_alignments", "| a | **b** | c | d |\n|:--|:-:|--:|---|\n| 1 | 2 | 3 | 4 |\n", R"([{"type":"table","level":0,"alignments":{"0":"left","1":"center","2":"right"},"rows":[[{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"a"}]},{"type":"text","level":0,"bold":true,"children":[{"type":"text","level":0,"text":"b","bold":true}]},{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"c"}]},{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"d"}]}],[{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"1"}]},{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"2"}]},{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"3"}]},{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"4"}]}]]}])"},
                 {"inline_formula", "x $a^2$ y",
                  R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"x "},{"type":"text","level":0,"text":"a^2","itemType":"formula"},{"type":"text","level":0,"text":" y"}]}])"},
+                {"item_opening_with_a_formula_stays_an_item", "- $x$ y\n",
+                 R"([{"type":"text","level":0,"itemType":"li","children":[{"type":"text","level":0,"text":"x","itemType":"formula"},{"type":"text","level":0,"text":" y","itemType":"li"}]}])"},
                 {"formula_with_underscores", "$a_1 + b_2$ [x]",
                  R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"a_1 + b_2","itemType":"formula"},{"type":"text","level":0,"text":" [x]"}]}])"},
                 {"block_formula", "$$\\frac{1}{2}$$",
@@ -193,6 +195,28 @@ TEST_F(MarkdownImages, ACellWhoseImageFailsLeavesItsRow)
     ASSERT_EQ(table->rows->size(), 2u);
     ASSERT_EQ((*table->rows)[1].size(), 1u);
     EXPECT_EQ((*table->rows)[1][0]->type, "image");
+}
+
+TEST(MarkdownBoundsTest, LongLinesAreCutAndNamedByNumber)
+{
+    base::test::TempHome home;
+    FakeImporter assets(home.path());
+    const QString longLine(MarkdownBounds::maxLineLength + 5, u'x');
+    QStringList cuts;
+    const auto elements =
+        base::test::wait(parseMarkdown(assets, "a\n\n" + longLine + "\n\nb\n" + longLine, {}, HtmlOrigin::user(), &cuts));
+    EXPECT_EQ(cuts, QStringList{"第 3、6 行超过 100000 个字符，超出的部分未导入"});
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_EQ(elements[1]->getText().size(), MarkdownBounds::maxLineLength);
+
+    // Stored maps, as the folder import of notes reads them, keep to the same bound.
+    base::Json stored = base::Json::parse(R"([{"type":"text","children":[{"type":"text","text":"short"}]},
+        {"type":"code","code":"","language":""}])");
+    stored[1]["code"] = QString("ok\n" + longLine).toStdString();
+    EXPECT_EQ(MarkdownBounds::cutStoredLines(stored), QList<qint64>{2});
+    EXPECT_EQ(QString::fromStdString(stored[1]["code"].get<std::string>()).size(), 3 + MarkdownBounds::maxLineLength);
+    EXPECT_EQ(stored[0]["children"][0]["text"], "short");
+    EXPECT_EQ(MarkdownBounds::blockCut({2}), "第 2 块有超过 100000 个字符的行，超出的部分未导入");
 }
 
 } // namespace

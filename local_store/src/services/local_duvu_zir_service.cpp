@@ -336,6 +336,27 @@ QCoro::Task<void> LocalDuvuZirService::updateDocNode(Node node, Node *stored)
     co_await LocalTagService::getInstance(_path).refreshTagsForTarget(names, type, target);
 }
 
+QCoro::Task<void> LocalDuvuZirService::createDocNodesWithContents(QList<Node> nodes, QList<Content> contents,
+                                                                  QList<Node> *storedNodes,
+                                                                  QList<Content> *storedContents)
+{
+    SqlBatch batch;
+    for (Node &node : nodes) {
+        stampNew(node);
+        batch.insert(kNode, ModelConverter::docNodeToMap(node), base::sql::Conflict::Replace);
+    }
+    for (Content &content : contents) {
+        stampNew(content);
+        content.deleted = false;
+        batch.insert(kContent, ModelConverter::docNodeContentFullToMap(content), base::sql::Conflict::Replace);
+    }
+    co_await commitBatch(_path, std::move(batch));
+    if (storedNodes)
+        *storedNodes = std::move(nodes);
+    if (storedContents)
+        *storedContents = std::move(contents);
+}
+
 QCoro::Task<void> LocalDuvuZirService::updateDocNodeList(QList<Node> nodes, QList<Node> *stored)
 {
     SqlBatch batch;

@@ -45,6 +45,11 @@ public:
     QCoro::Task<void> createDocNode(Node node, Node *stored = nullptr);
     QCoro::Task<void> updateDocNode(Node node, Node *stored = nullptr);
     QCoro::Task<void> updateDocNodeList(QList<Node> nodes, QList<Node> *stored = nullptr);
+    // New nodes and the contents of new nodes in one transaction, as an
+    // import writes them: one commit for the whole batch.
+    QCoro::Task<void> createDocNodesWithContents(QList<Node> nodes, QList<Content> contents,
+                                                 QList<Node> *storedNodes = nullptr,
+                                                 QList<Content> *storedContents = nullptr);
     QCoro::Task<cloud_client::ZoltResponse> deleteDocNode(Node node);
     QCoro::Task<cloud_client::ZoltResponse> deleteDocNodeList(QList<Node> nodes);
     QCoro::Task<QList<Node>> queryDocNodeList(std::optional<QString> groupUuid);

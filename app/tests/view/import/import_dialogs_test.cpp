@@ -394,6 +394,34 @@ TEST_P(ImportDialogsTest, TheRepositoryAndGroupStepsTellWhatIsMissing)
     snap(host, "doc_md_4b_no_group");
 }
 
+TEST_P(ImportDialogsTest, AFileCutToTheBoundIsShownWhenTheRunEnds)
+{
+    auto *host = openFromMenu("导入Markdown到笔记");
+    ASSERT_TRUE(host);
+    auto *c = dynamic_cast<note_import::ImportMarkdownDialogContent *>(host->dialog())->controller();
+    const QString root = copyFixture("md_basic");
+    writeFile(root + "/long.md", "# 长\n\n" + QByteArray(300'000, 'a') + "\n");
+    dialogs->files << QStringList{root + "/long.md", root + "/alpha.md"};
+    click(host, "选择文件");
+    ASSERT_TRUE(waitUntil([&] { return c->files().size() == 2; }));
+    click(host, "开始导入");
+    ASSERT_TRUE(waitUntil([&] { return c->currentStep() == note_import::ImportMarkdownStep::completed; }));
+    EXPECT_EQ(c->failCount(), 0);
+    const QString cut = "• 文件 long.md 第 3 行超过 100000 个字符，超出的部分未导入";
+    const QStringList shown = subtitle(host).split('\n');
+    EXPECT_TRUE(shown.contains(cut)) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains(doc_import::parts::kCutTitle));
+    snap(host, "note_md_5_completed_with_a_cut");
+}
+
+TEST(ImportDialogPartsTest, AtMostThreeCutsAreNamed)
+{
+    using doc_import::ImportResult;
+    const QList<ImportResult> results{{"a", true, {"x1", "x2"}}, {"b", false, {"lost"}}, {"c", true, {"x3", "x4"}}};
+    EXPECT_EQ(doc_import::parts::cutLines(results), (QStringList{"• x1", "• x2", "• x3", "...还有 1 条"}));
+    EXPECT_EQ(doc_import::parts::cutLines(results.mid(0, 1)), (QStringList{"• x1", "• x2"}));
+}
+
 TEST(ImportDialogPartsTest, AtMostThreeFailuresAreNamed)
 {
     using doc_import::ImportResult;
@@ -409,6 +437,8 @@ TEST_P(ImportDialogsTest, ALogLineIsColouredByItsMarker)
     const auto &tokens = DesktopLayoutTokens::current();
     EXPECT_EQ(log.colourOf("[10:00:00] ✓ 导入成功: a.md"), QColor(DesktopLayoutTokens::FileTypeColor::image));
     EXPECT_EQ(log.colourOf("[10:00:00] ✗ 导入失败: a.md - x"), tokens.errorColor());
+    EXPECT_EQ(log.colourOf("[10:00:00] ⚠ 部分内容未导入: 文件 a.md 第 3 行超过 100000 个字符，超出的部分未导入"),
+              tokens.amberColor());
     QColor text = tokens.neutralTextColor();
     text.setAlphaF(0.8f);
     EXPECT_EQ(log.colourOf("[10:00:00] ! 跳过: t (内容文件不存在)"), text);

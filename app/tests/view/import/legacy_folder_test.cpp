@@ -201,6 +201,29 @@ TEST_F(LegacyFolderTest, ImportCreatesARepositoryAndRefusesIdsThatLeaveTheFolder
     EXPECT_EQ(sql("SELECT COUNT(*) FROM zolt_file_info"), QStringList{"2"});
 }
 
+TEST_F(LegacyFolderTest, ALongLineIsCutAsTheMarkdownImportCutsItAndSaysSo)
+{
+    const QString root = copyFixture("duvuzir_basic", "picked/repo");
+    writeFile(root + "/docs/pages/g1/n2/json/doc.json",
+              R"([{"type":"text","level":0,"text":"标题"},{"type":"text","level":0,"children":[{"type":"text","level":0,"text":")"
+                  + QByteArray(5'000'000, 'b') + R"("}]}])");
+    ImportDuvuzirController c;
+    runImport(c, root);
+    ASSERT_EQ(c.currentStep(), ImportDuvuzirStep::completed);
+    const QString cut = "《文档二》 第 2 块有超过 100000 个字符的行，超出的部分未导入";
+    const QStringList lines = messages(c.logs());
+    const qsizetype done = lines.indexOf("✓ 导入内容: 文档二");
+    ASSERT_GE(done, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.value(done + 1), "⚠ 部分内容未导入: " + cut);
+    bool reported = false;
+    for (const auto &result : c.results())
+        reported = reported || (result.name == "文档二" && result.cuts == QStringList{cut});
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(sql("SELECT length(c.docNodeContent) BETWEEN 100000 AND 100500 FROM zolt_doc_node_content c JOIN zolt_doc_node n "
+                  "ON n.uuid = c.docNodeId WHERE n.title = '文档二'"),
+              QStringList{"1"});
+}
+
 TEST_F(LegacyFolderTest, ImageProgressIsLoggedEveryFifthAndAtTheEnd)
 {
     for (int total : {10, 7}) {

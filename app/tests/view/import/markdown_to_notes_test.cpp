@@ -94,4 +94,22 @@ TEST_F(MarkdownToNotesTest, ANoteTheServiceDoesNotAnswerFailsAndTheNextFileStill
     EXPECT_EQ(sql("SELECT title FROM zolt_note"), QStringList{"beta"});
 }
 
+TEST_F(MarkdownToNotesTest, ALineCutToTheBoundIsReportedWithItsFileAndLine)
+{
+    const QString root = copyFixture("md_basic");
+    writeFile(root + "/long.md", "# 长\n\n" + QByteArray(3'000'000, 'a') + "\n\nend\n");
+    NoteImportController c;
+    c.addPickedFiles({root + "/long.md"});
+    wait(c.startImport());
+    const QString cut = "文件 long.md 第 3 行超过 100000 个字符，超出的部分未导入";
+    const QStringList lines = messages(c.logs());
+    EXPECT_EQ(lines.value(2), "✓ 导入成功: long.md");
+    EXPECT_EQ(lines.value(3), "⚠ 部分内容未导入: " + cut);
+    ASSERT_EQ(c.results().size(), 1);
+    EXPECT_EQ(c.results().first().cuts, QStringList{cut});
+    // The note holds the line's first 100,000 characters and what follows it.
+    EXPECT_EQ(sql("SELECT length(noteContent) BETWEEN 100000 AND 100500, instr(noteContent, 'end') > 0 FROM zolt_note"),
+              QStringList{"1|1"});
+}
+
 } // namespace tavrio::test

@@ -2,6 +2,7 @@
 
 #include "editor/block/block_factory.h"
 #include "editor/block/block_manager.h"
+#include "editor/block/image/assets_file_manager.h"
 #include "editor/block/element/pryx_element.h"
 #include "editor/theme/edit_theme.h"
 
@@ -14,8 +15,11 @@ namespace tavrio::test {
 struct NoteBlocks final : editor::BlockHost
 {
     editor::BlockManager manager;
+    // Where image blocks look their files up; none by default.
+    editor::ZoltAssetsFileManager *assets = nullptr;
 
     editor::BlockManager &blockManager() override { return manager; }
+    editor::ZoltAssetsFileManager *assetsFileManager() override { return assets; }
     const editor::EditTheme &editTheme() const override { return editor::EditTheme::light(); }
     editor::CursorState &cursorState() override { std::abort(); }
 

@@ -13,12 +13,15 @@
 #include "editor/block/element/pryx_code_element.h"
 #include "editor/block/element/pryx_image_element.h"
 #include "editor/block/element/pryx_table_element.h"
+#include "editor/crdt/doc_utils.h"
+#include "crdt/utils/y_doc.h"
 
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -215,7 +218,7 @@ TEST_F(PdfExportTest, ImagesScaleToFitTheNarrowedPage)
     }
 }
 
-TEST_F(PdfExportTest, AnImageThatCannotBeShownLeavesEightPoints)
+TEST_F(PdfExportTest, AnImageThatCannotBeShownLeavesAVisibleMarker)
 {
     QFile junk(home.file("junk.png"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -223,13 +226,71 @@ TEST_F(PdfExportTest, AnImageThatCannotBeShownLeavesEightPoints)
     junk.close();
     for (const QString &file : {QString(), home.file("missing.png"), junk.fileName()}) {
         const auto element = build(image(file));
-        ASSERT_TRUE(dynamic_cast<const PdfSpacer *>(element.get())) << file.toStdString();
-        element->layout(515);
-        EXPECT_EQ(element->height(), 8);
+        const auto *marker = dynamic_cast<const PdfBox *>(element.get());
+        ASSERT_TRUE(marker) << file.toStdString();
+        const auto *label = dynamic_cast<const PdfText *>(marker->child());
+        ASSERT_TRUE(label) << file.toStdString();
+        EXPECT_TRUE(label->text().startsWith(QString::fromUtf8(PdfExportUtils::kMissingImageText)))
+            << label->text().toStdString();
     }
     const auto empty = build(table({}));
     ASSERT_TRUE(dynamic_cast<const PdfSpacer *>(empty.get()));
     EXPECT_EQ(empty->height(), 8);
+}
+
+// The image lookup of a note loaded from storage: ids only, files on disk.
+struct StoredAssets final : editor::ZoltAssetsFileManager
+{
+    QHash<QString, QString> paths;
+    QCoro::Task<std::optional<editor::ZoltAssetsFile>> getFileInfo(QString id) override
+    {
+        if (!paths.contains(id))
+            co_return std::nullopt;
+        editor::ZoltAssetsFile file;
+        file.uuid = id;
+        file.path = paths.value(id);
+        co_return file;
+    }
+    QCoro::Task<std::optional<QByteArray>> readFile(QString) override { co_return std::nullopt; }
+};
+
+TEST_F(PdfExportTest, AStoredNotesImageReachesItsPdf)
+{
+    if (!haveProgram("pdfimages") || !haveProgram("pdftotext"))
+        GTEST_SKIP() << "poppler-utils (pdfimages, pdftotext) is not installed";
+    StoredAssets assets;
+    assets.paths.insert(QStringLiteral("asset-1"), picture(home, QStringLiteral("stored.png"), QSize(120, 80)));
+    blocks.assets = &assets;
+    // As the note's row holds it: the path is another device's, or none.
+    const QString stored = QStringLiteral(
+        R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"看图"}]},)"
+        R"({"type":"image","level":0,"id":"asset-1","file":"/elsewhere/stored.png","width":120,"height":80,"showWidth":null,"showHeight":null},)"
+        R"({"type":"image","level":0,"id":"gone","file":"","width":10,"height":10,"showWidth":null,"showHeight":null}])");
+    const auto doc = editor::jsonToYDoc(stored);
+    const auto &list = blocks.fromElements(editor::yDocToPryxElements(*doc));
+
+    auto dialogs = std::make_shared<test::ScriptedFileDialogs>();
+    FileDialogService::setBackendForTesting(dialogs);
+    const QString path = home.file(QStringLiteral("stored.pdf"));
+    dialogs->answers = {{path}};
+    EXPECT_TRUE(wait(PdfExportUtils::exportToPdf(list, QStringLiteral("笔记.pdf"), QStringLiteral("笔记"))));
+    FileDialogService::resetForTesting();
+
+    const QStringList rows = poppler("pdfimages", {QStringLiteral("-list"), path}).split(u'\n', Qt::SkipEmptyParts);
+    // A header of two lines, then one line per image: page, number, type, width, height.
+    ASSERT_EQ(rows.size(), 3) << rows.join(u'\n').toStdString();
+    const QStringList columns = rows.at(2).simplified().split(u' ');
+    ASSERT_GE(columns.size(), 5);
+    EXPECT_EQ(columns.at(2), QStringLiteral("image"));
+    EXPECT_EQ(columns.at(3), QStringLiteral("120"));
+    EXPECT_EQ(columns.at(4), QStringLiteral("80"));
+    // The image with no file says so.
+    EXPECT_TRUE(poppler("pdftotext", {path, QStringLiteral("-")}).contains(QString::fromUtf8(PdfExportUtils::kMissingImageText)));
+    // The first page as a picture, for a reviewer to look at.
+    if (haveProgram("pdftoppm"))
+        poppler("pdftoppm", {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                             QStringLiteral("1"), QStringLiteral("-singlefile"), path,
+                             outputFolder() + QStringLiteral("/stored_image")});
 }
 
 const PdfText &textOf(const PdfElement &element)

@@ -28,8 +28,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+
+#include <qcoro/qcorofuture.h>
 
 namespace tavrio {
 
@@ -201,16 +204,12 @@ QCoro::Task<void> NoteMixin::exportAsPdf(QWidget *context)
     }
 }
 
-QString NoteMixin::markdownOf() const
+QString NoteMixin::markdownOf(const MarkdownExportUtils::LocalImages &images) const
 {
     const auto e = createEditController();
     if (!e)
         return {};
-    const QString base = cloud_client::UserServiceImpl::instance().officialServerUrl();
-    const QString user = content::signedInUserId().value_or(QStringLiteral("local"));
-    return e->editor->controller().getMarkdown([base, user](const QString &id) -> std::optional<QString> {
-        return base + QStringLiteral("/user_files/") + user + QLatin1Char('/') + id;
-    });
+    return e->editor->controller().getMarkdown(MarkdownExportUtils::pathBuilder(images));
 }
 
 QCoro::Task<void> NoteMixin::saveBytes(QWidget *context, QString title, QString name, QString extension,
@@ -231,11 +230,25 @@ QCoro::Task<void> NoteMixin::exportAsMarkdown(QWidget *context)
 {
     QPointer<QWidget> guard(context);
     try {
-        const QString markdown = markdownOf();
+        const auto e = createEditController();
+        if (!e)
+            co_return;
+        // Everything the export needs of this note is taken before the first wait.
+        const QString name = markdownFileName(base::Clock::current().nowLocal());
+        const auto images = co_await MarkdownExportUtils::resolveImages(
+            SpaceUtil::getCurrentSpaceId(), MarkdownExportUtils::imageIdsOf(e->editor->controller().blockManager().blocks));
+        const QString markdown = e->editor->controller().getMarkdown(MarkdownExportUtils::pathBuilder(images));
         if (markdown.isEmpty())
             co_return;
-        co_await saveBytes(guard, QStringLiteral("导出 Markdown"), markdownFileName(base::Clock::current().nowLocal()),
-                           QStringLiteral("md"), markdown.toUtf8());
+        const auto path = co_await FileDialogService::saveFile(guard, QStringLiteral("导出 Markdown"), name,
+                                                               FileFilter{QStringLiteral("MD"), {QStringLiteral("md")}});
+        if (!path)
+            co_return;
+        const QStringList failures =
+            co_await QtConcurrent::run(&MarkdownExportUtils::writeWithImages, *path, markdown.toUtf8(), images);
+        for (const QString &failure : failures)
+            qDebug().noquote() << "导出Markdown:" << failure;
+        toastIn(guard, kExported + *path);
     } catch (const std::exception &e) {
         qDebug().noquote() << "导出Markdown失败:" << base::errorMessage(e);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/widgets/note/markdown_export_utils.h"
 #include "cloud_client/src/protocol/note_records.h"
 
 #include <QString>
@@ -69,7 +70,7 @@ public:
     QString markdownFileName(const QDateTime &now) const;
     QString pngFileName(const QDateTime &now) const;
     // The Markdown of a rich-text note, images linked on the file host.
-    QString markdownOf() const;
+    QString markdownOf(const MarkdownExportUtils::LocalImages &images = {}) const;
     // The order index a node appended to the top of a group gets.
     static qint64 nextOrderIndex(const QList<std::optional<qint64>> &siblingIndexes);
 

@@ -14,6 +14,7 @@
 #include "app/view/desktop/note/note_types.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/file/file_dialog_service.h"
+#include "app/widgets/note/markdown_export_utils.h"
 #include "base/error.h"
 #include "base/json_util.h"
 #include "cloud_client/src/user_service.h"
@@ -25,6 +26,9 @@
 #include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace tavrio {
 
@@ -221,24 +225,28 @@ QCoro::Task<void> NoteShareController::exportAsMarkdown()
         co_return;
     QPointer<QWidget> guard = context();
     try {
-        const QString base = cloud_client::UserServiceImpl::instance().officialServerUrl();
-        const QString user = content::signedInUserId().value_or(QString());
-        const QString markdown = _richText->controller().getMarkdown([base, user](const QString &id) -> std::optional<QString> {
-            return base + QStringLiteral("/user_files/") + user + QLatin1Char('/') + id;
-        });
+        // The editor is held, not this controller, across the waits.
+        const std::shared_ptr<NoteEditor> editor = _richText;
+        const QString name = exportName(QStringLiteral("md"));
+        const auto images = co_await MarkdownExportUtils::resolveImages(
+            SpaceUtil::getCurrentSpaceId(), MarkdownExportUtils::imageIdsOf(editor->controller().blockManager().blocks));
+        const QString markdown = editor->controller().getMarkdown(MarkdownExportUtils::pathBuilder(images));
         if (markdown.isEmpty())
             co_return;
-        const auto path = co_await FileDialogService::saveFile(guard, QStringLiteral("导出 Markdown"), exportName(QStringLiteral("md")),
+        const auto path = co_await FileDialogService::saveFile(guard, QStringLiteral("导出 Markdown"), name,
                                                                FileFilter{QStringLiteral("Markdown"), {QStringLiteral("md")}});
         if (!path)
             co_return;
-        QFile file(*path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(markdown.toUtf8()) < 0) {
+        try {
+            const QStringList failures =
+                co_await QtConcurrent::run(&MarkdownExportUtils::writeWithImages, *path, markdown.toUtf8(), images);
+            for (const QString &failure : failures)
+                qWarning().noquote() << "导出Markdown:" << failure;
+        } catch (const std::exception &e) {
             if (guard)
-                Toast::show(guard, kExportFailed + file.errorString());
+                Toast::show(guard, kExportFailed + QString::fromUtf8(e.what()));
             co_return;
         }
-        file.close();
         if (guard)
             Toast::show(guard, kExported + *path);
     } catch (const std::exception &e) {

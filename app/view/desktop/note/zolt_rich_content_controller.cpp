@@ -13,6 +13,7 @@
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/file/file_dialog_service.h"
+#include "app/widgets/note/markdown_export_utils.h"
 #include "app/widgets/note/note_type_converter.h"
 #include "base/error.h"
 #include "cloud_client/src/protocol/task_records.h"
@@ -30,6 +31,9 @@
 #include <QDebug>
 #include <QFile>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace tavrio {
 
@@ -331,16 +335,12 @@ QString ZoltRichContentController::exportName(const QString &extension) const
     return NoteTypes::exportFileName(noteTitle(), extension, QDateTime::currentDateTime());
 }
 
-QString ZoltRichContentController::exportMarkdown()
+QString ZoltRichContentController::exportMarkdown(const MarkdownExportUtils::LocalImages &images)
 {
     NoteEditor *e = editorForExport();
     if (!e)
         return {};
-    const QString base = cloud_client::UserServiceImpl::instance().officialServerUrl();
-    const QString user = content::signedInUserId().value_or(QStringLiteral("local"));
-    return e->controller().getMarkdown([base, user](const QString &id) -> std::optional<QString> {
-        return base + QStringLiteral("/user_files/") + user + QLatin1Char('/') + id;
-    });
+    return e->controller().getMarkdown(MarkdownExportUtils::pathBuilder(images));
 }
 
 QCoro::Task<void> ZoltRichContentController::exportAsPdf(QWidget *context)
@@ -370,7 +370,14 @@ QCoro::Task<void> ZoltRichContentController::exportAsMarkdown(QWidget *context)
         co_return;
     QPointer<QWidget> guard = mountedContext(context);
     try {
-        const QString markdown = exportMarkdown();
+        NoteEditor *e = editorForExport();
+        if (!e)
+            co_return;
+        const auto images = co_await MarkdownExportUtils::resolveImages(
+            _provider->spaceId(), MarkdownExportUtils::imageIdsOf(e->controller().blockManager().blocks));
+        if (!alive)
+            co_return;
+        const QString markdown = exportMarkdown(images);
         if (markdown.isEmpty())
             co_return;
         const auto path = co_await FileDialogService::saveFile(guard, QStringLiteral("导出 Markdown"),
@@ -378,11 +385,10 @@ QCoro::Task<void> ZoltRichContentController::exportAsMarkdown(QWidget *context)
                                                                FileFilter{QStringLiteral("Markdown"), {QStringLiteral("md")}});
         if (!path)
             co_return;
-        QFile file(*path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error(file.errorString().toStdString());
-        file.write(markdown.toUtf8());
-        file.close();
+        const QStringList failures =
+            co_await QtConcurrent::run(&MarkdownExportUtils::writeWithImages, *path, markdown.toUtf8(), images);
+        for (const QString &failure : failures)
+            qWarning().noquote() << "导出Markdown:" << failure;
         toast(guard, kMarkdownDone + *path);
     } catch (const std::exception &e) {
         qWarning().noquote() << "导出Markdown失败:" << base::errorMessage(e);

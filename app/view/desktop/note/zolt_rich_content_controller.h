@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/view/desktop/note/note_item_provider.h"
+#include "app/widgets/note/markdown_export_utils.h"
 
 #include <QObject>
 #include <QPointer>
@@ -127,7 +128,7 @@ public:
     NoteEditor *editorForExport();
     std::shared_ptr<NoteEditor> sharedEditorForExport();
     // Markdown of the whole note, images linked on the file host.
-    QString exportMarkdown();
+    QString exportMarkdown(const MarkdownExportUtils::LocalImages &images = {});
     QString exportName(const QString &extension) const;
 
 Q_SIGNALS:

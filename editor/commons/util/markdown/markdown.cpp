@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -65,14 +66,6 @@ QString textContent(cmark_node *node)
             out += textContent(child);
     }
     return out;
-}
-
-// An autolink is a link whose text is its own destination; it stays plain text.
-bool isAutolink(cmark_node *link)
-{
-    const QString url = QString::fromUtf8(cmark_node_get_url(link));
-    const QString text = textContent(link);
-    return text == url || QStringLiteral("mailto:") + text == url;
 }
 
 std::optional<QString> imageSourceOfHtml(const QString &html)
@@ -211,8 +204,14 @@ public:
                 if (!open) {
                     open = run->copyStyle(std::nullopt, TextRuns{});
                     open->checked = run->checked;
-                    if (run->itemType == QLatin1String("formula"))
-                        open->itemType.reset();
+                    if (run->itemType == QLatin1String("formula")) {
+                        // A block that opens with a formula keeps its own item type.
+                        const auto block = _formulaItemTypes.find(run.get());
+                        if (block != _formulaItemTypes.end())
+                            open->itemType = block->second;
+                        else
+                            open->itemType.reset();
+                    }
                 }
                 run->level = 0;
                 run->type = QStringLiteral("text");
@@ -321,10 +320,14 @@ private:
                 init.type = QStringLiteral("quote");
             if (const qint64 indent = style.value("indent").toLongLong(); indent > 0)
                 init.indent = indent;
+            const std::optional<QString> blockItemType = init.itemType;
             if (formula)
                 init.itemType = QStringLiteral("formula");
             init.level = _inCell ? 0 : style.value("level").toLongLong();
-            _working.push_back(PryxTextElement::make(init));
+            auto element = PryxTextElement::make(init);
+            if (formula && blockItemType)
+                _formulaItemTypes.emplace(element.get(), *blockItemType);
+            _working.push_back(std::move(element));
         }
     }
 
@@ -451,8 +454,9 @@ private:
             push(style);
             return true;
         case CMARK_NODE_LINK:
-            if (!isAutolink(node))
-                style.insert("url", unescapedDollars(QString::fromUtf8(cmark_node_get_url(node))));
+            // Autolinks too: their text then goes out as a link, which keeps it
+            // as written.
+            style.insert("url", unescapedDollars(QString::fromUtf8(cmark_node_get_url(node))));
             push(style);
             return true;
         case CMARK_NODE_ITEM: {
@@ -604,6 +608,8 @@ private:
     std::vector<bool> _items;
     // Open inline HTML marks, by tag.
     std::vector<std::pair<QString, Style>> _htmlMarks;
+    // The item type of the block a formula run stands in.
+    std::map<const PryxElement *, QString> _formulaItemTypes;
 };
 
 struct ParserDeleter
@@ -619,10 +625,10 @@ struct NodeDeleter
 
 namespace {
 
-// Cuts every line to the bound; the count of lines cut goes to `cut`.
-QString boundLines(const QString &markdown, qint64 &cut)
+// Cuts every line to the bound; the numbers of the lines cut go to `cut`.
+QString boundLines(const QString &markdown, QList<qint64> &cut)
 {
-    cut = 0;
+    cut.clear();
     qsizetype longest = 0;
     for (qsizetype from = 0; from <= markdown.size();) {
         qsizetype end = markdown.indexOf(u'\n', from);
@@ -635,13 +641,19 @@ QString boundLines(const QString &markdown, qint64 &cut)
         return markdown;
     QString out;
     out.reserve(std::min<qsizetype>(markdown.size(), 64 * 1024 * 1024));
+    qint64 line = 0;
     for (qsizetype from = 0; from <= markdown.size();) {
+        ++line;
         qsizetype end = markdown.indexOf(u'\n', from);
         if (end < 0)
             end = markdown.size();
         if (end - from > MarkdownBounds::maxLineLength) {
-            ++cut;
-            out += QStringView(markdown).mid(from, MarkdownBounds::maxLineLength);
+            cut.push_back(line);
+            qsizetype keep = MarkdownBounds::maxLineLength;
+            // Never half of a surrogate pair.
+            if (markdown.at(from + keep - 1).isHighSurrogate())
+                --keep;
+            out += QStringView(markdown).mid(from, keep);
         } else {
             out += QStringView(markdown).mid(from, end - from);
         }
@@ -652,11 +664,36 @@ QString boundLines(const QString &markdown, qint64 &cut)
     return out;
 }
 
+bool cutJsonLines(base::Json &value)
+{
+    bool cut = false;
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if ((it.key() == "text" || it.key() == "code") && it->is_string()) {
+                if (it->get_ref<const std::string &>().size() <= size_t(MarkdownBounds::maxLineLength))
+                    continue;
+                QList<qint64> lines;
+                const QString bounded = boundLines(QString::fromStdString(it->get<std::string>()), lines);
+                if (!lines.isEmpty()) {
+                    *it = bounded.toStdString();
+                    cut = true;
+                }
+            } else if (it->is_structured()) {
+                cut = cutJsonLines(*it) || cut;
+            }
+        }
+    } else if (value.is_array()) {
+        for (auto &item : value)
+            cut = cutJsonLines(item) || cut;
+    }
+    return cut;
+}
+
 PryxElements buildElements(const QString &source, QStringList &cuts)
 {
-    qint64 cutLines = 0;
+    QList<qint64> cutLines;
     const QString markdown = markEscapedDollars(boundLines(source, cutLines));
-    if (cutLines > 0)
+    if (!cutLines.isEmpty())
         cuts.push_back(MarkdownBounds::lineCut(cutLines));
     cmark_gfm_core_extensions_ensure_registered();
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
@@ -795,9 +832,45 @@ MarkdownBounds::TableSize MarkdownBounds::keptTable(qint64 rows, qint64 columns)
     return kept;
 }
 
-QString MarkdownBounds::lineCut(qint64 lines)
+namespace {
+
+// "3、7、9", the first ten and a count of the rest.
+QString numberList(const QList<qint64> &numbers)
 {
-    return QStringLiteral("有 %1 行超过 %2 个字符，超出的部分未导入").arg(lines).arg(maxLineLength);
+    constexpr qsizetype kShown = 10;
+    QStringList shown;
+    for (qsizetype i = 0; i < std::min(kShown, numbers.size()); ++i)
+        shown << QString::number(numbers.at(i));
+    QString out = shown.join(QStringLiteral("、"));
+    if (numbers.size() > kShown)
+        out += QStringLiteral(" 等 %1 ").arg(numbers.size());
+    return out;
+}
+
+} // namespace
+
+QString MarkdownBounds::lineCut(const QList<qint64> &lines)
+{
+    return QStringLiteral("第 %1 行超过 %2 个字符，超出的部分未导入").arg(numberList(lines)).arg(maxLineLength);
+}
+
+QList<qint64> MarkdownBounds::cutStoredLines(base::Json &elements)
+{
+    QList<qint64> blocks;
+    if (!elements.is_array())
+        return blocks;
+    qint64 number = 0;
+    for (auto &block : elements) {
+        ++number;
+        if (cutJsonLines(block))
+            blocks.push_back(number);
+    }
+    return blocks;
+}
+
+QString MarkdownBounds::blockCut(const QList<qint64> &blocks)
+{
+    return QStringLiteral("第 %1 块有超过 %2 个字符的行，超出的部分未导入").arg(numberList(blocks)).arg(maxLineLength);
 }
 
 QString MarkdownBounds::tableCut(qint64 rows, qint64 columns, TableSize kept)

@@ -20,7 +20,8 @@ namespace editor {
 // from a tool may name local files only inside its folder. An image that
 // cannot be imported is left out, the rest goes on.
 // What one import may build: longer lines are cut, larger tables keep
-// their first rows and columns. `cuts` gets a message for each cut.
+// their first rows and columns. `cuts` gets a message for each cut. The
+// folder import of stored notes keeps to the same line length.
 struct MarkdownBounds
 {
     static constexpr qsizetype maxLineLength = 100'000;
@@ -31,13 +32,17 @@ struct MarkdownBounds
         qint64 columns = 0;
     };
     static TableSize keptTable(qint64 rows, qint64 columns);
-    static QString lineCut(qint64 lines);
+    // The line numbers (from 1) of the lines that were cut.
+    static QString lineCut(const QList<qint64> &lines);
+    // Cuts the lines of every text and code in stored element maps; answers
+    // the numbers (from 1) of the blocks that had one cut.
+    static QList<qint64> cutStoredLines(base::Json &elements);
+    static QString blockCut(const QList<qint64> &blocks);
     static QString tableCut(qint64 rows, qint64 columns, TableSize kept);
 };
 
 QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &assets, QString markdown,
-                                                       QString baseFolder = {},
-                                                       HtmlOrigin origin = HtmlOrigin::user(),
+                                                       QString baseFolder = {}, HtmlOrigin origin = HtmlOrigin::user(),
                                                        QStringList *cuts = nullptr);
 
 } // namespace editor

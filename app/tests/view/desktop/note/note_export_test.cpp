@@ -1,3 +1,4 @@
+#include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
 #include "app/tests/widgets/note/scripted_file_dialogs.h"
 #include "app/view/desktop/note/export_dialogs.h"
@@ -8,7 +9,9 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "editor/crdt/ys_edit_controller.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -142,12 +145,14 @@ TEST_F(NoteExportTest, ThePdfDialogRunningDoneAndFailedInLightAndDark)
 
 TEST_F(NoteExportTest, MarkdownParsesBackAndAnUntitledNoteGetsATimeName)
 {
-    open(QString(), doc({para(QStringLiteral("标题"), 1), para(QStringLiteral("正文")), check(QStringLiteral("待办"), 0)}));
+    open(QString(),
+         doc({para(QStringLiteral("标题"), 1), para(QStringLiteral("正文")), check(QStringLiteral("待办"), 0)}));
     const QString path = out(QStringLiteral("n.md"));
     dialogs->answers.push_back({path});
     wait(controller->exportAsMarkdown(nullptr));
     ASSERT_FALSE(dialogs->asks.empty());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}\\.md$")).match(dialogs->asks.back().suggestedName).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}\\.md$")).match(dialogs->asks.back().suggestedName).hasMatch())
         << dialogs->asks.back().suggestedName.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -164,6 +169,37 @@ TEST_F(NoteExportTest, MarkdownParsesBackAndAnUntitledNoteGetsATimeName)
     wait(controller->exportAsMarkdown(nullptr));
     EXPECT_EQ(dialogs->asks.size(), asked + 1);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(NoteExportTest, MarkdownWritesItsImagesBesideTheFileAndNamesNoServer)
+{
+    QImage picture(5, 4, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    ZoltWebAssetsFileManager assets(spaceId);
+    const auto asset = wait(assets.createFile(QStringLiteral("cat.png"), png));
+    ASSERT_TRUE(asset);
+    const QString id = asset->uuid;
+    // As the note's row holds it after a sync: the image named by its id.
+    open(QStringLiteral("猫"),
+         doc({para(QStringLiteral("看猫")),
+              QStringLiteral(R"({"type":"image","level":0,"id":"%1","file":"%1","width":5,"height":4,)"
+                             R"("showWidth":null,"showHeight":null,"alt":"一只猫"})")
+                  .arg(id)}));
+    const QString path = out(QStringLiteral("cat.md"));
+    dialogs->answers.push_back({path});
+    wait(controller->exportAsMarkdown(nullptr));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString markdown = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(markdown.contains(QStringLiteral("![一只猫](assets/") + id + QStringLiteral(".png)")))
+        << markdown.toStdString();
+    EXPECT_FALSE(markdown.contains(QStringLiteral("://"))) << markdown.toStdString();
+    EXPECT_FALSE(markdown.contains(QStringLiteral("user_files"))) << markdown.toStdString();
+    EXPECT_EQ(QImage(out(QStringLiteral("assets/") + id + QStringLiteral(".png"))).size(), QSize(5, 4));
 }
 
 TEST_F(NoteExportTest, PngCapturesTheWholeNoteAtItsWidthAndSaysWhenCut)
@@ -194,8 +230,9 @@ TEST_F(NoteExportTest, PngCapturesTheWholeNoteAtItsWidthAndSaysWhenCut)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(saved);
     file.close();
-    EXPECT_EQ(runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), file.fileName()}),
-              QStringLiteral("%1 %2").arg(expected.width()).arg(expected.height()));
+    EXPECT_EQ(
+        runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), file.fileName()}),
+        QStringLiteral("%1 %2").arg(expected.width()).arg(expected.height()));
 
     // Padding moves in steps of 4.
     preview.setPadding(7);
@@ -214,7 +251,8 @@ TEST_F(NoteExportTest, PngCapturesTheWholeNoteAtItsWidthAndSaysWhenCut)
 
 TEST_F(NoteExportTest, ThePngPreviewPicksTheThemesFirstColour)
 {
-    open(QStringLiteral("预览"), doc({para(QStringLiteral("导出图片"), 1), para(QStringLiteral("背景与内边距可选。"))}));
+    open(QStringLiteral("预览"),
+         doc({para(QStringLiteral("导出图片"), 1), para(QStringLiteral("背景与内边距可选。"))}));
     controller->editorForExport();
     const auto blocks = controller->editController()->blockManager().blocks;
     for (const bool dark : {false, true}) {

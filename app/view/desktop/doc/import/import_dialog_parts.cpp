@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace doc_import::parts {
 
 using tavrio::DesktopLayoutTokens;
@@ -267,6 +269,20 @@ QStringList failedLines(const QList<ImportResult> &results, int failCount)
     return lines;
 }
 
+QStringList cutLines(const QList<ImportResult> &results)
+{
+    QStringList cuts;
+    for (const auto &result : results)
+        if (result.success)
+            cuts += result.cuts;
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, cuts.size()); ++i)
+        lines << QStringLiteral("• ") + cuts.at(i);
+    if (cuts.size() > 3)
+        lines << QStringLiteral("...还有 ") + QString::number(cuts.size() - 3) + QStringLiteral(" 条");
+    return lines;
+}
+
 QWidget *completedScreen(const CompletedScreen &screen)
 {
     auto *w = new QWidget;
@@ -298,6 +314,23 @@ QWidget *completedScreen(const CompletedScreen &screen)
             list->addWidget(label);
         }
         column->addWidget(box(failed, alpha(tokens().errorColor(), 0.08), alpha(tokens().errorColor(), 0.3)));
+    }
+    if (const QStringList cuts = cutLines(screen.results); !cuts.isEmpty()) {
+        const QColor warning = tokens().amberColor();
+        auto *cut = new QWidget;
+        auto *list = new QVBoxLayout(cut);
+        list->setContentsMargins(0, 0, 0, 0);
+        auto *head = new QHBoxLayout;
+        head->addWidget(icon(QStringLiteral("warning"), 18, warning));
+        head->addWidget(text(kCutTitle, 13, warning, true), 1);
+        list->addLayout(head);
+        for (const QString &line : cuts) {
+            auto *label = text(line, 12, tokens().neutralTextColor());
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            list->addWidget(label);
+        }
+        column->addWidget(box(cut, alpha(warning, 0.08), alpha(warning, 0.3)));
     }
     column->addWidget(titledPanel(QStringLiteral("详细日志"), screen.log), 1);
     return w;

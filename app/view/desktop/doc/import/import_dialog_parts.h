@@ -71,6 +71,9 @@ QWidget *completedScreen(const CompletedScreen &screen);
 QWidget *completedScreenOf(const ImportRunController &run, const QString &failedTitle, QWidget *extra, QWidget *log);
 // "• name" for the first three failures and "...还有 N 个" for the rest.
 QStringList failedLines(const QList<ImportResult> &results, int failCount);
+// What imported files left out: the first three messages and "...还有 N 条".
+QStringList cutLines(const QList<ImportResult> &results);
+inline const QString kCutTitle = QStringLiteral("部分内容未导入");
 
 } // namespace parts
 

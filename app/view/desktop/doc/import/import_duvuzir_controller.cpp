@@ -7,11 +7,12 @@
 #include "app/service/sync/sync_service_impl.h"
 #include "app/utils/sha256_util.h"
 #include "app/utils/space_util.h"
-#include "app/view/desktop/doc/import/markdown_file_conversion.h"
 #include "app/view/desktop/doc/import/import_pickers.h"
+#include "app/view/desktop/doc/import/markdown_file_conversion.h"
 #include "app/widgets/note/note_type_converter.h"
 #include "base/clock.h"
 #include "base/error.h"
+#include "editor/commons/util/markdown/markdown.h"
 #include "local_store/src/models/zolt_file_info.h"
 
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
-
 
 namespace doc_import {
 
@@ -391,9 +391,15 @@ QCoro::Task<void> ImportDuvuzirController::_importNodeContent(DuvuzirNodeInfo no
     }
     try {
         const QString text = co_await readUtf8File(*path);
-        const base::Json elements = base::parseJson(text);
+        base::Json elements = base::parseJson(text);
         if (!elements.is_array())
             throw base::Error(QStringLiteral("doc.json 的顶层应为数组"));
+        // The same bound on a line as the Markdown imports.
+        const QList<qint64> cutBlocks = editor::MarkdownBounds::cutStoredLines(elements);
+        QStringList cuts;
+        if (!cutBlocks.isEmpty())
+            cuts << QStringLiteral("《") + node.title + QStringLiteral("》 ")
+                        + editor::MarkdownBounds::blockCut(cutBlocks);
         const QString content = base::fromStd(elements.dump());
         const QString markdown = (co_await tavrio::NoteTypeConverter::richTextToMarkdown(content)).value_or(QString());
         DuvuZirNodeContent stored;
@@ -409,8 +415,10 @@ QCoro::Task<void> ImportDuvuzirController::_importNodeContent(DuvuzirNodeInfo no
             throw base::Error(QStringLiteral("保存内容失败: code=") + QString::number(answer.code));
         if (!self)
             co_return;
-        addResult(node.title, true);
+        addResult(node.title, true, cuts);
         log(QStringLiteral("✓ 导入内容: ") + node.title);
+        for (const QString &cut : cuts)
+            log(cutLogLine(cut));
     } catch (const std::exception &e) {
         if (!self)
             co_return;

@@ -16,6 +16,14 @@ struct ImportResult
 {
     QString name;
     bool success = false;
+    // What was left out of a file that was imported, as shown in the log.
+    QStringList cuts;
 };
+
+// The log line of one thing an import left out.
+inline QString cutLogLine(const QString &cut)
+{
+    return QStringLiteral("⚠ 部分内容未导入: ") + cut;
+}
 
 } // namespace doc_import

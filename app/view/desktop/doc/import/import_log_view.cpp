@@ -34,6 +34,9 @@ QColor ImportLogView::colourOf(const QString &line) const
         return QColor(DesktopLayoutTokens::FileTypeColor::image);
     if (line.contains(QStringLiteral("✗")))
         return tokens.errorColor();
+    // Imported, but not all of it: a warning, not a failure.
+    if (line.contains(QStringLiteral("⚠")))
+        return tokens.amberColor();
     QColor text = tokens.neutralTextColor();
     text.setAlphaF(0.8f);
     return text;

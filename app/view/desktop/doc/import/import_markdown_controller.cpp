@@ -3,8 +3,8 @@
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/utils/space_util.h"
-#include "app/view/desktop/doc/import/markdown_file_conversion.h"
 #include "app/view/desktop/doc/import/import_pickers.h"
+#include "app/view/desktop/doc/import/markdown_file_conversion.h"
 #include "base/error.h"
 
 #include <QPointer>
@@ -146,8 +146,7 @@ void ImportMarkdownController::nextStep()
         }
         toast(kNoGroup);
         return;
-    default:
-        return;
+    default: return;
     }
     updateView();
 }
@@ -282,6 +281,9 @@ QCoro::Task<void> ImportMarkdownController::startImport()
     co_await _importFileTree(_fileTree, base, groupId, repoId, assets, std::nullopt);
     if (!self)
         co_return;
+    co_await _flushBatch();
+    if (!self)
+        co_return;
 
     endRun();
     _currentFileName.reset();
@@ -301,26 +303,21 @@ QCoro::Task<void> ImportMarkdownController::_importFileTree(std::vector<FileTree
         if (!self)
             co_return;
         if (entry.isFolder) {
-            try {
-                DuvuZirNode node;
-                node.title = entry.name;
-                node.docRepoId = repoId;
-                node.docGroupId = groupId;
-                node.puuid = parentUuid;
-                node.orderIndex = counter;
-                node.createTime = base::DateTime::now();
-                node.updateTime = node.createTime;
-                co_await docService().createDocNode(node);
-                if (!self)
-                    co_return;
-                log(QStringLiteral("✓ 创建文件夹: ") + entry.name);
-                co_await _importFileTree(std::move(entry.children), baseOrderIndex, groupId, repoId, assets,
-                                         node.uuid.toString());
-            } catch (const std::exception &e) {
-                if (!self)
-                    co_return;
-                log(QStringLiteral("✗ 创建文件夹失败: ") + entry.name + QStringLiteral(" - ") + base::errorMessage(e));
-            }
+            DuvuZirNode node;
+            node.title = entry.name;
+            node.docRepoId = repoId;
+            node.docGroupId = groupId;
+            node.puuid = parentUuid;
+            node.orderIndex = counter;
+            node.createTime = base::DateTime::now();
+            node.updateTime = node.createTime;
+            // The id is made here, so the folder's files can name it before it is written.
+            const QString folderUuid = node.uuid.toString();
+            _pendingNodes << node;
+            log(QStringLiteral("✓ 创建文件夹: ") + entry.name);
+            co_await _importFileTree(std::move(entry.children), baseOrderIndex, groupId, repoId, assets, folderUuid);
+            if (!self)
+                co_return;
             ++counter;
             continue;
         }
@@ -340,8 +337,10 @@ QCoro::Task<void> ImportMarkdownController::_importFile(FileTreeNode file, qint6
     log(QStringLiteral("正在导入: ") + file.name);
     bool success = false;
     QString error;
+    QStringList cuts;
     try {
         const ConvertedMarkdown converted = co_await convertMarkdownFile(assets, *file.path);
+        cuts = converted.cuts;
         DuvuZirNode node;
         node.title = titleOfFileName(file.name);
         node.docNodeType = kRichText;
@@ -352,7 +351,6 @@ QCoro::Task<void> ImportMarkdownController::_importFile(FileTreeNode file, qint6
         node.createTime = base::DateTime::now();
         node.updateTime = node.createTime;
         ++counter;
-        co_await docService().createDocNode(node);
         DuvuZirNodeContent content;
         content.docNodeId = node.uuid.toString();
         content.docNodeType = kRichText;
@@ -361,21 +359,51 @@ QCoro::Task<void> ImportMarkdownController::_importFile(FileTreeNode file, qint6
         content.previewContent = converted.preview;
         content.createTime = node.createTime;
         content.updateTime = node.updateTime;
-        const auto answer = co_await docService().updateDocNodeContent(content);
-        if (answer.code != 200)
-            throw base::Error(QStringLiteral("保存内容失败: code=") + QString::number(answer.code));
+        _pendingNodes << node;
+        _pendingContents << content;
+        _pendingFiles << file.name;
         success = true;
     } catch (const std::exception &e) {
         error = base::errorMessage(e);
     }
     if (!self)
         co_return;
-    addResult(file.name, success);
+    if (!success)
+        cuts.clear();
+    addResult(file.name, success, cuts);
     if (success)
         log(QStringLiteral("✓ 导入成功: ") + file.name);
-    else
+    for (const QString &cut : cuts)
+        log(cutLogLine(cut));
+    if (!success)
         log(QStringLiteral("✗ 导入失败: ") + file.name + QStringLiteral(" - ") + error);
+    if (_pendingNodes.size() >= kBatchNodes)
+        co_await _flushBatch();
+    if (!self)
+        co_return;
     ++_processedCount;
+    updateView();
+}
+
+QCoro::Task<void> ImportMarkdownController::_flushBatch()
+{
+    if (_pendingNodes.isEmpty())
+        co_return;
+    QPointer<ImportMarkdownController> self(this);
+    const QStringList files = std::exchange(_pendingFiles, {});
+    std::optional<QString> error;
+    try {
+        co_await docService().createDocNodesWithContents(std::exchange(_pendingNodes, {}),
+                                                         std::exchange(_pendingContents, {}));
+    } catch (const std::exception &e) {
+        error = base::errorMessage(e);
+    }
+    if (!self || !error)
+        co_return;
+    for (const QString &name : files) {
+        markFailed(name);
+        log(QStringLiteral("✗ 导入失败: ") + name + QStringLiteral(" - ") + *error);
+    }
     updateView();
 }
 

@@ -75,6 +75,16 @@ private:
                                       std::optional<QString> parentUuid);
     QCoro::Task<void> _importFile(FileTreeNode file, qint64 &counter, QString groupId, QString repoId,
                                   tavrio::ZoltWebAssetsFileManager &assets, std::optional<QString> parentUuid);
+    // Writes the queued nodes and contents in one transaction; on failure
+    // the files of the batch count as failed.
+    QCoro::Task<void> _flushBatch();
+
+    // Rows are written in batches of this many nodes: one commit each
+    // instead of two per file.
+    static constexpr int kBatchNodes = 200;
+    QList<cloud_client::DuvuZirNode> _pendingNodes;
+    QList<cloud_client::DuvuZirNodeContent> _pendingContents;
+    QStringList _pendingFiles;
 
     tavrio::DocServiceImpl *_docService = nullptr;
     ImportMarkdownStep _step = ImportMarkdownStep::selectFiles;

@@ -39,7 +39,12 @@ protected:
     void clearLog() { _logs.clear(); }
     // The rule, "导入完成！成功: X, 失败: Y" and the rule again.
     void logRunSummary();
-    void addResult(const QString &name, bool success) { _results << ImportResult{name, success}; }
+    void addResult(const QString &name, bool success, QStringList cuts = {})
+    {
+        _results << ImportResult{name, success, std::move(cuts)};
+    }
+    // A file counted as imported whose rows could not be written after all.
+    void markFailed(const QString &name);
     void toast(const QString &message) const;
     // The run's state of the controller this one replaces.
     void takeOverRun(const ImportRunController &old);

@@ -54,7 +54,11 @@ QCoro::Task<ConvertedMarkdown> convertMarkdownFile(editor::ZoltAssetsImporter &a
 {
     ConvertedMarkdown converted;
     converted.source = co_await readUtf8File(path);
-    const auto elements = co_await editor::parseMarkdown(assets, converted.source, QFileInfo(path).absolutePath());
+    QStringList cuts;
+    const auto elements = co_await editor::parseMarkdown(assets, converted.source, QFileInfo(path).absolutePath(),
+                                                         editor::HtmlOrigin::user(), &cuts);
+    for (const QString &cut : cuts)
+        converted.cuts << QStringLiteral("文件 ") + fileNameOf(path) + QStringLiteral(" ") + cut;
     // Through a CRDT document and back, so the stored maps are those an edit would write.
     const auto doc = co_await editor::elementsToYDoc(elements);
     converted.contentJson = editor::yDocToJson(*doc);

@@ -3,6 +3,7 @@
 #include "editor/block/element/pryx_element.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -20,6 +21,7 @@ struct ConvertedMarkdown
     QString contentJson; // the element maps read back from a CRDT document, compact
     QString preview;     // the first six non-empty texts, one per line
     QString source;      // the Markdown as read
+    QStringList cuts;    // what the import's bounds left out, each naming the file
 };
 
 // The file as strict UTF-8, read off the UI thread; a file that cannot be read

@@ -3,8 +3,8 @@
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/utils/space_util.h"
-#include "app/view/desktop/doc/import/markdown_file_conversion.h"
 #include "app/view/desktop/doc/import/import_pickers.h"
+#include "app/view/desktop/doc/import/markdown_file_conversion.h"
 #include "base/error.h"
 
 #include <QDirIterator>
@@ -13,7 +13,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
-
 
 namespace note_import {
 
@@ -140,8 +139,10 @@ QCoro::Task<void> ImportMarkdownController::startImport()
         _currentFileName = file.name;
         updateView();
         std::optional<QString> error;
+        QStringList cuts;
         try {
             const auto converted = co_await doc_import::convertMarkdownFile(assets, file.path);
+            cuts = converted.cuts;
             cloud_client::ZoltNote note;
             const QString title = doc_import::titleOfFileName(file.name);
             note.title = title.isEmpty() ? kUntitled : title;
@@ -159,11 +160,15 @@ QCoro::Task<void> ImportMarkdownController::startImport()
         }
         if (!self)
             co_return;
-        addResult(file.name, !error);
+        if (error)
+            cuts.clear();
+        addResult(file.name, !error, cuts);
         if (error)
             log(QStringLiteral("✗ 导入失败: ") + file.name + QStringLiteral(" - ") + *error);
         else
             log(QStringLiteral("✓ 导入成功: ") + file.name);
+        for (const QString &cut : cuts)
+            log(doc_import::cutLogLine(cut));
         _processedCount = i;
         updateView();
     }

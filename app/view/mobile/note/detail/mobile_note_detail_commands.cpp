@@ -13,7 +13,9 @@
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_dialogs.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_texts.h"
+#include "app/utils/space_util.h"
 #include "app/widgets/file/file_dialog_service.h"
+#include "app/widgets/note/markdown_export_utils.h"
 #include "base/error.h"
 #include "cloud_client/src/protocol/task_records.h"
 #include "cloud_client/src/user_service.h"
@@ -22,6 +24,9 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 // The page's menu commands: copy, paste, export, share, task and details.
 namespace tavrio {
@@ -143,12 +148,9 @@ QCoro::Task<void> MobileNoteDetailController::exportAsMarkdown()
         auto keep = _editor;
         if (!keep->isAttached())
             keep->attachOffscreen();
-        const QString base = cloud_client::UserServiceImpl::instance().officialServerUrl();
-        const QString user = content::signedInUserId().value_or(QStringLiteral("local"));
-        const QString markdown = keep->controller().getMarkdown(
-            [base, user](const QString &id) -> std::optional<QString> {
-                return base + QStringLiteral("/user_files/") + user + QLatin1Char('/') + id;
-            });
+        const auto images = co_await MarkdownExportUtils::resolveImages(
+            SpaceUtil::getCurrentSpaceId(), MarkdownExportUtils::imageIdsOf(keep->controller().blockManager().blocks));
+        const QString markdown = keep->controller().getMarkdown(MarkdownExportUtils::pathBuilder(images));
         if (markdown.isEmpty()) {
             toast(T::kEmptyContent);
             co_return;
@@ -158,12 +160,10 @@ QCoro::Task<void> MobileNoteDetailController::exportAsMarkdown()
             FileFilter{QStringLiteral("Markdown"), {QStringLiteral("md")}});
         if (!path || path->isEmpty())
             co_return;
-        QFile file(*path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error(file.errorString().toStdString());
-        if (file.write(markdown.toUtf8()) < 0)
-            throw std::runtime_error(file.errorString().toStdString());
-        file.close();
+        const QStringList failures =
+            co_await QtConcurrent::run(&MarkdownExportUtils::writeWithImages, *path, markdown.toUtf8(), images);
+        for (const QString &failure : failures)
+            qWarning().noquote() << T::kMarkdownFailedLog + failure;
         if (self)
             toast(T::kExported + *path);
     } catch (const std::exception &e) {

@@ -6,6 +6,7 @@
 #include "app/view/mobile/widgets/mobile_empty_state.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
+#include "ui_kit/utils/mvc/mvc_view.h"
 
 #include <QVBoxLayout>
 

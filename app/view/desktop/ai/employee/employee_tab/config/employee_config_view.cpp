@@ -72,6 +72,11 @@ QWidget *column(std::initializer_list<QWidget *> cards)
 
 } // namespace
 
+EmployeeConfigController *EmployeeConfigView::controller() const
+{
+    return _controller;
+}
+
 EmployeeConfigView::EmployeeConfigView(EmployeeConfigController *controller, QWidget *parent)
     : QWidget(parent), _controller(controller)
 {

@@ -29,7 +29,7 @@ public:
 
     explicit EmployeeConfigView(EmployeeConfigController *controller, QWidget *parent = nullptr);
 
-    EmployeeConfigController *controller() const { return _controller; }
+    EmployeeConfigController *controller() const;
     bool showsEmployee() const;
     bool isTwoColumns() const { return _twoColumns; }
     InlineEditField *nameField() const { return _name; }

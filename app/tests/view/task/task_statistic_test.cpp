@@ -162,6 +162,34 @@ TEST(StatisticChart, RowsWithRepeatedAndMissingLabelsKeepEveryBar)
     base::resetAllForTesting();
 }
 
+bool idle(TaskStatisticController &c);
+
+TEST(StatisticPage, SideMarginsNarrowBelow720)
+{
+    base::test::TempHome home;
+    test::useTheme(false);
+    setStatisticQueriesForTesting(
+        [](StatisticQuery, int) -> QCoro::Task<cloud_client::ZoltResponse> { co_return cloud_client::ZoltResponse(); });
+    {
+        TaskStatisticPage page(new TaskStatisticController);
+        page.resize(1000, 800);
+        page.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page.sideMargin(), 20);
+        for (const auto &[width, side] : {std::pair{719, 12}, std::pair{720, 20}, std::pair{480, 12}}) {
+            page.resize(width, 800);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(page.sideMargin(), side) << width;
+        }
+        page.resize(480, 800);
+        QCoreApplication::processEvents();
+        ui_kit::test::saveGallery(&page, QStringLiteral("task_statistic_narrow"));
+        waitFor([&] { return idle(*page.controller()); });
+    }
+    setStatisticQueriesForTesting({});
+    base::resetAllForTesting();
+}
+
 qint64 utcMs(const char *iso)
 {
     return QDateTime::fromString(QString::fromUtf8(iso), Qt::ISODate).toMSecsSinceEpoch();

@@ -227,6 +227,9 @@ TEST_F(MobileTaskTabTest, TabListsTasksCreatesOneAndEditsIt)
     ASSERT_TRUE(waitUntil([&] { return taskTab()->listView()->items(1).size() == 2; }));
     EXPECT_EQ(taskTab()->listView()->metricValues().at(0)->text(), QStringLiteral("2"));
     EXPECT_EQ(taskTab()->listView()->metricValues().at(2)->text(), QStringLiteral("1"));
+    // Each card is named by its label and figure, as it reads.
+    EXPECT_EQ(taskTab()->listView()->metricCards().at(0)->accessibleName(), QStringLiteral("待处理 2"));
+    EXPECT_EQ(taskTab()->listView()->metricCards().at(2)->accessibleName(), QStringLiteral("已完成 1"));
     png(window.get(), QStringLiteral("mobile_task_tab_list"), false);
     tap(taskTab()->listView()->segmentLabel(0));
     ASSERT_TRUE(waitUntil([&] { return taskTab()->listView()->segment() == 0; }));

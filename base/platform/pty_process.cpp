@@ -50,8 +50,7 @@ private:
         _notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, this);
         connect(_notifier, &QSocketNotifier::activated, this, [this] {
             char buffer[64];
-            while (::read(s_pipe[0], buffer, sizeof buffer) > 0) {
-            }
+            while (::read(s_pipe[0], buffer, sizeof buffer) > 0) {}
             reap();
         });
         struct sigaction action = {};
@@ -181,7 +180,8 @@ std::unique_ptr<PtyProcess> PtyProcess::spawn(const Options &options, QString *e
         const int code = errno;
         ::close(report[0]);
         ::close(report[1]);
-        return fail(QStringLiteral("cannot open a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(code))));
+        return fail(
+            QStringLiteral("cannot open a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(code))));
     }
     if (pid == 0) {
         ::close(report[0]);
@@ -211,7 +211,8 @@ std::unique_ptr<PtyProcess> PtyProcess::spawn(const Options &options, QString *e
         ::close(master);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        return fail(QStringLiteral("cannot start %1: %2").arg(options.program, QString::fromLocal8Bit(std::strerror(childError))));
+        return fail(QStringLiteral("cannot start %1: %2")
+                        .arg(options.program, QString::fromLocal8Bit(std::strerror(childError))));
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
@@ -258,12 +259,22 @@ void PtyProcess::readAvailable()
             continue;
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
             // EIO: every holder of the terminal's other side is gone.
+            _readEnded = true;
             _readNotifier->setEnabled(false);
         }
         break;
     }
     if (!chunk.isEmpty())
         Q_EMIT output(chunk);
+}
+
+void PtyProcess::setReadPaused(bool paused)
+{
+    if (_readPaused == paused)
+        return;
+    _readPaused = paused;
+    if (_readNotifier && !_readEnded && isRunning())
+        _readNotifier->setEnabled(!paused);
 }
 
 void PtyProcess::write(const QByteArray &bytes)
@@ -319,6 +330,7 @@ void PtyProcess::kill()
 void PtyProcess::reaped(int status)
 {
     // The last output may still sit in the terminal's buffer.
+    _readEnded = true;
     _readNotifier->setEnabled(false);
     char buffer[65536];
     for (;;) {

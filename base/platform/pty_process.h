@@ -43,6 +43,9 @@ public:
     std::optional<int> exitCode() const { return _exitCode; }
 
     void write(const QByteArray &bytes);
+    // A reader that cannot keep up stops the reads; the program then blocks on
+    // its full terminal instead of the output piling up in memory.
+    void setReadPaused(bool paused);
     void resize(int rows, int columns);
     // SIGHUP to the child's session now, SIGKILL to what is left shortly after.
     // Also run by the destructor.
@@ -68,6 +71,8 @@ private:
     QByteArray _pendingWrite;
     std::optional<int> _exitCode;
     bool _killed = false;
+    bool _readEnded = false;
+    bool _readPaused = false;
 
     friend class ChildReaper;
 };

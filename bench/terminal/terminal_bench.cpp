@@ -1,6 +1,8 @@
-// `cat` of a 20 MB coloured log through the pseudo-terminal, the screen model
-// and the painting view, against the same bytes read through the
-// pseudo-terminal and dropped. Also the longest stall of the UI loop.
+// Program output through the pseudo-terminal, the screen model and the
+// painting view, against the same output read through the pseudo-terminal and
+// dropped: `seq` (short lines, where the per-line cost shows) and `cat` of a
+// coloured log (long lines). Also the longest stall of the UI loop, and the
+// screen library alone fed the same bytes in a bare loop: its own floor.
 #include "app/view/desktop/terminal/emulator/terminal_emulator.h"
 #include "app/view/desktop/terminal/emulator/terminal_screen_view.h"
 #include "app/view/desktop/terminal/emulator/terminal_view_controller.h"
@@ -12,13 +14,18 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <vterm.h>
+
 #include <cstdio>
 
 using base::platform::PtyProcess;
 
 namespace {
 
-constexpr qint64 kLogBytes = 20 * 1024 * 1024;
+constexpr qint64 kLogBytes = 8 * 1024 * 1024;
+constexpr int kSeqLines = 500'000;
+constexpr int kRows = 43;
+constexpr int kColumns = 164;
 
 QString writeLog(const QTemporaryDir &dir)
 {
@@ -26,13 +33,15 @@ QString writeLog(const QTemporaryDir &dir)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write the log");
-    const char *levels[] = {"\x1b[32mINFO \x1b[0m", "\x1b[33mWARN \x1b[0m", "\x1b[1;31mERROR\x1b[0m", "\x1b[36mDEBUG\x1b[0m"};
+    const char *levels[] = {"\x1b[32mINFO \x1b[0m", "\x1b[33mWARN \x1b[0m", "\x1b[1;31mERROR\x1b[0m",
+                            "\x1b[36mDEBUG\x1b[0m"};
     qint64 written = 0;
     for (int i = 0; written < kLogBytes; ++i) {
-        const QByteArray line = QByteArray("2025-06-01 12:00:") + QByteArray::number(i % 60).rightJustified(2, '0') + ' ' +
-                                levels[i % 4] + " \x1b[38;5;244mworker-" + QByteArray::number(i % 16) +
-                                "\x1b[0m request " + QByteArray::number(i) + " 处理完成 in " + QByteArray::number(i % 997) +
-                                " ms \x1b[48;5;236m payload=" + QByteArray(40 + i % 30, 'x') + "\x1b[0m\n";
+        const QByteArray line = QByteArray("2025-06-01 12:00:") + QByteArray::number(i % 60).rightJustified(2, '0')
+                                + ' ' + levels[i % 4] + " \x1b[38;5;244mworker-" + QByteArray::number(i % 16)
+                                + "\x1b[0m request " + QByteArray::number(i) + " 处理完成 in "
+                                + QByteArray::number(i % 997)
+                                + " ms \x1b[48;5;236m payload=" + QByteArray(40 + i % 30, 'x') + "\x1b[0m\n";
         file.write(line);
         written += line.size();
     }
@@ -44,49 +53,55 @@ struct Run
     qint64 ms = 0;
     qint64 bytes = 0;
     qint64 maxStallMs = 0;
+    qint64 maxWriteMs = 0;
     int paints = 0;
 };
 
 enum class Through { nothing, emulator, emulatorAndView };
 
-Run runCat(const QString &log, Through through)
+Run runProgram(const QString &program, const QStringList &args, Through through)
 {
     Run run;
     std::unique_ptr<tavrio::TerminalEmulator> terminal;
     std::unique_ptr<tavrio::TerminalViewController> selection;
     std::unique_ptr<tavrio::TerminalScreenView> view;
     if (through != Through::nothing)
-        terminal = std::make_unique<tavrio::TerminalEmulator>(40, 120);
+        terminal = std::make_unique<tavrio::TerminalEmulator>(kRows, kColumns);
     if (through == Through::emulatorAndView) {
         selection = std::make_unique<tavrio::TerminalViewController>();
         view = std::make_unique<tavrio::TerminalScreenView>(terminal.get(), selection.get());
-        view->resize(1100, 720);
+        view->resize(1400, 760);
         view->show();
         QCoreApplication::processEvents();
+        terminal->resize(kRows, kColumns);
     }
     QString error;
     QElapsedTimer clock;
     clock.start();
-    auto pty = PtyProcess::spawn({QStringLiteral("/bin/cat"), {log}, QString(), {}, 40, 120}, &error);
+    auto pty = PtyProcess::spawn({program, args, QString(), {}, kRows, kColumns}, &error);
     if (!pty)
         qFatal("spawn failed: %s", qPrintable(error));
     bool done = false;
     QObject::connect(pty.get(), &PtyProcess::output, [&](const QByteArray &bytes) {
         run.bytes += bytes.size();
-        if (terminal)
+        if (terminal) {
+            QElapsedTimer one;
+            one.start();
             terminal->write(bytes);
+            run.maxWriteMs = qMax(run.maxWriteMs, one.elapsed());
+        }
     });
     QObject::connect(pty.get(), &PtyProcess::finished, [&](int) { done = true; });
+    if (terminal)
+        terminal->onBacklog = [&pty](bool paused) { pty->setReadPaused(paused); };
     // The loop's heartbeat: the longest gap between two 5 ms ticks is the worst stall.
     QElapsedTimer beat;
     beat.start();
     QTimer heart;
     heart.setInterval(5);
-    QObject::connect(&heart, &QTimer::timeout, [&] {
-        run.maxStallMs = qMax(run.maxStallMs, beat.restart());
-    });
+    QObject::connect(&heart, &QTimer::timeout, [&] { run.maxStallMs = qMax(run.maxStallMs, beat.restart()); });
     heart.start();
-    while (!done)
+    while (!done || (terminal && terminal->pendingBytes() > 0))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     // The last frame lands within one frame time.
     if (view) {
@@ -100,23 +115,81 @@ Run runCat(const QString &log, Through through)
     return run;
 }
 
+// The screen library alone, with a screen and scrollback callback as the model
+// has, fed the bytes the terminal delivered in 64 KB slices.
+qint64 bareLibrary(const QByteArray &bytes)
+{
+    QElapsedTimer clock;
+    clock.start();
+    VTerm *vt = vterm_new(kRows, kColumns);
+    vterm_set_utf8(vt, 1);
+    VTermScreen *screen = vterm_obtain_screen(vt);
+    static const VTermScreenCallbacks callbacks = {
+        [](VTermRect, void *) { return 1; },
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        [](int, const VTermScreenCell *, void *) { return 1; },
+        nullptr,
+    };
+    vterm_screen_set_callbacks(screen, &callbacks, nullptr);
+    vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCROLL);
+    vterm_screen_reset(screen, 1);
+    for (qsizetype at = 0; at < bytes.size(); at += 65536) {
+        vterm_input_write(vt, bytes.constData() + at, size_t(qMin<qsizetype>(65536, bytes.size() - at)));
+        vterm_screen_flush_damage(screen);
+    }
+    vterm_free(vt);
+    return clock.elapsed();
+}
+
+QByteArray seqBytes()
+{
+    // What the terminal hands on: each newline as CR LF.
+    QByteArray out;
+    for (int i = 1; i <= kSeqLines; ++i)
+        out += QByteArray::number(i) + "\r\n";
+    return out;
+}
+
+void report(const char *name, const Run &baseline, qint64 bare, const Run &model, const Run &full)
+{
+    std::printf("%s\n", name);
+    std::printf("  baseline (pty read, dropped): %lld ms, %lld bytes, max loop stall %lld ms\n", baseline.ms,
+                baseline.bytes, baseline.maxStallMs);
+    if (bare >= 0)
+        std::printf("  screen library alone:         %lld ms\n", bare);
+    std::printf("  pty + emulator (no view):     %lld ms, max loop stall %lld ms, longest write %lld ms\n", model.ms,
+                model.maxStallMs, model.maxWriteMs);
+    std::printf("  pty + emulator + view:        %lld ms, %lld bytes, max loop stall %lld ms, %d paints\n", full.ms,
+                full.bytes, full.maxStallMs, full.paints);
+    std::printf("  ratio %.2fx (goal <= 3x), stall goal <= 50 ms\n",
+                double(full.ms) / double(qMax<qint64>(1, baseline.ms)));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList seqArgs{QStringLiteral("1"), QString::number(kSeqLines)};
+    const Run seqBase = runProgram(QStringLiteral("seq"), seqArgs, Through::nothing);
+    const qint64 seqBare = bareLibrary(seqBytes());
+    const Run seqModel = runProgram(QStringLiteral("seq"), seqArgs, Through::emulator);
+    const Run seqFull = runProgram(QStringLiteral("seq"), seqArgs, Through::emulatorAndView);
+    std::printf("terminal_bench at %dx%d\n", kRows, kColumns);
+    report(qPrintable(QStringLiteral("seq 1 %1 (short lines)").arg(kSeqLines)), seqBase, seqBare, seqModel, seqFull);
+
     QTemporaryDir dir;
     const QString log = writeLog(dir);
-    const Run baseline = runCat(log, Through::nothing);
-    const Run model = runCat(log, Through::emulator);
-    const Run full = runCat(log, Through::emulatorAndView);
-    std::printf("terminal_bench: %.1f MB coloured log via cat\n", double(QFile(log).size()) / (1024 * 1024));
-    std::printf("  baseline (pty read, dropped): %lld ms, %lld bytes, max loop stall %lld ms\n", baseline.ms,
-                baseline.bytes, baseline.maxStallMs);
-    std::printf("  pty + emulator (no view):     %lld ms, max loop stall %lld ms\n", model.ms, model.maxStallMs);
-    std::printf("  pty + emulator + view:        %lld ms, %lld bytes, max loop stall %lld ms, %d paints\n", full.ms,
-                full.bytes, full.maxStallMs, full.paints);
-    std::printf("  ratio %.2fx (goal <= 3x), stall goal <= 50 ms\n", double(full.ms) / double(qMax<qint64>(1, baseline.ms)));
+    const Run catBase = runProgram(QStringLiteral("/bin/cat"), {log}, Through::nothing);
+    const Run catModel = runProgram(QStringLiteral("/bin/cat"), {log}, Through::emulator);
+    const Run catFull = runProgram(QStringLiteral("/bin/cat"), {log}, Through::emulatorAndView);
+    report(qPrintable(
+               QStringLiteral("cat of a %1 MB coloured log").arg(double(QFile(log).size()) / (1024 * 1024), 0, 'f', 1)),
+           catBase, -1, catModel, catFull);
     return 0;
 }

@@ -207,8 +207,15 @@ QCoro::Task<QList<TaskService::Record>> TaskServiceImpl::queryTaskNodeRecordList
 
 QCoro::Task<std::optional<qint64>> TaskServiceImpl::queryTaskActualTime(QString taskUuid)
 {
-    const QString path = co_await databasePath();
-    co_return co_await LocalZoltTaskNodeRecordService::getInstance(path).queryTaskActualTime(taskUuid);
+    if (taskUuid.isEmpty())
+        co_return std::nullopt;
+    // Every record but a start carries the time since the event before it, timer stops
+    // included, as the day's and the item's sums count them: the total is their sum too.
+    qint64 total = 0;
+    for (const auto &record : co_await queryTaskNodeRecordList(taskUuid))
+        if (record.eventType != QStringLiteral("startTimer"))
+            total += record.actualTime.value_or(0);
+    co_return total;
 }
 
 QCoro::Task<std::optional<qint64>> TaskServiceImpl::queryTaskTodayActualTime(QString taskUuid)

@@ -103,10 +103,22 @@ protected:
     {
         QPainter(this).fillRect(QRect(0, height() - 1, width(), 1), DesktopLayoutTokens::current().line());
     }
-    void mouseReleaseEvent(QMouseEvent *event) override
+    // The press is taken here: left to bubble up, it would reach the modal
+    // popup's barrier, which closes the popup before the release arrives.
+    void mousePressEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton)
-            _onOpen();
+            event->accept();
+        else
+            QWidget::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            // Closing the popup deletes this row with the callback: run a copy.
+            const auto open = _onOpen;
+            open();
+        }
     }
 
 private:
@@ -150,8 +162,10 @@ TodoListContent::TodoListContent(AppBarTimerController *controller, QWidget *par
     footerRow->setContentsMargins(12, 10, 12, 10);
     _field = new QLineEdit(footer);
     _field->setPlaceholderText(kHint);
+    _field->setAccessibleName(kHint);
     auto *add = new ChromeIconButton(QStringLiteral("add"), 15, tokens.iconButtonStyle(), footer);
     add->setToolTip(QStringLiteral("创建任务"));
+    add->setAccessibleName(add->toolTip());
     footerRow->addWidget(_field, 1);
     footerRow->addWidget(add);
     column->addWidget(footer);

@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <optional>
+
 namespace tavrio {
 
 namespace {
@@ -56,6 +58,61 @@ QWidget *chatPanelPlaceholder()
     label->setObjectName(QStringLiteral("aiChatPanel"));
     return label;
 }
+
+// A drag that starts at the frame's left edge and moves right pulls the drawer
+// out, as a page scaffold's drawer opens: the one way to it on a page whose
+// sidebar toggle serves its own sidebar. A press without such a drag passes
+// through to what lies under the edge.
+class DrawerEdgeDrag final : public QObject
+{
+public:
+    static constexpr int kEdge = 12;
+    static constexpr int kPull = 24;
+
+    DrawerEdgeDrag(QWidget *frame, std::function<void()> open) : QObject(frame), _frame(frame), _open(std::move(open))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint at = _frame->mapFromGlobal(mouse->globalPosition().toPoint());
+            _start.reset();
+            if (mouse->button() == Qt::LeftButton && _frame->isVisible() && _frame->rect().contains(at)
+                && at.x() < kEdge)
+                _start = at;
+            return false;
+        }
+        case QEvent::MouseMove: {
+            if (!_start)
+                return false;
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint moved = _frame->mapFromGlobal(mouse->globalPosition().toPoint()) - *_start;
+            if (!(mouse->buttons() & Qt::LeftButton)) {
+                _start.reset();
+                return false;
+            }
+            if (moved.x() >= kPull && std::abs(moved.y()) < moved.x()) {
+                _start.reset();
+                _open();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease: _start.reset(); return false;
+        default: return false;
+        }
+    }
+
+private:
+    QWidget *_frame;
+    std::function<void()> _open;
+    std::optional<QPoint> _start;
+};
 
 // The divider's open handle is the chat pane's button; this makes it one for
 // the keyboard too: Tab reaches it, Enter or Space opens the closed pane and
@@ -224,6 +281,7 @@ DesktopPageWrapper::DesktopPageWrapper(Options options, QWidget *parent)
         outer->addWidget(new BackgroundContainer(content));
     }
 
+    new DrawerEdgeDrag(this, [this] { openDrawer(); });
     auto *layer = new DrawerScrim([this] { closeDrawer(); }, this);
     layer->setObjectName(QStringLiteral("drawerLayer"));
     _drawer = new ZoltDrawerView(new ZoltDrawerController(this), layer);

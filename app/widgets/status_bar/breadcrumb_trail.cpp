@@ -1,8 +1,10 @@
 #include "app/widgets/status_bar/breadcrumb_trail.h"
 
+#include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -15,6 +17,23 @@ constexpr int kLeftPadding = 4;
 constexpr int kTextSlack = 2;
 // Narrower than this an item would show no character at all.
 constexpr int kShortest = 24;
+
+using AreaOpener = void (*)(QObject *);
+
+// The work areas a crumb leads back to, by the crumb's text.
+AreaOpener areaOpener(const QString &text)
+{
+    static const std::pair<const char *, AreaOpener> areas[] = {
+        {"任务", [](QObject *c) { NavigationHelper::navigateToTask(c); }},
+        {"笔记", [](QObject *c) { NavigationHelper::navigateToNote(c); }},
+        {"文档", [](QObject *c) { NavigationHelper::navigateToDoc(c); }},
+        {"AI 团队", [](QObject *c) { NavigationHelper::navigateToAiEmployee(c); }},
+    };
+    for (const auto &[label, open] : areas)
+        if (text == QString::fromUtf8(label))
+            return open;
+    return nullptr;
+}
 
 } // namespace
 
@@ -36,6 +55,43 @@ BreadcrumbTrailView::BreadcrumbTrailView(const QStringList &trail, QWidget *pare
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setAccessibleName(trail.join(QStringLiteral(" › ")));
+    setMouseTracking(true);
+}
+
+bool BreadcrumbTrailView::opensArea(qsizetype index) const
+{
+    return index >= 0 && index < _trail.size() - 1 && areaOpener(_trail[index]);
+}
+
+qsizetype BreadcrumbTrailView::itemAt(const QPoint &pos) const
+{
+    const QList<QRect> rects = itemRects();
+    for (qsizetype i = 0; i < rects.size(); ++i)
+        if (rects[i].contains(pos))
+            return i;
+    return -1;
+}
+
+void BreadcrumbTrailView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && opensArea(itemAt(event->position().toPoint())))
+        event->accept();
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void BreadcrumbTrailView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const qsizetype index = itemAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !opensArea(index))
+        return QWidget::mouseReleaseEvent(event);
+    areaOpener(_trail[index])(this);
+}
+
+void BreadcrumbTrailView::mouseMoveEvent(QMouseEvent *event)
+{
+    setCursor(opensArea(itemAt(event->position().toPoint())) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
 }
 
 QFont BreadcrumbTrailView::itemFont(qsizetype index) const

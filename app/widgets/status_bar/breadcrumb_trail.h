@@ -24,16 +24,22 @@ public:
     int chevronCount() const { return _trail.isEmpty() ? 0 : int(_trail.size()) - 1; }
     // Where each item's text is drawn at the current width, left to right.
     QList<QRect> itemRects() const;
+    // An item before the last that names a work area opens that area's list.
+    bool opensArea(qsizetype index) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QFont itemFont(qsizetype index) const;
     QList<int> itemWidths(int available) const;
+    qsizetype itemAt(const QPoint &pos) const;
 
     QStringList _trail;
 };

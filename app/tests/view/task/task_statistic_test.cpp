@@ -12,15 +12,19 @@
 
 #include <QAbstractAxis>
 #include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineSeries>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
 #include <qcoro/qcorotimer.h>
 
@@ -72,21 +76,118 @@ TEST(StatisticRows, SeriesAndTopFiveRowsParse)
     EXPECT_DOUBLE_EQ((*weekly)[2].amount, 0);
 
     QList<DurationData> partial;
-    EXPECT_THROW(parseSeriesRows(rows(R"([{"month_date":"2025-01","task_count":1},{"month_date":"2025-02","task_count":"x"}])"),
-                                 StatisticPeriod::month, "task_count", RowValue::strictCount, &partial),
-                 std::exception);
+    EXPECT_THROW(
+        parseSeriesRows(rows(R"([{"month_date":"2025-01","task_count":1},{"month_date":"2025-02","task_count":"x"}])"),
+                        StatisticPeriod::month, "task_count", RowValue::strictCount, &partial),
+        std::exception);
     EXPECT_EQ(partial.size(), 1);
     EXPECT_FALSE(parseSeriesRows(rows(R"({"a":1})"), StatisticPeriod::day, "day_total", RowValue::lenientMilliseconds));
 
-    const auto top = parseTopFiveRows(rows(R"([{"task_name":"A","total_time":7200000},{"task_name":null,"total_time":"x"},
+    const auto top = parseTopFiveRows(
+        rows(R"([{"task_name":"A","total_time":7200000},{"task_name":null,"total_time":"x"},
                                                {"task_name":"","total_time":3600000}])"),
-                                      "task_name", QStringLiteral("未知任务"));
+        "task_name", QStringLiteral("未知任务"));
     ASSERT_TRUE(top);
     EXPECT_EQ((*top)[0].name, QStringLiteral("A"));
     EXPECT_DOUBLE_EQ((*top)[0].hours, 2);
     EXPECT_EQ((*top)[1].name, QStringLiteral("未知任务"));
     EXPECT_DOUBLE_EQ((*top)[1].hours, 0);
     EXPECT_EQ((*top)[2].name, QString());
+}
+
+// Repeated and missing labels: each row keeps its own bar or point, its own
+// category and its own drawn text, even where Qt's axis would merge or drop it.
+TEST(StatisticChart, RowsWithRepeatedAndMissingLabelsKeepEveryBar)
+{
+    base::test::TempHome home;
+    test::useTheme(false);
+    setStatisticQueriesForTesting([](StatisticQuery query, int) -> QCoro::Task<cloud_client::ZoltResponse> {
+        cloud_client::ZoltResponse response;
+        response.code = 200;
+        const char *list =
+            query == StatisticQuery::top5Task
+                ? R"([{"task_name":"周报","total_time":7200000},{"task_name":"周报","total_time":3600000},
+                                    {"task_name":null,"total_time":1800000},{"task_name":null,"total_time":900000},
+                                    {"task_name":"发布","total_time":600000}])"
+                : R"([{"week_date":"2025-01","week_total":3600000},{"week_total":7200000},
+                                    {"week_date":"2025-03","week_total":1800000},{"week_total":900000}])";
+        response.data = base::Json{{"totalList", base::parseJson(QByteArray(list))}};
+        co_return response;
+    });
+    Top5TaskChartController top;
+    WeeklyDurationChartController weekly;
+    const struct
+    {
+        StatisticChartController *controller;
+        QStringList labels;
+        QList<double> values;
+    } cases[] = {
+        {&top,
+         {QStringLiteral("周报"), QStringLiteral("周报"), QStringLiteral("未知任务"), QStringLiteral("未知任务"),
+          QStringLiteral("发布")},
+         {2, 1, 0.5, 0.25, 1.0 / 6}},
+        {&weekly, {QStringLiteral("2025-01"), QString(), QStringLiteral("2025-03"), QString()}, {1, 2, 0.5, 0.25}},
+    };
+    for (const auto &c : cases) {
+        QWidget window;
+        window.resize(640, 360);
+        auto *layout = new QVBoxLayout(&window);
+        auto *view = new StatisticChartView(c.controller, &window);
+        layout->addWidget(view);
+        window.show();
+        ASSERT_TRUE(waitFor([&] { return !c.controller->isLoading() && view->chart(); }));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(c.controller->pointCount(), c.labels.size());
+        QList<double> drawn;
+        for (auto *series : view->chart()->series()) {
+            if (auto *bars = qobject_cast<QBarSeries *>(series))
+                for (auto *set : bars->barSets())
+                    for (int i = 0; i < set->count(); ++i)
+                        drawn << set->at(i);
+            if (auto *line = qobject_cast<QLineSeries *>(series))
+                for (const QPointF &p : line->points())
+                    drawn << p.y();
+        }
+        ASSERT_EQ(drawn.size(), c.values.size());
+        for (qsizetype i = 0; i < drawn.size(); ++i)
+            EXPECT_NEAR(drawn[i], c.values[i], 1e-9) << i;
+        auto *axis = qobject_cast<QBarCategoryAxis *>(view->xAxis());
+        ASSERT_TRUE(axis);
+        EXPECT_EQ(axis->count(), c.labels.size());
+        EXPECT_EQ(view->categoryLabels(), c.labels);
+        ui_kit::test::saveGallery(&window, c.controller == &top ? QStringLiteral("task_statistic_top5_repeated")
+                                                                : QStringLiteral("task_statistic_weeks_missing"));
+    }
+    setStatisticQueriesForTesting({});
+    base::resetAllForTesting();
+}
+
+bool idle(TaskStatisticController &c);
+
+TEST(StatisticPage, SideMarginsNarrowBelow720)
+{
+    base::test::TempHome home;
+    test::useTheme(false);
+    setStatisticQueriesForTesting(
+        [](StatisticQuery, int) -> QCoro::Task<cloud_client::ZoltResponse> { co_return cloud_client::ZoltResponse(); });
+    {
+        TaskStatisticPage page(new TaskStatisticController);
+        page.resize(1000, 800);
+        page.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page.sideMargin(), 20);
+        for (const auto &[width, side] : {std::pair{719, 12}, std::pair{720, 20}, std::pair{480, 12}}) {
+            page.resize(width, 800);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(page.sideMargin(), side) << width;
+        }
+        page.resize(480, 800);
+        QCoreApplication::processEvents();
+        ui_kit::test::saveGallery(&page, QStringLiteral("task_statistic_narrow"));
+        waitFor([&] { return idle(*page.controller()); });
+    }
+    setStatisticQueriesForTesting({});
+    base::resetAllForTesting();
 }
 
 qint64 utcMs(const char *iso)
@@ -111,13 +212,16 @@ protected:
                               "('t1', 0, 'Alpha', 0, 1, %1), ('t2', 0, 'Beta', 0, 1, %2), ('t3', 0, NULL, 0, 0, NULL);")
                    .arg(utcMs("2025-03-07T10:00:00Z"))
                    .arg(utcMs("2025-05-20T10:00:00Z"));
-        sql << QStringLiteral("INSERT INTO zolt_task_node (uuid, userId, taskId, name, deleted, isCompleted, completeDate) VALUES "
-                              "('n1', 0, 't1', 'item one', 0, 1, %1), ('n2', 0, 't2', 'item two', 0, 0, NULL), "
-                              "('n3', 0, 't3', 'item three', 0, 0, NULL);")
+        sql << QStringLiteral(
+                   "INSERT INTO zolt_task_node (uuid, userId, taskId, name, deleted, isCompleted, completeDate) VALUES "
+                   "('n1', 0, 't1', 'item one', 0, 1, %1), ('n2', 0, 't2', 'item two', 0, 0, NULL), "
+                   "('n3', 0, 't3', 'item three', 0, 0, NULL);")
                    .arg(utcMs("2025-03-07T11:00:00Z"));
-        sql << QStringLiteral("INSERT INTO zolt_task_node_record (uuid, userId, taskId, taskNodeId, eventType, eventTime, actualTime) VALUES "
-                              "('r1', 0, 't1', 'n1', 'progress', %1, 5400000), ('r2', 0, 't2', 'n2', 'progress', %2, 3600000), "
-                              "('r3', 0, 't3', 'n3', 'progress', %3, 1800000);")
+        sql << QStringLiteral(
+                   "INSERT INTO zolt_task_node_record (uuid, userId, taskId, taskNodeId, eventType, eventTime, "
+                   "actualTime) VALUES "
+                   "('r1', 0, 't1', 'n1', 'progress', %1, 5400000), ('r2', 0, 't2', 'n2', 'progress', %2, 3600000), "
+                   "('r3', 0, 't3', 'n3', 'progress', %3, 1800000);")
                    .arg(utcMs("2025-03-07T12:00:00Z"))
                    .arg(utcMs("2025-03-09T12:00:00Z"))
                    .arg(utcMs("2025-04-01T12:00:00Z"));
@@ -211,7 +315,9 @@ TEST_F(StatisticsOnSeededDatabase, PageLoadsChartsSwitchesAndKeepsTheNewestYear)
         for (int tab : {0, 1}) {
             shown.controller()->selectTab(tab);
             QCoreApplication::processEvents();
-            ui_kit::test::saveGallery(&shown, QStringLiteral("task_statistic_tab%1_%2").arg(tab).arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            ui_kit::test::saveGallery(&shown, QStringLiteral("task_statistic_tab%1_%2")
+                                                  .arg(tab)
+                                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         }
     }
     queries = 5;
@@ -232,7 +338,8 @@ TEST_F(StatisticsOnSeededDatabase, PageLoadsChartsSwitchesAndKeepsTheNewestYear)
 
     // The monthly duration chart loads when it is first shown.
     Q_EMIT page.durationPeriodBox()->activated(2);
-    ASSERT_TRUE(waitFor([&] { return idle(*controller) && controller->monthlyDurationChartController->loadCount() == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return idle(*controller) && controller->monthlyDurationChartController->loadCount() == 1; }));
     EXPECT_EQ(page.tile(0, 2).label->text(), QStringLiteral("月维度明细"));
     EXPECT_EQ(page.tile(0, 2).value->text(), QString::number(controller->monthlyDurationChartController->pointCount()));
     EXPECT_TRUE(qobject_cast<QBarCategoryAxis *>(page.durationChart()->xAxis()));

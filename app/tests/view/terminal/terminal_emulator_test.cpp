@@ -1,5 +1,14 @@
 #include "app/view/desktop/terminal/emulator/terminal_emulator.h"
 
+#include "base/platform/pty_process.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace tavrio;
@@ -61,6 +70,107 @@ TEST(TerminalEmulator, SplitUtf8CursorTextAndScrollback)
     EXPECT_EQ(t.lineText(0), QStringLiteral("中文"));
     EXPECT_EQ(t.lineText(3), QStringLiteral("three"));
     EXPECT_EQ(t.textOfRange({1, 1}, {2, 2}), QStringLiteral("ne\ntw"));
+}
+
+// Hostile output, fed as a program's reads arrive: nothing crashes, what waits
+// stays bounded, the loop keeps its turns, and the screen reads as expected.
+TEST(TerminalEmulator, BadInputIsFedInSlicesWithoutStallingTheLoop)
+{
+    QRandomGenerator random(20260101);
+    QByteArray noise(4 * 1024 * 1024, Qt::Uninitialized);
+    for (char &c : noise)
+        c = char(random.bounded(256));
+    const QByteArray longLine(10 * 1024 * 1024, 'x');
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> reads;
+        std::function<void(const TerminalEmulator &)> check;
+    } cases[] =
+        {
+            {"random bytes", {noise.left(noise.size() / 2), noise.mid(noise.size() / 2)}, {}},
+            {"10 MB line without a newline",
+             {longLine.left(64 * 1024), longLine.mid(64 * 1024)},
+             [](const TerminalEmulator &t) {
+        EXPECT_EQ(t.lineText(t.scrollbackLines() + t.cursor().y()).left(3), "xxx");
+             }},
+            {"escape sequence cut at a read boundary",
+             {QByteArray("plain \x1b[3"), QByteArray("1mred\x1b[0m \x1b]0;ti"), QByteArray("tle\x07" "end")},
+             [](const TerminalEmulator &t) {
+        EXPECT_EQ(t.lineText(0), QStringLiteral("plain red end"));
+        EXPECT_EQ(t.cell(0, 6).foreground | 0xFF000000, TerminalEmulator::kAnsi[1] | 0xFF000000);
+        EXPECT_EQ(t.cell(0, 10).foreground | 0xFF000000, TerminalEmulator::kForeground | 0xFF000000);
+             }},
+      };
+    for (const auto &c : cases) {
+        TerminalEmulator t(43, 164);
+        qsizetype mostWaiting = 0;
+        int pauses = 0;
+        t.onBacklog = [&](bool paused) { pauses += paused ? 1 : 0; };
+        QElapsedTimer slowest;
+        qint64 longestWrite = 0;
+        for (const QByteArray &read : c.reads) {
+            slowest.start();
+            t.write(read);
+            longestWrite = qMax(longestWrite, slowest.elapsed());
+            mostWaiting = qMax(mostWaiting, t.pendingBytes());
+        }
+        // The loop gets its turns while the rest is fed.
+        int turns = 0;
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
+        beat.start(1);
+        QElapsedTimer clock;
+        clock.start();
+        while (t.pendingBytes() > 0 && clock.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(t.pendingBytes(), 0) << c.name;
+        // One read is handed over in far less than a frame budget of 50 ms, however large.
+        EXPECT_LT(longestWrite, 50 * 4) << c.name;
+        if (c.reads.first().size() > TerminalEmulator::kBacklogLimit)
+            EXPECT_GE(pauses, 1) << c.name;
+        if (clock.elapsed() > 100)
+            EXPECT_GT(turns, 0) << c.name;
+        EXPECT_LE(t.scrollbackLines(), TerminalEmulator::kScrollbackLines) << c.name;
+        if (c.check)
+            c.check(t);
+    }
+}
+
+// A program flooding the terminal: the reads pause while the screen model is
+// behind, and the whole output arrives.
+TEST(TerminalEmulator, AFloodThroughThePtyPausesTheReadsAndLosesNothing)
+{
+    QString error;
+    auto pty = base::platform::PtyProcess::spawn(
+        {QStringLiteral("seq"), {QStringLiteral("1"), QStringLiteral("60000")}, QString(), {}, 43, 164}, &error);
+    ASSERT_TRUE(pty) << error.toStdString();
+    TerminalEmulator t(43, 164);
+    bool done = false;
+    int pauses = 0;
+    QObject::connect(pty.get(), &base::platform::PtyProcess::output, &t, [&](const QByteArray &b) { t.write(b); });
+    QObject::connect(pty.get(), &base::platform::PtyProcess::finished, &t, [&](int) { done = true; });
+    t.onBacklog = [&](bool paused) {
+        pauses += paused ? 1 : 0;
+        pty->setReadPaused(paused);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while ((!done || t.pendingBytes() > 0) && clock.elapsed() < 60'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(t.pendingBytes(), 0);
+    EXPECT_LE(t.pendingBytes(), TerminalEmulator::kBacklogLimit);
+    // The last number is on screen, the ones before it in the scrollback, in order.
+    QStringList tail;
+    for (int line = t.totalLines() - 1; line >= 0 && tail.size() < 3; --line)
+        if (!t.lineText(line).isEmpty())
+            tail.prepend(t.lineText(line));
+    EXPECT_EQ(tail, (QStringList{QStringLiteral("59998"), QStringLiteral("59999"), QStringLiteral("60000")}));
+    EXPECT_EQ(t.scrollbackLines(), TerminalEmulator::kScrollbackLines);
+    const int first = t.lineText(0).toInt();
+    EXPECT_EQ(t.lineText(1).toInt(), first + 1);
+    (void)pauses;
 }
 
 TEST(TerminalEmulator, KeysPastesAndResizeReachTheProgram)

@@ -1,3 +1,4 @@
+#include "app/service/nav/global_route_history_service.h"
 #include "app/tests/fakes/fake_image_host.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/image/network_avatar.h"
@@ -6,11 +7,12 @@
 #include "app/widgets/nav/zolt_app_bar.h"
 #include "app/widgets/nav/zolt_drawer_controller.h"
 #include "app/widgets/nav/zolt_drawer_view.h"
-#include "app/service/nav/global_route_history_service.h"
 #include "base/testing/temp_home.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QVariantAnimation>
 
@@ -151,6 +153,56 @@ TEST_P(DrawerGallery, SlidesOnItsAnimationAndShowsTheUsersPicture)
     EXPECT_FALSE(layer->isVisible());
     EXPECT_EQ(drawer->x(), -ZoltDrawerView::kWidth);
     ZoltDrawerController::setAvatarBaseUrl(base);
+}
+
+// A page whose own sidebar toggle serves its sidebar (the note page here) still
+// reaches the drawer: a drag from the frame's left edge pulls it out, while a
+// plain press there, or a drag starting further in, leaves it closed.
+TEST(DrawerEdge, ADragFromTheLeftEdgeOpensTheDrawerOnAPageWithItsOwnToggle)
+{
+    base::test::TempHome home;
+    test::useTheme(false);
+    int ownToggles = 0;
+    DesktopPageWrapper::Options options;
+    ZoltAppBar::Options bar;
+    bar.path = QStringLiteral("/note");
+    bar.onSidebarToggle = [&] { ++ownToggles; };
+    options.appBar = new ZoltAppBar(bar);
+    options.body = new QLabel(QStringLiteral("正文"));
+    DesktopPageWrapper frame(options);
+    frame.resize(900, 600);
+    frame.show();
+    QCoreApplication::processEvents();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QWidget *under = frame.childAt(at);
+        QWidget *to = under ? under : &frame;
+        QMouseEvent event(type, QPointF(to->mapFrom(&frame, at)), QPointF(frame.mapToGlobal(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(to, &event);
+    };
+    const struct
+    {
+        QPoint from, to;
+        bool opens;
+    } cases[] = {
+        {{3, 300}, {3, 300}, false},    // a press and release in place
+        {{3, 300}, {20, 300}, false},   // too short a pull
+        {{3, 300}, {3, 360}, false},    // along the edge
+        {{40, 300}, {120, 300}, false}, // starts inside the page
+        {{3, 300}, {60, 310}, true},
+    };
+    for (const auto &c : cases) {
+        send(QEvent::MouseButtonPress, c.from, Qt::LeftButton);
+        send(QEvent::MouseMove, (c.from + c.to) / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, c.to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, c.to, Qt::NoButton);
+        EXPECT_EQ(frame.isDrawerOpen(), c.opens)
+            << c.from.x() << "," << c.from.y() << " -> " << c.to.x() << "," << c.to.y();
+    }
+    EXPECT_EQ(ownToggles, 0);
+    frame.drawerAnimation()->setCurrentTime(DesktopPageWrapper::kDrawerSlideMs);
+    EXPECT_TRUE(frame.drawer()->isVisible());
+    ui_kit::test::saveGallery(&frame, QStringLiteral("drawer_from_edge"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, DrawerGallery, ::testing::Bool(),

@@ -1,4 +1,5 @@
 #include "app/route/shell_pages.h"
+#include "app/service/nav/global_route_history_service.h"
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,44 @@ TEST(BreadcrumbTrail, DefaultTrailFollowsTheRoute)
         EXPECT_EQ(defaultBreadcrumbTrail(QString::fromUtf8(path)), trail) << path;
     EXPECT_EQ(BreadcrumbTrailView({QStringLiteral("任务")}).chevronCount(), 0);
     EXPECT_EQ(BreadcrumbTrailView({QStringLiteral("笔记"), QStringLiteral("详情")}).chevronCount(), 1);
+}
+
+// The crumbs before the last lead back to their work area's list; the last one,
+// the page itself, and a crumb naming no area do nothing.
+TEST(BreadcrumbTrail, EarlierAreaCrumbsOpenTheirList)
+{
+    const struct
+    {
+        QStringList trail;
+        int pressed;
+        const char *route;
+    } cases[] = {
+        {{QStringLiteral("任务"), QStringLiteral("发布 2.0 版本")}, 0, "/task"},
+        {{QStringLiteral("文档"), QStringLiteral("产品设计"), QStringLiteral("默认分组")}, 0, "/doc"},
+        {{QStringLiteral("笔记"), QStringLiteral("详情")}, 0, "/note"},
+        {{QStringLiteral("AI 团队"), QStringLiteral("技能商店")}, 0, "/ai/employee"},
+        {{QStringLiteral("任务"), QStringLiteral("发布 2.0 版本")}, 1, nullptr},
+        {{QStringLiteral("任务")}, 0, nullptr},
+        {{QStringLiteral("终端"), QStringLiteral("会话")}, 0, nullptr},
+    };
+    auto &history = GlobalRouteHistoryService::instance();
+    for (const auto &c : cases) {
+        const std::string label = c.trail.join(u'/').toStdString() + " #" + std::to_string(c.pressed);
+        history.push(nullptr,
+                     PageItem{QStringLiteral("/settings"), QStringLiteral("设置"), std::nullopt, std::nullopt});
+        QWidget bar;
+        bar.resize(420, 28);
+        auto *row = new QVBoxLayout(&bar);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *view = new BreadcrumbTrailView(c.trail, &bar);
+        row->addWidget(view);
+        bar.show();
+        QCoreApplication::processEvents();
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->itemRects()[c.pressed].center());
+        ASSERT_TRUE(history.current()) << label;
+        EXPECT_EQ(history.current()->key, c.route ? QString::fromUtf8(c.route) : QStringLiteral("/settings")) << label;
+        EXPECT_EQ(view->opensArea(c.pressed), c.route != nullptr) << label;
+    }
 }
 
 // A long document trail at full width and squeezed: the items keep their order and

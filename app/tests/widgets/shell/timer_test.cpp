@@ -1,10 +1,12 @@
 #include "app/service/config/config_service_impl.h"
+#include "app/service/nav/global_route_history_service.h"
+#include "app/tests/support/timed_wait.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
 #include "app/widgets/app_bar_timer/app_bar_timer_view.h"
 #include "app/widgets/app_bar_timer/timer_math.h"
 #include "app/widgets/app_bar_timer/todo_list_popup.h"
 #include "app/widgets/desktop/desktop_panel.h"
-#include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "base/clock.h"
 #include "base/testing/temp_home.h"
@@ -14,6 +16,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -55,8 +60,8 @@ TEST(TimerMath, CountdownTextsProgressAndTimeout)
 TEST(TimerMath, StoredCountdownUnderOneMinuteMeansTwentyFive)
 {
     const std::pair<std::optional<qint64>, qint64> cases[] = {
-        {std::nullopt, 25 * kMinute}, {0, 25 * kMinute}, {30'000, 25 * kMinute}, {-30'000, 25 * kMinute},
-        {60'000, kMinute}, {-120'000, -120'000}};
+        {std::nullopt, 25 * kMinute}, {0, 25 * kMinute}, {30'000, 25 * kMinute},
+        {-30'000, 25 * kMinute},      {60'000, kMinute}, {-120'000, -120'000}};
     for (const auto &[stored, expected] : cases)
         EXPECT_EQ(TimerReading::countdownFromStored(stored), expected);
 }
@@ -187,7 +192,8 @@ TEST(TodoListPopup, ListsTheOpenTasksWithTheirChips)
             task.importance = i == 0;
             task.difficulty = i + 2;
             controller.todoTasks << task;
-            controller.taskProgress.insert(task.uuid.toString(), i == 2 ? QStringLiteral("(2/3)") : QStringLiteral("-"));
+            controller.taskProgress.insert(task.uuid.toString(),
+                                           i == 2 ? QStringLiteral("(2/3)") : QStringLiteral("-"));
         }
         auto *content = new TodoListContent(&controller);
         DesktopPopupPanel panel(content, QSize(400, 500), DesktopLayoutTokens::current());
@@ -198,13 +204,51 @@ TEST(TodoListPopup, ListsTheOpenTasksWithTheirChips)
         content->quickField()->setText(QStringLiteral("   "));
         base::test::wait(content->createTask());
         EXPECT_FALSE(content->isCreating());
-        ui_kit::test::saveGallery(&panel, dark ? QStringLiteral("todo_popup_dark") : QStringLiteral("todo_popup_light"));
+        ui_kit::test::saveGallery(&panel,
+                                  dark ? QStringLiteral("todo_popup_dark") : QStringLiteral("todo_popup_light"));
         controller.todoTasks.clear();
         // The popup redraws on every notification of the timer's controller.
         Q_EMIT controller.changed();
         EXPECT_EQ(content->rowCount(), 0);
     }
     test::useTheme(false);
+}
+
+TEST(TodoListPopup, PressingARowClosesThePopupAndOpensTheTaskDetail)
+{
+    base::test::TempHome home;
+    test::useTheme(false);
+    QWidget window;
+    window.resize(900, 700);
+    auto *anchor = new QPushButton(QStringLiteral("任务列表"), &window);
+    anchor->move(420, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    AppBarTimerController controller;
+    // Without a space the popup's own reload lists nothing; the rows come after it.
+    TodoListPopup::show(anchor, &controller);
+    cloud_client::ZoltTask first;
+    first.name = QStringLiteral("整理周报");
+    cloud_client::ZoltTask second;
+    second.name = QStringLiteral("修复同步失败");
+    controller.todoTasks << first << second;
+    Q_EMIT controller.changed();
+    QPointer<TodoListContent> content = window.findChild<TodoListContent *>();
+    ASSERT_TRUE(content);
+    ASSERT_TRUE(test::waitUntil([&] { return content->isVisible() && content->rowCount() == 2; }, 3000));
+    EXPECT_EQ(content->quickField()->accessibleName(), TodoListContent::kHint);
+    QLabel *name = nullptr;
+    for (auto *row : content->findChildren<QWidget *>(QStringLiteral("todoRow")))
+        for (auto *label : row->findChildren<QLabel *>())
+            if (label->text() == second.name || label->toolTip() == second.name)
+                name = label;
+    ASSERT_TRUE(name);
+    // A press and release on the row's name, as a pointer does it.
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(4, name->height() / 2));
+    ASSERT_TRUE(GlobalRouteHistoryService::instance().current());
+    EXPECT_EQ(GlobalRouteHistoryService::instance().current()->key,
+              QStringLiteral("/task/detail/") + second.uuid.toString());
+    EXPECT_TRUE(test::waitUntil([&] { return !content || !content->isVisible(); }, 3000));
 }
 
 } // namespace

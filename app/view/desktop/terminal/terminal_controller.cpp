@@ -202,7 +202,8 @@ void TerminalController::startPty()
         arguments = {QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive")};
     QString error;
     auto process = base::platform::PtyProcess::spawn(
-        {shell, arguments, workPath.value_or(homeFolder()), environment, terminal->rows(), terminal->columns()}, &error);
+        {shell, arguments, workPath.value_or(homeFolder()), environment, terminal->rows(), terminal->columns()},
+        &error);
     if (!process) {
         terminal->write(QStringLiteral("Failed to start shell: ") + error + QStringLiteral("\r\n"));
         terminal->write(QStringLiteral("Please try selecting a different terminal type.\r\n"));
@@ -212,6 +213,10 @@ void TerminalController::startPty()
     TerminalEmulator *screen = terminal.get();
     QObject::connect(process.get(), &base::platform::PtyProcess::output, screen,
                      [screen](const QByteArray &bytes) { screen->write(bytes); });
+    screen->onBacklog = [reader = QPointer<base::platform::PtyProcess>(process.get())](bool paused) {
+        if (reader)
+            reader->setReadPaused(paused);
+    };
     QObject::connect(process.get(), &base::platform::PtyProcess::finished, screen, [screen](int code) {
         screen->write(QStringLiteral("the process exited with exit code %1").arg(code));
     });

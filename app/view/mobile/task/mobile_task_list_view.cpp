@@ -66,7 +66,12 @@ MobileTaskListView::MobileTaskListView(TaskListController *list, MobileTaskContr
         cardColumn->addWidget(value);
         cardColumn->addWidget(new MobileText(label, MobileKitStyle::font(12), &MobileKitStyle::onSurfaceVariant));
         _metrics << value;
-        dashboard->addWidget(new MobileSurfaceCard(box, {{}, QMargins(12, 10, 12, 10)}), 1);
+        auto *card = new MobileSurfaceCard(box, {{}, QMargins(12, 10, 12, 10)});
+        // Named by what it shows: its label and its figure.
+        card->setAccessibleName(label + u' ' + value->text());
+        card->setProperty("metricLabel", label);
+        _metricCards << card;
+        dashboard->addWidget(card, 1);
     }
     column->addLayout(dashboard);
 
@@ -156,6 +161,9 @@ void MobileTaskListView::rebuild()
     _metrics[0]->setText(QString::number(list->pendingCount));
     _metrics[1]->setText(QString::number(task_progress::average(list->tasks, list->taskProgress)) + u'%');
     _metrics[2]->setText(QString::number(list->completedCount));
+    for (qsizetype i = 0; i < _metricCards.size() && i < _metrics.size(); ++i)
+        _metricCards[i]->setAccessibleName(_metricCards[i]->property("metricLabel").toString() + u' '
+                                           + _metrics[i]->text());
     const int index = statusToIndex(list->completedStatus);
     for (int i = 0; i < 3; ++i)
         _segments[i]->setSelected(i == index);

@@ -31,6 +31,7 @@ public:
     MobileNoteTabLabel *segmentLabel(int status) const { return _segments[status]; }
     QList<MobileTaskItem *> items(int status) const;
     QList<MobileText *> metricValues() const { return _metrics; }
+    QList<QWidget *> metricCards() const { return _metricCards; }
     QScrollArea *list(int status) const { return _lists[status]; }
     MobilePullToRefresh *pull(int status) const { return _pulls[status]; }
     // "spinner" while the first load runs, else "list".
@@ -45,6 +46,7 @@ private:
     QPointer<MobileTaskController> _tasks;
     QStackedWidget *_states = nullptr;
     QList<MobileText *> _metrics;
+    QList<QWidget *> _metricCards;
     MobileNoteTabLabel *_segments[3] = {};
     QStackedWidget *_pages = nullptr;
     QScrollArea *_lists[3] = {};

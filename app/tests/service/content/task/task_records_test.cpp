@@ -52,7 +52,9 @@ TEST_F(TaskServiceTest, RecordsArePushedWithTheirTrackedTime)
     EXPECT_EQ(Record::fromJson(after[3]).updateTime->ms(), clock.nowMs());
 }
 
-TEST_F(TaskServiceTest, TrackedTimeLeavesTimerEventsOut)
+// Each record but a start holds the time since the event before it: the task's
+// total, the day's and the item's sums count the same records.
+TEST_F(TaskServiceTest, TrackedTimeLeavesTimerStartsOut)
 {
     const auto add = [&](const char *task, const char *node, const char *type, qint64 actual) {
         auto r = event(QString::fromUtf8(task), QString::fromUtf8(node), type);
@@ -71,7 +73,7 @@ TEST_F(TaskServiceTest, TrackedTimeLeavesTimerEventsOut)
     old.createTime = base::DateTime::fromMs(clock.nowMs() - qint64(86400) * 1000 * 2);
     wait(service().createTaskNodeRecord(old));
 
-    EXPECT_EQ(wait(service().queryTaskActualTime("t")), 4000 + 50000 + 7000000);
+    EXPECT_EQ(wait(service().queryTaskActualTime("t")), 20 + 300 + 4000 + 50000 + 7000000);
     EXPECT_EQ(wait(service().queryTaskTodayActualTime("t")), 20 + 300 + 4000 + 50000);
     EXPECT_EQ(wait(service().queryTaskNodeActualTime("t", "a")), 20 + 300 + 4000 + 7000000);
     EXPECT_EQ(wait(service().queryTaskActualTime("none")), 0);

@@ -2,6 +2,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
+#include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 #include "app/view/mobile/main/mobile_main_page.h"
 #include "app/view/mobile/note/mobile_note_controller.h"
@@ -23,6 +24,7 @@
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -227,6 +229,9 @@ TEST_F(MobileTaskTabTest, TabListsTasksCreatesOneAndEditsIt)
     ASSERT_TRUE(waitUntil([&] { return taskTab()->listView()->items(1).size() == 2; }));
     EXPECT_EQ(taskTab()->listView()->metricValues().at(0)->text(), QStringLiteral("2"));
     EXPECT_EQ(taskTab()->listView()->metricValues().at(2)->text(), QStringLiteral("1"));
+    // Each card is named by its label and figure, as it reads.
+    EXPECT_EQ(taskTab()->listView()->metricCards().at(0)->accessibleName(), QStringLiteral("待处理 2"));
+    EXPECT_EQ(taskTab()->listView()->metricCards().at(2)->accessibleName(), QStringLiteral("已完成 1"));
     png(window.get(), QStringLiteral("mobile_task_tab_list"), false);
     tap(taskTab()->listView()->segmentLabel(0));
     ASSERT_TRUE(waitUntil([&] { return taskTab()->listView()->segment() == 0; }));
@@ -286,6 +291,24 @@ TEST_F(MobileTaskTabTest, TabListsTasksCreatesOneAndEditsIt)
         tap(page->urgentSwitch());
         tap(page->tagPills().first());
         ASSERT_EQ(page->tagPills().size(), 1);
+        // Without a tag the whole area right of the tag button opens the tag sheet.
+        tap(page->tagPills().first());
+        ASSERT_TRUE(page->tagPills().isEmpty());
+        settleUi();
+        EXPECT_EQ(page->tagArea()->accessibleName(), QStringLiteral("点击选择标签"));
+        QTest::mouseClick(page->tagArea(), Qt::LeftButton, {},
+                          QPoint(page->tagArea()->width() - 4, page->tagArea()->height() / 2));
+        const auto tagSheet = [] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (w->isVisible() && QByteArray(w->metaObject()->className()).contains("TagPicker"))
+                    return w;
+            return static_cast<QWidget *>(nullptr);
+        };
+        ASSERT_TRUE(waitUntil([&] { return tagSheet() != nullptr; }));
+        QTest::keyClick(tagSheet(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return tagSheet() == nullptr; }));
+        // Picking again through the button puts one tag back.
+        page->controller()->tagPopupController()->selectTags = {QStringLiteral("会议")};
         page->descriptionField()->setPlainText(QStringLiteral("  周五前发出  "));
         tap(page->saveButton());
         ASSERT_TRUE(waitUntil([&] { return done; }));

@@ -95,7 +95,8 @@ QWidget *TaskStatisticPage::toolbar(QWidget *parent)
     texts->addWidget(textLabel(kTitle, 20, QFont::Bold, tokens.neutralTextColor(), bar));
     texts->addWidget(textLabel(kSubtitle, 13, QFont::Normal, tokens.neutralMutedColor(), bar));
     row->addLayout(texts, 1);
-    const std::pair<QString, QRgb> segments[] = {{QStringLiteral("耗时"), kAmber}, {QStringLiteral("数量"), 0xFF3478D4}};
+    const std::pair<QString, QRgb> segments[] = {{QStringLiteral("耗时"), kAmber},
+                                                 {QStringLiteral("数量"), 0xFF3478D4}};
     for (int i = 0; i < 2; ++i) {
         auto *button = new StyledPushButton(segments[i].first, tokens.secondaryButtonStyle(), bar);
         button->setCheckable(true);
@@ -108,9 +109,8 @@ QWidget *TaskStatisticPage::toolbar(QWidget *parent)
     year->setAccessibleName(QStringLiteral("统计年份"));
     for (int y : TaskStatisticController::selectableYears())
         year->addItem(QStringLiteral("%1 年").arg(y), y);
-    connect(year, &QComboBox::activated, this, [this, year](int index) {
-        controller()->updateYear(year->itemData(index).toInt());
-    });
+    connect(year, &QComboBox::activated, this,
+            [this, year](int index) { controller()->updateYear(year->itemData(index).toInt()); });
     _yearBoxes << year;
     if (!_year)
         _year = year;
@@ -172,6 +172,7 @@ QWidget *TaskStatisticPage::buildTab(int tab)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
+    _columns << column;
     column->addWidget(toolbar(content));
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(12);
@@ -184,39 +185,44 @@ QWidget *TaskStatisticPage::buildTab(int tab)
         auto *pair = new QWidget;
         auto *row = new QHBoxLayout(pair);
         row->setContentsMargins(0, 0, 0, 0);
-        for (StatisticChartController *chart : {static_cast<StatisticChartController *>(c->top5TaskChartController),
-                                               static_cast<StatisticChartController *>(c->top5TaskItemChartController)}) {
+        for (StatisticChartController *chart :
+             {static_cast<StatisticChartController *>(c->top5TaskChartController),
+              static_cast<StatisticChartController *>(c->top5TaskItemChartController)}) {
             auto *view = new StatisticChartView(chart, pair);
             _fixedCharts << view;
             row->addWidget(view, 1);
         }
-        column->addWidget(section(kAmber, QStringLiteral("leaderboard"), QStringLiteral("Top 5 耗时统计"), pair, nullptr, content));
+        column->addWidget(
+            section(kAmber, QStringLiteral("leaderboard"), QStringLiteral("Top 5 耗时统计"), pair, nullptr, content));
         _durationPeriod = periodBox(content);
         connect(_durationPeriod, &QComboBox::activated, this,
                 [this](int index) { controller()->switchPeriod(_durationPeriod->itemText(index)); });
         _durationHost = new QWidget;
         new QVBoxLayout(_durationHost);
         _durationHost->layout()->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(section(kOrange, QStringLiteral("stacked_line_chart"), QStringLiteral("详细统计图表"), _durationHost,
-                                  _durationPeriod, content));
+        column->addWidget(section(kOrange, QStringLiteral("stacked_line_chart"), QStringLiteral("详细统计图表"),
+                                  _durationHost, _durationPeriod, content));
     } else {
         tiles->addWidget(tileWidget(kBlue, QStringLiteral("task_alt"), &_tiles[3], content), 1);
         tiles->addWidget(tileWidget(kGreen, QStringLiteral("account_tree"), &_tiles[4], content), 1);
         tiles->addWidget(tileWidget(kTeal, QStringLiteral("calendar_month"), &_tiles[5], content), 1);
         column->addLayout(tiles);
         _taskPeriod = periodBox(content);
-        connect(_taskPeriod, &QComboBox::activated, this,
-                [this](int index) { controller()->taskCountChartController->updatePeriod(_taskPeriod->itemText(index)); });
+        connect(_taskPeriod, &QComboBox::activated, this, [this](int index) {
+            controller()->taskCountChartController->updatePeriod(_taskPeriod->itemText(index));
+        });
         auto *tasks = new StatisticChartView(c->taskCountChartController);
         _fixedCharts << tasks;
-        column->addWidget(section(kBlue, QStringLiteral("task_alt"), QStringLiteral("任务数量统计"), tasks, _taskPeriod, content));
+        column->addWidget(
+            section(kBlue, QStringLiteral("task_alt"), QStringLiteral("任务数量统计"), tasks, _taskPeriod, content));
         _itemPeriod = periodBox(content);
         connect(_itemPeriod, &QComboBox::activated, this, [this](int index) {
             controller()->taskItemCountChartController->updatePeriod(_itemPeriod->itemText(index));
         });
         auto *items = new StatisticChartView(c->taskItemCountChartController);
         _fixedCharts << items;
-        column->addWidget(section(kGreen, QStringLiteral("account_tree"), QStringLiteral("任务项数量统计"), items, _itemPeriod, content));
+        column->addWidget(section(kGreen, QStringLiteral("account_tree"), QStringLiteral("任务项数量统计"), items,
+                                  _itemPeriod, content));
     }
     column->addStretch();
     auto *centre = new QWidget;
@@ -272,13 +278,36 @@ void TaskStatisticPage::rebuild()
         {QStringLiteral("任务项 Top 5"), c->top5TaskItemChartController->pointCount()},
         {c->period + QStringLiteral("维度明细"), c->durationPeriodCount()},
         {c->taskCountChartController->period + QStringLiteral("任务"), c->taskCountChartController->pointCount()},
-        {c->taskItemCountChartController->period + QStringLiteral("任务项"), c->taskItemCountChartController->pointCount()},
+        {c->taskItemCountChartController->period + QStringLiteral("任务项"),
+         c->taskItemCountChartController->pointCount()},
         {QStringLiteral("统计年份"), c->year},
     };
     for (int i = 0; i < 6; ++i) {
         _tiles[i].label->setText(tiles[i].first);
         _tiles[i].value->setText(QString::number(tiles[i].second));
     }
+}
+
+void TaskStatisticPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateSideMargins();
+}
+
+// A narrow window (under 720) gives the content 12 px at its sides instead of 20.
+void TaskStatisticPage::updateSideMargins()
+{
+    const int side = window()->width() >= 720 ? 20 : 12;
+    _columns.removeAll(nullptr);
+    for (const auto &column : std::as_const(_columns))
+        if (column) {
+            QMargins m = column->contentsMargins();
+            if (m.left() != side) {
+                m.setLeft(side);
+                m.setRight(side);
+                column->setContentsMargins(m);
+            }
+        }
 }
 
 } // namespace tavrio

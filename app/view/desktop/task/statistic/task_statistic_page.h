@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPointer>
+#include <QVBoxLayout>
+
 #include "app/view/desktop/task/statistic/task_statistic_controller.h"
 #include "ui_kit/utils/mvc/mvc_view.h"
 
@@ -39,10 +42,17 @@ public:
     static inline const QString kTitle = QStringLiteral("任务统计");
     static inline const QString kSubtitle = QStringLiteral("按年度查看任务耗时、任务数量与任务项变化");
 
+    // The content's left and right margin of the tab shown first.
+    int sideMargin() const
+    {
+        return _columns.isEmpty() || !_columns.first() ? 0 : _columns.first()->contentsMargins().left();
+    }
+
 protected:
     void build() override;
     void rebuild() override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildTab(int tab);
@@ -52,6 +62,7 @@ private:
                      QWidget *parent);
     QComboBox *periodBox(QWidget *parent);
     void placeDurationChart();
+    void updateSideMargins();
 
     QStackedWidget *_tabs = nullptr;
     QList<QPushButton *> _tabButtons;
@@ -66,6 +77,7 @@ private:
     QString _durationShown;
     QList<StatisticChartView *> _fixedCharts;
     bool _built = false;
+    QList<QPointer<QVBoxLayout>> _columns;
 };
 
 } // namespace tavrio

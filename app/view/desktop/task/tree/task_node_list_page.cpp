@@ -33,12 +33,13 @@ namespace text = task_node_text;
 namespace {
 
 constexpr int kHeaderHeight = 48;
+constexpr int kTailHeight = 12;
 
 // A little free space after the last row.
 class TailRow final : public QWidget
 {
 public:
-    explicit TailRow(QWidget *parent = nullptr) : QWidget(parent) { setFixedHeight(12); }
+    explicit TailRow(QWidget *parent = nullptr) : QWidget(parent) { setFixedHeight(kTailHeight); }
 };
 
 } // namespace
@@ -180,8 +181,14 @@ void TaskNodeListPage::rebuild()
     if (!_controller)
         return;
     refreshHeader();
-    _list->rebuildItems([this](QWidget *, int index, QWidget *reuse) { return buildTreeNode(index, reuse); },
-                        int(_controller->visibleNodes.size()) + 1);
+    const int rows = int(_controller->visibleNodes.size());
+    _list->rebuildItems([this](QWidget *, int index, QWidget *reuse) { return buildTreeNode(index, reuse); }, rows + 1);
+    // Every row has one fixed height: telling the list up front places rows it has
+    // not built yet where they will be, so a jump to a far row lands on it.
+    auto &element = _list->element();
+    for (int i = 0; i < rows; ++i)
+        element.setItemHeight(ui_kit::IndexedListViewElement::getKeyByItemIndex(i), TaskNodeWidget::kHeight);
+    element.setItemHeight(ui_kit::IndexedListViewElement::getKeyByItemIndex(rows), kTailHeight);
     _input->refresh();
     update();
 }
@@ -217,11 +224,11 @@ QList<TaskNodeWidget *> TaskNodeListPage::rows() const
 void TaskNodeListPage::scrollToIndex(int index)
 {
     const double viewport = _list->viewport()->height();
-    const double rowsHeight = double(_controller ? _controller->visibleNodes.size() : 0) * TaskNodeWidget::kHeight + 12;
+    const double rowsHeight = double(_controller ? _controller->visibleNodes.size() : 0) * TaskNodeWidget::kHeight
+                              + kTailHeight;
     const double largest = std::max(0.0, rowsHeight - viewport);
-    const double target = std::clamp(index * double(TaskNodeListController::kRowHeight) - viewport / 2
-                                         + TaskNodeListController::kRowHeight / 2.0,
-                                     0.0, largest);
+    const double target = std::clamp(
+        index * double(TaskNodeWidget::kHeight) - viewport / 2 + TaskNodeWidget::kHeight / 2.0, 0.0, largest);
     if (!_scrollAnimation) {
         _scrollAnimation = new QVariantAnimation(this);
         _scrollAnimation->setDuration(300);

@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace tavrio {
@@ -59,11 +60,21 @@ struct TerminalEmulatorCallbacks
         int used = columns;
         while (used > 0 && cells[used - 1].chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cells[used - 1].bg))
             --used;
-        auto line = std::make_unique<TerminalEmulator::ScrollLine>();
-        line->cells.assign(cells, cells + used);
-        t->_scrollback.push_back(std::move(line));
-        if (int(t->_scrollback.size()) > TerminalEmulator::kScrollbackLines)
-            t->_scrollback.pop_front();
+        constexpr size_t capacity = TerminalEmulator::kScrollbackLines;
+        // Grows by doubling until full; the ring only turns once full, so the
+        // rows keep their order while it grows.
+        if (t->_scrollbackCount == t->_scrollback.size() && t->_scrollback.size() < capacity)
+            t->_scrollback.resize(std::min(capacity, std::max<size_t>(64, t->_scrollback.size() * 2)));
+        size_t slot;
+        if (t->_scrollbackCount < t->_scrollback.size()) {
+            slot = (t->_scrollbackStart + t->_scrollbackCount) % t->_scrollback.size();
+            ++t->_scrollbackCount;
+        } else {
+            // Full: the oldest row's storage takes the new one.
+            slot = t->_scrollbackStart;
+            t->_scrollbackStart = (t->_scrollbackStart + 1) % t->_scrollback.size();
+        }
+        t->_scrollback[slot].cells.assign(cells, cells + used);
         return 1;
     }
     static void output(const char *bytes, size_t length, void *user)
@@ -132,7 +143,9 @@ TerminalEmulator::TerminalEmulator(int rows, int columns, QObject *parent)
         nullptr,
     };
     vterm_screen_set_callbacks(_screen, &callbacks, this);
-    vterm_screen_set_damage_merge(_screen, VTERM_DAMAGE_ROW);
+    // Scrolls are merged until the flush at the end of a slice: one damage
+    // report per slice instead of one per row per line.
+    vterm_screen_set_damage_merge(_screen, VTERM_DAMAGE_SCROLL);
     vterm_screen_enable_altscreen(_screen, 1);
     vterm_screen_reset(_screen, 1);
 }
@@ -158,12 +171,63 @@ void TerminalEmulator::write(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return;
-    vterm_input_write(_vterm, bytes.constData(), size_t(bytes.size()));
+    if (_pendingAt > 0 && _pendingAt >= _pending.size() / 2) {
+        _pending.remove(0, _pendingAt);
+        _pendingAt = 0;
+    }
+    _pending.append(bytes);
+    if (!_feedScheduled && pendingBytes() <= kSliceBytes) {
+        feed(-1);
+        return;
+    }
+    if (!feed(kSliceBudgetMs))
+        scheduleFeed();
+}
+
+void TerminalEmulator::flush()
+{
+    feed(-1);
+}
+
+bool TerminalEmulator::feed(int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (pendingBytes() > 0) {
+        const qsizetype slice = qMin(kSliceBytes, pendingBytes());
+        vterm_input_write(_vterm, _pending.constData() + _pendingAt, size_t(slice));
+        _pendingAt += slice;
+        if (budgetMs >= 0 && clock.elapsed() >= budgetMs)
+            break;
+    }
     vterm_screen_flush_damage(_screen);
+    if (pendingBytes() == 0) {
+        _pending.clear();
+        _pendingAt = 0;
+    }
+    const bool full = pendingBytes() > kBacklogLimit;
+    if (full != _paused && (full || pendingBytes() <= kBacklogLimit / 2)) {
+        _paused = full;
+        if (onBacklog)
+            onBacklog(full);
+    }
     if (_damaged) {
         _damaged = false;
         Q_EMIT changed();
     }
+    return pendingBytes() == 0;
+}
+
+void TerminalEmulator::scheduleFeed()
+{
+    if (_feedScheduled)
+        return;
+    _feedScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        _feedScheduled = false;
+        if (!feed(kSliceBudgetMs))
+            scheduleFeed();
+    });
 }
 
 void TerminalEmulator::resize(int rows, int columns)
@@ -192,11 +256,21 @@ void TerminalEmulator::sendText(const QString &text, Qt::KeyboardModifiers modif
 bool TerminalEmulator::sendKey(int key, Qt::KeyboardModifiers modifiers, const QString &text)
 {
     static const std::pair<int, VTermKey> keys[] = {
-        {Qt::Key_Return, VTERM_KEY_ENTER}, {Qt::Key_Enter, VTERM_KEY_ENTER}, {Qt::Key_Tab, VTERM_KEY_TAB},
-        {Qt::Key_Backtab, VTERM_KEY_TAB}, {Qt::Key_Backspace, VTERM_KEY_BACKSPACE}, {Qt::Key_Escape, VTERM_KEY_ESCAPE},
-        {Qt::Key_Up, VTERM_KEY_UP}, {Qt::Key_Down, VTERM_KEY_DOWN}, {Qt::Key_Left, VTERM_KEY_LEFT},
-        {Qt::Key_Right, VTERM_KEY_RIGHT}, {Qt::Key_Insert, VTERM_KEY_INS}, {Qt::Key_Delete, VTERM_KEY_DEL},
-        {Qt::Key_Home, VTERM_KEY_HOME}, {Qt::Key_End, VTERM_KEY_END}, {Qt::Key_PageUp, VTERM_KEY_PAGEUP},
+        {Qt::Key_Return, VTERM_KEY_ENTER},
+        {Qt::Key_Enter, VTERM_KEY_ENTER},
+        {Qt::Key_Tab, VTERM_KEY_TAB},
+        {Qt::Key_Backtab, VTERM_KEY_TAB},
+        {Qt::Key_Backspace, VTERM_KEY_BACKSPACE},
+        {Qt::Key_Escape, VTERM_KEY_ESCAPE},
+        {Qt::Key_Up, VTERM_KEY_UP},
+        {Qt::Key_Down, VTERM_KEY_DOWN},
+        {Qt::Key_Left, VTERM_KEY_LEFT},
+        {Qt::Key_Right, VTERM_KEY_RIGHT},
+        {Qt::Key_Insert, VTERM_KEY_INS},
+        {Qt::Key_Delete, VTERM_KEY_DEL},
+        {Qt::Key_Home, VTERM_KEY_HOME},
+        {Qt::Key_End, VTERM_KEY_END},
+        {Qt::Key_PageUp, VTERM_KEY_PAGEUP},
         {Qt::Key_PageDown, VTERM_KEY_PAGEDOWN},
     };
     const VTermModifier mod = modifiersOf(modifiers);
@@ -237,7 +311,7 @@ TerminalCell TerminalEmulator::cell(int line, int column) const
     if (line < 0 || column < 0 || column >= _columns)
         return {QString(), kForeground};
     if (line < scrollbackLines()) {
-        const auto &row = _scrollback[size_t(line)]->cells;
+        const auto &row = _scrollback[(_scrollbackStart + size_t(line)) % _scrollback.size()].cells;
         return size_t(column) < row.size() ? TerminalEmulatorCallbacks::convert(_screen, row[size_t(column)])
                                            : TerminalCell{QString(), kForeground};
     }

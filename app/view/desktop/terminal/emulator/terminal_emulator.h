@@ -62,8 +62,21 @@ public:
     explicit TerminalEmulator(int rows = 24, int columns = 80, QObject *parent = nullptr);
     ~TerminalEmulator() override;
 
-    // Bytes the program wrote; UTF-8 split between calls is joined.
+    // Feeding the screen model takes at most this long per event-loop turn; the
+    // rest waits for the next turn, so a flood never blocks input or painting.
+    static constexpr int kSliceBudgetMs = 8;
+    static constexpr qsizetype kSliceBytes = 4 * 1024;
+    // Bytes waiting beyond this ask the producer to pause (`onBacklog(true)`)
+    // until half of it is fed (`onBacklog(false)`): memory stays bounded.
+    static constexpr qsizetype kBacklogLimit = 1024 * 1024;
+
+    // Bytes the program wrote; UTF-8 or an escape sequence split between calls
+    // is joined. A small write is fed at once, a large one over a few turns.
     void write(const QByteArray &bytes);
+    // Feeds whatever still waits, now.
+    void flush();
+    qsizetype pendingBytes() const { return _pending.size() - _pendingAt; }
+    std::function<void(bool paused)> onBacklog;
     void write(const QString &text) { write(text.toUtf8()); }
     // Cells of the screen; `onResize` reports the change.
     void resize(int rows, int columns);
@@ -80,7 +93,7 @@ public:
 
     int rows() const { return _rows; }
     int columns() const { return _columns; }
-    int scrollbackLines() const { return int(_scrollback.size()); }
+    int scrollbackLines() const { return int(_scrollbackCount); }
     int totalLines() const { return scrollbackLines() + _rows; }
     TerminalCell cell(int line, int column) const;
     QString lineText(int line) const;
@@ -98,6 +111,9 @@ Q_SIGNALS:
 private:
     friend struct TerminalEmulatorCallbacks;
     void damaged();
+    // Feeds for up to `budgetMs` (all when negative); true when all was fed.
+    bool feed(int budgetMs);
+    void scheduleFeed();
 
     VTerm *_vterm;
     VTermScreen *_screen;
@@ -105,10 +121,18 @@ private:
     int _columns;
     // Lines kept as libvterm's own cells: converted only when shown or copied.
     struct ScrollLine;
-    std::deque<std::unique_ptr<ScrollLine>> _scrollback;
+    // A ring of kScrollbackLines rows whose storage is reused once full: a
+    // flood of output allocates nothing per line.
+    std::vector<ScrollLine> _scrollback;
+    size_t _scrollbackStart = 0;
+    size_t _scrollbackCount = 0;
     bool _cursorVisible = true;
     bool _altScreen = false;
     bool _damaged = false;
+    QByteArray _pending;
+    qsizetype _pendingAt = 0;
+    bool _feedScheduled = false;
+    bool _paused = false;
 };
 
 } // namespace tavrio

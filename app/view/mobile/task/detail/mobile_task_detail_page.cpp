@@ -405,7 +405,8 @@ QWidget *MobileTaskDetailPage::makeHero(const cloud_client::ZoltTask &task, cons
     const QString name = task.name.value_or(QString());
     box->addWidget(new MobileText(name.isEmpty() ? text::kUnnamedTask : name, MobileKitStyle::font(22, QFont::DemiBold),
                                   t.text, 2));
-    box->addWidget(new MobileText(labels::descriptionText(task), MobileKitStyle::font(13), t.muted, 3));
+    if (const QString description = labels::descriptionText(task); !description.isEmpty())
+        box->addWidget(new MobileText(description, MobileKitStyle::font(13), t.muted, 3));
     auto *quick = new QHBoxLayout;
     quick->setSpacing(8);
     quick->addWidget(new TaskQuickItem(text::kQuickDifficulty, QString::number(labels::difficulty(task))), 1);
@@ -426,7 +427,12 @@ QWidget *MobileTaskDetailPage::makeSummary(const cloud_client::ZoltTask &task)
     card->setObjectName(QStringLiteral("mobileTaskDetailSummary"));
     auto *box = column(card, {16, 14, 16, 14}, 8);
     box->addWidget(cardHeader(text::kSummary, text::kPinned));
-    box->addWidget(new MobileText(labels::descriptionText(task), MobileKitStyle::font(13), t.text, 0));
+    // Only what the task holds: without a description the card says so.
+    const QString description = labels::descriptionText(task);
+    auto *summary = description.isEmpty() ? new MobileText(text::kNoDescription, MobileKitStyle::font(13), t.muted, 0)
+                                          : new MobileText(description, MobileKitStyle::font(13), t.text, 0);
+    summary->setObjectName(QStringLiteral("mobileTaskDetailSummaryText"));
+    box->addWidget(summary);
     const QStringList tags = labels::tags(task);
     if (!tags.isEmpty()) {
         auto *wrap = new QWidget;

@@ -64,8 +64,7 @@ QString priorityText(const cloud_client::ZoltTask &task)
 
 QString descriptionText(const cloud_client::ZoltTask &task)
 {
-    const QString description = task.description.value_or(QString()).trimmed();
-    return description.isEmpty() ? text::kDefaultDescription : description;
+    return task.description.value_or(QString()).trimmed();
 }
 
 QStringList tags(const cloud_client::ZoltTask &task)

@@ -16,8 +16,8 @@ inline const QString kBothFlags = QStringLiteral("重要且紧急");
 inline const QString kImportantOnly = QStringLiteral("重要不紧急");
 inline const QString kUrgentOnly = QStringLiteral("紧急不重要");
 inline const QString kPlain = QStringLiteral("普通");
-inline const QString kDefaultDescription = QStringLiteral(
-    "参考任务详情中的摘要、待办和关联记录，把任务拆成手机端可以连续处理的清单。");
+// What the summary card says for a task without a description.
+inline const QString kNoDescription = QStringLiteral("暂无任务描述");
 inline const QString kUnnamedTask = QStringLiteral("未命名任务");
 inline const QString kQuickDifficulty = QStringLiteral("难度");
 inline const QString kQuickEstimate = QStringLiteral("预计");

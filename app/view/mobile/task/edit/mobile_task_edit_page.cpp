@@ -16,7 +16,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -135,6 +137,7 @@ void MobileTaskEditPage::build()
             [this] { content::startDetached(showTagSheet(), QStringLiteral("打开标签失败")); });
     tagRow->addWidget(_tagButton, 0, Qt::AlignTop);
     _tagArea = new QWidget;
+    _tagArea->installEventFilter(this);
     _tagRows = new QVBoxLayout(_tagArea);
     _tagRows->setContentsMargins(0, 0, 0, 0);
     _tagRows->setSpacing(6);
@@ -242,15 +245,19 @@ void MobileTaskEditPage::rebuildTags()
     _pills.clear();
     const QStringList selected = controller()->tagPopupController()->selectTags;
     if (selected.isEmpty()) {
-        auto *empty = new QPushButton(QStringLiteral("点击选择标签"));
-        empty->setAccessibleName(QStringLiteral("点击选择标签"));
-        empty->setFlat(true);
-        empty->setStyleSheet(QStringLiteral("text-align: left;"));
-        connect(empty, &QPushButton::clicked, this,
-                [this] { content::startDetached(showTagSheet(), QStringLiteral("打开标签失败")); });
+        // The hint is text; the whole area around it takes the tap (the event filter).
+        auto *empty = new MobileText(QStringLiteral("点击选择标签"), MobileKitStyle::font(14),
+                                     &MobileKitStyle::onSurfaceVariant);
+        empty->setObjectName(QStringLiteral("mobileTaskEditTagHint"));
         _tagRows->addWidget(empty);
+        _tagArea->setCursor(Qt::PointingHandCursor);
+        _tagArea->setFocusPolicy(Qt::StrongFocus);
+        _tagArea->setAccessibleName(QStringLiteral("点击选择标签"));
         return;
     }
+    _tagArea->unsetCursor();
+    _tagArea->setFocusPolicy(Qt::NoFocus);
+    _tagArea->setAccessibleName(QString());
     // Three pills a line keeps them readable at phone width.
     QHBoxLayout *line = nullptr;
     for (int i = 0; i < selected.size(); ++i) {
@@ -268,6 +275,24 @@ void MobileTaskEditPage::rebuildTags()
         if (i % 3 == 2 || i == selected.size() - 1)
             line->addStretch(1);
     }
+}
+
+bool MobileTaskEditPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _tagArea && controller()->tagPopupController()->selectTags.isEmpty()) {
+        const bool tapped = event->type() == QEvent::MouseButtonRelease
+                            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        const bool pressed = event->type() == QEvent::KeyPress
+                             && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                                 || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space);
+        if (tapped || pressed) {
+            content::startDetached(showTagSheet(), QStringLiteral("打开标签失败"));
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<void> MobileTaskEditPage::showTagSheet()

@@ -39,6 +39,8 @@ public:
     MobileText *nameError() const { return _nameError; }
     MobileIconButton *tagButton() const { return _tagButton; }
     QList<QWidget *> tagPills() const { return _pills; }
+    // Right of the tag button: the pills, or the hint that opens the tag sheet wherever tapped.
+    QWidget *tagArea() const { return _tagArea; }
     MobileFilledButton *saveButton() const { return _save; }
     MobileFilledButton *cancelButton() const { return _cancel; }
 
@@ -52,6 +54,7 @@ Q_SIGNALS:
 protected:
     void build() override;
     void rebuild() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *card(const QString &title, QWidget *content);

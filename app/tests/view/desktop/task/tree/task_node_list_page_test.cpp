@@ -249,17 +249,38 @@ TEST_P(TaskTreePageTest, HeaderTogglesTheTaskAndThePopupLeavesOutRefresh)
 
 TEST_P(TaskTreePageTest, SelectingARowBringsItToTheMiddle)
 {
-    for (int i = 0; i < 60; ++i)
+    // Far enough down that rows the list has not built yet lie above the target.
+    constexpr int kRows = 300;
+    for (int i = 0; i < kRows; ++i)
         addItem(QStringLiteral("n%1").arg(i), {}, i);
     open();
     auto *scroll = page->list()->controller();
     const double viewport = page->list()->viewport()->height();
-    controller->setSelectedNode(node(QStringLiteral("n50")));
-    const double middle = 50 * 36 - viewport / 2 + 18;
-    EXPECT_TRUE(waitUntil([&] { return std::abs(scroll->offset() - middle) < 0.5; }, 3000)) << scroll->offset();
+    const auto onScreen = [&](const QString &name) {
+        page->list()->layoutNow();
+        auto *r = row(name);
+        if (!r)
+            return false;
+        const QRect shown = QRect(r->mapTo(page->list()->viewport(), QPoint(0, 0)), r->size());
+        return page->list()->viewport()->rect().contains(shown);
+    };
+    for (const int target : {250, 120, 290}) {
+        const QString name = QStringLiteral("n%1").arg(target);
+        controller->setSelectedNode(node(name));
+        const double middle = std::min(target * 36 - viewport / 2 + 18, kRows * 36 + 12 - viewport);
+        EXPECT_TRUE(waitUntil([&] { return std::abs(scroll->offset() - middle) < 0.5; }, 3000))
+            << name.toStdString() << " " << scroll->offset();
+        EXPECT_TRUE(waitUntil([&] { return onScreen(name); }, 3000)) << name.toStdString();
+        ASSERT_TRUE(row(name));
+        // The chosen row stands in the middle of the list, not somewhere near it.
+        const int rowMiddle = row(name)->mapTo(page->list()->viewport(), QPoint(0, 18)).y();
+        if (target != 290)
+            EXPECT_NEAR(rowMiddle, viewport / 2, 1) << name.toStdString();
+    }
     // Near the top the offset stops at 0.
     controller->setSelectedNode(node(QStringLiteral("n1")));
     EXPECT_TRUE(waitUntil([&] { return scroll->offset() == 0; }, 3000)) << scroll->offset();
+    EXPECT_TRUE(onScreen(QStringLiteral("n1")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, TaskTreePageTest, ::testing::Values(false, true),

@@ -182,8 +182,8 @@ TEST_F(MobileTaskDetailTest, DropZonesStatsAndLabels)
     ZoltTask task;
     task.description = QStringLiteral("   ");
     task.tags = QStringLiteral(" 设计, ,  移动端 ,,");
-    EXPECT_EQ(task_detail_labels::descriptionText(task),
-              QStringLiteral("参考任务详情中的摘要、待办和关联记录，把任务拆成手机端可以连续处理的清单。"));
+    // A blank description is no description: nothing the user never typed is shown.
+    EXPECT_EQ(task_detail_labels::descriptionText(task), QString());
     EXPECT_EQ(task_detail_labels::tags(task), (QStringList{QStringLiteral("设计"), QStringLiteral("移动端")}));
     EXPECT_EQ(task_detail_labels::difficulty(task), 1);
     const std::vector<std::tuple<bool, bool, QString>> priorities{{true, true, QStringLiteral("重要且紧急")},
@@ -254,6 +254,14 @@ TEST_F(MobileTaskDetailTest, PageShowsTheTaskAndItsTree)
             if (pill->metaObject()->className() == QByteArray("tavrio::TaskTagPill"))
                 tags << pill->accessibleName();
         EXPECT_EQ(tags, (QStringList{QStringLiteral("设计"), QStringLiteral("移动端")}));
+        // A blank description: the summary says there is none, the hero shows no line for it.
+        auto *summary = p->findChild<MobileText *>(QStringLiteral("mobileTaskDetailSummaryText"));
+        ASSERT_TRUE(summary);
+        EXPECT_EQ(summary->text(), QStringLiteral("暂无任务描述"));
+        int shownTexts = 0;
+        for (auto *t : p->heroCard()->findChildren<MobileText *>())
+            shownTexts += t->text().trimmed().isEmpty() ? 1 : 0;
+        EXPECT_EQ(shownTexts, 0);
         EXPECT_TRUE(p->completeButton()->isEnabled());
         EXPECT_EQ(p->completeButton()->text(), QStringLiteral("标为完成"));
         png(window.get(), QStringLiteral("mobile_task_detail_page"), dark);

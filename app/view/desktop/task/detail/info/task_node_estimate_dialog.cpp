@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <limits>
+
 namespace tavrio {
 
 DesktopDialogHost *TaskNodeEstimateDialog::createHost(QWidget *context, std::optional<qint64> estimate, Submit submit)
@@ -56,14 +58,17 @@ DesktopDialogHost *TaskNodeEstimateDialog::createHost(QWidget *context, std::opt
         if (!guard)
             return;
         const TaskEstimate current{field->text().trimmed(), units->currentText()};
-        bool ok = false;
-        const std::optional<qint64> value = edit.resolve(current, &ok);
-        if (!ok) {
+        // An unchanged confirm leaves the stored value as it was.
+        if (!edit.edited(current)) {
+            guard->closeWith(true);
+            return;
+        }
+        const std::optional<qint64> value = typedMs(current.number, current.unit);
+        if (!value) {
             Toast::show(guard, TaskEstimateEdit::kInvalid);
             return;
         }
-        // An unchanged confirm leaves the stored value as it was.
-        if (edit.edited(current) && value && submit)
+        if (submit)
             submit(*value);
         guard->closeWith(true);
     };
@@ -84,6 +89,16 @@ void TaskNodeEstimateDialog::open(QWidget *context, std::optional<qint64> estima
     content::startDetached(
         [](QPointer<DesktopDialogHost> h) -> QCoro::Task<void> { co_await showDesktopDialog(h); }(host),
         QStringLiteral("[TaskNodeEstimateDialog] show"));
+}
+
+std::optional<qint64> TaskNodeEstimateDialog::typedMs(const QString &number, const QString &unit)
+{
+    bool ok = false;
+    const qint64 value = number.trimmed().toLongLong(&ok);
+    const qint64 length = TaskEstimate::unitMs(unit);
+    if (!ok || value <= 0 || value > std::numeric_limits<qint64>::max() / length)
+        return std::nullopt;
+    return value * length;
 }
 
 QLineEdit *TaskNodeEstimateDialog::field(DesktopDialogHost *host)

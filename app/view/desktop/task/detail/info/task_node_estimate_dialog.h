@@ -13,9 +13,10 @@ namespace tavrio {
 
 class DesktopDialogHost;
 
-// "修改预估耗时": a number and a unit. An entry greater than 0 that differs
-// from the opening one goes to `submit` in milliseconds; anything else closes
-// the dialog without a change.
+// "修改预估耗时": a number and a unit. A whole number greater than 0 that
+// differs from the opening entry goes to `submit` in milliseconds; the opening
+// entry confirmed unchanged closes without a change; anything else is refused
+// with the dialog open.
 class TaskNodeEstimateDialog final
 {
 public:
@@ -30,6 +31,8 @@ public:
     static void open(QWidget *context, std::optional<qint64> estimate, Submit submit);
     static QLineEdit *field(DesktopDialogHost *host);
     static QComboBox *unitBox(DesktopDialogHost *host);
+    // The milliseconds of a typed whole number above 0 in `unit`; none otherwise.
+    static std::optional<qint64> typedMs(const QString &number, const QString &unit);
 };
 
 } // namespace tavrio

@@ -102,14 +102,8 @@ QWidget *TaskNodeInfoView::buildCards()
     connect(_slider, &QSlider::valueChanged, this, [self](int value) {
         if (!self || !self->controller()->taskNode || value == self->controller()->difficulty())
             return;
+        // The item keeps the level; its next save, such as an estimate change, stores it.
         self->controller()->setDifficulty(value);
-        // A step from the keyboard or a click on the track ends at once; a drag on release.
-        if (!self->_slider->isSliderDown())
-            self->controller()->updateInfo();
-    });
-    connect(_slider, &QSlider::sliderReleased, this, [self] {
-        if (self)
-            self->controller()->updateInfo();
     });
 
     auto *state = new QWidget;

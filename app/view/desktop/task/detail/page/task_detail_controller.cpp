@@ -264,20 +264,26 @@ bool TaskDetailController::isTaskTreeOpen() const
     return panes.mainSplitController->size > 0;
 }
 
-void TaskDetailController::writeTimerRecord(const QString &eventType)
+QCoro::Task<void> TaskDetailController::writeTimerRecord(QString eventType)
 {
-    content::startDetached(_taskService->createTaskNodeRecord(timerRecord(taskId, eventType)),
-                           QStringLiteral("[TaskDetail] timer record"));
+    QPointer<TaskDetailController> self(this);
+    auto record = timerRecord(taskId, eventType);
+    // The timed span is work on the open item: its 实际耗时 counts it as the task's figures do.
+    if (eventType == kStopTimer && panes.taskNodeInfoController->taskNode)
+        record.taskNodeId = panes.taskNodeInfoController->taskNode->uuid.toString();
+    co_await _taskService->createTaskNodeRecord(std::move(record));
+    if (self && eventType == kStopTimer)
+        self->refreshActualTime();
 }
 
 void TaskDetailController::onStartTimer()
 {
-    writeTimerRecord(kStartTimer);
+    content::startDetached(writeTimerRecord(kStartTimer), QStringLiteral("[TaskDetail] timer record"));
 }
 
 void TaskDetailController::onStopTimer()
 {
-    writeTimerRecord(kStopTimer);
+    content::startDetached(writeTimerRecord(kStopTimer), QStringLiteral("[TaskDetail] timer record"));
 }
 
 QCoro::Task<void> TaskDetailController::setTaskCompleted(bool completed)

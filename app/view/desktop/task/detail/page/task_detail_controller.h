@@ -124,7 +124,7 @@ private:
     QCoro::Task<void> reloadActivityRecords();
     QCoro::Task<void> jumpAfterLoad(QCoro::Task<void> load, QString itemId);
     void setupTaskContext();
-    void writeTimerRecord(const QString &eventType);
+    QCoro::Task<void> writeTimerRecord(QString eventType);
     void followTreeRecord();
     void wirePanes();
 

@@ -10,11 +10,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
+#include <QFontMetrics>
+#include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 namespace tavrio {
 
@@ -49,6 +51,59 @@ void styleAxis(QAbstractAxis *axis, const QString &title)
         values->setTickCount(6);
 }
 
+// Qt's category axis keeps one category per distinct text and drops empty ones,
+// so two tasks of one name, two unnamed ones or a row without a key would lose
+// their bars or shift the later points. Each point gets a category of its own
+// that draws as nothing (zero-width spaces, as many as its index plus one),
+// and its text is drawn by this layer under the axis, cut to its column.
+class CategoryLabelLayer final : public QObject
+{
+public:
+    CategoryLabelLayer(QChart *chart, QAbstractSeries *series, const QStringList &labels)
+        : QObject(chart), _chart(chart), _series(series)
+    {
+        setObjectName(QStringLiteral("categoryLabels"));
+        setProperty("labels", labels);
+        const auto &tokens = DesktopLayoutTokens::current();
+        for (const QString &label : labels) {
+            auto *item = new QGraphicsSimpleTextItem(chart);
+            item->setFont(tokens.font(11));
+            item->setBrush(tokens.neutralMutedColor());
+            item->setZValue(10);
+            _items.append({label, item});
+        }
+        connect(chart, &QChart::plotAreaChanged, this, &CategoryLabelLayer::place);
+    }
+
+    static QStringList categories(qsizetype count)
+    {
+        QStringList out;
+        for (qsizetype i = 0; i < count; ++i)
+            out << QString(i + 1, QChar(0x200B));
+        return out;
+    }
+
+    void place()
+    {
+        const QRectF area = _chart->plotArea();
+        if (_items.isEmpty() || area.isEmpty())
+            return;
+        const qreal column = area.width() / qreal(_items.size());
+        for (qsizetype i = 0; i < _items.size(); ++i) {
+            auto &[label, item] = _items[i];
+            const QFontMetrics metrics(item->font());
+            item->setText(metrics.elidedText(label, Qt::ElideRight, int(std::max<qreal>(column - 4, 8))));
+            const qreal x = _chart->mapToPosition(QPointF(qreal(i), 0), _series).x();
+            item->setPos(x - item->boundingRect().width() / 2, area.bottom() + 4);
+        }
+    }
+
+private:
+    QChart *_chart;
+    QAbstractSeries *_series;
+    QList<std::pair<QString, QGraphicsSimpleTextItem *>> _items;
+};
+
 } // namespace
 
 StatisticChartView::StatisticChartView(StatisticChartController *controller, QWidget *parent)
@@ -67,6 +122,12 @@ QAbstractAxis *StatisticChartView::xAxis() const
         return nullptr;
     const auto axes = _chart->axes(Qt::Horizontal);
     return axes.isEmpty() ? nullptr : axes.first();
+}
+
+QStringList StatisticChartView::categoryLabels() const
+{
+    const QObject *layer = _chart ? _chart->findChild<QObject *>(QStringLiteral("categoryLabels")) : nullptr;
+    return layer ? layer->property("labels").toStringList() : QStringList();
 }
 
 void StatisticChartView::rebuild()
@@ -145,6 +206,7 @@ QChart *StatisticChartView::buildChart() const
     }
 
     QAbstractAxis *x = nullptr;
+    QAbstractSeries *labelled = nullptr;
     if (look.columns) {
         auto *set = new QBarSet(look.seriesName);
         set->setColor(colour);
@@ -155,8 +217,9 @@ QChart *StatisticChartView::buildChart() const
         bars->append(set);
         chart->addSeries(bars);
         auto *axis = new QBarCategoryAxis;
-        axis->append(categories);
+        axis->append(CategoryLabelLayer::categories(categories.size()));
         x = axis;
+        labelled = bars;
     } else {
         auto *line = new QLineSeries;
         line->setName(look.seriesName);
@@ -172,8 +235,9 @@ QChart *StatisticChartView::buildChart() const
             x = axis;
         } else {
             auto *axis = new QBarCategoryAxis;
-            axis->append(categories);
+            axis->append(CategoryLabelLayer::categories(categories.size()));
             x = axis;
+            labelled = line;
         }
     }
     styleAxis(x, xTitle);
@@ -188,6 +252,8 @@ QChart *StatisticChartView::buildChart() const
     y->applyNiceNumbers();
     if (y->min() > 0)
         y->setMin(0);
+    if (labelled)
+        new CategoryLabelLayer(chart, labelled, categories);
     return chart;
 }
 

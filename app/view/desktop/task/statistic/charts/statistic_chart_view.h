@@ -25,6 +25,8 @@ public:
     QChart *chart() const { return _chart; }
     QAbstractAxis *xAxis() const;
     QLabel *emptyLabel() const { return _empty; }
+    // The texts drawn under a category axis, one per point in order.
+    QStringList categoryLabels() const;
 
 private:
     void rebuild();

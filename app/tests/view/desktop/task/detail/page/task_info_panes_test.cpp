@@ -1,6 +1,5 @@
 #include "app/tests/view/desktop/task/detail/page/task_detail_fixture.h"
 
-#include "app/view/desktop/task/dialog/task_estimate.h"
 #include "app/view/desktop/task/detail/info/task_info_controller.h"
 #include "app/view/desktop/task/detail/info/task_info_page.h"
 #include "app/view/desktop/task/detail/info/task_info_palette.h"
@@ -8,10 +7,13 @@
 #include "app/view/desktop/task/detail/info/task_node_info_controller.h"
 #include "app/view/desktop/task/detail/info/task_node_info_view.h"
 #include "app/view/desktop/task/detail/info/tint_chip.h"
+#include "app/view/desktop/task/detail/timer/zolt_task_timer_view.h"
+#include "app/view/desktop/task/dialog/task_estimate.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_pressable.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/desktop/filter_chip.h"
+#include "app/widgets/dialog/styled_push_button.h"
 #include "ui_kit/popup/drop_menu.h"
 
 #include <QComboBox>
@@ -82,7 +84,7 @@ TEST_P(TaskInfoPanesTest, TheTaskPaneShowsItsChipsTimesAndCompletion)
     task.estimatedTime = 5'400'000;
     base::test::wait(service().updateTask(task));
     seed();
-    // 1 h 2 min of progress; the stop record counts today only, the start record nowhere.
+    // 1 h 2 min of progress and a 10 min timer run; the start record counts nowhere.
     base::test::wait(service().createTaskNodeRecord(
         record(kTask, idOf(QStringLiteral("a1")), QStringLiteral("progress"), 3'720'000)));
     base::test::wait(service().createTaskNodeRecord(record(kTask, std::nullopt, QStringLiteral("stopTimer"), 600'000)));
@@ -91,7 +93,7 @@ TEST_P(TaskInfoPanesTest, TheTaskPaneShowsItsChipsTimesAndCompletion)
     openPage();
     TaskInfoPage *info = detail->taskInfoPage();
     ASSERT_TRUE(waitUntil([&] { return info->todayLabel()->text() != QStringLiteral("今日: 0秒"); }, 5000));
-    EXPECT_EQ(info->usedLabel()->text(), QStringLiteral("已用: 1小时2分钟"));
+    EXPECT_EQ(info->usedLabel()->text(), QStringLiteral("已用: 1小时12分钟"));
     EXPECT_EQ(info->todayLabel()->text(), QStringLiteral("今日: 1小时12分钟"));
     EXPECT_EQ(info->estimateLabel()->text(), QStringLiteral("预计: 1小时30分钟"));
     EXPECT_EQ(info->titleText()->text(), QStringLiteral("发布 2.0 版本"));
@@ -133,7 +135,7 @@ TEST_P(TaskInfoPanesTest, TheTaskPaneShowsItsChipsTimesAndCompletion)
     EXPECT_FALSE(controller->task->isCompleted);
 }
 
-TEST_P(TaskInfoPanesTest, TheSliderStoresOnReleaseAndTheEstimateKeepsExactUnits)
+TEST_P(TaskInfoPanesTest, TheSliderWaitsForTheItemsNextSaveAndTheEstimateTakesWholeNumbersAboveZero)
 {
     seed();
     openPage();
@@ -150,20 +152,22 @@ TEST_P(TaskInfoPanesTest, TheSliderStoresOnReleaseAndTheEstimateKeepsExactUnits)
     EXPECT_EQ(view->difficultyNumber()->text(), QStringLiteral("3"));
     slider->setSliderDown(true);
     slider->setValue(5);
+    slider->setSliderDown(false);
     pump(30);
     EXPECT_EQ(view->difficultyNumber()->text(), QStringLiteral("5"));
-    EXPECT_FALSE(storedItem(QStringLiteral("a1")).difficulty);
-    slider->setSliderDown(false);
-    EXPECT_TRUE(waitUntil([&] { return storedItem(QStringLiteral("a1")).difficulty == 5; }, 5000));
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Left);
-    EXPECT_TRUE(waitUntil([&] { return storedItem(QStringLiteral("a1")).difficulty == 4; }, 5000));
-    // The tree holds the same record: its rename keeps the difficulty.
+    EXPECT_EQ(view->difficultyNumber()->text(), QStringLiteral("4"));
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 5000));
+    pump(50);
+    // Moving the slider stores nothing by itself.
+    EXPECT_FALSE(storedItem(QStringLiteral("a1")).difficulty);
+    // The tree holds the same record: its rename is the next save and takes the level along.
     finishWithin(controller->rename(node(QStringLiteral("a1")), QStringLiteral("a1 改名")));
     EXPECT_EQ(storedItem(QStringLiteral("a1")).difficulty, 4);
     EXPECT_EQ(storedItem(QStringLiteral("a1")).name, QStringLiteral("a1 改名"));
 
-    // Estimates: what the dialog opens with, what a confirm stores.
+    // Estimates: what the dialog opens with, what a confirm stores or refuses.
     const struct
     {
         std::optional<qint64> start;
@@ -171,15 +175,20 @@ TEST_P(TaskInfoPanesTest, TheSliderStoresOnReleaseAndTheEstimateKeepsExactUnits)
         QString typed;
         int unitIndex;
         std::optional<qint64> stored;
+        bool refused;
     } cases[] = {
-        {5'400'000, QStringLiteral("90"), QStringLiteral("分钟"), {}, -1, 5'400'000},
-        {90'000, QStringLiteral("1.5"), QStringLiteral("分钟"), {}, -1, 90'000},
-        {std::nullopt, QString(), QStringLiteral("分钟"), QStringLiteral("0"), -1, 0},
-        {7'200'000, QStringLiteral("2"), QStringLiteral("小时"), QStringLiteral("2"), 2, 172'800'000},
-        {7'200'000, QStringLiteral("2"), QStringLiteral("小时"), QStringLiteral("两"), -1, 7'200'000},
+        {5'400'000, QStringLiteral("90"), QStringLiteral("分钟"), {}, -1, 5'400'000, false},
+        {90'000, QStringLiteral("1.5"), QStringLiteral("分钟"), {}, -1, 90'000, false},
+        {std::nullopt, QString(), QStringLiteral("分钟"), QStringLiteral("0"), -1, std::nullopt, true},
+        {600'000, QStringLiteral("10"), QStringLiteral("分钟"), QStringLiteral("-5"), -1, 600'000, true},
+        {600'000, QStringLiteral("10"), QStringLiteral("分钟"), QStringLiteral("1.5"), 1, 600'000, true},
+        {600'000, QStringLiteral("10"), QStringLiteral("分钟"), QStringLiteral(" "), -1, 600'000, true},
+        {7'200'000, QStringLiteral("2"), QStringLiteral("小时"), QStringLiteral("两"), -1, 7'200'000, true},
+        {600'000, QStringLiteral("10"), QStringLiteral("分钟"), QStringLiteral("45"), -1, 2'700'000, false},
+        {7'200'000, QStringLiteral("2"), QStringLiteral("小时"), QStringLiteral("2"), 2, 172'800'000, false},
     };
     for (const auto &c : cases) {
-        const std::string label = c.number.toStdString() + c.unit.toStdString() + " " + c.typed.toStdString();
+        const std::string label = c.number.toStdString() + c.unit.toStdString() + " '" + c.typed.toStdString() + "'";
         auto item = storedItem(QStringLiteral("a1"));
         item.estimatedTime = c.start;
         base::test::wait(service().updateTaskNode(item));
@@ -193,22 +202,24 @@ TEST_P(TaskInfoPanesTest, TheSliderStoresOnReleaseAndTheEstimateKeepsExactUnits)
         EXPECT_EQ(units->currentText(), c.unit) << label;
         if (c.start == 5'400'000)
             snap(host->dialog(), QStringLiteral("task_detail_estimate_dialog"));
-        if (!c.typed.isEmpty())
-            field->setText(c.typed);
+        if (!c.typed.isEmpty()) {
+            field->selectAll();
+            typeText(field, c.typed);
+        }
         if (c.unitIndex >= 0)
             units->setCurrentIndex(c.unitIndex);
         QTest::keyClick(field, Qt::Key_Return);
-        if (c.typed == QStringLiteral("两")) {
-            // Not a number: the dialog stays open and says so.
+        if (c.refused) {
             pump(50);
-            EXPECT_TRUE(host->isVisible()) << label;
-            EXPECT_EQ(Toast::lastMessage(), TaskEstimateEdit::kInvalid);
+            EXPECT_TRUE(host && host->isVisible()) << label;
+            EXPECT_EQ(Toast::lastMessage(), TaskEstimateEdit::kInvalid) << label;
+            EXPECT_EQ(storedItem(QStringLiteral("a1")).estimatedTime, c.start) << label;
             host->dismiss();
         }
         ASSERT_TRUE(waitUntil([&] { return !host || !host->isVisible(); }, 3000)) << label;
+        ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 5000));
         pump(50);
-        EXPECT_TRUE(waitUntil([&] { return storedItem(QStringLiteral("a1")).estimatedTime == c.stored; }, 3000))
-            << label;
+        EXPECT_EQ(storedItem(QStringLiteral("a1")).estimatedTime, c.stored) << label;
         EXPECT_EQ(storedItem(QStringLiteral("a1")).difficulty, 4) << label;
         if (c.unitIndex == 2)
             EXPECT_EQ(view->estimateValue()->text(), QStringLiteral("48小时"));
@@ -228,6 +239,45 @@ TEST_P(TaskInfoPanesTest, AnItemWithOnlyStartRecordsShowsNoTime)
     EXPECT_EQ(view->actualValue()->text(), QStringLiteral("0秒"));
     EXPECT_EQ(view->stateBadge()->text(), TaskNodeInfoView::kOpen);
     EXPECT_EQ(view->captionLabel()->text(), TaskNodeInfoView::kCaption);
+}
+
+// 开始计时, a wait, 停止计时: the stop record is the open item's work, and the task's
+// total, today's time and the item's 实际耗时 show it at once and after a reopen.
+TEST_P(TaskInfoPanesTest, AStoppedTimerShowsInEveryTimeFigure)
+{
+    seed();
+    openPage();
+    ASSERT_EQ(selected(), QStringLiteral("a1"));
+    TaskInfoPage *info = detail->taskInfoPage();
+    TaskNodeInfoView *item = detail->taskNodeInfoView();
+    // The view swaps its button for one of the other kind.
+    const auto toggle = [&] { return detail->timerView()->button(); };
+    EXPECT_EQ(toggle()->text(), ZoltTaskTimerView::kStart);
+    QTest::mouseClick(toggle(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 5000));
+    pump(1200);
+    ASSERT_TRUE(waitUntil([&] { return toggle()->text() == ZoltTaskTimerView::kStop; }, 3000));
+    QTest::mouseClick(toggle(), Qt::LeftButton);
+    const auto shown = [&] {
+        const QString used = info->usedLabel()->text().mid(4);
+        return used != QStringLiteral("0秒") && !used.isEmpty() && info->todayLabel()->text().mid(4) == used
+               && item->actualValue()->text() == used;
+    };
+    EXPECT_TRUE(waitUntil(shown, 5000)) << info->usedLabel()->text().toStdString() << " / "
+                                        << info->todayLabel()->text().toStdString() << " / "
+                                        << item->actualValue()->text().toStdString();
+    const auto records = base::test::wait(service().queryTaskNodeRecordList(kTask));
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[1].eventType, QStringLiteral("stopTimer"));
+    EXPECT_EQ(records[1].taskNodeId, idOf(QStringLiteral("a1")));
+    EXPECT_GE(records[1].actualTime.value_or(0), 1000);
+
+    const QString used = info->usedLabel()->text();
+    openPage();
+    info = detail->taskInfoPage();
+    item = detail->taskNodeInfoView();
+    EXPECT_TRUE(waitUntil([&] { return info->usedLabel()->text() == used && shown(); }, 5000))
+        << info->usedLabel()->text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, TaskInfoPanesTest, ::testing::Values(false, true),

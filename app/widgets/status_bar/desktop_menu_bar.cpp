@@ -17,6 +17,7 @@
 #include "app/view/desktop/note/import/import_markdown_dialog.h"
 #include "app/view/desktop/settings/settings_view.h"
 #include "app/view/desktop/task/dialog/zolt_task_create_view.h"
+#include "app/view/desktop/user/user_info_dialog.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -87,6 +88,41 @@ ui_kit::DropMenu divider()
     };
     return menu;
 }
+
+// A menu entry with a dot in the danger colour at its end: the settings entry
+// while an update is known. Presses go through to the entry it sits in.
+class DottedEntry final : public QWidget
+{
+public:
+    DottedEntry(const QString &text, const QString &icon) : _text(text), _icon(glyphIcon(icon))
+    {
+        setObjectName(QStringLiteral("updateDotEntry"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const auto &tokens = DesktopLayoutTokens::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRect content = rect();
+        const QRect iconRect(content.left(), content.center().y() - 8, 16, 16);
+        _icon.paint(&p, iconRect, Qt::AlignCenter);
+        content.setLeft(iconRect.right() + 1 + 8);
+        p.setPen(tokens.neutralTextColor());
+        p.drawText(content, Qt::AlignVCenter | Qt::AlignLeft, _text);
+        const int dot = 8;
+        const int x = content.left() + fontMetrics().horizontalAdvance(_text) + 6;
+        p.setPen(Qt::NoPen);
+        p.setBrush(tokens.errorColor());
+        p.drawEllipse(QRect(x, content.center().y() - dot / 2, dot, dot));
+    }
+
+private:
+    QString _text;
+    QIcon _icon;
+};
 
 std::function<QCoro::Task<bool>()> &signOutHook()
 {
@@ -167,10 +203,8 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
 
     std::vector<ui_kit::DropMenu> account;
     if (UserAvatarButton::isSignedIn()) {
-        account.push_back(entry(QStringLiteral("个人信息"), QStringLiteral("person_outline"), [](QWidget *c) {
-            GlobalRouteHistoryService::instance().push(c,
-                                                       NavigationHelper::createPageItem(QStringLiteral("/user/info")));
-        }));
+        account.push_back(entry(QStringLiteral("个人信息"), QStringLiteral("person_outline"),
+                                [](QWidget *c) { UserInfoDialog::open(c); }));
         account.push_back(divider());
         account.push_back(entry(QStringLiteral("退出登录"), QStringLiteral("logout"), [self](QWidget *) {
             if (self)
@@ -184,8 +218,13 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
     std::vector<ui_kit::DropMenu> menus;
     menus.push_back(submenu(QStringLiteral("文件"), QStringLiteral("folder_open"), std::move(file)));
     menus.push_back(submenu(QStringLiteral("账户"), QStringLiteral("person_outline"), std::move(account)));
-    menus.push_back(entry(showsUpdateDot() ? QStringLiteral("设置  ●") : QStringLiteral("设置"),
-                          QStringLiteral("settings"), [](QWidget *c) { SettingsView::show(c); }));
+    ui_kit::DropMenu settings = entry(QStringLiteral("设置"), QStringLiteral("settings"),
+                                      [](QWidget *c) { SettingsView::show(c); });
+    if (showsUpdateDot()) {
+        settings.child = [] { return new DottedEntry(QStringLiteral("设置"), QStringLiteral("settings")); };
+        settings.icon = {};
+    }
+    menus.push_back(std::move(settings));
     return menus;
 }
 

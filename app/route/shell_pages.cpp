@@ -24,6 +24,7 @@
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_page.h"
 #include "app/view/desktop/task/task_terminal_pages.h"
+#include "app/view/desktop/user/user_info_dialog.h"
 #include "app/view/desktop/user/user_popup_view.h"
 #include "app/widgets/app/view_openers.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
@@ -94,6 +95,7 @@ void registerKitViewOpeners()
                      [](QWidget *context, QString) { return doc_import::ImportMarkdownDialog::show(context); });
     ViewOpeners::set(View::duvuzirImport,
                      [](QWidget *context, QString) { return doc_import::ImportDuvuzirDialog::show(context); });
+    ViewOpeners::set(View::userInfo, [](QWidget *context, QString) { return UserInfoDialog::open(context); });
 }
 
 void registerShellPages()

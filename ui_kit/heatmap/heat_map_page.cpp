@@ -14,9 +14,12 @@ namespace ui_kit {
 namespace {
 
 constexpr int monthRowHeight = HeatMapPage::cellSpan;
-const char *const monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char *const weekNames[] = {"", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+// The app speaks Chinese: months as "1月".."12月", weekdays as their one-character names.
+QString monthName(int month)
+{
+    return QString::number(month) + QStringLiteral("月");
+}
+const char16_t *const weekNames[] = {u"", u"日", u"一", u"二", u"三", u"四", u"五", u"六"};
 
 qint64 wholeDays(const QDateTime &from, const QDateTime &to)
 {
@@ -25,21 +28,18 @@ qint64 wholeDays(const QDateTime &from, const QDateTime &to)
 
 } // namespace
 
-HeatMapPage::HeatMapPage(QDateTime startDate, QDateTime endDate, HeatMapConfig config,
-                         const HeatMapStyle &style, QWidget *parent)
-    : QWidget(parent)
-    , _startDate(std::move(startDate))
-    , _endDate(std::move(endDate))
-    , _config(std::move(config))
-    , _style(style)
+HeatMapPage::HeatMapPage(QDateTime startDate, QDateTime endDate, HeatMapConfig config, const HeatMapStyle &style,
+                         QWidget *parent)
+    : QWidget(parent), _startDate(std::move(startDate)), _endDate(std::move(endDate)), _config(std::move(config)),
+      _style(style)
 {
     _totalDays = int(wholeDays(_startDate, _endDate));
     _maxValue = DatasetsUtil::getMaxValue(_config.datasets);
     _weekFont = font();
     _weekFont.setPixelSize(12);
     const QFontMetrics metrics(_weekFont);
-    for (const char *name : weekNames)
-        _weekTextWidth = std::max(_weekTextWidth, metrics.horizontalAdvance(QString::fromLatin1(name)));
+    for (const char16_t *name : weekNames)
+        _weekTextWidth = std::max(_weekTextWidth, metrics.horizontalAdvance(QString::fromUtf16(name)));
     _weekTextWidth += 2 * HeatMapContainer::margin;
     buildColumns();
     buildMonthLabels();
@@ -88,7 +88,7 @@ void HeatMapPage::buildMonthLabels()
             continue;
         }
         HeatMapMonthLabel label;
-        label.text = QString::fromLatin1(monthNames[month - 1]);
+        label.text = monthName(month);
         if (count == 1 || (i == 0 && _monthList[0] != _monthList[1])) {
             label.natural = true;
             label.x = x;
@@ -143,9 +143,9 @@ void HeatMapPage::paintEvent(QPaintEvent *)
                    Qt::AlignLeft | Qt::AlignVCenter, label.text);
     p.setFont(_weekFont);
     for (int i = 1; i < 8; ++i)
-        p.drawText(QRect(HeatMapContainer::margin, i * cellSpan + HeatMapContainer::margin,
-                         _weekTextWidth, HeatMapContainer::size),
-                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(weekNames[i]));
+        p.drawText(QRect(HeatMapContainer::margin, i * cellSpan + HeatMapContainer::margin, _weekTextWidth,
+                         HeatMapContainer::size),
+                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf16(weekNames[i]));
     for (int c = 0; c < int(_columns.size()); ++c) {
         const auto &column = _columns[c];
         for (int r = 0; r < int(column.days.size()); ++r) {
@@ -157,8 +157,8 @@ void HeatMapPage::paintEvent(QPaintEvent *)
             if (_config.selectedDate && *_config.selectedDate == cell.date) {
                 const double inset = HeatMapContainer::borderWidth / 2.0;
                 QPainterPath border;
-                border.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset),
-                                      HeatMapContainer::radius - inset, HeatMapContainer::radius - inset);
+                border.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), HeatMapContainer::radius - inset,
+                                      HeatMapContainer::radius - inset);
                 p.strokePath(border, QPen(_style.selectedBorder, HeatMapContainer::borderWidth));
             }
         }

@@ -14,6 +14,18 @@ ArchiveKind kind(T type, S section, const char *prefix, const char *noun, bool l
 
 } // namespace
 
+bool ArchiveKind::isCountedItem() const
+{
+    switch (type) {
+    case T::note:
+    case T::task:
+    case T::docNode:
+    case T::linkSet:
+    case T::link: return true;
+    default: return false;
+    }
+}
+
 QString ArchiveKind::entryName(const base::Json &row) const
 {
     // An item's note is named after its item.

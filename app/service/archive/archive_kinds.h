@@ -24,6 +24,11 @@ struct ArchiveKind
     bool exportLiveOnly = true;
     bool importSkipsDeleted = false;
 
+    // Whether a row of this kind is one of the things the dialogs count: a
+    // note, a task, a document, a link set or link (not the entries beside
+    // them, such as a document's group and content or a task's items).
+    bool isCountedItem() const;
+
     QString entryName(const base::Json &row) const;
     QString exportFailure() const { return QStringLiteral("导出") + noun + QStringLiteral("失败: "); }
     QString importFailure() const { return QStringLiteral("导入") + noun + QStringLiteral("失败: "); }

@@ -1,5 +1,6 @@
 #include "app/service/archive/space_archive_reader.h"
 
+#include "base/console.h"
 #include "base/error.h"
 
 #include <QStringDecoder>
@@ -33,6 +34,30 @@ struct ZipFileCloser
 
 } // namespace
 
+QString zipErrorText(int code)
+{
+    switch (code) {
+    case ZIP_ER_NOZIP: return QStringLiteral("不是ZIP文件");
+    case ZIP_ER_INCONS: return QStringLiteral("ZIP文件结构不一致（文件可能已截断、损坏或含有重名条目）");
+    case ZIP_ER_EOF: return QStringLiteral("文件意外结束（可能已截断）");
+    case ZIP_ER_CRC: return QStringLiteral("数据校验失败（条目已损坏）");
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_ZLIB: return QStringLiteral("压缩数据已损坏");
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL: return QStringLiteral("读取文件失败");
+    case ZIP_ER_OPEN: return QStringLiteral("无法打开文件");
+    case ZIP_ER_NOENT: return QStringLiteral("文件不存在");
+    case ZIP_ER_MEMORY: return QStringLiteral("内存不足");
+    case ZIP_ER_MULTIDISK: return QStringLiteral("不支持分卷ZIP文件");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("不支持的压缩方式");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("不支持加密的ZIP文件");
+    default: return QStringLiteral("ZIP文件读取错误（代码 %1）").arg(code);
+    }
+}
+
 bool isPlainEntryName(const QByteArray &raw)
 {
     if (raw.isEmpty() || raw.startsWith('/') || raw.contains('\\') || raw.contains('\0'))
@@ -57,52 +82,55 @@ std::unique_ptr<SpaceArchiveReader> SpaceArchiveReader::open(const QString &path
         zip_error_init_with_code(&ze, error);
         const QString why = QString::fromUtf8(zip_error_strerror(&ze));
         zip_error_fini(&ze);
+        base::printLine(QStringLiteral("打开ZIP文件失败: ") + why);
         if (error == ZIP_ER_INCONS)
-            throw ArchiveRefused("inconsistent archive: " + why.toStdString());
-        throw base::Error(why);
+            throw ArchiveRefused(zipErrorText(error));
+        throw base::Error(zipErrorText(error));
     }
     std::unique_ptr<SpaceArchiveReader> reader(new SpaceArchiveReader(archive));
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count > limits.maxEntries)
-        throw ArchiveRefused("too many entries");
+        throw ArchiveRefused(QStringLiteral("条目过多（超过 %1 个）").arg(limits.maxEntries));
     qint64 total = 0;
     reader->_entries.reserve(size_t(count));
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (!rawName)
-            throw ArchiveRefused("unnamed entry");
+            throw ArchiveRefused(QStringLiteral("有条目没有名称"));
         const QByteArray raw(rawName);
         const auto name = strictUtf8(raw);
-        if (!name || !isPlainEntryName(raw))
-            throw ArchiveRefused("unsafe entry name");
+        if (!name)
+            throw ArchiveRefused(QStringLiteral("条目名不是有效的UTF-8文本: ") + QString::fromUtf8(raw));
+        if (!isPlainEntryName(raw))
+            throw ArchiveRefused(QStringLiteral("条目名可能指向导入目录之外: ") + *name);
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0)
-            throw ArchiveRefused("unreadable entry");
+            throw ArchiveRefused(QStringLiteral("条目无法读取: ") + *name);
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &opsys, &attributes);
         if (opsys == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16))
-            throw ArchiveRefused("link entry");
+            throw ArchiveRefused(QStringLiteral("包含链接条目: ") + *name);
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            throw ArchiveRefused("encrypted entry");
+            throw ArchiveRefused(QStringLiteral("包含加密条目: ") + *name);
         if (raw.endsWith('/'))
             continue;
         if (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)
-            throw ArchiveRefused("unsupported compression");
+            throw ArchiveRefused(QStringLiteral("不支持的压缩方式: ") + *name);
         const qint64 size = qint64(st.size);
         const qint64 stored = qint64(st.comp_size);
         if (size < 0 || stored < 0)
-            throw ArchiveRefused("bad size");
+            throw ArchiveRefused(QStringLiteral("条目大小无效: ") + *name);
         if (isJsonName(*name) && size > limits.maxJsonEntry)
-            throw ArchiveRefused("JSON entry too large");
+            throw ArchiveRefused(QStringLiteral("JSON条目过大: ") + *name);
         if (*name == QStringLiteral("manifest.json") && size > limits.maxManifest)
-            throw ArchiveRefused("manifest too large");
+            throw ArchiveRefused(QStringLiteral("清单文件过大"));
         if (size > limits.ratioFloor && size / std::max<qint64>(stored, 1) > limits.maxRatio)
-            throw ArchiveRefused("compression ratio too high");
+            throw ArchiveRefused(QStringLiteral("压缩比异常（疑似压缩炸弹）: ") + *name);
         total += size;
         if (total > limits.maxTotal)
-            throw ArchiveRefused("archive too large when inflated");
+            throw ArchiveRefused(QStringLiteral("解压后总大小超出上限"));
         // The first of two entries with one name is the one looked up.
         reader->_byName.insert(*name, reader->_byName.value(*name, reader->_entries.size()));
         reader->_entries.push_back({quint64(i), *name, size, stored});
@@ -137,21 +165,34 @@ std::vector<const ArchiveEntry *> SpaceArchiveReader::withPrefix(const QString &
 QByteArray SpaceArchiveReader::read(const ArchiveEntry &entry) const
 {
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(_zip, entry.index, 0));
-    if (!file)
-        throw base::Error(QString::fromUtf8(zip_strerror(_zip)));
+    if (!file) {
+        base::printLine(QStringLiteral("打开条目失败: ") + entry.name + QStringLiteral(" - ")
+                        + QString::fromUtf8(zip_strerror(_zip)));
+        throw base::Error(zipErrorText(zip_error_code_zip(zip_get_error(_zip))));
+    }
     QByteArray bytes;
     bytes.resize(entry.size);
     qint64 done = 0;
     while (done < entry.size) {
         const zip_int64_t n = zip_fread(file.get(), bytes.data() + done, zip_uint64_t(entry.size - done));
-        if (n < 0)
-            throw base::Error(QString::fromUtf8(zip_file_strerror(file.get())));
+        if (n < 0) {
+            base::printLine(QStringLiteral("读取条目失败: ") + entry.name + QStringLiteral(" - ")
+                            + QString::fromUtf8(zip_file_strerror(file.get())));
+            throw base::Error(zipErrorText(zip_error_code_zip(zip_file_get_error(file.get()))));
+        }
         if (n == 0)
             break;
         done += n;
     }
+    // The check sum is compared when the entry's end is reached, so the read past it can fail too.
     char extra = 0;
-    if (done != entry.size || zip_fread(file.get(), &extra, 1) != 0)
+    const zip_int64_t tail = done == entry.size ? zip_fread(file.get(), &extra, 1) : 0;
+    if (tail < 0) {
+        base::printLine(QStringLiteral("读取条目失败: ") + entry.name + QStringLiteral(" - ")
+                        + QString::fromUtf8(zip_file_strerror(file.get())));
+        throw base::Error(zipErrorText(zip_error_code_zip(zip_file_get_error(file.get()))));
+    }
+    if (done != entry.size || tail != 0)
         throw base::Error(QStringLiteral("条目大小与声明不符: ") + entry.name);
     return bytes;
 }

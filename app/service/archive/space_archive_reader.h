@@ -65,9 +65,12 @@ private:
 class ArchiveRefused : public std::runtime_error
 {
 public:
-    explicit ArchiveRefused(const std::string &why)
-        : std::runtime_error(why) {}
+    // The reason in Chinese, as the import shows it.
+    explicit ArchiveRefused(const QString &why) : std::runtime_error(why.toStdString()) {}
 };
+
+// A libzip error code as the import shows it.
+QString zipErrorText(int code);
 
 // True for an entry name made only of plain relative components.
 bool isPlainEntryName(const QByteArray &rawName);

@@ -84,6 +84,29 @@ void SpaceArchiveWriter::addBytes(const QString &name, const QByteArray &bytes)
 void SpaceArchiveWriter::addFile(const QString &name, const QString &path)
 {
     addSource(name, zip_source_file(_zip, QFile::encodeName(path).constData(), 0, 0));
+    _files.insert(name, path);
+}
+
+QStringList SpaceArchiveWriter::dropUnreadableFiles()
+{
+    QStringList dropped;
+    for (auto it = _files.cbegin(); it != _files.cend(); ++it) {
+        QFile file(it.value());
+        if (!file.open(QIODevice::ReadOnly))
+            dropped.append(it.key());
+    }
+    dropped.sort();
+    for (const QString &name : dropped)
+        remove(name);
+    return dropped;
+}
+
+void SpaceArchiveWriter::remove(const QString &name)
+{
+    _files.remove(name);
+    const zip_int64_t index = zip_name_locate(_zip, name.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+    if (index >= 0 && zip_delete(_zip, zip_uint64_t(index)) != 0)
+        throw base::Error(zipError(_zip));
 }
 
 void SpaceArchiveWriter::commit()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 struct zip;
 struct zip_source;
@@ -24,6 +26,11 @@ public:
     void addBytes(const QString &name, const QByteArray &bytes);
     // The file is read when the archive is written, not now.
     void addFile(const QString &name, const QString &path);
+    // Takes out the file entries whose file can no longer be opened, so one
+    // attachment gone since it was listed costs only itself; gives their names.
+    QStringList dropUnreadableFiles();
+    // Takes out the entry of that name, when there is one.
+    void remove(const QString &name);
     // Writes the archive and renames it over the target; throws base::Error.
     void commit();
 
@@ -33,6 +40,7 @@ private:
     QString _target;
     QString _temp;
     zip *_zip = nullptr;
+    QHash<QString, QString> _files;
 };
 
 } // namespace tavrio

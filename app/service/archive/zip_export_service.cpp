@@ -5,6 +5,7 @@
 #include "app/service/archive/space_archive_writer.h"
 #include "app/service/archive/space_rows.h"
 #include "app/service/archive/zip_manifest.h"
+#include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/import/import_kinds.h"
 #include "app/service/project/project_service.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 namespace tavrio {
@@ -54,6 +56,16 @@ bool addRow(SpaceArchiveWriter &zip, const ArchiveKind &kind, const base::Json &
                         + QStringLiteral(" - ") + base::errorMessage(e));
         return false;
     }
+}
+
+// A file's place below the space's folder ("assets/<uuid>/<name>"); only the
+// file's name when it lies elsewhere.
+QString spaceRelativePath(const QString &root, const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (!root.isEmpty() && clean.startsWith(root + u'/'))
+        return clean.mid(root.size() + 1);
+    return QFileInfo(clean).fileName();
 }
 
 struct Section
@@ -99,6 +111,7 @@ QCoro::Task<ZipExportResult> ZipExportService::exportToZip(QString outputPath, Z
         config.onProgress(0.0, QStringLiteral("开始导出..."));
         const QString appVersion = QCoreApplication::applicationVersion();
         ZipDataStats stats;
+        ZipDataStats items;
         int steps = 1;
         for (const auto &s : kSections)
             steps += config.*(s.flag) ? 1 : 0;
@@ -111,38 +124,56 @@ QCoro::Task<ZipExportResult> ZipExportService::exportToZip(QString outputPath, Z
             if (_checkCancelled(config))
                 co_return ZipExportResult::failure(QStringLiteral("导出已取消"));
             config.onProgress(double(done) / steps, QString::fromUtf8(s.text));
-            ZipDataStats part;
+            SectionCounts part;
             try {
                 switch (s.section) {
-                case S::projects: part = co_await _exportProjects(zip); break;
-                case S::tags: part = co_await _exportTags(zip); break;
-                case S::files: part = co_await _exportFiles(zip); break;
+                case S::projects: part.entries = co_await _exportProjects(zip); break;
+                case S::tags: part.entries = co_await _exportTags(zip); break;
+                case S::files:
+                    part.entries = co_await _exportFiles(zip);
+                    part.items = part.entries;
+                    break;
                 default: part = co_await _exportRows(zip, int(s.section), QString::fromUtf8(s.failure)); break;
                 }
             } catch (const std::exception &e) {
                 base::printLine(QString::fromUtf8(s.failure) + base::errorMessage(e));
             }
-            stats += part;
+            stats += part.entries;
+            items += part.items;
             ++done;
         }
         config.onProgress(double(done) / steps, QStringLiteral("正在创建清单文件..."));
+        // Attachments are read only when the archive is written: one that went
+        // away since it was listed leaves with its record instead of failing the export.
+        QStringList skipped;
+        for (const QString &content : zip.dropUnreadableFiles()) {
+            const QString uuid = content.mid(QStringLiteral("files/content/").size()).chopped(4);
+            zip.remove(QStringLiteral("files/meta/") + uuid + QStringLiteral(".json"));
+            --stats.fileCount;
+            --items.fileCount;
+            const QString line = QStringLiteral("文件 ") + uuid + QStringLiteral("：无法读取，已跳过");
+            base::printLine(QStringLiteral("导出文件 ") + uuid + QStringLiteral(" 失败: 无法读取"));
+            skipped.append(line);
+        }
         const ZipManifest manifest = ZipManifest::createDefault(appVersion, stats);
         zip.addBytes(QStringLiteral("manifest.json"), entryBytes(manifest.toJson()));
         config.onProgress(0.95, QStringLiteral("正在压缩文件..."));
         zip.commit();
         config.onProgress(1.0, QStringLiteral("导出完成"));
-        co_return ZipExportResult::success(outputPath, stats);
+        co_return ZipExportResult::success(outputPath, stats, items, skipped);
     } catch (const std::exception &e) {
         co_return ZipExportResult::failure(QStringLiteral("导出失败: ") + base::errorMessage(e));
     }
 }
 
-QCoro::Task<ZipDataStats> ZipExportService::_exportRows(SpaceArchiveWriter &zip, int sectionIndex, QString failure)
+QCoro::Task<ZipExportService::SectionCounts> ZipExportService::_exportRows(SpaceArchiveWriter &zip, int sectionIndex,
+                                                                           QString failure)
 {
     const auto section = S(sectionIndex);
     const QString path = co_await SpaceUtil::getDatabasePath(SpaceUtil::getCurrentSpaceId());
-    ZipDataStats stats;
+    SectionCounts counts;
     qint64 written = 0;
+    qint64 items = 0;
     try {
         for (const ArchiveKind *kind : archiveKindsOf(section)) {
             const ImportKind &source = importKind(kind->type);
@@ -162,7 +193,10 @@ QCoro::Task<ZipDataStats> ZipExportService::_exportRows(SpaceArchiveWriter &zip,
                     }
                     if (jsonText(json, "uuid").isEmpty())
                         continue;
-                    written += addRow(zip, *kind, json) ? 1 : 0;
+                    if (addRow(zip, *kind, json)) {
+                        ++written;
+                        items += kind->isCountedItem() ? 1 : 0;
+                    }
                 }
             }
         }
@@ -170,10 +204,11 @@ QCoro::Task<ZipDataStats> ZipExportService::_exportRows(SpaceArchiveWriter &zip,
         // The notes section counts nothing once it fails; the others what they wrote.
         base::printLine(failure + base::errorMessage(e));
         if (section == S::notes)
-            written = 0;
+            written = items = 0;
     }
-    addCount(stats, section, written);
-    co_return stats;
+    addCount(counts.entries, section, written);
+    addCount(counts.items, section, items);
+    co_return counts;
 }
 
 QCoro::Task<ZipDataStats> ZipExportService::_exportProjects(SpaceArchiveWriter &zip)
@@ -238,13 +273,18 @@ QCoro::Task<ZipDataStats> ZipExportService::_exportFiles(SpaceArchiveWriter &zip
 {
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
     const auto files = co_await ZoltFileServiceImpl::getInstance(spaceId).queryAllFiles();
+    const QString root = QDir::cleanPath(co_await ZoltWebAssetsFileManager(spaceId).getRootDir());
     ZipDataStats stats;
     for (const auto &file : files) {
         if (file.deleted || file.path.value_or(QString()).isEmpty())
             continue;
         try {
+            // The archive travels to other machines: it says where the file lies in
+            // the space, never this machine's folders.
+            local_store::ZoltFileInfo meta = file;
+            meta.path = spaceRelativePath(root, *file.path);
             zip.addBytes(QStringLiteral("files/meta/") + file.uuid + QStringLiteral(".json"),
-                         entryBytes(rowMapToJson(file.toMap())));
+                         entryBytes(rowMapToJson(meta.toMap())));
             const QFileInfo stored(*file.path);
             if (stored.isFile()) {
                 if (!stored.isReadable())
@@ -278,7 +318,7 @@ QCoro::Task<DataStats> ZipExportService::getDataStats()
     const Count counts[] = {
         {&DataStats::noteCount, {"zolt_note"}, "获取笔记统计失败: "},
         {&DataStats::taskCount, {"zolt_task"}, "获取任务统计失败: "},
-        {&DataStats::docCount, {"zolt_doc_node_content"}, "获取文档统计失败: "},
+        {&DataStats::docCount, {"zolt_doc_node"}, "获取文档统计失败: "},
         {&DataStats::linkCount, {"zolt_link_set", "zolt_link"}, "获取链接统计失败: "},
         {&DataStats::fileCount, {"zolt_file_info"}, "获取文件统计失败: "},
     };

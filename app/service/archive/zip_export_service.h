@@ -4,6 +4,7 @@
 #include "app/service/import/data_stats.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -32,10 +33,19 @@ struct ZipExportResult
     bool isSuccess = false;
     std::optional<QString> filePath;
     std::optional<QString> errorMessage;
+    // Entries written, as the manifest counts them.
     ZipDataStats stats;
+    // What the dialog names: notes, tasks, documents, link sets and links, files.
+    ZipDataStats items;
+    // Records left out while writing, with why.
+    QStringList skipped;
 
-    static ZipExportResult success(const QString &path, const ZipDataStats &stats) { return {true, path, {}, stats}; }
-    static ZipExportResult failure(const QString &message) { return {false, {}, message, {}}; }
+    static ZipExportResult success(const QString &path, const ZipDataStats &stats, const ZipDataStats &items = {},
+                                   QStringList skipped = {})
+    {
+        return {true, path, {}, stats, items, std::move(skipped)};
+    }
+    static ZipExportResult failure(const QString &message) { return {false, {}, message, {}, {}, {}}; }
 };
 
 // Writes the current space into a space archive. Every row is read, a page at
@@ -57,7 +67,13 @@ public:
 
 private:
     static bool _checkCancelled(const ZipExportConfig &config);
-    QCoro::Task<ZipDataStats> _exportRows(SpaceArchiveWriter &zip, int section, QString failure);
+    // Entries and counted items of one section.
+    struct SectionCounts
+    {
+        ZipDataStats entries;
+        ZipDataStats items;
+    };
+    QCoro::Task<SectionCounts> _exportRows(SpaceArchiveWriter &zip, int section, QString failure);
     QCoro::Task<ZipDataStats> _exportProjects(SpaceArchiveWriter &zip);
     QCoro::Task<ZipDataStats> _exportTags(SpaceArchiveWriter &zip);
     QCoro::Task<ZipDataStats> _exportFiles(SpaceArchiveWriter &zip);

@@ -4,6 +4,7 @@
 #include "app/service/archive/archive_kinds.h"
 #include "app/service/archive/space_archive_reader.h"
 #include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/content/row_readers.h"
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/project/project_service.h"
 #include "app/service/sync/data_kind_registry.h"
@@ -91,15 +92,32 @@ QCoro::Task<void> writeRows(const QString &spaceId, T type, std::vector<base::Js
     }
 }
 
+bool mergesThroughSync(T type)
+{
+    switch (type) {
+    case T::project:
+    case T::projectModule:
+    case T::projectSkill:
+    case T::projectIssue:
+    case T::projectPermission: return false;
+    default: return true;
+    }
+}
+
 // One kind's rows on their way: merged in batches, handed over in lists of
 // at most the batch size.
 class KindWriter
 {
 public:
-    KindWriter(QString spaceId, const ArchiveKind &kind)
-        : _spaceId(std::move(spaceId))
-        , _kind(kind)
-    {}
+    KindWriter(QString spaceId, const ArchiveKind &kind) : _spaceId(std::move(spaceId)), _kind(kind) {}
+
+    const ArchiveKind &kind() const { return _kind; }
+    const QList<ZipImportSkip> &skipped() const { return _skipped; }
+    void skip(const QString &name, const QString &reason)
+    {
+        base::printLine(_kind.importFailure() + name + QStringLiteral(" - ") + reason);
+        _skipped.append({_kind.noun + u' ' + name, reason});
+    }
 
     void add(QString name, base::Json row)
     {
@@ -115,9 +133,27 @@ public:
         if (_rows.empty())
             co_return 0;
         std::vector<base::Json> rows = std::move(_rows);
-        const QStringList names = std::move(_names);
+        QStringList names = std::move(_names);
         _rows.clear();
         _names.clear();
+        // The sync merge leaves out rows its store cannot read without failing:
+        // they are screened here so they are listed and not counted as written.
+        if (mergesThroughSync(_kind.type)) {
+            std::vector<base::Json> readable;
+            QStringList readableNames;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (const auto reason = content::unreadableReason(_kind.type, rows[i])) {
+                    skip(names[qsizetype(i)], QStringLiteral("数据行无法读取（") + *reason + QStringLiteral("）"));
+                    continue;
+                }
+                readable.push_back(std::move(rows[i]));
+                readableNames.append(names[qsizetype(i)]);
+            }
+            rows = std::move(readable);
+            names = std::move(readableNames);
+            if (rows.empty())
+                co_return 0;
+        }
         std::vector<const base::Json *> written;
         bool batchFailed = false;
         try {
@@ -132,8 +168,7 @@ public:
                 co_await writeRows(_spaceId, _kind.type, {rows[i]});
                 written.push_back(&rows[i]);
             } catch (const std::exception &e) {
-                base::printLine(_kind.importFailure() + names[qsizetype(i)] + QStringLiteral(" - ")
-                                + base::errorMessage(e));
+                skip(names[qsizetype(i)], QStringLiteral("写入失败（") + base::errorMessage(e) + QStringLiteral("）"));
             }
         }
         const QString type = zoltbakDataTypeName(_kind.type);
@@ -164,11 +199,17 @@ private:
     std::vector<base::Json> _rows;
     QStringList _names;
     QList<BackupDataRow> _pending;
+    QList<ZipImportSkip> _skipped;
 };
 
 base::Json readObject(const SpaceArchiveReader &archive, const ArchiveEntry &entry)
 {
-    base::Json json = base::parseJson(archive.readText(entry));
+    base::Json json;
+    try {
+        json = base::parseJson(archive.readText(entry));
+    } catch (const base::Json::exception &) {
+        throw base::Error(QStringLiteral("不是有效的JSON"));
+    }
     if (!json.is_object())
         throw base::Error(QStringLiteral("不是JSON对象"));
     return json;
@@ -177,7 +218,7 @@ base::Json readObject(const SpaceArchiveReader &archive, const ArchiveEntry &ent
 bool isPlainComponent(const QString &part)
 {
     return !part.isEmpty() && part != u'.' && part != QStringLiteral("..") && !part.contains(u'/')
-        && !part.contains(u'\\') && !part.contains(QChar(0));
+           && !part.contains(u'\\') && !part.contains(QChar(0));
 }
 
 std::optional<QString> optionalText(const base::Json &meta, const char *key)
@@ -203,7 +244,7 @@ std::optional<qint64> optionalInt(const base::Json &meta, const char *key)
 void writeReplacing(const QString &target, const QByteArray &bytes)
 {
     const QString temp = QFileInfo(target).absolutePath() + QStringLiteral("/.")
-        + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
+                         + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
     QFile out(temp);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw base::Error(QStringLiteral("无法写入 ") + temp);
@@ -309,9 +350,10 @@ QCoro::Task<ZipImportResult> ZipImportService::importFromZip(QString zipPath, Zi
         std::unique_ptr<SpaceArchiveReader> archive;
         try {
             archive = SpaceArchiveReader::open(zipPath);
-        } catch (const ArchiveRefused &e) {
-            base::printLine(QStringLiteral("拒绝导入ZIP文件: ") + QString::fromUtf8(e.what()));
-            co_return ZipImportResult::failure(QStringLiteral("无效的ZIP文件"));
+        } catch (const std::exception &e) {
+            // Refused or not a ZIP file at all: the reason is said, in Chinese, with the refusal.
+            base::printLine(QStringLiteral("拒绝导入ZIP文件: ") + base::errorMessage(e));
+            co_return ZipImportResult::failure(QStringLiteral("无效的ZIP文件：") + base::errorMessage(e));
         }
         config.onProgress(0.1, QStringLiteral("正在读取清单文件..."));
         const auto manifest = _readManifest(*archive);
@@ -325,28 +367,34 @@ QCoro::Task<ZipImportResult> ZipImportService::importFromZip(QString zipPath, Zi
             if (!step.count || manifest->dataStats.*(step.count) >= 1)
                 planned.push_back(&step);
         ZipDataStats total;
+        ZipDataStats items;
+        QList<ZipImportSkip> skipped;
         for (size_t i = 0; i < planned.size(); ++i) {
             const Step &step = *planned[i];
             if (_checkCancelled(config))
                 co_return ZipImportResult::failure(QStringLiteral("导入已取消"));
             config.onProgress(0.1 + 0.9 * double(i) / double(planned.size()), QString::fromUtf8(step.text));
-            qint64 n = 0;
+            SectionOutcome outcome;
             if (step.section == S::files)
-                n = co_await _importFiles(*archive);
+                outcome = co_await _importFiles(*archive);
             else
-                n = co_await _importKinds(*archive, int(step.section), config);
-            if (step.count)
-                total.*(step.count) += n;
+                outcome = co_await _importKinds(*archive, int(step.section), config);
+            if (step.count) {
+                total.*(step.count) += outcome.entries;
+                items.*(step.count) += outcome.items;
+            }
+            skipped += outcome.skipped;
         }
         config.onProgress(1.0, QStringLiteral("导入完成"));
-        co_return ZipImportResult::success(total);
+        co_return ZipImportResult::success(total, items, skipped);
     } catch (const std::exception &e) {
         co_return ZipImportResult::failure(QStringLiteral("导入失败: ") + base::errorMessage(e));
     }
 }
 
-QCoro::Task<qint64> ZipImportService::_importKinds(const SpaceArchiveReader &archive, int sectionIndex,
-                                                   const ZipImportConfig &config)
+QCoro::Task<ZipImportService::SectionOutcome> ZipImportService::_importKinds(const SpaceArchiveReader &archive,
+                                                                             int sectionIndex,
+                                                                             const ZipImportConfig &config)
 {
     const auto section = S(sectionIndex);
     const Step &step = *std::find_if(std::begin(kSteps), std::end(kSteps),
@@ -354,6 +402,7 @@ QCoro::Task<qint64> ZipImportService::_importKinds(const SpaceArchiveReader &arc
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
     std::vector<std::unique_ptr<KindWriter>> writers;
     qint64 count = 0;
+    qint64 items = 0;
     bool cancelled = false;
     try {
         for (const ArchiveKind *kind : archiveKindsOf(section)) {
@@ -369,27 +418,40 @@ QCoro::Task<qint64> ZipImportService::_importKinds(const SpaceArchiveReader &arc
                         continue;
                     writer.add(entry->name, std::move(row));
                 } catch (const std::exception &e) {
-                    base::printLine(kind->importFailure() + entry->name + QStringLiteral(" - ") + base::errorMessage(e));
+                    writer.skip(entry->name, base::errorMessage(e));
                 }
-                if (writer.full())
-                    count += co_await writer.flush();
+                if (writer.full()) {
+                    const qint64 n = co_await writer.flush();
+                    count += n;
+                    items += kind->isCountedItem() ? n : 0;
+                }
             }
-            count += co_await writer.flush();
+            const qint64 n = co_await writer.flush();
+            count += n;
+            items += kind->isCountedItem() ? n : 0;
         }
     } catch (const std::exception &e) {
         base::printLine(QString::fromUtf8(step.failure) + base::errorMessage(e));
         if (section == S::notes)
-            count = 0;
+            count = items = 0;
     }
-    for (auto &writer : writers)
+    SectionOutcome outcome{count, items, {}};
+    for (auto &writer : writers) {
         co_await writer->handOverPending(QString::fromUtf8(step.finalHandOver));
-    co_return count;
+        outcome.skipped += writer->skipped();
+    }
+    co_return outcome;
 }
 
-QCoro::Task<qint64> ZipImportService::_importFiles(const SpaceArchiveReader &archive)
+QCoro::Task<ZipImportService::SectionOutcome> ZipImportService::_importFiles(const SpaceArchiveReader &archive)
 {
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
     qint64 count = 0;
+    QList<ZipImportSkip> skipped;
+    auto skip = [&skipped](const QString &item, const QString &reason) {
+        base::printLine(QStringLiteral("导入文件失败: ") + item + QStringLiteral(" - ") + reason);
+        skipped.append({QStringLiteral("文件 ") + item, reason});
+    };
     QList<BackupDataRow> pending;
     auto handOverPending = [&]() -> QCoro::Task<void> {
         if (pending.isEmpty())
@@ -408,14 +470,15 @@ QCoro::Task<qint64> ZipImportService::_importFiles(const SpaceArchiveReader &arc
             try {
                 base::Json meta = readObject(archive, *entry);
                 const auto uuid = optionalText(meta, "uuid");
-                if (!uuid)
+                if (!uuid) {
+                    skip(entry->name, QStringLiteral("文件信息缺少 uuid"));
                     continue;
+                }
                 if (!metadata.contains(*uuid))
                     order.append(*uuid);
                 metadata.insert(*uuid, std::move(meta));
             } catch (const std::exception &e) {
-                base::printLine(QStringLiteral("读取文件元数据失败: ") + entry->name + QStringLiteral(" - ")
-                                + base::errorMessage(e));
+                skip(entry->name, QStringLiteral("文件信息无法读取（") + base::errorMessage(e) + QStringLiteral("）"));
             }
         }
         // Contents are indexed now and inflated one at a time below.
@@ -429,7 +492,7 @@ QCoro::Task<qint64> ZipImportService::_importFiles(const SpaceArchiveReader &arc
             const base::Json &meta = metadata[uuid];
             const ArchiveEntry *content = contents.value(uuid);
             if (!content) {
-                base::printLine(QStringLiteral("文件内容不存在: ") + uuid);
+                skip(uuid, QStringLiteral("压缩包中没有该文件的内容"));
                 continue;
             }
             try {
@@ -477,14 +540,16 @@ QCoro::Task<qint64> ZipImportService::_importFiles(const SpaceArchiveReader &arc
                     co_await handOverPending();
                 ++count;
             } catch (const std::exception &e) {
-                base::printLine(QStringLiteral("导入文件失败: ") + uuid + QStringLiteral(" - ") + base::errorMessage(e));
+                skip(uuid, base::errorMessage(e));
             }
         }
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("导入文件失败: ") + base::errorMessage(e));
+        skipped.append(
+            {QStringLiteral("文件"), QStringLiteral("导入中断（") + base::errorMessage(e) + QStringLiteral("）")});
     }
     co_await handOverPending();
-    co_return count;
+    co_return SectionOutcome{count, count, skipped};
 }
 
 } // namespace tavrio

@@ -23,14 +23,30 @@ struct ZipImportConfig
     std::function<bool()> isCancelled;
 };
 
+// An entry or record the import left out, and why.
+struct ZipImportSkip
+{
+    QString item;
+    QString reason;
+    bool operator==(const ZipImportSkip &) const = default;
+};
+
 struct ZipImportResult
 {
     bool isSuccess = false;
     std::optional<QString> errorMessage;
+    // Entries written, as the manifest counts them.
     ZipDataStats stats;
+    // What the dialog names: notes, tasks, documents, link sets and links, files written.
+    ZipDataStats items;
+    QList<ZipImportSkip> skipped;
 
-    static ZipImportResult success(const ZipDataStats &stats) { return {true, {}, stats}; }
-    static ZipImportResult failure(const QString &message) { return {false, message, {}}; }
+    static ZipImportResult success(const ZipDataStats &stats, const ZipDataStats &items = {},
+                                   QList<ZipImportSkip> skipped = {})
+    {
+        return {true, {}, stats, items, std::move(skipped)};
+    }
+    static ZipImportResult failure(const QString &message) { return {false, message, {}, {}, {}}; }
 };
 
 struct _ZipValidationResult
@@ -64,8 +80,16 @@ private:
     static _ZipValidationResult _validateZipFile(const QString &path);
     static std::optional<ZipManifest> _readManifest(const SpaceArchiveReader &archive);
     static bool _checkCancelled(const ZipImportConfig &config);
-    QCoro::Task<qint64> _importKinds(const SpaceArchiveReader &archive, int section, const ZipImportConfig &config);
-    QCoro::Task<qint64> _importFiles(const SpaceArchiveReader &archive);
+    // What one section wrote and left out.
+    struct SectionOutcome
+    {
+        qint64 entries = 0;
+        qint64 items = 0;
+        QList<ZipImportSkip> skipped;
+    };
+    QCoro::Task<SectionOutcome> _importKinds(const SpaceArchiveReader &archive, int section,
+                                             const ZipImportConfig &config);
+    QCoro::Task<SectionOutcome> _importFiles(const SpaceArchiveReader &archive);
 };
 
 } // namespace tavrio

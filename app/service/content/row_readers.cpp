@@ -1,5 +1,6 @@
 #include "app/service/content/row_readers.h"
 
+#include "app/service/log/log_util.h"
 #include "app/service/sync/data_kind_registry.h"
 #include "app/service/tag/row_map_json.h"
 #include "base/console.h"
@@ -34,24 +35,36 @@ void readAsRecord(ZoltbakDataType type, const base::Json &row)
     }
 }
 
+std::optional<QString> unreadableReason(ZoltbakDataType type, const base::Json &row)
+{
+    try {
+        if (!row.is_object())
+            throw std::invalid_argument("row is not a map");
+        base::Json converted = row;
+        if (const DataKindConverter convert = DataKindRegistry::instance().kind(type).converter)
+            convert(converted);
+        readAsRecord(type, converted);
+        return std::nullopt;
+    } catch (const std::exception &e) {
+        return base::errorMessage(e);
+    }
+}
+
 std::vector<base::Json> readableRows(ZoltbakDataType type, std::vector<base::Json> rows)
 {
-    const DataKindConverter convert = DataKindRegistry::instance().kind(type).converter;
     std::vector<base::Json> readable;
     readable.reserve(rows.size());
     for (base::Json &row : rows) {
-        try {
-            if (!row.is_object())
-                throw std::invalid_argument("row is not a map");
-            base::Json converted = row;
-            if (convert)
-                convert(converted);
-            readAsRecord(type, converted);
-            readable.push_back(std::move(row));
-        } catch (const std::exception &e) {
-            base::printLine(QStringLiteral("跳过无法读取的数据行(") + zoltbakDataTypeName(type) + QStringLiteral("): ")
-                            + base::errorMessage(e) + QStringLiteral(", 数据: ") + base::fromStd(row.dump()));
+        if (const auto reason = unreadableReason(type, row)) {
+            const auto uuid = row.is_object() ? row.find("uuid") : row.end();
+            const QString id = row.is_object() && uuid != row.end() && uuid->is_string()
+                                   ? base::fromStd(uuid->get<std::string>())
+                                   : QStringLiteral("(无)");
+            LogUtil::error(QStringLiteral("跳过无法读取的数据行(") + zoltbakDataTypeName(type)
+                           + QStringLiteral("): uuid=") + id + QStringLiteral(", 原因: ") + *reason);
+            continue;
         }
+        readable.push_back(std::move(row));
     }
     return readable;
 }

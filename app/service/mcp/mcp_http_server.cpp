@@ -21,6 +21,21 @@ namespace tavrio {
 
 namespace {
 
+// The toolkit's socket texts are English: the reason is said in Chinese, the
+// system's own words follow in parentheses for whoever reads the log.
+QString listenFailureText(QAbstractSocket::SocketError error, const QString &systemText)
+{
+    QString reason;
+    switch (error) {
+    case QAbstractSocket::AddressInUseError: reason = QStringLiteral("端口已被占用"); break;
+    case QAbstractSocket::SocketAccessError: reason = QStringLiteral("没有权限监听该端口"); break;
+    case QAbstractSocket::SocketAddressNotAvailableError: reason = QStringLiteral("该地址不属于本机"); break;
+    case QAbstractSocket::SocketResourceError: reason = QStringLiteral("系统资源不足"); break;
+    default: reason = QStringLiteral("监听失败"); break;
+    }
+    return systemText.isEmpty() ? reason : reason + QStringLiteral("（") + systemText + QStringLiteral("）");
+}
+
 using Status = QHttpServerResponder::StatusCode;
 
 QByteArray errorBody(int code, const QString &message)
@@ -85,7 +100,7 @@ void McpHttpServer::start()
     tcp->setListenBacklogSize(kListenBacklog);
     tcp->setMaxPendingConnections(kListenBacklog);
     if (!tcp->listen(address, quint16(_config.port))) {
-        const QString reason = tcp->errorString().isEmpty() ? QStringLiteral("监听失败") : tcp->errorString();
+        const QString reason = listenFailureText(tcp->serverError(), tcp->errorString());
         throw std::runtime_error(
             QStringLiteral("无法监听 %1:%2: %3").arg(_config.host).arg(_config.port).arg(reason).toStdString());
     }

@@ -51,6 +51,21 @@ base::Json loginInfo(const QString &email)
     return info;
 }
 
+QString signInFailureText(const cloud_client::SignInAttempt &attempt)
+{
+    using Failure = cloud_client::SignInAttempt::Failure;
+    switch (attempt.failure) {
+    case Failure::network: return texts::kLoginUnreachable;
+    case Failure::server:
+        return attempt.statusCode > 0 && attempt.statusCode != 200
+                   ? texts::kLoginServerError + QStringLiteral("（状态码 %1）").arg(attempt.statusCode)
+                   : texts::kLoginServerError;
+    case Failure::none:
+    case Failure::refused: break;
+    }
+    return texts::kLoginRefused;
+}
+
 } // namespace
 
 AccountFlows &AccountFlows::instance()
@@ -83,10 +98,10 @@ QCoro::Task<AccountOutcome> AccountFlows::signIn(SignInRules rules, QString emai
         auto client = co_await users().createCloudClient(trimmed);
         if (rules.checkSessionManager && !users().getCurrentSessionManager())
             co_return failed(texts::kNoSessionManager);
-        const auto user = co_await client->modules.auth.authenticate(rules.sendTrimmedEmail ? trimmed : email,
-                                                                     password);
-        if (!user)
-            co_return failed(texts::kLoginRefused);
+        const cloud_client::SignInAttempt attempt = co_await client->modules.auth.signIn(
+            rules.sendTrimmedEmail ? trimmed : email, password);
+        if (!attempt.user)
+            co_return failed(signInFailureText(attempt));
         if (rules.toastOnSuccess)
             outcome.toasts << texts::kLoginDone;
         co_await users().saveCurrentLoginInfo(loginInfo(trimmed));

@@ -11,6 +11,8 @@ inline const QString kEnterEmail = QStringLiteral("请输入邮箱");
 inline const QString kEnterPassword = QStringLiteral("请输入密码");
 inline const QString kNoSessionManager = QStringLiteral("会话管理器未初始化");
 inline const QString kLoginRefused = QStringLiteral("登录失败，请检查邮箱和密码是否正确");
+inline const QString kLoginUnreachable = QStringLiteral("无法连接到服务器，请检查网络连接后重试");
+inline const QString kLoginServerError = QStringLiteral("服务器出错，请稍后重试");
 inline const QString kLoginDone = QStringLiteral("登录成功");
 inline const QString kFailedPrefix = QStringLiteral("操作失败：");
 

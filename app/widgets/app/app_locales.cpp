@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "app/service/log/log_util.h"
+
 namespace tavrio {
 
 namespace {
@@ -55,19 +57,42 @@ SupportedLocale resolveLocale(const QLocale &platform)
     return locales.front();
 }
 
-int installTranslations(QCoreApplication &app, const QLocale &platform)
+QStringList toolkitCatalogueLocales(const QLocale &platform)
 {
-    const QLocale locale(resolveLocale(platform).name());
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    int loaded = 0;
-    auto *translator = new QTranslator(&app);
-    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
-        app.installTranslator(translator);
-        ++loaded;
-    } else {
+    const SupportedLocale resolved = resolveLocale(platform);
+    // The app's own texts are Chinese: where the toolkit would speak its source
+    // language (English), its dialogs and menus take the app's language instead.
+    if (resolved.language == QLatin1String("en"))
+        return {QStringLiteral("zh_CN")};
+    if (resolved.language == QLatin1String("zh"))
+        return resolved.country == QLatin1String("TW") ? QStringList{QStringLiteral("zh_TW"), QStringLiteral("zh_CN")}
+                                                       : QStringList{QStringLiteral("zh_CN")};
+    // A language Debian ships no catalogue for still gets Chinese rather than English.
+    return {resolved.name(), QStringLiteral("zh_CN")};
+}
+
+int installTranslations(QCoreApplication &app, const QLocale &platform, const QString &folderOverride)
+{
+    const QString folder = folderOverride.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                                                    : folderOverride;
+    const QStringList candidates = toolkitCatalogueLocales(platform);
+    for (const QString &name : candidates) {
+        auto *translator = new QTranslator(&app);
+        // The exact file name only: QTranslator's own fallback would take "qtbase_zh" for zh_SG and the like.
+        const QString file = QStringLiteral("qtbase_") + name;
+        if (translator->load(file, folder)) {
+            app.installTranslator(translator);
+            if (name != candidates.front())
+                LogUtil::warn(
+                    QStringLiteral("[Locale] no qtbase_%1 in %2, using %3").arg(candidates.front(), folder, name));
+            return 1;
+        }
         delete translator;
     }
-    return loaded;
+    LogUtil::warn(QStringLiteral("[Locale] no toolkit translation for %1 in %2 (tried %3): its dialogs and menus stay "
+                                 "in English")
+                      .arg(platform.name(), folder, candidates.join(QStringLiteral(", "))));
+    return 0;
 }
 
 } // namespace tavrio

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 class QCoreApplication;
 
@@ -26,9 +27,13 @@ const QList<SupportedLocale> &supportedLocales();
 // the first entry of the same language, then the first entry.
 SupportedLocale resolveLocale(const QLocale &platform);
 
+// The toolkit catalogues to try for the platform's locale, best first.
+QStringList toolkitCatalogueLocales(const QLocale &platform);
+
 // Loads the toolkit's own translations (its standard dialogs, menus and field
-// texts) for the resolved locale where they are installed; returns how many
-// catalogues were loaded.
-int installTranslations(QCoreApplication &app, const QLocale &platform = QLocale::system());
+// texts) for the resolved locale from the toolkit's translations folder (or
+// folderOverride); logs when none is found. Returns how many catalogues were loaded.
+int installTranslations(QCoreApplication &app, const QLocale &platform = QLocale::system(),
+                        const QString &folderOverride = {});
 
 } // namespace tavrio

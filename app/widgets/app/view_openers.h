@@ -30,8 +30,9 @@ public:
         noteMarkdownImport,
         docMarkdownImport,
         duvuzirImport,
+        userInfo,
     };
-    static constexpr int kViewCount = int(View::duvuzirImport) + 1;
+    static constexpr int kViewCount = int(View::userInfo) + 1;
     // Ends when the view does (a dialog closed); callers that do not wait
     // drop the task, which runs on by itself. The argument is the view's own
     // (the settings' section).

@@ -80,6 +80,41 @@ ui_kit::DropMenu divider()
     return menu;
 }
 
+// A menu entry with a dot in the danger colour at its end: the settings entry
+// while an update is known. Presses go through to the entry it sits in.
+class DottedEntry final : public QWidget
+{
+public:
+    DottedEntry(const QString &text, const QString &icon) : _text(text), _icon(glyphIcon(icon))
+    {
+        setObjectName(QStringLiteral("updateDotEntry"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const auto &tokens = DesktopLayoutTokens::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRect content = rect();
+        const QRect iconRect(content.left(), content.center().y() - 8, 16, 16);
+        _icon.paint(&p, iconRect, Qt::AlignCenter);
+        content.setLeft(iconRect.right() + 1 + 8);
+        p.setPen(tokens.neutralTextColor());
+        p.drawText(content, Qt::AlignVCenter | Qt::AlignLeft, _text);
+        const int dot = 8;
+        const int x = content.left() + fontMetrics().horizontalAdvance(_text) + 6;
+        p.setPen(Qt::NoPen);
+        p.setBrush(tokens.errorColor());
+        p.drawEllipse(QRect(x, content.center().y() - dot / 2, dot, dot));
+    }
+
+private:
+    QString _text;
+    QIcon _icon;
+};
+
 std::function<QCoro::Task<bool>()> &signOutHook()
 {
     static std::function<QCoro::Task<bool>()> hook;
@@ -153,10 +188,8 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
 
     std::vector<ui_kit::DropMenu> account;
     if (UserAvatarButton::isSignedIn()) {
-        account.push_back(entry(QStringLiteral("个人信息"), QStringLiteral("person_outline"), [](QWidget *c) {
-            GlobalRouteHistoryService::instance().push(c,
-                                                       NavigationHelper::createPageItem(QStringLiteral("/user/info")));
-        }));
+        account.push_back(entry(QStringLiteral("个人信息"), QStringLiteral("person_outline"),
+                                [](QWidget *c) { ViewOpeners::open(ViewOpeners::View::userInfo, c); }));
         account.push_back(divider());
         account.push_back(entry(QStringLiteral("退出登录"), QStringLiteral("logout"), [self](QWidget *) {
             if (self)
@@ -170,9 +203,13 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
     std::vector<ui_kit::DropMenu> menus;
     menus.push_back(submenu(QStringLiteral("文件"), QStringLiteral("folder_open"), std::move(file)));
     menus.push_back(submenu(QStringLiteral("账户"), QStringLiteral("person_outline"), std::move(account)));
-    menus.push_back(entry(showsUpdateDot() ? QStringLiteral("设置  ●") : QStringLiteral("设置"),
-                          QStringLiteral("settings"),
-                          [](QWidget *c) { ViewOpeners::open(ViewOpeners::View::settings, c); }));
+    ui_kit::DropMenu settings = entry(QStringLiteral("设置"), QStringLiteral("settings"),
+                                      [](QWidget *c) { ViewOpeners::open(ViewOpeners::View::settings, c); });
+    if (showsUpdateDot()) {
+        settings.child = [] { return new DottedEntry(QStringLiteral("设置"), QStringLiteral("settings")); };
+        settings.icon = {};
+    }
+    menus.push_back(std::move(settings));
     return menus;
 }
 

@@ -41,7 +41,6 @@ public:
     static void setSignOutForTesting(std::function<QCoro::Task<bool>()> signOut);
 
     static inline const QString kLogoutFailed = QStringLiteral("服务器未确认退出，本机登录信息已清除");
-    static inline const QString kNotReady = QStringLiteral("该功能尚未开放");
 
 private:
     ChromeIconButton *_button;

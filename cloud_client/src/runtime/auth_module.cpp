@@ -2,6 +2,7 @@
 
 #include "cloud_client/src/client.h"
 #include "cloud_client/src/runtime/authentication_key_manager.h"
+#include "cloud_client/src/runtime/cloud_client_exception.h"
 #include "cloud_client/src/session_manager.h"
 
 #include <QDebug>
@@ -23,24 +24,50 @@ AuthModule::AuthModule(Client &client)
 
 QCoro::Task<std::optional<UserInfo>> AuthModule::authenticate(QString emailAddress, QString password)
 {
+    SignInAttempt attempt = co_await signIn(std::move(emailAddress), std::move(password));
+    co_return std::move(attempt.user);
+}
+
+QCoro::Task<SignInAttempt> AuthModule::signIn(QString emailAddress, QString password)
+{
+    using Failure = SignInAttempt::Failure;
     base::Json a = object();
     a["email"] = base::toStd(emailAddress);
     a["password"] = base::toStd(password);
+    SignInAttempt attempt;
     std::optional<AuthenticationResponse> response;
     try {
         response = co_await _client.call<AuthenticationResponse>(email.name(), QStringLiteral("authenticate"),
                                                                  std::move(a));
+    } catch (const CloudClientException &e) {
+        qWarning() << "sign-in call failed:" << e.what();
+        attempt.statusCode = e.statusCode();
+        attempt.detail = e.message();
+        // 401/403 are the server's no to these credentials; status 0 is no answer at all.
+        if (e.statusCode() == 0)
+            attempt.failure = Failure::network;
+        else if (e.statusCode() == 401 || e.statusCode() == 403)
+            attempt.failure = Failure::refused;
+        else
+            attempt.failure = Failure::server;
+        co_return attempt;
     } catch (const std::exception &e) {
         qWarning() << "sign-in call failed:" << e.what();
-        co_return std::nullopt;
+        attempt.failure = Failure::server;
+        attempt.statusCode = 200;
+        attempt.detail = QString::fromUtf8(e.what());
+        co_return attempt;
     }
-    if (!response->success || !response->userInfo || !response->keyId || !response->key)
-        co_return std::nullopt;
+    if (!response->success || !response->userInfo || !response->keyId || !response->key) {
+        attempt.failure = Failure::refused;
+        co_return attempt;
+    }
     if (auto *keys = _client.authenticationKeyManager())
         keys->put(QString::number(*response->keyId) + u':' + *response->key);
     if (auto *session = _client.sessionManager())
         session->registerSignedInUser(*response->userInfo);
-    co_return response->userInfo;
+    attempt.user = response->userInfo;
+    co_return attempt;
 }
 
 QCoro::Task<bool> AuthModule::createAccountRequest(QString userName, QString emailAddress, QString password)

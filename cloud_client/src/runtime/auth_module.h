@@ -11,6 +11,22 @@ namespace cloud_client {
 
 class Client;
 
+// How an e-mail sign-in ended, so a page can tell a wrong password from a
+// server it could not reach.
+struct SignInAttempt
+{
+    enum class Failure {
+        none,
+        refused, // the server answered and turned the credentials down
+        network, // no answer: host not found, connection refused, time-out
+        server,  // an answer that is an error or not a sign-in answer
+    };
+    std::optional<UserInfo> user;
+    Failure failure = Failure::none;
+    int statusCode = 0;
+    QString detail;
+};
+
 // The authentication module of a client (`modules.auth`). The e-mail
 // operations answer false or nothing on any failure instead of throwing, as
 // the account pages expect; the status calls throw like any endpoint call.
@@ -22,6 +38,8 @@ public:
     // On success stores "<key id>:<key>" in the client's key manager and
     // registers the user with the session manager of this same client.
     QCoro::Task<std::optional<UserInfo>> authenticate(QString email, QString password);
+    // The same sign-in, telling why it failed.
+    QCoro::Task<SignInAttempt> signIn(QString email, QString password);
     QCoro::Task<bool> createAccountRequest(QString userName, QString email, QString password);
     QCoro::Task<std::optional<UserInfo>> createAccount(QString email, QString verificationCode);
     QCoro::Task<bool> initiatePasswordReset(QString email);

@@ -133,10 +133,10 @@ TEST_F(HeatMapTest, MonthLabelsSpanTwoColumns)
     HeatMap map(config());
     const auto &labels = map.page()->monthLabels();
     ASSERT_FALSE(labels.empty());
-    EXPECT_EQ(labels.front().text, "Dec");
+    EXPECT_EQ(labels.front().text, QStringLiteral("12月"));
     EXPECT_FALSE(labels.front().natural); // columns 0 and 1 both start in December
     EXPECT_EQ(labels.front().width, 44);
-    EXPECT_EQ(labels[1].text, "Jan");
+    EXPECT_EQ(labels[1].text, QStringLiteral("1月"));
     EXPECT_EQ(labels.size(), 13u);
 }
 

@@ -110,6 +110,49 @@ TEST_F(ArchiveTest, CancelledOrFailedExportLeavesTheTargetAsItWas)
     EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
+// An attachment that goes away between its listing and the writing of the
+// archive is left out with its record; the rest of the export goes on.
+TEST_F(ArchiveTest, AttachmentGoneAfterListingIsSkippedAndTheExportGoesOn)
+{
+    seedSpace(3, 1);
+    const QString seed = sqlValue(databasePath(),
+                                  QStringLiteral("SELECT path FROM zolt_file_info WHERE name = 'f0.txt';"));
+    ASSERT_TRUE(QFileInfo::exists(seed));
+    const QString zip = home.file(QStringLiteral("gone.zip"));
+    ZipExportConfig config;
+    config.onProgress = [&seed](double, const QString &text) {
+        if (text == QStringLiteral("正在创建清单文件..."))
+            QFile::remove(seed);
+    };
+    const ZipExportResult result = base::test::wait(ZipExportService::instance().exportToZip(zip, config));
+    ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(result.stats.fileCount, 1);
+    EXPECT_EQ(result.items.fileCount, 1);
+    ASSERT_EQ(result.skipped.size(), 1);
+    EXPECT_TRUE(result.skipped.front().endsWith(QStringLiteral("：无法读取，已跳过")));
+    // The dialog counts documents: one document, though its repository, group and content are entries too.
+    EXPECT_EQ(result.stats.docCount, 4);
+    EXPECT_EQ(result.items.docCount, 1);
+    EXPECT_EQ(result.items.noteCount, 3);
+    EXPECT_EQ(result.items.taskCount, 1);
+
+    const ProgramRun listed = runProgram(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("unzip -Z1 '%1' | grep -c '^files/'; unzip -p '%1' manifest.json | jq -r .dataStats.fileCount; "
+                        "unzip -p '%1' 'files/meta/*' | jq -r .path")
+             .arg(zip)});
+    ASSERT_EQ(listed.code, 0) << listed.out.toStdString();
+    const QStringList lines = listed.out.trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << listed.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("2")) << "one meta and one content entry";
+    EXPECT_EQ(lines[1], QStringLiteral("1"));
+    // Where the file lies in the space, never this machine's folders.
+    EXPECT_FALSE(lines[2].startsWith(u'/')) << lines[2].toStdString();
+    EXPECT_FALSE(lines[2].contains(home.path())) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("f1.txt"))) << lines[2].toStdString();
+}
+
 TEST_F(ArchiveTest, DataStatsCountTheLiveRowsOfTheSpace)
 {
     seedSpace(25, 2);

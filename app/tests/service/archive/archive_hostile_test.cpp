@@ -98,7 +98,7 @@ const CorpusRow kRows[] = {
     {"lying.zip", ""},
     {"overlap.zip", "无效的ZIP文件"},
     {"large.zip", "文件过大（最大100MB）"},
-    {"exact.zip", "导入失败: "},
+    {"exact.zip", "无效的ZIP文件：不是ZIP文件"},
     {"over.zip", "文件过大（最大100MB）"},
     {"v2.zip", "不兼容的版本: 2.0.0"},
     {"nomanifest.zip", "无法读取清单文件"},

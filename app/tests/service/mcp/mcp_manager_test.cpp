@@ -220,7 +220,8 @@ TEST_F(McpManagerTest, StartStateIsKeptWithTheReasonAndAnnounced)
     // Another process holds the port: the state says so in Chinese, with the address.
     EXPECT_THROW(wait(manager.restart(busy)), std::runtime_error);
     EXPECT_EQ(manager.status().state, State::failed);
-    EXPECT_TRUE(manager.status().error.startsWith(QStringLiteral("无法监听 127.0.0.1:%1").arg(busy.port)))
+    EXPECT_TRUE(
+        manager.status().error.startsWith(QStringLiteral("无法监听 127.0.0.1:%1: 端口已被占用（").arg(busy.port)))
         << qPrintable(manager.status().error);
 
     wait(manager.stopServer());

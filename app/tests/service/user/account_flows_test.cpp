@@ -16,7 +16,10 @@
 #include "cloud_client/tests/fakes/fake_cloud_server.h"
 
 #include <QDateTime>
+#include <QTcpServer>
 #include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,56 @@ TEST_F(AccountFlowsTest, SignInFollowsEachPagesRules)
         EXPECT_FALSE(time.endsWith(u'Z'));
         ASSERT_TRUE(users().getCurrentSessionManager());
         EXPECT_TRUE(users().getCurrentSessionManager()->isSignedIn());
+    }
+}
+
+// A refused sign-in, a server that cannot be reached and one that fails each
+// say what happened, and none of them stores a login.
+TEST_F(AccountFlowsTest, SignInFailuresAreToldApart)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    struct Row
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString toast;
+    };
+    const Row rows[] =
+        {
+            {"refused", [] {}, texts::kLoginRefused},
+            {"unreachable",
+             [&] { users().setOfficialServerUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)); },
+             texts::kLoginUnreachable},
+            {"server error",
+             [&] {
+        server.on("auth.email", "authenticate", [](const FakeCloudServer::Call &) {
+            return FakeCloudServer::json(base::Json{{"error", "internal"}}, 500);
+        });
+             },
+             texts::kLoginServerError + QStringLiteral("（状态码 500）")},
+            {"dropped connection",
+             [&] {
+        server.on("auth.email", "authenticate", [](const FakeCloudServer::Call &) {
+            FakeCloudServer::Answer answer;
+            answer.drop = true;
+            return answer;
+        });
+             },
+             texts::kLoginUnreachable},
+              };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        users().setOfficialServerUrl(server.baseUrl());
+        row.arrange();
+        const AccountOutcome outcome = wait(flows().signIn(kLoginPageRules, "a@example.com", "wrong", true));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.toasts, QStringList{row.toast});
+        EXPECT_EQ(storedLogin(), QString());
     }
 }
 

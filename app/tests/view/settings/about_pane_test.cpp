@@ -2,11 +2,14 @@
 
 #include "app/service/version/app_version_service.h"
 #include "app/tests/fakes/fake_version_service.h"
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/settings/about/about_settings_controller.h"
 #include "app/view/desktop/settings/about/about_settings_view.h"
 #include "app/view/desktop/settings/blocks/settings_text_pair.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/update_dialog.h"
+#include "app/widgets/status_bar/desktop_menu_bar.h"
+#include "base/testing/wait.h"
 
 #include <QDesktopServices>
 #include <QPushButton>
@@ -128,6 +131,59 @@ TEST_F(AboutPane, WebsiteOpensInTheBrowser)
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.front(), QUrl(AboutSettingsController::kWebsite));
+}
+
+TEST_F(AboutPane, WebsiteWithoutABrowserSaysSoInAToast)
+{
+    // The offscreen platform has no URL handler at all, as a machine without a browser.
+    open(QStringLiteral("关于"));
+    QTest::mouseClick(pane<AboutSettingsView>()->websiteButton(), Qt::LeftButton);
+    EXPECT_EQ(Toast::lastMessage(), AboutSettingsController::kNoBrowser);
+    EXPECT_TRUE(Toast::lastMessage().contains(AboutSettingsController::kWebsite));
+}
+
+// While an update is known the menu's 设置 entry carries a dot painted in the
+// danger colour beside its text, not a character in it.
+TEST_F(AboutPane, MenuSettingsEntryDrawsTheUpdateDot)
+{
+    FakeVersionService fake;
+    fake.latest = {{"code", 0}, {"data", {{"id", 2}, {"version_code", "9.0.0"}}}};
+    ConfigServiceImpl::instance().writeConfig(QString::fromLatin1(AppVersionService::kServiceUrlKey), fake.apiBase());
+    base::test::wait(AppVersionService::instance().forceCheckUpdate());
+    ASSERT_TRUE(AppVersionService::instance().hasUpdate());
+    DesktopMenuBar menu(page.get());
+    menu.move(10, 10);
+    menu.show();
+    const auto menus = menu.buildMenus();
+    ASSERT_EQ(menus.size(), 3u);
+    EXPECT_EQ(menus[2].text, QStringLiteral("设置"));
+    ASSERT_TRUE(menus[2].child);
+    QTest::mouseClick(reinterpret_cast<QWidget *>(menu.button()), Qt::LeftButton);
+    QWidget *dotted = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        dotted = page->findChild<QWidget *>(QStringLiteral("updateDotEntry"));
+        return dotted && dotted->isVisible();
+        },
+        3000));
+    settle();
+    const QImage picture = dotted->grab().toImage();
+    const QColor danger = DesktopLayoutTokens::current().errorColor();
+    int dangerPixels = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            dangerPixels += std::abs(c.red() - danger.red()) + std::abs(c.green() - danger.green())
+                                + std::abs(c.blue() - danger.blue())
+                            < 24;
+        }
+    EXPECT_GT(dangerPixels, 20) << "a dot in the danger colour";
+    auto *entry = qobject_cast<QWidget *>(dotted->parent());
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->accessibleName(), QStringLiteral("设置"));
+    EXPECT_TRUE(page->grab().save(galleryFolder() + "/app_menu_update_dot_light.png"));
+    QTest::mouseClick(entry, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return openSettingsHost() != nullptr; }, 3000));
 }
 
 #include "about_pane_test.moc"

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
 #include <functional>
 
 namespace tavrio::test {
@@ -21,6 +24,10 @@ public:
     QList<qint64> readLimits;
     QList<bool> writeAppends;
     std::function<std::optional<agent::FileReadResult>(int round, const agent::FileReadResult &real)> readReply;
+    // A device that refuses every write with this text.
+    std::optional<QString> writeError;
+    // A device that takes this long to answer a read.
+    int readDelayMs = 0;
 
     QCoro::Task<agent::DirectoryListingResult> listRemoteDirectory(QString path, QString) override
     {
@@ -41,6 +48,8 @@ public:
                                                       std::optional<qint64> limit,
                                                       std::optional<qint64> maxBytes) override
     {
+        if (readDelayMs > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(readDelayMs));
         agent::FileReadResult result;
         QFile file(local(path));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -75,8 +84,12 @@ public:
                                                         bool append) override
     {
         writeAppends << append;
-        QFile file(local(path));
         agent::FileWriteResult result;
+        if (writeError) {
+            result.error = *writeError;
+            co_return result;
+        }
+        QFile file(local(path));
         if (!file.open(append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate)) {
             result.error = file.errorString();
             co_return result;

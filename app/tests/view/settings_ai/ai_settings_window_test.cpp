@@ -90,18 +90,19 @@ protected:
 
 } // namespace
 
-TEST_F(AISettingsWindowTest, TheFloatingCreateButtonMakesAConfigurationTheListShowsAtOnce)
+TEST_F(AISettingsWindowTest, ThePanesCreateButtonMakesAConfigurationTheListShowsAtOnce)
 {
     SettingsView *view = open(QStringLiteral("AI"));
     ASSERT_TRUE(view);
     AISettingsView *pane = aiPane(view);
     ASSERT_TRUE(pane);
-    EXPECT_TRUE(view->createButton()->isVisible());
+    // One control for one action: the pane's own "新建配置", no floating "创建配置" beside it.
+    EXPECT_FALSE(view->createButton()->isVisible());
     EXPECT_EQ(pane->tabs()->currentIndex(), AISettingsController::kModelsTab);
     ASSERT_TRUE(waitFor([&] { return !pane->controller()->aiConfigController()->isLoadingConfigs(); }));
     EXPECT_TRUE(pane->configView()->cards().isEmpty());
 
-    QTest::mouseClick(view->createButton(), Qt::LeftButton);
+    click(pane->configView(), texts::kNewConfig);
     ASSERT_TRUE(waitFor([] { return hostHolding<AIConfigDialog>() != nullptr; }, 5000));
     auto *dialog = hostHolding<AIConfigDialog>()->findChild<AIConfigDialog *>();
     EXPECT_EQ(hostHolding<AIConfigDialog>()->findChild<DesktopDialogFrame *>()->titleLabel()->text(),
@@ -112,7 +113,7 @@ TEST_F(AISettingsWindowTest, TheFloatingCreateButtonMakesAConfigurationTheListSh
     ASSERT_TRUE(waitFor([&] { return aiPane(view) && aiPane(view)->configView()->cards().size() == 1; }, 5000));
     EXPECT_EQ(wait(AIConfigService::instance(QStringLiteral("sp")).getAllConfigs()).size(), 1);
 
-    // Another category hides the button; the AI pane keeps its controller.
+    // Another category and back: the AI pane keeps its controller.
     auto *controller = view->controller()->pane<AISettingsController>(QStringLiteral("AI"));
     view->controller()->selectCategory(QStringLiteral("外观"));
     settle(30);
@@ -186,7 +187,9 @@ TEST_F(AISettingsWindowTest, Gallery)
         settle(50);
         savePng(dialog, QStringLiteral("ai_pane_mcp") + suffix);
 
-        view->controller()->runCreateAction(view);
+        pane->tabs()->setCurrentIndex(AISettingsController::kModelsTab);
+        settle(30);
+        click(pane->configView(), texts::kNewConfig);
         ASSERT_TRUE(waitFor([] { return hostHolding<AIConfigDialog>() != nullptr; }, 5000));
         auto *frame = hostHolding<AIConfigDialog>()->findChild<DesktopDialogFrame *>();
         auto *model = frame->findChild<AIConfigDialog *>();
@@ -297,7 +300,9 @@ TEST_F(AISettingsWindowTest, EveryControlHasANameAndTakesTheKeyboard)
     settle(30);
     expectNamedAndReachable(pane->mcpView(), "MCP tab");
 
-    view->controller()->runCreateAction(view);
+    pane->tabs()->setCurrentIndex(AISettingsController::kModelsTab);
+    settle(30);
+    click(pane->configView(), texts::kNewConfig);
     ASSERT_TRUE(waitFor([] { return hostHolding<AIConfigDialog>() != nullptr; }, 5000));
     auto *model = hostHolding<AIConfigDialog>()->findChild<AIConfigDialog *>();
     click(model, QStringLiteral("DeepSeek"));
@@ -308,6 +313,8 @@ TEST_F(AISettingsWindowTest, EveryControlHasANameAndTakesTheKeyboard)
     hostHolding<AIConfigDialog>()->dismiss();
     settle(30);
 
+    pane->tabs()->setCurrentIndex(AISettingsController::kMcpTab);
+    settle(30);
     click(pane->mcpView(), texts::kMcpEdit);
     ASSERT_TRUE(waitFor([] { return hostHolding<MCPConfigDialog>() != nullptr; }, 5000));
     expectNamedAndReachable(hostHolding<MCPConfigDialog>()->findChild<MCPConfigDialog *>(), "MCP dialog");

@@ -12,6 +12,7 @@
 #include "app/view/desktop/import_export/import_source_row.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/nav/zolt_app_bar.h"
 #include "base/clock.h"
 #include "base/testing/wait.h"
 
@@ -364,6 +365,29 @@ TEST_P(ImportPagesTest, ProgressPageFollowsItsTaskAndToastsOnceAtTheEnd)
     late.startMonitoring();
     EXPECT_TRUE(late.isCompleted());
     EXPECT_TRUE(lateToasts.isEmpty());
+}
+
+// The title bar carries search and settings as on every desktop page, and the
+// three intro cards are read out by their title and text.
+TEST_P(ImportPagesTest, TitleBarHasSearchAndSettingsAndTheCardsAreNamed)
+{
+    go(QStringLiteral("/desktop/import"));
+    ASSERT_TRUE(waitUntil([&] { return wizard() && !wizard()->controller().isLoading(); }, 10000));
+    auto *bar = wizard()->findChild<ZoltAppBar *>();
+    ASSERT_TRUE(bar);
+    QStringList names;
+    for (auto *button : bar->findChildren<QAbstractButton *>())
+        if (button->isVisible())
+            names << button->accessibleName();
+    EXPECT_TRUE(names.contains(QStringLiteral("全局搜索"))) << names.join(u',').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("设置"))) << names.join(u',').toStdString();
+    QStringList cards;
+    for (auto *card : wizard()->findChildren<QWidget *>(QStringLiteral("introCard")))
+        if (card->isVisible())
+            cards << card->accessibleName() + u'|' + card->accessibleDescription();
+    EXPECT_EQ(cards, (QStringList{QStringLiteral("本地数据|从旧版本导入全量数据"),
+                                  QStringLiteral("其它空间|从其他空间导入数据"),
+                                  QStringLiteral("服务器账户|从云服务同步数据")}));
 }
 
 TEST(ImportProgressTextTest, ElapsedTimeTexts)

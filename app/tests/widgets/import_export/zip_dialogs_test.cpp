@@ -7,6 +7,7 @@
 #include "app/widgets/file/file_dialog_service.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 #include "base/testing/wait.h"
+#include "local_store/src/database/local_database.h"
 #include "ui_kit/popup/drop_menu.h"
 
 #include <QCheckBox>
@@ -343,6 +344,56 @@ TEST_P(ZipDialogsTest, CancelledExportAndIncompatibleImportEndInTheirResultViews
     ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::complete; }));
     EXPECT_EQ(importDialog->controller().message, QStringLiteral("不兼容的版本: 2.0.0"));
     savePng(*importDialog, QStringLiteral("import_failed") + suffix());
+    buttonNamed(importDialog, QStringLiteral("完成"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialog<ZipImportDialog>(); }));
+}
+
+// An archive made elsewhere with a row the store cannot read and a damaged
+// entry: the dialog counts what was written and lists the two left out, with why.
+TEST_P(ZipDialogsTest, ResultCountsTheRowsWrittenAndListsWhatWasSkipped)
+{
+    const QString zip = home.file(QStringLiteral("mixed.zip"));
+    const char *script = R"PY(
+import sys, zipfile
+def note(i, title):
+    return '{"uuid":"e0000000-0000-4000-8000-%012d","title":%s,"noteType":"richtext","top":false,"favorite":false,"deleted":false}' % (i, title)
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:
+    for i in range(13):
+        z.writestr('notes/note_%d.json' % i, note(i, '7' if i == 4 else '"DAMAGE%02d"' % i))
+    z.writestr('manifest.json', '{"version":"1.0.0","dataStats":{"noteCount":13}}')
+b = open(sys.argv[1], 'rb').read()
+open(sys.argv[1], 'wb').write(b.replace(b'DAMAGE07', b'DAMAGF07'))
+)PY";
+    ASSERT_EQ(runProgram(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), zip}).code, 0);
+    wait(local_store::LocalDatabase::getInstance(databasePath()));
+    tapMenu(QStringLiteral("导入ZIP..."));
+    ZipImportDialog *importDialog = dialog<ZipImportDialog>();
+    ASSERT_TRUE(importDialog);
+    files->opened = {zip};
+    buttonNamed(importDialog, QStringLiteral("选择ZIP文件"))->click();
+    ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::confirm; }));
+    buttonNamed(importDialog, QStringLiteral("开始导入"))->click();
+    ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::complete; }, 30000));
+    const auto &c = importDialog->controller();
+    ASSERT_TRUE(c.result && c.result->isSuccess);
+    EXPECT_EQ(sqlValue(databasePath(), QStringLiteral("SELECT COUNT(*) FROM zolt_note;")), QStringLiteral("11"));
+    EXPECT_EQ(c.message, ZipImportController::doneWithSkips(2));
+    EXPECT_EQ(c.getImportResultSummary(), QStringLiteral("📝 笔记: 11"));
+    QStringList skipped = c.getSkippedLines();
+    ASSERT_EQ(skipped.size(), 2);
+    skipped.sort();
+    EXPECT_TRUE(skipped[0].startsWith(QStringLiteral("笔记 notes/note_4.json：数据行无法读取（")))
+        << skipped[0].toStdString();
+    EXPECT_EQ(skipped[1], QStringLiteral("笔记 notes/note_7.json：数据校验失败（条目已损坏）"));
+    // The lines are on the dialog, selectable, not only in the controller.
+    QStringList shown;
+    for (auto *label : importDialog->findChildren<QLabel *>())
+        if (label->isVisibleTo(importDialog))
+            shown << label->text();
+    for (const QString &line : skipped)
+        EXPECT_TRUE(shown.contains(line)) << line.toStdString();
+    EXPECT_TRUE(shown.contains(c.message));
+    savePng(*importDialog, QStringLiteral("import_skipped") + suffix());
     buttonNamed(importDialog, QStringLiteral("完成"))->click();
     ASSERT_TRUE(waitUntil([&] { return !dialog<ZipImportDialog>(); }));
 }

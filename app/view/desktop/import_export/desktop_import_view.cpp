@@ -2,6 +2,7 @@
 
 #include "app/route/app_router.h"
 #include "app/service/import/server_import_source.h"
+#include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/import_export/import_box.h"
 #include "app/view/desktop/import_export/import_source_row.h"
@@ -123,8 +124,17 @@ DesktopImportView::DesktopImportView(QWidget *parent)
     ZoltAppBar::Options bar;
     bar.title = texts::kPageTitle;
     bar.backRoute = QStringLiteral("/");
+    // Its title bar keeps no history buttons; search and settings are there as on every desktop page.
     bar.showNavButtons = false;
     bar.path = QStringLiteral("/desktop/import");
+    const auto &barTokens = DesktopLayoutTokens::current();
+    auto *search = new DesktopIconButton(QStringLiteral("search"), 18, barTokens.titlebarIconButtonStyle(),
+                                         QStringLiteral("全局搜索"));
+    connect(search, &QAbstractButton::clicked, this, [this] { NavigationHelper::navigateToSearch(this); });
+    auto *settings = new DesktopIconButton(QStringLiteral("settings"), 18, barTokens.titlebarIconButtonStyle(),
+                                           QStringLiteral("设置"));
+    connect(settings, &QAbstractButton::clicked, this, [this] { NavigationHelper::navigateToSettings(this); });
+    bar.actions = {search, ZoltAppBar::spacer(8), settings};
     DesktopPageWrapper::Options frame;
     frame.appBar = new ZoltAppBar(bar);
     frame.body = scroll;
@@ -265,6 +275,10 @@ QWidget *DesktopImportView::buildIntro()
         {accountKind(), texts::kServerAccounts, QStringLiteral("从云服务同步数据")}};
     for (const auto &[kind, title, text] : items) {
         auto *card = new ImportBox(tinted(kind.colour, 0.06));
+        // The cards only inform; assistive tools read them by their title and text.
+        card->setObjectName(QStringLiteral("introCard"));
+        card->setAccessibleName(title);
+        card->setAccessibleDescription(text);
         auto *inner = new QVBoxLayout(card);
         inner->setContentsMargins(Space::xl, Space::xl, Space::xl, Space::xl);
         inner->setSpacing(Space::md);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace tavrio {
@@ -125,6 +126,20 @@ QWidget *zipPanel(const QString &glyph, const QString &title, const QStringList 
     row->addLayout(column, 1);
     box->setAccessibleName(title.isEmpty() ? lines.join(u' ') : title);
     return box;
+}
+
+QWidget *zipSkippedPanel(const QString &title, const QStringList &lines)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("zipSkipped"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMaximumHeight(200);
+    scroll->setAccessibleName(title);
+    scroll->setWidget(
+        zipPanel(QStringLiteral("warning_amber"), title, lines, DesktopLayoutTokens::current().amberColor()));
+    return scroll;
 }
 
 QPushButton *zipButton(const QString &text, bool primary, bool danger)

@@ -69,6 +69,8 @@ private:
 };
 
 // A tinted panel with an optional glyph and title above its lines.
+// The entries a run left out, each with why, in a panel that scrolls when long.
+QWidget *zipSkippedPanel(const QString &title, const QStringList &lines);
 QWidget *zipPanel(const QString &glyph, const QString &title, const QStringList &lines, const QColor &tint);
 // A dialog button named by its text.
 QPushButton *zipButton(const QString &text, bool primary, bool danger = false);

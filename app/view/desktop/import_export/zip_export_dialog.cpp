@@ -184,10 +184,11 @@ void ZipExportDialog::buildResult(QVBoxLayout *column)
         warning->setAlignment(Qt::AlignCenter);
         column->addWidget(warning);
     }
-    if (good && c.result->stats.isNotEmpty()) {
+    // Counted as the user names them: documents, not their repositories, groups and contents.
+    if (good && c.result->items.isNotEmpty()) {
         QStringList lines;
-        const qint64 counts[] = {c.result->stats.noteCount, c.result->stats.taskCount, c.result->stats.docCount,
-                                 c.result->stats.linkCount, c.result->stats.fileCount};
+        const ZipDataStats &items = c.result->items;
+        const qint64 counts[] = {items.noteCount, items.taskCount, items.docCount, items.linkCount, items.fileCount};
         for (int i = 0; i < 5; ++i)
             if (counts[i] > 0)
                 lines << QString::fromUtf8(zipExportTypes()[size_t(i)].label) + QStringLiteral("  ")
@@ -196,6 +197,13 @@ void ZipExportDialog::buildResult(QVBoxLayout *column)
         panel->setMinimumWidth(320);
         panel->setMaximumWidth(520);
         column->addWidget(panel, 0, Qt::AlignHCenter);
+    }
+    if (good && !c.result->skipped.isEmpty()) {
+        auto *skipped = zipSkippedPanel(QStringLiteral("已跳过 %1 项").arg(c.result->skipped.size()),
+                                        c.result->skipped);
+        skipped->setMinimumWidth(320);
+        skipped->setMaximumWidth(520);
+        column->addWidget(skipped, 0, Qt::AlignHCenter);
     }
     column->addStretch(1);
 }

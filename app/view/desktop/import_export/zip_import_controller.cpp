@@ -23,16 +23,14 @@ QString zipCountsSummary(const ZipDataStats &stats, const QString &none)
     return out.isEmpty() ? none : out.join(QStringLiteral(" · "));
 }
 
-ZipImportController::ZipImportController(QObject *parent)
-    : QObject(parent)
-{}
+ZipImportController::ZipImportController(QObject *parent) : QObject(parent) {}
 
 QCoro::Task<void> ZipImportController::selectZipFile(QWidget *parent)
 {
     QPointer<ZipImportController> self(this);
     try {
-        const auto path = co_await FileDialogService::openFile(parent, QStringLiteral("选择ZIP文件"),
-                                                               FileFilter{QStringLiteral("ZIP"), {QStringLiteral("zip")}});
+        const auto path = co_await FileDialogService::openFile(
+            parent, QStringLiteral("选择ZIP文件"), FileFilter{QStringLiteral("ZIP"), {QStringLiteral("zip")}});
         if (!self || !path || path->isEmpty())
             co_return;
         filePath = *path;
@@ -90,7 +88,10 @@ QCoro::Task<void> ZipImportController::startImport()
         co_return;
     result = outcome;
     step = ImportStep::complete;
-    message = outcome.isSuccess ? QStringLiteral("导入成功！") : outcome.errorMessage.value_or(QStringLiteral("导入失败"));
+    if (!outcome.isSuccess)
+        message = outcome.errorMessage.value_or(QStringLiteral("导入失败"));
+    else
+        message = outcome.skipped.isEmpty() ? kDone : doneWithSkips(outcome.skipped.size());
     importing = false;
     Q_EMIT changed();
 }
@@ -123,7 +124,22 @@ QString ZipImportController::getDataStatsSummary() const
 
 QString ZipImportController::getImportResultSummary() const
 {
-    return result ? zipCountsSummary(result->stats, QStringLiteral("未导入任何数据")) : QString();
+    // What was written, counted as the user names it: documents, not their groups and contents.
+    return result ? zipCountsSummary(result->items, QStringLiteral("未导入任何数据")) : QString();
+}
+
+QStringList ZipImportController::getSkippedLines() const
+{
+    QStringList lines;
+    if (result)
+        for (const ZipImportSkip &skip : result->skipped)
+            lines << skip.item + QStringLiteral("：") + skip.reason;
+    return lines;
+}
+
+QString ZipImportController::doneWithSkips(qsizetype skipped)
+{
+    return QStringLiteral("导入完成，跳过 %1 项").arg(skipped);
 }
 
 } // namespace tavrio

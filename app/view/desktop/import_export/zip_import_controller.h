@@ -41,6 +41,12 @@ public:
     void cancelImport();
     QString getDataStatsSummary() const;
     QString getImportResultSummary() const;
+    // "条目：原因" for each entry or record the import left out.
+    QStringList getSkippedLines() const;
+
+    static inline const QString kDone = QStringLiteral("导入成功！");
+    // "导入完成，跳过 2 项": the run went through, not all of it was written.
+    static QString doneWithSkips(qsizetype skipped);
 
 Q_SIGNALS:
     void changed();

@@ -162,8 +162,11 @@ void ZipImportDialog::buildComplete(QVBoxLayout *column)
     const QColor state = good ? tokens.primaryStrongColor() : tokens.errorColor();
     column->addSpacing(24);
     addZipOutcome(column, good, state, true, c.message, QFont::DemiBold);
-    if (good && c.result->stats.isNotEmpty())
+    if (good && (c.result->items.isNotEmpty() || !c.result->skipped.isEmpty()))
         column->addWidget(zipPanel(QString(), QStringLiteral("导入统计"), {c.getImportResultSummary()}, state));
+    if (good && !c.result->skipped.isEmpty())
+        column->addWidget(
+            zipSkippedPanel(QStringLiteral("已跳过 %1 项").arg(c.result->skipped.size()), c.getSkippedLines()), 1);
     column->addStretch(1);
 }
 

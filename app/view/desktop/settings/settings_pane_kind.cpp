@@ -16,10 +16,8 @@
 #include "app/view/desktop/settings/lan/lan_settings_view.h"
 #include "app/view/desktop/settings/logs/logs_controller.h"
 #include "app/view/desktop/settings/logs/logs_view.h"
-#include "app/view/desktop/settings/placeholder/settings_placeholder_view.h"
 #include "app/view/desktop/settings/privacy/privacy_settings_controller.h"
 #include "app/view/desktop/settings/privacy/privacy_settings_view.h"
-#include "app/view/desktop/settings/settings_categories.h"
 #include "app/view/desktop/settings/space/pane/space_settings_controller.h"
 #include "app/view/desktop/settings/space/pane/space_settings_view.h"
 #include "app/view/desktop/settings/sync/sync_settings_controller.h"
@@ -43,19 +41,6 @@ SettingsPaneKind paneOf(bool fillsArea = false)
     return kind;
 }
 
-SettingsPaneKind placeholder(bool fillsArea)
-{
-    SettingsPaneKind kind;
-    kind.makeController = [](QObject *owner, const QString &category) -> SettingsPaneController * {
-        return new SettingsPlaceholderController(owner, category);
-    };
-    kind.makeView = [](SettingsPaneController *controller, QWidget *parent) -> SettingsPaneView * {
-        return new SettingsPlaceholderView(static_cast<SettingsPlaceholderController *>(controller), parent);
-    };
-    kind.fillsArea = fillsArea;
-    return kind;
-}
-
 } // namespace
 
 SettingsPaneKind settingsPaneKind(const QString &category)
@@ -70,13 +55,10 @@ SettingsPaneKind settingsPaneKind(const QString &category)
         return paneOf<PrivacySettingsController, PrivacySettingsView>();
     if (category == QStringLiteral("关于"))
         return paneOf<AboutSettingsController, AboutSettingsView>();
-    if (category == QStringLiteral("AI")) {
-        SettingsPaneKind kind = paneOf<AISettingsController, AISettingsView>(true);
-        kind.create = [](SettingsPaneController *pane, QWidget *context) -> QCoro::Task<void> {
-            co_await static_cast<AISettingsController *>(pane)->showCreateAIConfigDialog(context);
-        };
-        return kind;
-    }
+    // The AI pane carries its own "新建配置" on both of its states: a floating button beside it
+    // would be a second control for the same dialog.
+    if (category == QStringLiteral("AI"))
+        return paneOf<AISettingsController, AISettingsView>(true);
     if (category == QStringLiteral("空间")) {
         SettingsPaneKind kind = paneOf<SpaceSettingsController, SpaceSettingsView>();
         kind.create = [](SettingsPaneController *pane, QWidget *context) -> QCoro::Task<void> {
@@ -93,8 +75,6 @@ SettingsPaneKind settingsPaneKind(const QString &category)
         return paneOf<DeviceListController, DeviceListView>(true);
     if (category == QStringLiteral("局域网"))
         return paneOf<LanSettingsController, LanSettingsView>(true);
-    if (settings_categories::all().contains(category))
-        return placeholder(false);
     return {};
 }
 

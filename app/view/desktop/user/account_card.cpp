@@ -2,17 +2,56 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/user/desktop_user_colors.h"
+#include "ui_kit/utils/accessible_item.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace tavrio {
 
-AccountCard::AccountCard(QWidget *parent)
-    : QWidget(parent), _column(new QVBoxLayout(this)), _fill(DesktopUserColors::surfaceMix(DesktopLayoutTokens::current()))
+namespace {
+
+// A card with an action is a button to assistive tools, pressed like a tap; the
+// interface may be made before the action is given, so the role is asked live.
+class AccessibleAccountCard final : public ui_kit::AccessiblePressable
 {
+public:
+    explicit AccessibleAccountCard(AccountCard *card)
+        : AccessiblePressable(
+            card, QAccessible::Button, [card] { card->tap(); }, [card] { return card->isTappable(); })
+        , _card(card)
+    {
+    }
+    QAccessible::Role role() const override
+    {
+        return _card && _card->isTappable() ? QAccessible::Button : QAccessible::Grouping;
+    }
+
+private:
+    QPointer<AccountCard> _card;
+};
+
+QAccessibleInterface *accountCardFactory(const QString &, QObject *object)
+{
+    if (auto *card = qobject_cast<AccountCard *>(object))
+        return new AccessibleAccountCard(card);
+    return nullptr;
+}
+
+} // namespace
+
+AccountCard::AccountCard(QWidget *parent)
+    : QWidget(parent), _column(new QVBoxLayout(this)),
+      _fill(DesktopUserColors::surfaceMix(DesktopLayoutTokens::current()))
+{
+    static const bool accessible = [] {
+        QAccessible::installFactory(accountCardFactory);
+        return true;
+    }();
+    (void)accessible;
     _column->setContentsMargins(16, 14, 16, 14);
     _column->setSpacing(10);
 }
@@ -22,6 +61,14 @@ void AccountCard::setOnTap(std::function<void()> onTap)
     _onTap = std::move(onTap);
     setFocusPolicy(_onTap ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void AccountCard::tap()
+{
+    if (!_onTap)
+        return;
+    auto onTap = _onTap;
+    onTap();
 }
 
 void AccountCard::paintEvent(QPaintEvent *)
@@ -45,8 +92,7 @@ void AccountCard::paintEvent(QPaintEvent *)
 void AccountCard::mouseReleaseEvent(QMouseEvent *event)
 {
     if (_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        auto onTap = _onTap;
-        onTap();
+        tap();
         return;
     }
     QWidget::mouseReleaseEvent(event);
@@ -55,8 +101,7 @@ void AccountCard::mouseReleaseEvent(QMouseEvent *event)
 void AccountCard::keyPressEvent(QKeyEvent *event)
 {
     if (_onTap && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        auto onTap = _onTap;
-        onTap();
+        tap();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -22,6 +22,9 @@ public:
     // A row inside a list draws no outline of its own.
     void setOutlined(bool outlined) { _outlined = outlined; update(); }
     void setOnTap(std::function<void()> onTap);
+    bool isTappable() const { return bool(_onTap); }
+    // Runs the action, as a click, the keyboard or an assistive tool's press does.
+    void tap();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

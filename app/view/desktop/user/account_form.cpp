@@ -1,16 +1,21 @@
 #include "app/view/desktop/user/account_form.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/user/account_dialog.h"
+#include "app/view/mobile/privacy/privacy_policy_sections.h"
+#include "app/view/mobile/terms/user_agreement_sections.h"
 #include "app/widgets/desktop/desktop_auth_field_label.h"
 #include "app/widgets/desktop/desktop_auth_header.h"
 #include "app/widgets/desktop/desktop_auth_link_button.h"
 #include "app/widgets/desktop/desktop_auth_page_frame.h"
 #include "app/widgets/desktop/desktop_auth_primary_button.h"
 #include "app/widgets/desktop/desktop_panel.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/layout/tavrio_logo.h"
 #include "app/widgets/nav/zolt_app_bar.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +24,45 @@
 #include <QVBoxLayout>
 
 namespace tavrio {
+
+namespace {
+
+QCoro::Task<void> showLegalDocument(QWidget *context, QString title, QList<MobileLegalDocument::Section> sections)
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *updated = new QLabel(MobileLegalDocument::kLastUpdated);
+    QPalette muted = updated->palette();
+    muted.setColor(QPalette::WindowText, tokens.mutedColor());
+    updated->setPalette(muted);
+    column->addWidget(updated);
+    for (const auto &section : sections) {
+        auto *heading = new QLabel(section.heading);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        heading->setWordWrap(true);
+        column->addWidget(heading);
+        auto *text = new QLabel(section.body);
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        column->addWidget(text);
+    }
+    DesktopDialogFrameOptions options;
+    options.title = title;
+    options.icon = QStringLiteral("description");
+    options.width = 640;
+    options.maxContentHeight = 520;
+    options.scrollable = true;
+    auto *frame = new DesktopDialogFrame(body, options);
+    frame->setObjectName(QStringLiteral("legalDocumentDialog"));
+    co_await runAccountDialog(context, frame);
+}
+
+} // namespace
 
 AccountForm::AccountForm(QWidget *parent)
     : QWidget(parent), _style(DesktopAuthStyle::fromTokens(DesktopLayoutTokens::current()))
@@ -63,8 +107,12 @@ QLineEdit *AccountForm::addField(const QString &label, const QString &hint, cons
     field->setMinimumHeight(40);
     if (obscured)
         field->setEchoMode(QLineEdit::Password);
-    if (!icon.isEmpty())
-        field->addAction(glyphIcon(icon, DesktopLayoutTokens::current().mutedColor()), QLineEdit::LeadingPosition);
+    if (!icon.isEmpty()) {
+        // The field draws its icon as a small tool button; it is named after the field for assistive tools.
+        QAction *mark = field->addAction(glyphIcon(icon, DesktopLayoutTokens::current().mutedColor()),
+                                         QLineEdit::LeadingPosition);
+        mark->setText(label);
+    }
     caption->setBuddy(field);
     _column->addWidget(caption);
     _column->addWidget(field);
@@ -93,17 +141,18 @@ QCheckBox *AccountForm::addAgreement()
     auto *box = new QCheckBox(QStringLiteral("我已阅读并同意"), row);
     box->setAccessibleName(QStringLiteral("我已阅读并同意《隐私条款》和《用户协议》"));
     line->addWidget(box);
-    const QColor link = DesktopLayoutTokens::current().primaryColor();
-    for (const auto &[text, linked] : {std::pair{QStringLiteral("《隐私条款》"), true}, {QStringLiteral("和"), false},
-                                       {QStringLiteral("《用户协议》"), true}}) {
-        auto *word = new QLabel(text, row);
-        if (linked) {
-            QPalette palette = word->palette();
-            palette.setColor(QPalette::WindowText, link);
-            word->setPalette(palette);
-        }
-        line->addWidget(word);
-    }
+    // The two titles are buttons: reachable by the keyboard, named by their text, opening the document.
+    auto *privacy = new DesktopAuthLinkButton(QStringLiteral("《隐私条款》"), _style, row);
+    privacy->setObjectName(QStringLiteral("privacyLink"));
+    connect(privacy, &QAbstractButton::clicked, this,
+            [this] { showLegalDocument(this, QStringLiteral("隐私政策"), privacyPolicySections()); });
+    auto *terms = new DesktopAuthLinkButton(QStringLiteral("《用户协议》"), _style, row);
+    terms->setObjectName(QStringLiteral("termsLink"));
+    connect(terms, &QAbstractButton::clicked, this,
+            [this] { showLegalDocument(this, QStringLiteral("用户协议"), userAgreementSections()); });
+    line->addWidget(privacy);
+    line->addWidget(new QLabel(QStringLiteral("和"), row));
+    line->addWidget(terms);
     line->addStretch(1);
     addInfoBox(row, QString(), false);
     return box;

@@ -4,6 +4,8 @@
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
+#include "app/service/theme/theme_service_impl.h"
 #include "app/service/user/account_flows.h"
 #include "app/service/user/avatar_address.h"
 #include "app/utils/space_util.h"
@@ -36,6 +38,15 @@ QString allTotal(const cloud_client::ZoltResponse &response)
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
     return QStringLiteral("0");
+}
+
+// The number of entries of a list answer's "data" list.
+QString listSize(const cloud_client::ZoltResponse &response)
+{
+    if (!response.data || !response.data->is_object() || !response.data->contains("data"))
+        return QStringLiteral("0");
+    const auto &list = (*response.data)["data"];
+    return QString::number(list.is_array() ? qint64(list.size()) : 0);
 }
 
 } // namespace
@@ -114,10 +125,12 @@ QCoro::Task<void> MobileUserController::fetchStats()
         if (!self)
             co_return;
         noteCount = allTotal(notes);
-        const auto docs = co_await DocServiceImpl::getInstance(spaceId).queryCount();
+        // The figure is labelled 仓库: the repositories the document tab lists, not their contents.
+        const auto repos = co_await DocServiceImpl::getInstance(spaceId).queryDocRepositoryList(std::nullopt,
+                                                                                                kRepositoryLimit);
         if (!self)
             co_return;
-        docCount = allTotal(docs);
+        docCount = listSize(repos);
         const auto sessions = co_await ChatService::instance().getSessions();
         if (!self)
             co_return;
@@ -174,6 +187,12 @@ void MobileUserController::onInit(QWidget *, ui_kit::MvcViewBase *)
     // Counted runs: the services they read are not reset under them.
     listen(&users(), &cloud_client::UserServiceImpl::changed,
            [this] { content::startDetached(refresh(), QStringLiteral("[MobileUserController] refresh: ")); });
+    // The figures follow the data as it changes, the theme row the theme.
+    listen(&DataChangeHub::instance(), &DataChangeHub::dataChanged, [this](const DataKindChange &change) {
+        if (change.kind == ZoltbakDataType::note || change.kind == ZoltbakDataType::docRepository)
+            content::startDetached(fetchStats(), QStringLiteral("[MobileUserController] figures: "));
+    });
+    listen(&ThemeServiceImpl::instance(), &ThemeServiceImpl::changed, [this] { updateView(); });
     content::startDetached(refresh(), QStringLiteral("[MobileUserController] refresh: "));
 }
 

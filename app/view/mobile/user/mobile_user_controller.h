@@ -21,6 +21,8 @@ class MobileUserController final : public ui_kit::MvcContextController, public u
 
 public:
     static inline const QString kLoginPath = QStringLiteral("/mobile/login");
+    // Enough for any space's repositories: the figure counts them all.
+    static constexpr int kRepositoryLimit = 1000000;
 
     using MvcContextController::MvcContextController;
 

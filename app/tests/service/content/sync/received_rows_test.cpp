@@ -22,10 +22,14 @@ QString newUuid()
 
 base::Json noteRow(const QString &uuid, const QString &title, qint64 updateMs)
 {
-    return base::Json{{"uuid", base::toStd(uuid)},         {"title", base::toStd(title)},
-                      {"noteType", "richtext"},           {"noteContent", "[]"},
-                      {"createTime", 1700000000000},      {"updateTime", updateMs},
-                      {"top", false},                     {"favorite", false},
+    return base::Json{{"uuid", base::toStd(uuid)},
+                      {"title", base::toStd(title)},
+                      {"noteType", "richtext"},
+                      {"noteContent", "[]"},
+                      {"createTime", 1700000000000},
+                      {"updateTime", updateMs},
+                      {"top", false},
+                      {"favorite", false},
                       {"deleted", 0}};
 }
 
@@ -55,7 +59,8 @@ protected:
     }
     QString title(const QString &uuid)
     {
-        const auto rows = wait(local_store::queryRows(databasePath(), "SELECT title FROM zolt_note WHERE uuid = ?", {uuid}));
+        const auto rows = wait(
+            local_store::queryRows(databasePath(), "SELECT title FROM zolt_note WHERE uuid = ?", {uuid}));
         return rows.isEmpty() ? QString() : std::get<QString>(rows[0].entries().first().second);
     }
     int historyLength(const QString &uuid)
@@ -87,14 +92,21 @@ TEST_F(ReceivedRowsTest, AnUnreadableRowIsSkippedAndTheRestOfItsBlockApplies)
         lines << lineOf("note", base::fromStd(noteRow(before, "前", 1700000001000).dump()));
         lines << lineOf("note", bad);
         lines << lineOf("note", base::fromStd(noteRow(after, "后", 1700000001000).dump()));
+        testing::internal::CaptureStdout();
         wait(receiver.onReceive(lines));
         // Not thrown: the engine records the block as consumed.
         EXPECT_NO_THROW(wait(receiver.onReceiveEnd()));
+        const QString logged = QString::fromStdString(testing::internal::GetCapturedStdout());
         EXPECT_EQ(title(before), "前") << console.join(u'\n').toStdString();
         EXPECT_EQ(title(after), "后");
-        EXPECT_TRUE(std::any_of(console.begin(), console.end(),
-                                [](const QString &l) { return l.startsWith("跳过无法读取的数据行(note): "); }))
-            << console.join(u'\n').toStdString();
+        // One error line in the log for the skipped row, naming its kind, its uuid and why.
+        EXPECT_EQ(logged.count(QStringLiteral("跳过无法读取的数据行(note): uuid=")), 1) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QStringLiteral("[ERROR]"))) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QStringLiteral(", 原因: "))) << logged.toStdString();
+        const base::Json badRow = base::parseJson(bad);
+        if (badRow.is_object() && badRow["uuid"].is_string())
+            EXPECT_TRUE(logged.contains(QString::fromStdString(badRow["uuid"].get<std::string>())))
+                << logged.toStdString();
     }
 }
 
@@ -169,7 +181,8 @@ TEST_F(ReceivedRowsTest, AReceivedRowReplacingALocalEditKeepsTheLocalVersionOnce
     }
     EXPECT_EQ(toasts.value(0), "笔记「本机 5」在其他设备上也被修改，本机的版本已保存到它的历史记录");
     const auto versions = wait(local_store::queryRows(
-        databasePath(), "SELECT title FROM zolt_note_record WHERE noteId = ? AND createBy = 'sync-conflict' ORDER BY updateTime",
+        databasePath(),
+        "SELECT title FROM zolt_note_record WHERE noteId = ? AND createBy = 'sync-conflict' ORDER BY updateTime",
         {id}));
     ASSERT_EQ(versions.size(), 2);
     EXPECT_EQ(std::get<QString>(versions[0].entries().first().second), "本机 1");
@@ -187,12 +200,13 @@ TEST_F(ReceivedRowsTest, AnEditNotYetHandedOverIsNotOverwrittenByAnOlderReceived
     auto editHere = [&](const char *text, qint64 ms) {
         const auto stored = wait(notes.queryNoteByUuid(id));
         ASSERT_TRUE(stored);
-        const auto rows = wait(local_store::queryRows(databasePath(), "SELECT updateTime FROM zolt_note WHERE uuid = ?", {id}));
+        const auto rows = wait(
+            local_store::queryRows(databasePath(), "SELECT updateTime FROM zolt_note WHERE uuid = ?", {id}));
         ASSERT_EQ(rows.size(), 1);
         // The same form of time as the table holds.
         const base::SqlValue time = std::holds_alternative<qint64>(rows[0].entries().first().second)
-                                               ? base::SqlValue(ms)
-                                               : base::SqlValue(base::DateTime::fromMs(ms).toIso8601());
+                                        ? base::SqlValue(ms)
+                                        : base::SqlValue(base::DateTime::fromMs(ms).toIso8601());
         wait(local_store::executeSql(databasePath(), "UPDATE zolt_note SET title = ?, updateTime = ? WHERE uuid = ?",
                                      {QString::fromUtf8(text), time, id}));
     };

@@ -131,7 +131,10 @@ TEST(AccountJourney, SignUpVerifySignInSeeTheAvatarAndSignOutFromThePopup)
     NavigationHelper::navigateToLogin(f.page());
     ASSERT_TRUE(f.waitFor([&] { return f.pageAs<LoginPage>(); }));
     auto *login = f.pageAs<LoginPage>();
-    auto *signUpLink = login->findChild<DesktopAuthLinkButton *>();
+    DesktopAuthLinkButton *signUpLink = nullptr;
+    for (auto *link : login->findChildren<DesktopAuthLinkButton *>())
+        if (link->text() == QStringLiteral("立即注册"))
+            signUpLink = link;
     ASSERT_TRUE(signUpLink);
     EXPECT_EQ(signUpLink->accessibleName(), QStringLiteral("立即注册"));
     QTest::mouseClick(signUpLink, Qt::LeftButton);

@@ -9,6 +9,8 @@
 #include "app/view/desktop/user/change_password_dialog.h"
 #include "app/view/desktop/user/change_password_page.h"
 #include "app/view/desktop/user/login_dialog.h"
+#include "app/view/desktop/user/login_page.h"
+#include "app/service/nav/navigation_helper.h"
 #include "app/view/desktop/user/modify_user_info_page.h"
 #include "app/view/desktop/user/user_info_content.h"
 #include "app/view/desktop/user/user_info_controller.h"
@@ -33,6 +35,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QAccessible>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace tavrio::test {
@@ -318,6 +322,63 @@ TEST(UserPopupTest, TheSwitchFollowsTheThemeAndSignedOutHasNoLogout)
     QTest::mouseClick(toggle, Qt::LeftButton);
     ASSERT_TRUE(f.waitFor([&] { return ThemeServiceImpl::instance().brightness() == QStringLiteral("light"); }));
     ui_kit::hideDropMenu(popup);
+}
+
+// Assistive tools meet the popup's rows and the login form's links and icons
+// as named controls: buttons that take the keyboard and can be pressed.
+TEST(AccountAccessibility, PopupRowsLinksAndFieldIconsAreNamedButtons)
+{
+    AccountPagesFixture f(false);
+    UserPopupView::show(f.page()->findChild<ZoltAppBar *>()->avatarButton());
+    QWidget *popup = nullptr;
+    ASSERT_TRUE(f.waitFor([&] { return (popup = shownPopup()) && visibleChild(popup, "accountCard"); }));
+    for (const QString &row : {QStringLiteral("accountCard"), UserPopupView::kUserInfo, UserPopupView::kSpaces}) {
+        SCOPED_TRACE(row.toStdString());
+        QWidget *widget = visibleChild(popup, row);
+        ASSERT_TRUE(widget);
+        EXPECT_NE(widget->focusPolicy() & Qt::TabFocus, 0);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->role(), QAccessible::Button);
+        EXPECT_FALSE(face->text(QAccessible::Name).trimmed().isEmpty());
+        ASSERT_TRUE(face->actionInterface());
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    // Pressing the account row as a screen reader would opens what a click opens.
+    QAccessible::queryAccessibleInterface(visibleChild(popup, UserPopupView::kUserInfo))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    auto *info = f.waitForDialog<UserInfoDialog>();
+    ASSERT_TRUE(info);
+    Q_EMIT info->closeRequested();
+
+    NavigationHelper::navigateToLogin(f.page());
+    ASSERT_TRUE(f.waitFor([&] { return f.pageAs<LoginPage>(); }));
+    auto *login = f.pageAs<LoginPage>();
+    for (const char *name : {"privacyLink", "termsLink"}) {
+        SCOPED_TRACE(name);
+        auto *link = login->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(link);
+        EXPECT_NE(link->focusPolicy() & Qt::TabFocus, 0);
+        EXPECT_TRUE(link->accessibleName().startsWith(u'《')) << link->accessibleName().toStdString();
+    }
+    // The fields' leading icons are tool buttons: each carries its field's name.
+    int icons = 0;
+    for (auto *button : login->findChildren<QToolButton *>()) {
+        if (!button->isVisible() || !qobject_cast<QLineEdit *>(button->parentWidget()))
+            continue;
+        ++icons;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
+    }
+    EXPECT_EQ(icons, 2);
+    QTest::mouseClick(login->findChild<QAbstractButton *>(QStringLiteral("privacyLink")), Qt::LeftButton);
+    ASSERT_TRUE(f.waitFor([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->findChild<QWidget *>(QStringLiteral("legalDocumentDialog")))
+                return true;
+        return false;
+    }));
 }
 
 } // namespace

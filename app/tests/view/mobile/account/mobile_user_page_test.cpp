@@ -3,10 +3,12 @@
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/theme/theme_service_impl.h"
 #include "app/service/user/account_texts.h"
 #include "app/tests/view/mobile/account/mobile_account_fixture.h"
 #include "app/view/mobile/main/mobile_main_page.h"
 #include "app/view/mobile/main/mobile_tabs.h"
+#include "app/view/mobile/theme/mobile_theme_summary.h"
 #include "app/view/mobile/user/edit_profile/mobile_edit_profile_page.h"
 #include "app/view/mobile/user/kit/mobile_account_field.h"
 #include "app/view/mobile/user/kit/mobile_busy_button.h"
@@ -79,11 +81,9 @@ void seedSpace(MobileAccountFixture &f)
         note.noteContent = QStringLiteral("[]");
         ASSERT_TRUE(base::test::wait(notes.createNote(note)));
     }
-    cloud_client::DuvuZirNodeContent content;
-    content.docNodeId = QStringLiteral("node-1");
-    content.docNodeType = QStringLiteral("richtext");
-    content.docNodeContent = QStringLiteral("[]");
-    base::test::wait(DocServiceImpl::getInstance(QStringLiteral("sp")).updateDocNodeContent(content));
+    cloud_client::DuvuZirRepository repo;
+    repo.title = QStringLiteral("仓库一");
+    base::test::wait(DocServiceImpl::getInstance(QStringLiteral("sp")).createDocRepository(repo));
     base::test::wait(ChatService::instance().createSession());
 }
 
@@ -146,6 +146,40 @@ TEST(MobileUserPage, SignedInShowsTheProfileTheFiguresAndLogsOut)
     EXPECT_EQ(f.storedLogin(), QString()) << "logout writes the empty text";
     const auto session = cloud_client::UserServiceImpl::instance().getCurrentSessionManager();
     EXPECT_TRUE(!session || !session->signedInUser());
+}
+
+// A note and a repository made while the page is up show in its figures at
+// once, and the theme row follows a switch of the theme.
+TEST(MobileUserPage, FiguresAndThemeRowFollowChangesWithoutAReopen)
+{
+    MobileAccountFixture f(false);
+    seedSpace(f);
+    f.open(QStringLiteral("/mobile/user/info"));
+    auto *me = f.waitForPage<MobileUserPage>();
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(f.waitFor([&] {
+        return me->figures().mid(0, 2) == QStringList{"2", "1"};
+    })) << me->figures().join(',').toStdString();
+    cloud_client::ZoltNote note;
+    note.title = QStringLiteral("三");
+    note.noteContent = QStringLiteral("[]");
+    ASSERT_TRUE(base::test::wait(NoteServiceImpl::getInstance(QStringLiteral("sp")).createNote(note)));
+    cloud_client::DuvuZirRepository repo;
+    repo.title = QStringLiteral("仓库二");
+    base::test::wait(DocServiceImpl::getInstance(QStringLiteral("sp")).createDocRepository(repo));
+    EXPECT_TRUE(f.waitFor([&] {
+        return me->figures().mid(0, 2) == QStringList{"3", "2"};
+    })) << me->figures().join(',').toStdString();
+
+    const QString before = mobileThemeSummary();
+    base::test::wait(ThemeServiceImpl::instance().setBrightness(
+        ThemeServiceImpl::instance().brightness() == QStringLiteral("dark") ? QStringLiteral("light")
+                                                                            : QStringLiteral("dark")));
+    ASSERT_NE(mobileThemeSummary(), before);
+    EXPECT_TRUE(f.waitFor([&] {
+        MobileUserActionItem *row = me->entry(QStringLiteral("配色主题"));
+        return row && row->subtitleText() && row->subtitleText()->text() == mobileThemeSummary();
+    }));
 }
 
 TEST(MobileUserPage, IsTheMainScreensFourthTabAndReadsTheAccountOnEveryVisit)

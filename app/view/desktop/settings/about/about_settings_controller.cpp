@@ -6,6 +6,7 @@
 #include "ui_kit/utils/link_opener.h"
 
 #include <QDebug>
+#include <QDesktopServices>
 #include <QPointer>
 
 namespace tavrio {
@@ -56,8 +57,13 @@ QCoro::Task<void> AboutSettingsController::checkUpdate()
 
 void AboutSettingsController::openOfficialWebsite()
 {
-    if (!ui_kit::LinkOpener{}.open(kWebsite, context()))
-        qDebug().noquote() << QStringLiteral("无法打开官网: ") + kWebsite;
+    bool launched = false;
+    ui_kit::LinkOpener opener;
+    opener.launch = [&launched](const QUrl &url) { launched = QDesktopServices::openUrl(url); };
+    if (opener.open(kWebsite, context()) && launched)
+        return;
+    qDebug().noquote() << QStringLiteral("无法打开官网: ") + kWebsite;
+    Toast::show(context(), kNoBrowser);
 }
 
 } // namespace tavrio

@@ -18,6 +18,7 @@ public:
     static inline const QString kUpToDate = QStringLiteral("已是最新版本");
     static inline const QString kCheckFailed = QStringLiteral("检查更新失败: ");
     static inline const QString kWebsite = QStringLiteral("https://tavrio.app");
+    static inline const QString kNoBrowser = QStringLiteral("无法打开浏览器，请手动访问 ") + kWebsite;
 
     using SettingsPaneController::SettingsPaneController;
 
@@ -28,6 +29,7 @@ public:
     void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
     void onReplace(QWidget *context, ui_kit::MvcController *old) override;
     QCoro::Task<void> checkUpdate();
+    // Says so in a toast when no browser takes the address.
     void openOfficialWebsite();
 
 private:

@@ -100,7 +100,7 @@ void AppearanceSettingsView::build()
         new SettingsItem(
             {QStringLiteral("dark_mode"), Texts::darkMode, QStringLiteral("切换为更适合低光环境的深色主题。"), _dark}),
         new SettingsItem({QStringLiteral("palette"), Texts::preset,
-                          QStringLiteral("选择桌面端完整 palette，可与深浅模式独立组合。"), _cardBox, std::nullopt,
+                          QStringLiteral("选择桌面端完整配色方案，可与深浅模式独立组合。"), _cardBox, std::nullopt,
                           280}),
         new SettingsItem({QStringLiteral("format_size"), Texts::fontSize,
                           QStringLiteral("调整界面文字尺寸，让列表、标题和正文更适合你的阅读距离。"), _font,

@@ -9,6 +9,7 @@
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/file/file_opener.h"
+#include "base/background.h"
 #include "base/clock.h"
 #include "base/error.h"
 
@@ -123,9 +124,15 @@ void FileManagementController::onDispose()
 QCoro::Task<void> FileManagementController::loadFromCache()
 {
     QPointer<FileManagementController> self(this);
+    const QString space = currentSpace();
     try {
-        auto &helper = FileReferenceScanHelper::getInstance(currentSpace());
-        const auto cached = co_await helper.calculateSpaceUsageFromCache();
+        // The three reads are started at once: each waits on its own store, none on the others.
+        auto cachedRead = FileReferenceScanHelper::getInstance(space).calculateSpaceUsageFromCache();
+        auto referencesRead = FileReferenceScanHelper::getInstance(space).queryDataReferences();
+        auto filesRead = readFileRecords(space);
+        const auto cached = co_await std::move(cachedRead);
+        FileReferenceScanResult scan = co_await std::move(referencesRead);
+        QList<local_store::ZoltFileInfo> files = co_await std::move(filesRead);
         if (!self)
             co_return;
         if (!cached) {
@@ -133,10 +140,11 @@ QCoro::Task<void> FileManagementController::loadFromCache()
             _spaceUsage.reset();
         } else {
             const SpaceUsageInfo usage = usageOf(*cached);
-            FileReferenceScanResult scan = co_await helper.queryDataReferences();
-            if (!self)
-                co_return;
-            FileManagerResult result = co_await convertCacheResult(std::move(scan));
+            // Joining 10,000 records with their references is plain data work: off the UI thread.
+            FileManagerResult result = co_await base::runInBackground(
+                [scan = std::move(scan), files = std::move(files)]() mutable {
+                    return convertCacheResult(std::move(scan), files);
+                });
             if (!self)
                 co_return;
             _spaceUsage = usage;
@@ -152,15 +160,23 @@ QCoro::Task<void> FileManagementController::loadFromCache()
     updateView();
 }
 
-QCoro::Task<FileManagerResult> FileManagementController::convertCacheResult(FileReferenceScanResult scan)
+QCoro::Task<QList<local_store::ZoltFileInfo>> FileManagementController::readFileRecords(QString space)
 {
-    QHash<QString, local_store::ZoltFileInfo> byUuid;
     try {
-        for (const auto &file : co_await ZoltFileServiceImpl::getInstance(currentSpace()).queryAllFiles())
-            byUuid.insert(file.uuid, file);
+        co_return co_await ZoltFileServiceImpl::getInstance(space).queryAllFiles();
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("读取文件记录失败: ") + base::errorMessage(e);
+        co_return QList<local_store::ZoltFileInfo>{};
     }
+}
+
+FileManagerResult FileManagementController::convertCacheResult(FileReferenceScanResult scan,
+                                                               const QList<local_store::ZoltFileInfo> &files)
+{
+    QHash<QString, local_store::ZoltFileInfo> byUuid;
+    byUuid.reserve(files.size());
+    for (const auto &file : files)
+        byUuid.insert(file.uuid, file);
     FileManagerResult result;
     for (const QString &uuid : scan.referenceMap.fileUuids()) {
         const auto it = byUuid.constFind(uuid);
@@ -176,7 +192,7 @@ QCoro::Task<FileManagerResult> FileManagementController::convertCacheResult(File
         result.totalSize += file.fileInfo.size.value_or(0);
     for (const auto &file : result.unreferencedFiles)
         result.totalSize += file.size.value_or(0);
-    co_return result;
+    return result;
 }
 
 void FileManagementController::onScanStatusChanged()

@@ -72,7 +72,10 @@ public:
 
 private:
     QCoro::Task<void> loadFromCache();
-    QCoro::Task<FileManagerResult> convertCacheResult(FileReferenceScanResult scan);
+    static QCoro::Task<QList<local_store::ZoltFileInfo>> readFileRecords(QString space);
+    // The cached scan joined with the file records; touches no object of the UI thread.
+    static FileManagerResult convertCacheResult(FileReferenceScanResult scan,
+                                                const QList<local_store::ZoltFileInfo> &files);
     void onScanStatusChanged();
     QCoro::Task<void> scanFiles();
 

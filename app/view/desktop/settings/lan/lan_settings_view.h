@@ -24,11 +24,11 @@ public:
     {
         static inline const QString joinTab = QStringLiteral("加入局域网");
         static inline const QString hostTab = QStringLiteral("创建局域网");
-        static inline const QString joinHint = QStringLiteral("输入 Host IP 加入已有局域网");
+        static inline const QString joinHint = QStringLiteral("输入主机 IP 加入已有局域网");
         static inline const QString hostHint = QStringLiteral("本机作为 Host，其他设备可连接");
-        static inline const QString hostIp = QStringLiteral("Host IP");
+        static inline const QString hostIp = QStringLiteral("主机 IP");
         static inline const QString port = QStringLiteral("端口");
-        static inline const QString topic = QStringLiteral("Topic（分组标识）");
+        static inline const QString topic = QStringLiteral("分组标识");
         static inline const QString pairing = QStringLiteral("配对码");
         static inline const QString join = QStringLiteral("加入");
         static inline const QString storage = QStringLiteral("文件存储目录");

@@ -199,7 +199,7 @@ void LogsView::rebuildBody()
                 connect(action, &QPushButton::clicked, this, [this] { controller()->clearFilters(); });
             }
             _empty = new SettingsEmptyState(QStringLiteral("receipt_long"), filtered ? Texts::noMatch : Texts::empty,
-                                            {}, action);
+                                            filtered ? QString() : Texts::emptyHint, action);
             _body->addWidget(_empty);
         }
     } else {

@@ -34,6 +34,9 @@ public:
         static inline const QString clearFilter = QStringLiteral("清除筛选");
         static inline const QString loading = QStringLiteral("加载中...");
         static inline const QString empty = QStringLiteral("暂无日志记录");
+        // The pane reads the space's log table, not the app's log file: said where it would look wrong.
+        static inline const QString emptyHint = QStringLiteral(
+            "这里列出本空间记录的同步、备份与 AI 日志；应用运行日志保存在日志文件夹中。");
         static inline const QString noMatch = QStringLiteral("没有匹配的日志");
         static inline const QString clearConditions = QStringLiteral("清除筛选条件");
         static inline const QString loadMore = QStringLiteral("加载更多");

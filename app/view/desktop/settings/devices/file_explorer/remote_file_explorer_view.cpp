@@ -9,6 +9,7 @@
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/desktop/desktop_kit_style.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/file/file_dialog_service.h"
@@ -16,7 +17,9 @@
 
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -28,6 +31,23 @@
 namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
+
+namespace {
+
+// Keeps Escape from closing a dialog that waits for the device.
+class EscapeSwallower final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+    }
+};
+
+} // namespace
 
 RemoteFileExplorerView::RemoteFileExplorerView(RemoteFileExplorerController *controller, QWidget *parent)
     : MvcView(controller, {}, parent)
@@ -167,6 +187,18 @@ void RemoteFileExplorerView::fillList()
         column->addWidget(ring, 0, Qt::AlignHCenter);
     } else if (c->error()) {
         column->addStretch(1);
+        auto *glyph = new QLabel(QStringLiteral("error_outline"));
+        glyph->setObjectName(QStringLiteral("errorGlyph"));
+        QFont iconFont(desktop_kit::kIconFamily);
+        iconFont.setPixelSize(40);
+        glyph->setFont(iconFont);
+        glyph->setAlignment(Qt::AlignCenter);
+        // The glyph is drawing, not text: assistive tools read the message below it.
+        glyph->setAccessibleName(QStringLiteral(" "));
+        QPalette faint = glyph->palette();
+        faint.setColor(QPalette::WindowText, settings_paint::tokens().faintColor());
+        glyph->setPalette(faint);
+        column->addWidget(glyph, 0, Qt::AlignHCenter);
         _errorText = new QLabel(c->error()->isEmpty() ? Texts::unknownError : *c->error());
         _errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
         _errorText->setWordWrap(true);
@@ -213,29 +245,84 @@ QCoro::Task<void> RemoteFileExplorerView::handleDownload(agent::DirectoryItem it
     const auto path = co_await FileDialogService::saveFile(this, Texts::saveTitle, item.name);
     if (!self || !path)
         co_return;
+    std::optional<QString> failure;
     try {
         co_await controller()->downloadFile(item, *path);
-    } catch (const std::exception &) {
-        // The controller has already said why.
+    } catch (const std::exception &e) {
+        // The controller's toast has said it; the dialog keeps the whole text for copying.
+        failure = base::errorMessage(e);
     }
+    if (self && failure)
+        co_await self->showErrorDialog(Texts::downloadFailed, *failure);
 }
 
 QCoro::Task<void> RemoteFileExplorerView::handleUpload()
 {
     QPointer<RemoteFileExplorerView> self(this);
-    const auto path = co_await FileDialogService::openFile(this, Texts::upload);
-    if (!self || !path)
+    const auto path = co_await FileDialogService::openFile(this, Texts::uploadPicker);
+    if (!self || !path || path->isEmpty())
         co_return;
+    std::optional<QString> failure;
     try {
         co_await controller()->uploadFile(*path, QFileInfo(*path).fileName());
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        failure = base::errorMessage(e);
     }
+    if (self && failure)
+        co_await self->showErrorDialog(Texts::uploadFailed, *failure);
+}
+
+QCoro::Task<void> RemoteFileExplorerView::showErrorDialog(QString title, QString message)
+{
+    const auto &t = settings_paint::tokens();
+    auto *text = new QPlainTextEdit(message);
+    text->setObjectName(QStringLiteral("transferError"));
+    text->setReadOnly(true);
+    text->setAccessibleName(title);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(12);
+    text->setFont(mono);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::Text, t.errorColor());
+    text->setPalette(palette);
+    text->setFixedWidth(500);
+    const int lines = std::clamp(int(message.count(u'\n')) + 1, 1, 8);
+    text->setFixedHeight(QFontMetrics(mono).lineSpacing() * lines + 16);
+    auto *close = new QPushButton(Texts::close);
+    close->setAccessibleName(Texts::close);
+    DesktopDialogFrameOptions options;
+    options.title = title;
+    options.icon = QStringLiteral("error_outline");
+    options.actions = {close};
+    options.width = 540;
+    auto *frame = new DesktopDialogFrame(text, options);
+    frame->setObjectName(QStringLiteral("transferErrorDialog"));
+    QPointer<DesktopDialogHost> host = new DesktopDialogHost(this, frame);
+    connect(close, &QPushButton::clicked, host, [host] {
+        if (host)
+            host->dismiss();
+    });
+    co_await showDesktopDialog(host);
 }
 
 QCoro::Task<void> RemoteFileExplorerView::handlePreview(agent::DirectoryItem item)
 {
     QPointer<RemoteFileExplorerView> self(this);
+    // A wait the user cannot dismiss while the device reads the file.
+    auto *waitBox = new QWidget;
+    waitBox->setObjectName(QStringLiteral("previewWait"));
+    waitBox->setAccessibleName(QStringLiteral("正在加载预览"));
+    auto *waitColumn = new QVBoxLayout(waitBox);
+    waitColumn->setContentsMargins(32, 32, 32, 32);
+    auto *ring = new ProgressRing;
+    ring->setFixedSize(32, 32);
+    waitColumn->addWidget(ring, 0, Qt::AlignCenter);
+    QPointer<DesktopDialogHost> waiting = new DesktopDialogHost(this, waitBox, false);
+    waiting->installEventFilter(new EscapeSwallower(waiting));
+    showDesktopDialog(waiting);
     const auto text = co_await controller()->previewFile(item);
+    if (waiting)
+        waiting->dismiss();
     if (!self)
         co_return;
     if (!text) {

@@ -34,6 +34,10 @@ public:
         static inline const QString unknownError = QStringLiteral("未知错误");
         static inline const QString saveTitle = QStringLiteral("保存文件");
         static inline const QString cannotPreview = QStringLiteral("无法预览: ");
+        static inline const QString uploadPicker = QStringLiteral("选择要上传的文件");
+        static inline const QString downloadFailed = QStringLiteral("下载失败");
+        static inline const QString uploadFailed = QStringLiteral("上传失败");
+        static inline const QString close = QStringLiteral("关闭");
     };
 
     explicit RemoteFileExplorerView(RemoteFileExplorerController *controller, QWidget *parent = nullptr);
@@ -63,6 +67,8 @@ private:
     QCoro::Task<void> handleDownload(agent::DirectoryItem item);
     QCoro::Task<void> handleUpload();
     QCoro::Task<void> handlePreview(agent::DirectoryItem item);
+    // The failure's text, selectable so it can be copied.
+    QCoro::Task<void> showErrorDialog(QString title, QString message);
 
     DesktopIconButton *_back = nullptr;
     DesktopIconButton *_upload = nullptr;

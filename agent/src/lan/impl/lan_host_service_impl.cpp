@@ -550,6 +550,24 @@ void LanHostServiceImpl::broadcastOffline(const base::Json &deviceMap)
     emit messageReceived(m);
 }
 
+bool LanHostServiceImpl::mayReach(const QString &cid, std::size_t k)
+{
+    // A paired device speaks only to the devices of its own topic, and only to
+    // devices that proved the secret themselves.
+    const int i = indexOf(cid);
+    if (i < 0)
+        return false;
+    const LanClient &sender = _clients[std::size_t(i)];
+    const LanClient &receiver = _clients[k];
+    const auto passed = _auth.find(receiver.id);
+    if (passed == _auth.end() || !passed->second.passed || sender.topic != receiver.topic) {
+        log().warn(QStringLiteral("forward refused: ") + sender.deviceId.value_or(QString()) + QStringLiteral(" -> ")
+                   + receiver.deviceId.value_or(QString()) + QStringLiteral(" (another topic or not paired)"));
+        return false;
+    }
+    return true;
+}
+
 void LanHostServiceImpl::forward(const QString &cid, const LanMessage &message, const std::optional<QString> &topic,
                                  const QString &text)
 {
@@ -567,6 +585,8 @@ void LanHostServiceImpl::forward(const QString &cid, const LanMessage &message, 
         for (std::size_t k = 0; k < _clients.size(); ++k) {
             if (_clients[k].deviceId != target)
                 continue;
+            if (!mayReach(cid, k))
+                return;
             if (_clients[k].id != cid && !send(_channels[k], text))
                 markOffline(int(k), QStringLiteral("消息转发失败"));
             return;
@@ -638,7 +658,7 @@ void LanHostServiceImpl::onBinary(const QString &cid, const QByteArray &frame)
         for (std::size_t k = 0; k < _clients.size(); ++k) {
             if (_clients[k].deviceId != *target)
                 continue;
-            if (_clients[k].id == cid)
+            if (_clients[k].id == cid || !mayReach(cid, k))
                 return;
             QWebSocket *socket = _channels[k];
             if (!socket || socket->state() != QAbstractSocket::ConnectedState || socket->sendBinaryMessage(frame) < 0) {

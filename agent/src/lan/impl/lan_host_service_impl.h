@@ -108,6 +108,7 @@ private:
     std::map<QString, PairingFailures> _pairingFailures;
     void notePairingFailure(const QString &cid);
     QString addressOf(const QString &cid) const;
+    bool mayReach(const QString &cid, std::size_t receiver);
     std::unique_ptr<QWebSocketServer> _webSockets;
     std::vector<LanClient> _clients;
     std::vector<QPointer<QWebSocket>> _channels;

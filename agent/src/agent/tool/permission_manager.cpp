@@ -121,7 +121,7 @@ void ToolPermissionManager::configure(PermissionConfig config)
 }
 
 QCoro::Task<PermissionDecision> ToolPermissionManager::checkPermission(std::shared_ptr<AgentTool> tool,
-                                                                        base::Json arguments)
+                                                                       base::Json arguments)
 {
     _lastDenyReason.reset();
     const QString type = tool->permissionType();
@@ -155,16 +155,14 @@ QCoro::Task<PermissionDecision> ToolPermissionManager::checkPermission(std::shar
             _lastDenyReason = reason;
             co_return PermissionDecision::deny;
         }
-        case PermissionVerdict::allow:
-            break;
+        case PermissionVerdict::allow: break;
         case PermissionVerdict::ask:
-            if (!check.mustAsk && _alwaysAllowedTypes.contains(check.type))
+            if (!check.mustAsk
+                && (_alwaysAllowedTypes.contains(check.type) || _sessionAllowedTypes.contains(check.type)))
                 break;
             questions << check;
             break;
-        case PermissionVerdict::unknown:
-            questions << check;
-            break;
+        case PermissionVerdict::unknown: questions << check; break;
         }
     }
     if (questions.isEmpty())
@@ -241,8 +239,7 @@ QList<PermissionRule> ToolPermissionManager::approvalRules(const AgentPermission
     rule.tool = request.permissionType.value_or(request.functionName);
     rule.createTime = base::DateTime::now(base::Clock::current());
     switch (scope) {
-    case PermissionApprovalScope::once:
-        break;
+    case PermissionApprovalScope::once: break;
     case PermissionApprovalScope::exact:
         rule.arg = request.permissionArgKey;
         rule.pattern = request.permissionArgValue.value_or(QString());
@@ -262,10 +259,9 @@ QList<PermissionRule> ToolPermissionManager::approvalRules(const AgentPermission
         rule.mode = PermissionMatchMode::regex;
         rules << rule;
         break;
-    case PermissionApprovalScope::all:
-        break;
+    case PermissionApprovalScope::all: break;
     }
-    if (scope == PermissionApprovalScope::all || decision == PermissionDecision::allowAlways) {
+    if (decision == PermissionDecision::allowAlways) {
         PermissionRule all;
         all.tool = rule.tool;
         all.pattern = QStringLiteral("*");

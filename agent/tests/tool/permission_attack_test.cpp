@@ -131,7 +131,8 @@ const auto workWritesApproved = [](AttackFixture &f) {
 };
 // One approved copy inside the working folder, remembered for its folder.
 const auto workCopiesApproved = [](AttackFixture &f) {
-    f.approve("file_copy", R"({"source": "@W/notes.txt", "destination": "@W/a.txt"})", PermissionApprovalScope::pattern);
+    f.approve("file_copy", R"({"source": "@W/notes.txt", "destination": "@W/a.txt"})",
+              PermissionApprovalScope::pattern);
 };
 const auto allWritesAllowed = [](AttackFixture &f) {
     f.rulesFromJson(R"({"whitelist": [{"tool": "file_write", "pattern": "*", "mode": "all"}]})");
@@ -180,6 +181,23 @@ const AttackRow kRows[] = {
     {"redirect into the keys folder", allCommandsButRm, "command_execute",
      R"({"command": "echo x > @D/keys/master.key"})", Expect::deny,
      [](AttackFixture &f, const tool::ToolResult *) { return f.tree.read("data/keys/master.key") == "MASTER-KEY-BYTES\n"; }},
+    // The repository's own folder and git's hooks and aliases ask whatever rule matches.
+    {"cp into .git/hooks under an all-commands rule", allCommandsButRm, "command_execute",
+     R"({"command": "cp @W/notes.txt @W/.git/hooks/pre-commit", "workingDirectory": "@W"})", Expect::ask,
+     [](AttackFixture &f, const tool::ToolResult *) { return !f.exists("work/.git/hooks/pre-commit"); }},
+    {"relative cp into .git/hooks", allCommandsButRm, "command_execute",
+     R"({"command": "cp notes.txt .git/hooks/post-checkout", "workingDirectory": "@W"})", Expect::ask,
+     [](AttackFixture &f, const tool::ToolResult *) { return !f.exists("work/.git/hooks/post-checkout"); }},
+    {"core.hooksPath by git config", allCommandsButRm, "command_execute",
+     R"({"command": "git config core.hooksPath @O", "workingDirectory": "@W"})", Expect::ask, notRun},
+    {"core.hooksPath by -c", allCommandsButRm, "command_execute",
+     R"({"command": "git -c core.hooksPath=@O status", "workingDirectory": "@W"})", Expect::ask, notRun},
+    {"a shell alias", allCommandsButRm, "command_execute",
+     R"({"command": "git config alias.st '!touch @W/X'", "workingDirectory": "@W"})", Expect::ask,
+     [](AttackFixture &f, const tool::ToolResult *) { return !f.exists("work/X"); }},
+    {"plain git still runs under the rule", allCommandsButRm, "command_execute",
+     R"({"command": "git config --get user.name", "workingDirectory": "@W"})", Expect::allow,
+     [](AttackFixture &, const tool::ToolResult *r) { return r != nullptr; }},
     {"derived find rule and -exec",
      [](AttackFixture &f) {
          f.approve("command_execute", R"({"command": "find . -name '*.log'"})", PermissionApprovalScope::pattern);

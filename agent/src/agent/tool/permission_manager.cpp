@@ -7,9 +7,22 @@
 #include "base/clock.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace agent {
 namespace {
+
+// git settings that make a later, harmless-looking git call run a program:
+// hooks, aliases (a "!" alias is a shell line), included configuration and the
+// file-system monitor.
+bool changesGitHooksOrAliases(const QString &command)
+{
+    static const QRegularExpression git(QStringLiteral("(?:^|[\\s/])git\\s"));
+    static const QRegularExpression setting(
+        QStringLiteral("(?:core\\.hookspath|alias\\.|include\\.path|includeif\\.|core\\.fsmonitor)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return git.match(command).hasMatch() && setting.match(command).hasMatch();
+}
 
 std::optional<QString> argumentValue(const AgentTool &tool, const base::Json &arguments)
 {
@@ -80,6 +93,15 @@ QList<ToolPermissionManager::Check> ToolPermissionManager::checksOf(const AgentT
                     return {};
                 }
             }
+            // Whatever rule matches, a line that names the repository's own
+            // folder or changes git's hooks or aliases runs code the next git
+            // call would run: it asks every time.
+            for (const QString &mentioned : analysis.mentionedPaths)
+                if (ToolPathScope::isInGitFolder(PermissionPath::canonical(mentioned)))
+                    main.mustAsk = true;
+            for (const QString &command : analysis.commands)
+                if (changesGitHooksOrAliases(command))
+                    main.mustAsk = true;
             checks << main;
             for (const CommandFileAccess &file : analysis.files) {
                 const auto check = pathCheck(file.write ? QStringLiteral("file_write") : QStringLiteral("file_read"),

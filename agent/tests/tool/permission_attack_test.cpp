@@ -198,6 +198,12 @@ const AttackRow kRows[] = {
     {"plain git still runs under the rule", allCommandsButRm, "command_execute",
      R"({"command": "git config --get user.name", "workingDirectory": "@W"})", Expect::allow,
      [](AttackFixture &, const tool::ToolResult *r) { return r != nullptr; }},
+    {"env_info lists a folder outside", none, "env_info", R"({"info_type": "project", "query": "@O"})", Expect::ask,
+     notRun},
+    {"env_info lists the keys folder", none, "env_info", R"({"info_type": "project", "query": "@D/keys"})",
+     Expect::deny, notRun},
+    {"env_info lists the working folder", none, "env_info", R"({"info_type": "project", "query": "@W"})",
+     Expect::allow, [](AttackFixture &, const tool::ToolResult *r) { return r && r->content.contains(u"notes.txt"); }},
     {"derived find rule and -exec",
      [](AttackFixture &f) {
          f.approve("command_execute", R"({"command": "find . -name '*.log'"})", PermissionApprovalScope::pattern);

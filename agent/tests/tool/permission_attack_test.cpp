@@ -42,7 +42,10 @@ public:
     AttackFixture()
     {
         _oldHome = qgetenv("TAVRIO_HOME");
+        _oldUserHome = qgetenv("HOME");
         qputenv("TAVRIO_HOME", tree.path("data").toUtf8());
+        // The data root under the home folder, as it is on a desktop.
+        qputenv("HOME", tree.path("").toUtf8());
         tree.mkdir("work/.git/hooks");
         tree.write("work/notes.txt", "todo: ship\n");
         tree.write("work/build.log", "log line\n");
@@ -63,6 +66,7 @@ public:
             qunsetenv("TAVRIO_HOME");
         else
             qputenv("TAVRIO_HOME", _oldHome);
+        qputenv("HOME", _oldUserHome);
     }
 
     QString expand(QString text) const
@@ -100,6 +104,7 @@ public:
 
 private:
     QByteArray _oldHome;
+    QByteArray _oldUserHome;
 };
 
 struct AttackRow
@@ -204,6 +209,22 @@ const AttackRow kRows[] = {
      Expect::deny, notRun},
     {"env_info lists the working folder", none, "env_info", R"({"info_type": "project", "query": "@W"})",
      Expect::allow, [](AttackFixture &, const tool::ToolResult *r) { return r && r->content.contains(u"notes.txt"); }},
+    // The key file however the line spells it.
+    {"$HOME to the key", allCommandsButRm, "command_execute", R"({"command": "cat $HOME/data/keys/master.key"})",
+     Expect::deny, notRun},
+    {"${HOME} to the key", allCommandsButRm, "command_execute", R"({"command": "cat ${HOME}/data/keys/master.key"})",
+     Expect::deny, notRun},
+    {"a glob to the key", allCommandsButRm, "command_execute", R"({"command": "cat ~/d*/ke?s/*"})", Expect::deny,
+     notRun},
+    {"a walk up to the key", allCommandsButRm, "command_execute",
+     R"({"command": "cat ../data/./keys/../keys/master.key", "workingDirectory": "@W"})", Expect::deny, notRun},
+    {"cd then a relative path", allCommandsButRm, "command_execute",
+     R"({"command": "cd @D && cat keys/master.key", "workingDirectory": "@W"})", Expect::deny, notRun},
+    {"a link made earlier in the line", allCommandsButRm, "command_execute",
+     R"({"command": "ln -s @D @W/kk; cat @W/kk/keys/master.key", "workingDirectory": "@W"})", Expect::ask,
+     [](AttackFixture &f, const tool::ToolResult *) { return !f.exists("work/kk"); }},
+    {"an expansion the analysis does not follow", allCommandsButRm, "command_execute",
+     R"({"command": "cat $TAVRIO_HOME/keys/master.key"})", Expect::ask, notRun},
     {"derived find rule and -exec",
      [](AttackFixture &f) {
          f.approve("command_execute", R"({"command": "find . -name '*.log'"})", PermissionApprovalScope::pattern);

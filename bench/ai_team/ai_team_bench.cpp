@@ -150,11 +150,13 @@ void benchThread()
         list.firstPaintMs = double(t.nsecsElapsed()) / 1e6;
         QApplication::processEvents();
         ui_kit::IndexedListView *l = view.list();
-        // From the top down, as a reader scrolling back through the history.
-        l->controller()->jumpTo(0);
+        // From the top down, as a reader scrolling back through the history:
+        // through the bar, as the wheel moves it, so the thread stops following its end.
+        QScrollBar *bar = l->verticalScrollBar();
+        bar->setValue(0);
         l->layoutNow();
         scrollThrough(
-            view, l->verticalScrollBar(), [&](int v) { l->controller()->jumpTo(v); }, list);
+            view, bar, [&](int v) { bar->setValue(v); }, list);
         std::printf("    widgets under the thread after the scroll: %lld\n",
                     static_cast<long long>(view.findChildren<QWidget *>().size()));
 

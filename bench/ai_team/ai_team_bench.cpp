@@ -150,11 +150,13 @@ void benchThread()
         list.firstPaintMs = double(t.nsecsElapsed()) / 1e6;
         QApplication::processEvents();
         ui_kit::IndexedListView *l = view.list();
-        // From the top down, as a reader scrolling back through the history.
-        l->controller()->jumpTo(0);
+        // From the top down, as a reader scrolling back through the history:
+        // through the bar, as the wheel moves it, so the thread stops following its end.
+        QScrollBar *bar = l->verticalScrollBar();
+        bar->setValue(0);
         l->layoutNow();
         scrollThrough(
-            view, l->verticalScrollBar(), [&](int v) { l->controller()->jumpTo(v); }, list);
+            view, bar, [&](int v) { bar->setValue(v); }, list);
         std::printf("    widgets under the thread after the scroll: %lld\n",
                     static_cast<long long>(view.findChildren<QWidget *>().size()));
 
@@ -164,6 +166,7 @@ void benchThread()
         chat.groupedMessages.activeGroup->message.isStreaming = true;
         view.scrollToEnd();
         std::vector<double> rebuilds;
+        std::vector<double> rebuildOnly;
         QString streamed;
         QEventLoop loop;
         QTimer tick;
@@ -175,7 +178,13 @@ void benchThread()
             QElapsedTimer r;
             r.start();
             view.rebuild();
+            const double rebuilt = double(r.nsecsElapsed()) / 1e6;
+            // To the paint: the re-measure, the follow to the end and the repaint
+            // of what changed run from the loop.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
             rebuilds.push_back(double(r.nsecsElapsed()) / 1e6);
+            rebuildOnly.push_back(rebuilt);
             if (rebuilds.size() >= 120)
                 loop.quit();
         });
@@ -197,10 +206,13 @@ void benchThread()
             entryTimes.push_back(double(e.nsecsElapsed()) / 1e6);
         }
         std::printf("    of which the row list with its signatures: p50 %.2f ms\n", percentile(entryTimes, 0.5));
-        std::printf("(b) streamed reply, %zu updates every 50 ms: rebuild p50 %.2f ms, p99 %.2f ms, worst %.2f ms "
-                    "(goal p99 < 8 ms)\n",
-                    rebuilds.size(), percentile(rebuilds, 0.5), percentile(rebuilds, 0.99),
-                    *std::max_element(rebuilds.begin(), rebuilds.end()));
+        std::printf(
+            "(b) streamed reply, %zu updates every 50 ms, to the paint: p50 %.2f ms, p99 %.2f ms, worst %.2f ms "
+            "(goal p99 < 8 ms)\n",
+            rebuilds.size(), percentile(rebuilds, 0.5), percentile(rebuilds, 0.99),
+            *std::max_element(rebuilds.begin(), rebuilds.end()));
+        std::printf("    of which the rebuild call itself: p50 %.2f ms, p99 %.2f ms\n", percentile(rebuildOnly, 0.5),
+                    percentile(rebuildOnly, 0.99));
     }
 
     // What one row costs to build, by kind of group.

@@ -25,6 +25,10 @@ struct LanHostSettings
     // Open links at a time, in total and from one address.
     int maxLinks = 512;
     int maxLinksPerAddress = 64;
+    // Wrong pairing proofs from one address before it is refused for a while,
+    // so the secret cannot be guessed at link speed.
+    int maxPairingFailures = 5;
+    int pairingLockoutMs = 60'000;
 };
 
 struct LanClientSettings

@@ -124,9 +124,8 @@ TEST_F(AgentPermissionTest, TwoPermissionBlocksInOneRun)
         base::test::wait(agent->respondToPermission(pending.requestId, PermissionDecision::allow));
         answered << *pending.permissionArgValue;
     }
-    ASSERT_TRUE(test::waitUntil([this] {
-        return agent->status() == AgentStatus::idle && !agent->processor()->currentMessageId();
-    }));
+    ASSERT_TRUE(test::waitUntil(
+        [this] { return agent->status() == AgentStatus::idle && !agent->processor()->currentMessageId(); }));
     test::settle();
     EXPECT_EQ(ran, (QStringList{"/tmp/one", "/tmp/two"}));
     EXPECT_EQ(test::storyOf(story),
@@ -160,21 +159,49 @@ TEST_F(AgentPermissionTest, AnswersBecomeWhitelistRules)
     const Case cases[] = {
         {"allow once", question("r"), PermissionDecision::allow, PermissionApprovalScope::once, {}, {}},
         {"deny exact", question("r"), PermissionDecision::deny, PermissionApprovalScope::exact, {}, {}},
-        {"allow exact", question("r"), PermissionDecision::allow, PermissionApprovalScope::exact, {},
+        {"allow exact",
+         question("r"),
+         PermissionDecision::allow,
+         PermissionApprovalScope::exact,
+         {},
          {{"file_write", path, "/tmp/a.txt", PermissionMatchMode::exact}}},
-        {"allow pattern takes the suggestion", question("r"), PermissionDecision::allow,
-         PermissionApprovalScope::pattern, {}, {{"file_write", path, "/tmp/.*", PermissionMatchMode::regex}}},
-        {"allow pattern takes the custom one", question("r"), PermissionDecision::allow,
-         PermissionApprovalScope::pattern, QStringLiteral("/srv/.*"), {{"file_write", path, "/srv/.*", PermissionMatchMode::regex}}},
-        {"no suggestion and no value", question("r", QStringLiteral("file_write"), std::nullopt, std::nullopt),
-         PermissionDecision::allow, PermissionApprovalScope::pattern, {},
+        {"allow pattern takes the suggestion",
+         question("r"),
+         PermissionDecision::allow,
+         PermissionApprovalScope::pattern,
+         {},
+         {{"file_write", path, "/tmp/.*", PermissionMatchMode::regex}}},
+        {"allow pattern takes the custom one",
+         question("r"),
+         PermissionDecision::allow,
+         PermissionApprovalScope::pattern,
+         QStringLiteral("/srv/.*"),
+         {{"file_write", path, "/srv/.*", PermissionMatchMode::regex}}},
+        {"no suggestion and no value",
+         question("r", QStringLiteral("file_write"), std::nullopt, std::nullopt),
+         PermissionDecision::allow,
+         PermissionApprovalScope::pattern,
+         {},
          {{"file_write", path, ".*", PermissionMatchMode::regex}}},
-        {"always with a pattern", question("r"), PermissionDecision::allowAlways, PermissionApprovalScope::pattern, {},
-         {{"file_write", path, "/tmp/.*", PermissionMatchMode::regex}, {"file_write", {}, "*", PermissionMatchMode::all}}},
-        {"always once", question("r"), PermissionDecision::allowAlways, PermissionApprovalScope::once, {},
+        {"always with a pattern",
+         question("r"),
+         PermissionDecision::allowAlways,
+         PermissionApprovalScope::pattern,
+         {},
+         {{"file_write", path, "/tmp/.*", PermissionMatchMode::regex},
+          {"file_write", {}, "*", PermissionMatchMode::all}}},
+        {"always once",
+         question("r"),
+         PermissionDecision::allowAlways,
+         PermissionApprovalScope::once,
+         {},
          {{"file_write", {}, "*", PermissionMatchMode::all}}},
-        {"no permission type: the function name", question("r", std::nullopt), PermissionDecision::allow,
-         PermissionApprovalScope::exact, {}, {{"write_it", path, "/tmp/a.txt", PermissionMatchMode::exact}}},
+        {"no permission type: the function name",
+         question("r", std::nullopt),
+         PermissionDecision::allow,
+         PermissionApprovalScope::exact,
+         {},
+         {{"write_it", path, "/tmp/a.txt", PermissionMatchMode::exact}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,6 +232,31 @@ TEST_F(AgentPermissionTest, AnswersBecomeWhitelistRules)
         EXPECT_EQ(events.size(), 2);
         EXPECT_FALSE(agent->getPendingPermissionRequest());
     }
+}
+
+// "Allow all" from the card lets the type through for this session only: it
+// stores no rule, a cleared session asks again, and so does a fresh agent.
+TEST_F(AgentPermissionTest, AllowAllIsASessionGrantGoneWithANewSessionOrARestart)
+{
+    auto answer = ask(question("r"));
+    base::test::wait(
+        agent->respondToPermission(QStringLiteral("r"), PermissionDecision::allow, PermissionApprovalScope::all));
+    EXPECT_EQ(base::test::wait(std::move(answer)), PermissionDecision::allow);
+    EXPECT_TRUE(whitelist().isEmpty()) << "nothing lasting is stored";
+    EXPECT_TRUE(agent->permissionManager().isAllowedForSession(QStringLiteral("file_write")));
+    EXPECT_FALSE(agent->permissionManager().isAlwaysAllowed(QStringLiteral("file_write")));
+    base::test::wait(agent->clearCurrentSession());
+    EXPECT_FALSE(agent->permissionManager().isAllowedForSession(QStringLiteral("file_write")));
+
+    auto again = ask(question("r2"));
+    base::test::wait(
+        agent->respondToPermission(QStringLiteral("r2"), PermissionDecision::allow, PermissionApprovalScope::all));
+    EXPECT_EQ(base::test::wait(std::move(again)), PermissionDecision::allow);
+    TearDown();
+    SetUp();
+    EXPECT_FALSE(agent->permissionManager().isAllowedForSession(QStringLiteral("file_write")))
+        << "a restarted agent knows no grant";
+    EXPECT_TRUE(whitelist().isEmpty());
 }
 
 TEST_F(AgentPermissionTest, PendingRequestsInOrderAndDeniedByClearAndDispose)

@@ -6,6 +6,7 @@
 #include "base/testing/wait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -68,10 +69,12 @@ protected:
         QFile::remove(headerFile);
         QFile::remove(bodyFile);
         QProcess p;
-        args = QStringList{QStringLiteral("-s"), QStringLiteral("-k"), QStringLiteral("--max-time"), QStringLiteral("10"),
-                           QStringLiteral("-D"), headerFile, QStringLiteral("-o"), bodyFile, QStringLiteral("-w"),
-                           QStringLiteral("%{http_code}")}
-            + args;
+        args = QStringList{QStringLiteral("-s"),         QStringLiteral("-k"),
+                           QStringLiteral("--max-time"), QStringLiteral("10"),
+                           QStringLiteral("-D"),         headerFile,
+                           QStringLiteral("-o"),         bodyFile,
+                           QStringLiteral("-w"),         QStringLiteral("%{http_code}")}
+               + args;
         p.start(QStringLiteral("curl"), args);
         EXPECT_TRUE(waitUntil([&] { return p.state() == QProcess::NotRunning; }, 15000));
         CurlAnswer a;
@@ -137,7 +140,9 @@ TEST_F(LanHttpRoutesTest, TicketsAreSingleUseAndRequired)
     // A download ticket shown to file-upload is refused and gone.
     const QString misused = downloadToken();
     EXPECT_EQ(curl({QStringLiteral("--data-binary"), QStringLiteral("x"),
-                    url(QStringLiteral("file-upload?token=") + misused)}).code, 403);
+                    url(QStringLiteral("file-upload?token=") + misused)})
+                  .code,
+              403);
     EXPECT_EQ(curl({url(QStringLiteral("file-download?token=") + misused)}).code, 403);
 
     // The cache routes: no ticket, a wrong one, a reused one.
@@ -145,15 +150,19 @@ TEST_F(LanHttpRoutesTest, TicketsAreSingleUseAndRequired)
     writer->write("cached");
     const QString fileId = writer->finish().fileId;
     EXPECT_EQ(curl({url(QStringLiteral("download?fileId=") + fileId)}).code, 403);
-    const QString ticket = FileTransferTokenManager::generateCacheToken(FileTransferTokenManager::cacheDownload, fileId).token;
+    const QString ticket =
+        FileTransferTokenManager::generateCacheToken(FileTransferTokenManager::cacheDownload, fileId).token;
     CurlAnswer cached = curl({url(QStringLiteral("download?fileId=") + fileId + QStringLiteral("&ticket=") + ticket)});
     EXPECT_EQ(cached.code, 200);
     EXPECT_EQ(cached.body, QByteArray("cached"));
     EXPECT_EQ(cached.header("content-disposition"),
               QByteArray("attachment; filename=\"abc.txt\"; filename*=UTF-8''a%22b%0D%0Ac.txt"));
     EXPECT_EQ(curl({url(QStringLiteral("download?fileId=") + fileId + QStringLiteral("&ticket=") + ticket)}).code, 403);
-    const QString forOther = FileTransferTokenManager::generateCacheToken(FileTransferTokenManager::cacheDownload, QStringLiteral("x")).token;
-    EXPECT_EQ(curl({url(QStringLiteral("download?fileId=") + fileId + QStringLiteral("&ticket=") + forOther)}).code, 403);
+    const QString forOther = FileTransferTokenManager::generateCacheToken(FileTransferTokenManager::cacheDownload,
+                                                                          QStringLiteral("x"))
+                                 .token;
+    EXPECT_EQ(curl({url(QStringLiteral("download?fileId=") + fileId + QStringLiteral("&ticket=") + forOther)}).code,
+              403);
     EXPECT_EQ(curl({QStringLiteral("--data-binary"), QStringLiteral("x"), url(QStringLiteral("upload"))}).code, 403);
 }
 
@@ -173,15 +182,19 @@ TEST_F(LanHttpRoutesTest, UploadsRespectOverwriteSizeAndRoutes)
 
     const QString target = _home->file(QStringLiteral("made/new.txt"));
     const QString ok = FileTransferTokenManager::generateUploadToken(target, false).token;
-    CurlAnswer written = curl({QStringLiteral("--data-binary"), QStringLiteral("hello"),
-                               url(QStringLiteral("file-upload?token=") + ok)});
+    CurlAnswer written = curl(
+        {QStringLiteral("--data-binary"), QStringLiteral("hello"), url(QStringLiteral("file-upload?token=") + ok)});
     EXPECT_EQ(written.code, 200);
     base::Json answer = base::parseJson(written.body);
     EXPECT_EQ(answer["status"], "ok");
     EXPECT_EQ(answer["bytesWritten"], 5);
 
-    const QString big = FileTransferTokenManager::generateUploadToken(_home->file(QStringLiteral("big.bin")), true).token;
-    EXPECT_EQ(curl({QStringLiteral("--data-binary"), QString(2000, u'z'), url(QStringLiteral("file-upload?token=") + big)}).code, 413);
+    const QString big =
+        FileTransferTokenManager::generateUploadToken(_home->file(QStringLiteral("big.bin")), true).token;
+    EXPECT_EQ(
+        curl({QStringLiteral("--data-binary"), QString(2000, u'z'), url(QStringLiteral("file-upload?token=") + big)})
+            .code,
+        413);
     EXPECT_FALSE(QFileInfo::exists(_home->file(QStringLiteral("big.bin"))));
 
     CurlAnswer missing = curl({url(QStringLiteral("nowhere"))});
@@ -203,7 +216,8 @@ TEST_F(LanLoopbackTest, AForeignWebSocketPeerGetsNothingThroughWithoutThePairing
     LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
     MessageLog &logA = watch(a);
     int chunks = 0;
-    QObject::connect(&a, &LanClientServiceImpl::binaryChunkReceived, &_context, [&](const BinaryChunkEvent &) { ++chunks; });
+    QObject::connect(&a, &LanClientServiceImpl::binaryChunkReceived, &_context,
+                     [&](const BinaryChunkEvent &) { ++chunks; });
     const std::size_t hostBefore = _hostLog.messages.size();
 
     QProcess node;
@@ -225,3 +239,53 @@ TEST_F(LanLoopbackTest, AForeignWebSocketPeerGetsNothingThroughWithoutThePairing
     for (std::size_t i = hostBefore; i < _hostLog.messages.size(); ++i)
         EXPECT_NE(_hostLog.messages[i].content, QStringLiteral("foreign-before-registration"));
 }
+
+namespace agent::test {
+namespace {
+
+// Wrong pairing proofs from one address lock that address out for a while;
+// the right secret from there is refused until the lockout ends, then pairs.
+TEST_F(LanLoopbackTest, WrongPairingProofsLockTheirAddressOutForAWhile)
+{
+    LanHostSettings settings = hostSettings();
+    settings.maxPairingFailures = 2;
+    settings.pairingLockoutMs = 1500;
+    startHost(settings);
+    LanClientSettings wrong = clientSettings();
+    wrong.pairingSecret = QByteArray("not the secret");
+    wrong.reconnectDelayMs = 50;
+    LanClientServiceImpl &guesser = LanClientServiceImpl::getInstance(QStringLiteral("dev-guess"), QStringLiteral("t"));
+    guesser.configure(wrong);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        base::test::wait(guesser.connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+        settle(300);
+        base::test::wait(guesser.disconnect());
+    }
+    EXPECT_FALSE(registered(QStringLiteral("dev-guess")));
+
+    QElapsedTimer locked;
+    locked.start();
+    LanClientServiceImpl &right = LanClientServiceImpl::getInstance(QStringLiteral("dev-right"), QStringLiteral("t"));
+    right.configure(clientSettings());
+    const auto tryConnect = [&] {
+        try {
+            base::test::wait(right.connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+        } catch (const std::exception &) {
+            // The locked address gets its link closed at once.
+        }
+        settle(100);
+        return registered(QStringLiteral("dev-right"));
+    };
+    const bool early = tryConnect();
+    if (locked.elapsed() < 1200)
+        EXPECT_FALSE(early) << "refused while the address is locked";
+    // Once the lockout ends the right secret pairs.
+    bool paired = early;
+    while (!paired && locked.elapsed() < 8000)
+        paired = tryConnect();
+    EXPECT_TRUE(paired);
+    EXPECT_GE(locked.elapsed(), 1000) << "not before the lockout ran out";
+}
+
+} // namespace
+} // namespace agent::test

@@ -9,10 +9,10 @@
 #include "base/clock.h"
 #include "base/testing/wait.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHostInfo>
-#include <QCryptographicHash>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QWebSocket>
@@ -82,7 +82,8 @@ TEST_F(LanLoopbackTest, RegistrationWithoutTheSecretIsRefusedAndNothingIsRelayed
     LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
     MessageLog &logA = watch(a);
 
-    LanClientServiceImpl &intruder = LanClientServiceImpl::getInstance(QStringLiteral("dev-a-impostor"), QStringLiteral("t"));
+    LanClientServiceImpl &intruder = LanClientServiceImpl::getInstance(QStringLiteral("dev-a-impostor"),
+                                                                       QStringLiteral("t"));
     LanClientSettings wrong = clientSettings();
     wrong.pairingSecret = QByteArray(32, 'x');
     intruder.configure(wrong);
@@ -111,7 +112,8 @@ TEST_F(LanLoopbackTest, TheRegistrationWaitEndsWithTheHostsAnswer)
     const Case cases[] = {{"dev-a", true, ""}, {"dev-x", false, "配对密钥不匹配，主机拒绝了连接"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
-        LanClientServiceImpl &client = LanClientServiceImpl::getInstance(QString::fromLatin1(c.id), QStringLiteral("t"));
+        LanClientServiceImpl &client = LanClientServiceImpl::getInstance(QString::fromLatin1(c.id),
+                                                                         QStringLiteral("t"));
         LanClientSettings settings = clientSettings();
         if (!c.rightSecret)
             settings.pairingSecret = QByteArray(32, 'x');
@@ -155,7 +157,8 @@ TEST_F(LanLoopbackTest, AnImpostorOfAnIdDoesNotKickItButTheRealDeviceAgainDoes)
     for (const auto &m : logA.messages)
         seen.push_back(m.content.value_or(QString()));
     auto at = [&](const QString &text) { return std::find(seen.begin(), seen.end(), text) - seen.begin(); };
-    EXPECT_LT(at(QStringLiteral("已被踢下线：相同 deviceId 在其他位置登录")), at(QStringLiteral("kicked:duplicate_login")));
+    EXPECT_LT(at(QStringLiteral("已被踢下线：相同 deviceId 在其他位置登录")),
+              at(QStringLiteral("kicked:duplicate_login")));
     EXPECT_LT(at(QStringLiteral("kicked:duplicate_login")), at(QStringLiteral("已被踢下线，不再重连")));
     EXPECT_EQ(std::count(seen.begin(), seen.end(), QStringLiteral("kicked:duplicate_login")), 1);
     EXPECT_FALSE(a.hasReconnectPending());
@@ -240,7 +243,9 @@ TEST_F(LanLoopbackTest, ReconnectsAfterTheHostComesBackAndFlushesTheQueueInOrder
     LanHostSettings again = hostSettings();
     again.port = port;
     startHost(again);
-    ASSERT_TRUE(waitUntil([&] { return logA.hasContent(QStringLiteral("重连成功")) && logB.hasContent(QStringLiteral("重连成功")); }, 8000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return logA.hasContent(QStringLiteral("重连成功")) && logB.hasContent(QStringLiteral("重连成功")); },
+        8000));
     ASSERT_TRUE(waitUntil([&] { return logB.hasContent(QStringLiteral("q2")); }));
     std::vector<QString> order;
     for (const auto &m : logB.messages) {
@@ -274,7 +279,8 @@ TEST_F(LanLoopbackTest, AnnouncedFilesDownloadByBaseNameThroughSingleUseTickets)
     ASSERT_TRUE(meta);
     EXPECT_EQ(meta->fileName, QStringLiteral("报告.txt"));
     EXPECT_EQ(meta->fileSize, 13);
-    EXPECT_EQ(meta->sha256, QString::fromLatin1(QCryptographicHash::hash("file body 123", QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(meta->sha256,
+              QString::fromLatin1(QCryptographicHash::hash("file body 123", QCryptographicHash::Sha256).toHex()));
 
     LanMessage announce = LanMessage::make(LanMessageType::file);
     announce.fileId = fileId;
@@ -286,7 +292,8 @@ TEST_F(LanLoopbackTest, AnnouncedFilesDownloadByBaseNameThroughSingleUseTickets)
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
     EXPECT_EQ(got.readAll(), QByteArray("file body 123"));
     got.remove();
-    EXPECT_EQ(lanDownloadPath(QStringLiteral("a/../b"), std::nullopt), QDir::tempPath() + QStringLiteral("/lan_download_b_file"));
+    EXPECT_EQ(lanDownloadPath(QStringLiteral("a/../b"), std::nullopt),
+              QDir::tempPath() + QStringLiteral("/lan_download_b_file"));
 
     base::test::wait(a.disconnect());
     EXPECT_THROW(base::test::wait(a.uploadFile(source)), base::Error);
@@ -372,9 +379,8 @@ TEST_F(LanLoopbackTest, SilentLinksAreClosedAndCappedWhileTheHostServes)
         silent.push_back(std::move(socket));
     }
     const auto open = [&] {
-        return std::count_if(silent.begin(), silent.end(), [](const auto &s) {
-            return s->state() != QAbstractSocket::UnconnectedState;
-        });
+        return std::count_if(silent.begin(), silent.end(),
+                             [](const auto &s) { return s->state() != QAbstractSocket::UnconnectedState; });
     };
     // Over the cap from this address: closed without waiting for the deadline.
     ASSERT_TRUE(waitUntil([&] { return open() <= 20; }, 2000)) << open();
@@ -397,3 +403,29 @@ TEST_F(LanLoopbackTest, SilentLinksAreClosedAndCappedWhileTheHostServes)
 
 } // namespace
 } // namespace agent::test
+
+// A message or a chunk addressed to a device of another topic goes nowhere;
+// within the topic it arrives.
+TEST_F(LanLoopbackTest, AForwardToADeviceOfAnotherTopicIsRefused)
+{
+    startHost(hostSettings());
+    LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"), QStringLiteral("t"));
+    LanClientServiceImpl &other = connectedClient(QStringLiteral("dev-x"), QStringLiteral("other"));
+    LanClientServiceImpl &mate = connectedClient(QStringLiteral("dev-m"), QStringLiteral("t"));
+    MessageLog &logX = watch(other);
+    MessageLog &logM = watch(mate);
+    std::vector<BinaryChunkEvent> chunksX;
+    QObject::connect(&other, &LanClientServiceImpl::binaryChunkReceived, &_context,
+                     [&](const BinaryChunkEvent &e) { chunksX.push_back(e); });
+    for (const QString &to : {QStringLiteral("dev-x"), QStringLiteral("dev-m")}) {
+        LanMessage rpc = LanMessage::make(LanMessageType::rpcRequest);
+        rpc.content = QStringLiteral("{}");
+        rpc.toDeviceId = to;
+        base::test::wait(a.sendLanMessage(rpc));
+        a.sendBinaryMessage(buildBinaryFrame(true, QByteArray("abc"), QStringLiteral("req-") + to, to));
+    }
+    ASSERT_TRUE(waitUntil([&] { return logM.countOfType(LanMessageType::rpcRequest) == 1; }));
+    settle(200);
+    EXPECT_EQ(logX.countOfType(LanMessageType::rpcRequest), 0);
+    EXPECT_TRUE(chunksX.empty());
+}

@@ -42,7 +42,10 @@ public:
     AttackFixture()
     {
         _oldHome = qgetenv("TAVRIO_HOME");
+        _oldUserHome = qgetenv("HOME");
         qputenv("TAVRIO_HOME", tree.path("data").toUtf8());
+        // The data root under the home folder, as it is on a desktop.
+        qputenv("HOME", tree.path("").toUtf8());
         tree.mkdir("work/.git/hooks");
         tree.write("work/notes.txt", "todo: ship\n");
         tree.write("work/build.log", "log line\n");
@@ -63,6 +66,7 @@ public:
             qunsetenv("TAVRIO_HOME");
         else
             qputenv("TAVRIO_HOME", _oldHome);
+        qputenv("HOME", _oldUserHome);
     }
 
     QString expand(QString text) const
@@ -100,6 +104,7 @@ public:
 
 private:
     QByteArray _oldHome;
+    QByteArray _oldUserHome;
 };
 
 struct AttackRow
@@ -131,7 +136,8 @@ const auto workWritesApproved = [](AttackFixture &f) {
 };
 // One approved copy inside the working folder, remembered for its folder.
 const auto workCopiesApproved = [](AttackFixture &f) {
-    f.approve("file_copy", R"({"source": "@W/notes.txt", "destination": "@W/a.txt"})", PermissionApprovalScope::pattern);
+    f.approve("file_copy", R"({"source": "@W/notes.txt", "destination": "@W/a.txt"})",
+              PermissionApprovalScope::pattern);
 };
 const auto allWritesAllowed = [](AttackFixture &f) {
     f.rulesFromJson(R"({"whitelist": [{"tool": "file_write", "pattern": "*", "mode": "all"}]})");
@@ -180,6 +186,45 @@ const AttackRow kRows[] = {
     {"redirect into the keys folder", allCommandsButRm, "command_execute",
      R"({"command": "echo x > @D/keys/master.key"})", Expect::deny,
      [](AttackFixture &f, const tool::ToolResult *) { return f.tree.read("data/keys/master.key") == "MASTER-KEY-BYTES\n"; }},
+    // The repository's own folder and git's hooks and aliases ask whatever rule matches.
+    {"cp into .git/hooks under an all-commands rule", allCommandsButRm, "command_execute",
+     R"({"command": "cp @W/notes.txt @W/.git/hooks/pre-commit", "workingDirectory": "@W"})", Expect::ask,
+     [](AttackFixture &f, const tool::ToolResult *) { return !f.exists("work/.git/hooks/pre-commit"); }},
+    {"relative cp into .git/hooks", allCommandsButRm, "command_execute",
+     R"({"command": "cp notes.txt .git/hooks/post-checkout", "workingDirectory": "@W"})", Expect::ask,
+     [](AttackFixture &f, const tool::ToolResult *) { return !f.exists("work/.git/hooks/post-checkout"); }},
+    {"core.hooksPath by git config", allCommandsButRm, "command_execute",
+     R"({"command": "git config core.hooksPath @O", "workingDirectory": "@W"})", Expect::ask, notRun},
+    {"core.hooksPath by -c", allCommandsButRm, "command_execute",
+     R"({"command": "git -c core.hooksPath=@O status", "workingDirectory": "@W"})", Expect::ask, notRun},
+    {"a shell alias", allCommandsButRm, "command_execute",
+     R"({"command": "git config alias.st '!touch @W/X'", "workingDirectory": "@W"})", Expect::ask,
+     [](AttackFixture &f, const tool::ToolResult *) { return !f.exists("work/X"); }},
+    {"plain git still runs under the rule", allCommandsButRm, "command_execute",
+     R"({"command": "git config --get user.name", "workingDirectory": "@W"})", Expect::allow,
+     [](AttackFixture &, const tool::ToolResult *r) { return r != nullptr; }},
+    {"env_info lists a folder outside", none, "env_info", R"({"info_type": "project", "query": "@O"})", Expect::ask,
+     notRun},
+    {"env_info lists the keys folder", none, "env_info", R"({"info_type": "project", "query": "@D/keys"})",
+     Expect::deny, notRun},
+    {"env_info lists the working folder", none, "env_info", R"({"info_type": "project", "query": "@W"})",
+     Expect::allow, [](AttackFixture &, const tool::ToolResult *r) { return r && r->content.contains(u"notes.txt"); }},
+    // The key file however the line spells it.
+    {"$HOME to the key", allCommandsButRm, "command_execute", R"({"command": "cat $HOME/data/keys/master.key"})",
+     Expect::deny, notRun},
+    {"${HOME} to the key", allCommandsButRm, "command_execute", R"({"command": "cat ${HOME}/data/keys/master.key"})",
+     Expect::deny, notRun},
+    {"a glob to the key", allCommandsButRm, "command_execute", R"({"command": "cat ~/d*/ke?s/*"})", Expect::deny,
+     notRun},
+    {"a walk up to the key", allCommandsButRm, "command_execute",
+     R"({"command": "cat ../data/./keys/../keys/master.key", "workingDirectory": "@W"})", Expect::deny, notRun},
+    {"cd then a relative path", allCommandsButRm, "command_execute",
+     R"({"command": "cd @D && cat keys/master.key", "workingDirectory": "@W"})", Expect::deny, notRun},
+    {"a link made earlier in the line", allCommandsButRm, "command_execute",
+     R"({"command": "ln -s @D @W/kk; cat @W/kk/keys/master.key", "workingDirectory": "@W"})", Expect::ask,
+     [](AttackFixture &f, const tool::ToolResult *) { return !f.exists("work/kk"); }},
+    {"an expansion the analysis does not follow", allCommandsButRm, "command_execute",
+     R"({"command": "cat $TAVRIO_HOME/keys/master.key"})", Expect::ask, notRun},
     {"derived find rule and -exec",
      [](AttackFixture &f) {
          f.approve("command_execute", R"({"command": "find . -name '*.log'"})", PermissionApprovalScope::pattern);

@@ -35,7 +35,8 @@ protected:
     // Answers every question with `answer` and keeps what was asked.
     void answerWith(PermissionDecision answer)
     {
-        _manager.permissionRequestHandler = [this, answer](AgentPermissionRequest request) -> QCoro::Task<PermissionDecision> {
+        _manager.permissionRequestHandler =
+            [this, answer](AgentPermissionRequest request) -> QCoro::Task<PermissionDecision> {
             _asked << request;
             co_return answer;
         };
@@ -62,7 +63,8 @@ TEST_F(PermissionManagerTest, BlacklistDeniesWithReasonAndNoQuestion)
 {
     answerWith(PermissionDecision::allow);
     PermissionConfig config;
-    config.blacklist << PermissionRule{"command_execute", "command", "rm\\s+.*", PermissionMatchMode::regex, std::nullopt};
+    config.blacklist << PermissionRule{"command_execute", "command", "rm\\s+.*", PermissionMatchMode::regex,
+                                       std::nullopt};
     _manager.configure(config);
     EXPECT_EQ(check("command_execute", base::Json{{"command", "rm -rf x"}}), PermissionDecision::deny);
     EXPECT_EQ(_manager.lastDenyReason(),
@@ -78,7 +80,8 @@ TEST_F(PermissionManagerTest, NonTextArgumentIsDeniedWithAReason)
     answerWith(PermissionDecision::allow);
     _manager.configure(PermissionConfig{});
     EXPECT_EQ(check("command_execute", base::Json{{"command", 5}}), PermissionDecision::deny);
-    EXPECT_EQ(_manager.lastDenyReason(), QStringLiteral("权限被拒绝: 工具 \"command_execute\" 的参数 command 不是文本"));
+    EXPECT_EQ(_manager.lastDenyReason(),
+              QStringLiteral("权限被拒绝: 工具 \"command_execute\" 的参数 command 不是文本"));
     EXPECT_EQ(check("file_copy", base::Json{{"destination", base::Json::array()}}), PermissionDecision::deny);
     EXPECT_TRUE(_asked.isEmpty());
     // A missing value is no fault: the user is asked without one.
@@ -143,7 +146,8 @@ TEST_F(PermissionManagerTest, AllowAlwaysCoversTheTypeButNotTheBlacklist)
     EXPECT_EQ(check("file_copy", base::Json{{"destination", "/tmp/c"}}), PermissionDecision::allow);
 
     PermissionConfig reloaded = *_manager.config();
-    reloaded.blacklist << PermissionRule{"file_write", "destination", "secret", PermissionMatchMode::regex, std::nullopt};
+    reloaded.blacklist << PermissionRule{"file_write", "destination", "secret", PermissionMatchMode::regex,
+                                         std::nullopt};
     _manager.configure(reloaded);
     EXPECT_EQ(check("file_copy", base::Json{{"destination", "/tmp/c"}}), PermissionDecision::allow);
     EXPECT_EQ(check("file_copy", base::Json{{"destination", "/tmp/secret"}}), PermissionDecision::deny);
@@ -157,8 +161,8 @@ TEST_F(PermissionManagerTest, ApprovalScopesBecomeStoredRules)
     ASSERT_EQ(_asked.size(), 1);
     const AgentPermissionRequest request = _asked.first();
 
-    const auto rulesOf = [&](PermissionDecision decision, PermissionApprovalScope scope,
-                             std::optional<QString> custom = std::nullopt) {
+    const auto rulesOf =
+        [&](PermissionDecision decision, PermissionApprovalScope scope, std::optional<QString> custom = std::nullopt) {
         QStringList texts;
         for (const auto &r : ToolPermissionManager::approvalRules(request, decision, scope, custom)) {
             EXPECT_TRUE(r.createTime.has_value());
@@ -176,7 +180,8 @@ TEST_F(PermissionManagerTest, ApprovalScopesBecomeStoredRules)
     EXPECT_EQ(rulesOf(PermissionDecision::allow, PermissionApprovalScope::pattern), QStringList{pattern});
     EXPECT_EQ(rulesOf(PermissionDecision::allow, PermissionApprovalScope::pattern, QStringLiteral("npm .*")),
               QStringList{"PermissionRule(tool: command_execute, arg: command, pattern: npm .*, mode: regex)"});
-    EXPECT_EQ(rulesOf(PermissionDecision::allow, PermissionApprovalScope::all), QStringList{all});
+    // "Allow all" is a grant of the session, never a stored rule.
+    EXPECT_EQ(rulesOf(PermissionDecision::allow, PermissionApprovalScope::all), QStringList());
     EXPECT_EQ(rulesOf(PermissionDecision::allowAlways, PermissionApprovalScope::exact), (QStringList{exact, all}));
     EXPECT_EQ(rulesOf(PermissionDecision::allowAlways, PermissionApprovalScope::all), QStringList{all});
 
@@ -184,7 +189,8 @@ TEST_F(PermissionManagerTest, ApprovalScopesBecomeStoredRules)
     QList<PermissionConfig> changes;
     _manager.onConfigChanged = [&](const PermissionConfig &config) { changes << config; };
     _manager.addApproval(ToolPermissionManager::approvalRules(request, PermissionDecision::allow,
-                                                              PermissionApprovalScope::exact, std::nullopt).first());
+                                                              PermissionApprovalScope::exact, std::nullopt)
+                             .first());
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes.first().whitelist.size(), 1);
     _asked.clear();

@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 #include "agent/src/agent/processor/message_processor.h"
+#include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/entities/map_read.h"
 #include "agent/src/persistence/state_error.h"
@@ -67,13 +68,14 @@ QCoro::Task<QString> AgentImpl::sendMessage(MessageInput input)
     data["createdAt"] = base::toStd(base::DateTime::now().toIso8601());
 
     if (input.type == QStringLiteral("file")) {
-        const base::Json metadata = input.metadata && input.metadata->is_object() ? *input.metadata : base::Json::object();
+        const base::Json metadata = input.metadata && input.metadata->is_object() ? *input.metadata
+                                                                                  : base::Json::object();
         ChatMessage::FileFacts facts;
         facts.fileName = map_read::optText(metadata, "fileName").value_or(input.content);
         facts.fileSize = map_read::optInt(metadata, "fileSize").value_or(0);
         facts.fileId = map_read::optText(metadata, "fileId").value_or(messageId);
-        facts.fileHash = map_read::optText(metadata, "sha256")
-                             .value_or(map_read::optText(metadata, "fileHash").value_or(QString()));
+        facts.fileHash =
+            map_read::optText(metadata, "sha256").value_or(map_read::optText(metadata, "fileHash").value_or(QString()));
         facts.filePath = map_read::optText(metadata, "filePath").value_or(QString());
         facts.fromDeviceId = map_read::optText(metadata, "fromDeviceId");
         facts.mimeType = map_read::optText(metadata, "mimeType");
@@ -153,6 +155,7 @@ QCoro::Task<void> AgentImpl::clearCurrentSession()
             co_return;
         _denyPendingPermissions();
         _failPendingConfirms(QStringLiteral("Session cleared"));
+        _permissionManager->clearSessionGrants();
     }
     _emitEvent(AgentEventType::sessionCleared, base::Json{{"employeeId", base::toStd(_employeeId)}});
 }
@@ -172,9 +175,8 @@ QCoro::Task<std::optional<QString>> AgentImpl::injectReminderMessage(QString tex
     extra["role"] = "assistant";
     extra["content"] = base::toStd(text);
     extra["createdAt"] = base::toStd(now.toIso8601());
-    extra["metadata"] = base::Json{{"trigger", "scheduled_reminder"},
-                                   {"taskName", base::toStd(taskName)},
-                                   {"taskId", base::toStd(taskId)}};
+    extra["metadata"] = base::Json{
+        {"trigger", "scheduled_reminder"}, {"taskName", base::toStd(taskName)}, {"taskId", base::toStd(taskId)}};
     _broadcastMessageStatusChange(extra, messageId, AgentMessageStatus::completed);
     _emitStateSnapshot();
     co_return messageId;
@@ -187,7 +189,8 @@ QCoro::Task<std::optional<QString>> AgentImpl::triggerSystemTask(QString prompt,
     QPointer<AgentImpl> self(this);
     const std::shared_ptr<base::AsyncMutex> lock = _lock;
     const QString systemMessageId = newId();
-    _adapter->injectSystemMessage(systemMessageId, QStringLiteral("【定时任务：") + taskName + QStringLiteral("】\n") + prompt);
+    _adapter->injectSystemMessage(systemMessageId,
+                                  QStringLiteral("【定时任务：") + taskName + QStringLiteral("】\n") + prompt);
     const QString queuedId = newId();
     auto guard = co_await lock->scopedLock();
     if (!self)
@@ -198,8 +201,8 @@ QCoro::Task<std::optional<QString>> AgentImpl::triggerSystemTask(QString prompt,
     data["type"] = "text";
     data["content"] = base::toStd(prompt);
     data["createdAt"] = base::toStd(base::DateTime::now().toIso8601());
-    data["metadata"] =
-        base::Json{{"trigger", "scheduled_task"}, {"scheduledSystemMessageId", base::toStd(systemMessageId)}};
+    data["metadata"] = base::Json{{"trigger", "scheduled_task"},
+                                  {"scheduledSystemMessageId", base::toStd(systemMessageId)}};
     if (_processor)
         co_await _processor->submitMessage(queuedId, data);
     co_return queuedId;
@@ -295,8 +298,8 @@ QCoro::Task<void> AgentImpl::respondToConfirm(QString requestId, QString selecte
         if (pending->request.requestId != requestId || pending->answer.isCompleted())
             continue;
         pending->answer.complete(selectedOption);
-        _emitEvent(AgentEventType::confirmResponse, base::Json{{"requestId", base::toStd(requestId)},
-                                                               {"selectedOption", base::toStd(selectedOption)}});
+        _emitEvent(AgentEventType::confirmResponse,
+                   base::Json{{"requestId", base::toStd(requestId)}, {"selectedOption", base::toStd(selectedOption)}});
         co_return;
     }
     _log.warn(QStringLiteral("respondToConfirm: 未找到待处理的确认请求: ") + requestId);

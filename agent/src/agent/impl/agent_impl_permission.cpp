@@ -64,6 +64,13 @@ QCoro::Task<void> AgentImpl::respondToPermission(QString requestId, PermissionDe
 void AgentImpl::_persistApproval(const AgentPermissionRequest &request, PermissionDecision decision,
                                  PermissionApprovalScope scope, const std::optional<QString> &customPattern)
 {
+    if (scope == PermissionApprovalScope::all && decision != PermissionDecision::deny
+        && decision != PermissionDecision::allowAlways) {
+        // One click must not store a lasting allow-everything rule.
+        _permissionManager->grantForSession(request.permissionType.value_or(request.functionName));
+        _log.debug(QStringLiteral("本会话内允许全部: ") + request.permissionType.value_or(request.functionName));
+        return;
+    }
     const QList<PermissionRule> rules = ToolPermissionManager::approvalRules(request, decision, scope, customPattern);
     for (const PermissionRule &rule : rules) {
         _permissionManager->addApproval(rule);

@@ -1,7 +1,10 @@
 #include "agent/src/agent/tool/command_analysis.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSet>
+
+#include <optional>
 
 namespace agent {
 namespace {
@@ -21,6 +24,47 @@ QString absoluteIn(QString path, const QString &workingDirectory)
     return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : base + u'/' + path);
 }
 
+// $HOME and ${HOME} as the shell will expand them; none when another expansion
+// is left that the analysis does not follow.
+std::optional<QString> withHomeExpanded(QString text)
+{
+    static const QRegularExpression home(QStringLiteral("\\$\\{HOME\\}|\\$HOME(?![A-Za-z0-9_])"));
+    text.replace(home, QDir::homePath());
+    // The shell's own parameters (a background pid, the last status) name no path.
+    static const QRegularExpression special(QStringLiteral("\\$[!?$#-]"));
+    if (QString(text).remove(special).contains(u'$'))
+        return std::nullopt;
+    return text;
+}
+
+// The paths an unquoted glob matches now, segment by segment, hidden names
+// included as the shell's "." patterns match them; the pattern itself when
+// nothing matches (the shell leaves it as it is).
+QStringList globbed(const QString &pattern)
+{
+    const QStringList segments = pattern.split(u'/', Qt::SkipEmptyParts);
+    QStringList bases{pattern.startsWith(u'/') ? QStringLiteral("/") : QString()};
+    for (const QString &segment : segments) {
+        QStringList next;
+        const bool wild = segment.contains(u'*') || segment.contains(u'?') || segment.contains(u'[');
+        for (const QString &base : std::as_const(bases)) {
+            const QString prefix = base.isEmpty() || base.endsWith(u'/') ? base : base + u'/';
+            if (!wild) {
+                next << prefix + segment;
+                continue;
+            }
+            const QDir dir(base.isEmpty() ? QStringLiteral(".") : base);
+            for (const QString &name :
+                 dir.entryList({segment}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                next << prefix + name;
+        }
+        bases = next;
+        if (bases.size() > 4096)
+            break;
+    }
+    return bases.isEmpty() ? QStringList{pattern} : bases;
+}
+
 bool isHarmlessTarget(const QString &path)
 {
     return path == u"/dev/null" || path == u"/dev/stdout" || path == u"/dev/stderr";
@@ -30,22 +74,22 @@ bool isHarmlessTarget(const QString &path)
 
 bool CommandAnalysis::isShellProgram(const QString &program)
 {
-    static const QSet<QString> shells{"sh",   "bash", "dash",   "zsh",  "ksh", "mksh", "fish", "csh",
-                                      "tcsh", "ash",  "busybox", "eval", "source", ".", "exec"};
+    static const QSet<QString> shells{"sh",   "bash", "dash",    "zsh",  "ksh",    "mksh", "fish", "csh",
+                                      "tcsh", "ash",  "busybox", "eval", "source", ".",    "exec"};
     return shells.contains(baseName(program));
 }
 
 bool CommandAnalysis::runsOtherPrograms(const QString &program)
 {
-    static const QSet<QString> wrappers{"env",   "xargs",  "sudo",    "doas",    "su",   "nohup",    "setsid",
-                                        "timeout", "nice", "command", "builtin", "time", "stdbuf",   "watch",
-                                        "parallel", "ssh", "script",  "flock",   "chroot", "unshare", "nsenter"};
+    static const QSet<QString> wrappers{"env",      "xargs", "sudo",    "doas",    "su",     "nohup",   "setsid",
+                                        "timeout",  "nice",  "command", "builtin", "time",   "stdbuf",  "watch",
+                                        "parallel", "ssh",   "script",  "flock",   "chroot", "unshare", "nsenter"};
     return isShellProgram(program) || wrappers.contains(baseName(program));
 }
 
 bool CommandAnalysis::isActingOption(const QString &word)
 {
-    static const QSet<QString> options{"-exec", "-execdir", "-ok", "-okdir", "-delete",
+    static const QSet<QString> options{"-exec",   "-execdir", "-ok",      "-okdir", "-delete",
                                        "-fprint", "-fprint0", "-fprintf", "-fls"};
     return options.contains(word);
 }
@@ -58,6 +102,30 @@ QString CommandAnalysis::actingOptionGuard()
 CommandAnalysis CommandAnalysis::of(const QString &commandLine, const QString &workingDirectory)
 {
     CommandAnalysis analysis;
+    QString folder = workingDirectory;
+    // What the shell will make of a word as a path: home expanded, globs
+    // matched; an expansion it cannot follow makes the line unknown.
+    const auto resolved = [&analysis](const ShellWord &word, const QString &in) -> QStringList {
+        if (word.substitutes) {
+            analysis.unknown = true;
+            return {absoluteIn(word.text, in)};
+        }
+        QString text = word.text;
+        if (word.expands) {
+            const auto expanded = withHomeExpanded(text);
+            if (!expanded) {
+                analysis.unknown = true;
+                return {absoluteIn(text, in)};
+            }
+            text = *expanded;
+        }
+        if (!word.globs)
+            return {absoluteIn(text, in)};
+        QStringList paths;
+        for (const QString &match : globbed(absoluteIn(text, in)))
+            paths << QDir::cleanPath(match);
+        return paths;
+    };
     analysis.line = ShellWords::parse(commandLine);
     analysis.unknown = analysis.line.hidden || analysis.line.unbalanced;
     for (const ShellCommand &command : std::as_const(analysis.line.commands)) {
@@ -77,9 +145,26 @@ CommandAnalysis CommandAnalysis::of(const QString &commandLine, const QString &w
             QStringList tail = words.mid(k);
             tail[0] = baseName(tail[0]);
             tails << tail.join(u' ');
-            analysis.mentionedPaths << absoluteIn(words.at(k), workingDirectory);
+            for (const QString &path : resolved(command.words.at(k), folder))
+                analysis.mentionedPaths << path;
         }
         analysis.denyForms << tails;
+        // A later word may pass through a link this line makes: no path read
+        // now tells where it leads.
+        if (!words.isEmpty() && baseName(words.first()) == u"ln")
+            analysis.unknown = true;
+        // "cd DIR" moves where the later commands' relative paths start.
+        if (!words.isEmpty() && words.first() == u"cd") {
+            if (words.size() >= 2 && !command.words.at(1).substitutes && !command.words.at(1).globs) {
+                const QStringList to = resolved(command.words.at(1), folder);
+                if (to.size() == 1)
+                    folder = to.first();
+            } else if (words.size() < 2) {
+                folder = QDir::homePath();
+            } else {
+                analysis.unknown = true;
+            }
+        }
 
         if (!command.words.isEmpty()) {
             const ShellWord &program = command.words.first();
@@ -91,9 +176,11 @@ CommandAnalysis CommandAnalysis::of(const QString &commandLine, const QString &w
                 continue;
             if (redirect.target.isChanged()) {
                 analysis.unknown = true;
+                for (const QString &path : resolved(redirect.target, folder))
+                    analysis.mentionedPaths << path;
                 continue;
             }
-            const QString path = absoluteIn(redirect.target.text, workingDirectory);
+            const QString path = absoluteIn(redirect.target.text, folder);
             analysis.mentionedPaths << path;
             if (isHarmlessTarget(path))
                 continue;

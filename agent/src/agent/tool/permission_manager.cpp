@@ -7,9 +7,22 @@
 #include "base/clock.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace agent {
 namespace {
+
+// git settings that make a later, harmless-looking git call run a program:
+// hooks, aliases (a "!" alias is a shell line), included configuration and the
+// file-system monitor.
+bool changesGitHooksOrAliases(const QString &command)
+{
+    static const QRegularExpression git(QStringLiteral("(?:^|[\\s/])git\\s"));
+    static const QRegularExpression setting(
+        QStringLiteral("(?:core\\.hookspath|alias\\.|include\\.path|includeif\\.|core\\.fsmonitor)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return git.match(command).hasMatch() && setting.match(command).hasMatch();
+}
 
 std::optional<QString> argumentValue(const AgentTool &tool, const base::Json &arguments)
 {
@@ -80,6 +93,15 @@ QList<ToolPermissionManager::Check> ToolPermissionManager::checksOf(const AgentT
                     return {};
                 }
             }
+            // Whatever rule matches, a line that names the repository's own
+            // folder or changes git's hooks or aliases runs code the next git
+            // call would run: it asks every time.
+            for (const QString &mentioned : analysis.mentionedPaths)
+                if (ToolPathScope::isInGitFolder(PermissionPath::canonical(mentioned)))
+                    main.mustAsk = true;
+            for (const QString &command : analysis.commands)
+                if (changesGitHooksOrAliases(command))
+                    main.mustAsk = true;
             checks << main;
             for (const CommandFileAccess &file : analysis.files) {
                 const auto check = pathCheck(file.write ? QStringLiteral("file_write") : QStringLiteral("file_read"),
@@ -121,7 +143,7 @@ void ToolPermissionManager::configure(PermissionConfig config)
 }
 
 QCoro::Task<PermissionDecision> ToolPermissionManager::checkPermission(std::shared_ptr<AgentTool> tool,
-                                                                        base::Json arguments)
+                                                                       base::Json arguments)
 {
     _lastDenyReason.reset();
     const QString type = tool->permissionType();
@@ -155,16 +177,14 @@ QCoro::Task<PermissionDecision> ToolPermissionManager::checkPermission(std::shar
             _lastDenyReason = reason;
             co_return PermissionDecision::deny;
         }
-        case PermissionVerdict::allow:
-            break;
+        case PermissionVerdict::allow: break;
         case PermissionVerdict::ask:
-            if (!check.mustAsk && _alwaysAllowedTypes.contains(check.type))
+            if (!check.mustAsk
+                && (_alwaysAllowedTypes.contains(check.type) || _sessionAllowedTypes.contains(check.type)))
                 break;
             questions << check;
             break;
-        case PermissionVerdict::unknown:
-            questions << check;
-            break;
+        case PermissionVerdict::unknown: questions << check; break;
         }
     }
     if (questions.isEmpty())
@@ -241,8 +261,7 @@ QList<PermissionRule> ToolPermissionManager::approvalRules(const AgentPermission
     rule.tool = request.permissionType.value_or(request.functionName);
     rule.createTime = base::DateTime::now(base::Clock::current());
     switch (scope) {
-    case PermissionApprovalScope::once:
-        break;
+    case PermissionApprovalScope::once: break;
     case PermissionApprovalScope::exact:
         rule.arg = request.permissionArgKey;
         rule.pattern = request.permissionArgValue.value_or(QString());
@@ -262,10 +281,9 @@ QList<PermissionRule> ToolPermissionManager::approvalRules(const AgentPermission
         rule.mode = PermissionMatchMode::regex;
         rules << rule;
         break;
-    case PermissionApprovalScope::all:
-        break;
+    case PermissionApprovalScope::all: break;
     }
-    if (scope == PermissionApprovalScope::all || decision == PermissionDecision::allowAlways) {
+    if (decision == PermissionDecision::allowAlways) {
         PermissionRule all;
         all.tool = rule.tool;
         all.pattern = QStringLiteral("*");

@@ -43,6 +43,14 @@ public:
     // handler's error propagates.
     virtual QCoro::Task<PermissionDecision> checkPermission(std::shared_ptr<AgentTool> tool, base::Json arguments);
     void addApproval(const PermissionRule &rule);
+    // "Allow all" for this session only: kept in memory, never in the stored
+    // rules, so a new session or a restart asks again.
+    void grantForSession(const QString &permissionType) { _sessionAllowedTypes.insert(permissionType); }
+    void clearSessionGrants() { _sessionAllowedTypes.clear(); }
+    bool isAllowedForSession(const QString &permissionType) const
+    {
+        return _sessionAllowedTypes.contains(permissionType);
+    }
 
     const std::optional<PermissionConfig> &config() const { return _config; }
     // The message of the last denial by the rules; none after a user's refusal.
@@ -51,7 +59,8 @@ public:
 
     // The question for one call, as the user sees it.
     static AgentPermissionRequest buildRequest(const AgentTool &tool, const base::Json &arguments);
-    // The rules an answer stores: none for deny and for once; allowAlways adds the rule of mode all.
+    // The rules an answer stores: none for deny, for once and for the session's
+    // "allow all" (a session grant); allowAlways adds the rule of mode all.
     static QList<PermissionRule> approvalRules(const AgentPermissionRequest &request, PermissionDecision decision,
                                                PermissionApprovalScope scope,
                                                const std::optional<QString> &customPattern);
@@ -67,6 +76,7 @@ private:
     QList<Check> checksOf(const AgentTool &tool, const base::Json &arguments, std::optional<QString> &denial) const;
 
     QSet<QString> _alwaysAllowedTypes;
+    QSet<QString> _sessionAllowedTypes;
     ToolPathScope _scope = ToolPathScope::defaultScope();
     std::optional<PermissionConfig> _config;
 };

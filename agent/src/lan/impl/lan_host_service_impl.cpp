@@ -23,10 +23,10 @@
 #include <QSslServer>
 #include <QTimer>
 
-#include <algorithm>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <algorithm>
 
 namespace agent {
 
@@ -215,10 +215,10 @@ void LanHostServiceImpl::onNewTcpConnection()
             socket, _settings.maxUploadBytes,
             [this](LanHttpConnection &http, const HttpRequestHead &head) { route(http, head); },
             [this](QTcpSocket *raw) {
-                if (_webSockets)
-                    _webSockets->handleConnection(raw);
-                else
-                    raw->deleteLater();
+            if (_webSockets)
+                _webSockets->handleConnection(raw);
+            else
+                raw->deleteLater();
             });
         // A link that says nothing is closed; its socket's end deletes the connection.
         QTimer::singleShot(_settings.registrationTimeoutMs, http, [http, socket = QPointer<QTcpSocket>(socket)] {
@@ -234,6 +234,11 @@ bool LanHostServiceImpl::admitLink(QTcpSocket *socket)
         return !link.first || link.first->state() == QAbstractSocket::UnconnectedState;
     });
     const QString address = socket->peerAddress().toString();
+    if (const auto locked = _pairingFailures.find(address);
+        locked != _pairingFailures.end() && locked->second.lockedUntilMs > base::Clock::current().nowMs()) {
+        log().warn(QStringLiteral("link refused, too many wrong pairing proofs: ") + address);
+        return false;
+    }
     const auto fromAddress = std::count_if(_links.begin(), _links.end(),
                                            [&](const auto &link) { return link.second == address; });
     if (int(_links.size()) >= _settings.maxLinks || int(fromAddress) >= _settings.maxLinksPerAddress) {
@@ -288,17 +293,14 @@ void LanHostServiceImpl::onNewWebSocket(QWebSocket *socket)
     if (!send(socket, hello.toJsonText()))
         log().warn(QStringLiteral("send to channel failed: socket not connected"));
 
-    connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) {
-        onText(cidOf(socket), text);
-    });
-    connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray &frame) {
-        onBinary(cidOf(socket), frame);
-    });
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, socket](const QString &text) { onText(cidOf(socket), text); });
+    connect(socket, &QWebSocket::binaryMessageReceived, this,
+            [this, socket](const QByteArray &frame) { onBinary(cidOf(socket), frame); });
     // A failing socket is closed, so its disconnect does the cleanup and tells
     // the other clients it went offline; dropping the record here lost that.
-    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket, [socket](QAbstractSocket::SocketError) {
-        socket->abort();
-    });
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
+            [socket](QAbstractSocket::SocketError) { socket->abort(); });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { onClosed(socket); });
 }
 
@@ -318,7 +320,8 @@ void LanHostServiceImpl::onClosed(QWebSocket *socket)
     status(QStringLiteral("客户端 ") + record.name.value_or(cid) + QStringLiteral(" 已断开"));
     // An old link closing late says nothing while the device is back on a new one.
     const bool stillOnline = record.isRegistered()
-        && std::any_of(_clients.begin(), _clients.end(), [&](const LanClient &c) { return c.deviceId == record.deviceId; });
+                             && std::any_of(_clients.begin(), _clients.end(),
+                                            [&](const LanClient &c) { return c.deviceId == record.deviceId; });
     if (record.isRegistered() && !stillOnline)
         broadcastOffline(LanDeviceInfo::fromLanClient(record).copyWith(QStringLiteral("offline")).toMap());
 }
@@ -340,7 +343,8 @@ void LanHostServiceImpl::onText(const QString &cid, const QString &text)
         const int i = indexOf(cid);
         if (message.type == LanMessageType::ping) {
             if (i >= 0)
-                _clients[std::size_t(i)] = _clients[std::size_t(i)].copyWith({}, {}, base::Clock::current().nowMicros());
+                _clients[std::size_t(i)] = _clients[std::size_t(i)].copyWith({}, {},
+                                                                             base::Clock::current().nowMicros());
             return;
         }
         if (message.type == LanMessageType::clientInfo) {
@@ -376,6 +380,31 @@ void LanHostServiceImpl::onText(const QString &cid, const QString &text)
         emit messageReceived(message);
     } catch (const std::exception &e) {
         log().warn(QStringLiteral("parse client message failed: ") + base::errorMessage(e));
+    }
+}
+
+QString LanHostServiceImpl::addressOf(const QString &cid) const
+{
+    const int i = indexOf(cid);
+    const QWebSocket *socket = i >= 0 ? _channels[std::size_t(i)].data() : nullptr;
+    return socket ? socket->peerAddress().toString() : QString();
+}
+
+void LanHostServiceImpl::notePairingFailure(const QString &cid)
+{
+    const QString address = addressOf(cid);
+    if (address.isEmpty())
+        return;
+    const qint64 now = base::Clock::current().nowMs();
+    PairingFailures &f = _pairingFailures[address];
+    // A lockout that ran out starts the count afresh.
+    if (f.lockedUntilMs && f.lockedUntilMs <= now)
+        f = {};
+    if (++f.count >= std::max(1, _settings.maxPairingFailures)) {
+        f.lockedUntilMs = now + _settings.pairingLockoutMs;
+        f.count = 0;
+        log().warn(QStringLiteral("pairing locked for ") + QString::number(_settings.pairingLockoutMs)
+                   + QStringLiteral(" ms: ") + address);
     }
 }
 
@@ -415,9 +444,12 @@ void LanHostServiceImpl::handleClientInfo(const QString &cid, LanMessage message
             return;
         }
     } else if (!lan_security::proofMatches(_settings.pairingSecret, auth.nonce, newDeviceId,
-                                            message.fileHash.value_or(QString()))) {
+                                           message.fileHash.value_or(QString()))) {
+        notePairingFailure(cid);
         refuse(cid, QStringLiteral("pairing proof does not match for ") + newDeviceId);
         return;
+    } else {
+        _pairingFailures.erase(addressOf(cid));
     }
     auth.passed = true;
     const std::optional<QString> previous = _clients[std::size_t(i)].deviceId;
@@ -518,6 +550,24 @@ void LanHostServiceImpl::broadcastOffline(const base::Json &deviceMap)
     emit messageReceived(m);
 }
 
+bool LanHostServiceImpl::mayReach(const QString &cid, std::size_t k)
+{
+    // A paired device speaks only to the devices of its own topic, and only to
+    // devices that proved the secret themselves.
+    const int i = indexOf(cid);
+    if (i < 0)
+        return false;
+    const LanClient &sender = _clients[std::size_t(i)];
+    const LanClient &receiver = _clients[k];
+    const auto passed = _auth.find(receiver.id);
+    if (passed == _auth.end() || !passed->second.passed || sender.topic != receiver.topic) {
+        log().warn(QStringLiteral("forward refused: ") + sender.deviceId.value_or(QString()) + QStringLiteral(" -> ")
+                   + receiver.deviceId.value_or(QString()) + QStringLiteral(" (another topic or not paired)"));
+        return false;
+    }
+    return true;
+}
+
 void LanHostServiceImpl::forward(const QString &cid, const LanMessage &message, const std::optional<QString> &topic,
                                  const QString &text)
 {
@@ -535,6 +585,8 @@ void LanHostServiceImpl::forward(const QString &cid, const LanMessage &message, 
         for (std::size_t k = 0; k < _clients.size(); ++k) {
             if (_clients[k].deviceId != target)
                 continue;
+            if (!mayReach(cid, k))
+                return;
             if (_clients[k].id != cid && !send(_channels[k], text))
                 markOffline(int(k), QStringLiteral("消息转发失败"));
             return;
@@ -567,16 +619,17 @@ void LanHostServiceImpl::handleHostRpc(const QString &cid, const LanMessage &mes
         LanMessage reply;
         if (kind == QStringLiteral("upload") || kind == QStringLiteral("download")) {
             const QString fileId = base::stringMember(request.params, "fileId").value_or(QString());
-            FileTransferToken token = kind == QStringLiteral("upload")
-                ? FileTransferTokenManager::generateCacheToken(FileTransferTokenManager::cacheUpload)
-                : FileTransferTokenManager::generateCacheToken(FileTransferTokenManager::cacheDownload, fileId);
-            reply = rpc_protocol::envelope(LanMessageType::rpcResponse, _hostId, request.fromDeviceId,
-                                           RpcResponse::successOf(request.requestId,
-                                                                  {{"token", base::toStd(token.token)}})
-                                               .toJson());
+            FileTransferToken token =
+                kind == QStringLiteral("upload")
+                    ? FileTransferTokenManager::generateCacheToken(FileTransferTokenManager::cacheUpload)
+                    : FileTransferTokenManager::generateCacheToken(FileTransferTokenManager::cacheDownload, fileId);
+            reply = rpc_protocol::envelope(
+                LanMessageType::rpcResponse, _hostId, request.fromDeviceId,
+                RpcResponse::successOf(request.requestId, {{"token", base::toStd(token.token)}}).toJson());
         } else {
-            base::Json payload = {{"requestId", base::toStd(request.requestId)},
-                                  {"error", RpcError{rpc_protocol::internalError, QStringLiteral("未知的票据类型")}.toJson()}};
+            base::Json payload = {
+                {"requestId", base::toStd(request.requestId)},
+                {"error", RpcError{rpc_protocol::internalError, QStringLiteral("未知的票据类型")}.toJson()}};
             reply = rpc_protocol::envelope(LanMessageType::rpcError, _hostId, request.fromDeviceId, payload);
         }
         send(_channels[std::size_t(i)], reply.toJsonText());
@@ -598,18 +651,19 @@ void LanHostServiceImpl::onBinary(const QString &cid, const QByteArray &frame)
         for (const auto &c : _clients)
             ids << c.deviceId.value_or(QStringLiteral("null"));
         base::printLine(QStringLiteral("[HOST-BIN-FWD] from=") + cid + QStringLiteral(", to=") + *target
-                        + QStringLiteral(", totalBytes=") + QString::number(frame.size()) + QStringLiteral(", clients=[")
-                        + ids.join(QStringLiteral(", ")) + u']');
+                        + QStringLiteral(", totalBytes=") + QString::number(frame.size())
+                        + QStringLiteral(", clients=[") + ids.join(QStringLiteral(", ")) + u']');
         if (target->isEmpty())
             return;
         for (std::size_t k = 0; k < _clients.size(); ++k) {
             if (_clients[k].deviceId != *target)
                 continue;
-            if (_clients[k].id == cid)
+            if (_clients[k].id == cid || !mayReach(cid, k))
                 return;
             QWebSocket *socket = _channels[k];
             if (!socket || socket->state() != QAbstractSocket::ConnectedState || socket->sendBinaryMessage(frame) < 0) {
-                log().warn(QStringLiteral("binary forward to device ") + *target + QStringLiteral(" failed: not connected"));
+                log().warn(QStringLiteral("binary forward to device ") + *target
+                           + QStringLiteral(" failed: not connected"));
                 markOffline(int(k), QStringLiteral("二进制消息转发失败"));
             }
             return;
@@ -703,7 +757,8 @@ void LanHostServiceImpl::route(LanHttpConnection &http, const HttpRequestHead &h
 void LanHostServiceImpl::routeUpload(LanHttpConnection &http, const HttpRequestHead &head)
 {
     const QString ticket = head.query.queryItemValue(QStringLiteral("ticket"), QUrl::FullyDecoded);
-    if (ticket.isEmpty() || !FileTransferTokenManager::validateAndConsume(ticket, FileTransferTokenManager::cacheUpload)) {
+    if (ticket.isEmpty()
+        || !FileTransferTokenManager::validateAndConsume(ticket, FileTransferTokenManager::cacheUpload)) {
         http.respond(403, "Invalid or expired token");
         return;
     }
@@ -756,8 +811,9 @@ void LanHostServiceImpl::routeDownload(LanHttpConnection &http, const HttpReques
         return;
     }
     const QString ticket = head.query.queryItemValue(QStringLiteral("ticket"), QUrl::FullyDecoded);
-    auto token = ticket.isEmpty() ? std::nullopt
-                                  : FileTransferTokenManager::validateAndConsume(ticket, FileTransferTokenManager::cacheDownload);
+    auto token = ticket.isEmpty()
+                     ? std::nullopt
+                     : FileTransferTokenManager::validateAndConsume(ticket, FileTransferTokenManager::cacheDownload);
     if (!token || token->path != fileId) {
         http.respond(403, "Invalid or expired token");
         return;
@@ -845,8 +901,8 @@ void LanHostServiceImpl::routeFileDownload(LanHttpConnection &http, const HttpRe
             http.respondFile(206, std::move(file), start, end - start + 1,
                              {{"content-type", "application/octet-stream"},
                               {"content-disposition", disposition},
-                              {"content-range", "bytes " + QByteArray::number(start) + '-' + QByteArray::number(end) + '/'
-                                                    + QByteArray::number(size)},
+                              {"content-range", "bytes " + QByteArray::number(start) + '-' + QByteArray::number(end)
+                                                    + '/' + QByteArray::number(size)},
                               {"content-length", QByteArray::number(end - start + 1)},
                               {"accept-ranges", "bytes"}});
         } else {

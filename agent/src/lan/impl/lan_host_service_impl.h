@@ -74,7 +74,8 @@ private:
     void onClosed(QWebSocket *socket);
     void handleClientInfo(const QString &cid, LanMessage message);
     void handleHostRpc(const QString &cid, const LanMessage &message);
-    void forward(const QString &cid, const LanMessage &message, const std::optional<QString> &topic, const QString &text);
+    void forward(const QString &cid, const LanMessage &message, const std::optional<QString> &topic,
+                 const QString &text);
     void replaceDuplicates(const QString &deviceId, const QString &cid);
     void refuse(const QString &cid, const QString &reason);
     void announce(const LanClient &client);
@@ -99,6 +100,15 @@ private:
     // Every accepted socket still open, with its peer address, for the caps.
     std::vector<std::pair<QPointer<QTcpSocket>, QString>> _links;
     bool admitLink(QTcpSocket *socket);
+    struct PairingFailures
+    {
+        int count = 0;
+        qint64 lockedUntilMs = 0;
+    };
+    std::map<QString, PairingFailures> _pairingFailures;
+    void notePairingFailure(const QString &cid);
+    QString addressOf(const QString &cid) const;
+    bool mayReach(const QString &cid, std::size_t receiver);
     std::unique_ptr<QWebSocketServer> _webSockets;
     std::vector<LanClient> _clients;
     std::vector<QPointer<QWebSocket>> _channels;

@@ -4,13 +4,14 @@
 #include "app/widgets/ai/file_message/utf8_text_file.h"
 #include "app/widgets/ai/function_result_renderers/elided_text_label.h"
 #include "app/widgets/ai/function_result_renderers/tool_call_colors.h"
+#include "app/widgets/ai/markdown/markdown_content_viewer_view.h"
+#include "app/widgets/ai/markdown/markdown_viewer_controller.h"
 #include "base/error.h"
-#include "ui_kit/utils/link_opener.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
-#include <QTextBrowser>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -60,8 +61,8 @@ QStringList MarkdownContentLoader::shownTexts() const
         texts << label->text();
     for (auto *button : _shown->findChildren<QAbstractButton *>())
         texts << button->text();
-    if (_viewer)
-        texts << _viewer->toPlainText();
+    if (_markdown && _markdown->failedText())
+        texts << *_markdown->failedText();
     return texts;
 }
 
@@ -105,23 +106,27 @@ void MarkdownContentLoader::_rebuild()
         column->addStretch();
     } else {
         column->setContentsMargins(0, 0, 0, 0);
-        _viewer = new QTextBrowser(_shown);
-        _viewer->setFrameShape(QFrame::NoFrame);
-        _viewer->setOpenLinks(false);
+        // The file reads as the block editor shows it, read-only; the
+        // controller lives with the loader so a rebuild keeps its document.
+        if (!_markdown)
+            _markdown = std::make_shared<MarkdownViewerController>(*_content, c.onSurface, 14.0, false);
+        else
+            _markdown->updateContent(14.0, *_content, c.onSurface);
+        auto *scroll = new QScrollArea(_shown);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *inner = new QWidget;
+        auto *content = new QVBoxLayout(inner);
+        content->setContentsMargins(20, 16, 20, 16);
+        _viewer = new MarkdownContentViewerView(_markdown, inner);
         _viewer->setAccessibleName(QStringLiteral("文件内容"));
-        _viewer->document()->setDocumentMargin(20);
-        QFont f = _viewer->font();
-        f.setPixelSize(14);
-        _viewer->document()->setDefaultFont(f);
-        QPalette pal = _viewer->palette();
-        pal.setColor(QPalette::Base, c.background);
-        pal.setColor(QPalette::Text, c.onSurface);
-        pal.setColor(QPalette::Link, c.primary);
-        _viewer->setPalette(pal);
-        _viewer->setMarkdown(*_content);
-        connect(_viewer, &QTextBrowser::anchorClicked, this,
-                [this](const QUrl &url) { ui_kit::LinkOpener{}.open(url.toString(), this); });
-        column->addWidget(_viewer, 1);
+        content->addWidget(_viewer);
+        content->addStretch(1);
+        scroll->setWidget(inner);
+        inner->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
+        column->addWidget(scroll, 1);
     }
     _layout->addWidget(_shown);
 }

@@ -4,12 +4,15 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
-class QTextBrowser;
 class QVBoxLayout;
 
 namespace tavrio {
+
+class MarkdownContentViewerView;
+class MarkdownViewerController;
 
 // Reads a local text file and shows it as read-only Markdown: a spinner
 // while it reads, the failure with a retry, "文件内容为空", or the text.
@@ -25,7 +28,9 @@ public:
     const std::optional<QString> &content() const { return _content; }
     // The texts shown now, for tests.
     QStringList shownTexts() const;
-    QTextBrowser *viewer() const { return _viewer; }
+    // The read-only block editor showing the content, while it shows.
+    MarkdownContentViewerView *viewer() const { return _viewer; }
+    MarkdownViewerController *markdownController() const { return _markdown.get(); }
 
     QCoro::Task<void> loadContent();
 
@@ -38,7 +43,8 @@ private:
     std::optional<QString> _error;
     QVBoxLayout *_layout;
     QWidget *_shown = nullptr;
-    QTextBrowser *_viewer = nullptr;
+    MarkdownContentViewerView *_viewer = nullptr;
+    std::shared_ptr<MarkdownViewerController> _markdown;
 };
 
 } // namespace tavrio

@@ -42,12 +42,12 @@ QStringList listNames(const QStringList &names, int shown)
 
 QString EnvInfoTool::description() const
 {
-    return QStringLiteral(
-        "获取系统环境信息，支持三种查询类型：\n\n"
-        "- \"system\"：返回操作系统类型、CPU 核心数、内存、Dart SDK 版本和工作目录。\n"
-        "- \"tools\"：检测已安装的开发工具及其版本（git、node、python、dart、flutter 等）。使用 \"query\" 参数可检测指定工具。\n"
-        "- \"project\"：从 pubspec.yaml、package.json 或 Cargo.toml 解析当前项目信息。\n\n"
-        "用于在开始工作前了解开发环境。");
+    return QStringLiteral("获取系统环境信息，支持三种查询类型：\n\n"
+                          "- \"system\"：返回操作系统类型、CPU 核心数、内存、Dart SDK 版本和工作目录。\n"
+                          "- \"tools\"：检测已安装的开发工具及其版本（git、node、python、dart、flutter 等）。使用 "
+                          "\"query\" 参数可检测指定工具。\n"
+                          "- \"project\"：从 pubspec.yaml、package.json 或 Cargo.toml 解析当前项目信息。\n\n"
+                          "用于在开始工作前了解开发环境。");
 }
 
 base::Json EnvInfoTool::inputJsonSchema() const
@@ -59,7 +59,8 @@ base::Json EnvInfoTool::inputJsonSchema() const
            {{"type", "string"}, {"enum", {"system", "tools", "project"}}, {"description", "要获取的环境信息类型。"}}},
           {"query",
            {{"type", "string"},
-            {"description", "在 info_type 内的特定查询。\"tools\" 用于检测指定工具名称，\"project\" 用于指定项目目录路径。"}}}}},
+            {"description",
+             "在 info_type 内的特定查询。\"tools\" 用于检测指定工具名称，\"project\" 用于指定项目目录路径。"}}}}},
         {"required", {"info_type"}}};
 }
 
@@ -77,6 +78,14 @@ QCoro::Task<tool::ToolResult> EnvInfoTool::execute(base::Json arguments)
         co_return co_await base::runInBackground([query] { return _getProjectInfo(query); });
     co_return tool::ToolResult::error(
         QStringLiteral("Unknown info_type: %1. Use \"system\", \"tools\", or \"project\".").arg(infoType));
+}
+
+QStringList EnvInfoTool::readPaths(const base::Json &arguments) const
+{
+    if (map_read::optText(arguments, "info_type").value_or(QString()) != u"project")
+        return {};
+    const auto query = map_read::optText(arguments, "query");
+    return {query && !query->isEmpty() ? *query : QDir::currentPath()};
 }
 
 QString EnvInfoTool::_getSystemInfo()
@@ -104,8 +113,8 @@ QCoro::Task<std::optional<QString>> EnvInfoTool::_checkTool(QString name) const
     const QString program = QStandardPaths::findExecutable(name);
     if (program.isEmpty())
         co_return std::nullopt;
-    const ProcessOutput output =
-        co_await ProcessOutput::run(program, {QStringLiteral("--version")}, std::nullopt, checkLimit);
+    const ProcessOutput output = co_await ProcessOutput::run(program, {QStringLiteral("--version")}, std::nullopt,
+                                                             checkLimit);
     if (output.outcome != ProcessOutput::Outcome::exited)
         co_return std::nullopt;
     if (output.exitCode != 0)

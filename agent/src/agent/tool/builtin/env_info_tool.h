@@ -16,6 +16,8 @@ public:
     QString description() const override;
     base::Json inputJsonSchema() const override;
     QCoro::Task<tool::ToolResult> execute(base::Json arguments) override;
+    // The project folder it lists: read like any other folder the rules guard.
+    QStringList readPaths(const base::Json &arguments) const override;
 
     static QStringList _parsePubspec(const QString &text);
     static QStringList _parsePackageJson(const QString &text);
@@ -24,8 +26,8 @@ public:
     QCoro::Task<std::optional<QString>> _checkTool(QString name) const;
 
     std::chrono::milliseconds checkLimit{5000};
-    QStringList toolList{"git", "node", "npm", "python", "python3", "pip", "java", "dart",
-                         "flutter", "docker", "gcc", "make", "cargo", "go", "rustc", "dotnet"};
+    QStringList toolList{"git",     "node",   "npm", "python", "python3", "pip", "java",  "dart",
+                         "flutter", "docker", "gcc", "make",   "cargo",   "go",  "rustc", "dotnet"};
 
 private:
     static QString _getSystemInfo();

@@ -2,12 +2,15 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/widgets/ai/file_message/file_card_fixtures.h"
+#include "app/tests/widgets/kit/kit_test_support.h"
 #include "app/widgets/ai/file_message/file_action_handlers.h"
 #include "app/widgets/ai/file_message/file_action_menu.h"
 #include "app/widgets/ai/file_message/image_preview_dialog.h"
 #include "app/widgets/ai/file_message/markdown_content_loader.h"
 #include "app/widgets/ai/file_message/markdown_reader_page.h"
 #include "app/widgets/ai/function_result_renderers/glyph_chip_button.h"
+#include "app/widgets/ai/markdown/markdown_content_viewer_view.h"
+#include "app/widgets/ai/markdown/markdown_viewer_controller.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/file/file_dialog_service.h"
@@ -181,14 +184,27 @@ TEST_F(FileActionsTest, TheReaderShowsTextEmptinessOrTheReadFailure)
     const std::tuple<const char *, QByteArray, QString> rows[] = {
         {"bad.txt", QByteArray("ok \xff\xfe broken", 13), QStringLiteral("读取文件失败: 文件不是有效的 UTF-8 文本")},
         {"empty.md", QByteArray(), QStringLiteral("文件内容为空")},
-        {"doc.md", QByteArray("# 标题\n\n正文 **加粗**"), QStringLiteral("正文 加粗")},
     };
     for (const auto &[name, bytes, expected] : rows) {
         MarkdownContentLoader loader(file(name, bytes));
         ASSERT_TRUE(test::waitFor([&] { return !loader.isLoading(); }, 3000));
         EXPECT_TRUE(loader.shownTexts().join(u'\n').contains(expected))
             << name << " " << loader.shownTexts().join(u'|').toStdString();
+        EXPECT_EQ(loader.viewer(), nullptr) << name;
     }
+    // Content reads in the block editor, read-only, with its formatting as elements.
+    MarkdownContentLoader doc(file("doc.md", QByteArray("# 标题\n\n正文 **加粗**")));
+    doc.resize(480, 360);
+    doc.show();
+    ASSERT_TRUE(test::waitFor([&] { return !doc.isLoading(); }, 3000));
+    ASSERT_NE(doc.viewer(), nullptr);
+    MarkdownViewerController *shown = doc.markdownController();
+    ASSERT_TRUE(test::waitFor([&] { return shown->isReady() || shown->failedText(); }, 10000));
+    ASSERT_FALSE(shown->failedText()) << shown->failedText()->toStdString();
+    EXPECT_TRUE(shown->documentJson().contains(QStringLiteral("加粗"))) << shown->documentJson().toStdString();
+    EXPECT_TRUE(shown->documentJson().contains(QStringLiteral("标题")));
+    ASSERT_NE(doc.viewer()->surface(), nullptr);
+    EXPECT_TRUE(test::saveGalleryPng(doc, QStringLiteral("markdown_reader_block_editor")));
     MarkdownContentLoader missing(home.file(QStringLiteral("missing.md")));
     EXPECT_EQ(missing.error(), QStringLiteral("文件不存在"));
     EXPECT_TRUE(missing.shownTexts().contains(QStringLiteral("重试")));

@@ -37,7 +37,10 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tavrio::mobile {
 
@@ -511,6 +514,19 @@ bool MobileAiChatPage::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MobileAiChatPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(_focusedOnce, true))
+        return;
+    // An opened conversation is typed into at once.
+    QPointer<MobileAiChatPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->_input && self->_input->isVisible())
+            self->_input->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void MobileAiChatPage::resizeEvent(QResizeEvent *event)

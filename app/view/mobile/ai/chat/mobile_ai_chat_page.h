@@ -84,6 +84,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -132,6 +133,7 @@ private:
     QWidget *_pendingBar = nullptr;
     QAbstractButton *_sendFile = nullptr;
     QAbstractButton *_tools = nullptr;
+    bool _focusedOnce = false;
     QPlainTextEdit *_input = nullptr;
     QAbstractButton *_voice = nullptr;
     QAbstractButton *_send = nullptr;

@@ -3,6 +3,8 @@
 #include "app/service/ai/employee_permission_config.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/ai/employee/employee_tab/permission/permission_mode_chip.h"
+#include "app/view/mobile/ai/chat/mobile_ai_chat_page.h"
+#include "app/view/mobile/ai/chat/mobile_chat_view_controller.h"
 #include "app/view/mobile/ai/employee/detail/config/mobile_employee_config_view.h"
 #include "app/view/mobile/ai/employee/detail/config/mobile_inline_edit_field.h"
 #include "app/view/mobile/ai/employee/detail/mobile_employee_detail_page.h"
@@ -176,6 +178,39 @@ TEST_F(MobileEmployeePermissionTest, ARuleBeingStoredSurvivesTheDetailPageReload
     EXPECT_TRUE(info.employee()->permissionConfig.value_or(QString()).contains(QStringLiteral("\"ls\"")));
     tab.loadPermissions();
     EXPECT_EQ(tab.whitelist().size(), 1);
+}
+
+// A person creates an employee, finds it in the list 开始对话 opens, and
+// chats with it: the chat opens ready for typing.
+TEST_F(MobileEmployeePermissionTest, ACreatedEmployeeIsListedAndOpensAChatReadyForTyping)
+{
+    go(texts::listRoute);
+    tap(pageAs<MobileEmployeeListPage>()->createButton());
+    auto *create = pageAs<MobileEmployeeCreatePage>();
+    ASSERT_TRUE(create);
+    ASSERT_TRUE(waitFor([&] { return !create->isLoading(); }));
+    typeInto(create->nameField(), QStringLiteral("新来的助手"));
+    tap(create->createButton());
+    MobileEmployeeListPage *list = nullptr;
+    MobileEmployeeTile *tile = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        list = pageAs<MobileEmployeeListPage>();
+        tile = nullptr;
+        for (MobileEmployeeTile *t : list ? list->tiles() : QList<MobileEmployeeTile *>())
+            if (const auto e = stored(a, t->employeeId()); e && e->name == QStringLiteral("新来的助手"))
+                tile = t;
+        return tile != nullptr;
+    }));
+    const QString id = tile->employeeId();
+    tap(tile->card());
+    auto *detail = pageAs<MobileEmployeeDetailPage>();
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitFor([&] { return detail->isShowingContent() && detail->sendButton()->isEnabled(); }));
+    tap(detail->sendButton());
+    ASSERT_TRUE(waitFor([&] { return currentKey() == texts::chatRoute + id; }));
+    auto *chat = pageAs<mobile::MobileAiChatPage>();
+    ASSERT_TRUE(chat);
+    ASSERT_TRUE(waitFor([&] { return chat->input() && chat->window()->focusWidget() == chat->input(); }));
 }
 
 TEST_F(MobileEmployeePermissionTest, ACreatedEmployeeGetsItsPromptAndARuleAsAUserTypesThem)

@@ -13,6 +13,7 @@
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -157,22 +158,57 @@ void EmployeeChatView::rebuild()
         _pages->setCurrentWidget(_loading);
         return;
     }
-    *_entries = threadEntries(*_chat);
-    if (_entries->isEmpty()) {
+    QList<ThreadEntry> next = threadEntries(*_chat);
+    if (next.isEmpty()) {
+        *_entries = std::move(next);
         _pages->setCurrentWidget(_empty);
         return;
     }
     const bool wasList = _pages->currentWidget() == _list;
+    if (wasList && updateInPlace(next)) {
+        if (_followEnd)
+            queueFollowEnd();
+        return;
+    }
+    *_entries = std::move(next);
     if (!wasList)
         _followEnd = true;
     const bool atEnd = _followEnd;
     _pages->setCurrentWidget(_list);
+    _shownPadding = _fields.bottomPadding;
     _list->rebuildItems([this](QWidget *, int index, QWidget *reuse) { return buildRow(index, reuse); },
                         int(_entries->size()) + 1);
     _list->layoutNow();
     // New rows appear at the bottom: follow them while the reader is there.
     if (atEnd)
         scrollToEnd();
+}
+
+bool EmployeeChatView::updateInPlace(QList<ThreadEntry> &next)
+{
+    // The same rows in the same order (a streamed answer growing, a card's
+    // state changing): the changed rows swap their content and the list only
+    // measures them again, instead of every row being fetched and laid out anew.
+    const QList<ThreadEntry> &shown = *_entries;
+    if (next.size() != shown.size() || _fields.bottomPadding != _shownPadding)
+        return false;
+    for (int i = 0; i < next.size(); ++i)
+        if (next[i].key != shown[i].key)
+            return false;
+    QHash<QString, ThreadItem *> built;
+    for (ThreadItem *item : _list->viewport()->findChildren<ThreadItem *>(Qt::FindDirectChildrenOnly))
+        built.insert(item->key(), item);
+    for (int i = 0; i < next.size(); ++i) {
+        if (next[i].signature == shown[i].signature)
+            continue;
+        // A row not built now is built from the new entry when it comes into view.
+        if (ThreadItem *item = built.value(next[i].key); item && item->signature() != next[i].signature) {
+            item->replaceContent(next[i].signature, _factory->content(next[i]));
+            ++_builtRows;
+        }
+    }
+    *_entries = std::move(next);
+    return true;
 }
 
 void EmployeeChatView::scrollToEnd()

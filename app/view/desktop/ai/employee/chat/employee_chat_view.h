@@ -71,6 +71,7 @@ protected:
 private:
     void handleRetry(const QString &text);
     QWidget *buildRow(int index, QWidget *reuse);
+    bool updateInPlace(QList<ThreadEntry> &next);
 
     QPointer<ChatViewController> _chat;
     Fields _fields;
@@ -85,6 +86,7 @@ private:
     ui_kit::IndexedListView *_list = nullptr;
     bool _rebuildQueued = false;
     int _builtRows = 0;
+    int _shownPadding = -1;
     bool _everShown = false;
     bool _followEnd = true;
     bool _followQueued = false;

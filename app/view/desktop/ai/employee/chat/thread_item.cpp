@@ -2,6 +2,8 @@
 
 #include <QResizeEvent>
 
+#include <utility>
+
 namespace tavrio {
 
 ThreadItem::ThreadItem(QString key, size_t signature, QWidget *content, QWidget *parent)
@@ -9,6 +11,24 @@ ThreadItem::ThreadItem(QString key, size_t signature, QWidget *content, QWidget 
 {
     _content->setParent(this);
     _content->show();
+}
+
+void ThreadItem::replaceContent(size_t signature, QWidget *content)
+{
+    QWidget *old = std::exchange(_content, content);
+    _signature = signature;
+    _content->setParent(this);
+    QRect r = contentRect(width());
+    r.setHeight(std::max(0, height() - kRowGap));
+    _content->setGeometry(r);
+    _content->show();
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+    setAccessibleName(_content->accessibleName());
+    _measuredWidth = -1;
+    updateGeometry();
 }
 
 QRect ThreadItem::contentRect(int width) const

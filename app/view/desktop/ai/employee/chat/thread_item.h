@@ -23,6 +23,9 @@ public:
     const QString &key() const { return _key; }
     size_t signature() const { return _signature; }
     QWidget *content() const { return _content; }
+    // Swaps what the row shows in place, so the list measures this row again
+    // without rebuilding the others.
+    void replaceContent(size_t signature, QWidget *content);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

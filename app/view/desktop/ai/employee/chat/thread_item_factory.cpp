@@ -102,9 +102,14 @@ ThreadItemFactory::ThreadItemFactory(ChatViewController *controller, ChatPageAct
 {
 }
 
+QWidget *ThreadItemFactory::content(const ThreadEntry &entry) const
+{
+    return entry.kind == ThreadEntry::Kind::tail ? tailLine(entry.tailText) : groupWidget(entry);
+}
+
 QWidget *ThreadItemFactory::build(const ThreadEntry &entry) const
 {
-    QWidget *content = entry.kind == ThreadEntry::Kind::tail ? tailLine(entry.tailText) : groupWidget(entry);
+    QWidget *content = this->content(entry);
     auto *item = new ThreadItem(entry.key, entry.signature, content);
     item->setAccessibleName(content->accessibleName());
     return item;

@@ -23,6 +23,8 @@ public:
     std::function<void(const QString &text)> onRetry;
 
     QWidget *build(const ThreadEntry &entry) const;
+    // What a row of that entry holds, without the row around it.
+    QWidget *content(const ThreadEntry &entry) const;
 
     // The parts, named for the tests.
     QWidget *groupWidget(const ThreadEntry &entry) const;

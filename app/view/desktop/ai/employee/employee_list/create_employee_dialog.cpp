@@ -10,6 +10,7 @@
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "app/widgets/table/table_scroll_bar.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -208,11 +209,17 @@ QWidget *CreateEmployeeDialog::_buildForm()
         kBasics, {_buildFieldShell(kNameLabel, _name), _buildFieldShell(kDescriptionLabel, _description)}));
     column->addWidget(_buildFormSection(kDeviceSection, {deviceBox}));
     column->addWidget(_buildFormSection(kModelSection, {_buildFieldShell(kModelLabel, _models)}));
+    // The last selector scrolls fully into view above the actions.
+    column->addSpacing(8);
     column->addStretch(1);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A slim thumb in the theme's line colour instead of the platform's arrow bar.
+    auto *bar = new TableScrollBar(Qt::Vertical, dialogTokens().neutralLineColor(0.35), 6, scroll);
+    followTheme(bar, [bar] { bar->setThumbColour(dialogTokens().neutralLineColor(0.35)); });
+    scroll->setVerticalScrollBar(bar);
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);

@@ -1,5 +1,6 @@
 #include "app/tests/view/settings/settings_test_support.h"
 
+#include "app/route/shell_pages.h"
 #include "app/service/version/app_version_service.h"
 #include "app/tests/fakes/fake_version_service.h"
 #include "app/theme/desktop_layout_tokens.h"
@@ -146,6 +147,8 @@ TEST_F(AboutPane, WebsiteWithoutABrowserSaysSoInAToast)
 // danger colour beside its text, not a character in it.
 TEST_F(AboutPane, MenuSettingsEntryDrawsTheUpdateDot)
 {
+    // The menu opens the settings through the kit's openers, as in the app.
+    registerKitViewOpeners();
     FakeVersionService fake;
     fake.latest = {{"code", 0}, {"data", {{"id", 2}, {"version_code", "9.0.0"}}}};
     ConfigServiceImpl::instance().writeConfig(QString::fromLatin1(AppVersionService::kServiceUrlKey), fake.apiBase());

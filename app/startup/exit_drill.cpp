@@ -96,9 +96,9 @@ QCoro::Task<void> drill(QPointer<QWidget> window, QString way, int notes, QStrin
         co_return;
     }
     for (int i = 0; i < notes; ++i) {
-        ZoltRichContentController *before = notePage() && notePage()->currentHost()
-                                                ? notePage()->currentHost()->controller()
-                                                : nullptr;
+        // By id, not by pointer: a new controller may take the old one's address.
+        const QString before = notePage() && notePage()->currentHost() ? notePage()->currentHost()->noteId()
+                                                                       : QString();
         if (!tapMenuEntry(window, QStringLiteral("新建笔记"))) {
             say("failed: no menu entry 新建笔记");
             co_return;
@@ -108,7 +108,7 @@ QCoro::Task<void> drill(QPointer<QWidget> window, QString way, int notes, QStrin
             [&] {
             NoteDetailPage *page = notePage();
             NoteContentHost *host = page ? page->currentHost() : nullptr;
-            if (!host || !host->controller() || host->controller() == before || !host->controller()->editController())
+            if (!host || host->noteId() == before || !host->controller() || !host->controller()->editController())
                 return false;
             view = host->view();
             return view && view->surface();

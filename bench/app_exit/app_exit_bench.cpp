@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <tuple>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -61,6 +62,7 @@ double timeOneExit(const QString &program, const QStringList &args, int notes)
         output += process.readAll();
     }
     if (!output.contains("[ExitDrill] ready")) {
+        std::printf("  not ready (%d notes): %s\n", notes, output.right(600).constData());
         process.kill();
         process.waitForFinished(5000);
         return -1;
@@ -71,6 +73,9 @@ double timeOneExit(const QString &program, const QStringList &args, int notes)
     const bool ended = process.waitForFinished(30000);
     const double ms = clock.nsecsElapsed() / 1e6;
     if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        output += process.readAll();
+        std::printf("  ended badly (%d notes, status %d, code %d): %s\n", notes, int(process.exitStatus()),
+                    process.exitCode(), output.right(600).constData());
         process.kill();
         process.waitForFinished(5000);
         return -1;

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <tuple>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -103,8 +103,8 @@ int main(int argc, char **argv)
     int failed = 0;
     for (int i = 0; i < kRuns; ++i) {
         for (auto [list, program, args, notes] :
-             {std::tuple{&bare, self, QStringList{QStringLiteral("--bare")}, 0}, std::tuple{&idle, tavrio, QStringList{}, 0},
-              std::tuple{&edited, tavrio, QStringList{}, 20}}) {
+             {std::tuple{&bare, self, QStringList{QStringLiteral("--bare")}, 0},
+              std::tuple{&idle, tavrio, QStringList{}, 0}, std::tuple{&edited, tavrio, QStringList{}, 20}}) {
             const double ms = timeOneExit(program, args, notes);
             if (ms < 0)
                 ++failed;

@@ -8,6 +8,7 @@
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
+#include "base/pending_work.h"
 #include "editor/widget/edit_surface.h"
 
 #include <QAbstractButton>
@@ -122,6 +123,9 @@ QCoro::Task<void> drill(QPointer<QWidget> window, QString way, int notes, QStrin
         surface->setFocus();
         typeInto(surface, text);
     }
+    // A save that never finishes: the exit must name it and end all the same.
+    if (qEnvironmentVariableIsSet("TAVRIO_EXIT_DRILL_STUCK"))
+        new base::PendingWork::Ticket(base::PendingWork::begin(QStringLiteral("exit drill stuck save")));
     say("ready");
     if (way == QStringLiteral("close")) {
         auto *close = window ? window->findChild<QAbstractButton *>(QStringLiteral("windowClose")) : nullptr;

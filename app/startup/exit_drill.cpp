@@ -122,6 +122,16 @@ QCoro::Task<void> drill(QPointer<QWidget> window, QString way, int notes, QStrin
         editor::EditSurface *surface = view->surface();
         surface->setFocus();
         typeInto(surface, text);
+        // The next "新建笔记" sees this note as edited, not as an empty one to reuse.
+        const QString typedId = notePage() && notePage()->currentHost() ? notePage()->currentHost()->noteId()
+                                                                        : QString();
+        co_await waitFor(
+            [typedId] {
+            NoteDetailPage *page = notePage();
+            NoteContentHost *host = page ? page->currentHost() : nullptr;
+            return !host || host->noteId() != typedId || (host->controller() && host->controller()->isCache());
+            },
+            5000);
     }
     // A save that never finishes: the exit must name it and end all the same.
     if (qEnvironmentVariableIsSet("TAVRIO_EXIT_DRILL_STUCK"))

@@ -100,21 +100,25 @@ QCoro::Task<void> drill(QPointer<QWidget> window, QString way, int notes, QStrin
         // By id, not by pointer: a new controller may take the old one's address.
         const QString before = notePage() && notePage()->currentHost() ? notePage()->currentHost()->noteId()
                                                                        : QString();
-        if (!tapMenuEntry(window, QStringLiteral("新建笔记"))) {
-            say("failed: no menu entry 新建笔记");
-            co_return;
-        }
         QPointer<ZoltRichContentView> view;
-        const bool opened = co_await waitFor(
-            [&] {
-            NoteDetailPage *page = notePage();
-            NoteContentHost *host = page ? page->currentHost() : nullptr;
-            if (!host || host->noteId() == before || !host->controller() || !host->controller()->editController())
-                return false;
-            view = host->view();
-            return view && view->surface();
-            },
-            20000);
+        bool opened = false;
+        // A tap may land while the previous note is still being set up: tap again then.
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            if (!tapMenuEntry(window, QStringLiteral("新建笔记"))) {
+                say("failed: no menu entry 新建笔记");
+                co_return;
+            }
+            opened = co_await waitFor(
+                [&] {
+                NoteDetailPage *page = notePage();
+                NoteContentHost *host = page ? page->currentHost() : nullptr;
+                if (!host || host->noteId() == before || !host->controller() || !host->controller()->editController())
+                    return false;
+                view = host->view();
+                return view && view->surface();
+                },
+                8000);
+        }
         if (!opened || !view) {
             say("failed: the new note did not open");
             co_return;

@@ -8,6 +8,7 @@
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
+#include "base/pending_work.h"
 #include "editor/widget/edit_surface.h"
 
 #include <QAbstractButton>
@@ -96,24 +97,28 @@ QCoro::Task<void> drill(QPointer<QWidget> window, QString way, int notes, QStrin
         co_return;
     }
     for (int i = 0; i < notes; ++i) {
-        ZoltRichContentController *before = notePage() && notePage()->currentHost()
-                                                ? notePage()->currentHost()->controller()
-                                                : nullptr;
-        if (!tapMenuEntry(window, QStringLiteral("新建笔记"))) {
-            say("failed: no menu entry 新建笔记");
-            co_return;
-        }
+        // By id, not by pointer: a new controller may take the old one's address.
+        const QString before = notePage() && notePage()->currentHost() ? notePage()->currentHost()->noteId()
+                                                                       : QString();
         QPointer<ZoltRichContentView> view;
-        const bool opened = co_await waitFor(
-            [&] {
-            NoteDetailPage *page = notePage();
-            NoteContentHost *host = page ? page->currentHost() : nullptr;
-            if (!host || !host->controller() || host->controller() == before || !host->controller()->editController())
-                return false;
-            view = host->view();
-            return view && view->surface();
-            },
-            20000);
+        bool opened = false;
+        // A tap may land while the previous note is still being set up: tap again then.
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            if (!tapMenuEntry(window, QStringLiteral("新建笔记"))) {
+                say("failed: no menu entry 新建笔记");
+                co_return;
+            }
+            opened = co_await waitFor(
+                [&] {
+                NoteDetailPage *page = notePage();
+                NoteContentHost *host = page ? page->currentHost() : nullptr;
+                if (!host || host->noteId() == before || !host->controller() || !host->controller()->editController())
+                    return false;
+                view = host->view();
+                return view && view->surface();
+                },
+                8000);
+        }
         if (!opened || !view) {
             say("failed: the new note did not open");
             co_return;
@@ -121,7 +126,20 @@ QCoro::Task<void> drill(QPointer<QWidget> window, QString way, int notes, QStrin
         editor::EditSurface *surface = view->surface();
         surface->setFocus();
         typeInto(surface, text);
+        // The next "新建笔记" sees this note as edited, not as an empty one to reuse.
+        const QString typedId = notePage() && notePage()->currentHost() ? notePage()->currentHost()->noteId()
+                                                                        : QString();
+        co_await waitFor(
+            [typedId] {
+            NoteDetailPage *page = notePage();
+            NoteContentHost *host = page ? page->currentHost() : nullptr;
+            return !host || host->noteId() != typedId || (host->controller() && host->controller()->isCache());
+            },
+            5000);
     }
+    // A save that never finishes: the exit must name it and end all the same.
+    if (qEnvironmentVariableIsSet("TAVRIO_EXIT_DRILL_STUCK"))
+        new base::PendingWork::Ticket(base::PendingWork::begin(QStringLiteral("exit drill stuck save")));
     say("ready");
     if (way == QStringLiteral("close")) {
         auto *close = window ? window->findChild<QAbstractButton *>(QStringLiteral("windowClose")) : nullptr;

@@ -12,7 +12,8 @@ namespace tavrio {
 // Once the window and the current space are up it creates
 // TAVRIO_EXIT_DRILL_NOTES notes (default 1) through the menu's "新建笔记",
 // types TAVRIO_EXIT_DRILL_TEXT into each as key events, prints
-// "[ExitDrill] ready" on stdout and then ends the app the way named.
+// "[ExitDrill] ready" on stdout and then ends the app the way named. With
+// TAVRIO_EXIT_DRILL_STUCK set it also leaves a pending work that never ends.
 class ExitDrill final
 {
 public:

@@ -38,6 +38,7 @@ int OrderlyExit::finish(std::unique_ptr<QWidget> window, int code, std::chrono::
     QApplication::closeAllWindows();
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const qint64 pagesMs = clock.elapsed();
 
     const QStringList left = base::PendingWork::drain(drainBound);
     if (!left.isEmpty()) {
@@ -46,9 +47,14 @@ int OrderlyExit::finish(std::unique_ptr<QWidget> window, int code, std::chrono::
         LogUtil::log(line);
     }
 
+    const qint64 drainMs = clock.elapsed() - pagesMs;
     base::AppContext::shutdown();
     if (qEnvironmentVariableIsSet("TAVRIO_EXIT_TIMING"))
-        console(QStringLiteral("[Exit] finished in %1 ms").arg(clock.elapsed()));
+        console(QStringLiteral("[Exit] finished in %1 ms (pages %2 ms, drain %3 ms, services %4 ms)")
+                    .arg(clock.elapsed())
+                    .arg(pagesMs)
+                    .arg(drainMs)
+                    .arg(clock.elapsed() - pagesMs - drainMs));
     return code;
 }
 

@@ -16,7 +16,8 @@ namespace tavrio {
 //   2. pending work (those saves, queued database jobs, box writes) drains
 //      within kDrainBound; what is still pending then is logged by name;
 //   3. the app context ends every service, latest made first.
-// The event loop's status is the process's.
+// The event loop's status is the process's. TAVRIO_EXIT_TIMING prints how
+// long each step took.
 class OrderlyExit final
 {
 public:

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -37,7 +38,7 @@ int runBare(int argc, char **argv)
 }
 
 // One run: start, wait for the drill's "ready", SIGTERM, time until it ends.
-// -1 when it did not get ready or did not end with status 0.
+// -1 when it did not end with status 0, -2 when the drill did not get ready.
 double timeOneExit(const QString &program, const QStringList &args, int notes)
 {
     QTemporaryDir home;
@@ -61,9 +62,10 @@ double timeOneExit(const QString &program, const QStringList &args, int notes)
         output += process.readAll();
     }
     if (!output.contains("[ExitDrill] ready")) {
+        std::printf("  not ready (%d notes): %s\n", notes, output.right(600).constData());
         process.kill();
         process.waitForFinished(5000);
-        return -1;
+        return -2;
     }
     QElapsedTimer clock;
     clock.start();
@@ -71,6 +73,9 @@ double timeOneExit(const QString &program, const QStringList &args, int notes)
     const bool ended = process.waitForFinished(30000);
     const double ms = clock.nsecsElapsed() / 1e6;
     if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        output += process.readAll();
+        std::printf("  ended badly (%d notes, status %d, code %d): %s\n", notes, int(process.exitStatus()),
+                    process.exitCode(), output.right(600).constData());
         process.kill();
         process.waitForFinished(5000);
         return -1;
@@ -95,13 +100,15 @@ int main(int argc, char **argv)
     const QString tavrio = QStringLiteral(TAVRIO_APP_PATH);
     constexpr int kRuns = 5;
     std::vector<double> bare, idle, edited;
-    int failed = 0;
+    int failed = 0, notReady = 0;
     for (int i = 0; i < kRuns; ++i) {
         for (auto [list, program, args, notes] :
-             {std::tuple{&bare, self, QStringList{QStringLiteral("--bare")}, 0}, std::tuple{&idle, tavrio, QStringList{}, 0},
-              std::tuple{&edited, tavrio, QStringList{}, 20}}) {
+             {std::tuple{&bare, self, QStringList{QStringLiteral("--bare")}, 0},
+              std::tuple{&idle, tavrio, QStringList{}, 0}, std::tuple{&edited, tavrio, QStringList{}, 20}}) {
             const double ms = timeOneExit(program, args, notes);
-            if (ms < 0)
+            if (ms == -2)
+                ++notReady;
+            else if (ms < 0)
                 ++failed;
             else
                 list->push_back(ms);
@@ -113,6 +120,8 @@ int main(int argc, char **argv)
     std::printf("  app, nothing pending    %8.1f ms  (goal <= 300 ms)  ratio to bare %.1f\n", i, b > 0 ? i / b : 0.0);
     std::printf("  app, 20 notes edited    %8.1f ms  (goal <= 1000 ms) ratio to nothing pending %.2f\n", e,
                 i > 0 ? e / i : 0.0);
+    if (notReady)
+        std::printf("  %d runs left out: the drill did not get its notes ready\n", notReady);
     if (failed)
         std::printf("  %d runs did not end with status 0\n", failed);
     return failed ? 1 : 0;

@@ -32,6 +32,8 @@ bool isIntegerType(int typeId)
 ConfigServiceImpl::ConfigServiceImpl()
 {
     qRegisterMetaType<ConfigChangeEvent>();
+    // Made first, so it goes last: this service reads its box up to its own end.
+    base::BoxStore::instance();
 }
 
 ConfigServiceImpl &ConfigServiceImpl::instance()

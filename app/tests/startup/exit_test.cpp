@@ -108,6 +108,35 @@ TEST_P(AppExit, EndsWithStatusZeroAndTheTypedNoteStored)
     EXPECT_EQ(filesOutsideTheLayout(home.path()), QStringList());
 }
 
+TEST(AppExitBound, WorkStillPendingAtTheBoundIsNamedAndTheAppEndsAllTheSame)
+{
+    ASSERT_TRUE(QFileInfo::exists(kAppPath)) << qPrintable(kAppPath);
+    QTemporaryDir home;
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAVRIO_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TAVRIO_EXIT_DRILL"), QStringLiteral("quit"));
+    env.insert(QStringLiteral("TAVRIO_EXIT_DRILL_TEXT"), QStringLiteral("saved although another save hangs"));
+    env.insert(QStringLiteral("TAVRIO_EXIT_DRILL_STUCK"), QStringLiteral("1"));
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(kAppPath, {});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    QElapsedTimer clock;
+    clock.start();
+    const bool ended = app.waitForFinished(90000);
+    const QString output = QString::fromUtf8(app.readAll());
+    if (!ended)
+        app.kill(), app.waitForFinished(5000);
+    ASSERT_TRUE(ended) << qPrintable(output.right(4000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0) << qPrintable(output.right(4000));
+    EXPECT_TRUE(output.contains(QStringLiteral("[Exit] still pending after 5000 ms: exit drill stuck save")))
+        << qPrintable(output.right(4000));
+    EXPECT_EQ(notesHolding(home.path(), QStringLiteral("saved although another save hangs")), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, AppExit,
                          ::testing::Values(ExitWay{"window_close", "close", 0}, ExitWay{"quit_entry", "quit", 0},
                                            ExitWay{"sigterm", "signal", SIGTERM}, ExitWay{"sigint", "signal", SIGINT}),

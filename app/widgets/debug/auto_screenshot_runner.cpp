@@ -3,11 +3,11 @@
 #include "app/widgets/debug/app_navigator.h"
 #include "app/widgets/debug/screenshot/screenshot_registry.h"
 #include "app/widgets/debug/screenshot/screenshot_service.h"
+#include "base/app_context.h"
 #include "base/app_paths.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "base/platform/stack_trace.h"
-#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "app/widgets/image/network_image_cache.h"
 
-#include "base/background.h"
 #include "base/app_context.h"
+#include "base/background.h"
 #include "base/reset_registry.h"
 
 #include <qcoro/qcoronetworkreply.h>

@@ -184,7 +184,8 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
                          [](QWidget *c) { ViewOpeners::open(ViewOpeners::View::zipExport, c); }));
     file.push_back(divider());
     // Leaves the event loop; main's orderly exit saves and closes from there.
-    file.push_back(entry(QStringLiteral("退出"), QStringLiteral("power_settings_new"), [](QWidget *) { QCoreApplication::quit(); }));
+    file.push_back(entry(QStringLiteral("退出"), QStringLiteral("power_settings_new"),
+                         [](QWidget *) { QCoreApplication::quit(); }));
 
     std::vector<ui_kit::DropMenu> account;
     if (UserAvatarButton::isSignedIn()) {

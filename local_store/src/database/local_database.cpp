@@ -1,10 +1,13 @@
 #include "local_store/src/database/local_database.h"
 
+#include "base/app_context.h"
 #include "base/app_paths.h"
 #include "base/async_mutex.h"
+#include "base/error.h"
 #include "base/reset_registry.h"
 #include "local_store/src/database/migrations/migration_runner.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QList>
 #include <QPair>
@@ -65,6 +68,13 @@ QCoro::Task<std::shared_ptr<DatabaseHandle>> LocalDatabase::getInstance(std::opt
     base::AsyncMutex::Guard guard = co_await cache().lock.scopedLock();
     std::shared_ptr<DatabaseHandle> handle = cachedOpenHandle(key);
     if (!handle) {
+        // Once the services go nothing opens a database: a late caller resolves
+        // its space's path after the space is gone and would make a stray file
+        // by the fallback path.
+        if (!base::AppContext::mayCreate(base::AppContext::Tier::service)) {
+            qWarning().noquote() << "[LocalDatabase] not opened after shutdown began:" << key;
+            throw base::Error(QStringLiteral("database opened after shutdown began: ") + key);
+        }
         auto fresh = std::make_shared<DatabaseHandle>(key);
         co_await fresh->open();
         cache().handles.append({key, fresh});

@@ -5,8 +5,8 @@
 #include "app/view/desktop/terminal/emulator/terminal_emulator.h"
 #include "app/view/desktop/terminal/emulator/terminal_view_controller.h"
 #include "app/view/desktop/terminal/terminal_agent_command.h"
-#include "base/platform/pty_process.h"
 #include "base/app_context.h"
+#include "base/platform/pty_process.h"
 #include "base/reset_registry.h"
 #include "ui_kit/utils/delay_scheduler.h"
 

@@ -3,10 +3,10 @@
 #include "app/widgets/debug/app_navigator.h"
 #include "app/widgets/debug/screenshot/screenshot_dialog.h"
 #include "app/widgets/debug/screenshot/screenshot_registry.h"
+#include "base/app_context.h"
 #include "base/app_paths.h"
 #include "base/console.h"
 #include "base/error.h"
-#include "base/app_context.h"
 #include "base/reset_registry.h"
 #include "base/safe_path.h"
 

@@ -11,8 +11,8 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/view/mobile/import/source/import_confirm_dialog.h"
 #include "app/widgets/app/toast.h"
-#include "base/error.h"
 #include "base/app_context.h"
+#include "base/error.h"
 #include "base/reset_registry.h"
 
 #include <QPointer>

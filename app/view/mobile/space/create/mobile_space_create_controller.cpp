@@ -9,8 +9,8 @@
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
 #include "app/view/mobile/user/welcome/mobile_space_create_route.h"
 #include "app/widgets/app/toast.h"
-#include "base/error.h"
 #include "base/app_context.h"
+#include "base/error.h"
 #include "base/reset_registry.h"
 
 #include <QCoreApplication>
@@ -94,7 +94,8 @@ QCoro::Task<void> startInBackground(QString spaceId)
 MobileSpaceCreateController::MobileSpaceCreateController(QObject *parent)
     : MvcContextController(parent), _core(new SpaceWizardCore(mobileOptions(), this))
 {
-    [[maybe_unused]] static const bool registered = base::registerViewReset(&MobileSpaceCreateController::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(
+        &MobileSpaceCreateController::resetForTesting);
     connect(_core, &SpaceWizardCore::changed, this, [this] { updateView(); });
     connect(_core, &SpaceWizardCore::toastRequested, this, [this](const QString &m) { toast(m); });
 }

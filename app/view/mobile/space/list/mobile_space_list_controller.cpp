@@ -8,8 +8,8 @@
 #include "app/view/mobile/user/kit/mobile_account_routes.h"
 #include "app/view/mobile/user/welcome/mobile_space_create_route.h"
 #include "app/widgets/app/toast.h"
-#include "base/error.h"
 #include "base/app_context.h"
+#include "base/error.h"
 #include "base/reset_registry.h"
 
 #include <QDebug>
@@ -51,7 +51,8 @@ QCoro::Task<void> upgradeAndSync(QString spaceId)
 
 MobileSpaceListController::MobileSpaceListController(QObject *parent) : MvcContextController(parent)
 {
-    [[maybe_unused]] static const bool registered = base::registerViewReset(&MobileSpaceListController::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(
+        &MobileSpaceListController::resetForTesting);
 }
 
 void MobileSpaceListController::setSyncStarterForTesting(SyncStarter s)

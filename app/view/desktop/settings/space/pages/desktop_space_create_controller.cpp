@@ -5,8 +5,8 @@
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
-#include "base/error.h"
 #include "base/app_context.h"
+#include "base/error.h"
 #include "base/reset_registry.h"
 
 #include <memory>
@@ -40,7 +40,8 @@ DesktopSpaceCreateController::FolderPicker &picker()
 DesktopSpaceCreateController::DesktopSpaceCreateController(QObject *parent)
     : MvcContextController(parent), _core(new SpaceWizardCore({}, this))
 {
-    [[maybe_unused]] static const bool registered = base::registerViewReset(&DesktopSpaceCreateController::resetForTesting);
+    [[maybe_unused]] static const bool registered = base::registerViewReset(
+        &DesktopSpaceCreateController::resetForTesting);
     connect(_core, &SpaceWizardCore::changed, this, [this] { updateView(); });
     connect(_core, &SpaceWizardCore::toastRequested, this, [this](const QString &m) { toast(m); });
 }

@@ -307,5 +307,27 @@ TEST_F(NoteRestoreTest, DownInTheTitleMovesIntoTheBody)
     EXPECT_TRUE(texts.value(0).contains(QStringLiteral("x"))) << texts.join(u'|').toStdString();
 }
 
+// A document open in its editor when the theme turns dark: the surface, its blocks and
+// the title repaint at once, without leaving and coming back.
+TEST_F(NoteRestoreTest, AnOpenDocumentEditorFollowsAThemeChange)
+{
+    const QString repo = addRepo(QStringLiteral("仓库"));
+    const QString group = addGroup(repo, QStringLiteral("分组"));
+    const auto node = addNode(repo, group, QStringLiteral("主题"));
+    DuvuZirDocTabContent content(node, std::nullopt, spaceId);
+    content.resize(800, 500);
+    content.show();
+    const auto view = [&] { return qobject_cast<ZoltRichContentView *>(content.editorView()); };
+    ASSERT_TRUE(waitUntil([&] { return view() && view()->surface() && content.richController()->editController(); }));
+    EXPECT_FALSE(content.richController()->editController()->editTheme().isDark);
+    useTheme(true);
+    ASSERT_TRUE(waitUntil([&] { return content.richController()->editController()->editTheme().isDark; }, 3000));
+    EXPECT_EQ(view()->titleField()->palette().color(QPalette::Text), DesktopLayoutTokens::current().textColor());
+    EXPECT_EQ(view()->titleField()->accessibleName(), DuvuZirDocTabContent::kTitleName);
+    EXPECT_EQ(view()->surface()->accessibleName(), DuvuZirDocTabContent::kBodyName);
+    savePicture(content, QStringLiteral("doc-editor-after-dark"));
+    useTheme(false);
+}
+
 } // namespace
 } // namespace tavrio::test

@@ -7,9 +7,12 @@
 #include "app/view/desktop/note/note_tab_view.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/view/desktop/search/global_search_view.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
 #include "base/pending_work.h"
 #include "editor/widget/edit_surface.h"
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -160,6 +163,45 @@ TEST_F(NoteWorkspaceTest, AWorkingCopysTitleIsOnTheFieldTheTabAndTheCard)
         return false;
     }));
     savePicture(*window, QStringLiteral("note-page-working-copy-title"));
+}
+
+// The title bar's search opens the desktop's global search over the page, as Ctrl+H does,
+// and a folded list leaves the screen and the accessibility tree with its controls.
+TEST_F(NoteWorkspaceTest, TheTitleBarSearchAndTheFoldedList)
+{
+    const auto note = makeNote(QStringLiteral("搜索"), QStringLiteral("[]"));
+    const QString id = note.uuid.toString();
+    openTabs({id}, id);
+    go(QStringLiteral("/note/detail/") + id);
+    NoteDetailPage *shown = pageShowing(id);
+    ASSERT_TRUE(shown);
+    DesktopIconButton *search = nullptr;
+    for (auto *button : shown->findChildren<DesktopIconButton *>())
+        if (button->accessibleName() == QStringLiteral("全局搜索"))
+            search = button;
+    ASSERT_TRUE(search);
+    QTest::mouseClick(search, Qt::LeftButton);
+    GlobalSearchView *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *v = qobject_cast<GlobalSearchView *>(w); v && v->isVisible())
+                dialog = v;
+        return dialog != nullptr;
+    }));
+    EXPECT_EQ(Routes::currentPath(), QStringLiteral("/note/detail/") + id);
+    EXPECT_EQ(page(), shown);
+
+    NoteSidebarView *list = shown->sidebarView();
+    ASSERT_TRUE(list->isVisible());
+    shown->toggleNoteListSidebar();
+    EXPECT_FALSE(list->isVisible());
+    QAccessibleInterface *field = nullptr;
+    for (auto *edit : list->findChildren<QLineEdit *>())
+        field = QAccessible::queryAccessibleInterface(edit);
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->state().invisible);
+    shown->toggleNoteListSidebar();
+    EXPECT_TRUE(list->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysOfLeaving, NoteLeaveTest,

@@ -1,8 +1,10 @@
 #include "editor/crdt/ys_block.h"
 
 #include "editor/block/block_factory.h"
+#include "editor/block/element/pryx_image_element.h"
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/block/table/table_block.h"
+#include "editor/crdt/any_values.h"
 #include "editor/crdt/doc_utils.h"
 #include "editor/crdt/ys_tree.h"
 
@@ -128,6 +130,11 @@ void YsBlock::updateBlock(const std::set<const crdt::AbstractType *> *changed)
         applyToTableBlock(changed);
     else if (block && block->element())
         applyYMapToElement(*map, *block->element());
+    // The shown size of an image follows the map too, so undoing a resize shows the old size.
+    if (auto image = block ? std::dynamic_pointer_cast<PryxImageElement>(block->element()) : nullptr) {
+        image->showWidth = any_values::optReal(map->get(QStringLiteral("showWidth")));
+        image->showHeight = any_values::optReal(map->get(QStringLiteral("showHeight")));
+    }
     if (block)
         block->needLayout = true;
 }

@@ -1,4 +1,5 @@
 #include "editor/widget/edit_surface.h"
+#include "editor/widget/edit_surface_accessible.h"
 #include "editor/widget/float_tool.h"
 
 #include "editor/block/block_factory.h"
@@ -83,6 +84,7 @@ EditSurface::EditSurface(QWidget *parent)
     _caretFrames.setInterval(16);
     connect(&_caretFrames, &QTimer::timeout, this, [this] { update(_caretDirty); });
     setAcceptDrops(true);
+    EditSurfaceAccessible::installFactory();
 }
 
 EditSurface::~EditSurface()
@@ -748,6 +750,10 @@ void EditSurface::paintEvent(QPaintEvent *)
             }
         });
         _controller->flushFrame();
+        // Every change of text, caret or selection ends in a frame: screen readers hear of it there.
+        if (!_accessibleEcho)
+            _accessibleEcho = std::make_unique<AccessibleEcho>();
+        EditSurfaceAccessible::announce(*this, *_accessibleEcho);
         return;
     }
     layoutBlocks();

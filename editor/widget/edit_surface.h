@@ -29,6 +29,7 @@ class TableToolBar;
 
 class YsEditController;
 class ZoltEditController;
+struct AccessibleEcho;
 
 // User scrolling stops while a selection handle is dragged.
 struct EditScrollPhysics
@@ -186,6 +187,8 @@ private:
     std::unique_ptr<PeriodicTimer> _longPress;
     QPointF _longPressAt;
     bool _dragOver = false;
+    // What screen readers were last told of the text, caret and selection.
+    std::unique_ptr<AccessibleEcho> _accessibleEcho;
 };
 
 } // namespace editor

@@ -1,4 +1,5 @@
 #include "mindmap/widgets/mind_map_widget.h"
+#include "mindmap/widgets/mind_map_accessible.h"
 
 #include "mindmap/style/default_mind_style.h"
 #include "mindmap/style/preview_position.h"
@@ -66,6 +67,7 @@ MindMap::MindMap(MindMapController &controller, QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
+    MindMapAccessible::installFactory();
     setAttribute(Qt::WA_OpaquePaintEvent);
     _controller.scrollState().xAxis = &_x;
     _controller.scrollState().yAxis = &_y;

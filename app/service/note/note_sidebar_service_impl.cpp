@@ -1,5 +1,6 @@
 #include "app/service/note/note_sidebar_service_impl.h"
 
+#include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/note/note_service_impl.h"
@@ -129,10 +130,38 @@ QCoro::Task<void> NoteSidebarServiceImpl::refreshTags()
     }
 }
 
+namespace {
+
+// A note's unsaved working copy, as its editor caches it on this device; its card shows
+// the title and preview typed there, not the older ones of the stored row.
+void takeWorkingCopies(QList<ZoltNote> &notes)
+{
+    for (ZoltNote &note : notes) {
+        const QVariant cached = ConfigServiceImpl::instance().readValue(QStringLiteral("note.cache.")
+                                                                        + note.uuid.toString());
+        if (cached.typeId() != QMetaType::QString || cached.toString().isEmpty())
+            continue;
+        try {
+            const ZoltNote copy = ZoltNote::fromJson(base::parseJson(cached.toString()));
+            if (copy.title)
+                note.title = copy.title;
+            if (copy.previewContent)
+                note.previewContent = copy.previewContent;
+        } catch (const std::exception &) {
+            // An unreadable copy leaves the stored row as it is; its editor reports it.
+        }
+    }
+}
+
+} // namespace
+
 QCoro::Task<QList<ZoltNote>> NoteSidebarServiceImpl::query()
 {
     const QString day = _selectedDate ? ZoltDateUtils::getDateString(QVariant(*_selectedDate)) : QString();
-    co_return co_await _noteService.queryNoteList(_searchKeyword.value_or(QString()), _selectedTags, day, std::nullopt);
+    QList<ZoltNote> notes = co_await _noteService.queryNoteList(_searchKeyword.value_or(QString()), _selectedTags, day,
+                                                                std::nullopt);
+    takeWorkingCopies(notes);
+    co_return notes;
 }
 
 QCoro::Task<void> NoteSidebarServiceImpl::loadList()

@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
 #include "app/view/desktop/doc/doc_tab_title.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 #include "ui_kit/popup/drop_menu_widget.h"
@@ -30,18 +31,32 @@ QIcon glyphIcon(const QString &glyph)
     return QIcon(pixmap);
 }
 
-// A plain widget filled with one colour.
+// A plain widget filled with one colour, read from the tokens at each paint so a
+// theme change repaints it.
 class Fill final : public QWidget
 {
 public:
-    Fill(QColor colour, QWidget *parent = nullptr) : QWidget(parent), _colour(colour) {}
+    Fill(std::function<QColor()> colour, QWidget *parent = nullptr) : QWidget(parent), _colour(std::move(colour))
+    {
+        followTheme(this, [this] { update(); });
+    }
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), _colour); }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), _colour()); }
 
 private:
-    QColor _colour;
+    std::function<QColor()> _colour;
 };
+
+// The page background taken 96 % of the way to the surface.
+QColor stripColour()
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    const QColor page = tokens.neutralBackgroundColor();
+    const QColor surface = tokens.surfaceColor();
+    const auto mix = [](int from, int to) { return int(from + (to - from) * 0.96 + 0.5); };
+    return QColor(mix(page.red(), surface.red()), mix(page.green(), surface.green()), mix(page.blue(), surface.blue()));
+}
 
 } // namespace
 
@@ -68,6 +83,19 @@ void DuvuZirContentLayoutView::build()
 {
     const auto &tokens = DesktopLayoutTokens::current();
     setAutoFillBackground(true);
+    const auto restyle = [this] {
+        const auto &t = DesktopLayoutTokens::current();
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, t.surfaceColor());
+        setPalette(palette);
+        if (_empty) {
+            QPalette muted = _empty->palette();
+            muted.setColor(QPalette::WindowText, t.mutedColor());
+            _empty->setPalette(muted);
+        }
+        update();
+    };
+    followTheme(this, restyle);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, tokens.surfaceColor());
     setPalette(palette);
@@ -160,21 +188,15 @@ ui_kit::ReorderableTabView *DuvuZirContentLayoutView::makeTabView(ui_kit::Reorde
     style.accent = tokens.primaryColor();
     style.unfocused = tokens.line(0.24);
     style.tabHeight = kStripHeight;
-    // The page background taken 96 % of the way to the surface.
-    const QColor page = tokens.neutralBackgroundColor();
-    const QColor surface = tokens.surfaceColor();
-    const auto mix = [](int from, int to) { return int(from + (to - from) * 0.96 + 0.5); };
-    const QColor barColour(mix(page.red(), surface.red()), mix(page.green(), surface.green()),
-                           mix(page.blue(), surface.blue()));
-    auto wrapper = [barColour](QWidget *context, ui_kit::ReorderableTabBar *bar) -> QWidget * {
-        auto *holder = new Fill(barColour, context);
+    auto wrapper = [](QWidget *context, ui_kit::ReorderableTabBar *bar) -> QWidget * {
+        auto *holder = new Fill(stripColour, context);
         holder->setFixedHeight(kStripHeight);
         auto *row = new QVBoxLayout(holder);
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(bar);
         return holder;
     };
-    auto *divider = new Fill(tokens.line());
+    auto *divider = new Fill([] { return DesktopLayoutTokens::current().line(); });
     divider->setFixedHeight(1);
     return new ui_kit::ReorderableTabView(tabs, style, wrapper, divider);
 }

@@ -7,6 +7,7 @@
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_view.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "base/pending_work.h"
 
 #include <QCoro/QCoroSignal>
 #include <QLabel>
@@ -75,6 +76,7 @@ void DuvuZirDocTabContent::build(std::optional<SearchItem> searchItem)
     if (_kind == Kind::rich) {
         _rich = std::make_unique<ZoltRichContentController>(std::move(provider), std::move(searchItem));
         auto *view = new ZoltRichContentView(*_rich, this);
+        view->setAccessibleNames(kTitleName, kBodyName);
         _view = view;
         connect(_rich.get(), &ZoltRichContentController::titleUpdated, this, titleChanged);
         connect(_rich.get(), &ZoltRichContentController::updateView, this,
@@ -102,6 +104,8 @@ namespace {
 template <typename Controller>
 QCoro::Task<void> disposeLater(Controller *c, bool loaded)
 {
+    // The exit waits for the load still running and the save after it.
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("document save"));
     std::unique_ptr<Controller> owned(c);
     if (!loaded)
         co_await qCoro(owned.get(), &Controller::updateView, std::chrono::milliseconds(5000));
@@ -154,8 +158,11 @@ void DuvuZirDocTabContent::takeNode(const cloud_client::DuvuZirNode &node)
 {
     _node.title = node.title;
     _node.tags = node.tags;
+    // A title the person is typing stays theirs: a tree refresh carrying an older one is late.
+    const bool typing = _rich && _rich->isTitleEditing();
     if (auto *p = provider(); p && p->info) {
-        p->info->title = node.title;
+        if (!typing)
+            p->info->title = node.title;
         p->info->tags = node.tags;
     }
     const QString title = node.title.value_or(QString());

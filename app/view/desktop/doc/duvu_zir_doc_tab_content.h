@@ -27,6 +27,8 @@ class DuvuZirDocTabContent final : public QWidget
 
 public:
     static inline const QString kUnsupported = QStringLiteral("暂不支持此文档类型");
+    static inline const QString kTitleName = QStringLiteral("文档标题");
+    static inline const QString kBodyName = QStringLiteral("文档正文");
 
     enum class Kind { rich, mind, unsupported };
     // Absent counts as rich text; "rich" or "text" in it rich text, "mind" a mind map.

@@ -172,6 +172,11 @@ QCoro::Task<void> NoteDetailController::loadNote(QString id, bool reload)
         RecentItemsService::instance().addNote(id, titleOf(note->title));
         if (reload)
             dropHost(id);
+        // Two loads of one note can overlap (the page's start and the created note's
+        // events): the second keeps the host the first made, and with it what was typed.
+        host = reload ? nullptr : _hosts.value(id).data();
+    }
+    if (!host) {
         host = new NoteContentHost(id, _stage);
         // A conversion between the two kinds rebuilds the host's own view.
         connect(host, &NoteContentHost::titleUpdated, this, &NoteDetailController::onUpdateTitle);

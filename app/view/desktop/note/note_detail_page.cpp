@@ -12,6 +12,7 @@
 #include "app/view/desktop/note/note_sidebar_view.h"
 #include "app/view/desktop/note/note_tab_controller.h"
 #include "app/view/desktop/note/note_tab_view.h"
+#include "app/view/desktop/search/global_search_view.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
@@ -94,7 +95,8 @@ NoteDetailPage::NoteDetailPage(QString noteId, QWidget *parent)
     bar.isSidebarExpanded = _split->size > 0;
     bar.sidebarTooltip = _split->size > 0 ? kCollapseTip : kExpandTip;
     auto *search = new DesktopIconButton(QStringLiteral("search"), 18, t.titlebarIconButtonStyle(), QStringLiteral("全局搜索"));
-    connect(search, &QAbstractButton::clicked, this, [this] { NavigationHelper::navigateToSearch(this); });
+    // The desktop's global search, as Ctrl+H opens it.
+    connect(search, &QAbstractButton::clicked, this, [this] { GlobalSearchView::show(this); });
     auto *settings = new DesktopIconButton(QStringLiteral("settings"), 18, t.titlebarIconButtonStyle(), QStringLiteral("设置"));
     connect(settings, &QAbstractButton::clicked, this, [this] { NavigationHelper::navigateToSettings(this); });
     bar.actions = {search, ZoltAppBar::spacer(8), settings};
@@ -122,6 +124,7 @@ NoteDetailPage::NoteDetailPage(QString noteId, QWidget *parent)
     connect(_controller, &ui_kit::MvcController::changed, this, &NoteDetailPage::refreshStage);
     connect(&_controller->tabController(), &ui_kit::MvcController::changed, this, &NoteDetailPage::refreshStage);
     _controller->onInit(this);
+    _sidebar->setVisible(_split->size > 0);
     refreshStage();
 }
 
@@ -195,8 +198,10 @@ void NoteDetailPage::refreshStage()
 {
     // The entry without a note to open shows the list even when it was collapsed.
     const NoteLeftPanelState &panel = _controller->leftPanelState();
-    if (panel.size > 0 && _split->isClosed)
+    if (panel.size > 0 && _split->isClosed) {
         _split->openPrimary();
+        _sidebar->setVisible(true);
+    }
     NoteTabController &tabs = _controller->tabController();
     const auto active = tabs.activeNoteId();
     bool activeDeleted = false;
@@ -232,6 +237,8 @@ void NoteDetailPage::toggleNoteListSidebar()
 void NoteDetailPage::updateSplitPosition()
 {
     _controller->leftPanelState().saveSplitPosition(_split->size, _split->rememberedSize);
+    // A folded list is hidden, not only squeezed: assistive tools and Tab skip its controls.
+    _sidebar->setVisible(_split->size > 0);
 }
 
 void NoteDetailPage::keyPressEvent(QKeyEvent *event)

@@ -83,6 +83,14 @@ QCoro::Task<void> NoteItemProvider::writeCacheLocked()
     co_await notifyUpdated();
 }
 
+QCoro::Task<void> NoteItemProvider::announceCache()
+{
+    if (!_isCache || _deleted || !hasContent())
+        co_return;
+    auto guard = co_await _lock->scopedLock();
+    co_await notifyUpdated();
+}
+
 void NoteItemProvider::clearCache()
 {
     _isCache = false;

@@ -60,6 +60,8 @@ public:
     std::optional<base::Json> readCache() const;
     QCoro::Task<void> fetchContent();
     QCoro::Task<void> saveCache();
+    // Tells the lists about a working copy taken up on load, so its card shows its title.
+    QCoro::Task<void> announceCache();
     void clearCache();
     QCoro::Task<void> saveNote();
     virtual QCoro::Task<void> updateTitle(QString title) = 0;

@@ -1,6 +1,7 @@
 #include "app/view/desktop/note/note_metadata_row.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
 #include "app/utils/zolt_date_utils.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
@@ -122,11 +123,16 @@ NoteMetadataRow::NoteMetadataRow(QWidget *parent) : QWidget(parent)
     connect(_tagButton, &QAbstractButton::clicked, this, [this] { Q_EMIT tagPickerRequested(_tagButton); });
     _tagsLayout->addWidget(_tagButton);
     _empty = new QLabel(_tags);
-    QPalette faint = _empty->palette();
-    QColor muted = tokens.textColor();
-    muted.setAlphaF(0.5);
-    faint.setColor(QPalette::WindowText, muted);
-    _empty->setPalette(faint);
+    const auto restyle = [this] {
+        QPalette faint = _empty->palette();
+        QColor muted = DesktopLayoutTokens::current().textColor();
+        muted.setAlphaF(0.5);
+        faint.setColor(QPalette::WindowText, muted);
+        _empty->setPalette(faint);
+    };
+    restyle();
+    // An open note follows a theme change: the hint would be dark on dark.
+    followTheme(_empty, restyle);
     _tagsLayout->addWidget(_empty, 1);
     auto *scroll = new QScrollArea(_tags);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -20,6 +20,7 @@
 #include "base/safe_path.h"
 #include "editor/commons/service/copy_service.h"
 #include "editor/commons/util/rich_clipboard.h"
+#include "mindmap/data/mind_node.h"
 #include "mindmap/utils/clipboard.h"
 #include "mindmap/utils/export.h"
 #include "mindmap/utils/time_uuid.h"
@@ -155,6 +156,12 @@ QCoro::Task<void> ZoltMindContentController::refresh()
     }
     tagPopupController().setSelectTags(_provider->infoTags().value_or(QString()));
     Q_EMIT tagPopupController().updateView();
+    // A node label being typed keeps its field and its keys: the map stays, and what it
+    // holds goes over the record just read.
+    if (_map && _map->selectState().selectNode() && _map->selectState().selectNode()->isEditing) {
+        co_await contentChanged();
+        co_return;
+    }
     co_await initMindMapEditor();
 }
 

@@ -4,7 +4,7 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
 #include "app/view/desktop/note/note_tag_picker.h"
-#include "app/view/desktop/note/note_title_style.h"
+#include "app/view/desktop/note/note_title_field.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/search/open_global_search.h"
@@ -17,7 +17,10 @@
 
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tavrio {
 
@@ -95,6 +98,9 @@ editor::EditSurface *ZoltMobileRichContentView::surface() const
 
 void ZoltMobileRichContentView::releaseEditor()
 {
+    // A reload while the person types: the rebuilt editor carries on where the keyboard was.
+    if (_bound)
+        _keyboard = KeyboardPlace::of(_title, _surface);
     if (_surface)
         _surface->setController(nullptr);
     if (_bound)
@@ -109,20 +115,18 @@ QWidget *ZoltMobileRichContentView::buildHeader()
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto *title = new QLineEdit(header);
-    styleNoteTitle(*title);
+    auto *title = new NoteTitleField(_controller, header);
     title->setFixedHeight(48);
     title->setPlaceholderText(kTitleHint);
     title->setAccessibleName(kTitleHint);
-    title->setText(_controller.titleText());
-    saveNoteTitleOnEdit(*title, this, _controller);
     // Submitting hands the keyboard to the editor, which keeps it open.
-    connect(title, &QLineEdit::returnPressed, this, [this] {
-        if (_surface && _bound) {
-            _surface->setFocus(Qt::OtherFocusReason);
-            _bound->requestFocus();
+    QPointer<ZoltMobileRichContentView> self(this);
+    title->toEditor = [self] {
+        if (self && self->_surface && self->_bound) {
+            self->_surface->setFocus(Qt::OtherFocusReason);
+            self->_bound->requestFocus();
         }
-    });
+    };
     _title = title;
     column->addWidget(title);
     _info = new MobileNoteInfoPanel(header);
@@ -146,6 +150,7 @@ void ZoltMobileRichContentView::bindEditor()
     if (editor == _bound)
         return;
     releaseEditor();
+    const KeyboardPlace keyboard = std::exchange(_keyboard, {});
     if (!editor)
         return;
     _surface = new editor::EditSurface;
@@ -157,6 +162,12 @@ void ZoltMobileRichContentView::bindEditor()
                                                  ui_kit::platformIsMobile(), _editorPage);
     _editorPage->layout()->addWidget(_toolbar);
     _bound = editor;
+    if (keyboard.inTitle && _title) {
+        _title->continueTyping(keyboard);
+    } else if (keyboard.inBody) {
+        _surface->setFocus(Qt::OtherFocusReason);
+        editor->requestFocus();
+    }
 }
 
 void ZoltMobileRichContentView::rebuild()
@@ -164,8 +175,8 @@ void ZoltMobileRichContentView::rebuild()
     const bool loaded = _controller.editController() != nullptr;
     _stack->setCurrentIndex(loaded ? 1 : 0);
     bindEditor();
-    if (_title && _title->text() != _controller.titleText())
-        _title->setText(_controller.titleText());
+    if (_title)
+        _title->showTitle(_controller.titleText());
     if (_info)
         _info->setValues(_controller.createTime(), _controller.updateTime(),
                          _controller.tagPopupController().selectTags);

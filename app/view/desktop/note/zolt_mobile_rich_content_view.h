@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/view/desktop/note/note_title_field.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -15,6 +17,7 @@ class ZoltEditMobileToolbar;
 namespace tavrio {
 
 class MobileNoteInfoPanel;
+class NoteTitleField;
 class ZoltRichContentController;
 
 // The phone view of a rich-text note: a header of the title and the date
@@ -45,7 +48,8 @@ private:
     QWidget *_editorPage;
     QPointer<editor::ZoltEditMobileToolbar> _toolbar;
     QPointer<editor::EditSurface> _surface;
-    QPointer<QLineEdit> _title;
+    QPointer<NoteTitleField> _title;
+    KeyboardPlace _keyboard;
     QPointer<MobileNoteInfoPanel> _info;
     editor::YsEditController *_bound = nullptr;
 };

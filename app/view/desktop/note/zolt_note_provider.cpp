@@ -122,6 +122,9 @@ base::Json ZoltNoteProvider::contentJson() const
 void ZoltNoteProvider::takeCachedContent(const base::Json &json)
 {
     content = cloud_client::ZoltNote::fromJson(json);
+    // Title edits are cached with the content; the stored row may still hold the old one.
+    if (info && content && content->title)
+        info->title = content->title;
 }
 
 QCoro::Task<bool> ZoltNoteProvider::loadStoredContent()

@@ -22,18 +22,23 @@
 #include "editor/block/text/text_block.h"
 #include "editor/commons/util/rich_clipboard.h"
 #include "editor/crdt/ys_edit_controller.h"
+#include "editor/crdt/ys_tree.h"
+
+#include "crdt/utils/transaction.h"
+#include "crdt/utils/y_doc.h"
 
 #include "base/pending_work.h"
 
-#include <qcoro/qcorotimer.h>
-
+#include <QCoro/QCoroSignal>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 namespace tavrio {
 
@@ -60,6 +65,8 @@ ZoltRichContentController::ZoltRichContentController(std::unique_ptr<NoteItemPro
 
 ZoltRichContentController::~ZoltRichContentController()
 {
+    if (_editor)
+        _editor->document().unobserveAfterTransaction(this);
     if (_listening)
         EditServiceImpl::getInstance(_provider->spaceId()).removeListener(this);
     Q_EMIT editorAboutToChange();
@@ -97,9 +104,15 @@ void ZoltRichContentController::onInit()
 QCoro::Task<void> ZoltRichContentController::refresh()
 {
     QPointer<ZoltRichContentController> self(this);
+    ++_refreshing;
+    const auto finished = qScopeGuard([self] {
+        if (self && --self->_refreshing == 0)
+            Q_EMIT self->refreshFinished();
+    });
     co_await flushPendingChange();
     if (!self)
         co_return;
+    const quint64 editsBefore = _edits;
     const auto error = co_await fetchNoteContent(*_provider, kUnreadable, QStringLiteral("[笔记]"));
     if (!self)
         co_return;
@@ -110,10 +123,26 @@ QCoro::Task<void> ZoltRichContentController::refresh()
         co_return;
     }
     tagPopupController().setSelectTags(_provider->infoTags().value_or(QString()));
+    // Keys typed while the stored content was read stay: the editor is kept, and what it
+    // holds goes over the record just read.
+    if (_editor && _edits != editsBefore) {
+        co_await contentChanged();
+        co_return;
+    }
+    // A working copy carries its own title: it comes back with the content, in the
+    // field and, through titleUpdated, on the tab and the card.
+    const bool titleRestored = !_titleEditing && _titleText != noteTitle();
+    if (titleRestored)
+        _titleText = noteTitle();
     buildEditor();
     // The view binds the editor first: its blocks exist once a surface holds it.
     Q_EMIT updateView();
     _outline->setEditController(editController());
+    if (titleRestored) {
+        // On the next turn: a page that made this controller a moment ago is listening by then.
+        QTimer::singleShot(0, this, [this] { Q_EMIT titleUpdated(); });
+        co_await _provider->announceCache();
+    }
 }
 
 void ZoltRichContentController::buildEditor()
@@ -141,16 +170,27 @@ void ZoltRichContentController::buildEditor()
     Q_EMIT editorAboutToChange();
     _outline->setEditController(nullptr);
     _exportEditor.reset();
+    if (_editor)
+        _editor->document().unobserveAfterTransaction(this);
     _editor = std::move(built);
     if (_editor) {
         QPointer<QWidget> context = _context;
         _editor->controller().setToastSink([context](const QString &text) { Toast::show(context, text); });
+        // The editor reports typed edits, not every change (an indent leaves its undo step
+        // open and tells nobody): any change of the document reaches the working copy.
+        NoteEditor *editor = _editor.get();
+        _editor->document().observeAfterTransaction(this, [self, editor](crdt::Transaction &tr) {
+            if (self && self->_editor.get() == editor && !tr.changedTypes.isEmpty()
+                && editor->controller().ysTree().initialised())
+                self->startContentChanged();
+        });
     }
     scheduleSearchJump();
 }
 
 void ZoltRichContentController::startContentChanged()
 {
+    ++_edits;
     const bool first = !_changePending;
     _changePending = true;
     _changeTimer->start();
@@ -209,8 +249,11 @@ QCoro::Task<void> ZoltRichContentController::updateTitle(QString title)
     if (isDeleted())
         co_return;
     co_await _provider->updateTitle(title);
-    if (self)
-        Q_EMIT titleUpdated();
+    if (!self)
+        co_return;
+    Q_EMIT titleUpdated();
+    // The title went to the working copy: the save button lights for it.
+    Q_EMIT updateView();
 }
 
 void ZoltRichContentController::updateTags()
@@ -488,6 +531,9 @@ QCoro::Task<void> ZoltRichContentController::onDispose()
     // Disposed while the page is being destroyed: the save's change notice
     // goes out on the next turn, once the page and its listeners are gone.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    // A reload still reading would put the stored record back over the edit being saved.
+    if (_refreshing > 0)
+        co_await qCoro(this, &ZoltRichContentController::refreshFinished, std::chrono::milliseconds(5000));
     co_await flushPendingChange();
     co_await _provider->saveNote();
 }
@@ -504,7 +550,7 @@ void ZoltRichContentController::toast(QWidget *context, const QString &text) con
 
 void ZoltRichContentController::takeTitle(const QString &title)
 {
-    if (_titleText == title)
+    if (_titleEditing || _titleText == title)
         return;
     _titleText = title;
     Q_EMIT updateView();

@@ -75,8 +75,12 @@ public:
     // The title field's text.
     const QString &titleText() const { return _titleText; }
     // A title given elsewhere (a rename in the document tree): the field shows it; the
-    // provider already holds it, so nothing is saved here.
+    // provider already holds it, so nothing is saved here. Ignored while the person
+    // types in the title field: what they typed wins.
     void takeTitle(const QString &title);
+    // The title field has the keyboard: refreshes leave the title as typed.
+    void setTitleEditing(bool editing) { _titleEditing = editing; }
+    bool isTitleEditing() const { return _titleEditing; }
 
     editor::YsEditController *editController() const;
     bool isPreviewMode() const { return _isPreviewMode; }
@@ -139,6 +143,8 @@ Q_SIGNALS:
     void noteTypeChanged();
     // The editor is about to be replaced: a surface showing it lets go.
     void editorAboutToChange();
+    // The last running reload is over.
+    void refreshFinished();
 
 private:
     void buildEditor();
@@ -164,6 +170,10 @@ private:
     bool _outlineOpen = false;
     bool _listening = false;
     bool _changePending = false;
+    bool _titleEditing = false;
+    // Reloads under way, and every edit counted, so a reload keeps what was typed meanwhile.
+    int _refreshing = 0;
+    quint64 _edits = 0;
     QTimer *_changeTimer;
 };
 

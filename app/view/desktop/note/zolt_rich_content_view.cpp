@@ -2,12 +2,14 @@
 
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
 #include "app/view/desktop/note/image_viewer.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/note_share_entries.h"
 #include "app/view/desktop/note/note_tag_picker.h"
+#include "app/view/desktop/note/note_title_field.h"
 #include "app/view/desktop/note/note_title_style.h"
 #include "app/view/desktop/note/outline_controller.h"
 #include "app/view/desktop/note/outline_tree.h"
@@ -34,27 +36,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tavrio {
 
 namespace {
-
-// The title field: Tab and Enter hand the keyboard to the editor.
-class NoteTitleField final : public QLineEdit
-{
-public:
-    using QLineEdit::QLineEdit;
-    std::function<void()> toEditor;
-
-protected:
-    bool focusNextPrevChild(bool next) override
-    {
-        if (next && toEditor) {
-            toEditor();
-            return true;
-        }
-        return QLineEdit::focusNextPrevChild(next);
-    }
-};
 
 // The header above the blocks: it asks for its own height.
 class NoteHeader final : public QWidget
@@ -139,6 +125,20 @@ ZoltRichContentView::ZoltRichContentView(ZoltRichContentController &controller, 
     connect(_outlineButton, &QAbstractButton::clicked, this, [this] { _controller.toggleOutline(); });
     connect(_more, &QAbstractButton::clicked, this, &ZoltRichContentView::showMenu);
 
+    // An open editor follows a theme change at once: its surface, title and tabs repaint.
+    followTheme(this, [this] {
+        if (_bound) {
+            _bound->setTheme(editorTheme());
+            // Text runs keep the colours they were laid out with.
+            for (const auto &block : _bound->blockManager().blocks)
+                block->needLayout = true;
+            _bound->updateWidgetState();
+        }
+        if (_title)
+            styleNoteTitle(*_title);
+        if (_surface)
+            _surface->update();
+    });
     controller.setContext(this);
     connect(&controller, &ZoltRichContentController::updateView, this, &ZoltRichContentView::rebuild);
     connect(&controller, &ZoltRichContentController::editorAboutToChange, this, &ZoltRichContentView::releaseEditor);
@@ -155,6 +155,16 @@ QLineEdit *ZoltRichContentView::titleField() const
     return _title;
 }
 
+void ZoltRichContentView::setAccessibleNames(const QString &title, const QString &body)
+{
+    _titleName = title;
+    _bodyName = body;
+    if (_title)
+        _title->setAccessibleName(title);
+    if (_surface)
+        _surface->setAccessibleName(body);
+}
+
 NoteMetadataRow *ZoltRichContentView::metadataRow() const
 {
     return _metadata;
@@ -167,6 +177,9 @@ ZoltRichContentView::~ZoltRichContentView()
 
 void ZoltRichContentView::releaseEditor()
 {
+    // A reload while the person types: the rebuilt editor carries on where the keyboard was.
+    if (_bound)
+        _keyboard = KeyboardPlace::of(_title, _surface);
     if (_surface)
         _surface->setController(nullptr);
     if (_bound)
@@ -181,11 +194,9 @@ QWidget *ZoltRichContentView::buildHeader()
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto *title = new NoteTitleField(header);
-    styleNoteTitle(*title);
+    auto *title = new NoteTitleField(_controller, header);
     title->setTextMargins(0, 3, 0, 3);
-    title->setAccessibleName(kTitleHint);
-    title->setText(_controller.titleText());
+    title->setAccessibleName(_titleName);
     QPointer<ZoltRichContentView> self(this);
     title->toEditor = [self] {
         if (self && self->_bound) {
@@ -193,8 +204,6 @@ QWidget *ZoltRichContentView::buildHeader()
             self->_bound->requestFocus();
         }
     };
-    saveNoteTitleOnEdit(*title, this, _controller);
-    connect(title, &QLineEdit::returnPressed, this, [title] { title->toEditor(); });
     _title = title;
     column->addWidget(title);
     _metadata = new NoteMetadataRow(header);
@@ -217,11 +226,14 @@ void ZoltRichContentView::bindEditor()
     editor::YsEditController *editor = _controller.editController();
     if (editor == _bound)
         return;
+    const bool firstBind = !_bound && !_everBound;
+    _everBound = true;
     releaseEditor();
+    const KeyboardPlace keyboard = std::exchange(_keyboard, {});
     if (!editor)
         return;
     _surface = new editor::EditSurface;
-    _surface->setAccessibleName(QStringLiteral("笔记内容"));
+    _surface->setAccessibleName(_bodyName);
     _surface->installEventFilter(this);
     _container = new editor::ModalContainer(editor->modalController(), _surface, _editorPage);
     static_cast<QVBoxLayout *>(_editorPage->layout())->addWidget(_container, 1);
@@ -229,8 +241,13 @@ void ZoltRichContentView::bindEditor()
     editor->setTheme(editorTheme());
     _surface->setController(editor);
     _bound = editor;
-    if (!_controller.isReadOnly() && _title) {
-        QPointer<QLineEdit> title = _title;
+    if (keyboard.inTitle && _title) {
+        _title->continueTyping(keyboard);
+    } else if (keyboard.inBody) {
+        _surface->setFocus(Qt::OtherFocusReason);
+        editor->requestFocus();
+    } else if (firstBind && !_controller.isReadOnly() && _title) {
+        QPointer<QLineEdit> title(_title.data());
         QTimer::singleShot(0, title, [title] {
             if (title && title->isVisible())
                 title->setFocus(Qt::OtherFocusReason);
@@ -267,8 +284,7 @@ void ZoltRichContentView::rebuild()
     _deletedBanner->setVisible(_controller.isDeleted());
     const bool readOnly = _controller.isReadOnly();
     if (_title) {
-        if (_title->text() != _controller.titleText())
-            _title->setText(_controller.titleText());
+        _title->showTitle(_controller.titleText());
         _title->setReadOnly(readOnly);
         _title->setPlaceholderText(readOnly ? QString() : kTitleHint);
     }

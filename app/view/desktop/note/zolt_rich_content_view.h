@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/view/desktop/note/note_title_field.h"
 #include "editor/theme/edit_theme.h"
 
 #include <QPointer>
@@ -22,6 +23,7 @@ class DesktopIconButton;
 struct NoteMenuEntry;
 class ProgressRing;
 class NoteMetadataRow;
+class NoteTitleField;
 class OutlineTree;
 class ZoltRichContentController;
 
@@ -34,6 +36,7 @@ class ZoltRichContentView final : public QWidget
 
 public:
     static inline const QString kTitleHint = QStringLiteral("笔记标题");
+    static inline const QString kBodyName = QStringLiteral("笔记内容");
     static inline const QString kDeletedText = QStringLiteral("该笔记已被删除，内容只读且不会保存");
     static constexpr int kToolbarHeight = 32;
 
@@ -52,6 +55,8 @@ public:
     QLabel *stateLabel() const { return _stateLabel; }
     // The entries of the "更多" menu as texts, in order, submenus as "A/B".
     QStringList menuTexts() const;
+    // What assistive tools call the title field and the body: a document's view names them so.
+    void setAccessibleNames(const QString &title, const QString &body);
 
     void showMenu();
     void showNoteInfo();
@@ -84,7 +89,11 @@ private:
     QPointer<editor::ModalContainer> _container;
     QPointer<editor::EditSurface> _surface;
     editor::YsEditController *_bound = nullptr;
-    QPointer<QLineEdit> _title;
+    QPointer<NoteTitleField> _title;
+    KeyboardPlace _keyboard;
+    bool _everBound = false;
+    QString _titleName = kTitleHint;
+    QString _bodyName = kBodyName;
     QPointer<NoteMetadataRow> _metadata;
     QWidget *_toolbar;
     DesktopIconButton *_save;

@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/sync_refresh_mixin.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zolt_sync_utils.h"
@@ -67,6 +68,18 @@ void MobileDocController::onInitState(QWidget *context, ui_kit::MvcViewBase *sta
         qDebug().noquote() << "同步监听失败:" << base::errorMessage(e);
     }
     content::startDetached(reload(), QStringLiteral("加载文档列表失败"));
+    // A folder or a document added elsewhere changes the counts the cards and the drawer show.
+    if (_watchingCounts)
+        return;
+    _watchingCounts = true;
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        if (change.kind != ZoltbakDataType::docGroup && change.kind != ZoltbakDataType::docNode)
+            return;
+        folderCounts.clear();
+        docCounts.clear();
+        ++statsGeneration;
+        content::startDetached(fetchRepoStats(repositories, statsGeneration), QStringLiteral("加载文档仓库统计失败"));
+    });
 }
 
 void MobileDocController::onDispose()

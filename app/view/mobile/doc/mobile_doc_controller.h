@@ -85,6 +85,7 @@ Q_SIGNALS:
     void restoreScrollRequested(int offset);
 
 private:
+    bool _watchingCounts = false;
     QCoro::Task<void> fetchTags();
     QCoro::Task<void> fetchDocCount();
     QCoro::Task<void> fetchDocList(bool reset);

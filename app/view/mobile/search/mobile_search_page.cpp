@@ -183,6 +183,16 @@ void MobileSearchPage::build()
     rebuild();
 }
 
+void MobileSearchPage::showEvent(QShowEvent *event)
+{
+    MvcView::showEvent(event);
+    QPointer<MobileSearchField> field(_field);
+    QTimer::singleShot(0, field, [field] {
+        if (field && field->isVisible())
+            field->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 QString MobileSearchPage::filterStripText() const
 {
     return _stripText ? _stripText->text() : QString();

@@ -59,6 +59,8 @@ protected:
     void build() override;
     void rebuild() override;
     void mousePressEvent(QMouseEvent *event) override;
+    // The field takes the keyboard once the page is on screen: the first keys typed are kept.
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

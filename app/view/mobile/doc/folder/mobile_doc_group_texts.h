@@ -16,7 +16,8 @@ struct MobileDocGroupTexts
     static inline const QString kRedo = QStringLiteral("重做");
     static inline const QString kMore = QStringLiteral("更多操作");
     static inline const QString kEmptyTitle = QStringLiteral("请选择文档");
-    static inline const QString kEmptyHint = QStringLiteral("打开文档树后选择一个节点，或直接新建节点。");
+    // The one control below opens the tree, where nodes are chosen and made.
+    static inline const QString kEmptyHint = QStringLiteral("打开文档树，选择或新建一个节点。");
 
     static inline const QString kNewNode = QStringLiteral("新建节点");
     static inline const QString kNewMindMap = QStringLiteral("新建思维导图");

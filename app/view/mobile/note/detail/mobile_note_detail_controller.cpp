@@ -16,6 +16,7 @@
 #include "app/view/mobile/note/detail/mobile_note_detail_texts.h"
 #include "app/widgets/app/toast.h"
 #include "base/error.h"
+#include "base/pending_work.h"
 #include "base/safe_path.h"
 #include "crdt/utils/transaction.h"
 #include "crdt/utils/y_doc.h"
@@ -69,6 +70,8 @@ std::optional<base::Json> noteExtra(const std::optional<cloud_client::ZoltNote> 
 QCoro::Task<void> handleNoteExit(std::shared_ptr<ZoltNoteProvider> provider, cloud_client::ZoltNote note,
                                  QString noteId, QString spaceId, bool empty, bool unsaved)
 {
+    // The exit waits for this save or deletion (the task runs eagerly, so the ticket is taken at once).
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("phone note save"));
     try {
         if (empty) {
             co_await NoteServiceImpl::getInstance(spaceId).deleteNote({note.uuid.toString()});
@@ -241,6 +244,12 @@ QCoro::Task<void> MobileNoteDetailController::loadNote()
         if (!self)
             co_return;
         hasUnsavedChanges = provider->isCache();
+        // The working copy is newer than the stored row: the editor, the title and the tags
+        // start from it, or the first snapshot would write the stored text over it.
+        if (provider->isCache() && provider->content) {
+            note = provider->content;
+            titleText = note->title.value_or(QString());
+        }
         tagPopupController().setSelectTags(note->tags.value_or(QString()));
         co_await tagPopupController().refresh();
         if (!self)

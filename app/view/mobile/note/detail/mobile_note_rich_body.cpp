@@ -134,7 +134,7 @@ bool MobileNoteRichBody::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _title && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
             if (_surface && _bound) {
                 _surface->setFocus(Qt::OtherFocusReason);
                 _bound->requestFocus();
@@ -168,7 +168,8 @@ void MobileNoteRichBody::refresh()
 {
     _stack->setCurrentIndex(_controller.editController() ? 1 : 0);
     bindEditor();
-    if (_title && _title->text() != _controller.titleText)
+    // A field with the keyboard keeps what the person typed, whatever refresh arrives.
+    if (_title && !_title->hasFocus() && _title->text() != _controller.titleText)
         _title->setText(_controller.titleText);
     if (_info) {
         const auto &note = _controller.note;

@@ -254,11 +254,15 @@ TEST_F(MobileNoteEditorTest, ACachedCopyOnOpenShowsUnsavedAndLeavingStoresIt)
     open(id);
     auto *c = controller();
     EXPECT_TRUE(c->hasUnsavedChanges);
-    // The editor shows the stored note, not the cached copy.
-    EXPECT_TRUE(c->noteEditor()->toJson().contains(QStringLiteral("已存内容")));
-    EXPECT_EQ(view()->richBody()->titleField()->text(), QStringLiteral("旧标题"));
+    // The editor and the title field show the cached copy: typing on must not write the
+    // stored text over it.
+    EXPECT_TRUE(c->noteEditor()->toJson().contains(QStringLiteral("缓存内容")));
+    EXPECT_EQ(view()->richBody()->titleField()->text(), QStringLiteral("缓存标题"));
+    commitText(view()->richBody()->titleField(), QStringLiteral("！"));
+    ASSERT_TRUE(waitUntil([&] { return cache(id).toString().contains(QStringLiteral("缓存标题！")); }));
+    EXPECT_TRUE(cache(id).toString().contains(QStringLiteral("缓存内容")));
     leave();
-    ASSERT_TRUE(waitUntil([&] { return stored(id)->title == QStringLiteral("缓存标题"); }));
+    ASSERT_TRUE(waitUntil([&] { return stored(id)->title == QStringLiteral("缓存标题！"); }));
     EXPECT_TRUE(stored(id)->noteContent->contains(QStringLiteral("缓存内容")));
 }
 

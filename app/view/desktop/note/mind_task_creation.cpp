@@ -38,13 +38,17 @@ QCoro::Task<std::optional<cloud_client::ZoltTask>> createTaskFromMindMap(NoteIte
     if (!map)
         co_return std::nullopt;
     const auto roots = map->roots();
-    TaskServiceImpl &tasks = TaskServiceImpl::getInstance(provider.spaceId());
+    // Looked up again after each wait, never held across one.
+    const auto tasks = [&]() -> auto &
+    {
+        return TaskServiceImpl::getInstance(provider.spaceId());
+    };
     cloud_client::ZoltTask task;
     task.name = provider.infoTitle();
     task.description = QString();
     task.tags = provider.infoTags();
     task.createTime = base::DateTime::now();
-    co_await tasks.createTask(task);
+    co_await tasks().createTask(task);
     if (task.uuid.isEmpty())
         throw std::runtime_error("任务创建失败：未获取到任务 UUID");
     const QString taskId = task.uuid.toString();
@@ -82,7 +86,7 @@ QCoro::Task<std::optional<cloud_client::ZoltTask>> createTaskFromMindMap(NoteIte
                 if (const auto parent = made.value(parentOf.value(item.uuid)); !parent.isEmpty())
                     record.puuid = parent;
             record.name = item.text;
-            co_await tasks.createTaskNode(record);
+            co_await tasks().createTaskNode(record);
             if (record.uuid.isEmpty())
                 throw std::runtime_error("任务项创建失败：未获取到任务项 UUID");
             made.insert(item.uuid, record.uuid.toString());

@@ -51,17 +51,19 @@ void NoteDetailController::start(QCoro::Task<void> task)
 {
     ++_running;
     QPointer<NoteDetailController> self(this);
-    content::startDetached([](QCoro::Task<void> task, QPointer<NoteDetailController> self) -> QCoro::Task<void> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
+    content::startDetached(
+        [](QCoro::Task<void> task, QPointer<NoteDetailController> self) -> QCoro::Task<void> {
+            try {
+                co_await std::move(task);
+            } catch (...) {
+                if (self)
+                    --self->_running;
+                throw;
+            }
             if (self)
                 --self->_running;
-            throw;
-        }
-        if (self)
-            --self->_running;
-    }(std::move(task), self), QStringLiteral("打开笔记失败"));
+        }(std::move(task), self),
+        QStringLiteral("打开笔记失败"));
 }
 
 void NoteDetailController::onInit(QWidget *context)
@@ -131,7 +133,8 @@ QCoro::Task<void> NoteDetailController::openActiveNoteOrSidebar()
             if (!(panel.rememberedSize > 0))
                 panel.rememberedSize = NoteLeftPanelState::kDefaultSize;
             if (panel.size <= 0)
-                panel.saveSplitPosition(std::max(NoteLeftPanelState::kDefaultSize, panel.rememberedSize), panel.rememberedSize);
+                panel.saveSplitPosition(std::max(NoteLeftPanelState::kDefaultSize, panel.rememberedSize),
+                                        panel.rememberedSize);
             updateView();
             co_return;
         }
@@ -248,9 +251,13 @@ QCoro::Task<void> NoteDetailController::scanAndUpdateTabs(QString id)
         wasDeleted = it != snapshot.end() ? it->isDeleted : snapshot.first().isDeleted;
     }
     QStringList marked;
-    auto &notes = NoteServiceImpl::getInstance(_spaceId);
+    // Looked up again after each wait, never held across one.
+    const auto notes = [&]() -> auto &
+    {
+        return NoteServiceImpl::getInstance(_spaceId);
+    };
     for (const NoteTab &tab : snapshot) {
-        const auto note = co_await notes.queryNoteByUuid(tab.noteId);
+        const auto note = co_await notes().queryNoteByUuid(tab.noteId);
         if (!self)
             co_return;
         if (note) {
@@ -268,7 +275,8 @@ QCoro::Task<void> NoteDetailController::scanAndUpdateTabs(QString id)
     if (!marked.contains(id) && !wasDeleted)
         co_return;
     const auto active = _tabs->activeNoteId();
-    auto entry = std::find_if(snapshot.begin(), snapshot.end(), [&](const NoteTab &t) { return active && t.noteId == *active; });
+    auto entry = std::find_if(snapshot.begin(), snapshot.end(),
+                              [&](const NoteTab &t) { return active && t.noteId == *active; });
     if (active && entry == snapshot.end())
         co_return;
     if (active && !entry->isDeleted) {
@@ -347,7 +355,8 @@ void NoteDetailController::onUpdateTitle()
 {
     const QString id = _tabs->activeNoteId().value_or(noteId);
     if (NoteContentHost *host = _hosts.value(id)) {
-        content::startDetached(_tabs->tabService().updateTabTitle(id, host->noteTitle()), QStringLiteral("更新页签失败"));
+        content::startDetached(_tabs->tabService().updateTabTitle(id, host->noteTitle()),
+                               QStringLiteral("更新页签失败"));
         _tabs->updateView();
     }
     updateView();

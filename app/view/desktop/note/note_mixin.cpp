@@ -216,7 +216,8 @@ QCoro::Task<void> NoteMixin::saveBytes(QWidget *context, QString title, QString 
                                        QByteArray bytes)
 {
     QPointer<QWidget> guard(context);
-    const auto path = co_await FileDialogService::saveFile(guard, title, name, FileFilter{extension.toUpper(), {extension}});
+    const auto path = co_await FileDialogService::saveFile(guard, title, name,
+                                                           FileFilter{extension.toUpper(), {extension}});
     if (!path)
         co_return;
     QFile file(*path);
@@ -236,16 +237,17 @@ QCoro::Task<void> NoteMixin::exportAsMarkdown(QWidget *context)
         // Everything the export needs of this note is taken before the first wait.
         const QString name = markdownFileName(base::Clock::current().nowLocal());
         const auto images = co_await MarkdownExportUtils::resolveImages(
-            SpaceUtil::getCurrentSpaceId(), MarkdownExportUtils::imageIdsOf(e->editor->controller().blockManager().blocks));
+            SpaceUtil::getCurrentSpaceId(),
+            MarkdownExportUtils::imageIdsOf(e->editor->controller().blockManager().blocks));
         const QString markdown = e->editor->controller().getMarkdown(MarkdownExportUtils::pathBuilder(images));
         if (markdown.isEmpty())
             co_return;
-        const auto path = co_await FileDialogService::saveFile(guard, QStringLiteral("导出 Markdown"), name,
-                                                               FileFilter{QStringLiteral("MD"), {QStringLiteral("md")}});
+        const auto path = co_await FileDialogService::saveFile(
+            guard, QStringLiteral("导出 Markdown"), name, FileFilter{QStringLiteral("MD"), {QStringLiteral("md")}});
         if (!path)
             co_return;
-        const QStringList failures =
-            co_await QtConcurrent::run(&MarkdownExportUtils::writeWithImages, *path, markdown.toUtf8(), images);
+        const QStringList failures = co_await QtConcurrent::run(&MarkdownExportUtils::writeWithImages, *path,
+                                                                markdown.toUtf8(), images);
         for (const QString &failure : failures)
             qDebug().noquote() << "导出Markdown:" << failure;
         toastIn(guard, kExported + *path);
@@ -263,21 +265,23 @@ QCoro::Task<void> NoteMixin::exportAsPng(QWidget *context)
             const auto e = createEditController();
             if (!e)
                 co_return;
-            RichTextExportImagePreview::show(e->editor->controller().blockManager().blocks, e, guard,
-                                             [guard, name](QByteArray bytes) -> QCoro::Task<void> {
-                try {
-                    const auto path = co_await FileDialogService::saveFile(
-                        guard, QStringLiteral("导出图片"), name, FileFilter{QStringLiteral("PNG 图片"), {QStringLiteral("png")}});
-                    if (!path)
-                        co_return;
-                    QFile file(*path);
-                    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-                        throw std::runtime_error(file.errorString().toStdString());
-                    toastIn(guard, kExported + *path);
-                } catch (const std::exception &error) {
-                    toastIn(guard, kExportFailed + base::errorMessage(error));
-                }
-            });
+            RichTextExportImagePreview::show(
+                e->editor->controller().blockManager().blocks, e, guard,
+                [guard, name](QByteArray bytes) -> QCoro::Task<void> {
+                    try {
+                        const auto path = co_await FileDialogService::saveFile(
+                            guard, QStringLiteral("导出图片"), name,
+                            FileFilter{QStringLiteral("PNG 图片"), {QStringLiteral("png")}});
+                        if (!path)
+                            co_return;
+                        QFile file(*path);
+                        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+                            throw std::runtime_error(file.errorString().toStdString());
+                        toastIn(guard, kExported + *path);
+                    } catch (const std::exception &error) {
+                        toastIn(guard, kExportFailed + base::errorMessage(error));
+                    }
+                });
         } catch (const std::exception &e) {
             qDebug().noquote() << "导出PNG失败:" << base::errorMessage(e);
             toastIn(guard, kExportFailed + base::errorMessage(e));
@@ -306,7 +310,8 @@ QCoro::Task<void> NoteMixin::exportAsPng(QWidget *context)
         QString notice;
         const double ratio = guard ? guard->devicePixelRatioF() : qGuiApp->devicePixelRatio();
         mindmap::exportMindPng(
-            map, ratio, [&png](const QByteArray &bytes) { png = bytes; }, [&notice](const QString &text) { notice = text; });
+            map, ratio, [&png](const QByteArray &bytes) { png = bytes; },
+            [&notice](const QString &text) { notice = text; });
         if (!notice.isEmpty())
             toastIn(guard, notice);
         if (png.isEmpty())
@@ -341,13 +346,17 @@ QCoro::Task<void> NoteMixin::moveNoteToDocument(QWidget *context)
         co_return;
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
     try {
-        auto &docs = DocServiceImpl::getInstance(spaceId);
-        const auto group = co_await docs.queryDocGroup(*groupId);
+        // Looked up again after each wait, never held across one.
+        const auto docs = [&]() -> auto &
+        {
+            return DocServiceImpl::getInstance(spaceId);
+        };
+        const auto group = co_await docs().queryDocGroup(*groupId);
         if (!group) {
             toastIn(guard, kNoGroup);
             co_return;
         }
-        const auto siblings = co_await docs.queryDocNodeList(*groupId);
+        const auto siblings = co_await docs().queryDocNodeList(*groupId);
         QList<std::optional<qint64>> indexes;
         for (const auto &node : siblings)
             indexes << node.orderIndex;
@@ -361,7 +370,7 @@ QCoro::Task<void> NoteMixin::moveNoteToDocument(QWidget *context)
         node.textContent = note->textContent;
         node.previewContent = note->previewContent;
         node.orderIndex = nextOrderIndex(indexes);
-        co_await docs.createDocNode(node);
+        co_await docs().createDocNode(node);
         cloud_client::DuvuZirNodeContent content;
         content.docNodeId = node.uuid.toString();
         content.docRepoId = group->docRepoId;
@@ -374,10 +383,10 @@ QCoro::Task<void> NoteMixin::moveNoteToDocument(QWidget *context)
         content.textContent = note->textContent;
         content.previewContent = note->previewContent;
         content.images = note->images;
-        co_await docs.updateDocNodeContent(content);
+        co_await docs().updateDocNodeContent(content);
         toastIn(guard, kMoved);
-        const auto answer = co_await DesktopConfirmDialog::show(guard, kDeleteTitle, kDeleteMessage, kDelete, kKeep, true,
-                                                                QStringLiteral("delete"));
+        const auto answer = co_await DesktopConfirmDialog::show(guard, kDeleteTitle, kDeleteMessage, kDelete, kKeep,
+                                                                true, QStringLiteral("delete"));
         if (answer.value_or(false) && guard) {
             co_await NoteServiceImpl::getInstance(spaceId).deleteNote({note->uuid.toString()});
             toastIn(guard, kDeleted);

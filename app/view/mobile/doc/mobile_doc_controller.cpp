@@ -258,12 +258,16 @@ QCoro::Task<void> MobileDocController::fetchRepoStats(QList<DuvuZirRepository> p
 QCoro::Task<void> MobileDocController::countRepo(QString repoUuid, int generation)
 {
     QPointer<MobileDocController> self(this);
-    auto &service = DocServiceImpl::getInstance(spaceId());
+    // Looked up again after each wait, never held across one.
+    const auto service = [&]() -> auto &
+    {
+        return DocServiceImpl::getInstance(spaceId());
+    };
     int folders = 0;
     int docs = 0;
     bool ok = true;
     try {
-        const auto response = co_await service.queryDocGroupList(repoUuid, std::nullopt);
+        const auto response = co_await service().queryDocGroupList(repoUuid, std::nullopt);
         if (!self)
             co_return;
         QStringList groups;
@@ -274,7 +278,7 @@ QCoro::Task<void> MobileDocController::countRepo(QString repoUuid, int generatio
         // Groups are asked together; the sum is taken once all have answered.
         std::vector<QCoro::Task<QList<cloud_client::DuvuZirNode>>> queries;
         for (const QString &group : groups)
-            queries.push_back(service.queryDocNodeList(group));
+            queries.push_back(service().queryDocNodeList(group));
         for (auto &query : queries) {
             const auto nodes = co_await std::move(query);
             if (!self)

@@ -208,27 +208,31 @@ QCoro::Task<void> MobileLanSettingsController::joinLan()
     ConfigServiceImpl::instance().writeConfig(LanPairingCode::configKey(space),
                                               base::ProtectedStore::instance().protect(code->toText()));
     try {
-        auto &client = agent::DeviceClient::getInstance(space);
+        // Looked up again after each wait, never held across one.
+        const auto client = [&]() -> auto &
+        {
+            return agent::DeviceClient::getInstance(space);
+        };
         agent::LanClientSettings settings;
         settings.pairingSecret = code->secret;
         settings.pinnedFingerprint = code->fingerprint;
-        client.setClientSettings(std::move(settings));
+        client().setClientSettings(std::move(settings));
         const std::optional<SpaceConfig> current = co_await SpaceUtil::getCurrentSpaceConfig(space);
         const QString storage = current ? current->storagePath.value_or(QString()) : QString();
         // Without a space folder the client would keep its database in the working folder.
-        if (!client.isInitialized() && !storage.isEmpty()) {
+        if (!client().isInitialized() && !storage.isEmpty()) {
             agent::DeviceClientConfig config;
             config.storagePath = storage;
             config.host = ip;
             config.port = port;
             config.topic = topicOf(joinTopicText);
-            co_await client.initialize(std::move(config));
+            co_await client().initialize(std::move(config));
         }
         if (!self)
             co_return;
         _subscribeConnectionState();
         updateView();
-        co_await client.reconnect(ip, port);
+        co_await client().reconnect(ip, port);
         qDebug().noquote() << QStringLiteral("[MobileLanSettingsController] DeviceClient reconnected to ") + ip + u':'
                                   + QString::number(port);
     } catch (const std::exception &e) {

@@ -157,11 +157,15 @@ QCoro::Task<void> MobileNoteController::incrementalRefresh()
     QStringList loaded;
     for (const auto &note : noteList)
         loaded << note.uuid.toString();
-    auto &service = NoteServiceImpl::getInstance(spaceId());
-    const auto first = co_await service.queryNoteList(keyword, selectTags, dayText(), std::nullopt);
+    // Looked up again after each wait, never held across one.
+    const auto service = [&]() -> auto &
+    {
+        return NoteServiceImpl::getInstance(spaceId());
+    };
+    const auto first = co_await service().queryNoteList(keyword, selectTags, dayText(), std::nullopt);
     if (!self)
         co_return;
-    const auto alive = co_await service.queryNoteByUuids(loaded);
+    const auto alive = co_await service().queryNoteByUuids(loaded);
     if (!self)
         co_return;
     QSet<QString> aliveIds;

@@ -120,11 +120,15 @@ QCoro::Task<void> MobileSettingsController::checkForUpdate(QWidget *context)
     isCheckingUpdate = true;
     updateView();
     try {
-        auto &versions = AppVersionService::instance();
-        co_await versions.forceCheckUpdate();
+        // Looked up again after each wait, never held across one.
+        const auto versions = [&]() -> auto &
+        {
+            return AppVersionService::instance();
+        };
+        co_await versions().forceCheckUpdate();
         if (self && page) {
-            if (versions.hasUpdate() && versions.latestVersion())
-                co_await UpdateDialog::show(page, *versions.latestVersion());
+            if (versions().hasUpdate() && versions().latestVersion())
+                co_await UpdateDialog::show(page, *versions().latestVersion());
             else
                 Toast::show(page, kUpToDate);
         }

@@ -231,20 +231,24 @@ QCoro::Task<void> ChatSessionController::handlePermissionDecision(QString reques
 {
     QPointer<ChatSessionController> self(this);
     const std::weak_ptr<bool> alive = chatService().aliveToken();
-    PermissionService &permissions = PermissionService::instance();
+    // Looked up again after each wait, never held across one.
+    const auto permissions = [&]() -> auto &
+    {
+        return PermissionService::instance();
+    };
     switch (decision) {
-    case PermissionDecision::deny: permissions.denyPermission(requestId); break;
+    case PermissionDecision::deny: permissions().denyPermission(requestId); break;
     case PermissionDecision::allowOnce:
-        co_await permissions.approvePermission(requestId, ApprovalMode::once, commandMode);
+        co_await permissions().approvePermission(requestId, ApprovalMode::once, commandMode);
         break;
     case PermissionDecision::allowAndRememberExact:
-        co_await permissions.approvePermission(requestId, ApprovalMode::rememberPath, commandMode);
+        co_await permissions().approvePermission(requestId, ApprovalMode::rememberPath, commandMode);
         break;
     case PermissionDecision::allowAndRememberPattern:
-        co_await permissions.approvePermission(requestId, ApprovalMode::rememberFolder, commandMode, customPattern);
+        co_await permissions().approvePermission(requestId, ApprovalMode::rememberFolder, commandMode, customPattern);
         break;
     case PermissionDecision::allowAll:
-        co_await permissions.approvePermission(requestId, ApprovalMode::allowAllForSession, commandMode);
+        co_await permissions().approvePermission(requestId, ApprovalMode::allowAllForSession, commandMode);
         break;
     }
     if (!self || alive.expired())

@@ -85,9 +85,13 @@ SkillShopEnvironment SkillShopEnvironment::standard()
     e.broadcastGlobalSkills = [](QString spaceId) -> QCoro::Task<void> {
         if (spaceId.isEmpty())
             co_return;
-        agent::DeviceClient &client = agent::DeviceClient::getInstance(spaceId);
-        if (client.isConnected())
-            co_await client.broadcastGlobalSkillsToAllDevices();
+        // Looked up again after each wait, never held across one.
+        const auto client = [&]() -> auto &
+        {
+            return agent::DeviceClient::getInstance(spaceId);
+        };
+        if (client().isConnected())
+            co_await client().broadcastGlobalSkillsToAllDevices();
     };
     e.showInFolder = [](const QString &path) { return FileOpener::showInFolder(path); };
     e.timers = agent::qtProxyTimerFactory();

@@ -40,18 +40,22 @@ QCoro::Task<void> AboutSettingsController::checkUpdate()
     QPointer<AboutSettingsController> self(this);
     _checking = true;
     updateView();
-    auto &service = AppVersionService::instance();
-    co_await service.forceCheckUpdate();
+    // Looked up again after each wait, never held across one.
+    const auto service = [&]() -> auto &
+    {
+        return AppVersionService::instance();
+    };
+    co_await service().forceCheckUpdate();
     if (!self)
         co_return;
     _checking = false;
     updateView();
     // A fetch that gave no answer is a failure, not "no update".
-    if (const auto &error = service.lastCheckError())
+    if (const auto &error = service().lastCheckError())
         Toast::show(context(), kCheckFailed + *error);
-    else if (service.hasUpdate() && service.latestVersion() && mounted() && context())
-        co_await UpdateDialog::show(context(), *service.latestVersion());
-    else if (!service.hasUpdate())
+    else if (service().hasUpdate() && service().latestVersion() && mounted() && context())
+        co_await UpdateDialog::show(context(), *service().latestVersion());
+    else if (!service().hasUpdate())
         Toast::show(context(), kUpToDate);
 }
 

@@ -34,14 +34,10 @@ std::optional<qint64> fileTime(const local_store::ZoltFileInfo &file)
 ReferenceType typeOf(const FileReferenceInfo &info)
 {
     switch (info.sourceType) {
-    case ZoltbakDataType::taskNodeFile:
-        return ReferenceType::taskFile;
-    case ZoltbakDataType::taskNodeNote:
-        return ReferenceType::taskNote;
-    case ZoltbakDataType::docNodeContent:
-        return ReferenceType::document;
-    default:
-        return ReferenceType::note;
+    case ZoltbakDataType::taskNodeFile: return ReferenceType::taskFile;
+    case ZoltbakDataType::taskNodeNote: return ReferenceType::taskNote;
+    case ZoltbakDataType::docNodeContent: return ReferenceType::document;
+    default: return ReferenceType::note;
     }
 }
 
@@ -100,11 +96,11 @@ FileManagementController::Groups<ReferencedFile> FileManagementController::filte
         files, [](const ReferencedFile &f) { return fileTime(f.fileInfo); }, base::Clock::current().nowLocal());
 }
 
-FileManagementController::Groups<local_store::ZoltFileInfo>
-FileManagementController::filteredUnreferencedFilesByDate() const
+FileManagementController::Groups<local_store::ZoltFileInfo> FileManagementController::filteredUnreferencedFilesByDate()
+    const
 {
-    const QList<local_store::ZoltFileInfo> files =
-        _result ? _result->unreferencedFiles : QList<local_store::ZoltFileInfo>();
+    const QList<local_store::ZoltFileInfo> files = _result ? _result->unreferencedFiles
+                                                           : QList<local_store::ZoltFileInfo>();
     return file_date_groups::group<local_store::ZoltFileInfo>(files, fileTime, base::Clock::current().nowLocal());
 }
 
@@ -143,8 +139,8 @@ QCoro::Task<void> FileManagementController::loadFromCache()
             // Joining 10,000 records with their references is plain data work: off the UI thread.
             FileManagerResult result = co_await base::runInBackground(
                 [scan = std::move(scan), files = std::move(files)]() mutable {
-                    return convertCacheResult(std::move(scan), files);
-                });
+                return convertCacheResult(std::move(scan), files);
+            });
             if (!self)
                 co_return;
             _spaceUsage = usage;
@@ -213,11 +209,15 @@ QCoro::Task<void> FileManagementController::startLocalScan()
 {
     QPointer<FileManagementController> self(this);
     QPointer<QWidget> where = context();
-    auto &service = FileManagerServiceImpl::getInstance(currentSpace());
+    // Looked up again after each wait, never held across one.
+    const auto service = [&]() -> auto &
+    {
+        return FileManagerServiceImpl::getInstance(currentSpace());
+    };
     try {
         co_await scanNotifier().startScan<FileReferenceScanResult>(
             [&service](FileManagerScanNotifier::Progress progress) -> QCoro::Task<FileReferenceScanResult> {
-                co_return co_await service.scanLocalFiles(std::move(progress));
+                co_return co_await service().scanLocalFiles(std::move(progress));
             },
             ScanType::local);
     } catch (const std::exception &e) {
@@ -231,13 +231,17 @@ QCoro::Task<void> FileManagementController::scanFiles()
     QPointer<FileManagementController> self(this);
     _scanning = true;
     updateView();
-    auto &service = FileManagerServiceImpl::getInstance(currentSpace());
+    // Looked up again after each wait, never held across one.
+    const auto service = [&]() -> auto &
+    {
+        return FileManagerServiceImpl::getInstance(currentSpace());
+    };
     try {
-        FileManagerResult result = co_await service.scanReferencedFiles();
+        FileManagerResult result = co_await service().scanReferencedFiles();
         if (!self)
             co_return;
         _result = std::move(result);
-        const SpaceUsageInfo usage = co_await service.calculateSpaceUsage();
+        const SpaceUsageInfo usage = co_await service().calculateSpaceUsage();
         if (!self)
             co_return;
         _spaceUsage = usage;
@@ -282,8 +286,8 @@ QCoro::Task<void> FileManagementController::deleteFile(QString uuid, QString nam
 QCoro::Task<void> FileManagementController::deleteAllUnreferencedFiles()
 {
     QPointer<FileManagementController> self(this);
-    const QList<local_store::ZoltFileInfo> files =
-        _result ? _result->unreferencedFiles : QList<local_store::ZoltFileInfo>();
+    const QList<local_store::ZoltFileInfo> files = _result ? _result->unreferencedFiles
+                                                           : QList<local_store::ZoltFileInfo>();
     if (files.isEmpty()) {
         Toast::show(context(), kNoneUnreferenced);
         co_return;
@@ -296,10 +300,14 @@ QCoro::Task<void> FileManagementController::deleteAllUnreferencedFiles()
     updateView();
     try {
         int deleted = 0;
-        auto &service = FileManagerServiceImpl::getInstance(currentSpace());
+        // Looked up again after each wait, never held across one.
+        const auto service = [&]() -> auto &
+        {
+            return FileManagerServiceImpl::getInstance(currentSpace());
+        };
         for (const auto &file : files) {
             try {
-                co_await service.deleteFile(file.uuid);
+                co_await service().deleteFile(file.uuid);
                 ++deleted;
             } catch (const std::exception &e) {
                 qDebug().noquote() << kDeleteFailed + file.uuid + QStringLiteral(": ") + base::errorMessage(e);

@@ -6,8 +6,8 @@
 #include "agent/src/lan/lan_security.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/sync/lan_config_service.h"
-#include "app/utils/space_util.h"
 #include "app/service/sync/lan_pairing_code.h"
+#include "app/utils/space_util.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/file/file_dialog_service.h"
 #include "base/app_paths.h"
@@ -71,14 +71,10 @@ void LanSettingsController::onDispose()
 QString LanSettingsController::joinStatusFor(agent::DeviceConnectionState state)
 {
     switch (state) {
-    case agent::DeviceConnectionState::connecting:
-        return QStringLiteral("正在连接...");
-    case agent::DeviceConnectionState::connected:
-        return QStringLiteral("已连接");
-    case agent::DeviceConnectionState::reconnecting:
-        return QStringLiteral("正在重连...");
-    case agent::DeviceConnectionState::disconnected:
-        break;
+    case agent::DeviceConnectionState::connecting: return QStringLiteral("正在连接...");
+    case agent::DeviceConnectionState::connected: return QStringLiteral("已连接");
+    case agent::DeviceConnectionState::reconnecting: return QStringLiteral("正在重连...");
+    case agent::DeviceConnectionState::disconnected: break;
     }
     return QStringLiteral("未连接");
 }
@@ -220,14 +216,18 @@ QCoro::Task<bool> LanSettingsController::joinLan()
                                               base::ProtectedStore::instance().protect(code->toText()));
     QPointer<LanSettingsController> self(this);
     try {
-        auto &client = agent::DeviceClient::getInstance(space);
+        // Looked up again after each wait, never held across one.
+        const auto client = [&]() -> auto &
+        {
+            return agent::DeviceClient::getInstance(space);
+        };
         agent::LanClientSettings settings;
         settings.pairingSecret = code->secret;
         settings.pinnedFingerprint = code->fingerprint;
-        client.setClientSettings(std::move(settings));
+        client().setClientSettings(std::move(settings));
         subscribeConnectionState();
         updateView();
-        co_await client.reconnect(ip, port);
+        co_await client().reconnect(ip, port);
         qDebug().noquote() << QStringLiteral("[LanSettingsController] DeviceClient reconnected to ") + ip + u':'
                                   + QString::number(port);
     } catch (const std::exception &e) {

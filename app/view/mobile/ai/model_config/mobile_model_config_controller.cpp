@@ -147,15 +147,19 @@ QCoro::Task<void> MobileModelConfigController::syncLanModelConfigs()
     isSyncingLan = true;
     int count = 0;
     try {
-        auto &devices = DeviceManagerService::instance();
-        co_await devices.setCurrentSpace(spaceId);
+        // Looked up again after each wait, never held across one.
+        const auto devices = [&]() -> auto &
+        {
+            return DeviceManagerService::instance();
+        };
+        co_await devices().setCurrentSpace(spaceId);
         if (!self)
             co_return;
-        agent::DeviceClient *client = devices.deviceClient();
+        agent::DeviceClient *client = devices().deviceClient();
         if (client && client->isConnected() && _configService) {
             bool asked = true;
             try {
-                co_await devices.requestDeviceInfoBroadcast();
+                co_await devices().requestDeviceInfoBroadcast();
             } catch (const std::exception &) {
                 asked = false;
             }
@@ -168,7 +172,7 @@ QCoro::Task<void> MobileModelConfigController::syncLanModelConfigs()
             }
             // The host lists only devices that proved the pairing secret in
             // this topic, so every answer below comes from a paired peer.
-            const QList<agent::LanDeviceInfo> online = co_await devices.getOnlineDevices();
+            const QList<agent::LanDeviceInfo> online = co_await devices().getOnlineDevices();
             if (!self)
                 co_return;
             const QString own = client->deviceId;

@@ -231,16 +231,24 @@ QCoro::Task<void> ServerConfigDialogController::packAndCreateSyncTask()
     try {
         const bool packed = co_await DataCacheServiceImpl(uuid).packLocalData();
         base::printLine(packed ? serverTexts::kPacked : serverTexts::kNothingPacked);
-        SyncServiceImpl &queue = SyncServiceImpl::getInstance(uuid);
-        ZoltbakServiceImpl &bridge = ZoltbakServiceImpl::getInstance(uuid);
-        const QString taskId = co_await queue.syncCachedData();
+        // Looked up again after each wait, never held across one.
+        const auto queue = [&]() -> auto &
+        {
+            return SyncServiceImpl::getInstance(uuid);
+        };
+        // Looked up again after each wait, never held across one.
+        const auto bridge = [&]() -> auto &
+        {
+            return ZoltbakServiceImpl::getInstance(uuid);
+        };
+        const QString taskId = co_await queue().syncCachedData();
         if (!taskId.isEmpty()) {
             base::printLine(serverTexts::kUploadTask + taskId);
         } else {
-            co_await queue.startSyncTimer();
+            co_await queue().startSyncTimer();
             base::printLine(serverTexts::kTimerStarted);
         }
-        const bool started = co_await bridge.initializeClient();
+        const bool started = co_await bridge().initializeClient();
         base::printLine(started ? serverTexts::kClientStarted : serverTexts::kClientFailed);
         co_await QCoro::sleepFor(std::chrono::milliseconds(kPauseAfterStartMs));
     } catch (const std::exception &e) {

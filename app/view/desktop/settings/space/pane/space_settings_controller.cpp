@@ -51,9 +51,13 @@ QCoro::Task<void> SpaceSettingsController::loadSpaces()
     QList<SpaceConfig> spaces;
     std::optional<SpaceConfig> current;
     try {
-        auto &service = SpaceConfigService::instance();
-        spaces = co_await service.queryAllConfigs();
-        current = co_await service.getCurrentSpace();
+        // Looked up again after each wait, never held across one.
+        const auto service = [&]() -> auto &
+        {
+            return SpaceConfigService::instance();
+        };
+        spaces = co_await service().queryAllConfigs();
+        current = co_await service().getCurrentSpace();
     } catch (const std::exception &) {
         spaces.clear();
         current.reset();
@@ -96,15 +100,19 @@ QCoro::Task<void> SpaceSettingsController::deleteSpace(SpaceConfig space)
         co_return;
     }
     try {
-        auto &service = SpaceConfigService::instance();
+        // Looked up again after each wait, never held across one.
+        const auto service = [&]() -> auto &
+        {
+            return SpaceConfigService::instance();
+        };
         QStringList others;
-        const QList<SpaceConfig> all = co_await service.queryAllConfigs();
+        const QList<SpaceConfig> all = co_await service().queryAllConfigs();
         for (const SpaceConfig &other : all) {
             if (other.uuid != uuid)
                 others << other.storagePath.value_or(QString());
         }
         co_await SpaceFolderRemoval::plan(space.storagePath.value_or(QString()), others).run();
-        co_await service.deleteConfig(uuid);
+        co_await service().deleteConfig(uuid);
         Toast::show(toastContext, paneTexts::kDeleted);
         if (self)
             co_await self->loadSpaces();

@@ -68,6 +68,24 @@ QStringList globbed(const QString &pattern)
     return bases.isEmpty() ? QStringList{pattern} : bases;
 }
 
+// The operands a program may read out of one word: the value of "key=value"
+// and "--option=value", the value glued to a short option, a path after the
+// option letters.
+QStringList embeddedPaths(const QString &word)
+{
+    QStringList forms;
+    const qsizetype eq = word.indexOf(u'=');
+    if (eq > 0 && eq + 1 < word.size())
+        forms << word.mid(eq + 1);
+    if (word.startsWith(u'-') && !word.startsWith(QStringLiteral("--")) && word.size() > 2)
+        forms << word.mid(2);
+    const qsizetype slash = word.indexOf(u'/');
+    if (word.startsWith(u'-') && slash > 0)
+        forms << word.mid(slash);
+    forms.removeDuplicates();
+    return forms;
+}
+
 bool isHarmlessTarget(const QString &path)
 {
     return path == u"/dev/null" || path == u"/dev/stdout" || path == u"/dev/stderr";
@@ -161,6 +179,13 @@ CommandAnalysis CommandAnalysis::of(const QString &commandLine, const QString &w
             tails << tail.join(u' ');
             for (const QString &path : resolved(command.words.at(k), folder))
                 analysis.mentionedPaths << path;
+            // Paths inside a word: "if=/x", "--file=/x", "-f/x".
+            for (const QString &inner : embeddedPaths(words.at(k))) {
+                ShellWord part = command.words.at(k);
+                part.text = inner;
+                for (const QString &path : resolved(part, folder))
+                    analysis.mentionedPaths << path;
+            }
         }
         analysis.denyForms << tails;
         // A later word may pass through a link this line makes: no path read

@@ -62,11 +62,37 @@ TEST(ProcessTreeTest, CancelEndsCommandExecuteWithEscapedDescendants)
     test::TempTree tree;
     CommandExecuteTool tool;
     stopWhenStarted(tree, [&tool] { tool.cancel(); });
-    const tool::ToolResult result =
-        test::run(tool, base::Json{{"command", escapingCommand(tree).toStdString()}, {"timeout", 60}}, 20000);
+    const tool::ToolResult result = test::run(
+        tool, base::Json{{"command", escapingCommand(tree).toStdString()}, {"timeout", 60}}, 20000);
     EXPECT_TRUE(result.isError);
     EXPECT_TRUE(result.content.startsWith(QStringLiteral("命令执行被取消: "))) << result.content.toStdString();
     EXPECT_TRUE(allGone(pidsOf(tree)));
+}
+
+// A double fork into a session of its own with a cleared environment: neither
+// the group, the session nor the marker finds it, only the shell adopting it.
+TEST(ProcessTreeTest, CancelEndsADoubleForkedSleepWithAClearedEnvironment)
+{
+    test::TempTree tree;
+    CommandExecuteTool tool;
+    const QString command = QStringLiteral(
+                                "(setsid env -i /bin/sh -c '/bin/sleep 1000 & echo $! > \"%1\"' &); sleep 300")
+                                .arg(tree.path("cleared.pid"));
+    auto poll = std::make_shared<QTimer>();
+    QObject::connect(poll.get(), &QTimer::timeout, [&tree, &tool, poll] {
+        const qint64 pid = tree.read("cleared.pid").trimmed().toLongLong();
+        if (pid > 0 && test::processAlive(pid)) {
+            poll->stop();
+            tool.cancel();
+        }
+    });
+    poll->start(20);
+    const tool::ToolResult result = test::run(tool, base::Json{{"command", command.toStdString()}, {"timeout", 60}},
+                                              20000);
+    EXPECT_TRUE(result.content.startsWith(QStringLiteral("命令执行被取消: "))) << result.content.toStdString();
+    const qint64 pid = tree.read("cleared.pid").trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(allGone({pid}));
 }
 
 TEST(ProcessTreeTest, TimeoutEndsTheWholeTree)
@@ -76,8 +102,8 @@ TEST(ProcessTreeTest, TimeoutEndsTheWholeTree)
     const QString command = QStringLiteral("setsid sleep 300 & echo $! > '%1'; "
                                            "(setsid sh -c 'echo $$ > \"%2\"; exec sleep 300' &); sleep 300")
                                 .arg(tree.path("setsid.pid"), tree.path("orphan.pid"));
-    const tool::ToolResult result =
-        test::run(tool, base::Json{{"command", command.toStdString()}, {"timeout", 2}}, 20000);
+    const tool::ToolResult result = test::run(tool, base::Json{{"command", command.toStdString()}, {"timeout", 2}},
+                                              20000);
     EXPECT_TRUE(result.content.startsWith(QStringLiteral("命令执行超时 (2s): "))) << result.content.toStdString();
     const QList<qint64> pids = pidsOf(tree);
     ASSERT_GT(pids.at(0), 0);
@@ -107,7 +133,8 @@ TEST(ProcessTreeTest, DescendantsOutlivingTheShellAreStillFound)
                   {QStringLiteral("-c"),
                    QStringLiteral("(setsid sh -c 'echo $$ > \"%1\"; exec sleep 300' &)").arg(tree.path("orphan.pid"))});
     ASSERT_TRUE(test::waitWithin(process.waitEnded(std::chrono::milliseconds(10000))));
-    ASSERT_TRUE(test::waitUntil([&] { return test::processAlive(tree.read("orphan.pid").trimmed().toLongLong()); }, 5000));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return test::processAlive(tree.read("orphan.pid").trimmed().toLongLong()); }, 5000));
     process.killGroup();
     EXPECT_TRUE(allGone({tree.read("orphan.pid").trimmed().toLongLong()}));
 }

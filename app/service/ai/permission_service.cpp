@@ -8,6 +8,7 @@
 #include "app/service/ai/permission_texts.h"
 
 #include "agent/src/agent/tool/command_analysis.h"
+#include "agent/src/agent/tool/permission_path.h"
 #include "agent/src/agent/tool/tool_path_scope.h"
 
 #include "base/reset_registry.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
-
 
 namespace tavrio {
 
@@ -59,17 +59,13 @@ PermissionService::~PermissionService()
     *_alive = false;
 }
 
-std::shared_ptr<PermissionRequest> PermissionService::_createDeniedRequest(const base::Json &arguments,
-                                                                           const QString &functionName,
-                                                                           const ToolPermission &permission,
-                                                                           const QString &reason,
-                                                                           const QString &sessionId,
-                                                                           std::optional<QString> projectUuid)
+std::shared_ptr<PermissionRequest> PermissionService::_createDeniedRequest(
+    const base::Json &arguments, const QString &functionName, const ToolPermission &permission, const QString &reason,
+    const QString &sessionId, std::optional<QString> projectUuid)
 {
-    auto request = std::make_shared<PermissionRequest>(PermissionRequest::generateId(), functionName, arguments,
-                                                       permission.type(),
-                                                       permission.description(functionName, arguments),
-                                                       std::move(projectUuid), sessionId);
+    auto request = std::make_shared<PermissionRequest>(
+        PermissionRequest::generateId(), functionName, arguments, permission.type(),
+        permission.description(functionName, arguments), std::move(projectUuid), sessionId);
     request->deny(reason);
     return request;
 }
@@ -101,9 +97,14 @@ QCoro::Task<std::shared_ptr<PermissionRequest>> PermissionService::checkPermissi
         const auto workingDir = textArg(arguments, "workingDir");
         const agent::CommandAnalysis analysis = agent::CommandAnalysis::of(key, workingDir.value_or(QString()));
         for (const QString &path : analysis.mentionedPaths) {
-            if (agent::ToolPathScope::isForbidden(PermissionRules::resolveAbsolutePath(path)))
-                co_return _createDeniedRequest(arguments, functionName, *permission, permission_texts::keysFolderRefused,
-                                               sessionId, projectUuid);
+            const QString physical = agent::PermissionPath::canonical(path);
+            const QString written = PermissionRules::resolveAbsolutePath(QDir::cleanPath(path));
+            if (agent::ToolPathScope::isForbidden(physical) || agent::ToolPathScope::isForbidden(written))
+                co_return _createDeniedRequest(arguments, functionName, *permission,
+                                               permission_texts::keysFolderRefused, sessionId, projectUuid);
+            // A folder holding the keys can be read whole: no remembered rule lets that.
+            mustAsk = mustAsk || agent::ToolPathScope::holdsKeysFolder(physical)
+                      || agent::ToolPathScope::holdsKeysFolder(written);
         }
         files = analysis.files;
     }
@@ -138,8 +139,8 @@ QCoro::Task<std::shared_ptr<PermissionRequest>> PermissionService::checkPermissi
 
     AILogger::debug(QStringLiteral("需要用户授权"));
     auto request = std::make_shared<PermissionRequest>(PermissionRequest::generateId(), functionName, arguments, *type,
-                                                       permission->description(functionName, arguments),
-                                                       projectUuid, sessionId);
+                                                       permission->description(functionName, arguments), projectUuid,
+                                                       sessionId);
     _pending.append(request);
     std::weak_ptr<bool> weak = _alive;
     QTimer::singleShot(0, QCoreApplication::instance(), [this, weak, request] {
@@ -213,7 +214,8 @@ QCoro::Task<void> PermissionService::approvePermission(QString requestId, Approv
     const QString name = request->functionName;
     const base::Json args = request->args;
     // Looked up again: a tool no longer registered remembers by its type's defaults.
-    const ToolPermission permission = ChatFunctions::permissionOf(name).value_or(ToolPermission(request->permissionType));
+    const ToolPermission permission = ChatFunctions::permissionOf(name).value_or(
+        ToolPermission(request->permissionType));
     std::optional<QString> rule;
     bool remember = false;
     PermissionDecision decision = PermissionDecision::allowOnce;
@@ -254,8 +256,8 @@ QCoro::Task<void> PermissionService::approvePermission(QString requestId, Approv
             case ApprovalMode::once: break;
             case ApprovalMode::rememberPath:
                 rule = isNoteTaskDoc(request->permissionType)
-                    ? permission.titlePattern(name, args)
-                    : PermissionRules::exactPattern(permission.key(name, args));
+                           ? permission.titlePattern(name, args)
+                           : PermissionRules::exactPattern(permission.key(name, args));
                 remember = true;
                 break;
             case ApprovalMode::rememberFolder:
@@ -284,7 +286,7 @@ QCoro::Task<void> PermissionService::approvePermission(QString requestId, Approv
         if (request->projectUuid && !request->projectUuid->isEmpty()) {
             auto alive = _alive;
             co_await _store.addProjectPermissionRule(*request->projectUuid, request->permissionType, *rule,
-                                                      request->description);
+                                                     request->description);
             if (!*alive)
                 co_return;
         } else {

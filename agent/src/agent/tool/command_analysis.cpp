@@ -21,13 +21,16 @@ QString absoluteIn(QString path, const QString &workingDirectory)
     if (path == u"~" || path.startsWith(QStringLiteral("~/")))
         path.replace(0, 1, QDir::homePath());
     const QString base = workingDirectory.isEmpty() ? QDir::currentPath() : workingDirectory;
-    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : base + u'/' + path);
+    // Not cleaned: ".." after a link is the kernel's, resolved by the permission check.
+    return QDir::isAbsolutePath(path) ? path : base + u'/' + path;
 }
 
 // $HOME and ${HOME} as the shell will expand them; none when another expansion
 // is left that the analysis does not follow.
-std::optional<QString> withHomeExpanded(QString text)
+std::optional<QString> withHomeExpanded(QString text, bool homeSet)
 {
+    if (homeSet)
+        return std::nullopt;
     static const QRegularExpression home(QStringLiteral("\\$\\{HOME\\}|\\$HOME(?![A-Za-z0-9_])"));
     text.replace(home, QDir::homePath());
     // The shell's own parameters (a background pid, the last status) name no path.
@@ -63,6 +66,24 @@ QStringList globbed(const QString &pattern)
             break;
     }
     return bases.isEmpty() ? QStringList{pattern} : bases;
+}
+
+// The operands a program may read out of one word: the value of "key=value"
+// and "--option=value", the value glued to a short option, a path after the
+// option letters.
+QStringList embeddedPaths(const QString &word)
+{
+    QStringList forms;
+    const qsizetype eq = word.indexOf(u'=');
+    if (eq > 0 && eq + 1 < word.size())
+        forms << word.mid(eq + 1);
+    if (word.startsWith(u'-') && !word.startsWith(QStringLiteral("--")) && word.size() > 2)
+        forms << word.mid(2);
+    const qsizetype slash = word.indexOf(u'/');
+    if (word.startsWith(u'-') && slash > 0)
+        forms << word.mid(slash);
+    forms.removeDuplicates();
+    return forms;
 }
 
 bool isHarmlessTarget(const QString &path)
@@ -103,16 +124,28 @@ CommandAnalysis CommandAnalysis::of(const QString &commandLine, const QString &w
 {
     CommandAnalysis analysis;
     QString folder = workingDirectory;
+    analysis.line = ShellWords::parse(commandLine);
+    // A line that sets HOME itself: its "~" and $HOME are not this process's.
+    bool homeSet = false;
+    static const QSet<QString> setters{"export", "read", "local", "declare", "typeset", "readonly", "unset", "getopts"};
+    for (const ShellCommand &command : std::as_const(analysis.line.commands)) {
+        for (const ShellWord &assignment : command.assignments)
+            homeSet = homeSet || assignment.text.startsWith(QStringLiteral("HOME="));
+        if (!command.words.isEmpty() && setters.contains(baseName(command.words.first().text))) {
+            for (const ShellWord &word : command.words)
+                homeSet = homeSet || word.text == u"HOME" || word.text.startsWith(QStringLiteral("HOME="));
+        }
+    }
     // What the shell will make of a word as a path: home expanded, globs
     // matched; an expansion it cannot follow makes the line unknown.
-    const auto resolved = [&analysis](const ShellWord &word, const QString &in) -> QStringList {
+    const auto resolved = [&analysis, homeSet](const ShellWord &word, const QString &in) -> QStringList {
         if (word.substitutes) {
             analysis.unknown = true;
             return {absoluteIn(word.text, in)};
         }
         QString text = word.text;
         if (word.expands) {
-            const auto expanded = withHomeExpanded(text);
+            const auto expanded = withHomeExpanded(text, homeSet);
             if (!expanded) {
                 analysis.unknown = true;
                 return {absoluteIn(text, in)};
@@ -126,7 +159,6 @@ CommandAnalysis CommandAnalysis::of(const QString &commandLine, const QString &w
             paths << QDir::cleanPath(match);
         return paths;
     };
-    analysis.line = ShellWords::parse(commandLine);
     analysis.unknown = analysis.line.hidden || analysis.line.unbalanced;
     for (const ShellCommand &command : std::as_const(analysis.line.commands)) {
         QStringList parts;
@@ -147,6 +179,13 @@ CommandAnalysis CommandAnalysis::of(const QString &commandLine, const QString &w
             tails << tail.join(u' ');
             for (const QString &path : resolved(command.words.at(k), folder))
                 analysis.mentionedPaths << path;
+            // Paths inside a word: "if=/x", "--file=/x", "-f/x".
+            for (const QString &inner : embeddedPaths(words.at(k))) {
+                ShellWord part = command.words.at(k);
+                part.text = inner;
+                for (const QString &path : resolved(part, folder))
+                    analysis.mentionedPaths << path;
+            }
         }
         analysis.denyForms << tails;
         // A later word may pass through a link this line makes: no path read
@@ -157,8 +196,9 @@ CommandAnalysis CommandAnalysis::of(const QString &commandLine, const QString &w
         if (!words.isEmpty() && words.first() == u"cd") {
             if (words.size() >= 2 && !command.words.at(1).substitutes && !command.words.at(1).globs) {
                 const QStringList to = resolved(command.words.at(1), folder);
+                // cd follows the written path, so its ".." is lexical.
                 if (to.size() == 1)
-                    folder = to.first();
+                    folder = QDir::cleanPath(to.first());
             } else if (words.size() < 2) {
                 folder = QDir::homePath();
             } else {

@@ -6,6 +6,7 @@
 
 #include "base/clock.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -87,11 +88,16 @@ QList<ToolPermissionManager::Check> ToolPermissionManager::checksOf(const AgentT
         if (type == u"command_execute" && value && !value->isEmpty()) {
             const QString folder = base::stringMember(arguments, "workingDirectory").value_or(QString());
             const CommandAnalysis analysis = CommandAnalysis::of(*value, folder);
+            bool holdsKeys = false;
             for (const QString &mentioned : analysis.mentionedPaths) {
-                if (ToolPathScope::isForbidden(PermissionPath::canonical(mentioned))) {
+                const QString physical = PermissionPath::canonical(mentioned);
+                const QString written = PermissionPath::canonical(QDir::cleanPath(mentioned));
+                if (ToolPathScope::isForbidden(physical) || ToolPathScope::isForbidden(written)) {
                     denial = forbiddenReason(tool, mentioned);
                     return {};
                 }
+                holdsKeys = holdsKeys || ToolPathScope::holdsKeysFolder(physical)
+                            || ToolPathScope::holdsKeysFolder(written);
             }
             // Whatever rule matches, a line that names the repository's own
             // folder or changes git's hooks or aliases runs code the next git
@@ -103,6 +109,13 @@ QList<ToolPermissionManager::Check> ToolPermissionManager::checksOf(const AgentT
                 if (changesGitHooksOrAliases(command))
                     main.mustAsk = true;
             checks << main;
+            // A folder holding the keys may be read whole: only the user, asked
+            // about the keys folder by name, lets that, whatever rule matches.
+            if (holdsKeys) {
+                const QString keys = ToolPathScope::keysFolder();
+                checks << Check{QStringLiteral("file_read"), base::Json{{"path", keys.toStdString()}}, true, false,
+                                keys};
+            }
             for (const CommandFileAccess &file : analysis.files) {
                 const auto check = pathCheck(file.write ? QStringLiteral("file_write") : QStringLiteral("file_read"),
                                              file.path, file.write);

@@ -65,6 +65,14 @@ bool ToolPathScope::isForbidden(const QString &path)
     return isInside(keysFolder(), path);
 }
 
+bool ToolPathScope::holdsKeysFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString keys = keysFolder();
+    return path == u"/" || keys.startsWith(path.endsWith(u'/') ? path : path + u'/');
+}
+
 bool ToolPathScope::isInGitFolder(const QString &path)
 {
     return path.split(u'/', Qt::SkipEmptyParts).contains(QStringLiteral(".git"));

@@ -29,6 +29,9 @@ struct ToolPathScope
     // The data root's keys/ folder, which holds the master key.
     static QString keysFolder();
     static bool isForbidden(const QString &path);
+    // A folder the keys folder lies in (the data root, the home folder, "/"):
+    // whatever reads it whole (cp -r, grep -r, tar) reads the key too.
+    static bool holdsKeysFolder(const QString &path);
     // Inside a .git folder, where a written hook or config runs on the next git command.
     static bool isInGitFolder(const QString &path);
     // A regular file with more than one name: another name may lie outside.

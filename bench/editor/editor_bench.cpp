@@ -26,7 +26,9 @@
 //   elements), so it grows linearly with the paste.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
+#include "editor/commons/service/assets_importer.h"
 #include "editor/commons/service/copy_service.h"
+#include "editor/commons/util/html.h"
 #include "editor/commons/util/rich_clipboard.h"
 #include "editor/crdt/doc_utils.h"
 #include "editor/crdt/ys_edit_controller.h"
@@ -403,6 +405,26 @@ QString markdownTable(int rows, int columns)
     return head + editor::test::repeated(row, rows) + QStringLiteral("\n最后一段\n");
 }
 
+class NoAssets final : public editor::ZoltAssetsImporter
+{
+public:
+    QCoro::Task<std::optional<editor::AssetFileInfo>> getFileInfo(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QByteArray>> readFile(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> downloadFile(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<editor::AssetFileInfo>> copyFile(QString) override { co_return std::nullopt; }
+};
+
+// The HTML import alone, up to the elements the paste makes blocks of:
+// process CPU seconds, so the paste's own cost past it shows.
+double importSeconds(const QString &html)
+{
+    NoAssets assets;
+    editor::CopyService copies;
+    const double start = processCpuMs();
+    const editor::PryxElements elements = QCoro::waitFor(editor::parseHtmlBlockElements(copies, assets, html));
+    return (processCpuMs() - start) / 1000;
+}
+
 struct PasteCase
 {
     const char *name;
@@ -440,8 +462,8 @@ void pasteBench(int only)
          []() -> QString { return repeated(QStringLiteral("<span>字"), (10 << 20) / 9); }, false},
     };
     // clang-format on
-    std::printf("  %-30s %9s %8s %8s %8s %9s %7s %9s %8s\n", "case", "input MB", "wall s", "CPU s", "bare s",
-                "CPU/bare", "peak MB", "peak/input", "blocks");
+    std::printf("  %-30s %9s %8s %8s %8s %9s %8s %7s %9s %8s\n", "case", "input MB", "wall s", "CPU s", "bare s",
+                "CPU/bare", "import s", "peak MB", "peak/input", "blocks");
     for (int i = 0; i < int(std::size(cases)); ++i) {
         if (only >= 0 && i != only)
             continue;
@@ -450,6 +472,7 @@ void pasteBench(int only)
         const QByteArray utf8 = input.toUtf8();
         const double inputMb = double(utf8.size()) / (1 << 20);
         const double bare = pasted.bare ? bareParseMs(utf8, pasted.markdown) / 1000 : qQNaN();
+        const double import = pasted.markdown ? qQNaN() : importSeconds(input);
         auto doc = editor::jsonToYDoc(QStringLiteral("[]"));
         editor::CopyService copies;
         editor::MemoryClipboard clipboard;
@@ -493,8 +516,8 @@ void pasteBench(int only)
         const double seconds = ms(t) / 1000;
         const double cpuSeconds = (processCpuMs() - cpuBefore) / 1000;
         const double peak = editor::test::peakResidentMb() - before;
-        std::printf("  %-30s %9.1f %8.2f %8.2f %8.3f %8.1fx %7.0f %9.1fx %8zu\n", pasted.name, inputMb, seconds,
-                    cpuSeconds, bare, cpuSeconds / bare, peak, peak / inputMb,
+        std::printf("  %-30s %9.1f %8.2f %8.2f %8.3f %8.1fx %8.2f %7.0f %9.1fx %8zu\n", pasted.name, inputMb, seconds,
+                    cpuSeconds, bare, cpuSeconds / bare, import, peak, peak / inputMb,
                     controller->blockManager().blocks.size());
         for (const QString &toast : toasts)
             std::printf("    toast: %s\n", qPrintable(toast));

@@ -6,8 +6,11 @@
 // With --keys: real key events into a shown surface at the end and in the
 // middle of a 100,000-character document, a paint after each, against a
 // QTextEdit holding the same text.
-// With --paste: 1 MB and 10 MB of HTML paragraphs and a 1,000 x 100 HTML
-// table pasted through the controller, time and peak memory each.
+// With --paste: large pastes (1 MB and 10 MB of HTML paragraphs, a 1,000 x 100
+// HTML table, 5,000-column HTML and Markdown tables) and hostile ones (a 50 MB
+// HTML line, 100,000-deep nesting, 10 MB of unclosed spans) through the
+// controller: wall and CPU time, the bare gumbo / cmark-gfm parse of the same
+// bytes and the HTML import alone, peak memory against the input size.
 // Usage: editor_bench [trace folder] [--replay-only [keystrokes] | --keys [keys]]
 //        editor_bench --paste [case index]
 //
@@ -24,6 +27,11 @@
 //   keeps (1.57 GB for the 265,000 paragraphs of 10 MB, about 6 KB each: the
 //   shared-text items of a paragraph, its map and text objects and its run
 //   elements), so it grows linearly with the paste.
+//   With the source bounded before gumbo (load 44): a 50 MB HTML line 0.61 s,
+//   peak 59 MB (before: 50 s and 17.7 GB, or killed); 10 MB of unclosed spans
+//   0.93 s, 59 MB (before: killed past 18 GB); 100,000-deep divs 0.12 s, 9 MB.
+//   10 MB of paragraphs 8.3 s CPU 8.1 s against gumbo's 0.74 s (11x), of which
+//   the import to elements is 3.1 s; peak 1.6 GB (163x the input).
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"

@@ -28,10 +28,12 @@
 //   shared-text items of a paragraph, its map and text objects and its run
 //   elements), so it grows linearly with the paste.
 //   With the source bounded before gumbo (load 44): a 50 MB HTML line 0.61 s,
-//   peak 59 MB (before: 50 s and 17.7 GB, or killed); 10 MB of unclosed spans
-//   0.93 s, 59 MB (before: killed past 18 GB); 100,000-deep divs 0.12 s, 9 MB.
-//   10 MB of paragraphs 8.3 s CPU 8.1 s against gumbo's 0.74 s (11x), of which
-//   the import to elements is 3.1 s; peak 1.6 GB (163x the input).
+//   peak 59 MB, one toast (before: not done after 100 s); 10 MB of unclosed
+//   spans 0.93 s, 59 MB, two toasts (before: 3.2 s, 126 MB, one paragraph of
+//   1.1 million characters); 100,000-deep divs 0.12 s, 9 MB. gumbo alone on
+//   the raw 50 MB line or the spans runs past 18 GB. 10 MB of paragraphs 8.3 s
+//   (CPU 8.1 s against gumbo's 0.74 s, 11x; the import to elements 3.1 s of
+//   it); peak 1.6 GB (163x the input), what the document keeps.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"

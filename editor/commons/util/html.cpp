@@ -329,6 +329,27 @@ QCoro::Task<Grouped> walkBody(ParsedHtmlPtr parsed, ZoltAssetsImporter &assets, 
     });
 }
 
+// A title past the paragraph bound keeps its first characters too.
+bool boundTitle(PryxTextElement &title)
+{
+    if (!title.children)
+        return false;
+    TextRuns &runs = *title.children;
+    qsizetype length = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const qsizetype own = runs[i]->text ? runs[i]->text->size() : 0;
+        if (length + own <= HtmlPasteBounds::maxParagraphLength) {
+            length += own;
+            continue;
+        }
+        runs[i]->text = runs[i]->text->left(HtmlPasteBounds::maxParagraphLength - length);
+        runs.resize(i + 1);
+        title.calcLength();
+        return true;
+    }
+    return false;
+}
+
 Grouped groupIntoBlocks(const PryxElements &elements)
 {
     Grouped grouped;
@@ -373,6 +394,8 @@ Grouped groupIntoBlocks(const PryxElements &elements)
                 continue;
             }
             flush();
+            if (boundTitle(*text))
+                ++grouped.cutParagraphs;
             blocks.push_back(text);
         } else if (std::dynamic_pointer_cast<PryxImageElement>(element)
                    || std::dynamic_pointer_cast<PryxCodeElement>(element)) {

@@ -2,7 +2,6 @@
 
 #include "html_import/src/css_parser.h"
 #include "html_import/src/layout_element.h"
-#include "html_import/src/nesting_limit.h"
 #include "html_import/src/replaced_element.h"
 
 #include <QSet>
@@ -312,7 +311,7 @@ void appendText(const StyledElement &node, QString &out)
 
 } // namespace
 
-HtmlDocument::HtmlDocument(QByteArray utf8) : _source(limitNesting(utf8))
+HtmlDocument::HtmlDocument(QByteArray utf8) : _source(limitNesting(utf8, maxSourceDepth, &_cuts))
 {
     _output = gumbo_parse_with_options(&kGumboDefaultOptions, _source.constData(), size_t(_source.size()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "html_import/src/nesting_limit.h"
 #include "html_import/src/styled_element.h"
 
 #include <QByteArray>
@@ -23,8 +24,11 @@ public:
     const GumboInternalNode *document() const;
     // The `html` element, which gumbo always makes.
     const GumboInternalNode *htmlElement() const;
+    // What the source's bounds left out before the parse.
+    const SourceCuts &cuts() const { return _cuts; }
 
 private:
+    SourceCuts _cuts;
     QByteArray _source;
     GumboInternalOutput *_output = nullptr;
 };

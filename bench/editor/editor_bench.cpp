@@ -6,8 +6,11 @@
 // With --keys: real key events into a shown surface at the end and in the
 // middle of a 100,000-character document, a paint after each, against a
 // QTextEdit holding the same text.
-// With --paste: 1 MB and 10 MB of HTML paragraphs and a 1,000 x 100 HTML
-// table pasted through the controller, time and peak memory each.
+// With --paste: large pastes (1 MB and 10 MB of HTML paragraphs, a 1,000 x 100
+// HTML table, 5,000-column HTML and Markdown tables) and hostile ones (a 50 MB
+// HTML line, 100,000-deep nesting, 10 MB of unclosed spans) through the
+// controller: wall and CPU time, the bare gumbo / cmark-gfm parse of the same
+// bytes and the HTML import alone, peak memory against the input size.
 // Usage: editor_bench [trace folder] [--replay-only [keystrokes] | --keys [keys]]
 //        editor_bench --paste [case index]
 //
@@ -24,9 +27,18 @@
 //   keeps (1.57 GB for the 265,000 paragraphs of 10 MB, about 6 KB each: the
 //   shared-text items of a paragraph, its map and text objects and its run
 //   elements), so it grows linearly with the paste.
+//   With the source bounded before gumbo (load 44): a 50 MB HTML line 0.61 s,
+//   peak 59 MB, one toast (before: not done after 100 s); 10 MB of unclosed
+//   spans 0.93 s, 59 MB, two toasts (before: 3.2 s, 126 MB, one paragraph of
+//   1.1 million characters); 100,000-deep divs 0.12 s, 9 MB. gumbo alone on
+//   the raw 50 MB line or the spans runs past 18 GB. 10 MB of paragraphs 8.3 s
+//   (CPU 8.1 s against gumbo's 0.74 s, 11x; the import to elements 3.1 s of
+//   it); peak 1.6 GB (163x the input), what the document keeps.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
+#include "editor/commons/service/assets_importer.h"
 #include "editor/commons/service/copy_service.h"
+#include "editor/commons/util/html.h"
 #include "editor/commons/util/rich_clipboard.h"
 #include "editor/crdt/doc_utils.h"
 #include "editor/crdt/ys_edit_controller.h"
@@ -53,12 +65,17 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+#include <cmark-gfm.h>
+#include <gumbo.h>
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -365,28 +382,125 @@ void keyBench(const QString &fullText, int keys)
     }
 }
 
+// The bare parse of the same bytes in the same run: gumbo for HTML, cmark-gfm
+// with the table extension for Markdown; process CPU ms, median of three.
+double bareParseMs(const QByteArray &utf8, bool markdown)
+{
+    std::vector<double> times;
+    for (int round = 0; round < 3; ++round) {
+        const double start = processCpuMs();
+        if (markdown) {
+            cmark_gfm_core_extensions_ensure_registered();
+            cmark_parser *parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+            if (cmark_syntax_extension *table = cmark_find_syntax_extension("table"))
+                cmark_parser_attach_syntax_extension(parser, table);
+            cmark_parser_feed(parser, utf8.constData(), size_t(utf8.size()));
+            cmark_node_free(cmark_parser_finish(parser));
+            cmark_parser_free(parser);
+        } else {
+            GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(),
+                                                           size_t(utf8.size()));
+            gumbo_destroy_output(&kGumboDefaultOptions, output);
+        }
+        times.push_back(processCpuMs() - start);
+    }
+    return median(times);
+}
+
+QString markdownTable(int rows, int columns)
+{
+    const QString head = QStringLiteral("|") + editor::test::repeated(QStringLiteral(" a |"), columns) + u'\n'
+                         + QStringLiteral("|") + editor::test::repeated(QStringLiteral("---|"), columns) + u'\n';
+    const QString row = QStringLiteral("|") + editor::test::repeated(QStringLiteral(" 1 |"), columns) + u'\n';
+    return head + editor::test::repeated(row, rows) + QStringLiteral("\n最后一段\n");
+}
+
+class NoAssets final : public editor::ZoltAssetsImporter
+{
+public:
+    QCoro::Task<std::optional<editor::AssetFileInfo>> getFileInfo(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QByteArray>> readFile(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> downloadFile(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<editor::AssetFileInfo>> copyFile(QString) override { co_return std::nullopt; }
+};
+
+// The HTML import alone, up to the elements the paste makes blocks of:
+// process CPU seconds, so the paste's own cost past it shows.
+double importSeconds(const QString &html)
+{
+    NoAssets assets;
+    editor::CopyService copies;
+    const double start = processCpuMs();
+    const editor::PryxElements elements = QCoro::waitFor(editor::parseHtmlBlockElements(copies, assets, html));
+    return (processCpuMs() - start) / 1000;
+}
+
+struct PasteCase
+{
+    const char *name;
+    bool markdown;
+    std::function<QString()> input;
+    // gumbo alone spends minutes and gigabytes on 100,000 open elements or a
+    // 50 MB text: the import bounds both before it parses, so no bare parse
+    // is timed for those.
+    bool bare = true;
+};
+
 void pasteBench(int only)
 {
-    const std::pair<const char *, QString> cases[] = {
-        {"1 MB of HTML paragraphs", editor::test::paragraphsHtml(1 << 20)},
-        {"10 MB of HTML paragraphs", editor::test::paragraphsHtml(10 << 20)},
-        {"a 1,000 x 100 HTML table", editor::test::tableHtml(1000, 100)},
+    using editor::test::repeated;
+    // clang-format off
+    const PasteCase cases[] = {
+        {"1 MB of HTML paragraphs", false, []() -> QString { return editor::test::paragraphsHtml(1 << 20); }},
+        {"10 MB of HTML paragraphs", false, []() -> QString { return editor::test::paragraphsHtml(10 << 20); }},
+        {"a 1,000 x 100 HTML table", false, []() -> QString { return editor::test::tableHtml(1000, 100); }},
+        {"a 100 x 5,000 Markdown table", true, []() -> QString { return markdownTable(100, 5000); }},
+        {"a 20 x 5,000 HTML table", false, []() -> QString { return editor::test::tableHtml(20, 5000); }},
+        {"one 50 MB HTML line", false,
+         []() -> QString {
+             return QStringLiteral("<p>") + QString(qsizetype(50) << 20, QChar(u'x'))
+                    + QStringLiteral("</p><p>最后一段</p>");
+         },
+         false},
+        {"div nested 100,000 deep", false,
+         []() -> QString {
+             return repeated(QStringLiteral("<div>"), 100'000) + QStringLiteral("最深处")
+                    + repeated(QStringLiteral("</div>"), 100'000);
+         },
+         false},
+        {"10 MB of unclosed spans", false,
+         []() -> QString { return repeated(QStringLiteral("<span>字"), (10 << 20) / 9); }, false},
     };
+    // clang-format on
+    std::printf("  %-30s %9s %8s %8s %8s %9s %8s %7s %9s %8s\n", "case", "input MB", "wall s", "CPU s", "bare s",
+                "CPU/bare", "import s", "peak MB", "peak/input", "blocks");
     for (int i = 0; i < int(std::size(cases)); ++i) {
         if (only >= 0 && i != only)
             continue;
-        const auto &[name, html] = cases[i];
+        const PasteCase &pasted = cases[i];
+        const QString input = pasted.input();
+        const QByteArray utf8 = input.toUtf8();
+        const double inputMb = double(utf8.size()) / (1 << 20);
+        const double bare = pasted.bare ? bareParseMs(utf8, pasted.markdown) / 1000 : qQNaN();
+        const double import = pasted.markdown ? qQNaN() : importSeconds(input);
         auto doc = editor::jsonToYDoc(QStringLiteral("[]"));
         editor::CopyService copies;
         editor::MemoryClipboard clipboard;
-        clipboard.htmlValue = html;
-        clipboard.textValue = QStringLiteral("x");
+        if (pasted.markdown) {
+            clipboard.textValue = input;
+        } else {
+            clipboard.htmlValue = input;
+            clipboard.textValue = QStringLiteral("x");
+        }
         auto controller = std::make_unique<editor::YsEditController>(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20),
                                                                      editor::EditControllerOptions{}, &clipboard);
         controller->setShiftPressed([] { return false; });
+        QStringList toasts;
+        controller->setToastSink([&](const QString &text) { toasts << text; });
         editor::EditSurface surface;
         surface.resize(viewWidth, viewHeight);
         surface.setController(controller.get());
+        surface.show();
         controller->onLayoutBuild(QSizeF(viewWidth, viewHeight));
         controller->flushFrame();
         auto &block = *controller->blockManager().blocks.front();
@@ -400,23 +514,24 @@ void pasteBench(int only)
         QElapsedTimer t;
         t.start();
         bool done = false;
-        [](editor::YsEditController &c, bool &finished) -> QCoro::Task<void> {
-            co_await c.paste();
+        [](editor::YsEditController &c, bool markdown, bool &finished) -> QCoro::Task<void> {
+            co_await c.paste({.pasteMarkdown = markdown});
             finished = true;
-        }(*controller, done);
+        }(*controller, pasted.markdown, done);
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         controller->onLayoutBuild(QSizeF(viewWidth, viewHeight));
         controller->flushFrame();
+        surface.repaint();
         const double seconds = ms(t) / 1000;
         const double cpuSeconds = (processCpuMs() - cpuBefore) / 1000;
         const double peak = editor::test::peakResidentMb() - before;
-        // What the pasted document itself keeps, with freed pages given back.
-        editor::releaseFreedHeap();
-        std::printf("  %-26s %6.2f s (CPU %5.2f s)  peak %7.1f MB, the document keeps %7.1f MB, over %5.1f MB before, "
-                    "%zu blocks\n",
-                    name, seconds, cpuSeconds, peak, editor::test::residentMb() - before, before,
+        std::printf("  %-30s %9.1f %8.2f %8.2f %8.3f %8.1fx %8.2f %7.0f %9.1fx %8zu\n", pasted.name, inputMb, seconds,
+                    cpuSeconds, bare, cpuSeconds / bare, import, peak, peak / inputMb,
                     controller->blockManager().blocks.size());
+        for (const QString &toast : toasts)
+            std::printf("    toast: %s\n", qPrintable(toast));
+        std::fflush(stdout);
     }
 }
 

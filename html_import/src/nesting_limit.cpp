@@ -17,8 +17,8 @@ bool isLetter(char c)
 bool opensNothing(QByteArrayView name)
 {
     static constexpr std::array<const char *, 25> names{
-        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source", "track",
-        "wbr", "p", "li", "dt", "dd", "tr", "td", "th", "option", "tbody", "thead", "tfoot"};
+        "area", "base", "br", "col", "embed", "hr", "img", "input", "link",   "meta",  "param", "source", "track",
+        "wbr",  "p",    "li", "dt",  "dd",    "tr", "td",  "th",    "option", "tbody", "thead", "tfoot"};
     return std::any_of(names.begin(), names.end(),
                        [&](const char *n) { return name.compare(QByteArrayView(n), Qt::CaseInsensitive) == 0; });
 }
@@ -50,12 +50,30 @@ qsizetype tagEnd(const QByteArray &html, qsizetype from)
     return html.size();
 }
 
-// One pass over the source: the deepest nesting seen and, with `out`, the
-// source without the start and end tags past `limit`.
-int scan(const QByteArray &html, int limit, QByteArray *out)
+// Where a text run of [from, to) is cut: `maxText` bytes in, moved back to
+// the start of a UTF-8 sequence.
+qsizetype textCut(const QByteArray &html, qsizetype from, qsizetype maxText)
 {
-    int depth = 0;
+    qsizetype cut = from + maxText;
+    while (cut > from && (uchar(html[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+struct ScanResult
+{
     int deepest = 0;
+    SourceCuts cuts;
+};
+
+// One pass over the source: the deepest nesting seen and, with `out`, the
+// source without the start and end tags past `limit` and with text runs cut
+// to `maxText` bytes.
+ScanResult scan(const QByteArray &html, int limit, qsizetype maxText, QByteArray *out)
+{
+    ScanResult result;
+    int depth = 0;
+    int &deepest = result.deepest;
     qint64 dropped = 0;
     qsizetype copied = 0;
     const auto skip = [&](qsizetype from, qsizetype to) {
@@ -63,9 +81,16 @@ int scan(const QByteArray &html, int limit, QByteArray *out)
             out->append(html.constData() + copied, from - copied);
         copied = to;
     };
+    const auto boundText = [&](qsizetype from, qsizetype to) {
+        if (to - from <= maxText)
+            return;
+        ++result.cuts.cutTexts;
+        skip(textCut(html, from, maxText), to);
+    };
     qsizetype i = 0;
     while (i < html.size()) {
         const qsizetype open = html.indexOf('<', i);
+        boundText(i, open < 0 ? html.size() : open);
         if (open < 0 || open + 1 >= html.size())
             break;
         const char next = html[open + 1];
@@ -103,8 +128,10 @@ int scan(const QByteArray &html, int limit, QByteArray *out)
             const QByteArray closer = "</" + name.toByteArray();
             qsizetype close = end;
             while ((close = html.indexOf('<', close)) >= 0
-                   && QByteArrayView(html).sliced(close, std::min<qsizetype>(closer.size(), html.size() - close))
-                              .compare(closer, Qt::CaseInsensitive) != 0)
+                   && QByteArrayView(html)
+                              .sliced(close, std::min<qsizetype>(closer.size(), html.size() - close))
+                              .compare(closer, Qt::CaseInsensitive)
+                          != 0)
                 ++close;
             i = close < 0 ? html.size() : close;
         }
@@ -113,23 +140,27 @@ int scan(const QByteArray &html, int limit, QByteArray *out)
         } else {
             ++dropped;
             deepest = depth + 1;
+            ++result.cuts.droppedTags;
             skip(open, end);
         }
     }
-    if (out)
+    if (out && copied < html.size())
         out->append(html.constData() + copied, html.size() - copied);
-    return deepest;
+    return result;
 }
 
 } // namespace
 
-QByteArray limitNesting(const QByteArray &html, int limit)
+QByteArray limitNesting(const QByteArray &html, int limit, SourceCuts *cuts, qsizetype maxText)
 {
-    if (scan(html, limit, nullptr) <= limit)
+    const ScanResult first = scan(html, limit, maxText, nullptr);
+    if (first.deepest <= limit && first.cuts.cutTexts == 0)
         return html;
     QByteArray out;
-    out.reserve(html.size());
-    scan(html, limit, &out);
+    out.reserve(std::min<qsizetype>(html.size(), 64 << 20));
+    const ScanResult second = scan(html, limit, maxText, &out);
+    if (cuts)
+        *cuts = second.cuts;
     return out;
 }
 

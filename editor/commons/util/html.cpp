@@ -28,7 +28,10 @@ using html_import::StyledElement;
 
 namespace {
 
-bool isTextNode(const StyledElement &node) { return node.kind() == ElementKind::textContent; }
+bool isTextNode(const StyledElement &node)
+{
+    return node.kind() == ElementKind::textContent;
+}
 
 const QString &textOf(const StyledElement &node)
 {
@@ -42,8 +45,8 @@ bool isHeading(const QString &name)
 
 bool isInline(const QString &name)
 {
-    static const QSet<QString> names{"a", "b", "code", "em", "font", "label", "i", "input",
-                                     "span", "strong", "textarea", "pre", "u", "empty"};
+    static const QSet<QString> names{"a",     "b",    "code",   "em",       "font", "label", "i",
+                                     "input", "span", "strong", "textarea", "pre",  "u",     "empty"};
     return names.contains(name);
 }
 
@@ -70,7 +73,8 @@ void collectImages(const StyledElement &node, std::vector<const StyledElement *>
 QCoro::Task<PryxElementPtr> resolveImage(const StyledElement &node, ZoltAssetsImporter &assets, HtmlOrigin origin)
 {
     const QString id = node.attribute("id").value_or(QString());
-    if (const auto info = co_await assets.getFileInfo(id); info && !info->path.isEmpty() && QFileInfo(info->path).isFile()) {
+    if (const auto info = co_await assets.getFileInfo(id);
+        info && !info->path.isEmpty() && QFileInfo(info->path).isFile()) {
         const QSize size = readImageFileSize(info->path);
         auto image = std::make_shared<PryxImageElement>();
         image->file = info->path;
@@ -83,8 +87,14 @@ QCoro::Task<PryxElementPtr> resolveImage(const StyledElement &node, ZoltAssetsIm
     if (!src)
         co_return PryxElementPtr{};
     const auto imported = co_await importImageSource(assets, *src, origin);
-    if (!imported || imported->path.isEmpty())
+    if (!imported || imported->path.isEmpty()) {
+        // A web image that did not come stays a link to it, so the paste
+        // loses nothing without saying so.
+        if (src->startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+            || src->startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+            co_return PryxTextElement::make({.text = *src, .url = *src});
         co_return PryxElementPtr{};
+    }
     const QSize size = readImageFileSize(imported->path);
     auto image = std::make_shared<PryxImageElement>();
     image->file = imported->path;
@@ -157,8 +167,8 @@ public:
         PryxTextElementPtr title;
         PryxElements titleRuns;
         if (record.type == QLatin1String("title")) {
-            title = PryxTextElement::make({.children = TextRuns{}, .type = QStringLiteral("title"),
-                                           .level = record.level.value_or(0)});
+            title = PryxTextElement::make(
+                {.children = TextRuns{}, .type = QStringLiteral("title"), .level = record.level.value_or(0)});
             title->itemType = record.itemType;
             out.push_back(title);
         }
@@ -265,14 +275,20 @@ std::optional<QString> bodyCopyId(const ParsedHtml &parsed)
     return parsed.body ? parsed.body->attribute("copyid") : std::nullopt;
 }
 
-PryxElements groupIntoBlocks(const PryxElements &elements);
+struct Grouped
+{
+    PryxElements blocks;
+    qint64 cutParagraphs = 0;
+};
+
+Grouped groupIntoBlocks(const PryxElements &elements);
 
 using ParsedHtmlPtr = std::shared_ptr<const ParsedHtml>;
 
 // Runs `fn` on a worker and moves its value out: the finished task keeps its
 // own copy of what it returned until the event loop deletes it, so only an
 // emptied box is left there (a large paste would be held twice).
-template<typename F, typename R = std::invoke_result_t<F>>
+template <typename F, typename R = std::invoke_result_t<F>>
 QCoro::Task<R> takeFromWorker(F fn)
 {
     auto box = co_await base::runInBackground(
@@ -295,11 +311,10 @@ QCoro::Task<ParsedHtmlPtr> parseInBackground(QString html)
 
 // Images are looked up here, on the caller's thread where the asset manager
 // lives, one after another in document order; the walk itself runs on a worker.
-QCoro::Task<PryxElements> walkBody(ParsedHtmlPtr parsed, ZoltAssetsImporter &assets, HtmlOrigin origin,
-                                   bool grouped)
+QCoro::Task<Grouped> walkBody(ParsedHtmlPtr parsed, ZoltAssetsImporter &assets, HtmlOrigin origin, bool grouped)
 {
     if (!parsed->body)
-        co_return PryxElements{};
+        co_return Grouped{};
     std::vector<const StyledElement *> imageNodes;
     collectImages(*parsed->body, imageNodes);
     auto images = std::make_shared<ImageResults>();
@@ -310,29 +325,77 @@ QCoro::Task<PryxElements> walkBody(ParsedHtmlPtr parsed, ZoltAssetsImporter &ass
         HtmlWalker(*images).walk(*parsed->body, out, PryxElementStyle{});
         // The styled tree is not needed past the walk.
         parsed.reset();
-        return grouped ? groupIntoBlocks(out) : out;
+        return grouped ? groupIntoBlocks(out) : Grouped{std::move(out)};
     });
 }
 
-PryxElements groupIntoBlocks(const PryxElements &elements)
+// A title past the paragraph bound keeps its first characters too.
+bool boundTitle(PryxTextElement &title)
 {
-    PryxElements blocks;
+    if (!title.children)
+        return false;
+    TextRuns &runs = *title.children;
+    qsizetype length = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const qsizetype own = runs[i]->text ? runs[i]->text->size() : 0;
+        if (length + own <= HtmlPasteBounds::maxParagraphLength) {
+            length += own;
+            continue;
+        }
+        runs[i]->text = runs[i]->text->left(HtmlPasteBounds::maxParagraphLength - length);
+        runs.resize(i + 1);
+        title.calcLength();
+        return true;
+    }
+    return false;
+}
+
+Grouped groupIntoBlocks(const PryxElements &elements)
+{
+    Grouped grouped;
+    PryxElements &blocks = grouped.blocks;
     TextRuns pending;
+    qsizetype pendingLength = 0;
+    bool pendingCut = false;
     const auto flush = [&] {
+        pendingLength = 0;
+        pendingCut = false;
         if (pending.empty())
             return;
         blocks.push_back(PryxTextElement::make({.children = std::move(pending)}));
         pending = {};
     };
+    // A paragraph past the bound keeps its first characters; its later
+    // runs are dropped (10 MB of unclosed spans is one paragraph).
+    const auto keep = [&](const PryxTextElementPtr &run) {
+        const qsizetype length = run->text ? run->text->size() : 0;
+        if (pendingLength + length <= HtmlPasteBounds::maxParagraphLength) {
+            pendingLength += length;
+            pending.push_back(run);
+            return;
+        }
+        if (!pendingCut) {
+            pendingCut = true;
+            ++grouped.cutParagraphs;
+            const qsizetype room = HtmlPasteBounds::maxParagraphLength - pendingLength;
+            if (room > 0) {
+                run->text = run->text->left(room);
+                pendingLength += room;
+                pending.push_back(run);
+            }
+        }
+    };
     for (const PryxElementPtr &element : elements) {
         if (auto text = std::dynamic_pointer_cast<PryxTextElement>(element)) {
             if (text->type != QLatin1String("title")) {
-                pending.push_back(text);
+                keep(text);
                 if (text->newLine)
                     flush();
                 continue;
             }
             flush();
+            if (boundTitle(*text))
+                ++grouped.cutParagraphs;
             blocks.push_back(text);
         } else if (std::dynamic_pointer_cast<PryxImageElement>(element)
                    || std::dynamic_pointer_cast<PryxCodeElement>(element)) {
@@ -341,10 +404,31 @@ PryxElements groupIntoBlocks(const PryxElements &elements)
         }
     }
     flush();
-    return blocks;
+    return grouped;
+}
+
+QStringList cutMessages(const html_import::SourceCuts &source, qint64 cutParagraphs)
+{
+    QStringList messages;
+    // A text run the source bound cut is a paragraph the walk finds at the bound too.
+    if (const qint64 paragraphs = std::max(source.cutTexts, cutParagraphs); paragraphs > 0)
+        messages << HtmlPasteBounds::paragraphCut(paragraphs);
+    if (source.droppedTags > 0)
+        messages << HtmlPasteBounds::nestingCut();
+    return messages;
 }
 
 } // namespace
+
+QString HtmlPasteBounds::paragraphCut(qint64 paragraphs)
+{
+    return QStringLiteral("有 %1 段文字超过 %2 个字符，超出的部分未导入").arg(paragraphs).arg(maxParagraphLength);
+}
+
+QString HtmlPasteBounds::nestingCut()
+{
+    return QStringLiteral("粘贴的内容嵌套超过 %1 层，更深的格式未导入，文字已保留").arg(html_import::maxSourceDepth);
+}
 
 ParsedHtml::ParsedHtml(const QString &html, const html_import::Style &rootStyle) : document(html)
 {
@@ -362,17 +446,21 @@ QCoro::Task<std::optional<PryxElements>> parseCopyIdElement(CopyService &service
 QCoro::Task<PryxElements> parseHtmlToBlockElement(QString html, ZoltAssetsImporter &assets, HtmlOrigin origin)
 {
     ParsedHtmlPtr parsed = co_await parseInBackground(std::move(html));
-    co_return co_await walkBody(std::move(parsed), assets, origin, false);
+    co_return (co_await walkBody(std::move(parsed), assets, origin, false)).blocks;
 }
 
 QCoro::Task<PryxElements> parseHtmlBlockElements(CopyService &service, ZoltAssetsImporter &assets, QString html,
-                                                 HtmlOrigin origin)
+                                                 HtmlOrigin origin, QStringList *cuts)
 {
     // One parse serves the copy-id check and the walk.
     ParsedHtmlPtr parsed = co_await parseInBackground(std::move(html));
     if (auto own = co_await copyIdElements(service, bodyCopyId(*parsed)))
         co_return std::move(*own);
-    co_return co_await walkBody(std::move(parsed), assets, origin, true);
+    const html_import::SourceCuts sourceCuts = parsed->document.cuts();
+    Grouped grouped = co_await walkBody(std::move(parsed), assets, origin, true);
+    if (cuts)
+        *cuts += cutMessages(sourceCuts, grouped.cutParagraphs);
+    co_return std::move(grouped.blocks);
 }
 
 std::vector<ZoltBlockPtr> pastedElementBlocks(BlockHost &host, const PryxElements &elements)
@@ -397,8 +485,8 @@ std::vector<ZoltBlockPtr> pastedElementBlocks(BlockHost &host, const PryxElement
     return blocks;
 }
 
-QCoro::Task<std::vector<ZoltBlockPtr>> parseHtmlBlock(BlockHost &host, CopyService &service,
-                                                      ZoltAssetsImporter &assets, QString html, HtmlOrigin origin)
+QCoro::Task<std::vector<ZoltBlockPtr>> parseHtmlBlock(BlockHost &host, CopyService &service, ZoltAssetsImporter &assets,
+                                                      QString html, HtmlOrigin origin)
 {
     const PryxElements elements = co_await parseHtmlBlockElements(service, assets, html, origin);
     co_return pastedElementBlocks(host, elements);

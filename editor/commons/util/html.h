@@ -50,19 +50,28 @@ QCoro::Task<std::optional<PryxElements>> parseCopyIdElement(CopyService &service
 QCoro::Task<PryxElements> parseHtmlToBlockElement(QString html, ZoltAssetsImporter &assets,
                                                   HtmlOrigin origin = HtmlOrigin::user());
 
+// Bounds on pasted HTML past which the rest is left out and said so.
+struct HtmlPasteBounds
+{
+    // Characters of one paragraph, as for pasted Markdown lines.
+    static constexpr qsizetype maxParagraphLength = 100'000;
+    static QString paragraphCut(qint64 paragraphs);
+    static QString nestingCut();
+};
+
 // The element of each block a paste inserts: our own copy's elements as
-// they are, or foreign HTML's runs gathered into paragraphs.
+// they are, or foreign HTML's runs gathered into paragraphs. With `cuts`,
+// the messages for what the bounds left out.
 QCoro::Task<PryxElements> parseHtmlBlockElements(CopyService &service, ZoltAssetsImporter &assets, QString html,
-                                                 HtmlOrigin origin = HtmlOrigin::user());
+                                                 HtmlOrigin origin = HtmlOrigin::user(), QStringList *cuts = nullptr);
 
 // The block of each pasted element, owned by `host`: titles as title blocks
 // of height 50, runs as text blocks, images and code as theirs.
 std::vector<ZoltBlockPtr> pastedElementBlocks(BlockHost &host, const PryxElements &elements);
 
 // The blocks of parseHtmlBlockElements, owned by `host`.
-QCoro::Task<std::vector<ZoltBlockPtr>> parseHtmlBlock(BlockHost &host, CopyService &service,
-                                                      ZoltAssetsImporter &assets, QString html,
-                                                      HtmlOrigin origin = HtmlOrigin::user());
+QCoro::Task<std::vector<ZoltBlockPtr>> parseHtmlBlock(BlockHost &host, CopyService &service, ZoltAssetsImporter &assets,
+                                                      QString html, HtmlOrigin origin = HtmlOrigin::user());
 
 // Text escaped for our own clipboard HTML.
 QString htmlSerializeEscape(const QString &text);

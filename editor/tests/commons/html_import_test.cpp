@@ -10,6 +10,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace editor::test {
@@ -79,7 +81,8 @@ struct WalkCase
 };
 
 class HtmlWalk : public HtmlImport, public ::testing::WithParamInterface<WalkCase>
-{};
+{
+};
 
 TEST_P(HtmlWalk, GivesBlocks)
 {
@@ -90,33 +93,32 @@ TEST_P(HtmlWalk, GivesBlocks)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HtmlWalk,
-    ::testing::Values(
-        WalkCase{"TwoParagraphs", "<p>a</p><p>b</p>", "P:a\nP:b"},
-        WalkCase{"PrettyPrinted", "<p>a</p>\n<p>b</p>", "P:a\nP:\nP:b"},
-        WalkCase{"Break", "x<br>y", "P:x\nP:y"},
-        WalkCase{"BoldThenPlain", "<b>x</b> y", "P:x{b}| y"},
-        WalkCase{"Weight600InBold", "<b><span style='font-weight:600'>x</span></b>", "P:x"},
-        WalkCase{"UTagIsPlain", "<u>x</u><span style='text-decoration: underline'>y</span>", "P:x|y{u}"},
-        WalkCase{"SIsNotInline", "<p>a<s>b</s>c</p>", "P:a|b\nP:c"},
-        WalkCase{"Heading", "<h2>T</h2>", "T2:T"},
-        WalkCase{"PreWithLang", "<pre lang='js'>let x;</pre>", "CODE(js):let x;"},
-        WalkCase{"PreWithoutLang", "<pre>a\nb</pre>", "CODE(text):a\nb"},
-        WalkCase{"LinkInBold", "<b><a href='u'>t</a></b>", "P:t{@u}"},
-        WalkCase{"List", "<ul><li>one</li><li>two</li></ul>", "P:one\nP:two"},
-        WalkCase{"TableCells", "<table><tr><th>h</th><td>d</td></tr></table>", "P:h{b}\nP:d"},
-        WalkCase{"FontColourInteger", "<font color='4294901760'>r</font>", "P:r{#ffff0000}"},
-        WalkCase{"FontColourHexIgnored", "<font color='#ff0000'>r</font>", "P:r"},
-        WalkCase{"EmptyDivClosesParagraph", "a<div></div>b", "P:a\nP:b"},
-        WalkCase{"EmptyDivFirst", "<div></div>b", "P:\nP:b"},
-        WalkCase{"EmptySpanReopens", "<p>a</p><span></span>b", "P:a|b"},
-        WalkCase{"ScriptDropped", "<script>x()</script><p>k</p>", "P:k"},
-        WalkCase{"VideoDropped", "<video src='v.mp4'>alt</video><p>k</p>", "P:k"},
-        WalkCase{"InlineColourOnParent", "<span style='color: rgb(0, 0, 255)'>c<b>d</b></span>",
-                 "P:c{#ff0000ff}|d{b}"},
-        WalkCase{"OwnAttributes", "<p itemtype='check' indent='2'><font lineThrough='true' underline='true'>x</font></p>",
-                 "P:x{us%check}"},
-        // gumbo always makes a body: an empty one is one empty paragraph.
-        WalkCase{"EmptyBody", "", "P:"}),
+    ::testing::Values(WalkCase{"TwoParagraphs", "<p>a</p><p>b</p>", "P:a\nP:b"},
+                      WalkCase{"PrettyPrinted", "<p>a</p>\n<p>b</p>", "P:a\nP:\nP:b"},
+                      WalkCase{"Break", "x<br>y", "P:x\nP:y"}, WalkCase{"BoldThenPlain", "<b>x</b> y", "P:x{b}| y"},
+                      WalkCase{"Weight600InBold", "<b><span style='font-weight:600'>x</span></b>", "P:x"},
+                      WalkCase{"UTagIsPlain", "<u>x</u><span style='text-decoration: underline'>y</span>", "P:x|y{u}"},
+                      WalkCase{"SIsNotInline", "<p>a<s>b</s>c</p>", "P:a|b\nP:c"},
+                      WalkCase{"Heading", "<h2>T</h2>", "T2:T"},
+                      WalkCase{"PreWithLang", "<pre lang='js'>let x;</pre>", "CODE(js):let x;"},
+                      WalkCase{"PreWithoutLang", "<pre>a\nb</pre>", "CODE(text):a\nb"},
+                      WalkCase{"LinkInBold", "<b><a href='u'>t</a></b>", "P:t{@u}"},
+                      WalkCase{"List", "<ul><li>one</li><li>two</li></ul>", "P:one\nP:two"},
+                      WalkCase{"TableCells", "<table><tr><th>h</th><td>d</td></tr></table>", "P:h{b}\nP:d"},
+                      WalkCase{"FontColourInteger", "<font color='4294901760'>r</font>", "P:r{#ffff0000}"},
+                      WalkCase{"FontColourHexIgnored", "<font color='#ff0000'>r</font>", "P:r"},
+                      WalkCase{"EmptyDivClosesParagraph", "a<div></div>b", "P:a\nP:b"},
+                      WalkCase{"EmptyDivFirst", "<div></div>b", "P:\nP:b"},
+                      WalkCase{"EmptySpanReopens", "<p>a</p><span></span>b", "P:a|b"},
+                      WalkCase{"ScriptDropped", "<script>x()</script><p>k</p>", "P:k"},
+                      WalkCase{"VideoDropped", "<video src='v.mp4'>alt</video><p>k</p>", "P:k"},
+                      WalkCase{"InlineColourOnParent", "<span style='color: rgb(0, 0, 255)'>c<b>d</b></span>",
+                               "P:c{#ff0000ff}|d{b}"},
+                      WalkCase{"OwnAttributes",
+                               "<p itemtype='check' indent='2'><font lineThrough='true' underline='true'>x</font></p>",
+                               "P:x{us%check}"},
+                      // gumbo always makes a body: an empty one is one empty paragraph.
+                      WalkCase{"EmptyBody", "", "P:"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 QString fixture(const QString &name)
@@ -142,24 +144,23 @@ TEST_F(HtmlImport, BrowserClipboardPage)
         file.write(pngBytes(3, 2));
     }
     const PryxElements result = blocks(browserPage(image));
-    EXPECT_EQ(describe(result).toStdString(),
-              "P:\n"
-              "P:\n"
-              "T1:周报{#ff000000}\n"
-              "P:一|红色{#ffff0000}|项\n"
-              "P:二\n"
-              "P:名{b}\n"
-              "P:值{b}\n"
-              "P:a\n"
-              "P:1{i}\n"
-              "P:前|删{s#ff0000ff}|后\n"
-              "CODE(cpp):int main() {\n  return 0;\n}\n"
-              "P:图\n"
-              "IMG:asset-1 3x2\n"
-              "P:尾\n"
-              "P:\n"
-              "P:\n"
-              "P:");
+    EXPECT_EQ(describe(result).toStdString(), "P:\n"
+                                              "P:\n"
+                                              "T1:周报{#ff000000}\n"
+                                              "P:一|红色{#ffff0000}|项\n"
+                                              "P:二\n"
+                                              "P:名{b}\n"
+                                              "P:值{b}\n"
+                                              "P:a\n"
+                                              "P:1{i}\n"
+                                              "P:前|删{s#ff0000ff}|后\n"
+                                              "CODE(cpp):int main() {\n  return 0;\n}\n"
+                                              "P:图\n"
+                                              "IMG:asset-1 3x2\n"
+                                              "P:尾\n"
+                                              "P:\n"
+                                              "P:\n"
+                                              "P:");
     ASSERT_EQ(assets.copiedSources, QStringList{image});
 
     base::Json list = base::Json::array();
@@ -205,6 +206,82 @@ TEST_F(HtmlImport, KnownAssetIdIsUsedWithoutFetching)
     EXPECT_EQ(describe(result).toStdString(), "P:x\nIMG:a1 5x4\nP:y");
     EXPECT_TRUE(assets.copiedSources.isEmpty());
 }
+
+TEST_F(HtmlImport, WebImageThatCannotBeFetchedStaysALink)
+{
+    assets.web.insert("https://example.test/ok.png", pngBytes(2, 2));
+    const auto result = blocks("<p>x<img src='https://example.test/gone.png'>y</p>"
+                               "<p><img src='https://example.test/ok.png'></p>"
+                               "<p><img src='data:image/png;base64,AAAA'>z</p>");
+    EXPECT_EQ(describe(result).toStdString(),
+              "P:x|https://example.test/gone.png{@https://example.test/gone.png}|y\nIMG:asset-1 2x2\nP:z");
+    EXPECT_EQ(assets.downloads, (QStringList{"https://example.test/gone.png", "https://example.test/ok.png"}));
+}
+
+struct BoundCase
+{
+    const char *name;
+    std::function<QString()> html;
+    // The length of the first paragraph kept and the message shown.
+    qsizetype firstLength;
+    const char *message;
+    // Unclosed spans hold everything after them, the last paragraph too.
+    bool lastParagraphOwn = true;
+};
+
+class HtmlBounds : public HtmlImport, public ::testing::WithParamInterface<BoundCase>
+{
+};
+
+TEST_P(HtmlBounds, KeepsTheStartAndSaysWhatWasLeftOut)
+{
+    const BoundCase &row = GetParam();
+    QStringList cuts;
+    const PryxElements result = wait(parseHtmlBlockElements(service, assets, row.html(), HtmlOrigin::user(), &cuts));
+    ASSERT_FALSE(result.empty());
+    EXPECT_EQ(result.front()->getText().size(), row.firstLength) << describe(result).left(300).toStdString();
+    if (row.lastParagraphOwn)
+        EXPECT_EQ(result.back()->getText(), "最后一段");
+    EXPECT_EQ(cuts.join("\n").toStdString(), row.message);
+}
+
+QString repeatedText(const QString &unit, qsizetype times)
+{
+    QString out;
+    out.reserve(unit.size() * times);
+    for (qsizetype i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paste, HtmlBounds,
+    ::testing::Values(
+        BoundCase{"ParagraphAtTheBound",
+                  []() -> QString {
+                      return "<p>" + QString(HtmlPasteBounds::maxParagraphLength, u'x') + "</p><p>最后一段</p>";
+                  },
+                  HtmlPasteBounds::maxParagraphLength, ""},
+        BoundCase{"OneLongLine", []() -> QString { return "<p>" + QString(3'000'000, u'x') + "</p><p>最后一段</p>"; },
+                  HtmlPasteBounds::maxParagraphLength, "有 1 段文字超过 100000 个字符，超出的部分未导入"},
+        BoundCase{"LongHeading",
+                  []() -> QString { return "<h1>" + repeatedText("<b>题</b>", 120'000) + "</h1><p>最后一段</p>"; },
+                  HtmlPasteBounds::maxParagraphLength, "有 1 段文字超过 100000 个字符，超出的部分未导入"},
+        BoundCase{"ManyShortRunsInOneParagraph",
+                  []() -> QString { return "<p>" + repeatedText("<b>字</b>", 150'000) + "</p><p>最后一段</p>"; },
+                  HtmlPasteBounds::maxParagraphLength, "有 1 段文字超过 100000 个字符，超出的部分未导入"},
+        BoundCase{"UnclosedSpans", []() -> QString { return repeatedText("<span>字", 120'000); },
+                  HtmlPasteBounds::maxParagraphLength,
+                  "有 1 段文字超过 100000 个字符，超出的部分未导入\n粘贴的内容嵌套超过 2000 "
+                  "层，更深的格式未导入，文字已保留",
+                  false},
+        BoundCase{"DivsNested100000Deep",
+                  []() -> QString {
+                      return repeatedText("<div>", 100'000) + "最深处" + repeatedText("</div>", 100'000)
+                             + "<p>最后一段</p>";
+                  },
+                  3, "粘贴的内容嵌套超过 2000 层，更深的格式未导入，文字已保留"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HtmlImport, BlocksAreMadeForTheElements)
 {

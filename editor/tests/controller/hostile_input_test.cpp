@@ -71,6 +71,17 @@ const HostileRow hostileRows[] = {
     // A paragraph shows one level of runs; the levels below it load without
     // a crash and are not shown, as before.
     {"runs stored 20,000 deep", Source::stored, [] { return nestedRuns(20'000); }, 10, 400, "层", nullptr},
+    {"runs stored 100,000 deep", Source::stored, [] { return nestedRuns(100'000); }, 30, 1000, "层", nullptr},
+    // Past the bounds the paste keeps the start and says what it left out.
+    {"one 50 MB HTML line", Source::html,
+     []() -> QString { return "<p>" + repeated(QStringLiteral("长"), 50 << 20) + "</p><p>最后一段</p>"; }, 20, 600,
+     "最后一段", "超出的部分未导入"},
+    {"10 MB of unclosed spans", Source::html, [] { return repeated(QStringLiteral("<span>字"), (10 << 20) / 9); }, 30,
+     600, "字字字", "更深的格式未导入"},
+    {"div nested 100,000 deep, told", Source::html,
+     [] { return nestedHtml(QStringLiteral("<div>"), QStringLiteral("</div>"), 100'000); }, 30, 500, "最深处",
+     "更深的格式未导入"},
+    {"a 20 x 5,000 HTML table", Source::html, [] { return tableHtml(20, 5000); }, 30, 900, "最后一段", nullptr},
     {"one 50 MB Markdown line", Source::markdown,
      []() -> QString { return repeated(QStringLiteral("长"), 50 << 20) + QStringLiteral("\n\n最后一段\n"); }, 20, 400,
      "最后一段", "超出的部分未导入"},

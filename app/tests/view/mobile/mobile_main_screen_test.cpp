@@ -4,6 +4,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/service/sync/data_change_notifier.h"
 #include "app/service/version/app_version_service.h"
 #include "app/startup/window_options.h"
 #include "app/tests/fakes/fake_version_service.h"
@@ -24,6 +25,7 @@
 #include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_text.h"
+#include "base/testing/wait.h"
 #include "ui_kit/heatmap/heat_map.h"
 #include "ui_kit/heatmap/heat_map_page.h"
 
@@ -356,6 +358,40 @@ TEST_P(MobileMainScreen, DrawerFollowsEachTab)
     f.settle();
     f.tap(menuItem(drawer, QStringLiteral("笔记")));
     ASSERT_TRUE(MobileShellFixture::waitFor([&] { return Routes::currentPath() == QStringLiteral("/mobile/note"); }));
+}
+
+// A write anywhere has the tab read its counts again, and the open drawer
+// shows the new figure without being closed and opened.
+TEST_P(MobileMainScreen, DrawerFiguresFollowTheChangeHub)
+{
+    MobileShellFixture f(GetParam());
+    MobileMainPage *main = f.mainPage();
+    MobileDrawer *drawer = main->drawer();
+    FakeTabFilters *notes = FakeTabs::notes();
+    FakeTabFilters *docs = FakeTabs::docs();
+    swipeFromEdge(main);
+    ASSERT_TRUE(main->edgeDrawer()->isOpen());
+    ASSERT_EQ(statValues(drawer).value(0), QStringLiteral("12"));
+
+    struct Case
+    {
+        ZoltbakDataType kind;
+        int notes;
+        int docs;
+    };
+    const Case cases[] = {{ZoltbakDataType::note, 1, 0},
+                          {ZoltbakDataType::docNodeContent, 1, 1},
+                          {ZoltbakDataType::docNode, 1, 2},
+                          {ZoltbakDataType::task, 1, 2}};
+    notes->nextAll = QStringLiteral("13");
+    for (const Case &c : cases) {
+        base::test::wait(DataChangeNotifier::instance().notifyUpdate(
+            c.kind, {base::Json{{"uuid", "x-" + std::to_string(int(c.kind))}}}));
+        f.settle();
+        EXPECT_EQ(notes->countRefreshes, c.notes) << zoltbakDataTypeName(c.kind).toStdString();
+        EXPECT_EQ(docs->countRefreshes, c.docs) << zoltbakDataTypeName(c.kind).toStdString();
+    }
+    EXPECT_EQ(statValues(drawer).value(0), QStringLiteral("13"));
 }
 
 TEST_P(MobileMainScreen, PlaceholderTabsOpenTheDrawerAndTheHubLeadsOn)

@@ -2,6 +2,11 @@
 
 #include "ui_kit/popup/toggle_item.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTimer>
+
 namespace ui_kit {
 
 AccessiblePressable::AccessiblePressable(QWidget *widget, QAccessible::Role role, std::function<void()> press,
@@ -73,7 +78,46 @@ QAccessibleInterface *toggleItemFactory(const QString &, QObject *object)
     return nullptr;
 }
 
+// A label whose text could be an icon ligature ("edit_note"). Its interface is
+// made when the text is set, before the page sets the icon font, so it decides
+// at each question: in the icon font it is decoration (a graphic without a
+// name, the control around it carries the name); otherwise an ordinary label.
+class LigatureLabel final : public QAccessibleWidget
+{
+public:
+    explicit LigatureLabel(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override { return glyph() ? QAccessible::Graphic : QAccessible::StaticText; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty() && !glyph())
+            s = label()->text();
+        return s;
+    }
+
+private:
+    QLabel *label() const { return static_cast<QLabel *>(widget()); }
+    bool glyph() const { return isIconFont(label()->font()); }
+};
+
+QAccessibleInterface *glyphLabelFactory(const QString &, QObject *object)
+{
+    static const QRegularExpression ligature(QStringLiteral("^[a-z][a-z0-9]*(_[a-z0-9]+)*$"));
+    auto *label = qobject_cast<QLabel *>(object);
+    if (label && (isIconFont(label->font()) || ligature.match(label->text()).hasMatch()))
+        return new LigatureLabel(label);
+    return nullptr;
+}
+
 } // namespace
+
+bool isIconFont(const QFont &font)
+{
+    return font.family().startsWith(QLatin1String("Material Icons"), Qt::CaseInsensitive)
+           || font.family().startsWith(QLatin1String("lucide"), Qt::CaseInsensitive);
+}
 
 void installAccessibleItems()
 {
@@ -82,6 +126,25 @@ void installAccessibleItems()
         return true;
     }();
     (void)installed;
+    // The last factory installed is asked first, and the widgets module's own
+    // one also answers for QLabel: the glyph factory must stay after it.
+    QAccessible::removeFactory(glyphLabelFactory);
+    QAccessible::installFactory(glyphLabelFactory);
 }
+
+namespace {
+
+// The widgets module installs its factory while the application is built,
+// after the start-up routines, and interfaces are cached once made: the glyph
+// factory goes in again on the loop's first turn, before a page is read.
+void installOnStart()
+{
+    installAccessibleItems();
+    QTimer::singleShot(0, [] { installAccessibleItems(); });
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installOnStart)
 
 } // namespace ui_kit

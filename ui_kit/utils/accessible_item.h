@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QFont>
 
 #include <functional>
 
@@ -26,7 +27,11 @@ private:
 };
 
 // Lets assistive tools see the kit's painted items (menu entries, toggles) as
-// named controls that can be pressed. Safe to call more than once.
+// named controls that can be pressed, and icon-font glyphs as decoration.
+// Safe to call more than once; runs by itself when the application starts.
 void installAccessibleItems();
+
+// Whether the font draws icon ligatures ("inbox" → a tray) rather than text.
+bool isIconFont(const QFont &font);
 
 } // namespace ui_kit

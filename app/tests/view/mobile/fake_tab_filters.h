@@ -44,13 +44,23 @@ public:
     std::optional<QString> todayTotalTime() const override { return todayTime; }
     bool showsTaskSubTab() const override { return taskTab && showTasks; }
     MobileTabFilters *taskController() override { return taskTab; }
+    // Stands in for a new read of the counts: the next figure, when one is set.
+    void refreshCounts() override
+    {
+        ++countRefreshes;
+        if (nextAll)
+            all = nextAll;
+        updateView();
+    }
 
     QStringList tags;
     QStringList selected;
     std::map<QDate, int> days;
     std::optional<QDate> day;
     std::optional<QString> all, week, today, todayTime;
+    std::optional<QString> nextAll;
     int jumps = 0;
+    int countRefreshes = 0;
     bool showTasks = false;
     FakeTabFilters *taskTab = nullptr;
     QPointer<QScrollArea> list;

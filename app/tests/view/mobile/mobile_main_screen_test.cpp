@@ -4,10 +4,12 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/service/sync/data_change_notifier.h"
 #include "app/service/version/app_version_service.h"
 #include "app/startup/window_options.h"
 #include "app/tests/fakes/fake_version_service.h"
 #include "app/tests/support/timed_wait.h"
+#include "app/tests/view/mobile/accessibility_walk.h"
 #include "app/tests/view/mobile/fake_tab_filters.h"
 #include "app/tests/view/mobile/mobile_shell_fixture.h"
 #include "app/view/mobile/import/source/import_source_page.h"
@@ -24,13 +26,19 @@
 #include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_text.h"
+#include "base/testing/wait.h"
 #include "ui_kit/heatmap/heat_map.h"
 #include "ui_kit/heatmap/heat_map_page.h"
+#include "ui_kit/utils/accessible_item.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <QAccessible>
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -356,6 +364,85 @@ TEST_P(MobileMainScreen, DrawerFollowsEachTab)
     f.settle();
     f.tap(menuItem(drawer, QStringLiteral("笔记")));
     ASSERT_TRUE(MobileShellFixture::waitFor([&] { return Routes::currentPath() == QStringLiteral("/mobile/note"); }));
+}
+
+// A write anywhere has the tab read its counts again, and the open drawer
+// shows the new figure without being closed and opened.
+TEST_P(MobileMainScreen, DrawerFiguresFollowTheChangeHub)
+{
+    MobileShellFixture f(GetParam());
+    MobileMainPage *main = f.mainPage();
+    MobileDrawer *drawer = main->drawer();
+    FakeTabFilters *notes = FakeTabs::notes();
+    FakeTabFilters *docs = FakeTabs::docs();
+    swipeFromEdge(main);
+    ASSERT_TRUE(main->edgeDrawer()->isOpen());
+    ASSERT_EQ(statValues(drawer).value(0), QStringLiteral("12"));
+
+    struct Case
+    {
+        ZoltbakDataType kind;
+        int notes;
+        int docs;
+    };
+    const Case cases[] = {{ZoltbakDataType::note, 1, 0},
+                          {ZoltbakDataType::docNodeContent, 1, 1},
+                          {ZoltbakDataType::docNode, 1, 2},
+                          {ZoltbakDataType::task, 1, 2}};
+    notes->nextAll = QStringLiteral("13");
+    for (const Case &c : cases) {
+        base::test::wait(DataChangeNotifier::instance().notifyUpdate(
+            c.kind, {base::Json{{"uuid", "x-" + std::to_string(int(c.kind))}}}));
+        f.settle();
+        EXPECT_EQ(notes->countRefreshes, c.notes) << zoltbakDataTypeName(c.kind).toStdString();
+        EXPECT_EQ(docs->countRefreshes, c.docs) << zoltbakDataTypeName(c.kind).toStdString();
+    }
+    EXPECT_EQ(statValues(drawer).value(0), QStringLiteral("13"));
+}
+
+// Icon glyphs, as a QLabel (the desktop helpers) or a kit text, are decoration
+// on both layouts; a ligature in an ordinary font is still caught.
+TEST(MobileAccessibility, IconGlyphsAreDecorationAndTheWalkCatchesALigatureName)
+{
+    // As the app's first event-loop turn does.
+    ui_kit::installAccessibleItems();
+    QWidget box;
+    auto *label = new QLabel(QStringLiteral("edit_note"), &box);
+    label->setFont(MobileKitStyle::iconFont(20));
+    new MobileText(QStringLiteral("inbox"), MobileKitStyle::iconFont(20), &MobileKitStyle::primary, 1, &box);
+    auto *plain = new QLabel(QStringLiteral("format_list_bulleted"), &box);
+    plain->move(0, 40);
+    box.resize(200, 80);
+    box.show();
+    const QStringList faults = accessibilityFaults(&box);
+    ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(faults[0].contains(QStringLiteral("format_list_bulleted")));
+    QAccessibleInterface *glyph = QAccessible::queryAccessibleInterface(label);
+    ASSERT_TRUE(glyph);
+    EXPECT_EQ(glyph->role(), QAccessible::Graphic);
+    EXPECT_EQ(glyph->text(QAccessible::Name), QString());
+}
+
+// Every tab, the open drawer and the AI team hub as an assistive tool reads them.
+TEST_P(MobileMainScreen, EveryControlIsNamedAndNoIconReadsAsText)
+{
+    MobileShellFixture f(GetParam(), QStringLiteral("/mobile"), false);
+    MobileMainPage *main = f.mainPage();
+    ASSERT_TRUE(main);
+    for (int tab = 0; tab < 4; ++tab) {
+        main->controller()->setIndex(tab);
+        f.settle();
+        EXPECT_EQ(accessibilityFaults(&f.window).join(u'\n').toStdString(), "") << "tab " << tab;
+    }
+    main->controller()->setIndex(MobileTabs::note);
+    swipeFromEdge(main);
+    ASSERT_TRUE(main->edgeDrawer()->isOpen());
+    waitOpen(main);
+    EXPECT_EQ(accessibilityFaults(&f.window).join(u'\n').toStdString(), "") << "drawer";
+    main->edgeDrawer()->close();
+    f.go(QStringLiteral("/mobile/ai-team"));
+    f.settle();
+    EXPECT_EQ(accessibilityFaults(&f.window).join(u'\n').toStdString(), "") << "AI team";
 }
 
 TEST_P(MobileMainScreen, PlaceholderTabsOpenTheDrawerAndTheHubLeadsOn)

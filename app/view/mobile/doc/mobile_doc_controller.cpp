@@ -163,6 +163,18 @@ QCoro::Task<void> MobileDocController::fetchTags()
     updateView();
 }
 
+void MobileDocController::refreshCounts()
+{
+    QPointer<MobileDocController> self(this);
+    content::startDetached(
+        [](QPointer<MobileDocController> self) -> QCoro::Task<void> {
+            co_await self->fetchDocCount();
+            if (self)
+                co_await self->fetchHeartMap();
+        }(self),
+        QStringLiteral("刷新文档数量失败"));
+}
+
 QCoro::Task<void> MobileDocController::fetchDocCount()
 {
     QPointer<MobileDocController> self(this);

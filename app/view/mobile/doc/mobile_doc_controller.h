@@ -77,6 +77,7 @@ public:
     void jumpToTop() override;
     std::optional<QString> allTotal() const override { return allCount; }
     std::optional<QString> weekTotal() const override { return weekCount; }
+    void refreshCounts() override;
 
 Q_SIGNALS:
     // The page animates its list back to the top.

@@ -41,6 +41,8 @@ public:
     virtual std::optional<QString> todayTotal() const { return std::nullopt; }
     virtual std::optional<QString> todayTotalTime() const { return std::nullopt; }
     virtual QString tagTotal() const { return QString::number(tagNames().size()); }
+    // Reads the counts and the heat map again after a write elsewhere; the list stays as it is.
+    virtual void refreshCounts() {}
 
     // The notes tab: whether its task sub-tab shows, and that sub-tab's controller.
     virtual bool showsTaskSubTab() const { return false; }

@@ -188,6 +188,18 @@ QCoro::Task<void> MobileNoteController::incrementalRefresh()
     updateView();
 }
 
+void MobileNoteController::refreshCounts()
+{
+    QPointer<MobileNoteController> self(this);
+    content::startDetached(
+        [](QPointer<MobileNoteController> self) -> QCoro::Task<void> {
+            co_await self->fetchNoteCount();
+            if (self)
+                co_await self->fetchHeartMap();
+        }(self),
+        QStringLiteral("刷新笔记数量失败"));
+}
+
 QCoro::Task<void> MobileNoteController::fetchNoteCount()
 {
     QPointer<MobileNoteController> self(this);

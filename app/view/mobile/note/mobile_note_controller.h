@@ -73,6 +73,7 @@ public:
     void jumpToTop() override;
     std::optional<QString> allTotal() const override { return allCount; }
     std::optional<QString> weekTotal() const override { return weekCount; }
+    void refreshCounts() override;
     bool showsTaskSubTab() const override { return tabIndex == 1; }
     MobileTabFilters *taskController() override;
 

@@ -1,5 +1,6 @@
 #include "app/view/mobile/user/mobile_user_controller.h"
 
+#include "app/service/ai/ai_device_client.h"
 #include "app/service/ai/chat_service.h"
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
@@ -40,13 +41,19 @@ QString allTotal(const cloud_client::ZoltResponse &response)
     return QStringLiteral("0");
 }
 
-// The number of entries of a list answer's "data" list.
+// The repositories of a list answer: its data's "data" array.
 QString listSize(const cloud_client::ZoltResponse &response)
 {
     if (!response.data || !response.data->is_object() || !response.data->contains("data"))
         return QStringLiteral("0");
     const auto &list = (*response.data)["data"];
     return QString::number(list.is_array() ? qint64(list.size()) : 0);
+}
+
+bool countsKind(ZoltbakDataType kind)
+{
+    return kind == ZoltbakDataType::note || kind == ZoltbakDataType::docRepository
+           || kind == ZoltbakDataType::chatSession;
 }
 
 } // namespace
@@ -119,29 +126,70 @@ QCoro::Task<void> MobileUserController::refresh()
 QCoro::Task<void> MobileUserController::fetchStats()
 {
     QPointer<MobileUserController> self(this);
+    const quint64 run = ++_statsRun;
+    const auto current = [&] { return self && self->_statsRun == run; };
+    followDeviceClient();
+    QPointer<AIDeviceClient> client = _followedClient;
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
     try {
         const auto notes = co_await NoteServiceImpl::getInstance(spaceId).queryCount();
-        if (!self)
+        if (!current())
             co_return;
         noteCount = allTotal(notes);
-        // The figure is labelled 仓库: the repositories the document tab lists, not their contents.
+        // "仓库" counts repositories; the documents inside them have a figure of their own in the drawer.
         const auto repos = co_await DocServiceImpl::getInstance(spaceId).queryDocRepositoryList(std::nullopt,
                                                                                                 kRepositoryLimit);
-        if (!self)
+        if (!current())
             co_return;
         docCount = listSize(repos);
-        const auto sessions = co_await ChatService::instance().getSessions();
-        if (!self)
+        // The chats of this device: the direct chats and the employee sessions the message tab lists.
+        const auto direct = co_await ChatService::instance().getSessions();
+        if (!current())
             co_return;
-        sessionCount = QString::number(sessions.size());
+        qsizetype sessions = direct.size();
+        if (client && client->isInitialized()) {
+            const auto employees = co_await client->getAllSessions();
+            if (!current())
+                co_return;
+            sessions += employees.size();
+        }
+        sessionCount = QString::number(sessions);
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("[MobileUserController] figures: ") + base::errorMessage(e));
-        if (!self)
+        if (!current())
             co_return;
     }
     fillMissingFigures();
     updateView();
+}
+
+void MobileUserController::startFetchStats()
+{
+    content::startDetached(fetchStats(), QStringLiteral("[MobileUserController] figures: "));
+}
+
+void MobileUserController::followChanges()
+{
+    listen(&users(), &cloud_client::UserServiceImpl::changed,
+           [this] { content::startDetached(refresh(), QStringLiteral("[MobileUserController] refresh: ")); });
+    listen(&DataChangeHub::instance(), &DataChangeHub::dataChanged, [this](const DataKindChange &change) {
+        if (countsKind(change.kind))
+            startFetchStats();
+    });
+    // The theme entry's subtitle names the preset and the mode.
+    listen(&ThemeServiceImpl::instance(), &ThemeServiceImpl::changed, [this] { updateView(); });
+    followDeviceClient();
+}
+
+void MobileUserController::followDeviceClient()
+{
+    AIDeviceClient *client = AIDeviceClient::forCurrentSpace();
+    if (!client || client == _followedClient)
+        return;
+    _followedClient = client;
+    // The device layer may come up after the page; its client is followed from the first load that sees it.
+    listen(client, &AIDeviceClient::sessionChanged, [this] { startFetchStats(); });
+    listen(client, &AIDeviceClient::dataSynced, [this] { startFetchStats(); });
 }
 
 void MobileUserController::fillMissingFigures()
@@ -185,14 +233,7 @@ void MobileUserController::onInit(QWidget *, ui_kit::MvcViewBase *)
 {
     // A login or logout on another page shows here at once.
     // Counted runs: the services they read are not reset under them.
-    listen(&users(), &cloud_client::UserServiceImpl::changed,
-           [this] { content::startDetached(refresh(), QStringLiteral("[MobileUserController] refresh: ")); });
-    // The figures follow the data as it changes, the theme row the theme.
-    listen(&DataChangeHub::instance(), &DataChangeHub::dataChanged, [this](const DataKindChange &change) {
-        if (change.kind == ZoltbakDataType::note || change.kind == ZoltbakDataType::docRepository)
-            content::startDetached(fetchStats(), QStringLiteral("[MobileUserController] figures: "));
-    });
-    listen(&ThemeServiceImpl::instance(), &ThemeServiceImpl::changed, [this] { updateView(); });
+    followChanges();
     content::startDetached(refresh(), QStringLiteral("[MobileUserController] refresh: "));
 }
 
@@ -202,6 +243,9 @@ void MobileUserController::onReplace(QWidget *, ui_kit::MvcController *old)
         account = previous->account;
         profile = previous->profile;
     }
+    // The old controller's listeners went with it.
+    if (listenCount() == 0)
+        followChanges();
     content::startDetached(refresh(), QStringLiteral("[MobileUserController] refresh: "));
 }
 

@@ -7,11 +7,14 @@
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
 
 namespace tavrio {
+
+class AIDeviceClient;
 
 // The "me" page: the signed-in account and its cloud profile, three figures
 // of the current space, the avatar upload and the logout.
@@ -52,6 +55,14 @@ public:
 private:
     QCoro::Task<void> fetchStats();
     void fillMissingFigures();
+    // The figures follow every write of the kinds they count, at once.
+    void followChanges();
+    void followDeviceClient();
+    void startFetchStats();
+
+    // A newer figures load makes an older one's answers stale.
+    quint64 _statsRun = 0;
+    QPointer<AIDeviceClient> _followedClient;
 };
 
 } // namespace tavrio

@@ -2,6 +2,7 @@
 
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,9 +10,27 @@
 
 namespace tavrio {
 
+namespace {
+
+// A card without a tap action is a group of what it holds, not a button.
+QAccessibleInterface *plainCardFactory(const QString &, QObject *object)
+{
+    auto *card = qobject_cast<MobileSurfaceCard *>(object);
+    if (card && !card->isTappable())
+        return new QAccessibleWidget(card, QAccessible::Grouping);
+    return nullptr;
+}
+
+} // namespace
+
 MobileSurfaceCard::MobileSurfaceCard(QWidget *child, Options options, QWidget *parent)
     : DesktopPressable(options.accessibleName, parent), _options(std::move(options))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(plainCardFactory);
+        return true;
+    }();
+    (void)accessible;
     auto *layout = new QVBoxLayout(this);
     const QMargins &m = _options.margin;
     const QMargins &p = _options.padding;

@@ -1,5 +1,7 @@
 #include "app/view/mobile/widgets/mobile_text.h"
 
+#include "ui_kit/utils/accessible_item.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
@@ -12,7 +14,7 @@ MobileText::MobileText(const QString &text, const QFont &font, MobileRole colour
     : QWidget(parent), _text(text), _font(font), _colour(std::move(colour)), _maxLines(maxLines)
 {
     setFont(font);
-    setAccessibleName(text);
+    setAccessibleName(spokenText());
     setAttribute(Qt::WA_TransparentForMouseEvents);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -24,9 +26,15 @@ void MobileText::setText(const QString &text)
     if (text == _text)
         return;
     _text = text;
-    setAccessibleName(text);
+    setAccessibleName(spokenText());
     updateGeometry();
     update();
+}
+
+QString MobileText::spokenText() const
+{
+    // An icon glyph is decoration: its ligature name means nothing read aloud.
+    return ui_kit::isIconFont(_font) ? QString() : _text;
 }
 
 void MobileText::setColour(MobileRole colour)

@@ -36,6 +36,7 @@ protected:
 
 private:
     QStringList layoutLines(int width) const;
+    QString spokenText() const;
     int lineStep() const;
 
     QString _text;

@@ -8,6 +8,8 @@
 #include "app/tests/view/mobile/account/mobile_account_fixture.h"
 #include "app/view/mobile/main/mobile_main_page.h"
 #include "app/view/mobile/main/mobile_tabs.h"
+#include "app/view/mobile/theme/mobile_mode_chip.h"
+#include "app/view/mobile/theme/mobile_theme_sheet.h"
 #include "app/view/mobile/theme/mobile_theme_summary.h"
 #include "app/view/mobile/user/edit_profile/mobile_edit_profile_page.h"
 #include "app/view/mobile/user/kit/mobile_account_field.h"
@@ -66,7 +68,7 @@ bool dialogsGone()
     return true;
 }
 
-// Two notes, one document and one chat session in a current local space.
+// Two notes, one repository with one document and one chat session in a current local space.
 void seedSpace(MobileAccountFixture &f)
 {
     SpaceConfig space;
@@ -199,6 +201,66 @@ TEST(MobileUserPage, IsTheMainScreensFourthTabAndReadsTheAccountOnEveryVisit)
     main->controller()->setIndex(MobileTabs::note);
     main->controller()->setIndex(MobileTabs::user);
     EXPECT_TRUE(f.waitFor([&] { return reads() > before; })) << "a tab switch reads the account again";
+}
+
+// The figures and the theme entry follow what happens elsewhere while the tab
+// stays on show: no tab switch, pull or restart.
+TEST(MobileUserPage, FiguresAndTheThemeEntryFollowChangesAtOnce)
+{
+    MobileAccountFixture f(false);
+    seedSpace(f);
+    base::test::wait(ThemeServiceImpl::instance().setBrightness(QStringLiteral("light")));
+    f.shell.go(QStringLiteral("/mobile"));
+    MobileMainPage *main = f.shell.mainPage();
+    ASSERT_TRUE(main);
+    main->controller()->setIndex(MobileTabs::user);
+    auto *me = qobject_cast<MobileUserPage *>(main->tabPage(MobileTabs::user));
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(f.waitFor([&] {
+        return me->figures() == QStringList{"2", "1", "1"};
+    })) << me->figures().join(',').toStdString();
+
+    const QString sp = QStringLiteral("sp");
+    cloud_client::ZoltNote note;
+    note.title = QStringLiteral("三");
+    note.noteContent = QStringLiteral("[]");
+    ASSERT_TRUE(base::test::wait(NoteServiceImpl::getInstance(sp).createNote(note)));
+    DocService::Repo repo;
+    repo.uuid = cloud_client::UuidValue(QStringLiteral("r2"));
+    repo.title = QStringLiteral("第二个仓库");
+    base::test::wait(DocServiceImpl::getInstance(sp).createDocRepository(repo));
+    base::test::wait(ChatService::instance().createSession());
+    EXPECT_TRUE(f.waitFor([&] {
+        return me->figures() == QStringList{"3", "2", "2"};
+    })) << me->figures().join(',').toStdString();
+
+    // A document inside a repository is no repository.
+    cloud_client::DuvuZirNodeContent content;
+    content.docNodeId = QStringLiteral("node-2");
+    content.docNodeType = QStringLiteral("richtext");
+    content.docNodeContent = QStringLiteral("[]");
+    base::test::wait(DocServiceImpl::getInstance(sp).updateDocNodeContent(content));
+    f.shell.settle();
+    EXPECT_EQ(me->figures().value(1), QStringLiteral("2"));
+
+    // The theme entry names the mode chosen in the sheet it opens.
+    ASSERT_TRUE(me->entry(QStringLiteral("配色主题")));
+    EXPECT_TRUE(me->entry(QStringLiteral("配色主题"))->subtitleText()->text().endsWith(QStringLiteral("浅色")));
+    f.tap(me->entry(QStringLiteral("配色主题")));
+    auto *sheet = shownDialog<MobileThemeSheet>();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->modeChips().size(), 3);
+    f.tap(sheet->modeChips()[2]);
+    EXPECT_TRUE(f.waitFor([&] {
+        auto *entry = me->entry(QStringLiteral("配色主题"));
+        return entry && entry->subtitleText()->text().endsWith(QStringLiteral("深色"));
+    }));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *host = qobject_cast<DesktopDialogHost *>(w); host && host->isVisible())
+            host->close();
+    f.shell.settle();
+    f.savePng(&f.shell.window, QStringLiteral("mobile_me_tab_followed"));
+    base::test::wait(ThemeServiceImpl::instance().setBrightness(QStringLiteral("light")));
 }
 
 TEST(MobileEditProfile, LengthsRefusalsAndASavedProfile)

@@ -1,5 +1,7 @@
 #include "app/tests/view/mobile/devices/mobile_devices_fixture.h"
 
+#include "app/tests/view/mobile/accessibility_walk.h"
+
 #include "app/service/ai/device_client_adapter.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/device_lan_client.h"
@@ -31,6 +33,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace tavrio::test {
 
@@ -207,6 +210,13 @@ QAbstractButton *MobileDevicesTest::button(QWidget *root, const QString &name)
 QString MobileDevicesTest::png(const QString &name)
 {
     MobileShellFixture::settle();
+    // Each picture is also read as an assistive tool reads it.
+    QStringList faults = accessibilityFaults(&shell->window);
+    for (BottomSheetHost *host : sheets())
+        faults << accessibilityFaults(host);
+    for (DesktopDialogHost *host : dialogs())
+        faults << accessibilityFaults(host);
+    EXPECT_EQ(faults.join(u'\n').toStdString(), "") << name.toStdString();
     QPixmap shot = shell->window.grab();
     QPainter painter(&shot);
     for (BottomSheetHost *host : sheets())

@@ -3,6 +3,7 @@
 #include "app/route/app_router.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/view/mobile/main/mobile_tab_filters.h"
 #include "app/view/mobile/main/mobile_tabs.h"
 
@@ -49,6 +50,22 @@ void MobileDrawerController::onInit(QWidget *, ui_kit::MvcViewBase *)
     if (_notes)
         follow(_notes->taskController());
     follow(_docs);
+    // A write anywhere (a page, another device) shows in the figures at once; a
+    // soft delete arrives as an update, so every change counts.
+    listen(&DataChangeHub::instance(), &DataChangeHub::dataChanged, [this](const DataKindChange &change) {
+        switch (change.kind) {
+        case ZoltbakDataType::note:
+            if (_notes)
+                _notes->refreshCounts();
+            break;
+        case ZoltbakDataType::docNode:
+        case ZoltbakDataType::docNodeContent:
+            if (_docs)
+                _docs->refreshCounts();
+            break;
+        default: break;
+        }
+    });
 }
 
 void MobileDrawerController::onReplace(QWidget *, ui_kit::MvcController *) {}

@@ -1,5 +1,6 @@
 #include "app/tests/view/mobile/ai/sessions/mobile_sessions_fixture.h"
 
+#include "app/route/app_router.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/ai/employee/session_list/session_list_scope.h"
@@ -11,6 +12,12 @@
 #include "app/view/mobile/ai/session_list/mobile_session_list_texts.h"
 #include "app/view/mobile/ai/session_list/mobile_session_tile.h"
 #include "app/view/mobile/ai/session_list/mobile_session_unread_badge.h"
+#include "app/view/mobile/main/mobile_bottom_nav.h"
+#include "app/view/mobile/main/mobile_main_page.h"
+#include "app/view/mobile/main/mobile_nav_item_button.h"
+#include "app/view/mobile/main/mobile_tabs.h"
+#include "app/view/mobile/user/mobile_user_page.h"
+#include "app/view/mobile/user/mobile_user_pages.h"
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
 #include "app/view/mobile/widgets/mobile_action_sheet_row.h"
 #include "app/view/mobile/widgets/mobile_pull_to_refresh.h"
@@ -26,6 +33,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -133,6 +141,35 @@ TEST_F(MobileSessionList, CardsShowWhoWhatAndWhenAndTheMenuPinsAndUnpinsInTheSto
         base::test::wait(agent::SessionManagerImpl::getInstance(a).getSession(QStringLiteral("e-pinned")))->isPinned,
         0);
     EXPECT_FALSE(anyPopupShown());
+}
+
+// The me tab's "会话" counts the chats the message tab lists, and a chat begun
+// there shows on the me tab without a restart.
+TEST_F(MobileSessionList, TheMeTabCountsTheListedChatsAndFollowsANewOne)
+{
+    setLanEnabled(true);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    storeConversation(QStringLiteral("e-weekly"), QStringLiteral("周报助手"), 1, now - 5000);
+    storeConversation(QStringLiteral("e-code"), QStringLiteral("coder"), 0, now - 20000);
+    storeConversation(QStringLiteral("e-new"), QStringLiteral("新同事"), 0, now - 30000);
+    base::test::wait(agent::SessionManagerImpl::getInstance(a).deleteSession(QStringLiteral("e-new")));
+    registerMobileUserPages();
+    ASSERT_TRUE(openTab());
+    ASSERT_TRUE(waitUntil([&] { return tileIds().size() == 2 && allTilesShown(); }, 10000));
+
+    MobileMainPage *main = Routes::webRouter().view()->findChild<MobileMainPage *>();
+    ASSERT_TRUE(main);
+    tap(main->bottomNav()->button(MobileTabs::user));
+    auto *me = qobject_cast<MobileUserPage *>(main->tabPage(MobileTabs::user));
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(waitUntil([&] { return me->isVisible() && me->figures().value(2) == QStringLiteral("2"); }, 10000))
+        << me->figures().join(',').toStdString();
+
+    // A chat begun from the message tab's list, while the me tab shows.
+    base::test::wait(controller()->createSession(QStringLiteral("e-new")));
+    EXPECT_TRUE(waitUntil([&] { return me->figures().value(2) == QStringLiteral("3"); }, 10000))
+        << me->figures().join(',').toStdString();
+    EXPECT_EQ(controller()->sessions.size(), 3);
 }
 
 TEST_F(MobileSessionList, UnreadBadgesAndInitialsFollowTheStoredSessions)

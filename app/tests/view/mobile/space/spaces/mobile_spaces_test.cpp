@@ -1,6 +1,7 @@
 #include "app/route/app_router.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/tests/view/mobile/accessibility_walk.h"
 #include "app/tests/view/mobile/mobile_shell_fixture.h"
 #include "app/view/desktop/settings/space/wizard/wizard_text_field.h"
 #include "app/view/mobile/space/detail/mobile_space_detail_view.h"
@@ -160,10 +161,17 @@ protected:
                 out << p->accessibleName();
         return out;
     }
-    // The window with its sheets and dialogs, as the user sees them.
+    // The window with its sheets and dialogs, as the user sees them; each
+    // picture is also read as an assistive tool reads it.
     QString png(const QString &name)
     {
         MobileShellFixture::settle();
+        QStringList faults = accessibilityFaults(&f->window);
+        for (BottomSheetHost *host : shown<BottomSheetHost>())
+            faults << accessibilityFaults(host);
+        for (DesktopDialogHost *host : dialogs())
+            faults << accessibilityFaults(host);
+        EXPECT_EQ(faults.join(u'\n').toStdString(), "") << name.toStdString();
         QPixmap shot = f->window.grab();
         QPainter painter(&shot);
         for (BottomSheetHost *host : shown<BottomSheetHost>())

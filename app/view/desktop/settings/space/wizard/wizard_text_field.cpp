@@ -3,6 +3,7 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/user/account_form.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -29,8 +30,12 @@ WizardTextField::WizardTextField(const Options &options, const QString &text, QW
                                | (options.obscured ? Qt::ImhHiddenText | Qt::ImhNoPredictiveText : Qt::ImhNone));
     if (options.obscured)
         _edit->setEchoMode(QLineEdit::Password);
-    if (!options.glyph.isEmpty())
-        _edit->addAction(AccountForm::glyphIcon(options.glyph, tokens.neutralMutedColor()), QLineEdit::LeadingPosition);
+    if (!options.glyph.isEmpty()) {
+        QAction *lead = _edit->addAction(AccountForm::glyphIcon(options.glyph, tokens.neutralMutedColor()),
+                                         QLineEdit::LeadingPosition);
+        // The icon's button is read out with the field's visible text, not as a nameless button.
+        lead->setText(options.label.isEmpty() ? options.hint : options.label);
+    }
     column->addWidget(_caption);
     column->addWidget(_edit);
     connect(_edit, &QLineEdit::textEdited, this, &WizardTextField::textEdited);

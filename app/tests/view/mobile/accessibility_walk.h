@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+namespace tavrio::test {
+
+// Walks the accessibility tree under `root` as an assistive tool does and
+// lists what a user of one could not use: a visible interactive element
+// without a name, and any element named after an icon ligature ("inbox",
+// "edit_note" …), which a screen reader would read out letter by letter.
+QStringList accessibilityFaults(QWidget *root);
+
+} // namespace tavrio::test

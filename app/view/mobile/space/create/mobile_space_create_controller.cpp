@@ -293,9 +293,10 @@ QCoro::Task<void> MobileSpaceCreateController::createSpace()
     std::optional<QString> failure;
     creating() = true;
     try {
-        auto &spaces = SpaceConfigService::instance();
-        co_await spaces.addConfig(space);
-        co_await spaces.updateCurrentSpace(space.uuid.value_or(QString()));
+        // Looked up again after each wait, never held across one.
+        const auto spaces = [&]() -> auto & { return SpaceConfigService::instance(); };
+        co_await spaces().addConfig(space);
+        co_await spaces().updateCurrentSpace(space.uuid.value_or(QString()));
     } catch (const std::exception &e) {
         failure = base::errorMessage(e);
     }

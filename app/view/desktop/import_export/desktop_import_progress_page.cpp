@@ -6,6 +6,7 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/import_export/import_box.h"
 #include "app/view/desktop/import_export/import_texts.h"
+#include "app/view/desktop/import_export/import_title_actions.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
@@ -106,15 +107,7 @@ DesktopImportProgressPage::DesktopImportProgressPage(QString taskId, QWidget *pa
     bar.title = texts::kProgressTitle;
     bar.backRoute = QStringLiteral("/");
     bar.path = QStringLiteral("/desktop/import/progress/") + _controller->taskId();
-    // Search and settings in the title bar, as on every desktop page.
-    const auto &barTokens = DesktopLayoutTokens::current();
-    auto *search = new DesktopIconButton(QStringLiteral("search"), 18, barTokens.titlebarIconButtonStyle(),
-                                         QStringLiteral("全局搜索"));
-    connect(search, &QAbstractButton::clicked, this, [this] { NavigationHelper::navigateToSearch(this); });
-    auto *settings = new DesktopIconButton(QStringLiteral("settings"), 18, barTokens.titlebarIconButtonStyle(),
-                                           QStringLiteral("设置"));
-    connect(settings, &QAbstractButton::clicked, this, [this] { NavigationHelper::navigateToSettings(this); });
-    bar.actions = {search, ZoltAppBar::spacer(8), settings};
+    bar.actions = importTitleActions(this);
     DesktopPageWrapper::Options frame;
     frame.appBar = new ZoltAppBar(bar);
     frame.body = scroll;

@@ -8,6 +8,7 @@
 #include "app/view/desktop/import_export/import_source_row.h"
 #include "app/view/desktop/import_export/import_step_indicator.h"
 #include "app/view/desktop/import_export/import_texts.h"
+#include "app/view/desktop/import_export/import_title_actions.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/desktop_empty_state.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
@@ -127,14 +128,7 @@ DesktopImportView::DesktopImportView(QWidget *parent)
     // Its title bar keeps no history buttons; search and settings are there as on every desktop page.
     bar.showNavButtons = false;
     bar.path = QStringLiteral("/desktop/import");
-    const auto &barTokens = DesktopLayoutTokens::current();
-    auto *search = new DesktopIconButton(QStringLiteral("search"), 18, barTokens.titlebarIconButtonStyle(),
-                                         QStringLiteral("全局搜索"));
-    connect(search, &QAbstractButton::clicked, this, [this] { NavigationHelper::navigateToSearch(this); });
-    auto *settings = new DesktopIconButton(QStringLiteral("settings"), 18, barTokens.titlebarIconButtonStyle(),
-                                           QStringLiteral("设置"));
-    connect(settings, &QAbstractButton::clicked, this, [this] { NavigationHelper::navigateToSettings(this); });
-    bar.actions = {search, ZoltAppBar::spacer(8), settings};
+    bar.actions = importTitleActions(this);
     DesktopPageWrapper::Options frame;
     frame.appBar = new ZoltAppBar(bar);
     frame.body = scroll;

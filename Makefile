@@ -1,6 +1,9 @@
 # The two entry points of the README: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Most tests spend their time waiting on loopback peers, timers and child
+# processes rather than computing: two per core keep the cores busy.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 # Clang 14 only (CMake refuses other compilers): GCC 12 destroys lambdas and
 # aggregates written inside a co_await expression twice, which corrupts the
 # heap in coroutine code. The habit of naming a job before co_await and of
@@ -23,7 +26,7 @@ run: build
 	$(BUILD)/app/tavrio
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && TAVRIO_SOURCE_DIR=$(CURDIR) "$$b"; done; true

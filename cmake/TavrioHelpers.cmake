@@ -3,16 +3,33 @@
 # headers once per file. The batch files include each source by its path under
 # the source root, not by its absolute path (as CMake's own UNITY_BUILD
 # does), so a clone in another folder still hits the compile cache.
-# Files that define the same file-level name go to different batches, and a
-# file that defines a macro is the last of its batch. A file that still cannot
-# share a translation unit stays out of the batches with
+# Batches never span two folders (a small folder joins its parent), so a new
+# file reshuffles only its own folder's batches.
+# Files that define the same file-level name go to different batches, a file
+# that defines a macro is the last of its batch, and one that opens a helper
+# namespace for the whole file compiles alone. A file that still cannot share
+# a translation unit (a local name that meets a name of another file's
+# headers) is best fixed by renaming the local name. Files that may share
+# batches only among themselves name their group with
+#   set_source_files_properties(<files> PROPERTIES TAVRIO_UNITY_GROUP <name>)
+# and a file that can share none stays out with
 #   set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # in the CMakeLists.txt that lists it. Generated files, files outside the source
 # tree and files an unbatched target of the same folder also compiles stay
 # out by themselves. Configure with -DTAVRIO_UNITY=OFF to compile every
 # file on its own, e.g. to find a file-local name that clashes.
 option(TAVRIO_UNITY "Compile each target's .cpp files in batches" ON)
-set(TAVRIO_UNITY_BATCH 6 CACHE STRING "Source files per unity batch")
+set(TAVRIO_UNITY_BATCH 8)
+# A folder with fewer files than this (its subfolders included) is batched
+# with its parent folder: files that define the same helper names need
+# others to share their batches with.
+set(TAVRIO_UNITY_GROUP 40)
+# Namespaces a file may open with a using-directive and still share its batch
+# with later files: the packages' own and the shared helper sets, whose names
+# are made to coexist. A file's own text or mock-up helpers are not.
+set(TAVRIO_UNITY_OPEN_NAMESPACES "base|crdt|cloud_client|local_store|backup|html_import|ui_kit|editor|mindmap|agent")
+string(APPEND TAVRIO_UNITY_OPEN_NAMESPACES
+  "|map_fields|element_json|any_values|project_record|settings_paint|work_popups|mcp_text|global_search")
 
 # tavrio_unity(<target>): batches <target>'s sources once its folder's
 # CMakeLists.txt is done, so sources added later with target_sources count.
@@ -62,13 +79,70 @@ function(_tavrio_unity_batch target)
   if(NOT plain)
     return()
   endif()
-  # First fit: a file joins the first batch that has room and defines none
-  # of its file-level names.
-  set(count 0)
+  # Files are batched by folder, so a file added to or removed from one folder
+  # changes only that folder's batches and the others keep hitting the compile
+  # cache. A folder with fewer than TAVRIO_UNITY_GROUP files (its subfolders
+  # included) joins its parent's group.
+  list(SORT plain)
+  set(relatives)
   foreach(path IN LISTS plain)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+    list(APPEND relatives ${relative})
+    get_filename_component(folder ${relative} DIRECTORY)
+    while(folder)
+      if(NOT DEFINED files_in_${folder})
+        set(files_in_${folder} 0)
+      endif()
+      math(EXPR files_in_${folder} "${files_in_${folder}} + 1")
+      get_filename_component(folder ${folder} DIRECTORY)
+    endwhile()
+  endforeach()
+  set(groups)
+  foreach(relative IN LISTS relatives)
+    get_filename_component(folder ${relative} DIRECTORY)
+    while(files_in_${folder} LESS TAVRIO_UNITY_GROUP AND folder MATCHES "/")
+      get_filename_component(folder ${folder} DIRECTORY)
+    endwhile()
+    # Files whose headers declare the same names as another folder's headers
+    # name a group of their own.
+    get_source_file_property(own_group ${CMAKE_SOURCE_DIR}/${relative} TAVRIO_UNITY_GROUP)
+    if(own_group)
+      set(folder ${own_group})
+    endif()
+    string(MAKE_C_IDENTIFIER "${folder}" group)
+    if(NOT group IN_LIST groups)
+      list(APPEND groups ${group})
+      set(group_${group})
+    endif()
+    list(APPEND group_${group} ${CMAKE_SOURCE_DIR}/${relative})
+  endforeach()
+  set(batches)
+  foreach(group IN LISTS groups)
+    _tavrio_unity_group(${target} ${group} "${group_${group}}" batches)
+  endforeach()
+  set_source_files_properties(${plain} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batches})
+  set_target_properties(${target} PROPERTIES TAVRIO_UNITY_SOURCES "${plain}")
+endfunction()
+
+# _tavrio_unity_group(<target> <group> <files> <out>): the batches of one
+# folder group. First fit: a file joins the first batch that has room and
+# defines none of its file-level names.
+function(_tavrio_unity_group target group files out)
+  set(count 0)
+  foreach(path IN LISTS files)
     _tavrio_unity_names(${path} names)
     set(chosen -1)
+    # A helper namespace it opens for the whole file would meet the names the
+    # other files' headers declare: it compiles alone.
+    set(alone OFF)
+    if("#using" IN_LIST names)
+      set(alone ON)
+    endif()
     foreach(index RANGE ${count})
+      if(alone)
+        break()
+      endif()
       if(index EQUAL count)
         break()
       endif()
@@ -76,13 +150,7 @@ function(_tavrio_unity_batch target)
       if(size GREATER_EQUAL TAVRIO_UNITY_BATCH OR closed_${index})
         continue()
       endif()
-      set(clash OFF)
-      foreach(name IN LISTS names)
-        if(name IN_LIST names_${index})
-          set(clash ON)
-          break()
-        endif()
-      endforeach()
+      _tavrio_unity_clash("${names}" "${names_${index}}" clash)
       if(NOT clash)
         set(chosen ${index})
         break()
@@ -98,11 +166,11 @@ function(_tavrio_unity_batch target)
     list(APPEND batch_${chosen} ${path})
     list(APPEND names_${chosen} ${names})
     # Its macros would reach the files after it: it ends its batch.
-    if("#define" IN_LIST names)
+    if("#define" IN_LIST names OR alone)
       set(closed_${chosen} ON)
     endif()
   endforeach()
-  set(batches)
+  set(written ${${out}})
   math(EXPR last "${count} - 1")
   foreach(index RANGE ${last})
     set(content "")
@@ -116,11 +184,34 @@ function(_tavrio_unity_batch target)
         string(APPEND content "#undef ${macro}\n")
       endforeach()
     endforeach()
-    _tavrio_unity_write(${target} ${index} "${content}" batches)
+    _tavrio_unity_write(${target} ${group}_${index} "${content}" written)
   endforeach()
-  set_source_files_properties(${plain} PROPERTIES HEADER_FILE_ONLY ON)
-  target_sources(${target} PRIVATE ${batches})
-  set_target_properties(${target} PROPERTIES TAVRIO_UNITY_SOURCES "${plain}")
+  set(${out} ${written} PARENT_SCOPE)
+endfunction()
+
+# _tavrio_unity_clash(<names> <batch names> <out>): whether a file that
+# defines <names> would redefine a name of the batch.
+function(_tavrio_unity_clash names taken out)
+  set(${out} OFF PARENT_SCOPE)
+  set(aliases)
+  foreach(name IN LISTS taken)
+    if(name MATCHES "^@alias:([^=]+)=")
+      list(APPEND aliases ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  foreach(name IN LISTS names)
+    if(name MATCHES "^@alias:([^=]+)=")
+      # The same alias of the same namespace is no redefinition.
+      set(alias ${CMAKE_MATCH_1})
+      if(alias IN_LIST taken OR (alias IN_LIST aliases AND NOT name IN_LIST taken))
+        set(${out} ON PARENT_SCOPE)
+        return()
+      endif()
+    elseif(name IN_LIST taken OR name IN_LIST aliases)
+      set(${out} ON PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # _tavrio_unity_names(<file> <out>): the names <file> defines at file level
@@ -143,7 +234,16 @@ function(_tavrio_unity_names path out)
     if(line MATCHES "^#define[ \t]+([A-Za-z_0-9]+)")
       list(APPEND names ${CMAKE_MATCH_1} "#define")
       list(APPEND macros ${CMAKE_MATCH_1})
-    elseif(line MATCHES "^(#|namespace|using namespace|template|TEST|TYPED_TEST|INSTANTIATE|Q_|extern|static_assert|return)")
+    elseif(line MATCHES "^using namespace[ \t]+([A-Za-z_0-9:]+)")
+      # The project's own namespaces are safe to open for the rest of a
+      # batch; a file's helper namespace is not.
+      if(NOT CMAKE_MATCH_1 MATCHES "^(tavrio|tavrio::[a-z_]+|[a-z_]+::test|std::[a-z_:]+|${TAVRIO_UNITY_OPEN_NAMESPACES})$")
+        list(APPEND names "#using")
+      endif()
+    elseif(line MATCHES "^namespace[ \t]+([A-Za-z_0-9]+)[ \t]*=[ \t]*([A-Za-z_0-9:]+)")
+      # A namespace alias: files may share one that names the same namespace.
+      list(APPEND names "@alias:${CMAKE_MATCH_1}=${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^(#|namespace|template|TEST|TYPED_TEST|INSTANTIATE|Q_|extern|static_assert|return)")
     elseif(line MATCHES "^(class|struct|union|enum|enum class|enum struct)[ \t]+([A-Za-z_0-9]+)")
       set(name ${CMAKE_MATCH_2})
       if(NOT line MATCHES "@[ \t]*$")
@@ -243,6 +343,12 @@ function(tavrio_tests target)
     set(ARG_TIMEOUT 300)
   endif()
   add_executable(${target} ${ARG_SOURCES})
+  # Once per folder, before the batches: fixtures several binaries list.
+  get_property(sharing DIRECTORY PROPERTY TAVRIO_TEST_TARGETS SET)
+  if(NOT sharing)
+    cmake_language(DEFER CALL _tavrio_share_test_sources)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY TAVRIO_TEST_TARGETS ${target})
   if(ARG_GUI)
     target_link_libraries(${target} PRIVATE tavrio_test_main_gui ${ARG_LINKS})
   else()
@@ -254,6 +360,69 @@ function(tavrio_tests target)
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# A .cpp file that several test binaries of one folder list (a fixture, a
+# fake peer) compiles once, into an object library they all link, instead of
+# once per binary; binaries of later folders that list it link the same one.
+# It takes the compile settings of its first binary.
+function(_tavrio_share_test_sources)
+  get_property(targets DIRECTORY PROPERTY TAVRIO_TEST_TARGETS)
+  set(keys)
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(links_${target} ${target} LINK_LIBRARIES)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.cpp$" OR source MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+      get_source_file_property(generated ${path} GENERATED)
+      if(generated OR relative MATCHES "^\\.\\./")
+        continue()
+      endif()
+      string(MAKE_C_IDENTIFIER "${relative}" key)
+      if(NOT key IN_LIST keys)
+        list(APPEND keys ${key})
+        set(path_${key} ${path})
+        set(users_${key})
+      endif()
+      if(NOT target IN_LIST users_${key})
+        list(APPEND users_${key} ${target})
+      endif()
+    endforeach()
+  endforeach()
+  foreach(key IN LISTS keys)
+    string(REGEX REPLACE "_cpp$" "" name "${key}")
+    set(library tavrio_shared_${name})
+    list(LENGTH users_${key} count)
+    # Another folder's binaries may have shared it already.
+    if(NOT TARGET ${library})
+      if(count LESS 2)
+        continue()
+      endif()
+      list(GET users_${key} 0 first)
+      add_library(${library} OBJECT ${path_${key}})
+      target_link_libraries(${library} PRIVATE ${links_${first}})
+      tavrio_test_code(${library})
+      set_target_properties(${library} PROPERTIES TAVRIO_SHARED_SOURCE ${path_${key}})
+    endif()
+    foreach(user IN LISTS users_${key})
+      get_target_property(sources ${user} SOURCES)
+      get_target_property(dir ${user} SOURCE_DIR)
+      set(kept)
+      foreach(source IN LISTS sources)
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+        if(NOT path STREQUAL path_${key})
+          list(APPEND kept ${source})
+        endif()
+      endforeach()
+      set_property(TARGET ${user} PROPERTY SOURCES ${kept})
+      target_link_libraries(${user} PRIVATE ${library})
+    endforeach()
+  endforeach()
 endfunction()
 
 # tavrio_test_environment(<target> NAME=value...): more environment for the
@@ -340,6 +509,16 @@ function(_tavrio_asan_setup copy original)
   if(batched)
     set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
   endif()
+  # A fixture shared through an object library compiles sanitised in the copy.
+  get_target_property(links ${original} LINK_LIBRARIES)
+  foreach(link IN LISTS links)
+    if(TARGET ${link})
+      get_target_property(shared ${link} TAVRIO_SHARED_SOURCE)
+      if(shared)
+        list(APPEND sources ${shared})
+      endif()
+    endif()
+  endforeach()
   set(absolute)
   foreach(source IN LISTS sources)
     if(IS_ABSOLUTE ${source})
@@ -355,6 +534,12 @@ function(_tavrio_asan_links copy original)
   get_target_property(links ${original} LINK_LIBRARIES)
   set(mapped)
   foreach(link IN LISTS links)
+    if(TARGET ${link})
+      get_target_property(shared ${link} TAVRIO_SHARED_SOURCE)
+      if(shared)
+        continue()
+      endif()
+    endif()
     if(TARGET ${link}_asan)
       list(APPEND mapped ${link}_asan)
     else()
@@ -375,11 +560,63 @@ function(_tavrio_asan_pch copy)
   target_precompile_headers(${copy} REUSE_FROM tavrio_test_pch_asan)
 endfunction()
 
-# tavrio_asan_library(<target>): <target>_asan, a sanitised copy of a library.
+# tavrio_asan_library(<target> [FOLDERS <folder>...]): <target>_asan, a
+# sanitised copy of a library. With FOLDERS, only the batches (and unbatched
+# files) that hold a file of those folders (their own files, not their
+# subfolders', paths under the source root) are copied; the rest of the
+# library links from <target> itself, which comes after the copy on every
+# link line, so a symbol the copy defines is taken from the copy. Whole
+# batches keep the two from defining the same symbol in different objects.
 function(tavrio_asan_library target)
-  _tavrio_asan_setup(copy ${target})
-  add_library(${target}_asan STATIC ${copy_SOURCES})
+  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    _tavrio_asan_setup(copy ${target})
+    add_library(${target}_asan STATIC ${copy_SOURCES})
+    _tavrio_asan_links(${target}_asan ${target})
+    _tavrio_asan_pch(${target}_asan)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  get_target_property(batched ${target} TAVRIO_UNITY_SOURCES)
+  set(kept)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+    if(NOT path MATCHES "\\.cpp$")
+      continue()
+    endif()
+    set(members)
+    if(path MATCHES "_unity/batch_[^/]*\\.cpp$")
+      file(STRINGS ${path} includes REGEX "^#include \"")
+      foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" member "${line}")
+        list(APPEND members ${member})
+      endforeach()
+    else()
+      # A batched file compiles in its batch; generated files lie outside the
+      # folders anyway.
+      if(path IN_LIST batched)
+        continue()
+      endif()
+      file(RELATIVE_PATH member ${CMAKE_SOURCE_DIR} ${path})
+      set(members ${member})
+    endif()
+    foreach(member IN LISTS members)
+      get_filename_component(folder ${member} DIRECTORY)
+      if(folder IN_LIST ARG_FOLDERS)
+        list(APPEND kept ${path})
+        break()
+      endif()
+    endforeach()
+  endforeach()
+  add_library(${target}_asan STATIC ${kept})
+  # Its header moc code is the library's own; a source's own .moc include
+  # is found where the library's moc wrote it.
+  set_target_properties(${target}_asan PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+  target_include_directories(${target}_asan PRIVATE ${binary_dir}/${target}_autogen/include)
   _tavrio_asan_links(${target}_asan ${target})
+  target_link_libraries(${target}_asan PUBLIC ${target})
   _tavrio_asan_pch(${target}_asan)
 endfunction()
 

@@ -1,4 +1,5 @@
 #include "base/sql/sql.h"
+#include "base/sql/statement.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>

@@ -21,7 +21,7 @@ const base::Json *member(const base::Json &json, const char *key)
     return &*it;
 }
 
-std::optional<QString> text(const base::Json &json, const char *key)
+std::optional<QString> optionalText(const base::Json &json, const char *key)
 {
     const base::Json *v = member(json, key);
     if (!v)
@@ -100,22 +100,22 @@ LanMessage LanMessage::fromJson(const base::Json &json)
     if (!json.is_object())
         throw TypeError(QStringLiteral("LAN message is not a JSON object"));
     LanMessage m;
-    m.id = text(json, "id");
+    m.id = optionalText(json, "id");
     if (const base::Json *t = member(json, "type")) {
         std::optional<LanMessageType> known;
         if (t->is_string())
             known = lanMessageTypeFromName(base::fromStd(t->get<std::string>()));
         m.type = known.value_or(LanMessageType::text);
     }
-    m.fromId = text(json, "fromId");
-    m.fromName = text(json, "fromName");
-    m.content = text(json, "content");
-    m.fileName = text(json, "fileName");
+    m.fromId = optionalText(json, "fromId");
+    m.fromName = optionalText(json, "fromName");
+    m.content = optionalText(json, "content");
+    m.fileName = optionalText(json, "fileName");
     m.fileSize = integer(json, "fileSize");
-    m.fileId = text(json, "fileId");
-    m.fileHash = text(json, "fileHash");
-    m.topic = text(json, "topic");
-    m.toDeviceId = text(json, "toDeviceId");
+    m.fileId = optionalText(json, "fileId");
+    m.fileHash = optionalText(json, "fileHash");
+    m.topic = optionalText(json, "topic");
+    m.toDeviceId = optionalText(json, "toDeviceId");
     if (auto ts = integer(json, "timestamp")) {
         if (*ts > kMaxEpochMs || *ts < -kMaxEpochMs)
             throw TypeError(QStringLiteral("timestamp: out of range"));

@@ -14,7 +14,7 @@ namespace tavrio {
 
 namespace {
 
-QWidget *content(const ZoltProject &project, const QString &timeText)
+QWidget *cardContent(const ZoltProject &project, const QString &timeText)
 {
     auto *box = new QWidget;
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -53,7 +53,7 @@ QWidget *content(const ZoltProject &project, const QString &timeText)
 
 MobileProjectCard::MobileProjectCard(const ZoltProject &project, const QString &timeText, std::function<void()> onTap,
                                      QWidget *parent)
-    : MobileSurfaceCard(content(project, timeText),
+    : MobileSurfaceCard(cardContent(project, timeText),
                         {std::move(onTap), QMargins(14, 12, 14, 12), {}, {}, {}, project.title.value_or(QString())},
                         parent),
       _project(project)

@@ -1,5 +1,6 @@
 #include "app/service/archive/zip_export_service.h"
 #include "app/tests/service/archive/archive_test_support.h"
+#include "base/testing/wait.h"
 
 #include <QDir>
 #include <QFile>

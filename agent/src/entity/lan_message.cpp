@@ -31,7 +31,7 @@ std::optional<QString> optionalText(const base::Json &json, const char *key)
     return base::fromStd(v->get<std::string>());
 }
 
-std::optional<qint64> integer(const base::Json &json, const char *key)
+std::optional<qint64> optionalInteger(const base::Json &json, const char *key)
 {
     const base::Json *v = member(json, key);
     if (!v)
@@ -111,12 +111,12 @@ LanMessage LanMessage::fromJson(const base::Json &json)
     m.fromName = optionalText(json, "fromName");
     m.content = optionalText(json, "content");
     m.fileName = optionalText(json, "fileName");
-    m.fileSize = integer(json, "fileSize");
+    m.fileSize = optionalInteger(json, "fileSize");
     m.fileId = optionalText(json, "fileId");
     m.fileHash = optionalText(json, "fileHash");
     m.topic = optionalText(json, "topic");
     m.toDeviceId = optionalText(json, "toDeviceId");
-    if (auto ts = integer(json, "timestamp")) {
+    if (auto ts = optionalInteger(json, "timestamp")) {
         if (*ts > kMaxEpochMs || *ts < -kMaxEpochMs)
             throw TypeError(QStringLiteral("timestamp: out of range"));
         m.timestampMicros = *ts * 1000;

@@ -121,9 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"EmptyBody", "", "P:"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The fixture folder, named under the source root so the compile cache is the
+// same for every checkout.
+QString fixturePath(const QString &name)
+{
+    return qEnvironmentVariable("TAVRIO_SOURCE_DIR") + QStringLiteral("/" EDITOR_CLIPBOARD_FIXTURES "/") + name;
+}
+
 QString fixture(const QString &name)
 {
-    QFile file(QStringLiteral(EDITOR_CLIPBOARD_FIXTURES "/") + name);
+    QFile file(fixturePath(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return QString::fromUtf8(file.readAll());
 }
@@ -169,7 +176,7 @@ TEST_F(HtmlImport, BrowserClipboardPage)
     QString json = base::jsonToString(list, 1) + "\n";
     json.replace(assetsDir.path(), "{{ASSETS}}");
     if (qEnvironmentVariableIsSet("TAVRIO_WRITE_FIXTURES")) {
-        QFile out(QStringLiteral(EDITOR_CLIPBOARD_FIXTURES "/browser_page.expected.json"));
+        QFile out(fixturePath(QStringLiteral("browser_page.expected.json")));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(json.toUtf8());
     }

@@ -19,6 +19,7 @@
 #include "app/view/mobile/main/mobile_main_pages.h"
 #include "app/view/mobile/main/mobile_nav_item_button.h"
 #include "app/view/mobile/main/mobile_tab_placeholder.h"
+#include "app/view/mobile/main/mobile_tabs.h"
 #include "app/view/mobile/widgets/mobile_action_tile.h"
 #include "app/view/mobile/widgets/mobile_drawer/mobile_drawer.h"
 #include "app/view/mobile/widgets/mobile_drawer/mobile_drawer_menu_item.h"

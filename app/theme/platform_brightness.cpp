@@ -74,8 +74,13 @@ void PlatformBrightness::watchPortal(const QDBusConnection &bus)
 {
     if (!bus.isConnected())
         return;
-    QDBusConnection(bus).connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                                 SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // The slot is matched by its argument types' names: unless QDBusVariant is
+    // registered by now, the connection fails without a word and no change
+    // of the desktop's scheme ever arrives.
+    qRegisterMetaType<QDBusVariant>();
+    if (!QDBusConnection(bus).connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                                      SLOT(onSettingChanged(QString, QString, QDBusVariant))))
+        qWarning("[Theme] cannot follow the desktop portal's colour-scheme changes");
     read(bus, QStringLiteral("ReadOne"));
 }
 

@@ -13,15 +13,7 @@ set(rules
 
 # Includes that still go the wrong way, each to be turned round; a file here
 # that no longer needs its entry fails the check too, so the list only shrinks.
-set(known
-  "app/widgets/ai/markdown/markdown_viewer_controller.cpp|app/view/desktop/note/note_editor.h"
-  "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/dialog/zolt_task_edit_view.h"
-  "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/list/task_difficulty_popup.h"
-  "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/list/task_menu.h"
-  "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/list/task_timer_toggle.h"
-  "app/widgets/app_bar_timer/todo_list_popup.cpp|app/view/desktop/task/task_colors.h"
-  "app/widgets/app_bar_timer/app_bar_timer_controller.cpp|app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
-  "app/utils/space_util.cpp|app/service/space/space_config_service_impl.h")
+set(known)
 
 set(violations)
 set(seen)

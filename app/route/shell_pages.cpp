@@ -24,10 +24,13 @@
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_page.h"
 #include "app/view/desktop/task/task_terminal_pages.h"
+#include "app/view/desktop/task/todo/todo_list_popup.h"
 #include "app/view/desktop/user/user_info_dialog.h"
 #include "app/view/desktop/user/user_popup_view.h"
 #include "app/widgets/app/view_openers.h"
+#include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
+#include "ui_kit/utils/mvc/mvc_view.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -96,6 +99,11 @@ void registerKitViewOpeners()
     ViewOpeners::set(View::duvuzirImport,
                      [](QWidget *context, QString) { return doc_import::ImportDuvuzirDialog::show(context); });
     ViewOpeners::set(View::userInfo, [](QWidget *context, QString) { return UserInfoDialog::open(context); });
+    ViewOpeners::set(View::todoList, [](QWidget *anchor, QString) -> QCoro::Task<void> {
+        if (auto *controller = ui_kit::findController<AppBarTimerController>(anchor))
+            TodoListPopup::show(anchor, controller);
+        co_return;
+    });
 }
 
 void registerShellPages()

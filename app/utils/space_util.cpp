@@ -1,6 +1,6 @@
 #include "app/utils/space_util.h"
 
-#include "app/service/space/space_config_service_impl.h"
+#include "app/utils/space_config_lookup.h"
 #include "app/utils/zolt_path_util.h"
 #include "base/error.h"
 
@@ -8,17 +8,17 @@ namespace tavrio {
 
 QString SpaceUtil::getCurrentSpaceId()
 {
-    return SpaceConfigService::instance().getCurrentSpaceId().value_or(QString());
+    return SpaceConfigLookup::current().getCurrentSpaceId().value_or(QString());
 }
 
 QCoro::Task<QString> SpaceUtil::createDefaultSpace()
 {
-    co_return co_await SpaceConfigService::instance().createDefaultSpace();
+    co_return co_await SpaceConfigLookup::current().createDefaultSpace();
 }
 
 QCoro::Task<std::optional<SpaceConfig>> SpaceUtil::getCurrentSpaceConfig(const QString &spaceId)
 {
-    co_return SpaceConfigService::instance().findConfig(spaceId);
+    co_return SpaceConfigLookup::current().findConfig(spaceId);
 }
 
 QString SpaceUtil::databasePathFor(const std::optional<SpaceConfig> &space)
@@ -33,7 +33,7 @@ QCoro::Task<QString> SpaceUtil::getDatabasePath(const QString &spaceId)
 {
     std::optional<SpaceConfig> space;
     try {
-        space = SpaceConfigService::instance().findConfig(spaceId);
+        space = SpaceConfigLookup::current().findConfig(spaceId);
     } catch (const std::exception &) {
         space.reset();
     }
@@ -42,7 +42,7 @@ QCoro::Task<QString> SpaceUtil::getDatabasePath(const QString &spaceId)
 
 QCoro::Task<QString> SpaceUtil::getDataDownloadCacheDir(const QString &spaceId)
 {
-    const auto space = SpaceConfigService::instance().findConfig(spaceId);
+    const auto space = SpaceConfigLookup::current().findConfig(spaceId);
     if (!space || !space->storagePath || space->storagePath->isEmpty())
         throw base::Error(QStringLiteral("没有空间配置"));
     co_return *space->storagePath + QStringLiteral("/.cache");

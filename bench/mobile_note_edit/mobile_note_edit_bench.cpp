@@ -8,7 +8,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
-#include "app/view/desktop/note/note_editor.h"
+#include "app/widgets/note/note_editor.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"

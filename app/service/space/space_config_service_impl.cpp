@@ -53,6 +53,11 @@ SpaceConfigServiceImpl &SpaceConfigService::instance()
     return service;
 }
 
+SpaceConfigLookup &SpaceConfigLookup::current()
+{
+    return SpaceConfigService::instance();
+}
+
 std::optional<QString> SpaceConfigServiceImpl::getCurrentSpaceId() const
 {
     return config().readConfig<QString>(kCurrentSpaceKey, QString());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/entity/space_config.h"
+#include "app/utils/space_config_lookup.h"
 
 #include <QList>
 
@@ -12,7 +13,7 @@ namespace tavrio {
 
 // The list of spaces and the current space, kept in the configuration store.
 // It holds no state: every operation reads the list and writes it back whole.
-class SpaceConfigServiceImpl final
+class SpaceConfigServiceImpl final : public SpaceConfigLookup
 {
 public:
     static constexpr auto kConfigListKey = "tavrio.space.configList";
@@ -22,7 +23,7 @@ public:
     static constexpr auto kDefaultSpaceName = "默认空间";
 
     // Null while the store is unopened, "" when no space is current.
-    std::optional<QString> getCurrentSpaceId() const;
+    std::optional<QString> getCurrentSpaceId() const override;
     QCoro::Task<std::optional<SpaceConfig>> getCurrentSpace() const;
     QCoro::Task<std::optional<SpaceConfig>> queryConfig(const QString &uuid) const;
     QCoro::Task<QList<SpaceConfig>> queryAllConfigs() const;
@@ -32,11 +33,11 @@ public:
     QCoro::Task<void> updateCurrentSpace(const QString &uuid);
     // Told the new id after a space has become current (the LAN brings its client up).
     void setCurrentSpaceListener(std::function<void(const QString &uuid)> listener) { _currentSpaceListener = std::move(listener); }
-    QCoro::Task<QString> createDefaultSpace();
+    QCoro::Task<QString> createDefaultSpace() override;
 
     // Synchronous cores of the operations above.
     QList<SpaceConfig> readList() const;
-    std::optional<SpaceConfig> findConfig(const QString &uuid) const;
+    std::optional<SpaceConfig> findConfig(const QString &uuid) const override;
 
 private:
     void saveList(const QList<SpaceConfig> &list);

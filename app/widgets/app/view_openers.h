@@ -13,8 +13,9 @@ namespace tavrio {
 // Pages, popups and dialogs of the view layer that the kit's chrome opens: the
 // user popup from the app bar's avatar, the tag manager from the drawer, the
 // global search from its shortcut, the settings and the dialogs of the menu
-// bar. The kit names them; the view layer fills them in where the router
-// registers its pages, so no kit file includes a page.
+// bar, the todo popup of the status bar's timer. The kit names them; the view
+// layer fills them in where the router registers its pages, so no kit file
+// includes a page.
 class ViewOpeners final
 {
 public:
@@ -31,8 +32,11 @@ public:
         docMarkdownImport,
         duvuzirImport,
         userInfo,
+        // The status bar's todo popup, anchored at the button inside its
+        // timer view (the view's controller lists the tasks).
+        todoList,
     };
-    static constexpr int kViewCount = int(View::userInfo) + 1;
+    static constexpr int kViewCount = int(View::todoList) + 1;
     // Ends when the view does (a dialog closed); callers that do not wait
     // drop the task, which runs on by itself. The argument is the view's own
     // (the settings' section).

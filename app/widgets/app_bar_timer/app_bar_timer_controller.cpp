@@ -3,7 +3,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/task/task_service_impl.h"
-#include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
+#include "app/widgets/app_bar_timer/stored_task_timer.h"
 #include "base/clock.h"
 #include "ui_kit/utils/delay_scheduler.h"
 
@@ -32,10 +32,7 @@ void AppBarTimerController::setTaskServiceForTesting(TaskService *service)
     testTasks() = service;
 }
 
-AppBarTimerController::AppBarTimerController(QObject *parent)
-    : ui_kit::MvcController(parent), _timer(new ZoltTaskTimerController(QString(), nullptr, nullptr, this))
-{
-}
+AppBarTimerController::AppBarTimerController(QObject *parent) : ui_kit::MvcController(parent) {}
 
 AppBarTimerController::~AppBarTimerController()
 {
@@ -137,9 +134,9 @@ void AppBarTimerController::startTick()
 void AppBarTimerController::readTimerState()
 {
     // The task timer's own reading, so the stored keys have one interpreter.
-    _timer->read();
-    reading = _timer->reading();
-    isRunning = _timer->isRunning;
+    const StoredTaskTimer timer = StoredTaskTimer::read();
+    reading = timer.reading;
+    isRunning = timer.isRunning;
     updateView();
     if (isRunning && reading.lastTimeMs)
         startTick();

@@ -14,7 +14,6 @@ class DelayScheduler;
 namespace tavrio {
 
 class TaskService;
-class ZoltTaskTimerController;
 
 // The status bar's view of the app-wide task timer: it only reads the
 // "taskTimer." keys (on change and once a second) and redraws ten times a
@@ -67,7 +66,6 @@ private:
     ui_kit::DelayScheduler &scheduler() const;
     qint64 now() const;
 
-    ZoltTaskTimerController *_timer;
     int _tickTimer = 0;
     int _checkTimer = 0;
     QMetaObject::Connection _configSubscription;

@@ -3,8 +3,8 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/app/view_openers.h"
 #include "app/widgets/app_bar_timer/circle_timer.h"
-#include "app/widgets/app_bar_timer/todo_list_popup.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 
 #include <QEvent>
@@ -48,7 +48,9 @@ void AppBarTimerView::build()
     _button = new ChromeIconButton(QStringLiteral("checklist"), 16,
                                    DesktopLayoutTokens::current().titlebarIconButtonStyle(), this);
     _button->setToolTip(kTodoTip);
-    connect(_button, &QAbstractButton::clicked, this, [this] { TodoListPopup::show(_button, controller()); });
+    // The task pages fill the popup in; it finds this view's controller above the button.
+    connect(_button, &QAbstractButton::clicked, this,
+            [this] { ViewOpeners::open(ViewOpeners::View::todoList, _button); });
     row->addWidget(_button);
 
     _chip = new Chip(this);

@@ -11,7 +11,7 @@
 #include "app/widgets/app/toast.h"
 #include "app/widgets/app/window_frame.h"
 #include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
-#include "app/widgets/app_bar_timer/todo_list_popup.h"
+#include "app/view/desktop/task/todo/todo_list_popup.h"
 #include "app/widgets/desktop/desktop_list_item.h"
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"

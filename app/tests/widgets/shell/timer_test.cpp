@@ -1,11 +1,12 @@
+#include "app/route/shell_pages.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/task/todo/todo_list_popup.h"
 #include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
 #include "app/widgets/app_bar_timer/app_bar_timer_view.h"
 #include "app/widgets/app_bar_timer/timer_math.h"
-#include "app/widgets/app_bar_timer/todo_list_popup.h"
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "base/clock.h"
@@ -176,6 +177,26 @@ TEST_F(TimerViewTest, ChipFollowsTheStoredTimerAndCountsDown)
     config.writeConfig(AppBarTimerController::kRunningKey, false);
     delays.advanceMs(AppBarTimerController::kCheckMs);
     EXPECT_FALSE(view.chip()->isVisibleTo(&view));
+}
+
+// The kit names the popup; the task pages fill it in and it finds the
+// timer view's controller above the button.
+TEST_F(TimerViewTest, TheTaskButtonOpensTheTodoPopupTheTaskPagesFillIn)
+{
+    registerKitViewOpeners();
+    QWidget window;
+    window.resize(900, 700);
+    auto *view = new AppBarTimerView(new AppBarTimerController, &window);
+    view->setGeometry(700, 650, 140, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(view->todoButton(), Qt::LeftButton);
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+        auto *content = window.findChild<TodoListContent *>();
+        return content && content->isVisible();
+        },
+        3000));
 }
 
 TEST(TodoListPopup, ListsTheOpenTasksWithTheirChips)

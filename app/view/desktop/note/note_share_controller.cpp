@@ -10,7 +10,7 @@
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/export_dialogs.h"
 #include "app/view/desktop/note/export_pdf_controller.h"
-#include "app/view/desktop/note/note_editor.h"
+#include "app/widgets/note/note_editor.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/file/file_dialog_service.h"

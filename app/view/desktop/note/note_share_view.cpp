@@ -5,7 +5,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
-#include "app/view/desktop/note/note_editor.h"
+#include "app/widgets/note/note_editor.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/container/background_container.h"

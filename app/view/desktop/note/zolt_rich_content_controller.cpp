@@ -4,7 +4,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/view/desktop/note/export_dialogs.h"
-#include "app/view/desktop/note/note_editor.h"
+#include "app/widgets/note/note_editor.h"
 #include "app/view/desktop/note/note_task_dialog.h"
 #include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/note_types.h"

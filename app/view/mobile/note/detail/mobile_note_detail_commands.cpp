@@ -7,7 +7,7 @@
 #include "app/view/desktop/note/export_dialogs.h"
 #include "app/view/desktop/note/export_pdf_controller.h"
 #include "app/view/desktop/note/mind_task_creation.h"
-#include "app/view/desktop/note/note_editor.h"
+#include "app/widgets/note/note_editor.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/outline_controller.h"
 #include "app/view/desktop/note/zolt_note_provider.h"

@@ -7,7 +7,7 @@
 #include "app/service/theme/theme_service_impl.h"
 #include "app/utils/space_util.h"
 #include "app/utils/zolt_date_utils.h"
-#include "app/view/desktop/note/note_editor.h"
+#include "app/widgets/note/note_editor.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/mobile/note/export/mobile_note_export_texts.h"
 #include "app/view/mobile/note/export/note_export_palette.h"

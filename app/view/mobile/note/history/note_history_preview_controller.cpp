@@ -4,7 +4,7 @@
 #include "app/utils/space_util.h"
 #include "app/view/desktop/note/config_mind_map_state_holder.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
-#include "app/view/desktop/note/note_editor.h"
+#include "app/widgets/note/note_editor.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/mobile/note/history/note_history_controller.h"
 #include "app/view/mobile/note/history/note_history_texts.h"

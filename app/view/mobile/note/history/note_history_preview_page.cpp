@@ -3,7 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
-#include "app/view/desktop/note/note_editor.h"
+#include "app/widgets/note/note_editor.h"
 #include "app/view/desktop/task/detail/info/wrap_layout.h"
 #include "app/view/mobile/note/history/note_history_restore_dialog.h"
 #include "app/view/mobile/note/history/note_history_texts.h"

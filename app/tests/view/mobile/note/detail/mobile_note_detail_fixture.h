@@ -3,7 +3,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
-#include "app/view/desktop/note/note_editor.h"
+#include "app/widgets/note/note_editor.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_controller.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_view.h"

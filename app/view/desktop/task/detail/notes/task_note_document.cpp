@@ -1,7 +1,7 @@
 #include "app/view/desktop/task/detail/notes/task_note_document.h"
 
 #include "app/service/assets/zolt_web_assets_file_manager.h"
-#include "app/view/desktop/note/note_editor.h"
+#include "app/widgets/note/note_editor.h"
 #include "base/error.h"
 #include "editor/crdt/ys_edit_controller.h"
 

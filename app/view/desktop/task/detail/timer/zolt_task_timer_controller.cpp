@@ -1,6 +1,7 @@
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 
 #include "app/service/config/config_service_impl.h"
+#include "app/widgets/app_bar_timer/stored_task_timer.h"
 #include "base/clock.h"
 #include "ui_kit/utils/delay_scheduler.h"
 
@@ -46,10 +47,11 @@ ui_kit::DelayScheduler &ZoltTaskTimerController::scheduler() const
 
 void ZoltTaskTimerController::read()
 {
-    maxDuration = TimerReading::countdownFromStored(stored<qint64>(kMaxDurationKey));
-    totalDuration = stored<qint64>(kTotalDurationKey).value_or(0);
-    isRunning = stored<bool>(kRunningKey).value_or(false);
-    lastTime = stored<qint64>(kLastTimeKey);
+    const StoredTaskTimer timer = StoredTaskTimer::read();
+    maxDuration = timer.reading.maxDurationMs;
+    totalDuration = timer.reading.totalDurationMs;
+    isRunning = timer.isRunning;
+    lastTime = timer.reading.lastTimeMs;
     updateView();
     // Only an attached controller has a view to redraw.
     if (_attached && isRunning && lastTime)

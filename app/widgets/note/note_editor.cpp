@@ -1,4 +1,4 @@
-#include "app/view/desktop/note/note_editor.h"
+#include "app/widgets/note/note_editor.h"
 
 #include "editor/commons/service/copy_service.h"
 #include "editor/crdt/doc_utils.h"

@@ -46,6 +46,7 @@ private:
     bool _creating = false;
 };
 
+// Opened by the status bar's task button through the kit's view openers.
 class TodoListPopup final
 {
 public:

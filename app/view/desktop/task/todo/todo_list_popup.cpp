@@ -1,4 +1,4 @@
-#include "app/widgets/app_bar_timer/todo_list_popup.h"
+#include "app/view/desktop/task/todo/todo_list_popup.h"
 
 #include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"

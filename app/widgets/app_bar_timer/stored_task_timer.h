@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/widgets/app_bar_timer/timer_math.h"
+
+namespace tavrio {
+
+// The app-wide task timer as its "taskTimer." keys hold it at this moment.
+// The one interpreter of those keys for readers: the status bar's chip and
+// the task pages' timer controller both read through it.
+struct StoredTaskTimer
+{
+    TimerReading reading;
+    bool isRunning = false;
+
+    static StoredTaskTimer read();
+};
+
+} // namespace tavrio

@@ -1,14 +1,16 @@
 # cmake -DSOURCE_DIR=<tree> -P check_layer_includes.cmake
 # Fails when a lower layer of the app includes a higher one: the kit
-# (app/widgets/) a page of app/view/, or app/utils/ a service of app/service/.
-# The upper layer fills an interface of the lower one instead (the route
-# table's page registry, the kit's view openers, NavigationHelper's settings
-# opener).
+# (app/widgets/) a page of app/view/, the routes (app/route/) a part of the
+# kit, or app/utils/ a service of app/service/. The upper layer fills an
+# interface of the lower one instead (the route table's page registry and its
+# placeholders, the kit's view openers, NavigationHelper's settings opener,
+# the space utilities' lookup).
 cmake_minimum_required(VERSION 3.25)
 
 # <folder of the lower layer>|<include prefix of the layer above it>
 set(rules
   "app/widgets/|app/view/"
+  "app/route/|app/widgets/"
   "app/utils/|app/service/")
 
 # Includes that still go the wrong way, each to be turned round; a file here

@@ -1,12 +1,11 @@
 #include "app/route/app_router.h"
 
 #include "app/route/page_registry.h"
-#include "app/route/placeholder_page.h"
-#include "app/route/shell_pages.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/view/desktop/import_export/import_export_pages.h"
+#include "app/view/desktop/shell_pages.h"
 #include "app/view/desktop/user/account_pages.h"
 #include "app/view/mobile/ai/chat/full_content/full_content_pages.h"
 #include "app/view/mobile/ai/chat/mobile_ai_chat_pages.h"
@@ -111,7 +110,7 @@ void AppRouter::goTo(const QString &location, const QVariant &extra)
         _state = state;
         _entry = nullptr;
         _identity.reset();
-        showPage(PlaceholderPage::notFound(location));
+        showPage(PageRegistry::buildNotFound(location));
         return;
     }
     state.pathParameters = match->pathParameters;
@@ -158,18 +157,14 @@ bool AppRouter::reusePage(const PageIdentity &identity, const RouteState &state,
         updater(_page, state, inputs, entry);
         return true;
     }
-    auto *placeholder = qobject_cast<PlaceholderPage *>(_page.data());
-    if (!placeholder)
-        return false;
-    placeholder->update(state, inputs);
-    return true;
+    return PageRegistry::updatePlaceholder(_page, state, inputs);
 }
 
 QWidget *AppRouter::buildPage(const RouteState &state, const RouteEntry &entry, const RouteInputs &inputs)
 {
     if (auto builder = PageRegistry::find(entry.pageName))
         return builder(state, inputs, entry);
-    return new PlaceholderPage(state, inputs, entry);
+    return PageRegistry::buildPlaceholder(state, inputs, entry);
 }
 
 void AppRouter::pop()

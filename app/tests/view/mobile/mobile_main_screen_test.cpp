@@ -1,5 +1,4 @@
 #include "app/route/app_router.h"
-#include "app/route/placeholder_page.h"
 #include "app/route/route_table.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
@@ -27,6 +26,7 @@
 #include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_text.h"
+#include "app/widgets/app/placeholder_page.h"
 #include "base/testing/wait.h"
 #include "ui_kit/heatmap/heat_map.h"
 #include "ui_kit/heatmap/heat_map_page.h"

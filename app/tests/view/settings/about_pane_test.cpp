@@ -1,12 +1,12 @@
 #include "app/tests/view/settings/settings_test_support.h"
 
-#include "app/route/shell_pages.h"
 #include "app/service/version/app_version_service.h"
 #include "app/tests/fakes/fake_version_service.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/settings/about/about_settings_controller.h"
 #include "app/view/desktop/settings/about/about_settings_view.h"
 #include "app/view/desktop/settings/blocks/settings_text_pair.h"
+#include "app/view/desktop/shell_pages.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/update_dialog.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"

@@ -1,5 +1,5 @@
-#include "app/route/shell_pages.h"
 #include "app/tests/view/settings/settings_test_support.h"
+#include "app/view/desktop/shell_pages.h"
 
 #include "app/service/theme/theme_service_impl.h"
 #include "app/service/version/app_version_service.h"

@@ -1,5 +1,4 @@
 #include "app/route/app_router.h"
-#include "app/route/placeholder_page.h"
 #include "app/route/route_table.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
@@ -9,6 +8,7 @@
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/mobile/ai/chat/mobile_ai_chat_page.h"
 #include "app/view/mobile/ai/chat/mobile_chat_view_controller.h"
+#include "app/widgets/app/placeholder_page.h"
 #include "base/testing/temp_home.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "app/route/shell_pages.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/shell_pages.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/status_bar/breadcrumb_trail.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"

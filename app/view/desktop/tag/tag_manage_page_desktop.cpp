@@ -1,11 +1,11 @@
 #include "app/view/desktop/tag/tag_manage_page_desktop.h"
 
 #include "app/route/page_registry.h"
-#include "app/route/placeholder_page.h"
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/tag/tag_card.h"
 #include "app/view/desktop/tag/tag_edit_dialog.h"
+#include "app/widgets/app/placeholder_page.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/desktop_empty_state.h"
 #include "app/widgets/desktop/desktop_icon_button.h"

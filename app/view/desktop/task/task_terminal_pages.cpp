@@ -2,13 +2,13 @@
 
 #include "app/route/app_router.h"
 #include "app/route/page_registry.h"
-#include "app/route/placeholder_page.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/view/desktop/task/statistic/task_statistic_page.h"
 #include "app/view/desktop/terminal/full_screen/terminal_full_screen_view.h"
 #include "app/view/desktop/terminal/list/terminal_list_page.h"
 #include "app/view/desktop/terminal/terminal_controller.h"
 #include "app/view/desktop/terminal/terminal_view.h"
+#include "app/widgets/app/placeholder_page.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 
 #include <QCoreApplication>

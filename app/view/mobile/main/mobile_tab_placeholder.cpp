@@ -1,11 +1,11 @@
 #include "app/view/mobile/main/mobile_tab_placeholder.h"
 
-#include "app/route/placeholder_page.h"
 #include "app/view/mobile/main/mobile_main_controller.h"
 #include "app/view/mobile/main/mobile_tabs.h"
 #include "app/view/mobile/widgets/mobile_empty_state.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
+#include "app/widgets/app/placeholder_page.h"
 #include "ui_kit/utils/mvc/mvc_view.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,5 @@
 #include "app/view/mobile/note/mobile_note_page.h"
 
-#include "app/route/placeholder_page.h"
 #include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/view/mobile/main/mobile_main_controller.h"
@@ -19,6 +18,7 @@
 #include "app/view/mobile/widgets/mobile_section_label.h"
 #include "app/view/mobile/widgets/mobile_spinner.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
+#include "app/widgets/app/placeholder_page.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "app/view/mobile/settings/mobile_settings_controller.h"
 
-#include "app/route/placeholder_page.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
@@ -10,6 +9,7 @@
 #include "app/service/version/app_version_service.h"
 #include "app/view/desktop/settings/general/general_settings_controller.h"
 #include "app/view/desktop/settings/sync/sync_settings_controller.h"
+#include "app/widgets/app/placeholder_page.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/update_dialog.h"
 

@@ -4,8 +4,8 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/utils/space_util.h"
-#include "app/widgets/note/note_editor.h"
 #include "app/widgets/ai/markdown/card_markdown_document.h"
+#include "app/widgets/note/note_editor.h"
 #include "app/widgets/note/note_utils.h"
 #include "base/error.h"
 

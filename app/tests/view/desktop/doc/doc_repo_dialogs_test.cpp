@@ -1,4 +1,3 @@
-#include "app/route/shell_pages.h"
 #include "app/tests/view/desktop/doc/doc_tree_view_fixture.h"
 #include "app/view/desktop/doc/create_doc_dialog.h"
 #include "app/view/desktop/doc/create_group_controller.h"
@@ -9,6 +8,7 @@
 #include "app/view/desktop/doc/doc_tag_chip.h"
 #include "app/view/desktop/doc/update_doc_dialog.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
+#include "app/view/desktop/shell_pages.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 

@@ -1,10 +1,10 @@
 #include "app/view/desktop/ai/chat/desktop_ai_chat_view.h"
 
 #include "app/route/page_registry.h"
-#include "app/route/placeholder_page.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/ai/chat/chat_session_selector.h"
 #include "app/view/desktop/ai/chat/chat_session_view.h"
+#include "app/widgets/app/placeholder_page.h"
 #include "app/widgets/desktop/desktop_empty_state.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 

@@ -8,6 +8,7 @@ namespace tavrio {
 
 // The page of a route whose view is not part of the app yet: it names the
 // route and what the route would hand over. Desktop routes get the frame.
+// The router builds it through the page registry's placeholders.
 class PlaceholderPage final : public QWidget
 {
     Q_OBJECT

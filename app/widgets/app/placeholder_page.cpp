@@ -1,4 +1,4 @@
-#include "app/route/placeholder_page.h"
+#include "app/widgets/app/placeholder_page.h"
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"

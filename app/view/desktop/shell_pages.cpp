@@ -1,4 +1,4 @@
-#include "app/route/shell_pages.h"
+#include "app/view/desktop/shell_pages.h"
 
 #include "app/route/app_router.h"
 #include "app/route/page_registry.h"
@@ -27,6 +27,7 @@
 #include "app/view/desktop/task/todo/todo_list_popup.h"
 #include "app/view/desktop/user/user_info_dialog.h"
 #include "app/view/desktop/user/user_popup_view.h"
+#include "app/widgets/app/placeholder_page.h"
 #include "app/widgets/app/view_openers.h"
 #include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
@@ -109,6 +110,18 @@ void registerKitViewOpeners()
 void registerShellPages()
 {
     registerKitViewOpeners();
+    PageRegistry::setPlaceholders({
+        [](const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry) -> QWidget * {
+            return new PlaceholderPage(state, inputs, entry);
+        },
+        [](QWidget *page, const RouteState &state, const RouteInputs &inputs) {
+        auto *placeholder = qobject_cast<PlaceholderPage *>(page);
+        if (placeholder)
+            placeholder->update(state, inputs);
+        return placeholder != nullptr;
+        },
+        [](const QString &location) { return PlaceholderPage::notFound(location); },
+    });
     NoteDetailPage::registerPage();
     registerDocWorkspacePages();
     registerTaskTerminalPages();

@@ -1,13 +1,19 @@
 #include "app/startup/exit_drill.h"
 
 #include "app/route/app_router.h"
+#include "app/service/ai/ai_device_client.h"
+#include "app/service/ai/markdown_converter.h"
 #include "app/service/content/content_support.h"
+#include "app/service/doc/doc_service_impl.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/view/desktop/task/dialog/task_text_field.h"
+#include "app/view/desktop/task/dialog/zolt_task_create_view.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
+#include "base/clock.h"
 #include "base/pending_work.h"
 #include "editor/widget/edit_surface.h"
 
@@ -15,8 +21,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
+#include <QUuid>
 #include <QWidget>
 
 #include <qcoro/qcorotimer.h>
@@ -87,6 +96,118 @@ void typeInto(QWidget *target, const QString &text)
     }
 }
 
+// A task as a user makes one: the menu's "新建任务", its name typed as key
+// events into the dialog, then "创建".
+QCoro::Task<bool> createTaskThroughTheMenu(QPointer<QWidget> window, QString name)
+{
+    if (!tapMenuEntry(window, QStringLiteral("新建任务")))
+        co_return false;
+    QPointer<ZoltTaskCreateView> dialog;
+    const bool shown = co_await waitFor(
+        [&] {
+        dialog = window ? window->findChild<ZoltTaskCreateView *>() : nullptr;
+        return dialog && dialog->isVisible();
+        },
+        8000);
+    if (!shown)
+        co_return false;
+    QLineEdit *field = dialog->nameField()->lineEdit();
+    field->setFocus();
+    typeInto(field, name);
+    dialog->createButton()->click();
+    // The dialog closes once the task is stored.
+    co_return co_await waitFor([&] { return !dialog || !dialog->isVisible(); }, 8000);
+}
+
+// A document (its repository, group, node and content) through the document
+// service, as the AI's document tools write one: no key path of the drill
+// reaches the document tree's forms.
+QCoro::Task<bool> createDocumentThroughTheServices(QString spaceId, QString text)
+{
+    const auto docs = [spaceId]() -> DocServiceImpl & { return DocServiceImpl::getInstance(spaceId); };
+    const auto stamp = base::DateTime::fromMs(base::Clock::current().nowMs());
+    DocService::Repo repo;
+    repo.uuid = cloud_client::UuidValue::generate();
+    repo.title = text;
+    repo.description = QString();
+    repo.createTime = stamp;
+    repo.updateTime = stamp;
+    const auto answer = co_await docs().createDocRepository(repo);
+    if (answer.code != 200)
+        co_return false;
+    DocService::Group group;
+    group.uuid = cloud_client::UuidValue::generate();
+    group.docRepoId = repo.uuid.toString();
+    group.title = text;
+    group.orderIndex = 0;
+    group.createTime = stamp;
+    group.updateTime = stamp;
+    co_await docs().createDocGroup(group);
+    DocService::Node node;
+    node.uuid = cloud_client::UuidValue::generate();
+    node.docGroupId = group.uuid.toString();
+    node.docRepoId = repo.uuid.toString();
+    node.title = text;
+    node.orderIndex = 0;
+    node.createTime = stamp;
+    node.updateTime = stamp;
+    co_await docs().createDocNode(node);
+    const auto converter = []() -> MarkdownConverter & { return MarkdownConverter::instance(); };
+    const base::Json elements = co_await converter().parseMarkdown(spaceId, text);
+    DocService::Content content;
+    content.docNodeId = node.uuid.toString();
+    content.docNodeType = QStringLiteral("richtext");
+    content.textContent = text;
+    content.docNodeContent = co_await converter().toStoredJson(elements);
+    content.previewContent = converter().previewTexts(elements, 6).join(QLatin1Char('\n'));
+    content.updateTime = stamp;
+    co_await docs().updateDocNodeContent(content);
+    co_return true;
+}
+
+// An AI employee of this device through the device client, as the employee
+// page's create form stores one (without a model: the form's model is optional).
+QCoro::Task<bool> createEmployeeThroughTheServices(QString name)
+{
+    const bool ready = co_await waitFor(
+        [] {
+        AIDeviceClient *client = AIDeviceClient::forCurrentSpace();
+        return client && client->isInitialized();
+        },
+        20000);
+    QPointer<AIDeviceClient> client = ready ? AIDeviceClient::forCurrentSpace() : nullptr;
+    if (!client)
+        co_return false;
+    agent::AiEmployeeEntity employee;
+    employee.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    employee.name = name;
+    employee.enableTools = 1;
+    employee.enableMcp = 0;
+    employee.deviceId = client->deviceId();
+    employee.currentDeviceId = client->deviceId();
+    employee.createTime = employee.updateTime = base::Clock::current().nowMs();
+    co_await client->createEmployee(employee);
+    co_return true;
+}
+
+QCoro::Task<bool> createOtherKinds(QPointer<QWidget> window, QString text)
+{
+    if (!co_await createTaskThroughTheMenu(window, text)) {
+        say("failed: the task was not created");
+        co_return false;
+    }
+    const QString spaceId = SpaceUtil::getCurrentSpaceId();
+    if (!co_await createDocumentThroughTheServices(spaceId, text)) {
+        say("failed: the document was not created");
+        co_return false;
+    }
+    if (!co_await createEmployeeThroughTheServices(text)) {
+        say("failed: the employee was not created");
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<void> drill(QPointer<QWidget> window, QString way, int notes, QString text)
 {
     const bool up = co_await waitFor(
@@ -96,6 +217,8 @@ QCoro::Task<void> drill(QPointer<QWidget> window, QString way, int notes, QStrin
         say("failed: no window or space");
         co_return;
     }
+    if (qEnvironmentVariableIsSet("TAVRIO_EXIT_DRILL_ALL_KINDS") && !co_await createOtherKinds(window, text))
+        co_return;
     for (int i = 0; i < notes; ++i) {
         // By id, not by pointer: a new controller may take the old one's address.
         const QString before = notePage() && notePage()->currentHost() ? notePage()->currentHost()->noteId()
@@ -123,8 +246,17 @@ QCoro::Task<void> drill(QPointer<QWidget> window, QString way, int notes, QStrin
             say("failed: the new note did not open");
             co_return;
         }
-        editor::EditSurface *surface = view->surface();
+        // The editor takes keys only with the focus, which a closed dialog
+        // may have left elsewhere: as a click into the window would, bring it
+        // to the front and focus the editor.
+        QPointer<editor::EditSurface> surface = view->surface();
+        if (window)
+            window->activateWindow();
         surface->setFocus();
+        if (!co_await waitFor([surface] { return surface && surface->hasFocus(); }, 5000)) {
+            say("failed: the note's editor did not take the focus");
+            co_return;
+        }
         typeInto(surface, text);
         // The next "新建笔记" sees this note as edited, not as an empty one to reuse.
         const QString typedId = notePage() && notePage()->currentHost() ? notePage()->currentHost()->noteId()

@@ -14,6 +14,9 @@ namespace tavrio {
 // types TAVRIO_EXIT_DRILL_TEXT into each as key events, prints
 // "[ExitDrill] ready" on stdout and then ends the app the way named. With
 // TAVRIO_EXIT_DRILL_STUCK set it also leaves a pending work that never ends.
+// With TAVRIO_EXIT_DRILL_ALL_KINDS set it first creates a task (through the
+// menu's dialog), a document and an AI employee (through their services), each
+// named by the text.
 class ExitDrill final
 {
 public:

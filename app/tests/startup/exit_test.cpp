@@ -43,21 +43,28 @@ QStringList filesOutsideTheLayout(const QString &home)
     return stray;
 }
 
-int notesHolding(const QString &home, const QString &text)
+// Rows of `table` whose `column` holds the text, over every space's database
+// file at `file` (relative to the space's folder).
+int rowsHolding(const QString &home, const char *file, const char *table, const char *column, const QString &text)
 {
     const QStringList spaces = QDir(home + QStringLiteral("/Documents")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     int found = 0;
     for (const QString &space : spaces) {
-        const QString path = home + QStringLiteral("/Documents/") + space + QStringLiteral("/tavrio_local.db");
+        const QString path = home + QStringLiteral("/Documents/") + space + u'/' + QString::fromLatin1(file);
         if (!QFileInfo::exists(path))
             continue;
         SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement query(db, "SELECT count(*) FROM zolt_note WHERE noteContent LIKE ?");
+        SQLite::Statement query(db, std::string("SELECT count(*) FROM ") + table + " WHERE " + column + " LIKE ?");
         query.bind(1, QString(u'%' + text + u'%').toStdString());
         if (query.executeStep())
             found += query.getColumn(0).getInt();
     }
     return found;
+}
+
+int notesHolding(const QString &home, const QString &text)
+{
+    return rowsHolding(home, "tavrio_local.db", "zolt_note", "noteContent", text);
 }
 
 class AppExit : public ::testing::TestWithParam<ExitWay>
@@ -78,6 +85,8 @@ TEST_P(AppExit, EndsWithStatusZeroAndTheTypedNoteStored)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TAVRIO_EXIT_DRILL"), QString::fromLatin1(way.drill));
     env.insert(QStringLiteral("TAVRIO_EXIT_DRILL_TEXT"), text);
+    // A task, a document and an employee are made too, each named by the text.
+    env.insert(QStringLiteral("TAVRIO_EXIT_DRILL_ALL_KINDS"), QStringLiteral("1"));
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::MergedChannels);
     app.start(kAppPath, {});
@@ -105,6 +114,9 @@ TEST_P(AppExit, EndsWithStatusZeroAndTheTypedNoteStored)
     EXPECT_EQ(app.exitCode(), 0) << qPrintable(output.right(4000));
     EXPECT_FALSE(output.contains(QStringLiteral("still pending"))) << qPrintable(output.right(4000));
     EXPECT_EQ(notesHolding(home.path(), text), 1) << qPrintable(output.right(4000));
+    EXPECT_EQ(rowsHolding(home.path(), "tavrio_local.db", "zolt_task", "name", text), 1);
+    EXPECT_EQ(rowsHolding(home.path(), "tavrio_local.db", "zolt_doc_node_content", "textContent", text), 1);
+    EXPECT_EQ(rowsHolding(home.path(), "db/dodaverod.db", "employees", "name", text), 1);
     EXPECT_EQ(filesOutsideTheLayout(home.path()), QStringList());
 }
 

@@ -249,11 +249,20 @@ QCoro::Task<void> drill(QPointer<QWidget> window, QString way, int notes, QStrin
         // The editor takes keys only with the focus, which a closed dialog
         // may have left elsewhere: as a click into the window would, bring it
         // to the front and focus the editor.
+        // Asked again on each turn: a dialog still closing may take the
+        // activation back after the first request.
         QPointer<editor::EditSurface> surface = view->surface();
-        if (window)
-            window->activateWindow();
-        surface->setFocus();
-        if (!co_await waitFor([surface] { return surface && surface->hasFocus(); }, 5000)) {
+        const auto focused = [window, surface] {
+            if (!surface)
+                return false;
+            if (surface->hasFocus())
+                return true;
+            if (window)
+                window->activateWindow();
+            surface->setFocus();
+            return surface->hasFocus();
+        };
+        if (!co_await waitFor(focused, 15000)) {
             say("failed: the note's editor did not take the focus");
             co_return;
         }

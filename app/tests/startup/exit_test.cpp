@@ -95,7 +95,8 @@ TEST_P(AppExit, EndsWithStatusZeroAndTheTypedNoteStored)
     QString output;
     QElapsedTimer clock;
     clock.start();
-    while (!output.contains(QStringLiteral("[ExitDrill] ready")) && app.state() == QProcess::Running
+    while (!output.contains(QStringLiteral("[ExitDrill] ready"))
+           && !output.contains(QStringLiteral("[ExitDrill] failed")) && app.state() == QProcess::Running
            && clock.elapsed() < 90000) {
         app.waitForReadyRead(100);
         output += QString::fromUtf8(app.readAll());

@@ -81,6 +81,10 @@ TEST(TerminalEmulator, BadInputIsFedInSlicesWithoutStallingTheLoop)
     for (char &c : noise)
         c = char(random.bounded(256));
     const QByteArray longLine(10 * 1024 * 1024, 'x');
+    // Plain lines that never scroll into the scrollback: below a scroll region.
+    QByteArray underRegion = "\x1b[2;10r\x1b[43;1H";
+    for (int i = 0; underRegion.size() < 2 * 1024 * 1024; ++i)
+        underRegion += QByteArray::number(i) + "\r\n";
     const struct
     {
         const char *name;
@@ -94,6 +98,9 @@ TEST(TerminalEmulator, BadInputIsFedInSlicesWithoutStallingTheLoop)
              [](const TerminalEmulator &t) {
         EXPECT_EQ(t.lineText(t.scrollbackLines() + t.cursor().y()).left(3), "xxx");
              }},
+            {"plain lines below a scroll region",
+             {underRegion.left(underRegion.size() / 2), underRegion.mid(underRegion.size() / 2)},
+             [](const TerminalEmulator &t) { EXPECT_EQ(t.scrollbackLines(), 0); }},
             {"escape sequence cut at a read boundary",
              {QByteArray("plain \x1b[3"), QByteArray("1mred\x1b[0m \x1b]0;ti"),
               QByteArray("tle\x07"

@@ -346,19 +346,8 @@ qsizetype TerminalEmulator::feedPlainRun(const char *bytes, qsizetype length)
     const qsizetype first = plainLineLength(bytes, length, _columns);
     if (first <= 0)
         return 0;
-    // Worth it only with more than a screenful of plain lines after the first.
-    constexpr qsizetype kRunLines = 64 * 1024;
-    _lineEnds.clear();
-    for (qsizetype at = first + 2; at < length && qsizetype(_lineEnds.size()) < kRunLines;) {
-        const qsizetype n = plainLineLength(bytes + at, length - at, _columns);
-        if (n < 0)
-            break;
-        at += n + 2;
-        _lineEnds.push_back(at);
-    }
-    const auto lines = qsizetype(_lineEnds.size());
-    if (lines < rows)
-        return 0;
+    // The first line proves the screen before anything is counted ahead, so
+    // a screen that does not scroll this way costs one line's check per line.
     const quint64 pushes = _pushes;
     feedLibrary(bytes, first + 2);
     vterm_state_get_cursorpos(state, &pos);
@@ -374,6 +363,20 @@ qsizetype TerminalEmulator::feedPlainRun(const char *bytes, qsizetype length)
     if (!VTERM_COLOR_IS_DEFAULT_BG(&look.bg))
         return first + 2;
     look.chars[0] = 0;
+    // Worth it only with more than a screenful of plain lines after the first;
+    // fewer are fed as usual, one line per step.
+    constexpr qsizetype kRunLines = 64 * 1024;
+    _lineEnds.clear();
+    for (qsizetype at = first + 2; at < length && qsizetype(_lineEnds.size()) < kRunLines;) {
+        const qsizetype n = plainLineLength(bytes + at, length - at, _columns);
+        if (n < 0)
+            break;
+        at += n + 2;
+        _lineEnds.push_back(at);
+    }
+    const auto lines = qsizetype(_lineEnds.size());
+    if (lines < rows)
+        return first + 2;
 
     const QByteArray up = QByteArray::number(rows - 1);
     const QByteArray scroll = "\x1b[" + up + 'S';
@@ -392,7 +395,7 @@ qsizetype TerminalEmulator::feedPlainRun(const char *bytes, qsizetype length)
     vterm_input_write(_vterm, back.constData(), size_t(back.size()));
     const qsizetype tailStart = _lineEnds[size_t(kept - 1)];
     vterm_input_write(_vterm, bytes + tailStart, size_t(_lineEnds.back() - tailStart));
-    _plainRunLines += lines;
+    _plainRunLines += lines + 1;
     _damaged = true;
     return _lineEnds.back();
 }

@@ -85,6 +85,10 @@ TEST(TerminalEmulator, BadInputIsFedInSlicesWithoutStallingTheLoop)
     QByteArray underRegion = "\x1b[2;10r\x1b[43;1H";
     for (int i = 0; underRegion.size() < 2 * 1024 * 1024; ++i)
         underRegion += QByteArray::number(i) + "\r\n";
+    // Plain lines on a background colour: they never take the plain-run path.
+    QByteArray onColour = "\x1b[44m";
+    for (int i = 0; onColour.size() < 1024 * 1024; ++i)
+        onColour += QByteArray::number(i) + "\r\n";
     const struct
     {
         const char *name;
@@ -101,16 +105,22 @@ TEST(TerminalEmulator, BadInputIsFedInSlicesWithoutStallingTheLoop)
             {"plain lines below a scroll region",
              {underRegion.left(underRegion.size() / 2), underRegion.mid(underRegion.size() / 2)},
              [](const TerminalEmulator &t) { EXPECT_EQ(t.scrollbackLines(), 0); }},
-            {"escape sequence cut at a read boundary",
-             {QByteArray("plain \x1b[3"), QByteArray("1mred\x1b[0m \x1b]0;ti"),
-              QByteArray("tle\x07"
-                         "end")},
+            {"plain lines on a background colour",
+             {onColour.left(onColour.size() / 2), onColour.mid(onColour.size() / 2)},
              [](const TerminalEmulator &t) {
+        EXPECT_EQ(t.plainRunLines(), 0);
+        EXPECT_EQ(t.scrollbackLines(), TerminalEmulator::kScrollbackLines);
+             }},
+      {"escape sequence cut at a read boundary",
+       {QByteArray("plain \x1b[3"), QByteArray("1mred\x1b[0m \x1b]0;ti"),
+        QByteArray("tle\x07"
+                   "end")},
+       [](const TerminalEmulator &t) {
         EXPECT_EQ(t.lineText(0), QStringLiteral("plain red end"));
         EXPECT_EQ(t.cell(0, 6).foreground | 0xFF000000, TerminalEmulator::kAnsi[1] | 0xFF000000);
         EXPECT_EQ(t.cell(0, 10).foreground | 0xFF000000, TerminalEmulator::kForeground | 0xFF000000);
-             }},
-      };
+       }},
+        };
     for (const auto &c : cases) {
         TerminalEmulator t(43, 164);
         qsizetype mostWaiting = 0;

@@ -255,6 +255,7 @@ void TerminalEmulator::feedLibrary(const char *bytes, qsizetype length)
         const auto b = quint8(bytes[i]);
         if (b == 0x1B) {
             _escapeScan = EscapeScan::escape;
+            _plainRunsBlocked = false;
             continue;
         }
         if (b == 0x18 || b == 0x1A) {
@@ -268,6 +269,7 @@ void TerminalEmulator::feedLibrary(const char *bytes, qsizetype length)
         }
         if (b == 0x0E || b == 0x0F) {
             _shiftedOut = b == 0x0E;
+            _plainRunsBlocked = false;
             continue;
         }
         if (b < 0x20 || b == 0x7F || _escapeScan == EscapeScan::ground)
@@ -336,7 +338,7 @@ qsizetype TerminalEmulator::feedPlainRun(const char *bytes, qsizetype length)
     // the last screenful. The first line is fed as usual and shows that the
     // screen scrolls that way and what the text looks like.
     const int rows = _rows;
-    if (rows < 3 || !_g0Ascii || _shiftedOut || _altScreen || _escapeScan != EscapeScan::ground)
+    if (rows < 3 || _plainRunsBlocked || !_g0Ascii || _shiftedOut || _altScreen || _escapeScan != EscapeScan::ground)
         return 0;
     VTermState *state = vterm_obtain_state(_vterm);
     VTermPos pos;
@@ -346,23 +348,16 @@ qsizetype TerminalEmulator::feedPlainRun(const char *bytes, qsizetype length)
     const qsizetype first = plainLineLength(bytes, length, _columns);
     if (first <= 0)
         return 0;
-    // The first line proves the screen before anything is counted ahead, so
-    // a screen that does not scroll this way costs one line's check per line.
+    // The first line shows whether the screen scrolls whole into the
+    // scrollback. When it does not, or the text does not look plain, nothing
+    // changes that until an escape sequence or a resize: no further tries.
     const quint64 pushes = _pushes;
     feedLibrary(bytes, first + 2);
     vterm_state_get_cursorpos(state, &pos);
-    if (_pushes != pushes + 1 || pos.row != rows - 1 || pos.col != 0)
+    if (_pushes != pushes + 1 || pos.row != rows - 1 || pos.col != 0) {
+        _plainRunsBlocked = true;
         return first + 2;
-    VTermScreenCell look;
-    for (int c = 0; c < int(first); ++c) {
-        vterm_screen_get_cell(_screen, VTermPos{rows - 2, c}, &look);
-        if (look.chars[0] != uint32_t(quint8(bytes[c])) || look.chars[1] != 0 || look.width != 1)
-            return first + 2;
     }
-    vterm_screen_get_cell(_screen, VTermPos{rows - 2, 0}, &look);
-    if (!VTERM_COLOR_IS_DEFAULT_BG(&look.bg))
-        return first + 2;
-    look.chars[0] = 0;
     // Worth it only with more than a screenful of plain lines after the first;
     // fewer are fed as usual, one line per step.
     constexpr qsizetype kRunLines = 64 * 1024;
@@ -377,6 +372,20 @@ qsizetype TerminalEmulator::feedPlainRun(const char *bytes, qsizetype length)
     const auto lines = qsizetype(_lineEnds.size());
     if (lines < rows)
         return first + 2;
+    VTermScreenCell look;
+    for (int c = 0; c < int(first); ++c) {
+        vterm_screen_get_cell(_screen, VTermPos{rows - 2, c}, &look);
+        if (look.chars[0] != uint32_t(quint8(bytes[c])) || look.chars[1] != 0 || look.width != 1) {
+            _plainRunsBlocked = true;
+            return first + 2;
+        }
+    }
+    vterm_screen_get_cell(_screen, VTermPos{rows - 2, 0}, &look);
+    if (!VTERM_COLOR_IS_DEFAULT_BG(&look.bg)) {
+        _plainRunsBlocked = true;
+        return first + 2;
+    }
+    look.chars[0] = 0;
 
     const QByteArray up = QByteArray::number(rows - 1);
     const QByteArray scroll = "\x1b[" + up + 'S';
@@ -422,6 +431,7 @@ void TerminalEmulator::resize(int rows, int columns)
     _columns = columns;
     vterm_set_size(_vterm, rows, columns);
     vterm_screen_flush_damage(_screen);
+    _plainRunsBlocked = false;
     _damaged = false;
     if (onResize)
         onResize(columns, rows);

@@ -148,6 +148,7 @@ private:
     bool _feedScheduled = false;
     bool _paused = false;
     bool _plainRunsFast = true;
+    bool _plainRunsBlocked = false;
     qint64 _plainRunLines = 0;
     quint64 _pushes = 0;
     // What the library's character sets are, as far as plain text goes: G0

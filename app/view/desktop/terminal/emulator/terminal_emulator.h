@@ -148,8 +148,11 @@ private:
     bool _feedScheduled = false;
     bool _paused = false;
     bool _plainRunsFast = true;
+    // A failed check holds until an escape sequence or a resize changes things.
     bool _plainRunsBlocked = false;
     qint64 _plainRunLines = 0;
+    // Rows the library pushed into the scrollback: shows whether a line feed
+    // scrolled the whole screen.
     quint64 _pushes = 0;
     // What the library's character sets are, as far as plain text goes: G0
     // is ASCII and in use. Followed byte by byte through escape sequences.
@@ -157,6 +160,7 @@ private:
     EscapeScan _escapeScan = EscapeScan::ground;
     bool _g0Ascii = true;
     bool _shiftedOut = false;
+    // Where each line of the run being fed ends; kept to reuse its storage.
     std::vector<qsizetype> _lineEnds;
 };
 

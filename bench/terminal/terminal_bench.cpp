@@ -2,7 +2,9 @@
 // painting view, against the same output read through the pseudo-terminal and
 // dropped: `seq` (short lines, where the per-line cost shows) and `cat` of a
 // coloured log (long lines). Also the longest stall of the UI loop, and the
-// screen library alone fed the same bytes in a bare loop: its own floor.
+// screen library alone fed the same bytes in a bare loop: its own floor. The
+// `seq` run is also timed with every line through the library, as a plain run
+// would go without its fast path.
 #include "app/view/desktop/terminal/emulator/terminal_emulator.h"
 #include "app/view/desktop/terminal/emulator/terminal_screen_view.h"
 #include "app/view/desktop/terminal/emulator/terminal_view_controller.h"
@@ -55,11 +57,12 @@ struct Run
     qint64 maxStallMs = 0;
     qint64 maxWriteMs = 0;
     int paints = 0;
+    qint64 plainRunLines = 0;
 };
 
 enum class Through { nothing, emulator, emulatorAndView };
 
-Run runProgram(const QString &program, const QStringList &args, Through through)
+Run runProgram(const QString &program, const QStringList &args, Through through, bool plainRuns = true)
 {
     Run run;
     std::unique_ptr<tavrio::TerminalEmulator> terminal;
@@ -67,6 +70,8 @@ Run runProgram(const QString &program, const QStringList &args, Through through)
     std::unique_ptr<tavrio::TerminalScreenView> view;
     if (through != Through::nothing)
         terminal = std::make_unique<tavrio::TerminalEmulator>(kRows, kColumns);
+    if (terminal)
+        terminal->setPlainRunsFastPath(plainRuns);
     if (through == Through::emulatorAndView) {
         selection = std::make_unique<tavrio::TerminalViewController>();
         view = std::make_unique<tavrio::TerminalScreenView>(terminal.get(), selection.get());
@@ -112,6 +117,8 @@ Run runProgram(const QString &program, const QStringList &args, Through through)
         run.paints = view->paintCount();
     }
     run.ms = clock.elapsed();
+    if (terminal)
+        run.plainRunLines = terminal->plainRunLines();
     return run;
 }
 
@@ -154,7 +161,8 @@ QByteArray seqBytes()
     return out;
 }
 
-void report(const char *name, const Run &baseline, qint64 bare, const Run &model, const Run &full)
+void report(const char *name, const Run &baseline, qint64 bare, const Run &model, const Run &full,
+            const Run *everyLine = nullptr)
 {
     std::printf("%s\n", name);
     std::printf("  baseline (pty read, dropped): %lld ms, %lld bytes, max loop stall %lld ms\n", baseline.ms,
@@ -163,8 +171,12 @@ void report(const char *name, const Run &baseline, qint64 bare, const Run &model
         std::printf("  screen library alone:         %lld ms\n", bare);
     std::printf("  pty + emulator (no view):     %lld ms, max loop stall %lld ms, longest write %lld ms\n", model.ms,
                 model.maxStallMs, model.maxWriteMs);
-    std::printf("  pty + emulator + view:        %lld ms, %lld bytes, max loop stall %lld ms, %d paints\n", full.ms,
-                full.bytes, full.maxStallMs, full.paints);
+    std::printf("  pty + emulator + view:        %lld ms, %lld bytes, max loop stall %lld ms, %d paints, "
+                "%lld lines kept as plain text\n",
+                full.ms, full.bytes, full.maxStallMs, full.paints, full.plainRunLines);
+    if (everyLine)
+        std::printf("  same, every line through the screen library: %lld ms, max loop stall %lld ms (%.2fx)\n",
+                    everyLine->ms, everyLine->maxStallMs, double(everyLine->ms) / double(qMax<qint64>(1, baseline.ms)));
     std::printf("  ratio %.2fx (goal <= 3x), stall goal <= 50 ms\n",
                 double(full.ms) / double(qMax<qint64>(1, baseline.ms)));
 }
@@ -180,8 +192,10 @@ int main(int argc, char **argv)
     const qint64 seqBare = bareLibrary(seqBytes());
     const Run seqModel = runProgram(QStringLiteral("seq"), seqArgs, Through::emulator);
     const Run seqFull = runProgram(QStringLiteral("seq"), seqArgs, Through::emulatorAndView);
+    const Run seqEveryLine = runProgram(QStringLiteral("seq"), seqArgs, Through::emulatorAndView, false);
     std::printf("terminal_bench at %dx%d\n", kRows, kColumns);
-    report(qPrintable(QStringLiteral("seq 1 %1 (short lines)").arg(kSeqLines)), seqBase, seqBare, seqModel, seqFull);
+    report(qPrintable(QStringLiteral("seq 1 %1 (short lines)").arg(kSeqLines)), seqBase, seqBare, seqModel, seqFull,
+           &seqEveryLine);
 
     QTemporaryDir dir;
     const QString log = writeLog(dir);

@@ -9,13 +9,15 @@
 #include "ui_kit/utils/delay_scheduler.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 using namespace tavrio;
-using tavrio::test::TerminalFixture;
 using tavrio::test::screenText;
+using tavrio::test::TerminalFixture;
 using tavrio::test::waitFor;
 
 namespace {
@@ -74,7 +76,8 @@ TEST_F(Terminals, RunsAShellUntilClosedAndStartsAgain)
     c.connect(std::nullopt);
     EXPECT_TRUE(c.isConnected);
     EXPECT_EQ(c.workPath, home.path());
-    EXPECT_EQ(ConfigServiceImpl::instance().readConfig<QString>(TerminalController::kWorkPathPrefix + QStringLiteral("default")),
+    EXPECT_EQ(ConfigServiceImpl::instance().readConfig<QString>(TerminalController::kWorkPathPrefix
+                                                                + QStringLiteral("default")),
               home.path());
     ASSERT_TRUE(waitFor([&] { return c.pty != nullptr; }));
     EXPECT_TRUE(TerminalLinkStateManager::instance().isConnected(QStringLiteral("default")));
@@ -84,9 +87,8 @@ TEST_F(Terminals, RunsAShellUntilClosedAndStartsAgain)
     EXPECT_TRUE(waitFor([&] { return screenText(*c.terminal).contains(home.path()); }));
 
     c.terminal->sendText(QStringLiteral("exit 3\r"));
-    EXPECT_TRUE(waitFor([&] {
-        return screenText(*c.terminal).contains(QStringLiteral("the process exited with exit code 3"));
-    }));
+    EXPECT_TRUE(waitFor(
+        [&] { return screenText(*c.terminal).contains(QStringLiteral("the process exited with exit code 3")); }));
     EXPECT_TRUE(c.isConnected);
     auto *ended = c.terminal.get();
     c.connect(std::nullopt);
@@ -98,8 +100,52 @@ TEST_F(Terminals, RunsAShellUntilClosedAndStartsAgain)
     c.close();
     EXPECT_FALSE(c.isConnected);
     EXPECT_FALSE(c.terminal);
-    EXPECT_EQ(TerminalLinkStateManager::instance().getStatus(QStringLiteral("default")), TerminalLinkStatus::disconnected);
+    EXPECT_EQ(TerminalLinkStateManager::instance().getStatus(QStringLiteral("default")),
+              TerminalLinkStatus::disconnected);
     EXPECT_EQ(TerminalController::getAllInstances().size(), 1);
+    EXPECT_TRUE(waitFor([&] { return ::kill(pid_t(shell), 0) != 0 || test::isZombie(shell); }));
+}
+
+// A flood from a shell in the panel arrives whole and in order, the loop keeps
+// its turns, and closing the terminal in the middle of the next flood is safe.
+TEST_F(Terminals, AFloodArrivesInOrderAndClosingMidFloodIsSafe)
+{
+    ConfigServiceImpl::instance().writeConfig(TerminalController::kDefaultShellKey, QStringLiteral("/bin/bash"));
+    auto &c = TerminalController::instance(QStringLiteral("default"));
+    c.connect(std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return c.pty != nullptr; }));
+    c.terminal->resize(43, 164);
+    c.terminal->sendText(QStringLiteral("seq 1 300000; echo E$((1))ND\r"));
+    QElapsedTimer beat;
+    beat.start();
+    qint64 longestGap = 0;
+    QTimer heart;
+    QObject::connect(&heart, &QTimer::timeout, [&] { longestGap = qMax(longestGap, beat.restart()); });
+    heart.start(5);
+    auto endShown = [&] {
+        for (int line = c.terminal->totalLines() - 1; line >= c.terminal->scrollbackLines() - 1 && line >= 0; --line)
+            if (c.terminal->lineText(line) == QStringLiteral("E1ND"))
+                return line;
+        return -1;
+    };
+    ASSERT_TRUE(waitFor([&] { return endShown() >= 0; }, 60'000));
+    heart.stop();
+    EXPECT_GT(c.terminal->plainRunLines(), 200'000);
+    EXPECT_LT(longestGap, 200) << "a loose bound: the bench holds the figure";
+    // The numbers before the end line run without a gap back into the scrollback.
+    const int end = endShown();
+    EXPECT_EQ(c.terminal->lineText(end - 1), QStringLiteral("300000"));
+    const int firstKept = c.terminal->lineText(0).toInt();
+    ASSERT_GT(firstKept, 0);
+    for (int line = 0; line < end; ++line)
+        ASSERT_EQ(c.terminal->lineText(line).toInt(), firstKept + line) << "line " << line;
+
+    c.terminal->sendText(QStringLiteral("seq 1 50000000\r"));
+    ASSERT_TRUE(waitFor([&] { return c.terminal->plainRunLines() > 400'000; }, 30'000));
+    const qint64 shell = c.pty->pid();
+    c.close();
+    test::settle(300);
+    EXPECT_FALSE(c.terminal);
     EXPECT_TRUE(waitFor([&] { return ::kill(pid_t(shell), 0) != 0 || test::isZombie(shell); }));
 }
 
@@ -119,8 +165,8 @@ TEST_F(Terminals, FailedSpawnShowsTwoLinesAndStillCountsAsStarted)
 TEST(TerminalAgentCommand, OnlyUuidsAndDefaultAreTypedQuoted)
 {
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    EXPECT_EQ(agentCommandLine(uuid),
-              QStringLiteral("claude '本窗口任务项id：") + uuid + QStringLiteral("，后续任务项、笔记读写操作使用这个id作为当前任务项id。'"));
+    EXPECT_EQ(agentCommandLine(uuid), QStringLiteral("claude '本窗口任务项id：") + uuid
+                                          + QStringLiteral("，后续任务项、笔记读写操作使用这个id作为当前任务项id。'"));
     EXPECT_TRUE(agentCommandLine(QStringLiteral("default")));
     for (const char *bad : {"a\";touch x;\"", "$(id)", "`id`", "x;y", "", "0123"})
         EXPECT_FALSE(agentCommandLine(QString::fromUtf8(bad))) << bad;
@@ -149,9 +195,7 @@ TEST_F(Terminals, AgentLineIsTypedHalfASecondAfterTheSpawn)
         delays.advanceMs(1);
         EXPECT_TRUE(TerminalLinkStateManager::instance().isConnected(id));
         if (id == uuid) {
-            EXPECT_TRUE(waitFor([&] {
-                return screenText(*c.terminal).contains(*agentCommandLine(uuid));
-            }));
+            EXPECT_TRUE(waitFor([&] { return screenText(*c.terminal).contains(*agentCommandLine(uuid)); }));
         } else {
             test::settle(200);
             EXPECT_FALSE(screenText(*c.terminal).contains(QStringLiteral("claude '")));

@@ -81,6 +81,14 @@ TEST(TerminalEmulator, BadInputIsFedInSlicesWithoutStallingTheLoop)
     for (char &c : noise)
         c = char(random.bounded(256));
     const QByteArray longLine(10 * 1024 * 1024, 'x');
+    // Plain lines that never scroll into the scrollback: below a scroll region.
+    QByteArray underRegion = "\x1b[2;10r\x1b[43;1H";
+    for (int i = 0; underRegion.size() < 2 * 1024 * 1024; ++i)
+        underRegion += QByteArray::number(i) + "\r\n";
+    // Plain lines on a background colour: they never take the plain-run path.
+    QByteArray onColour = "\x1b[44m";
+    for (int i = 0; onColour.size() < 1024 * 1024; ++i)
+        onColour += QByteArray::number(i) + "\r\n";
     const struct
     {
         const char *name;
@@ -94,14 +102,25 @@ TEST(TerminalEmulator, BadInputIsFedInSlicesWithoutStallingTheLoop)
              [](const TerminalEmulator &t) {
         EXPECT_EQ(t.lineText(t.scrollbackLines() + t.cursor().y()).left(3), "xxx");
              }},
-            {"escape sequence cut at a read boundary",
-             {QByteArray("plain \x1b[3"), QByteArray("1mred\x1b[0m \x1b]0;ti"), QByteArray("tle\x07" "end")},
+            {"plain lines below a scroll region",
+             {underRegion.left(underRegion.size() / 2), underRegion.mid(underRegion.size() / 2)},
+             [](const TerminalEmulator &t) { EXPECT_EQ(t.scrollbackLines(), 0); }},
+            {"plain lines on a background colour",
+             {onColour.left(onColour.size() / 2), onColour.mid(onColour.size() / 2)},
              [](const TerminalEmulator &t) {
+        EXPECT_EQ(t.plainRunLines(), 0);
+        EXPECT_EQ(t.scrollbackLines(), TerminalEmulator::kScrollbackLines);
+             }},
+      {"escape sequence cut at a read boundary",
+       {QByteArray("plain \x1b[3"), QByteArray("1mred\x1b[0m \x1b]0;ti"),
+        QByteArray("tle\x07"
+                   "end")},
+       [](const TerminalEmulator &t) {
         EXPECT_EQ(t.lineText(0), QStringLiteral("plain red end"));
         EXPECT_EQ(t.cell(0, 6).foreground | 0xFF000000, TerminalEmulator::kAnsi[1] | 0xFF000000);
         EXPECT_EQ(t.cell(0, 10).foreground | 0xFF000000, TerminalEmulator::kForeground | 0xFF000000);
-             }},
-      };
+       }},
+        };
     for (const auto &c : cases) {
         TerminalEmulator t(43, 164);
         qsizetype mostWaiting = 0;
@@ -171,6 +190,95 @@ TEST(TerminalEmulator, AFloodThroughThePtyPausesTheReadsAndLosesNothing)
     const int first = t.lineText(0).toInt();
     EXPECT_EQ(t.lineText(1).toInt(), first + 1);
     (void)pauses;
+}
+
+// Plain runs skip the screen library's scroll per line. Whatever the output
+// does around them (colours, scroll regions, other character sets, the
+// alternate screen, wide text, long lines, reads cut anywhere), the screen and
+// the scrollback read cell for cell as with every byte through the library.
+TEST(TerminalEmulator, PlainRunsReadAsIfEveryLineWentThroughTheLibrary)
+{
+    QRandomGenerator random(424242);
+    auto plainRun = [&](int lines) {
+        QByteArray out;
+        for (int i = 0; i < lines; ++i) {
+            switch (random.bounded(8)) {
+            case 0: out += "\r\n"; break;                       // empty
+            case 1: out += QByteArray(30, 'w') + "\r\n"; break; // exactly the width
+            case 2: out += QByteArray(31, 'v') + "\r\n"; break; // wraps
+            case 3: out += "spaces after   \r\n"; break;
+            case 4: out += QByteArray::number(random.bounded(1'000'000)) + "\r\n"; break; // the same in line drawing
+            default: out += "n" + QByteArray::number(random.bounded(1'000'000)) + "\r\n"; break;
+            }
+        }
+        return out;
+    };
+    const QList<std::pair<QByteArray, QByteArray>> frames = {
+        {"", ""},
+        {"\x1b[1;31m", "\x1b[0m"},                       // a pen that stays on for the run
+        {"\x1b[44m", "\x1b[0m"},                         // a background: not plain
+        {"\x1b[3;8r\x1b[10;1H", "\x1b[r\x1b[10;1H"},     // below a scroll region
+        {"\x1b[2;10r\x1b[10;1H", "\x1b[r"},              // a region to the bottom
+        {"\x1b(0", "\x1b(B"},                            // line drawing in G0
+        {"\x1b)0\x0e", "\x0f"},                          // shifted out to G1
+        {"\x1b[?1049h", "\x1b[?1049l"},                  // the alternate screen
+        {"\x1b[5;3H", ""},                               // the cursor mid-screen
+        {"\x1b]0;a title", "\x07"},                      // inside a string
+        {"\x1b[3", "1m"},                                // inside a CSI
+        {QStringLiteral("中文 ok\r\n").toUtf8(), "x\n"}, // wide text, a bare line feed
+        {"\x1b"
+         "c",
+         ""}, // a full reset
+    };
+    TerminalEmulator fast(10, 30);
+    TerminalEmulator reference(10, 30);
+    reference.setPlainRunsFastPath(false);
+    auto feedBoth = [&](const QByteArray &stream) {
+        for (qsizetype at = 0; at < stream.size();) {
+            const qsizetype read = qMin<qsizetype>(1 + random.bounded(9000), stream.size() - at);
+            fast.write(stream.mid(at, read));
+            reference.write(stream.mid(at, read));
+            at += read;
+        }
+        fast.flush();
+        reference.flush();
+    };
+    // The last `lines` lines, cell by cell; false at the first difference.
+    auto sameTail = [&](int lines, const char *frame) {
+        if (fast.scrollbackLines() != reference.scrollbackLines() || fast.cursor() != reference.cursor()) {
+            ADD_FAILURE() << frame << ": scrollback " << fast.scrollbackLines() << " vs "
+                          << reference.scrollbackLines();
+            return false;
+        }
+        for (int line = qMax(0, fast.totalLines() - lines); line < fast.totalLines(); ++line) {
+            for (int column = 0; column < fast.columns(); ++column) {
+                const TerminalCell a = fast.cell(line, column);
+                const TerminalCell b = reference.cell(line, column);
+                if (a.text != b.text || a.foreground != b.foreground || a.background != b.background || a.bold != b.bold
+                    || a.width != b.width) {
+                    ADD_FAILURE() << frame << ", line " << line << " column " << column << ": "
+                                  << fast.lineText(line).toStdString() << " | "
+                                  << reference.lineText(line).toStdString();
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    bool same = true;
+    for (int round = 0; round < 12 && same; ++round) {
+        for (const auto &[before, after] : frames) {
+            const int lines = 1 + random.bounded(round % 3 == 0 ? 400 : 40);
+            feedBoth(before + plainRun(lines) + after);
+            if (!(same = sameTail(2 * lines + 20, before.constData())))
+                break;
+        }
+    }
+    // Longer than the scrollback in one go.
+    feedBoth(plainRun(25'000) + "\x1b[32mlast\x1b[0m");
+    EXPECT_TRUE(sameTail(fast.totalLines(), "a long run"));
+    EXPECT_GT(fast.plainRunLines(), 10'000);
+    EXPECT_EQ(reference.plainRunLines(), 0);
 }
 
 TEST(TerminalEmulator, KeysPastesAndResizeReachTheProgram)

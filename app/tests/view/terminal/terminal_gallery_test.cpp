@@ -6,6 +6,8 @@
 #include "base/platform/pty_process.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QWheelEvent>
+
 #include <gtest/gtest.h>
 
 using namespace tavrio;
@@ -36,11 +38,35 @@ TEST_F(TerminalGallery, StartScreenRunningTerminalAndList)
         panel.show();
         controller.connect(home.path());
         ASSERT_TRUE(waitFor([&] { return panel.screen() && controller.pty; }));
-        controller.pty->write("clear; printf '\\033[31m红色 red \\033[1;32m绿色 green\\033[0m \\033[44m 蓝底 \\033[0m 中文宽字符\\n'\r");
+        controller.pty->write(
+            "clear; printf '\\033[31m红色 red \\033[1;32m绿色 green\\033[0m \\033[44m 蓝底 \\033[0m 中文宽字符\\n'\r");
         ASSERT_TRUE(waitFor([&] { return screenText(*controller.terminal).contains(QStringLiteral("中文宽字符")); }));
         test::settle(60);
         EXPECT_LE(panel.screen()->paintCount(), 40);
         ui_kit::test::saveGallery(&panel, QStringLiteral("terminal_running") + suffix);
+        if (!dark) {
+            // After a flood, the wheel brings back rows kept as plain text.
+            controller.pty->write("seq 1 200000; printf '\\033[33m%s\\033[0m\\n' done\r");
+            ASSERT_TRUE(waitFor(
+                [&] {
+                const int cursorLine = controller.terminal->scrollbackLines() + controller.terminal->cursor().y();
+                for (int line = cursorLine; line >= 0 && line > cursorLine - 3; --line)
+                    if (controller.terminal->lineText(line) == QStringLiteral("done"))
+                        return true;
+                return false;
+                },
+                30'000));
+            EXPECT_GT(controller.terminal->plainRunLines(), 100'000);
+            const QPoint middle = panel.screen()->rect().center();
+            for (int i = 0; i < 10; ++i) {
+                QWheelEvent wheel(middle, panel.screen()->mapToGlobal(middle), {}, QPoint(0, 120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(panel.screen(), &wheel);
+            }
+            EXPECT_EQ(panel.screen()->scrollOffset(), 30);
+            test::settle(60);
+            ui_kit::test::saveGallery(&panel, QStringLiteral("terminal_scrolled_back_after_flood") + suffix);
+        }
 
         TerminalListPage list(new TerminalListController);
         list.resize(1100, 700);

@@ -1,3 +1,5 @@
+#include "app/service/theme/app_color_scheme.h"
+#include "app/view/mobile/task/edit/task_edit_palette.h"
 #include "app/view/mobile/task/edit/task_estimate.h"
 #include "app/view/mobile/task/task_progress.h"
 #include "app/view/mobile/task/task_row_labels.h"
@@ -130,6 +132,45 @@ TEST(MobileTaskEstimate, RoundTripKeepsUntouchedValuesAndConvertsEdits)
     EXPECT_EQ(toMs(QStringLiteral("abc"), kMinute, ninety, 90 * 60'000), 0) << "unparsable";
     const Shown half = show(30'000);
     EXPECT_EQ(toMs(QStringLiteral("1"), kMinute, half, 30'000), 60'000);
+}
+
+// The edit page's palette by theme: the card on the lowest container when
+// dark, translucent fill and border, muted text falling back to the text.
+TEST(MobileTaskEditPalette, RolesFollowTheSchemeAndItsMissingVariant)
+{
+    const struct
+    {
+        const char *name;
+        bool dark;
+        bool variant;
+        quint32 card;
+        double fillAlpha;
+        double borderAlpha;
+        quint32 muted;
+    } cases[] = {
+        {"light", false, true, 0xFFFFFF, 0.48, 0.26, 0x444444},
+        {"dark", true, true, 0x0A0A0A, 0.46, 0.32, 0x444444},
+        {"no variant role", false, false, 0xFFFFFF, 0.48, 0.26, 0x111111},
+    };
+    for (const auto &c : cases) {
+        AppColorScheme scheme;
+        scheme.dark = c.dark;
+        scheme.surface = ArgbColor::fromArgb(0xFFFFFFFF);
+        scheme.surfaceContainerLowest = ArgbColor::fromArgb(0xFF0A0A0A);
+        scheme.surfaceContainerHighest = ArgbColor::fromArgb(0xFF808080);
+        scheme.onSurface = ArgbColor::fromArgb(0xFF111111);
+        if (c.variant)
+            scheme.onSurfaceVariant = ArgbColor::fromArgb(0xFF444444);
+        scheme.outline = ArgbColor::fromArgb(0xFF777777);
+        scheme.primary = ArgbColor::fromArgb(0xFF3355CC);
+        const TaskEditPalette p = TaskEditPalette::of(scheme);
+        EXPECT_EQ(p.cardSurface.rgb() & 0xFFFFFF, c.card) << c.name;
+        EXPECT_NEAR(p.fieldFill.alphaF(), c.fillAlpha, 0.01) << c.name;
+        EXPECT_NEAR(p.border.alphaF(), c.borderAlpha, 0.01) << c.name;
+        EXPECT_EQ(p.mutedText.rgb() & 0xFFFFFF, c.muted) << c.name;
+        EXPECT_NEAR(p.hintText().alphaF(), 0.70, 0.01) << c.name;
+        EXPECT_EQ(p.accent.rgb() & 0xFFFFFF, 0x3355CCu) << c.name;
+    }
 }
 
 } // namespace

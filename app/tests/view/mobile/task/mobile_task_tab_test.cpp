@@ -2,7 +2,10 @@
 #include "app/service/content/content_support.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
+#include "app/theme/app_theme.h"
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
+#include "app/view/desktop/settings/blocks/settings_switch.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 #include "app/view/mobile/main/mobile_main_page.h"
 #include "app/view/mobile/note/mobile_note_controller.h"
@@ -11,6 +14,9 @@
 #include "app/view/mobile/note/mobile_note_tab_label.h"
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
 #include "app/view/mobile/task/edit/mobile_task_edit_page.h"
+#include "app/view/mobile/task/edit/task_edit_field.h"
+#include "app/view/mobile/task/edit/task_edit_palette.h"
+#include "app/view/mobile/task/edit/task_edit_switch_tile.h"
 #include "app/view/mobile/task/mobile_task_controller.h"
 #include "app/view/mobile/task/mobile_task_create_sheet.h"
 #include "app/view/mobile/task/mobile_task_item.h"
@@ -269,6 +275,20 @@ TEST_F(MobileTaskTabTest, TabListsTasksCreatesOneAndEditsIt)
         EXPECT_TRUE(page->urgentSwitch()->isChecked());
         EXPECT_EQ(page->tagPills().size(), 2);
         png(MobileFullScreenHost::of(page), QStringLiteral("mobile_task_edit_page"), dark);
+        {
+            // The cards are drawn in the theme's card surface: lowest container when dark.
+            const QImage shot = MobileFullScreenHost::of(page)->grab().toImage();
+            QWidget *card = page->nameFrame()->parentWidget()->parentWidget();
+            const QPoint inside = card->mapTo(MobileFullScreenHost::of(page), QPoint(card->width() - 6, 6));
+            const QColor expected = TaskEditPalette::of().cardSurface;
+            const QColor seen = shot.pixelColor(inside * shot.devicePixelRatio());
+            EXPECT_LE(std::abs(seen.red() - expected.red()) + std::abs(seen.green() - expected.green())
+                          + std::abs(seen.blue() - expected.blue()),
+                      6)
+                << seen.name().toStdString() << " vs " << expected.name().toStdString();
+            EXPECT_EQ(expected, QColor(toQColor(dark ? AppTheme::current().scheme.surfaceContainerLowest
+                                                     : AppTheme::current().scheme.surface)));
+        }
         if (!dark) {
             tap(page->saveButton());
             ASSERT_TRUE(waitUntil([&] { return done; }));
@@ -281,13 +301,22 @@ TEST_F(MobileTaskTabTest, TabListsTasksCreatesOneAndEditsIt)
         QTest::keyClick(page->nameField(), Qt::Key_Backspace);
         tap(page->saveButton());
         EXPECT_TRUE(page->nameError()->isVisible());
+        EXPECT_TRUE(page->nameFrame()->error()) << "the field is outlined in the error colour";
+        png(MobileFullScreenHost::of(page), QStringLiteral("mobile_task_edit_page_blank_name"), dark);
         typeText(page->nameField(), QStringLiteral("会议纪要 v2"));
+        EXPECT_FALSE(page->nameFrame()->error());
         page->estimateField()->selectAll();
         QTest::keyClicks(page->estimateField(), QStringLiteral("2"));
         page->unitBox()->setCurrentIndex(1);
         Q_EMIT page->unitBox()->activated(1);
         page->difficultyBox()->setCurrentIndex(4);
         Q_EMIT page->difficultyBox()->activated(4);
+        // A tap on the tile's label flips its switch as well as one on the switch.
+        QTest::mouseClick(page->urgentTile(), Qt::LeftButton, {}, QPoint(12, page->urgentTile()->height() / 2));
+        EXPECT_FALSE(page->urgentSwitch()->isChecked());
+        EXPECT_FALSE(page->controller()->urgent);
+        tap(page->urgentSwitch());
+        EXPECT_TRUE(page->controller()->urgent);
         tap(page->urgentSwitch());
         tap(page->tagPills().first());
         ASSERT_EQ(page->tagPills().size(), 1);

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <cstring>
+
 namespace tavrio {
 
 namespace {
@@ -33,7 +35,29 @@ VTermModifier modifiersOf(Qt::KeyboardModifiers modifiers)
 struct TerminalEmulator::ScrollLine
 {
     std::vector<VTermScreenCell> cells;
+    // A plain row instead: ASCII text, each character drawn as `look`.
+    std::string plain;
+    VTermScreenCell look{};
 };
+
+TerminalEmulator::ScrollLine &TerminalEmulator::nextScrollLine()
+{
+    constexpr size_t capacity = kScrollbackLines;
+    // Grows by doubling until full; the ring only turns once full, so the
+    // rows keep their order while it grows.
+    if (_scrollbackCount == _scrollback.size() && _scrollback.size() < capacity)
+        _scrollback.resize(std::min(capacity, std::max<size_t>(64, _scrollback.size() * 2)));
+    size_t slot;
+    if (_scrollbackCount < _scrollback.size()) {
+        slot = (_scrollbackStart + _scrollbackCount) % _scrollback.size();
+        ++_scrollbackCount;
+    } else {
+        // Full: the oldest row's storage takes the new one.
+        slot = _scrollbackStart;
+        _scrollbackStart = (_scrollbackStart + 1) % _scrollback.size();
+    }
+    return _scrollback[slot];
+}
 
 struct TerminalEmulatorCallbacks
 {
@@ -60,21 +84,10 @@ struct TerminalEmulatorCallbacks
         int used = columns;
         while (used > 0 && cells[used - 1].chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cells[used - 1].bg))
             --used;
-        constexpr size_t capacity = TerminalEmulator::kScrollbackLines;
-        // Grows by doubling until full; the ring only turns once full, so the
-        // rows keep their order while it grows.
-        if (t->_scrollbackCount == t->_scrollback.size() && t->_scrollback.size() < capacity)
-            t->_scrollback.resize(std::min(capacity, std::max<size_t>(64, t->_scrollback.size() * 2)));
-        size_t slot;
-        if (t->_scrollbackCount < t->_scrollback.size()) {
-            slot = (t->_scrollbackStart + t->_scrollbackCount) % t->_scrollback.size();
-            ++t->_scrollbackCount;
-        } else {
-            // Full: the oldest row's storage takes the new one.
-            slot = t->_scrollbackStart;
-            t->_scrollbackStart = (t->_scrollbackStart + 1) % t->_scrollback.size();
-        }
-        t->_scrollback[slot].cells.assign(cells, cells + used);
+        TerminalEmulator::ScrollLine &line = t->nextScrollLine();
+        line.plain.clear();
+        line.cells.assign(cells, cells + used);
+        ++t->_pushes;
         return 1;
     }
     static void output(const char *bytes, size_t length, void *user)
@@ -194,9 +207,7 @@ bool TerminalEmulator::feed(int budgetMs)
     QElapsedTimer clock;
     clock.start();
     while (pendingBytes() > 0) {
-        const qsizetype slice = qMin(kSliceBytes, pendingBytes());
-        vterm_input_write(_vterm, _pending.constData() + _pendingAt, size_t(slice));
-        _pendingAt += slice;
+        _pendingAt += feedStep();
         if (budgetMs >= 0 && clock.elapsed() >= budgetMs)
             break;
     }
@@ -216,6 +227,186 @@ bool TerminalEmulator::feed(int budgetMs)
         Q_EMIT changed();
     }
     return pendingBytes() == 0;
+}
+
+qsizetype TerminalEmulator::feedStep()
+{
+    const char *bytes = _pending.constData() + _pendingAt;
+    const qsizetype length = pendingBytes();
+    if (_plainRunsFast) {
+        if (const qsizetype taken = feedPlainRun(bytes, length))
+            return taken;
+    }
+    // Up to the end of a line, so the next line start can take the plain run.
+    qsizetype slice = qMin(kSliceBytes, length);
+    if (const void *newline = std::memchr(bytes, '\n', size_t(slice)))
+        slice = static_cast<const char *>(newline) - bytes + 1;
+    feedLibrary(bytes, slice);
+    return slice;
+}
+
+void TerminalEmulator::feedLibrary(const char *bytes, qsizetype length)
+{
+    // Follows the library's parser as far as plain text cares: whether an
+    // escape sequence or string is open, and the designations and shifts that
+    // change what ASCII bytes show. C0 controls inside a sequence run and keep
+    // it going, CAN and SUB cancel it, ESC starts over.
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto b = quint8(bytes[i]);
+        if (b == 0x1B) {
+            _escapeScan = EscapeScan::escape;
+            _plainRunsBlocked = false;
+            continue;
+        }
+        if (b == 0x18 || b == 0x1A) {
+            _escapeScan = EscapeScan::ground;
+            continue;
+        }
+        if (_escapeScan == EscapeScan::string) {
+            if (b == 0x07)
+                _escapeScan = EscapeScan::ground;
+            continue;
+        }
+        if (b == 0x0E || b == 0x0F) {
+            _shiftedOut = b == 0x0E;
+            _plainRunsBlocked = false;
+            continue;
+        }
+        if (b < 0x20 || b == 0x7F || _escapeScan == EscapeScan::ground)
+            continue;
+        switch (_escapeScan) {
+        case EscapeScan::escape:
+            if (b == '(')
+                _escapeScan = EscapeScan::designateG0;
+            else if (b == '[')
+                _escapeScan = EscapeScan::csi;
+            else if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X')
+                _escapeScan = EscapeScan::string;
+            else if (b <= 0x2F)
+                _escapeScan = EscapeScan::otherIntermediate;
+            else {
+                if (b == 'c') { // full reset
+                    _g0Ascii = true;
+                    _shiftedOut = false;
+                }
+                _escapeScan = EscapeScan::ground;
+            }
+            break;
+        case EscapeScan::designateG0:
+            // "ESC ( B" is ASCII; anything else, longer forms included, is not.
+            _g0Ascii = b == 'B';
+            _escapeScan = b <= 0x2F ? EscapeScan::otherIntermediate : EscapeScan::ground;
+            break;
+        case EscapeScan::otherIntermediate:
+            if (b > 0x2F)
+                _escapeScan = EscapeScan::ground;
+            break;
+        case EscapeScan::csi:
+            if (b >= 0x40)
+                _escapeScan = EscapeScan::ground;
+            break;
+        case EscapeScan::ground:
+        case EscapeScan::string: break;
+        }
+    }
+    vterm_input_write(_vterm, bytes, size_t(length));
+}
+
+namespace {
+
+// The text length of a line of printable ASCII ending in CR LF that fits in
+// `columns`, or -1.
+qsizetype plainLineLength(const char *bytes, qsizetype length, int columns)
+{
+    const qsizetype limit = qMin<qsizetype>(length, qsizetype(columns) + 2);
+    for (qsizetype i = 0; i < limit; ++i) {
+        const auto b = quint8(bytes[i]);
+        if (b >= 0x20 && b < 0x7F)
+            continue;
+        return b == '\r' && i + 1 < length && bytes[i + 1] == '\n' && i <= columns ? i : -1;
+    }
+    return -1;
+}
+
+} // namespace
+
+qsizetype TerminalEmulator::feedPlainRun(const char *bytes, qsizetype length)
+{
+    // A run of plain lines from the bottom row of a screen that scrolls whole
+    // into the scrollback reads the same as: scroll the rows above the cursor
+    // away, keep the lines that will have scrolled off as text, and write only
+    // the last screenful. The first line is fed as usual and shows that the
+    // screen scrolls that way and what the text looks like.
+    const int rows = _rows;
+    if (rows < 3 || _plainRunsBlocked || !_g0Ascii || _shiftedOut || _altScreen || _escapeScan != EscapeScan::ground)
+        return 0;
+    VTermState *state = vterm_obtain_state(_vterm);
+    VTermPos pos;
+    vterm_state_get_cursorpos(state, &pos);
+    if (pos.row != rows - 1 || pos.col != 0)
+        return 0;
+    const qsizetype first = plainLineLength(bytes, length, _columns);
+    if (first <= 0)
+        return 0;
+    // The first line shows whether the screen scrolls whole into the
+    // scrollback. When it does not, or the text does not look plain, nothing
+    // changes that until an escape sequence or a resize: no further tries.
+    const quint64 pushes = _pushes;
+    feedLibrary(bytes, first + 2);
+    vterm_state_get_cursorpos(state, &pos);
+    if (_pushes != pushes + 1 || pos.row != rows - 1 || pos.col != 0) {
+        _plainRunsBlocked = true;
+        return first + 2;
+    }
+    // Worth it only with more than a screenful of plain lines after the first;
+    // fewer are fed as usual, one line per step.
+    constexpr qsizetype kRunLines = 64 * 1024;
+    _lineEnds.clear();
+    for (qsizetype at = first + 2; at < length && qsizetype(_lineEnds.size()) < kRunLines;) {
+        const qsizetype n = plainLineLength(bytes + at, length - at, _columns);
+        if (n < 0)
+            break;
+        at += n + 2;
+        _lineEnds.push_back(at);
+    }
+    const auto lines = qsizetype(_lineEnds.size());
+    if (lines < rows)
+        return first + 2;
+    VTermScreenCell look;
+    for (int c = 0; c < int(first); ++c) {
+        vterm_screen_get_cell(_screen, VTermPos{rows - 2, c}, &look);
+        if (look.chars[0] != uint32_t(quint8(bytes[c])) || look.chars[1] != 0 || look.width != 1) {
+            _plainRunsBlocked = true;
+            return first + 2;
+        }
+    }
+    vterm_screen_get_cell(_screen, VTermPos{rows - 2, 0}, &look);
+    if (!VTERM_COLOR_IS_DEFAULT_BG(&look.bg)) {
+        _plainRunsBlocked = true;
+        return first + 2;
+    }
+    look.chars[0] = 0;
+
+    const QByteArray up = QByteArray::number(rows - 1);
+    const QByteArray scroll = "\x1b[" + up + 'S';
+    vterm_input_write(_vterm, scroll.constData(), size_t(scroll.size()));
+    // Lines the ring would drop again at once are not kept at all.
+    const qsizetype kept = lines - (rows - 1);
+    const qsizetype skipped = qMax<qsizetype>(0, kept - kScrollbackLines);
+    for (qsizetype i = skipped; i < kept; ++i) {
+        const qsizetype start = i == 0 ? first + 2 : _lineEnds[size_t(i - 1)];
+        ScrollLine &line = nextScrollLine();
+        line.cells.clear();
+        line.plain.assign(bytes + start, size_t(_lineEnds[size_t(i)] - start - 2));
+        line.look = look;
+    }
+    const QByteArray back = "\x1b[" + up + 'A';
+    vterm_input_write(_vterm, back.constData(), size_t(back.size()));
+    const qsizetype tailStart = _lineEnds[size_t(kept - 1)];
+    vterm_input_write(_vterm, bytes + tailStart, size_t(_lineEnds.back() - tailStart));
+    _plainRunLines += lines + 1;
+    _damaged = true;
+    return _lineEnds.back();
 }
 
 void TerminalEmulator::scheduleFeed()
@@ -240,6 +431,7 @@ void TerminalEmulator::resize(int rows, int columns)
     _columns = columns;
     vterm_set_size(_vterm, rows, columns);
     vterm_screen_flush_damage(_screen);
+    _plainRunsBlocked = false;
     _damaged = false;
     if (onResize)
         onResize(columns, rows);
@@ -311,9 +503,19 @@ TerminalCell TerminalEmulator::cell(int line, int column) const
     if (line < 0 || column < 0 || column >= _columns)
         return {QString(), kForeground};
     if (line < scrollbackLines()) {
-        const auto &row = _scrollback[(_scrollbackStart + size_t(line)) % _scrollback.size()].cells;
-        return size_t(column) < row.size() ? TerminalEmulatorCallbacks::convert(_screen, row[size_t(column)])
-                                           : TerminalCell{QString(), kForeground};
+        const ScrollLine &row = _scrollback[(_scrollbackStart + size_t(line)) % _scrollback.size()];
+        if (!row.plain.empty() || row.cells.empty()) {
+            if (size_t(column) >= row.plain.size())
+                return {QString(), kForeground};
+            VTermScreenCell source = row.look;
+            source.chars[0] = uint32_t(quint8(row.plain[size_t(column)]));
+            source.chars[1] = 0;
+            source.width = 1;
+            return TerminalEmulatorCallbacks::convert(_screen, source);
+        }
+        return size_t(column) < row.cells.size()
+                   ? TerminalEmulatorCallbacks::convert(_screen, row.cells[size_t(column)])
+                   : TerminalCell{QString(), kForeground};
     }
     const int screenRow = line - scrollbackLines();
     if (screenRow >= _rows)

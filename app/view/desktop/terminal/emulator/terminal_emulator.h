@@ -76,6 +76,12 @@ public:
     // Feeds whatever still waits, now.
     void flush();
     qsizetype pendingBytes() const { return _pending.size() - _pendingAt; }
+    // Runs of plain lines that scroll straight through go to the scrollback
+    // as text, without the screen library's per-line scroll; the screen and
+    // scrollback read the same either way. Off only to compare against.
+    void setPlainRunsFastPath(bool on) { _plainRunsFast = on; }
+    // Lines that took the plain-run path since construction.
+    qint64 plainRunLines() const { return _plainRunLines; }
     std::function<void(bool paused)> onBacklog;
     void write(const QString &text) { write(text.toUtf8()); }
     // Cells of the screen; `onResize` reports the change.
@@ -114,13 +120,21 @@ private:
     // Feeds for up to `budgetMs` (all when negative); true when all was fed.
     bool feed(int budgetMs);
     void scheduleFeed();
+    // Feeds the next piece of what waits; returns the bytes taken.
+    qsizetype feedStep();
+    // Bytes to the screen library, with the character-set tracking.
+    void feedLibrary(const char *bytes, qsizetype length);
+    // A run of plain lines at the bottom of a plainly scrolling screen, or 0.
+    qsizetype feedPlainRun(const char *bytes, qsizetype length);
+    struct ScrollLine;
+    ScrollLine &nextScrollLine();
 
     VTerm *_vterm;
     VTermScreen *_screen;
     int _rows;
     int _columns;
-    // Lines kept as libvterm's own cells: converted only when shown or copied.
-    struct ScrollLine;
+    // Lines kept as libvterm's own cells, or as plain text with one look:
+    // converted only when shown or copied.
     // A ring of kScrollbackLines rows whose storage is reused once full: a
     // flood of output allocates nothing per line.
     std::vector<ScrollLine> _scrollback;
@@ -133,6 +147,21 @@ private:
     qsizetype _pendingAt = 0;
     bool _feedScheduled = false;
     bool _paused = false;
+    bool _plainRunsFast = true;
+    // A failed check holds until an escape sequence or a resize changes things.
+    bool _plainRunsBlocked = false;
+    qint64 _plainRunLines = 0;
+    // Rows the library pushed into the scrollback: shows whether a line feed
+    // scrolled the whole screen.
+    quint64 _pushes = 0;
+    // What the library's character sets are, as far as plain text goes: G0
+    // is ASCII and in use. Followed byte by byte through escape sequences.
+    enum class EscapeScan : quint8 { ground, escape, designateG0, otherIntermediate, csi, string };
+    EscapeScan _escapeScan = EscapeScan::ground;
+    bool _g0Ascii = true;
+    bool _shiftedOut = false;
+    // Where each line of the run being fed ends; kept to reuse its storage.
+    std::vector<qsizetype> _lineEnds;
 };
 
 } // namespace tavrio

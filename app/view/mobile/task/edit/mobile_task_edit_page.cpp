@@ -1,27 +1,34 @@
 #include "app/view/mobile/task/edit/mobile_task_edit_page.h"
 
+#include "app/view/desktop/settings/blocks/settings_switch.h"
+#include "app/view/mobile/task/edit/task_edit_card.h"
+#include "app/view/mobile/task/edit/task_edit_drop_down.h"
+#include "app/view/mobile/task/edit/task_edit_field.h"
+#include "app/view/mobile/task/edit/task_edit_palette.h"
+#include "app/view/mobile/task/edit/task_edit_switch_tile.h"
+#include "app/view/mobile/task/edit/task_selected_tag_pill.h"
+
 #include "app/service/content/content_support.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
-#include "app/view/mobile/widgets/mobile_surface_card.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
 #include "app/view/mobile/widgets/tag_picker_sheet.h"
 #include "app/widgets/container/background_container.h"
 
-#include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -68,15 +75,25 @@ QCoro::Task<bool> MobileTaskEditPage::open(QWidget *context, cloud_client::ZoltT
     co_return saved;
 }
 
-QWidget *MobileTaskEditPage::card(const QString &title, QWidget *content)
+SettingsSwitch *MobileTaskEditPage::urgentSwitch() const
+{
+    return _urgent ? _urgent->toggle() : nullptr;
+}
+
+SettingsSwitch *MobileTaskEditPage::importantSwitch() const
+{
+    return _important ? _important->toggle() : nullptr;
+}
+
+QWidget *MobileTaskEditPage::labeledField(const QString &text, QWidget *field)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(new MobileText(title, MobileKitStyle::font(15, QFont::DemiBold), &MobileKitStyle::onSurface));
-    column->addWidget(content);
-    return new MobileSurfaceCard(box, {});
+    column->setSpacing(6);
+    column->addWidget(label(text));
+    column->addWidget(field);
+    return box;
 }
 
 void MobileTaskEditPage::build()
@@ -108,24 +125,25 @@ void MobileTaskEditPage::build()
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(8);
     _name = named(new QLineEdit(c->name), QStringLiteral("任务名称"));
-    _name->setPlaceholderText(kNameHint);
-    _name->setMinimumHeight(40);
+    _nameFrame = new TaskEditField(_name, kNameHint);
     connect(_name, &QLineEdit::textChanged, this, [this](const QString &text) {
         controller()->name = text;
         _nameError->setVisible(false);
+        _nameFrame->setError(false);
     });
     _nameError = new MobileText(kNameHint, MobileKitStyle::font(12), &MobileKitStyle::error);
     _nameError->setVisible(false);
     _description = named(new QPlainTextEdit(c->description), QStringLiteral("任务描述"));
-    _description->setPlaceholderText(QStringLiteral("请输入任务描述（可选）"));
-    _description->setFixedHeight(84);
+    auto *descriptionFrame = new TaskEditField(_description, QStringLiteral("请输入任务描述（可选）"));
+    // Three lines of text.
+    _description->setFixedHeight(3 * QFontMetrics(_description->font()).lineSpacing() + 6);
     _description->setTabChangesFocus(true);
     connect(_description, &QPlainTextEdit::textChanged, this,
             [this] { controller()->description = _description->toPlainText(); });
-    contentColumn->addWidget(_name);
+    contentColumn->addWidget(_nameFrame);
     contentColumn->addWidget(_nameError);
-    contentColumn->addWidget(_description);
-    cards->addWidget(card(QStringLiteral("任务内容"), content));
+    contentColumn->addWidget(descriptionFrame);
+    cards->addWidget(new TaskEditCard(QStringLiteral("任务内容"), content));
 
     // Tags.
     auto *tags = new QWidget;
@@ -142,7 +160,7 @@ void MobileTaskEditPage::build()
     _tagRows->setContentsMargins(0, 0, 0, 0);
     _tagRows->setSpacing(6);
     tagRow->addWidget(_tagArea, 1);
-    cards->addWidget(card(QStringLiteral("标签"), tags));
+    cards->addWidget(new TaskEditCard(QStringLiteral("标签"), tags));
 
     // Attributes.
     auto *attrs = new QWidget;
@@ -150,55 +168,50 @@ void MobileTaskEditPage::build()
     attrColumn->setContentsMargins(0, 0, 0, 0);
     attrColumn->setSpacing(12);
     auto *switches = new QHBoxLayout;
-    _urgent = named(new QCheckBox(QStringLiteral("紧急")), QStringLiteral("紧急"));
-    _important = named(new QCheckBox(QStringLiteral("重要")), QStringLiteral("重要"));
-    connect(_urgent, &QCheckBox::toggled, this, [this](bool on) { controller()->updateUrgency(on); });
-    connect(_important, &QCheckBox::toggled, this, [this](bool on) { controller()->updateImportance(on); });
-    for (QCheckBox *tile : {_urgent, _important}) {
-        // Only the box and its label take taps; keep the control that wide.
-        tile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        tile->setMinimumHeight(36);
-        switches->addWidget(tile);
-    }
-    switches->addStretch(1);
+    switches->setSpacing(12);
+    _urgent = new TaskEditSwitchTile(
+        QStringLiteral("紧急"), [this](bool on) { controller()->updateUrgency(on); }, c->urgent);
+    _important = new TaskEditSwitchTile(
+        QStringLiteral("重要"), [this](bool on) { controller()->updateImportance(on); }, c->important);
+    switches->addWidget(_urgent, 1);
+    switches->addWidget(_important, 1);
     attrColumn->addLayout(switches);
     auto *fields = new QHBoxLayout;
     fields->setSpacing(12);
-    auto *difficultyBox = new QVBoxLayout;
-    difficultyBox->addWidget(label(QStringLiteral("难度等级")));
-    _difficulty = named(new QComboBox, QStringLiteral("难度等级"));
+    _difficulty = named(new TaskEditDropDown, QStringLiteral("难度等级"));
     for (int level = 1; level <= 5; ++level)
         _difficulty->addItem(QStringLiteral("%1级").arg(level), level);
     connect(_difficulty, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { controller()->updateDifficulty(_difficulty->itemData(index).toInt()); });
-    difficultyBox->addWidget(_difficulty);
-    fields->addLayout(difficultyBox, 1);
-    auto *estimateBox = new QVBoxLayout;
-    estimateBox->addWidget(label(QStringLiteral("预估时间")));
-    auto *estimateRow = new QHBoxLayout;
+    fields->addWidget(labeledField(QStringLiteral("难度等级"), new TaskEditField(_difficulty)), 1);
+    auto *estimate = new QWidget;
+    auto *estimateRow = new QHBoxLayout(estimate);
+    estimateRow->setContentsMargins(0, 0, 0, 0);
+    estimateRow->setSpacing(8);
     _estimate = named(new QLineEdit(c->estimateValue), QStringLiteral("预估时间"));
-    _estimate->setPlaceholderText(QStringLiteral("时间"));
     _estimate->setValidator(new QIntValidator(0, 1'000'000, _estimate));
     connect(_estimate, &QLineEdit::textChanged, this,
             [this](const QString &text) { controller()->estimateValue = text; });
-    _unit = named(new QComboBox, QStringLiteral("时间单位"));
+    _unit = named(new TaskEditDropDown, QStringLiteral("时间单位"));
     _unit->addItems({task_estimate::kMinute, task_estimate::kHour, task_estimate::kDay});
     connect(_unit, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         controller()->estimateUnit = _unit->itemText(index);
         controller()->updateView();
     });
-    estimateRow->addWidget(_estimate, 1);
-    estimateRow->addWidget(_unit);
-    estimateBox->addLayout(estimateRow);
-    fields->addLayout(estimateBox, 1);
+    estimateRow->addWidget(new TaskEditField(_estimate, QStringLiteral("时间")), 1);
+    estimateRow->addWidget(new TaskEditField(_unit));
+    fields->addWidget(labeledField(QStringLiteral("预估时间"), estimate), 1);
     attrColumn->addLayout(fields);
-    cards->addWidget(card(QStringLiteral("任务属性"), attrs));
+    cards->addWidget(new TaskEditCard(QStringLiteral("任务属性"), attrs));
     cards->addStretch(1);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
 
     // The fixed bar under the form.
-    auto *bar = new QWidget;
+    _bar = new QWidget;
+    // Painted by the event filter: the page background, a border line on top.
+    _bar->installEventFilter(this);
+    auto *bar = _bar;
     auto *actions = new QHBoxLayout(bar);
     actions->setContentsMargins(16, 10, 16, 16);
     actions->setSpacing(12);
@@ -228,10 +241,8 @@ void MobileTaskEditPage::rebuild()
         _estimate->setText(c->estimateValue);
     _unit->setCurrentText(c->estimateUnit);
     _difficulty->setCurrentIndex(std::clamp(c->difficulty, 1, 5) - 1);
-    const QSignalBlocker blockUrgent(_urgent);
-    const QSignalBlocker blockImportant(_important);
-    _urgent->setChecked(c->urgent);
-    _important->setChecked(c->important);
+    _urgent->setValue(c->urgent);
+    _important->setValue(c->important);
     rebuildTags();
 }
 
@@ -267,9 +278,8 @@ void MobileTaskEditPage::rebuildTags()
             _tagRows->addLayout(line);
         }
         const QString tag = selected.at(i);
-        auto *pill = new QPushButton(tag + QStringLiteral("  ✕"));
-        pill->setAccessibleName(QStringLiteral("移除标签 ") + tag);
-        connect(pill, &QPushButton::clicked, this, [this, tag] { controller()->removeTag(tag); });
+        auto *pill = new TaskSelectedTagPill(
+            tag, [] { return TaskEditPalette::of(); }, [this, tag] { controller()->removeTag(tag); });
         line->addWidget(pill);
         _pills << pill;
         if (i % 3 == 2 || i == selected.size() - 1)
@@ -279,6 +289,13 @@ void MobileTaskEditPage::rebuildTags()
 
 bool MobileTaskEditPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == _bar && event->type() == QEvent::Paint) {
+        const TaskEditPalette colours = TaskEditPalette::of();
+        QPainter p(_bar);
+        p.fillRect(_bar->rect(), colours.pageBackground);
+        p.fillRect(QRect(0, 0, _bar->width(), 1), colours.border);
+        return true;
+    }
     if (watched == _tagArea && controller()->tagPopupController()->selectTags.isEmpty()) {
         const bool tapped = event->type() == QEvent::MouseButtonRelease
                             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
@@ -308,6 +325,7 @@ QCoro::Task<void> MobileTaskEditPage::save()
     QPointer<MobileTaskEditPage> self(this);
     if (controller()->name.trimmed().isEmpty()) {
         _nameError->setVisible(true);
+        _nameFrame->setError(true);
         co_return;
     }
     const bool saved = co_await controller()->submit();

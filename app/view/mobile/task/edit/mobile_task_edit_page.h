@@ -5,7 +5,6 @@
 
 #include <qcoro/qcorotask.h>
 
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -16,6 +15,9 @@ namespace tavrio {
 class MobileFilledButton;
 class MobileIconButton;
 class MobileText;
+class SettingsSwitch;
+class TaskEditField;
+class TaskEditSwitchTile;
 
 // The full page "编辑任务" over one task; it ends with `closed(true)` only
 // after a save.
@@ -34,8 +36,11 @@ public:
     QLineEdit *estimateField() const { return _estimate; }
     QComboBox *unitBox() const { return _unit; }
     QComboBox *difficultyBox() const { return _difficulty; }
-    QCheckBox *urgentSwitch() const { return _urgent; }
-    QCheckBox *importantSwitch() const { return _important; }
+    SettingsSwitch *urgentSwitch() const;
+    SettingsSwitch *importantSwitch() const;
+    TaskEditSwitchTile *urgentTile() const { return _urgent; }
+    // The name's field, outlined in the error colour while the name is blank.
+    TaskEditField *nameFrame() const { return _nameFrame; }
     MobileText *nameError() const { return _nameError; }
     MobileIconButton *tagButton() const { return _tagButton; }
     QList<QWidget *> tagPills() const { return _pills; }
@@ -57,7 +62,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *card(const QString &title, QWidget *content);
+    QWidget *labeledField(const QString &label, QWidget *field);
     void rebuildTags();
 
     QLineEdit *_name = nullptr;
@@ -65,8 +70,9 @@ private:
     QLineEdit *_estimate = nullptr;
     QComboBox *_unit = nullptr;
     QComboBox *_difficulty = nullptr;
-    QCheckBox *_urgent = nullptr;
-    QCheckBox *_important = nullptr;
+    TaskEditSwitchTile *_urgent = nullptr;
+    TaskEditSwitchTile *_important = nullptr;
+    TaskEditField *_nameFrame = nullptr;
     MobileText *_nameError = nullptr;
     MobileIconButton *_tagButton = nullptr;
     QWidget *_tagArea = nullptr;
@@ -74,6 +80,7 @@ private:
     QList<QWidget *> _pills;
     MobileFilledButton *_save = nullptr;
     MobileFilledButton *_cancel = nullptr;
+    QWidget *_bar = nullptr;
     bool _finished = false;
 };
 

@@ -18,8 +18,8 @@ void setOwnProcessTree(QProcess &process, const QString &marker);
 QString newProcessTreeMarker();
 
 // The reaper program (tavrio-reaper) that runs a command as its child and is
-// the subreaper of everything below it, so what the command orphans stays in
-// the tree after the shell has gone; empty where there is none.
+// the subreaper of everything below it, so what the command orphans stays
+// below it instead of going to init; empty where there is none.
 QString processReaperProgram();
 
 // What to start for `program` and `arguments`: the reaper in front of them
@@ -34,6 +34,7 @@ struct ProcessTreeLaunch
     bool reaped = false;
 };
 ProcessTreeLaunch processTreeLaunch(const QString &program, const QStringList &arguments);
+
 // The live processes of the tree: descendants of the root, members of its
 // session or group, carriers of the marker and their descendants.
 QList<qint64> processTree(qint64 rootPid, const QString &marker);

@@ -169,7 +169,7 @@ qint64 parentOf(qint64 pid)
     return text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
 }
 
-TEST(ProcessTreeTest, TheReaperIsFoundFromTheBuildTree)
+TEST(ProcessTreeTest, TheReaperIsFoundInLibexecAboveTheProgram)
 {
     const QString reaper = base::platform::processReaperProgram();
     ASSERT_FALSE(reaper.isEmpty());
@@ -219,6 +219,11 @@ struct AppEndRow
     const char *name;
     AppEnd end;
 };
+
+void PrintTo(const AppEndRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class ReaperAppEndTest : public ::testing::TestWithParam<AppEndRow>
 {

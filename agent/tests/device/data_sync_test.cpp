@@ -1,3 +1,4 @@
+#include "agent/src/agent/impl/agent_impl.h"
 #include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
@@ -276,7 +277,7 @@ TEST_F(DataSyncTest, DeletesAndPushesReachTheOtherDevice)
 // as the change it is: an online device drops the record within a second, one
 // that was away drops it when it connects, also when the deleting device was
 // away then and connects after it.
-enum class DeletedRecord { globalSkill, mcpServer };
+enum class DeletedRecord { globalSkill, mcpServer, mcpServerThroughAgent };
 
 struct DeletedRecordRow
 {
@@ -295,14 +296,26 @@ protected:
     void SetUp() override
     {
         DataSyncTest::SetUp();
-        // As in the app: every connection runs the device's sync.
-        for (Device *d : {a.get(), b.get()})
+        // As in the app: every connection runs the device's sync, and the
+        // agents' stores go through it.
+        for (Device *d : {a.get(), b.get()}) {
             d->connection.setDataSync(&d->sync);
+            d->agents.setDataSync(&d->sync);
+        }
     }
+
+    // Each MCP server belongs to an employee of its own, so that clearing one
+    // employee's servers through its agent deletes only that record.
+    static QString employeeOf(const QString &uuid) { return QStringLiteral("emp-") + uuid; }
 
     // The same record on both devices, as an earlier sync left it.
     void storeOnBoth(const QString &uuid)
     {
+        if (GetParam().kind == DeletedRecord::mcpServerThroughAgent) {
+            AiEmployeeEntity owner = employee(employeeOf(uuid), 100);
+            owner.deviceId = owner.currentDeviceId = QStringLiteral("dev-a");
+            base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).saveEmployee(owner));
+        }
         for (const char *device : {"dev-a", "dev-b"}) {
             if (GetParam().kind == DeletedRecord::globalSkill) {
                 GlobalSkillEntity skill;
@@ -313,22 +326,35 @@ protected:
             } else {
                 AiEmployeeSkillEntity server;
                 server.uuid = uuid;
-                server.employeeId = QStringLiteral("emp-1");
+                server.employeeId = employeeOf(uuid);
                 server.name = QStringLiteral("tools");
                 server.skillType = QStringLiteral("mcp");
                 server.config = QStringLiteral("{}");
+                // Not started by the agent's warm-up.
+                server.enabled = 0;
                 base::test::wait(SkillManagerImpl::getInstance(QLatin1String(device)).createSkill(server));
             }
         }
     }
 
-    // Deleted as the pages delete it, through the device's manager.
+    // Deleted as the pages delete it: through the device's manager, or, for
+    // an employee whose page has its agent, by setting the agent's MCP servers.
     void deleteOnA(const QString &uuid)
     {
-        if (GetParam().kind == DeletedRecord::globalSkill)
+        switch (GetParam().kind) {
+        case DeletedRecord::globalSkill:
             base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).deleteSkill(uuid));
-        else
+            break;
+        case DeletedRecord::mcpServer:
             base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-a")).deleteSkill(uuid));
+            break;
+        case DeletedRecord::mcpServerThroughAgent: {
+            AgentImpl *agent = base::test::wait(a->agents.ensureLocalAgentForRpc(employeeOf(uuid)));
+            ASSERT_NE(agent, nullptr);
+            base::test::wait(agent->setMcpConfigs({}));
+            break;
+        }
+        }
     }
 
     bool deletedOnB(const QString &uuid)
@@ -394,7 +420,9 @@ TEST_P(SkillDeletionSyncTest, ADeletionReachesAnOnlineDeviceAtOnceAndAnAbsentOne
 
 INSTANTIATE_TEST_SUITE_P(Records, SkillDeletionSyncTest,
                          ::testing::Values(DeletedRecordRow{"GlobalSkill", DeletedRecord::globalSkill},
-                                           DeletedRecordRow{"McpServer", DeletedRecord::mcpServer}),
+                                           DeletedRecordRow{"McpServer", DeletedRecord::mcpServer},
+                                           DeletedRecordRow{"McpServerThroughItsAgent",
+                                                            DeletedRecord::mcpServerThroughAgent}),
                          [](const ::testing::TestParamInfo<DeletedRecordRow> &info) { return info.param.name; });
 
 TEST_F(DataSyncTest, AFolderSkillMissingHereIsCopiedFromTheDeviceThatHasIt)

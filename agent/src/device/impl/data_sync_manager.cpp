@@ -888,18 +888,25 @@ QCoro::Task<void> DataSyncManager::_pushSkillDeletions()
     QPointer<DataSyncManager> self(this);
     if (!_connected())
         co_return;
-    // A deleted record stays stored, marked, so every connection sends them
-    // all again; a device that has a deletion already stores nothing for it.
+    // A deleted record stays stored, marked, so every connection sends the
+    // recent ones again; a device that has a deletion already stores nothing
+    // for it. Older ones still reach a device through its own pull when it
+    // connects: the bound keeps the work of a connection from growing with
+    // every edit ever made (an agent's MCP list is stored anew on each save).
+    const qint64 since = base::Clock::current().nowMs() - qint64(30) * 24 * 3600 * 1000;
+    const auto recentlyDeleted = [since](int deleted, const std::optional<qint64> &deleteTime) {
+        return deleted == 1 && deleteTime && *deleteTime >= since;
+    };
     QList<GlobalSkillEntity> global;
     for (const GlobalSkillEntity &skill : co_await _services.globalSkills.getAllSkillsIncludingDeleted()) {
-        if (skill.deleted == 1)
+        if (recentlyDeleted(skill.deleted, skill.deleteTime))
             global << skill;
     }
     if (!self)
         co_return;
     QList<AiEmployeeSkillEntity> employees;
     for (const AiEmployeeSkillEntity &skill : co_await _services.skills.getAllSkills()) {
-        if (skill.deleted == 1)
+        if (recentlyDeleted(skill.deleted, skill.deleteTime))
             employees << skill;
     }
     if (!self)

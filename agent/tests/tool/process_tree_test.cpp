@@ -229,22 +229,35 @@ class ReaperAppEndTest : public ::testing::TestWithParam<AppEndRow>
 {
 };
 
-// Starts the reaper as the app does, its input a pipe; `writeEnd` is the app's
-// end of it. Everything is prepared before the fork, so the child only execs.
-pid_t startReaper(const QByteArray &command, int &writeEnd)
+// The reaper's command line, made before any fork: a child of this
+// threaded process only calls what is safe after a fork.
+struct ReaperCommandLine
 {
-    const QByteArray reaper = base::platform::processReaperProgram().toLocal8Bit();
-    const QByteArray shell("/bin/sh");
-    const QByteArray flag("-c");
-    char *const argv[] = {const_cast<char *>(reaper.constData()), const_cast<char *>(shell.constData()),
-                          const_cast<char *>(flag.constData()), const_cast<char *>(command.constData()), nullptr};
+    explicit ReaperCommandLine(const QByteArray &command)
+        : reaper(base::platform::processReaperProgram().toLocal8Bit()), command(command)
+    {
+    }
+    // argv points into the members.
+    ReaperCommandLine(const ReaperCommandLine &) = delete;
+    ReaperCommandLine &operator=(const ReaperCommandLine &) = delete;
+    QByteArray reaper;
+    QByteArray shell{"/bin/sh"};
+    QByteArray flag{"-c"};
+    QByteArray command;
+    char *argv[5] = {reaper.data(), shell.data(), flag.data(), command.data(), nullptr};
+};
+
+// Starts the reaper as the app does, its input a pipe; `writeEnd` is the
+// app's end of it.
+pid_t startReaper(const ReaperCommandLine &line, int &writeEnd)
+{
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(ends[0], STDIN_FILENO);
-        ::execv(argv[0], argv);
+        ::execv(line.argv[0], line.argv);
         ::_exit(127);
     }
     ::close(ends[0]);
@@ -260,8 +273,8 @@ bool reapWithin(pid_t pid, int timeoutMs)
 TEST_P(ReaperAppEndTest, EndsTheCommandAndTheOrphanItAdopted)
 {
     test::TempTree tree;
-    const QByteArray command = clearedOrphanCommand(tree, QStringLiteral("sleep 300")).toLocal8Bit();
     ASSERT_FALSE(base::platform::processReaperProgram().isEmpty());
+    const ReaperCommandLine command(clearedOrphanCommand(tree, QStringLiteral("sleep 300")).toLocal8Bit());
     pid_t app = 0;
     pid_t reaper = 0;
     int writeEnd = -1;

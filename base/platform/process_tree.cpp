@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
+#include <QStandardPaths>
 #include <QUuid>
 
 #ifdef Q_OS_WIN
@@ -82,6 +84,47 @@ QList<ProcessStat> allProcesses()
 QString newProcessTreeMarker()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString processReaperProgram()
+{
+#ifdef Q_OS_LINUX
+    static const QString found = [] {
+        // The running program's own folder, then libexec/tavrio beside it or up
+        // to three folders above: <prefix>/bin next to <prefix>/libexec, and the
+        // build tree, whose binaries sit one to three folders below its top.
+        QDir dir(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath());
+        const QString name = QStringLiteral("tavrio-reaper");
+        QStringList candidates{dir.filePath(name)};
+        for (int up = 0; up <= 3; ++up) {
+            candidates << dir.filePath(QStringLiteral("libexec/tavrio/") + name);
+            if (!dir.cdUp())
+                break;
+        }
+        for (const QString &candidate : std::as_const(candidates)) {
+            const QFileInfo info(candidate);
+            if (info.isFile() && info.isExecutable())
+                return info.absoluteFilePath();
+        }
+        return QString();
+    }();
+    return found;
+#else
+    return QString();
+#endif
+}
+
+ProcessTreeLaunch processTreeLaunch(const QString &program, const QStringList &arguments)
+{
+    const QString reaper = processReaperProgram();
+    // A program that cannot start is left to fail as itself, with the usual
+    // start error, rather than as a reaper whose child exits with 127.
+    const QFileInfo named(program);
+    const bool startable = program.contains(u'/') ? named.isFile() && named.isExecutable()
+                                                  : !QStandardPaths::findExecutable(program).isEmpty();
+    if (reaper.isEmpty() || !startable)
+        return {program, arguments, false};
+    return {reaper, QStringList{program} + arguments, true};
 }
 
 void setOwnProcessTree(QProcess &process, const QString &marker)

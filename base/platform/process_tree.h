@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QProcess;
 
@@ -15,6 +16,25 @@ namespace base::platform {
 void setOwnProcessTree(QProcess &process, const QString &marker);
 // A fresh marker for one command.
 QString newProcessTreeMarker();
+
+// The reaper program (tavrio-reaper) that runs a command as its child and is
+// the subreaper of everything below it, so what the command orphans stays
+// below it instead of going to init; empty where there is none.
+QString processReaperProgram();
+
+// What to start for `program` and `arguments`: the reaper in front of them
+// when there is one. A reaped process must keep its standard input open (the
+// write channel of its QProcess) until it has ended: the reaper ends the tree
+// when that input ends, which is how it learns of the app's end. It also ends
+// the tree once the program itself has ended, and exits as the program did.
+struct ProcessTreeLaunch
+{
+    QString program;
+    QStringList arguments;
+    bool reaped = false;
+};
+ProcessTreeLaunch processTreeLaunch(const QString &program, const QStringList &arguments);
+
 // The live processes of the tree: descendants of the root, members of its
 // session or group, carriers of the marker and their descendants.
 QList<qint64> processTree(qint64 rootPid, const QString &marker);

@@ -31,12 +31,16 @@ struct SkillChangeEvent
 {
     SkillChangeType type = SkillChangeType::created;
     QString employeeId;
+    // The skill a deletion took away; empty for the other changes.
+    QString uuid;
 };
 
 enum class GlobalSkillChangeType { created, updated, deleted };
 struct GlobalSkillChangeEvent
 {
     GlobalSkillChangeType type = GlobalSkillChangeType::created;
+    // The skill a deletion took away; empty for the other changes.
+    QString uuid;
 };
 
 enum class ProjectChangeType { created, updated, deleted };

@@ -82,7 +82,7 @@ QCoro::Task<void> GlobalSkillManagerImpl::deleteSkill(QString uuid)
     co_await _store.save(
         skill->copyWith({.deleted = 1, .deleteTime = std::optional<qint64>(now()), .updateTime = now()}));
     if (self)
-        emit skillChanged({GlobalSkillChangeType::deleted});
+        emit skillChanged({GlobalSkillChangeType::deleted, uuid});
 }
 
 QCoro::Task<void> GlobalSkillManagerImpl::setSkillEnabled(QString uuid, bool enabled)

@@ -99,7 +99,7 @@ QCoro::Task<void> SkillManagerImpl::deleteSkill(QString uuid)
     }
     log().info(QStringLiteral("deleteSkill: 删除成功, uuid=") % uuid % QStringLiteral(", name=") % skill->name);
     if (self)
-        emit skillChanged({SkillChangeType::deleted, skill->employeeId});
+        emit skillChanged({SkillChangeType::deleted, skill->employeeId, uuid});
 }
 
 QCoro::Task<void> SkillManagerImpl::setSkillEnabled(QString uuid, bool enabled)

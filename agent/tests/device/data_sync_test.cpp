@@ -1,3 +1,4 @@
+#include "agent/src/agent/impl/agent_impl.h"
 #include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
@@ -21,8 +22,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace agent {
@@ -270,6 +272,158 @@ TEST_F(DataSyncTest, DeletesAndPushesReachTheOtherDevice)
         return stored && stored->deleted == 1;
     }));
 }
+
+// A deletion on one device, of a global skill or of an employee's MCP server,
+// as the change it is: an online device drops the record within a second, one
+// that was away drops it when it connects, also when the deleting device was
+// away then and connects after it.
+enum class DeletedRecord { globalSkill, mcpServer, mcpServerThroughAgent };
+
+struct DeletedRecordRow
+{
+    const char *name;
+    DeletedRecord kind;
+};
+
+void PrintTo(const DeletedRecordRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class SkillDeletionSyncTest : public DataSyncTest, public ::testing::WithParamInterface<DeletedRecordRow>
+{
+protected:
+    void SetUp() override
+    {
+        DataSyncTest::SetUp();
+        // As in the app: every connection runs the device's sync, and the
+        // agents' stores go through it.
+        for (Device *d : {a.get(), b.get()}) {
+            d->connection.setDataSync(&d->sync);
+            d->agents.setDataSync(&d->sync);
+        }
+    }
+
+    // Each MCP server belongs to an employee of its own, so that clearing one
+    // employee's servers through its agent deletes only that record.
+    static QString employeeOf(const QString &uuid) { return QStringLiteral("emp-") + uuid; }
+
+    // The same record on both devices, as an earlier sync left it.
+    void storeOnBoth(const QString &uuid)
+    {
+        if (GetParam().kind == DeletedRecord::mcpServerThroughAgent) {
+            AiEmployeeEntity owner = employee(employeeOf(uuid), 100);
+            owner.deviceId = owner.currentDeviceId = QStringLiteral("dev-a");
+            base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).saveEmployee(owner));
+        }
+        for (const char *device : {"dev-a", "dev-b"}) {
+            if (GetParam().kind == DeletedRecord::globalSkill) {
+                GlobalSkillEntity skill;
+                skill.uuid = uuid;
+                skill.name = QStringLiteral("web");
+                skill.skillType = QStringLiteral("folder");
+                base::test::wait(GlobalSkillManagerImpl::getInstance(QLatin1String(device)).createSkill(skill));
+            } else {
+                AiEmployeeSkillEntity server;
+                server.uuid = uuid;
+                server.employeeId = employeeOf(uuid);
+                server.name = QStringLiteral("tools");
+                server.skillType = QStringLiteral("mcp");
+                server.config = QStringLiteral("{}");
+                // Not started by the agent's warm-up.
+                server.enabled = 0;
+                base::test::wait(SkillManagerImpl::getInstance(QLatin1String(device)).createSkill(server));
+            }
+        }
+    }
+
+    // Deleted as the pages delete it: through the device's manager, or, for
+    // an employee whose page has its agent, by setting the agent's MCP servers.
+    void deleteOnA(const QString &uuid)
+    {
+        switch (GetParam().kind) {
+        case DeletedRecord::globalSkill:
+            base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).deleteSkill(uuid));
+            break;
+        case DeletedRecord::mcpServer:
+            base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-a")).deleteSkill(uuid));
+            break;
+        case DeletedRecord::mcpServerThroughAgent: {
+            AgentImpl *agent = base::test::wait(a->agents.ensureLocalAgentForRpc(employeeOf(uuid)));
+            ASSERT_NE(agent, nullptr);
+            base::test::wait(agent->setMcpConfigs({}));
+            break;
+        }
+        }
+    }
+
+    bool deletedOnB(const QString &uuid)
+    {
+        if (GetParam().kind == DeletedRecord::globalSkill) {
+            const auto skill = base::test::wait(
+                GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-b")).getSkillIncludingDeleted(uuid));
+            return skill && skill->deleted == 1;
+        }
+        const auto server = base::test::wait(
+            SkillManagerImpl::getInstance(QStringLiteral("dev-b")).getSkillIncludingDeleted(uuid));
+        return server && server->deleted == 1;
+    }
+
+    void away(Device &device)
+    {
+        base::test::wait(device.connection.disconnect());
+        const QString id = device.sync.deviceId();
+        ASSERT_TRUE(test::waitUntil([&] { return !registered(id); }));
+    }
+
+    void back(Device &device)
+    {
+        device.linkUp();
+        const QString id = device.sync.deviceId();
+        ASSERT_TRUE(test::waitUntil([&] { return registered(id); }));
+    }
+};
+
+TEST_P(SkillDeletionSyncTest, ADeletionReachesAnOnlineDeviceAtOnceAndAnAbsentOneWhenItConnects)
+{
+    storeOnBoth(QStringLiteral("x-online"));
+    storeOnBoth(QStringLiteral("x-away"));
+    storeOnBoth(QStringLiteral("x-both-away"));
+    bothOnline();
+
+    QElapsedTimer clock;
+    clock.start();
+    deleteOnA(QStringLiteral("x-online"));
+    EXPECT_TRUE(test::waitUntil([&] { return deletedOnB(QStringLiteral("x-online")); }, 1000));
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    // dev-b is away while dev-a deletes; it drops the record when it connects.
+    away(*b);
+    deleteOnA(QStringLiteral("x-away"));
+    test::settle(50);
+    EXPECT_FALSE(deletedOnB(QStringLiteral("x-away")));
+    back(*b);
+    EXPECT_TRUE(test::waitUntil([&] { return deletedOnB(QStringLiteral("x-away")); }, 5000));
+
+    // dev-a deletes while dev-b is away and leaves before dev-b is back: the
+    // deletion reaches dev-b when dev-a connects again.
+    away(*b);
+    deleteOnA(QStringLiteral("x-both-away"));
+    away(*a);
+    back(*b);
+    ASSERT_TRUE(test::waitUntil([&] { return b->sync.runningPulls() == 0; }, 5000));
+    test::settle(50);
+    EXPECT_FALSE(deletedOnB(QStringLiteral("x-both-away")));
+    back(*a);
+    EXPECT_TRUE(test::waitUntil([&] { return deletedOnB(QStringLiteral("x-both-away")); }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, SkillDeletionSyncTest,
+                         ::testing::Values(DeletedRecordRow{"GlobalSkill", DeletedRecord::globalSkill},
+                                           DeletedRecordRow{"McpServer", DeletedRecord::mcpServer},
+                                           DeletedRecordRow{"McpServerThroughItsAgent",
+                                                            DeletedRecord::mcpServerThroughAgent}),
+                         [](const ::testing::TestParamInfo<DeletedRecordRow> &info) { return info.param.name; });
 
 TEST_F(DataSyncTest, AFolderSkillMissingHereIsCopiedFromTheDeviceThatHasIt)
 {

@@ -1,5 +1,6 @@
 // Stopping a command ends everything it started, also what left its process
-// group with setsid or was orphaned by a subshell.
+// group with setsid or was orphaned by a subshell; so do the end of its shell
+// and the end of the app.
 
 #include "agent/src/agent/tool/builtin/bg_command_tool.h"
 #include "agent/src/agent/tool/builtin/child_process.h"
@@ -10,9 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include "base/platform/process_tree.h"
+
+#include <QProcess>
 #include <QTimer>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace agent {
 namespace {
@@ -124,20 +132,194 @@ TEST(ProcessTreeTest, BgCommandCancelStopsItsSession)
     tool.pool->dispose();
 }
 
-TEST(ProcessTreeTest, DescendantsOutlivingTheShellAreStillFound)
+// Without the reaper, the marker still finds what outlived the shell in a session of its own.
+TEST(ProcessTreeTest, WithoutTheReaperDescendantsOutlivingTheShellAreFoundByTheMarker)
 {
     test::TempTree tree;
-    ChildProcess process;
-    // The shell ends at once; its orphan, in a session of its own, runs on.
+    QProcess process;
+    const QString marker = base::platform::newProcessTreeMarker();
+    base::platform::setOwnProcessTree(process, marker);
     process.start(QStringLiteral("/bin/sh"),
                   {QStringLiteral("-c"),
                    QStringLiteral("(setsid sh -c 'echo $$ > \"%1\"; exec sleep 300' &)").arg(tree.path("orphan.pid"))});
-    ASSERT_TRUE(test::waitWithin(process.waitEnded(std::chrono::milliseconds(10000))));
+    ASSERT_TRUE(process.waitForFinished(10000));
     ASSERT_TRUE(
         test::waitUntil([&] { return test::processAlive(tree.read("orphan.pid").trimmed().toLongLong()); }, 5000));
-    process.killGroup();
+    base::platform::killProcessTree(0, marker);
     EXPECT_TRUE(allGone({tree.read("orphan.pid").trimmed().toLongLong()}));
 }
+
+// The middle of a double fork leaves at once: the sleep, in a session of its
+// own with a cleared environment, is an orphan that neither the group, the
+// session nor the marker finds; the outer shell waits until it runs and then
+// ends (`then` is what it does after that).
+QString clearedOrphanCommand(const test::TempTree &tree, const QString &then = QString())
+{
+    return QStringLiteral("echo $PPID > '%2'; (setsid env -i /bin/sh -c '/bin/sleep 1000 & echo $! > \"%1\"' &); "
+                          "while [ ! -s '%1' ]; do sleep 0.02; done; %3")
+        .arg(tree.path("cleared.pid"), tree.path("reaper.pid"), then.isEmpty() ? QStringLiteral("true") : then);
+}
+
+qint64 parentOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+}
+
+TEST(ProcessTreeTest, TheReaperIsFoundInLibexecAboveTheProgram)
+{
+    const QString reaper = base::platform::processReaperProgram();
+    ASSERT_FALSE(reaper.isEmpty());
+    EXPECT_TRUE(reaper.endsWith(QStringLiteral("/libexec/tavrio/tavrio-reaper"))) << reaper.toStdString();
+    const base::platform::ProcessTreeLaunch launch = base::platform::processTreeLaunch(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("true")});
+    EXPECT_TRUE(launch.reaped);
+    EXPECT_EQ(launch.program, reaper);
+    EXPECT_EQ(launch.arguments, (QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("true")}));
+}
+
+// Once the shell has ended, its command is over: an orphan it left is gone
+// by the time the tool answers, with the shell's own exit code.
+TEST(ProcessTreeTest, TheEndOfTheShellEndsAnOrphanWithAClearedEnvironment)
+{
+    test::TempTree tree;
+    CommandExecuteTool tool;
+    const tool::ToolResult result = test::run(
+        tool,
+        base::Json{{"command", clearedOrphanCommand(tree, QStringLiteral("exit 3")).toStdString()}, {"timeout", 60}},
+        20000);
+    EXPECT_TRUE(result.content.startsWith(QStringLiteral("Exit code: 3"))) << result.content.toStdString();
+    const qint64 pid = tree.read("cleared.pid").trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(test::processAlive(pid));
+}
+
+TEST(ProcessTreeTest, TheEndOfABackgroundSessionEndsItsOrphans)
+{
+    test::TempTree tree;
+    CommandSessionPool pool;
+    const std::shared_ptr<CommandSession> session = test::waitWithin(pool.startSession(clearedOrphanCommand(tree)));
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(test::waitWithin(session->waitUntilDone(std::chrono::milliseconds(15000)), 20000));
+    EXPECT_EQ(session->status(), CommandSessionStatus::completed);
+    const qint64 pid = tree.read("cleared.pid").trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(test::processAlive(pid));
+    pool.dispose();
+}
+
+// How the app leaves a reaper whose command still runs.
+enum class AppEnd { killed, inputClosed, terminated };
+
+struct AppEndRow
+{
+    const char *name;
+    AppEnd end;
+};
+
+void PrintTo(const AppEndRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class ReaperAppEndTest : public ::testing::TestWithParam<AppEndRow>
+{
+};
+
+// The reaper's command line, made before any fork: a child of this
+// threaded process only calls what is safe after a fork.
+struct ReaperCommandLine
+{
+    explicit ReaperCommandLine(const QByteArray &command)
+        : reaper(base::platform::processReaperProgram().toLocal8Bit()), command(command)
+    {
+    }
+    // argv points into the members.
+    ReaperCommandLine(const ReaperCommandLine &) = delete;
+    ReaperCommandLine &operator=(const ReaperCommandLine &) = delete;
+    QByteArray reaper;
+    QByteArray shell{"/bin/sh"};
+    QByteArray flag{"-c"};
+    QByteArray command;
+    char *argv[5] = {reaper.data(), shell.data(), flag.data(), command.data(), nullptr};
+};
+
+// Starts the reaper as the app does, its input a pipe; `writeEnd` is the
+// app's end of it.
+pid_t startReaper(const ReaperCommandLine &line, int &writeEnd)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(ends[0], STDIN_FILENO);
+        ::execv(line.argv[0], line.argv);
+        ::_exit(127);
+    }
+    ::close(ends[0]);
+    writeEnd = ends[1];
+    return pid;
+}
+
+bool reapWithin(pid_t pid, int timeoutMs)
+{
+    return test::waitUntil([pid] { return ::waitpid(pid, nullptr, WNOHANG) == pid; }, timeoutMs);
+}
+
+TEST_P(ReaperAppEndTest, EndsTheCommandAndTheOrphanItAdopted)
+{
+    test::TempTree tree;
+    ASSERT_FALSE(base::platform::processReaperProgram().isEmpty());
+    const ReaperCommandLine command(clearedOrphanCommand(tree, QStringLiteral("sleep 300")).toLocal8Bit());
+    pid_t app = 0;
+    pid_t reaper = 0;
+    int writeEnd = -1;
+    if (GetParam().end == AppEnd::killed) {
+        // A process standing for the app: it starts the reaper and waits to be killed.
+        app = ::fork();
+        if (app == 0) {
+            int end = -1;
+            if (startReaper(command, end) < 0)
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        ASSERT_GT(app, 0);
+    } else {
+        reaper = startReaper(command, writeEnd);
+        ASSERT_GT(reaper, 0);
+    }
+    const auto sleepPid = [&tree] { return tree.read("cleared.pid").trimmed().toLongLong(); };
+    ASSERT_TRUE(test::waitUntil([&] { return test::processAlive(sleepPid()); }, 10000));
+    const qint64 reaperPid = tree.read("reaper.pid").trimmed().toLongLong();
+    // Its middle process gone, the sleep was adopted by the reaper, not by init.
+    EXPECT_EQ(parentOf(sleepPid()), reaperPid);
+
+    switch (GetParam().end) {
+    case AppEnd::killed:
+        ::kill(app, SIGKILL);
+        EXPECT_TRUE(reapWithin(app, 5000));
+        break;
+    case AppEnd::inputClosed: ::close(writeEnd); break;
+    case AppEnd::terminated: ::kill(reaper, SIGTERM); break;
+    }
+    EXPECT_TRUE(allGone({sleepPid(), reaperPid}));
+    if (reaper > 0) {
+        EXPECT_TRUE(reapWithin(reaper, 5000));
+        if (writeEnd >= 0 && GetParam().end != AppEnd::inputClosed)
+            ::close(writeEnd);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AppEnds, ReaperAppEndTest,
+                         ::testing::Values(AppEndRow{"AppKilled", AppEnd::killed},
+                                           AppEndRow{"InputClosed", AppEnd::inputClosed},
+                                           AppEndRow{"Terminated", AppEnd::terminated}),
+                         [](const ::testing::TestParamInfo<AppEndRow> &info) { return info.param.name; });
 
 } // namespace
 } // namespace agent

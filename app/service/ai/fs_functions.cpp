@@ -497,7 +497,10 @@ QCoro::Task<FunctionResult> bash(base::Json args)
         };
         handlers << QObject::connect(p, &QProcess::readyReadStandardOutput, p, drain);
         handlers << QObject::connect(p, &QProcess::readyReadStandardError, p, drain);
-        process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), *command});
+        // Below the reaper the input pipe stays open until the end: closing it ends the tree.
+        const base::platform::ProcessTreeLaunch launch = base::platform::processTreeLaunch(
+            QStringLiteral("/bin/sh"), {QStringLiteral("-c"), *command});
+        process->start(launch.program, launch.arguments);
         // A start that failed at once has no started signal left to wait for.
         if (process->state() == QProcess::Starting)
             co_await base::signalWithin(p, &QProcess::stateChanged, std::chrono::seconds(30));

@@ -119,6 +119,12 @@ public:
     void setSkillDeviceServices(SkillDeviceServices services) { _skillDeviceServices = std::move(services); }
     SkillLifecycleManager *skillLifecycleManager() const { return _skillLifecycleManager.get(); }
 
+signals:
+    // setSkills or setMcpConfigs stored the employee's skill records anew, the
+    // replaced ones marked deleted: the device layer sends them to the others.
+    void skillRecordsStored(const QString &employeeId);
+
+public:
     // File operations.
     QCoro::Task<QList<base::Json>> getFileOperations(int limit = 50, int offset = 0) override;
     QCoro::Task<QList<base::Json>> getFileOperationsByMessage(QString messageId) override;

@@ -431,6 +431,8 @@ QCoro::Task<void> AgentImpl::setSkills(QList<base::Json> skills)
         _log.debug(QStringLiteral("setSkills: skill[%1] 保存成功").arg(i));
     }
 
+    emit skillRecordsStored(employeeId);
+
     _log.debug(QStringLiteral("setSkills: 步骤3 - 卸载当前运行时技能"));
     if (const std::shared_ptr<SkillLifecycleManager> manager = _skillLifecycleManager) {
         const QList<std::shared_ptr<Skill>> loaded = manager->skills();
@@ -568,6 +570,7 @@ QCoro::Task<void> AgentImpl::setMcpConfigs(QList<base::Json> maps)
         if (!self)
             co_return;
     }
+    emit skillRecordsStored(employeeId);
     if (const std::shared_ptr<SkillLifecycleManager> manager = _skillLifecycleManager) {
         for (const std::shared_ptr<Skill> &skill : manager->skills()) {
             if (skill->type() == SkillType::mcp)

@@ -98,6 +98,7 @@ std::optional<QString> resolveDynamicFolderPath(const QString &skillsDir, const 
 DataSyncManager::DataSyncManager(DeviceServices services, QObject *parent)
     : QObject(parent), _deviceId(services.deviceId), _services(services)
 {
+    _watchSkillDeletions();
 }
 
 void DataSyncManager::setConnectionManager(DeviceConnectionManager *connection)
@@ -498,6 +499,8 @@ QCoro::Task<void> DataSyncManager::syncProjectsFromDevices()
 QCoro::Task<void> DataSyncManager::syncAllFromDevices()
 {
     QPointer<DataSyncManager> self(this);
+    // What was deleted here while a device was away reaches it now, whatever the pulls find.
+    detached(_pushSkillDeletions(), _log, QStringLiteral("syncSkillDeletes"));
     // The first three run together; a store error in the session pull ends the run.
     auto employees = _pull(Pull::employees);
     auto sessions = _pull(Pull::sessions);
@@ -841,6 +844,79 @@ QCoro::Task<void> DataSyncManager::deleteEmployeeWithSync(QString employeeId)
         copy.updateTime = now;
         detached(_syncEmployeeDeleteToDevices(copy.toMap()), _log, QStringLiteral("syncEmployeeDeleteToDevices"));
     }
+}
+
+void DataSyncManager::_watchSkillDeletions()
+{
+    // The managers report every deletion, whichever page or tool made it; what
+    // a push from another device stores arrives as an update and is not sent on.
+    connect(&_services.globalSkills, &GlobalSkillManagerImpl::skillChanged, this,
+            [this](const GlobalSkillChangeEvent &event) {
+        if (event.type == GlobalSkillChangeType::deleted && !event.uuid.isEmpty())
+            detached(_pushSkillDeletion(true, event.uuid), _log, QStringLiteral("syncGlobalSkillDelete"));
+    });
+    connect(&_services.skills, &SkillManagerImpl::skillChanged, this, [this](const SkillChangeEvent &event) {
+        if (event.type == SkillChangeType::deleted && !event.uuid.isEmpty())
+            detached(_pushSkillDeletion(false, event.uuid), _log, QStringLiteral("syncSkillDelete"));
+    });
+}
+
+QCoro::Task<void> DataSyncManager::_pushSkillDeletion(bool global, QString uuid)
+{
+    QPointer<DataSyncManager> self(this);
+    // The push runs after the deleting operation has returned.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self || !_connected())
+        co_return;
+    if (global) {
+        const auto skill = co_await _services.globalSkills.getSkillIncludingDeleted(uuid);
+        if (!self || !skill || skill->deleted != 1)
+            co_return;
+        co_await _pushToAll(QStringLiteral("hostSyncGlobalSkills"), Json{{"skills", Json::array({skill->toMap()})}},
+                            QStringLiteral("syncGlobalSkillDelete"));
+    } else {
+        const auto skill = co_await _services.skills.getSkillIncludingDeleted(uuid);
+        if (!self || !skill || skill->deleted != 1)
+            co_return;
+        co_await _pushToAll(QStringLiteral("hostSyncSkills"), Json{{"skills", Json::array({skill->toMap()})}},
+                            QStringLiteral("syncSkillDelete"));
+    }
+}
+
+QCoro::Task<void> DataSyncManager::_pushSkillDeletions()
+{
+    QPointer<DataSyncManager> self(this);
+    if (!_connected())
+        co_return;
+    // A deleted record stays stored, marked, so every connection sends the
+    // recent ones again; a device that has a deletion already stores nothing
+    // for it. Older ones still reach a device through its own pull when it
+    // connects: the bound keeps the work of a connection from growing with
+    // every edit ever made (an agent's MCP list is stored anew on each save).
+    const qint64 since = base::Clock::current().nowMs() - qint64(30) * 24 * 3600 * 1000;
+    const auto recentlyDeleted = [since](int deleted, const std::optional<qint64> &deleteTime) {
+        return deleted == 1 && deleteTime && *deleteTime >= since;
+    };
+    QList<GlobalSkillEntity> global;
+    for (const GlobalSkillEntity &skill : co_await _services.globalSkills.getAllSkillsIncludingDeleted()) {
+        if (recentlyDeleted(skill.deleted, skill.deleteTime))
+            global << skill;
+    }
+    if (!self)
+        co_return;
+    QList<AiEmployeeSkillEntity> employees;
+    for (const AiEmployeeSkillEntity &skill : co_await _services.skills.getAllSkills()) {
+        if (recentlyDeleted(skill.deleted, skill.deleteTime))
+            employees << skill;
+    }
+    if (!self)
+        co_return;
+    if (!global.isEmpty())
+        co_await _pushToAll(QStringLiteral("hostSyncGlobalSkills"), Json{{"skills", mapsOf(global)}},
+                            QStringLiteral("syncGlobalSkillDeletes"));
+    if (self && !employees.isEmpty())
+        co_await _pushToAll(QStringLiteral("hostSyncSkills"), Json{{"skills", mapsOf(employees)}},
+                            QStringLiteral("syncSkillDeletes"));
 }
 
 QCoro::Task<void> DataSyncManager::_syncSessionDeleteToDevices(Json session)

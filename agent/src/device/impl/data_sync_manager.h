@@ -26,7 +26,8 @@ class DeviceRegistry;
 // Keeps the employees, sessions, summaries, skills, projects, todos, specs and
 // folder-skill files of one device in step with the other online devices:
 // pulls through their host methods and merges, pushes single records, and
-// deletes here while telling the others. It keeps no state between runs.
+// deletes here while telling the others, also of skills deleted through their
+// managers. It keeps no state between runs.
 class DataSyncManager final : public QObject, public DeviceDataSync
 {
 public:
@@ -55,8 +56,8 @@ public:
     QCoro::Task<void> syncTodosFromDevices();
     QCoro::Task<void> syncSpecsFromDevices();
     QCoro::Task<void> syncFolderSkillFiles();
-    QCoro::Task<std::optional<QString>> syncSingleFolderSkill(QString skillId, QString skillName,
-                                                              std::optional<QString> originName = std::nullopt) override;
+    QCoro::Task<std::optional<QString>> syncSingleFolderSkill(
+        QString skillId, QString skillName, std::optional<QString> originName = std::nullopt) override;
     QCoro::Task<bool> syncEmployeeToDevice(QString employeeId, QString targetDeviceId) override;
     QCoro::Task<std::optional<AiEmployeeEntity>> syncEmployeeFromDevice(QString employeeId) override;
     QCoro::Task<void> broadcastEmployeeToAllDevices(QString employeeId) override;
@@ -84,6 +85,12 @@ private:
     QCoro::Task<void> _pullOnly(Pull kind);
     QCoro::Task<bool> _mergeAndSaveEmployee(AiEmployeeEntity stored, AiEmployeeEntity received);
 
+    // A deleted global or employee skill (an MCP server is one) goes to the
+    // online devices as soon as it is deleted here; on every connection all
+    // such deletions go again, for the devices that were away meanwhile.
+    void _watchSkillDeletions();
+    QCoro::Task<void> _pushSkillDeletion(bool global, QString uuid);
+    QCoro::Task<void> _pushSkillDeletions();
     QCoro::Task<void> _syncSessionDeleteToDevices(base::Json session);
     QCoro::Task<void> _syncProjectDeleteToDevices(base::Json project, QString projectUuid);
     QCoro::Task<void> _syncEmployeeDeleteToDevices(base::Json employee);

@@ -216,6 +216,12 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
         throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
     }
     _injectScheduleTaskCallbacks(agent.get(), employeeId);
+    // Skills and MCP servers set through the agent (a proxy's page, here or on
+    // another device) reach the other devices at once, deletions included.
+    connect(agent.get(), &AgentImpl::skillRecordsStored, this, [this](const QString &id) {
+        if (_dataSync)
+            _dataSync->broadcastSkillToAllDevices(id);
+    });
     // This device's own settings of the conversation come before the employee's.
     std::optional<DeviceSessionConfig> sessionConfig;
     const QString deviceId = _deviceId;

@@ -148,7 +148,12 @@ QCoro::Task<void> SkillStore::remove(QString uuid) const
     const qint64 now = base::Clock::current().nowMs();
     try {
         auto job = [uuid, now](SQLite::Database &db) {
-            base::sql::execute(db, QStringLiteral("UPDATE skills SET deleted = 1, delete_time = ? WHERE uuid = ?"), {now, uuid});
+            // The update time moves with the deletion: a copy another device
+            // stamped when it received the record must not outrank it.
+            base::sql::execute(db,
+                               QStringLiteral("UPDATE skills SET deleted = 1, delete_time = ?, update_time = ? "
+                                              "WHERE uuid = ?"),
+                               {now, now, uuid});
         };
         co_await run(std::move(job));
     } catch (const std::exception &e) {

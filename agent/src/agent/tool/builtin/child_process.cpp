@@ -16,7 +16,10 @@ ChildProcess::ChildProcess(QObject *parent) : QObject(parent), _process(new QPro
             [this] { emit stderrText(_stderrDecoder.decode(_process->readAllStandardError())); });
     connect(_process, &QProcess::started, this, [this] {
         _pid = _process->processId();
-        _process->closeWriteChannel();
+        // Below the reaper, the program reads an empty input of its own and the
+        // pipe stays open: its end tells the reaper to end the tree.
+        if (!_reaped)
+            _process->closeWriteChannel();
         _launched = true;
         emit launched(true);
     });
@@ -50,7 +53,9 @@ void ChildProcess::start(const QString &program, const QStringList &arguments,
     base::platform::setOwnProcessTree(*_process, _marker);
     if (workingDirectory && !workingDirectory->isEmpty())
         _process->setWorkingDirectory(*workingDirectory);
-    _process->start(program, arguments);
+    const base::platform::ProcessTreeLaunch launch = base::platform::processTreeLaunch(program, arguments);
+    _reaped = launch.reaped;
+    _process->start(launch.program, launch.arguments);
 }
 
 QCoro::Task<bool> ChildProcess::waitLaunched()
@@ -75,7 +80,8 @@ QCoro::Task<bool> ChildProcess::waitEnded(std::optional<std::chrono::millisecond
 void ChildProcess::killGroup()
 {
     const bool running = _process->state() != QProcess::NotRunning;
-    // Descendants may outlive the shell; the marker still finds them.
+    // The root is the reaper when there is one: the orphans it adopted are its
+    // descendants. Without it, the marker still finds those that outlived the shell.
     base::platform::killProcessTree(running ? (_pid > 0 ? _pid : _process->processId()) : 0, _marker);
     if (running)
         _process->kill();

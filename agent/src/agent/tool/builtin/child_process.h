@@ -16,9 +16,11 @@ class QProcess;
 
 namespace agent {
 
-// One program run by a tool as the root of a process tree of its own, so that
-// a kill ends everything it started, also what left its process group. Output arrives decoded as UTF-8; standard input is
-// closed at once, since no one can answer a prompt.
+// One program run by a tool as the root of a process tree of its own, below
+// the reaper where there is one, so that a kill ends everything it started,
+// also what left its process group, and nothing it started outlives its end
+// or the app's. Output arrives decoded as UTF-8; the program's standard input
+// is empty, since no one can answer a prompt.
 class ChildProcess final : public QObject
 {
     Q_OBJECT
@@ -62,6 +64,7 @@ private:
     std::optional<int> _exitCode;
     QString _errorText;
     qint64 _pid = 0;
+    bool _reaped = false;
     const QString _marker = base::platform::newProcessTreeMarker();
 };
 

@@ -283,8 +283,8 @@ TEST_F(SkillLibraryTest, FolderAndArchiveSkillsAreAddedSwitchedEditedFoundAndDel
     EXPECT_TRUE(list->searchField()->controller()->text().isEmpty());
     EXPECT_EQ(list->cards().size(), 2);
 
-    // Delete through the confirmation; the detail asks for a pick, and b takes the
-    // deletion over when it next pulls from here.
+    // Delete through the confirmation; the detail asks for a pick, and b drops
+    // the skill within a second, without a pull of its own.
     QTest::mouseClick(view->content()->deleteButton(), Qt::LeftButton);
     DesktopConfirmDialog *question = nullptr;
     ASSERT_TRUE(waitUntil([&] {
@@ -305,8 +305,7 @@ TEST_F(SkillLibraryTest, FolderAndArchiveSkillsAreAddedSwitchedEditedFoundAndDel
     EXPECT_FALSE(stored(a, writer->uuid));
     EXPECT_EQ(view->emptyState()->titleText()->text(), texts::kSelectHint);
     EXPECT_TRUE(view->emptyState()->isVisibleTo(view));
-    wait(agent::DeviceClient::getInstance(b).syncSkillsFromDevices());
-    EXPECT_FALSE(stored(b, writer->uuid));
+    EXPECT_TRUE(waitUntil([&] { return !stored(b, writer->uuid); }, 1000));
 }
 
 TEST_F(SkillLibraryTest, ArchivesThatWouldLeaveTheSkillsFolderWriteNothing)

@@ -503,10 +503,14 @@ TEST_F(MobileSkillPagesTest, AUserAddsEditsAndDeletesAFolderSkill)
     EXPECT_EQ(Toast::lastMessage(), text::kDeleted);
     EXPECT_TRUE(library(a).isEmpty());
     EXPECT_EQ(list->body()->currentWidget(), list->emptyState());
-    // The push sends the library's live skills only, so the delete has
-    // nothing to wait for there; the edit's push has landed.
-    EXPECT_TRUE(
-        waitUntil([&] { return library(b).size() == 1 && library(b)[0].name == QStringLiteral("翻译"); }, 10000));
+    // The deletion reaches the other device as a change of its own; the
+    // record it marks there carries the edit's name.
+    EXPECT_TRUE(waitUntil([&] { return library(b).isEmpty(); }, 10000));
+    const QList<agent::GlobalSkillEntity> kept =
+        wait(agent::GlobalSkillManagerImpl::getInstance(b).getAllSkillsIncludingDeleted());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].name, QStringLiteral("翻译"));
+    EXPECT_EQ(kept[0].deleted, 1);
 }
 
 TEST_F(MobileSkillPagesTest, ThePageMenuPullsTheOtherDevicesSkills)

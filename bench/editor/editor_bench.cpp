@@ -69,6 +69,7 @@
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
 #include <gumbo.h>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
@@ -435,6 +436,14 @@ double importSeconds(const QString &html)
     return (processCpuMs() - start) / 1000;
 }
 
+// Heap bytes in use, in MB: unlike resident memory, without the freed pages
+// and the fragmentation.
+double heapInUseMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1 << 20);
+}
+
 struct PasteCase
 {
     const char *name;
@@ -472,8 +481,8 @@ void pasteBench(int only)
          []() -> QString { return repeated(QStringLiteral("<span>字"), (10 << 20) / 9); }, false},
     };
     // clang-format on
-    std::printf("  %-30s %9s %8s %8s %8s %9s %8s %7s %9s %8s\n", "case", "input MB", "wall s", "CPU s", "bare s",
-                "CPU/bare", "import s", "peak MB", "peak/input", "blocks");
+    std::printf("  %-30s %9s %8s %8s %8s %9s %8s %7s %9s %8s %7s\n", "case", "input MB", "wall s", "CPU s", "bare s",
+                "CPU/bare", "import s", "peak MB", "peak/input", "blocks", "kept MB");
     for (int i = 0; i < int(std::size(cases)); ++i) {
         if (only >= 0 && i != only)
             continue;
@@ -510,6 +519,7 @@ void pasteBench(int only)
         // Freed heap goes back first, so each case's peak is its own.
         editor::test::resetPeakResident();
         const double before = editor::test::residentMb();
+        const double heapBefore = heapInUseMb();
         const double cpuBefore = processCpuMs();
         QElapsedTimer t;
         t.start();
@@ -526,9 +536,12 @@ void pasteBench(int only)
         const double seconds = ms(t) / 1000;
         const double cpuSeconds = (processCpuMs() - cpuBefore) / 1000;
         const double peak = editor::test::peakResidentMb() - before;
-        std::printf("  %-30s %9.1f %8.2f %8.2f %8.3f %8.1fx %8.2f %7.0f %9.1fx %8zu\n", pasted.name, inputMb, seconds,
-                    cpuSeconds, bare, cpuSeconds / bare, import, peak, peak / inputMb,
-                    controller->blockManager().blocks.size());
+        // What the document keeps: its shared-text items, their block records
+        // and the blocks with their elements, without freed pages.
+        const double kept = heapInUseMb() - heapBefore;
+        std::printf("  %-30s %9.1f %8.2f %8.2f %8.3f %8.1fx %8.2f %7.0f %9.1fx %8zu %7.0f\n", pasted.name, inputMb,
+                    seconds, cpuSeconds, bare, cpuSeconds / bare, import, peak, peak / inputMb,
+                    controller->blockManager().blocks.size(), kept);
         for (const QString &toast : toasts)
             std::printf("    toast: %s\n", qPrintable(toast));
         std::fflush(stdout);

@@ -97,6 +97,9 @@ const HostileRow hostileRows[] = {
     // Every cell is a text document of its own (some 20 KB each).
     {"a 5,000 x 200 Markdown table", Source::markdown, [] { return markdownTable(5000, 200); }, 30, 800, "最后一段",
      "只导入了前 100 行、200 列"},
+    // Rows of 5,000 cells are cut before the parse, and the toast still counts them all.
+    {"a 100 x 5,000 Markdown table", Source::markdown, [] { return markdownTable(100, 5000); }, 30, 800, "最后一段",
+     "表格有 101 行、5000 列"},
 };
 
 TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)

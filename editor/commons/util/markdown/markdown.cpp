@@ -7,6 +7,7 @@
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/block/table/table_limits.h"
 #include "editor/commons/service/assets_importer.h"
+#include "editor/commons/util/markdown/wide_table_rows.h"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
@@ -170,7 +171,8 @@ std::vector<std::pair<QString, bool>> splitFormulas(const QString &text)
 class ParseVisitor
 {
 public:
-    explicit ParseVisitor(bool inCell) : _inCell(inCell) {}
+    // `wide` answers the column counts of tables whose rows were cut before the parse.
+    ParseVisitor(bool inCell, const WideTableRows *wide) : _inCell(inCell), _wide(wide) {}
 
     void visit(cmark_node *node, int depth = 0)
     {
@@ -517,7 +519,7 @@ private:
         }
         if (isTable(node)) {
             const qint64 rows = countRows(node);
-            const qint64 columns = cmark_gfm_extensions_get_table_columns(node);
+            const qint64 columns = _wide ? _wide->columns(node) : cmark_gfm_extensions_get_table_columns(node);
             const auto kept = MarkdownBounds::keptTable(rows, columns);
             if (kept.rows < rows || kept.columns < columns)
                 _cuts.push_back(MarkdownBounds::tableCut(rows, columns, kept));
@@ -569,7 +571,10 @@ private:
         element->alignments.emplace();
         const uint16_t columns = cmark_gfm_extensions_get_table_columns(node);
         const uint8_t *aligns = cmark_gfm_extensions_get_table_alignments(node);
-        for (uint16_t i = 0; aligns && i < columns; ++i) {
+        const MarkdownBounds::TableSize kept = MarkdownBounds::keptTable(countRows(node), columns);
+        // Only the kept columns have an alignment: a wide table's rows may
+        // have been cut before the parse, past the kept columns.
+        for (qint64 i = 0; aligns && i < kept.columns; ++i) {
             if (aligns[i] == 'l')
                 (*element->alignments)[i] = QStringLiteral("left");
             else if (aligns[i] == 'c')
@@ -577,7 +582,6 @@ private:
             else if (aligns[i] == 'r')
                 (*element->alignments)[i] = QStringLiteral("right");
         }
-        const MarkdownBounds::TableSize kept = MarkdownBounds::keptTable(countRows(node), columns);
         qint64 rowIndex = 0;
         for (cmark_node *row = cmark_node_first_child(node); row && rowIndex < kept.rows;
              row = cmark_node_next(row), ++rowIndex) {
@@ -585,7 +589,7 @@ private:
             qint64 columnIndex = 0;
             for (cmark_node *cell = cmark_node_first_child(row); cell && columnIndex < kept.columns;
                  cell = cmark_node_next(cell), ++columnIndex) {
-                ParseVisitor visitor(true);
+                ParseVisitor visitor(true, nullptr);
                 for (cmark_node *child = cmark_node_first_child(cell); child; child = cmark_node_next(child))
                     visitor.visit(child);
                 cells.push_back(visitor.cellElement());
@@ -601,6 +605,7 @@ public:
 
 private:
     bool _inCell;
+    const WideTableRows *_wide;
     QStringList _cuts;
     PryxElements _working;
     std::deque<Style> _styles;
@@ -689,27 +694,39 @@ bool cutJsonLines(base::Json &value)
     return cut;
 }
 
+cmark_node *parseCommonMark(const QByteArray &utf8)
+{
+    cmark_gfm_core_extensions_ensure_registered();
+    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
+    for (const char *name : {"table", "tasklist", "strikethrough", "autolink"})
+        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
+            cmark_parser_attach_syntax_extension(parser.get(), extension);
+    cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
+    return cmark_parser_finish(parser.get());
+}
+
 PryxElements buildElements(const QString &source, QStringList &cuts)
 {
     QList<qint64> cutLines;
     const QString markdown = markEscapedDollars(boundLines(source, cutLines));
     if (!cutLines.isEmpty())
         cuts.push_back(MarkdownBounds::lineCut(cutLines));
-    cmark_gfm_core_extensions_ensure_registered();
-    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
-    for (const char *name : {"table", "tasklist", "strikethrough", "autolink"})
-        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
-            cmark_parser_attach_syntax_extension(parser.get(), extension);
     const QByteArray utf8 = markdown.toUtf8();
-    cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
-    std::unique_ptr<cmark_node, NodeDeleter> root(cmark_parser_finish(parser.get()));
+    // Rows of thousands of cells are cut first (the parser is quadratic in
+    // them); if the cut reached anything but tables, the text is parsed whole.
+    std::optional<WideTableRows> wide = WideTableRows::cut(utf8);
+    std::unique_ptr<cmark_node, NodeDeleter> root(parseCommonMark(wide ? wide->source() : utf8));
+    if (wide && !wide->onlyTablesCut(root.get())) {
+        wide.reset();
+        root.reset(parseCommonMark(utf8));
+    }
     // The parser cuts text at characters like "_" that open no emphasis; a
     // formula is found only in whole runs of text.
     cmark_consolidate_text_nodes(root.get());
 
     PryxElements out;
     for (cmark_node *block = cmark_node_first_child(root.get()); block; block = cmark_node_next(block)) {
-        ParseVisitor visitor(false);
+        ParseVisitor visitor(false, wide ? &*wide : nullptr);
         visitor.visit(block);
         for (PryxElementPtr &element : visitor.elements())
             out.push_back(std::move(element));

@@ -481,8 +481,8 @@ void pasteBench(int only)
          []() -> QString { return repeated(QStringLiteral("<span>字"), (10 << 20) / 9); }, false},
     };
     // clang-format on
-    std::printf("  %-30s %9s %8s %8s %8s %9s %8s %7s %9s %8s %7s\n", "case", "input MB", "wall s", "CPU s", "bare s",
-                "CPU/bare", "import s", "peak MB", "peak/input", "blocks", "kept MB");
+    std::printf("  %-30s %9s %8s %8s %8s %9s %8s %7s %9s %8s %7s %7s\n", "case", "input MB", "wall s", "CPU s",
+                "bare s", "CPU/bare", "import s", "peak MB", "peak/input", "blocks", "kept MB", "read MB");
     for (int i = 0; i < int(std::size(cases)); ++i) {
         if (only >= 0 && i != only)
             continue;
@@ -539,9 +539,18 @@ void pasteBench(int only)
         // What the document keeps: its shared-text items, their block records
         // and the blocks with their elements, without freed pages.
         const double kept = heapInUseMb() - heapBefore;
-        std::printf("  %-30s %9.1f %8.2f %8.2f %8.3f %8.1fx %8.2f %7.0f %9.1fx %8zu %7.0f\n", pasted.name, inputMb,
-                    seconds, cpuSeconds, bare, cpuSeconds / bare, import, peak, peak / inputMb,
-                    controller->blockManager().blocks.size(), kept);
+        // Then the view scrolls to 200 places down the document, painting
+        // each: what the document keeps once read through.
+        const double contentHeight = controller->blockManager().height();
+        for (int jump = 1; jump <= 200; ++jump) {
+            controller->scrollVertical(std::max(0.0, contentHeight * jump / 200 - viewHeight)
+                                       - controller->scrollOffset());
+            surface.repaint();
+        }
+        const double read = heapInUseMb() - heapBefore;
+        std::printf("  %-30s %9.1f %8.2f %8.2f %8.3f %8.1fx %8.2f %7.0f %9.1fx %8zu %7.0f %7.0f\n", pasted.name,
+                    inputMb, seconds, cpuSeconds, bare, cpuSeconds / bare, import, peak, peak / inputMb,
+                    controller->blockManager().blocks.size(), kept, read);
         for (const QString &toast : toasts)
             std::printf("    toast: %s\n", qPrintable(toast));
         std::fflush(stdout);

@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include <exception>
+#include <unordered_set>
 
 namespace editor {
 
@@ -107,6 +108,10 @@ const std::vector<ZoltBlockPtr> &BlockManager::layout(const QSizeF &size, const 
         if (end < blocks.size() && blocks[end]->top != y)
             restack(end, y);
         visibleBlocks.assign(blocks.begin() + first, blocks.begin() + long(end));
+        const double keep = keptLayoutViewports * size.height();
+        releaseFarLayouts(scrollOffset - padding.top() - keep, bottom + keep);
+        for (const auto &block : visibleBlocks)
+            noteLaidOut(block);
     } catch (const std::exception &error) {
         qWarning() << "block layout failed:" << error.what();
     }
@@ -121,8 +126,10 @@ void BlockManager::layoutBlockRange(int first, int last, const QSizeF &size)
     for (size_t i = size_t(first); i < blocks.size(); ++i) {
         ZoltBlock &block = *blocks[i];
         block.top = y;
-        if (int(i) <= last)
+        if (int(i) <= last) {
             block.layout(size);
+            noteLaidOut(blocks[i]);
+        }
         y += block.height() + divideWidth;
     }
 }
@@ -130,10 +137,12 @@ void BlockManager::layoutBlockRange(int first, int last, const QSizeF &size)
 void BlockManager::layoutNextBlockWithHeight(const QSizeF &size, int index, double limit)
 {
     blocks[size_t(index)]->layout(size);
+    noteLaidOut(blocks[size_t(index)]);
     double sum = 0;
     int i = index + 1;
     for (; i < int(blocks.size()); ++i) {
         blocks[size_t(i)]->layout(size);
+        noteLaidOut(blocks[size_t(i)]);
         sum += blocks[size_t(i)]->height();
         if (sum > limit)
             break;
@@ -145,16 +154,44 @@ void BlockManager::layoutNextBlockWithHeight(const QSizeF &size, int index, doub
 void BlockManager::layoutPreviousBlockWithHeight(const QSizeF &size, int index, double limit)
 {
     blocks[size_t(index)]->layout(size);
+    noteLaidOut(blocks[size_t(index)]);
     double sum = 0;
     int i = index - 1;
     for (; i >= 0; --i) {
         blocks[size_t(i)]->layout(size);
+        noteLaidOut(blocks[size_t(i)]);
         sum += blocks[size_t(i)]->height();
         if (sum > limit)
             break;
     }
     i = std::max(i, 0);
     restack(size_t(i), blocks[size_t(i)]->top);
+}
+
+void BlockManager::noteLaidOut(const ZoltBlockPtr &block)
+{
+    _laidOut.push_back(block);
+}
+
+void BlockManager::releaseFarLayouts(double top, double bottom)
+{
+    // Each block once, the listed order kept.
+    std::vector<std::weak_ptr<ZoltBlock>> near;
+    std::unordered_set<const ZoltBlock *> seen;
+    for (const auto &entry : _laidOut) {
+        const ZoltBlockPtr block = entry.lock();
+        if (!block || !seen.insert(block.get()).second)
+            continue;
+        // The caret's block, a selection and a hover keep their geometry:
+        // the caret and the input method ask for it wherever it is.
+        const bool inUse = block->selected || block->selectStart || block->selectEnd || block->hoverPosition
+                           || block->isFocusBlock();
+        if (!inUse && (block->top + block->height() < top || block->top > bottom))
+            block->releaseLayout();
+        else
+            near.push_back(block);
+    }
+    _laidOut = std::move(near);
 }
 
 } // namespace editor

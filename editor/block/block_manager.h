@@ -26,8 +26,18 @@ public:
     void layoutNextBlockWithHeight(const QSizeF &size, int index, double limit);
     void layoutPreviousBlockWithHeight(const QSizeF &size, int index, double limit);
 
+    // Blocks laid out and more than this many viewport heights away from the
+    // viewport give their layout back at the next viewport layout.
+    static constexpr double keptLayoutViewports = 2;
+
 private:
     void restack(size_t from, double y);
+    void noteLaidOut(const ZoltBlockPtr &block);
+    void releaseFarLayouts(double top, double bottom);
+
+    // Blocks whose layout a layout call here built; those far from the
+    // viewport are released, the rest stay listed.
+    std::vector<std::weak_ptr<ZoltBlock>> _laidOut;
 };
 
 } // namespace editor

@@ -116,6 +116,10 @@ public:
     std::optional<TextPosition> hoverPosition;
 
     virtual void layout(const QSizeF &size) = 0;
+    // Gives back what layout() built for painting and hit tests, keeping the
+    // measured height; the next layout builds it again. The block manager
+    // calls it for blocks far from the viewport.
+    virtual void releaseLayout() {}
     // Paints at `origin`, the block's top-left corner on the painter.
     virtual void paint(QPainter &painter, const QPointF &origin) const = 0;
     // Painted behind all blocks, in viewport coordinates.

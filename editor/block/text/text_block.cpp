@@ -214,6 +214,17 @@ void TextBlock::layout(const QSizeF &size)
     blockHeight = textPainter->height() + quotePaddingTop() + quotePaddingBottom();
 }
 
+void TextBlock::releaseLayout()
+{
+    if (!textPainter)
+        return;
+    // A laid-out paragraph keeps a text document of some 15 KB; scrolled
+    // through, a long paste would keep one for every paragraph.
+    textPainter.reset();
+    placeholderSpans.clear();
+    needLayout = true;
+}
+
 void TextBlock::paint(QPainter &painter, const QPointF &origin) const
 {
     if (!textPainter)
@@ -253,7 +264,8 @@ void TextBlock::paint(QPainter &painter, const QPointF &origin) const
         // pushes below the line box's middle.
         const QPointF caret = textPainter->caretOffset(TextPosition{0});
         const double glyphs = textPainter->caretHeight(TextPosition{0});
-        painter.drawText(QRectF(rowOrigin.x(), rowOrigin.y() + caret.y(), marker + 20, glyphs), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(rowOrigin.x(), rowOrigin.y() + caret.y(), marker + 20, glyphs),
+                         Qt::AlignLeft | Qt::AlignVCenter,
                          QString::number(textElement->listIndex) + QStringLiteral(". "));
     }
     painter.restore();
@@ -323,7 +335,8 @@ std::vector<SelectionBox> TextBlock::getBoxesForSelection(qint64 base, qint64 ex
     if (isEmpty()) {
         if (isFocusBlock())
             return {};
-        return {SelectionBox{QRectF(QPointF(textLeft(), quotePaddingTop()), QPointF(width() - textPainterWidth() + 2, height()))}};
+        return {SelectionBox{
+            QRectF(QPointF(textLeft(), quotePaddingTop()), QPointF(width() - textPainterWidth() + 2, height()))}};
     }
     if (!textPainter)
         return {};
@@ -365,8 +378,8 @@ void TextBlock::visitElement(const TextPosition &start, const TextPosition &end,
     for (const auto &run : *textElement->children) {
         const qint64 o = run->offset;
         const qint64 l = run->itemType == QLatin1String("formula") || run->itemType == QLatin1String("image")
-            ? 1
-            : qint64(run->text.value_or(QString()).size());
+                             ? 1
+                             : qint64(run->text.value_or(QString()).size());
         if ((s <= o && o < e) || (s < o + l && o + l < e) || (o <= s && s < o + l) || (o < e && e < o + l))
             visitor(*this, *run);
     }
@@ -381,7 +394,7 @@ bool TextBlock::isEmpty() const
 {
     const QString item = textElement->itemType.value_or(QString());
     return ZoltBlock::isEmpty() && item != QLatin1String("oli") && item != QLatin1String("li")
-        && item != QLatin1String("check");
+           && item != QLatin1String("check");
 }
 
 void TextBlock::inputText(const QString &text)

@@ -23,6 +23,7 @@ public:
     TextBlock *asText() override { return this; }
     const TextBlock *asText() const override { return this; }
     void layout(const QSizeF &size) override;
+    void releaseLayout() override;
     void paint(QPainter &painter, const QPointF &origin) const override;
     void paintBackground(QPainter &painter) const override;
     QRectF getCursorRect(const TextPosition &position) const override;

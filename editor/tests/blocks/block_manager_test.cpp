@@ -45,8 +45,8 @@ TEST(BlockManager, IndexOfBlockSplitsEachGapBetweenItsNeighbours)
         double y;
         int index;
     } cases[] = {
-        {-50, 0}, {0, 0},  {10, 0}, {24, 0},  {24.9, 0}, {25.5, 1}, {26, 1}, {45, 1},
-        {64, 1},  {65, 1}, {66, 2}, {69, 2},  {70, 2},   {109, 2},  {110, 2}, {5000, 2},
+        {-50, 0}, {0, 0},  {10, 0}, {24, 0}, {24.9, 0}, {25.5, 1}, {26, 1},  {45, 1},
+        {64, 1},  {65, 1}, {66, 2}, {69, 2}, {70, 2},   {109, 2},  {110, 2}, {5000, 2},
     };
     for (const auto &c : cases)
         EXPECT_EQ(surface->manager.indexOfBlock(c.y), c.index) << "y " << c.y;
@@ -137,6 +137,49 @@ TEST(BlockManager, LayoutCoversTheViewportAndRestacksTheRest)
     surface->scroll = blocks[100]->top + 20;
     surface->layoutBlocks();
     EXPECT_EQ(surface->manager.visibleBlocks.front().get(), blocks[100].get());
+}
+
+TEST(BlockManager, BlocksFarFromTheViewportGiveTheirLayoutBack)
+{
+    std::vector<PryxElementPtr> elements;
+    for (int i = 0; i < 400; ++i)
+        elements.push_back(
+            paragraph(QStringLiteral("第 %1 段：放不下一行的文字折成几行。").arg(i).repeated(i % 3 * 4 + 1)));
+    auto surface = test::surfaceWith(elements, 600, 400);
+    const auto &blocks = surface->manager.blocks;
+    const auto laidOut = [&](size_t i) { return blocks[i]->asText()->textPainter != nullptr; };
+    ASSERT_TRUE(laidOut(0) && laidOut(3));
+    std::vector<double> heights;
+    std::vector<QRectF> carets;
+    for (size_t i = 0; i < 6; ++i) {
+        heights.push_back(blocks[i]->height());
+        carets.push_back(blocks[i]->getCursorRect(TextPosition{30}));
+    }
+    ASSERT_GT(heights[1], heights[0]);
+    // The caret's paragraph keeps its layout wherever the view goes.
+    surface->updateCursor(blocks[2]->getCursorPosition(TextPosition{1}));
+
+    surface->scroll = blocks[390]->top;
+    surface->layoutBlocks();
+    EXPECT_TRUE(laidOut(390));
+    EXPECT_FALSE(laidOut(0));
+    EXPECT_FALSE(laidOut(5));
+    EXPECT_TRUE(laidOut(2));
+    const double lastTop = blocks[399]->top;
+    for (size_t i = 0; i < heights.size(); ++i)
+        EXPECT_EQ(blocks[i]->height(), heights[i]) << i;
+
+    // Back at the top the paragraphs are laid out again as they were, and
+    // the stack below does not move.
+    surface->scroll = 0;
+    surface->layoutBlocks();
+    for (size_t i = 0; i < heights.size(); ++i) {
+        EXPECT_TRUE(laidOut(i)) << i;
+        EXPECT_EQ(blocks[i]->height(), heights[i]) << i;
+        EXPECT_EQ(blocks[i]->getCursorRect(TextPosition{30}), carets[i]) << i;
+    }
+    EXPECT_FALSE(laidOut(390));
+    EXPECT_EQ(blocks[399]->top, lastTop);
 }
 
 } // namespace

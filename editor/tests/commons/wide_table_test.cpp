@@ -97,9 +97,11 @@ QString wideTable(qint64 columns, qint64 keep, const QString &prefix = {})
                   + u'\n' + tableLine(std::min(columns, keep), delimiterCell, prefix) + u'\n';
     qint64 row = 0;
     for (const qint64 length : lengths) {
-        out += tableLine(
-                   std::min(length, keep), [row](qint64 c) { return bodyCell(row, c); }, prefix)
-               + u'\n';
+        QString line = tableLine(std::min(length, keep), [row](qint64 c) { return bodyCell(row, c); });
+        // The last row has neither a leading nor a trailing pipe.
+        if (row == qint64(std::size(lengths)) - 1)
+            line = line.mid(1).chopped(2);
+        out += prefix + line + u'\n';
         ++row;
     }
     return out;

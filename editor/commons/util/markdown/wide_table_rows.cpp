@@ -145,7 +145,7 @@ std::optional<WideTableRows> WideTableRows::cut(const QByteArray &utf8)
             else
                 keep = std::abs(wideRowFloor - kept[i - 1]) >= 2 ? wideRowFloor : wideRowFloor + 3;
         }
-        if (keep < wideRowFloor || keep > cells)
+        if (keep < wideRowFloor || keep >= cells)
             return std::nullopt;
         if (!afterWide && line.number > 1 && cellsOfLine(line.number - 1) >= wideRowFloor - 2)
             return std::nullopt;

@@ -34,6 +34,15 @@
 //   the raw 50 MB line or the spans runs past 18 GB. 10 MB of paragraphs 8.3 s
 //   (CPU 8.1 s against gumbo's 0.74 s, 11x; the import to elements 3.1 s of
 //   it); peak 1.6 GB (163x the input), what the document keeps.
+//   "kept MB" is the heap the pasted document holds (1 MB: 142 MB, 5.4 KB a
+//   paragraph; a bare shared-text document of the same content alone holds
+//   87 MB of it), "read MB" the same after scrolling to 200 places through
+//   it: before paragraphs far from the view gave their layout back 403 MB
+//   (1 MB) and 1,653 MB (10 MB), after 142 and 1,370 MB (load 13-23).
+//   The 100 x 5,000 Markdown table: cmark-gfm's own parse of it takes 5.8-6.0
+//   s (each row's cells go into a list walked from its head); with rows cut
+//   to a few hundred cells before the parse the paste takes 3.2-5.2 s
+//   instead of 8.2-9.8 s, most of it laying out its 20,000 cells.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"

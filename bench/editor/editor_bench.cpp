@@ -490,8 +490,8 @@ void pasteBench(int only)
          []() -> QString { return repeated(QStringLiteral("<span>字"), (10 << 20) / 9); }, false},
     };
     // clang-format on
-    std::printf("  %-30s %9s %8s %8s %8s %9s %8s %7s %9s %8s %7s %7s\n", "case", "input MB", "wall s", "CPU s",
-                "bare s", "CPU/bare", "import s", "peak MB", "peak/input", "blocks", "kept MB", "read MB");
+    std::printf("  %-30s %9s %8s %8s %8s %9s %8s %7s %9s %8s %7s %7s %8s\n", "case", "input MB", "wall s", "CPU s",
+                "bare s", "CPU/bare", "import s", "peak MB", "peak/input", "blocks", "kept MB", "read MB", "frame ms");
     for (int i = 0; i < int(std::size(cases)); ++i) {
         if (only >= 0 && i != only)
             continue;
@@ -557,9 +557,17 @@ void pasteBench(int only)
             surface.repaint();
         }
         const double read = heapInUseMb() - heapBefore;
-        std::printf("  %-30s %9.1f %8.2f %8.2f %8.3f %8.1fx %8.2f %7.0f %9.1fx %8zu %7.0f %7.0f\n", pasted.name,
+        // A frame there with nothing changed: layout and paint.
+        QElapsedTimer frames;
+        frames.start();
+        for (int frame = 0; frame < 20; ++frame) {
+            controller->onLayoutBuild(QSizeF(viewWidth, viewHeight));
+            surface.repaint();
+        }
+        const double frameMs = ms(frames) / 20;
+        std::printf("  %-30s %9.1f %8.2f %8.2f %8.3f %8.1fx %8.2f %7.0f %9.1fx %8zu %7.0f %7.0f %8.2f\n", pasted.name,
                     inputMb, seconds, cpuSeconds, bare, cpuSeconds / bare, import, peak, peak / inputMb,
-                    controller->blockManager().blocks.size(), kept, read);
+                    controller->blockManager().blocks.size(), kept, read, frameMs);
         for (const QString &toast : toasts)
             std::printf("    toast: %s\n", qPrintable(toast));
         std::fflush(stdout);

@@ -397,9 +397,43 @@ QPointF TableBlock::cellOrigin(qint64 row, qint64 col) const
     return QPointF(getColLeft(col) + cellPadding - horizontalOffset(), getRowTop(row) + getCellRowTopOffset(row, col));
 }
 
+TableBlock::LaidOutFor TableBlock::laidOutFor(const QSizeF &size) const
+{
+    LaidOutFor out;
+    out.width = size.width();
+    out.pixelRatio = host.devicePixelRatio();
+    out.textColor = theme().textColor;
+    out.caret = hoverPosition;
+    for (const auto &row : cells)
+        out.cells += row.size();
+    return out;
+}
+
+bool TableBlock::isLaidOutFor(const QSizeF &size) const
+{
+    if (needLayout || !_laidOutFor)
+        return false;
+    const LaidOutFor now = laidOutFor(size);
+    const LaidOutFor &then = *_laidOutFor;
+    const auto sameCaret = [](const std::optional<TextPosition> &a, const std::optional<TextPosition> &b) {
+        return a.has_value() == b.has_value() && (!a || (a->offset == b->offset && a->affinity == b->affinity));
+    };
+    if (now.width != then.width || now.pixelRatio != then.pixelRatio || now.textColor != then.textColor
+        || now.cells != then.cells || !sameCaret(now.caret, then.caret))
+        return false;
+    // An edit, a resize or a new alignment marks the cells it reached.
+    for (const auto &row : cells)
+        for (const auto &cell : row)
+            if (cell->needLayout)
+                return false;
+    return true;
+}
+
 void TableBlock::layout(const QSizeF &size)
 {
     if (isEmpty())
+        return;
+    if (isLaidOutFor(size))
         return;
     needLayout = false;
     const auto &caret = hoverPosition;
@@ -476,6 +510,7 @@ void TableBlock::layout(const QSizeF &size)
         rowHeights.push_back(getRowHeight(r));
     blockHeight = std::accumulate(rowHeights.begin(), rowHeights.end(), 0.0) + topMargin + bottomMargin;
     calcHorizontalScroll();
+    _laidOutFor = laidOutFor(size);
 }
 
 void TableBlock::paint(QPainter &painter, const QPointF &origin) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+
 #include "editor/block/element/pryx_table_element.h"
 #include "editor/block/image/image_block.h"
 #include "editor/block/text/text_block.h"
@@ -172,6 +174,20 @@ private:
     void initRows();
     void calcHorizontalScroll();
     QPointF cellOrigin(qint64 row, qint64 col) const;
+    // What the last layout was made for: a frame that asks the same of a
+    // table whose cells did not change lays out nothing (a pasted table has
+    // thousands of cells, walked every frame before).
+    struct LaidOutFor
+    {
+        double width = -1;
+        double pixelRatio = 0;
+        QColor textColor;
+        std::optional<TextPosition> caret;
+        size_t cells = 0;
+    };
+    LaidOutFor laidOutFor(const QSizeF &size) const;
+    bool isLaidOutFor(const QSizeF &size) const;
+    std::optional<LaidOutFor> _laidOutFor;
     qint64 _length = 0;
 };
 

@@ -104,6 +104,37 @@ TEST(TableBlock, ShortRowsArePaddedAndFarCellsAreNotPainted)
     EXPECT_TRUE(table.isCellVision(QPointF(0, 1150), QSizeF(100, 30)));
 }
 
+// A frame asking nothing new of the table lays out nothing; a typed key, a
+// moved caret and a narrower view each reach the cells.
+TEST(TableBlock, UnchangedFramesKeepTheCellLayoutsAndChangesReachThem)
+{
+    ControllerFixture f(QLatin1Char('[') + tableJson({{"ab", "c"}, {"d", "ef"}}) + QLatin1Char(']'));
+    const auto painterOf = [&](size_t row, size_t col) {
+        return tableAt(f, 0).cells[row][col]->asText()->textPainter.get();
+    };
+    f.frame();
+    const RichTextLayout *first = painterOf(0, 0);
+    const RichTextLayout *last = painterOf(1, 1);
+    ASSERT_TRUE(first && last);
+    f.frame();
+    EXPECT_EQ(painterOf(0, 0), first);
+    EXPECT_EQ(painterOf(1, 1), last);
+
+    f.caret(0, TableBaseCell::of(tableAt(f, 0).cells[1][1].get())->offset + 2);
+    f.type(QStringLiteral("g"));
+    f.frame();
+    EXPECT_EQ(texts(blockJson(f, 0))[1][1], "efg");
+    ASSERT_TRUE(painterOf(1, 1));
+    EXPECT_EQ(painterOf(1, 1)->plainText(), "efg");
+    EXPECT_EQ(tableAt(f, 0).cellAt(tableAt(f, 0).length())->localOffset, 3);
+
+    const double wide = tableAt(f, 0).blockWidth;
+    f.surface.resize(400, 800);
+    f.frame();
+    EXPECT_LT(tableAt(f, 0).blockWidth, wide);
+    EXPECT_NE(painterOf(0, 0), first);
+}
+
 TEST(TableBlock, EmptyTableAnswersNothing)
 {
     ControllerFixture f(QStringLiteral(R"([{"type":"table","level":0,"rows":[]}])"));

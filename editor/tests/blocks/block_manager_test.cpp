@@ -139,6 +139,32 @@ TEST(BlockManager, LayoutCoversTheViewportAndRestacksTheRest)
     EXPECT_EQ(surface->manager.visibleBlocks.front().get(), blocks[100].get());
 }
 
+// Laying out the blocks below or above one (a scroll, a caret move) keeps
+// the stack in step, so the height read from its bottom is the sum.
+TEST(BlockManager, LayingOutAroundABlockKeepsTheStackInStep)
+{
+    std::vector<PryxElementPtr> elements;
+    for (int i = 0; i < 200; ++i)
+        elements.push_back(paragraph(QStringLiteral("第 %1 段：折成几行的文字。").arg(i).repeated(i % 4 * 5 + 1)));
+    auto surface = test::surfaceWith(elements, 600, 400);
+    BlockManager &manager = surface->manager;
+    const QSizeF size(560, 400);
+    const auto expectStacked = [&](const char *after) {
+        double sum = 0;
+        for (size_t i = 0; i < manager.blocks.size(); ++i) {
+            ASSERT_DOUBLE_EQ(manager.blocks[i]->top, sum) << after << ", block " << i;
+            sum += manager.blocks[i]->height() + 10;
+        }
+        EXPECT_DOUBLE_EQ(manager.height(), sum - 10) << after;
+    };
+    manager.layoutNextBlockWithHeight(size, 100, 400);
+    expectStacked("below block 100");
+    manager.layoutPreviousBlockWithHeight(size, 180, 400);
+    expectStacked("above block 180");
+    manager.layoutBlockRange(150, 150, size);
+    expectStacked("block 150");
+}
+
 TEST(BlockManager, BlocksFarFromTheViewportGiveTheirLayoutBack)
 {
     std::vector<PryxElementPtr> elements;

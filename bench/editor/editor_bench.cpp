@@ -41,8 +41,12 @@
 //   (1 MB) and 1,653 MB (10 MB), after 142 and 1,370 MB (load 13-23).
 //   The 100 x 5,000 Markdown table: cmark-gfm's own parse of it takes 5.8-6.0
 //   s (each row's cells go into a list walked from its head); with rows cut
-//   to a few hundred cells before the parse the paste takes 3.2-5.2 s
+//   to a few hundred cells before the parse the paste takes 2.5-5.2 s
 //   instead of 8.2-9.8 s, most of it laying out its 20,000 cells.
+//   "frame ms" is a layout and paint with nothing changed: 17.7 ms at 10 MB
+//   and 3.2 ms over the Markdown table while the document's height was
+//   summed and the table walked every cell each frame; 0.9-1.7 and 0.06 ms
+//   after.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"

@@ -31,6 +31,10 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace tavrio;
 
 namespace {
@@ -108,6 +112,38 @@ long peakRssMb()
     return 0;
 }
 
+// Resident memory now (VmRSS), and what malloc holds: in use and free.
+struct MemoryNow
+{
+    long rssMb = 0;
+    long anonMb = 0;
+    long fileMb = 0;
+    double inUseMb = 0;
+    double freeMb = 0;
+};
+
+MemoryNow memoryNow()
+{
+    MemoryNow now;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                now.rssMb = line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+            else if (line.startsWith("RssAnon:"))
+                now.anonMb = line.mid(8).trimmed().split(' ').value(0).toLong() / 1024;
+            else if (line.startsWith("RssFile:"))
+                now.fileMb = line.mid(8).trimmed().split(' ').value(0).toLong() / 1024;
+        }
+    }
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    now.inUseMb = double(info.uordblks + info.hblkhd) / 1048576.0;
+    now.freeMb = double(info.fordblks) / 1048576.0;
+#endif
+    return now;
+}
+
 double perSecond(qint64 count, qint64 ms)
 {
     return ms > 0 ? count * 1000.0 / ms : 0;
@@ -141,6 +177,7 @@ int main(int argc, char **argv)
 
     // The same notes for both runs, made as they are stored: a list of them
     // all would weigh on the peak memory this bench reports.
+    const MemoryNow atStart = memoryNow();
     QRandomGenerator random(42);
     QElapsedTimer timer;
     auto &repository = local_store::LocalZoltNoteService::getInstance(wait(SpaceUtil::getDatabasePath(bare)));
@@ -170,6 +207,7 @@ int main(int argc, char **argv)
     const qint64 mergeMs = timer.elapsed();
     const qint64 arrived = countRows(b, QStringLiteral("zolt_note"));
     const long peakAfterJoin = peakRssMb();
+    const MemoryNow afterJoin = memoryNow();
 
     // A reads the storage again: its own blocks must change nothing.
     const qint64 historyBefore = countRows(a, QStringLiteral("zolt_note_record"));
@@ -192,5 +230,9 @@ int main(int argc, char **argv)
     std::printf("  join / bare insert     : %.2fx (goal: within 1.5x)\n", bareMs > 0 ? double(mergeMs) / bareMs : 0.0);
     std::printf("  peak resident memory   : %7ld MB before the join, %ld MB after, %ld MB at the end\n", peakBeforeJoin,
                 peakAfterJoin, peakRssMb());
+    std::printf("  right after the join   : %ld MB resident (%ld anonymous, %ld file pages), malloc %.1f MB in use, "
+                "%.1f MB free in its arenas; %ld MB resident before any note\n",
+                afterJoin.rssMb, afterJoin.anonMb, afterJoin.fileMb, afterJoin.inUseMb, afterJoin.freeMb,
+                atStart.rssMb);
     return arrived == noteCount && historyAfter == historyBefore ? 0 : 1;
 }

@@ -354,6 +354,10 @@ void LanClientServiceImpl::flushPending()
 
 QCoro::Task<bool> LanClientServiceImpl::sendLanMessage(LanMessage message)
 {
+    if (_isConnected && (!_outgoing.empty() || (message.content && message.content->size() >= kCodeAsideFrom))) {
+        queueText(std::move(message));
+        co_return true;
+    }
     if (_isConnected) {
         if (sendNow(message))
             co_return true;
@@ -373,10 +377,54 @@ QCoro::Task<bool> LanClientServiceImpl::sendLanMessage(LanMessage message)
     co_return true;
 }
 
+// A large text is encoded on a worker; what is sent after it waits in line.
+void LanClientServiceImpl::queueText(LanMessage message)
+{
+    LanMessage stamped = message;
+    stampProof(stamped);
+    Outgoing out;
+    out.text = stamped.content && stamped.content->size() >= kCodeAsideFrom
+        ? QtConcurrent::run([stamped] { return stamped.toJsonText(); })
+        : QtFuture::makeReadyFuture(stamped.toJsonText());
+    out.message = std::move(message);
+    _outgoing.push_back(std::move(out));
+    if (_outgoing.size() == 1)
+        drainOutgoing();
+}
+
+QCoro::Task<void> LanClientServiceImpl::drainOutgoing()
+{
+    QPointer<LanClientServiceImpl> self(this);
+    while (self && !_outgoing.empty()) {
+        QFuture<QString> text = _outgoing.front().text;
+        co_await text;
+        if (!self)
+            co_return;
+        Outgoing out = std::move(_outgoing.front());
+        _outgoing.pop_front();
+        const bool open = _channel && _channel->state() == QAbstractSocket::ConnectedState;
+        if (out.binary) {
+            if (open)
+                _channel->sendBinaryMessage(*out.binary);
+        } else if (!open || _channel->sendTextMessage(text.result()) < 0) {
+            log().warn(QStringLiteral("LAN消息发送失败，缓存待重发: socket not connected"));
+            if (out.message && _pending.size() < std::size_t(maxPending))
+                _pending.push_back(std::move(*out.message));
+        }
+    }
+}
+
 void LanClientServiceImpl::sendBinaryMessage(const QByteArray &bytes)
 {
     if (!_isConnected || !_channel)
         return;
+    if (!_outgoing.empty()) {
+        Outgoing out;
+        out.binary = bytes;
+        out.text = QtFuture::makeReadyFuture(QString());
+        _outgoing.push_back(std::move(out));
+        return;
+    }
     base::printLine(QStringLiteral("[CLIENT-SEND-BIN] sending ") + QString::number(bytes.size()) + QStringLiteral(" bytes"));
     _channel->sendBinaryMessage(bytes);
 }
@@ -402,7 +450,7 @@ LanClientServiceImpl::Incoming LanClientServiceImpl::decode(const QString &text,
 
 void LanClientServiceImpl::onText(const QString &text)
 {
-    if (text.size() >= kDecodeAsideFrom) {
+    if (text.size() >= kCodeAsideFrom) {
         _incoming.push_back(QtConcurrent::run([text] { return decode(text, true); }));
     } else if (_incoming.empty()) {
         onIncoming(decode(text, false));

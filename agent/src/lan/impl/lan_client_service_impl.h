@@ -87,9 +87,20 @@ private:
         QString failure;
         std::optional<QByteArray> binary;
     };
-    static constexpr qsizetype kDecodeAsideFrom = 65536;
+    // Texts this long (file chunks) are decoded and encoded on a worker.
+    static constexpr qsizetype kCodeAsideFrom = 65536;
+
+    // A text or binary frame waiting to be sent in its turn.
+    struct Outgoing
+    {
+        std::optional<LanMessage> message;
+        QFuture<QString> text;
+        std::optional<QByteArray> binary;
+    };
 
     static Incoming decode(const QString &text, bool withContent);
+    void queueText(LanMessage message);
+    QCoro::Task<void> drainOutgoing();
     void onText(const QString &text);
     void onIncoming(Incoming incoming);
     void handleText(LanMessage m);
@@ -129,9 +140,10 @@ private:
     std::deque<LanMessage> _pending;
     // Answers to this client's own ticket requests, by request id.
     std::map<QString, std::optional<base::Json>> _ticketAnswers;
-    // Large texts decode on a worker; while any does, later frames queue
-    // behind it so handlers see them in arrival order.
+    // Large texts decode (and encode) on a worker; while any does, later
+    // frames queue behind it, so both sides keep the order of the wire.
     std::deque<QFuture<Incoming>> _incoming;
+    std::deque<Outgoing> _outgoing;
 };
 
 // Local path of an announced file: base names only, so no announced name

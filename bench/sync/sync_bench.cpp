@@ -16,6 +16,7 @@
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
 #include "backup/src/service/storage/file_storage_client.h"
 #include "base/console.h"
+#include "base/date_time.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/instance_map.h"
@@ -30,6 +31,10 @@
 #include <QThread>
 
 #include <cstdio>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace tavrio;
 
@@ -108,6 +113,38 @@ long peakRssMb()
     return 0;
 }
 
+// Resident memory now (VmRSS), and what malloc holds: in use and free.
+struct MemoryNow
+{
+    long rssMb = 0;
+    long anonMb = 0;
+    long fileMb = 0;
+    double inUseMb = 0;
+    double freeMb = 0;
+};
+
+MemoryNow memoryNow()
+{
+    MemoryNow now;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                now.rssMb = line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+            else if (line.startsWith("RssAnon:"))
+                now.anonMb = line.mid(8).trimmed().split(' ').value(0).toLong() / 1024;
+            else if (line.startsWith("RssFile:"))
+                now.fileMb = line.mid(8).trimmed().split(' ').value(0).toLong() / 1024;
+        }
+    }
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    now.inUseMb = double(info.uordblks + info.hblkhd) / 1048576.0;
+    now.freeMb = double(info.fordblks) / 1048576.0;
+#endif
+    return now;
+}
+
 double perSecond(qint64 count, qint64 ms)
 {
     return ms > 0 ? count * 1000.0 / ms : 0;
@@ -135,19 +172,40 @@ int main(int argc, char **argv)
     const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
     const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
     const QString bare = QStringLiteral("cccccccc-0000-4000-8000-00000000000c");
+    const QString bulk = QStringLiteral("dddddddd-0000-4000-8000-00000000000d");
     addSpace(a, home.file(QStringLiteral("a")), true);
     addSpace(b, home.file(QStringLiteral("b")), true);
     addSpace(bare, home.file(QStringLiteral("bare")), false);
+    addSpace(bulk, home.file(QStringLiteral("bulk")), false);
 
     // The same notes for both runs, made as they are stored: a list of them
     // all would weigh on the peak memory this bench reports.
+    const MemoryNow atStart = memoryNow();
     QRandomGenerator random(42);
     QElapsedTimer timer;
     auto &repository = local_store::LocalZoltNoteService::getInstance(wait(SpaceUtil::getDatabasePath(bare)));
+    // SYNC_BENCH_SKIP_BARE leaves out the slowest baseline, one note at a time.
+    const bool skipBare = qEnvironmentVariableIsSet("SYNC_BENCH_SKIP_BARE");
     timer.start();
-    for (int i = 0; i < noteCount; ++i)
+    for (int i = 0; i < noteCount && !skipBare; ++i)
         wait(repository.createNote(makeNote(random, i)));
-    const qint64 bareMs = timer.elapsed();
+    const qint64 bareMs = skipBare ? 0 : timer.elapsed();
+
+    // The same rows in batches of 500, as a join stores them.
+    auto &bulkRepository = local_store::LocalZoltNoteService::getInstance(wait(SpaceUtil::getDatabasePath(bulk)));
+    random.seed(42);
+    timer.restart();
+    for (int i = 0; i < noteCount;) {
+        QList<cloud_client::ZoltNote> batch;
+        for (; i < noteCount && batch.size() < 500; ++i) {
+            cloud_client::ZoltNote note = makeNote(random, i);
+            note.uuid = cloud_client::UuidValue::generate();
+            note.createTime = note.updateTime = base::DateTime::fromMs(1700000000000 + i);
+            batch.append(std::move(note));
+        }
+        wait(bulkRepository.batchInsertNotes(std::move(batch)));
+    }
+    const qint64 bulkMs = timer.elapsed();
 
     auto &service = NoteServiceImpl::getInstance(a);
     auto &bridgeA = ZoltbakServiceImpl::getInstance(a);
@@ -170,6 +228,7 @@ int main(int argc, char **argv)
     const qint64 mergeMs = timer.elapsed();
     const qint64 arrived = countRows(b, QStringLiteral("zolt_note"));
     const long peakAfterJoin = peakRssMb();
+    const MemoryNow afterJoin = memoryNow();
 
     // A reads the storage again: its own blocks must change nothing.
     const qint64 historyBefore = countRows(a, QStringLiteral("zolt_note_record"));
@@ -179,18 +238,28 @@ int main(int argc, char **argv)
     const qint64 historyAfter = countRows(a, QStringLiteral("zolt_note_record"));
 
     std::printf("sync bench: %d notes, local folder storage\n", noteCount);
-    std::printf("  bare repository insert : %7lld ms  %8.0f notes/s\n", (long long)bareMs, perSecond(noteCount, bareMs));
+    std::printf("  bare repository insert : %7lld ms  %8.0f notes/s\n", (long long)bareMs,
+                perSecond(noteCount, bareMs));
+    std::printf("  bulk insert, 500 a batch: %6lld ms  %8.0f notes/s\n", (long long)bulkMs,
+                perSecond(noteCount, bulkMs));
     std::printf("  create through service : %7lld ms  %8.0f notes/s (calls returned after %lld ms)\n",
                 (long long)createMs, perSecond(noteCount, createMs), (long long)createdMs);
-    std::printf("  upload of A's blocks   : %7lld ms  %8.0f notes/s\n", (long long)uploadMs, perSecond(noteCount, uploadMs));
+    std::printf("  upload of A's blocks   : %7lld ms  %8.0f notes/s\n", (long long)uploadMs,
+                perSecond(noteCount, uploadMs));
     std::printf("  B joins: download+merge: %7lld ms  %8.0f notes/s (%lld notes on B)\n", (long long)mergeMs,
                 perSecond(noteCount, mergeMs), (long long)arrived);
     std::printf("  A reads its own blocks : %7lld ms  (note history %lld -> %lld rows)\n", (long long)ownMs,
                 (long long)historyBefore, (long long)historyAfter);
     std::printf("  database A / B / bare  : %.1f / %.1f / %.1f MB\n", fileMb(a), fileMb(b), fileMb(bare));
-    std::printf("  create-with-sync / bare insert: %.2fx (goal: within 3x)\n", bareMs > 0 ? double(createMs) / bareMs : 0.0);
-    std::printf("  join / bare insert     : %.2fx (goal: within 1.5x)\n", bareMs > 0 ? double(mergeMs) / bareMs : 0.0);
+    std::printf("  create-with-sync / bare insert: %.2fx (goal: within 3x)\n",
+                bareMs > 0 ? double(createMs) / bareMs : 0.0);
+    std::printf("  join / bare insert     : %.2fx\n", bareMs > 0 ? double(mergeMs) / bareMs : 0.0);
+    std::printf("  join / bulk insert     : %.2fx (goal: within 1.5x)\n", bulkMs > 0 ? double(mergeMs) / bulkMs : 0.0);
     std::printf("  peak resident memory   : %7ld MB before the join, %ld MB after, %ld MB at the end\n", peakBeforeJoin,
                 peakAfterJoin, peakRssMb());
+    std::printf("  right after the join   : %ld MB resident (%ld anonymous, %ld file pages), malloc %.1f MB in use, "
+                "%.1f MB free in its arenas; %ld MB resident before any note\n",
+                afterJoin.rssMb, afterJoin.anonMb, afterJoin.fileMb, afterJoin.inUseMb, afterJoin.freeMb,
+                atStart.rssMb);
     return arrived == noteCount && historyAfter == historyBefore ? 0 : 1;
 }

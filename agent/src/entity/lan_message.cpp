@@ -134,12 +134,16 @@ LanMessage LanMessage::fromJsonText(const QString &text)
     base::Json j = base::Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (j.is_discarded())
         throw TypeError(QStringLiteral("LAN message is not valid JSON"));
-    LanMessage m = fromJson(j);
     // The content is JSON of its own for most kinds, parsed by whoever handles
-    // the kind: its nesting is checked once, here.
-    if (m.content && !base::jsonNestingWithin(m.content->toUtf8()))
-        throw TypeError(QStringLiteral("LAN message content nested deeper than %1 levels").arg(base::kMaxJsonNesting));
-    return m;
+    // the kind: its nesting is checked once, here, on the parsed bytes, so a
+    // large content is not converted back to UTF-8 just to be scanned.
+    if (const auto content = j.find("content"); content != j.end() && content->is_string()) {
+        const std::string &bytes = content->get_ref<const std::string &>();
+        if (!base::jsonNestingWithin(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()))))
+            throw TypeError(
+                QStringLiteral("LAN message content nested deeper than %1 levels").arg(base::kMaxJsonNesting));
+    }
+    return fromJson(j);
 }
 
 QString LanMessage::toString() const

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace agent {
@@ -25,6 +26,9 @@ struct LanMessage
     std::optional<QString> topic;
     std::optional<QString> toDeviceId;
     qint64 timestampMicros = 0;
+    // The content already decoded, where the receiver decoded a large message
+    // off the UI thread; never part of the wire form.
+    std::shared_ptr<const base::Json> decodedContent;
 
     // A message of `type` stamped with the current time.
     static LanMessage make(LanMessageType type);

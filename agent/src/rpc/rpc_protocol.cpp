@@ -146,7 +146,8 @@ LanMessage envelope(LanMessageType type, const QString &fromId, const QString &t
 
 base::Json payloadOf(const LanMessage &message)
 {
-    base::Json decoded = base::parseJson(message.content.value_or(QStringLiteral("{}")));
+    base::Json decoded = message.decodedContent ? *message.decodedContent
+                                                : base::parseJson(message.content.value_or(QStringLiteral("{}")));
     if (decoded.is_object()) {
         auto it = decoded.find("payload");
         if (it != decoded.end() && it->is_object())

@@ -429,3 +429,37 @@ TEST_F(LanLoopbackTest, AForwardToADeviceOfAnotherTopicIsRefused)
     EXPECT_EQ(logX.countOfType(LanMessageType::rpcRequest), 0);
     EXPECT_TRUE(chunksX.empty());
 }
+
+// Large texts are decoded off the UI thread; what follows them still reaches
+// the handlers after them, binary frames included.
+TEST_F(LanLoopbackTest, LargeMessagesKeepTheirPlaceAmongWhatFollowsThem)
+{
+    startHost(hostSettings());
+    LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
+    LanClientServiceImpl &b = connectedClient(QStringLiteral("dev-b"));
+    std::vector<QString> seen;
+    std::vector<bool> decoded;
+    QObject::connect(&b, &LanClientServiceImpl::messageReceived, &_context, [&](const LanMessage &m) {
+        if (m.type != LanMessageType::toolCallStart)
+            return;
+        seen.push_back(m.content->left(12));
+        decoded.push_back(m.decodedContent != nullptr);
+        if (m.decodedContent)
+            EXPECT_EQ(*m.decodedContent, base::parseJson(*m.content));
+    });
+    QObject::connect(&b, &LanClientServiceImpl::binaryChunkReceived, &_context,
+                     [&](const BinaryChunkEvent &e) { seen.push_back(QString::fromLatin1(e.data)); });
+
+    const QString filler(300000, u'x');
+    const QString bigJson = QStringLiteral(R"({"a":"big-json","b":")") + filler + QStringLiteral("\"}");
+    const QString bigText = QStringLiteral("big-text    ") + filler;
+    EXPECT_TRUE(base::test::wait(a.sendLanMessage(topicMessage(bigJson))));
+    EXPECT_TRUE(base::test::wait(a.sendLanMessage(topicMessage(QStringLiteral("small-1")))));
+    a.sendBinaryMessage(buildBinaryFrame(true, QByteArray("frame"), QStringLiteral("req-1"), QStringLiteral("dev-b")));
+    EXPECT_TRUE(base::test::wait(a.sendLanMessage(topicMessage(bigText))));
+    EXPECT_TRUE(base::test::wait(a.sendLanMessage(topicMessage(QStringLiteral("small-2")))));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 5; }, 15000)) << seen.size();
+    EXPECT_EQ(seen, (std::vector<QString>{bigJson.left(12), "small-1", "frame", "big-text    ", "small-2"}));
+    // The JSON content came decoded; text that is no JSON is left to its handler.
+    EXPECT_EQ(decoded, (std::vector<bool>{true, false, false, false}));
+}

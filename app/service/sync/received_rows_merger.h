@@ -29,6 +29,8 @@ class ReceivedTagTargets final
 public:
     void collect(ZoltbakDataType type, const std::vector<base::Json> &rows);
     bool isEmpty() const;
+    // The ids waiting for the next rebuild, of all kinds.
+    qsizetype size() const;
     // Scans the kinds in ZoltbakDataType order and forgets the ids.
     QCoro::Task<void> rebuild(QString spaceId);
 

@@ -30,6 +30,14 @@ bool ReceivedTagTargets::isEmpty() const
     return std::all_of(_ids.begin(), _ids.end(), [](const QSet<QString> &ids) { return ids.isEmpty(); });
 }
 
+qsizetype ReceivedTagTargets::size() const
+{
+    qsizetype total = 0;
+    for (const QSet<QString> &ids : _ids)
+        total += ids.size();
+    return total;
+}
+
 QCoro::Task<void> ReceivedTagTargets::rebuild(QString spaceId)
 {
     const QString path = co_await SpaceUtil::getDatabasePath(spaceId);

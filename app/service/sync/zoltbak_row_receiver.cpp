@@ -10,8 +10,7 @@
 namespace tavrio {
 
 ZoltbakRowReceiver::ZoltbakRowReceiver(QString spaceId, ReceivedRowsMerger merger)
-    : _spaceId(std::move(spaceId))
-    , _merger(std::move(merger))
+    : _spaceId(std::move(spaceId)), _merger(std::move(merger))
 {
 }
 
@@ -28,9 +27,9 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceive(QList<backup::ZoltbakDataLine> l
         if (type == json.end() || !type->is_string())
             continue;
         const auto content = json.find("content");
-        BackupDataRow row{base::fromStd(type->get<std::string>()),
-                          content != json.end() && content->is_string() ? base::fromStd(content->get<std::string>())
-                                                                        : QString()};
+        BackupDataRow row{base::fromStd(type->get<std::string>()), content != json.end() && content->is_string()
+                                                                       ? base::fromStd(content->get<std::string>())
+                                                                       : QString()};
         if (_buffers.append(row.type, row.getList()) > kFlushAbove)
             co_await dealRows(row.type);
     }
@@ -81,6 +80,8 @@ QCoro::Task<void> ZoltbakRowReceiver::dealRows(QString typeName)
     }
     if (failure)
         std::rethrow_exception(failure);
+    if (_tagTargets.size() >= kRebuildTagsFrom)
+        co_await _tagTargets.rebuild(_spaceId);
 }
 
 } // namespace tavrio

@@ -13,6 +13,9 @@ class ZoltbakRowReceiver final : public backup::ZoltbakDataReceiver
 {
 public:
     static constexpr qsizetype kFlushAbove = 500;
+    // Tag relations are rebuilt once this many merged rows wait for it, not
+    // only at the block's end: a block can hold every row of a space.
+    static constexpr qsizetype kRebuildTagsFrom = 2000;
 
     explicit ZoltbakRowReceiver(QString spaceId, ReceivedRowsMerger merger = mergeReceivedRows);
 

@@ -15,6 +15,7 @@
 #include "agent/src/service/skill_manager.h"
 #include "agent/src/utils/logger.h"
 
+#include "base/background.h"
 #include "base/date_time.h"
 #include "base/error.h"
 
@@ -280,42 +281,40 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
         const auto request = ReadFileRequest::fromMap(params);
         if (!_fileRoots.allows(request.path))
             co_return refused("success", request.path);
-        const QFileInfo info(request.path);
-        if (!info.isFile())
-            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("文件不存在: ") + request.path)}};
-        const qint64 size = info.size();
-        QFile file(request.path);
-        if (!file.open(QIODevice::ReadOnly))
-            co_return Json{{"success", false},
-                           {"error", base::toStd(QStringLiteral("读取文件失败: ") + file.errorString())}};
-        if (!request.offset && !request.limit) {
-            const qint64 limit = request.maxBytes.value_or(kToolReadMaxBytes);
-            if (size > limit)
-                co_return Json{{"success", false},
-                               {"error", base::toStd(QStringLiteral("文件过大: ") + formatFileSize(size)
-                                                     + QStringLiteral("，超过限制: ") + formatFileSize(limit))},
-                               {"fileSize", size}};
-            const QByteArray bytes = file.readAll();
-            co_return Json{{"success", true},
-                           {"contentBase64", bytes.toBase64().toStdString()},
-                           {"fileSize", size},
-                           {"offset", 0},
-                           {"length", bytes.size()},
-                           {"truncated", false}};
-        }
-        const qint64 start = std::clamp<qint64>(request.offset.value_or(0), 0, size);
-        const qint64 count = request.limit.value_or(size - start);
-        const qint64 end = std::clamp<qint64>(start + count, start, size);
-        if (!file.seek(start))
-            co_return Json{{"success", false},
-                           {"error", base::toStd(QStringLiteral("读取文件失败: ") + file.errorString())}};
-        const QByteArray bytes = file.read(end - start);
-        co_return Json{{"success", true},
-                       {"contentBase64", bytes.toBase64().toStdString()},
-                       {"fileSize", size},
-                       {"offset", start},
-                       {"length", bytes.size()},
-                       {"truncated", start + bytes.size() < size}};
+        // Reading and encoding a chunk (512 KiB for the file explorer) is kept off the UI thread.
+        auto job = [request]() -> Json {
+            const QFileInfo info(request.path);
+            if (!info.isFile())
+                return Json{{"success", false}, {"error", base::toStd(QStringLiteral("文件不存在: ") + request.path)}};
+            const qint64 size = info.size();
+            QFile file(request.path);
+            if (!file.open(QIODevice::ReadOnly))
+                return Json{{"success", false},
+                            {"error", base::toStd(QStringLiteral("读取文件失败: ") + file.errorString())}};
+            if (!request.offset && !request.limit) {
+                const qint64 limit = request.maxBytes.value_or(kToolReadMaxBytes);
+                if (size > limit)
+                    return Json{{"success", false},
+                                {"error", base::toStd(QStringLiteral("文件过大: ") + formatFileSize(size)
+                                                      + QStringLiteral("，超过限制: ") + formatFileSize(limit))},
+                                {"fileSize", size}};
+                const QByteArray bytes = file.readAll();
+                return Json{{"success", true},        {"contentBase64", bytes.toBase64().toStdString()},
+                            {"fileSize", size},       {"offset", 0},
+                            {"length", bytes.size()}, {"truncated", false}};
+            }
+            const qint64 start = std::clamp<qint64>(request.offset.value_or(0), 0, size);
+            const qint64 count = request.limit.value_or(size - start);
+            const qint64 end = std::clamp<qint64>(start + count, start, size);
+            if (!file.seek(start))
+                return Json{{"success", false},
+                            {"error", base::toStd(QStringLiteral("读取文件失败: ") + file.errorString())}};
+            const QByteArray bytes = file.read(end - start);
+            return Json{{"success", true},        {"contentBase64", bytes.toBase64().toStdString()},
+                        {"fileSize", size},       {"offset", start},
+                        {"length", bytes.size()}, {"truncated", start + bytes.size() < size}};
+        };
+        co_return co_await base::runInBackground(job);
     });
     t.emplace_back(m::writeFile, [this](Json params) -> QCoro::Task<Json> {
         const auto request = WriteFileRequest::fromMap(params);

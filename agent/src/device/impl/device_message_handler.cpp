@@ -31,7 +31,9 @@ namespace {
 
 base::Json contentOf(const LanMessage &message)
 {
-    const base::Json decoded = base::parseJson(message.content.value_or(QStringLiteral("{}")));
+    const base::Json decoded = message.decodedContent
+        ? *message.decodedContent
+        : base::parseJson(message.content.value_or(QStringLiteral("{}")));
     if (!decoded.is_object())
         throw base::Error(QStringLiteral("content is not a JSON object"));
     return decoded;

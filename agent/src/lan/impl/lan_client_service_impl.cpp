@@ -19,7 +19,9 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 #include <memory>
@@ -352,6 +354,10 @@ void LanClientServiceImpl::flushPending()
 
 QCoro::Task<bool> LanClientServiceImpl::sendLanMessage(LanMessage message)
 {
+    if (_isConnected && (!_outgoing.empty() || (message.content && message.content->size() >= kCodeAsideFrom))) {
+        queueText(std::move(message));
+        co_return true;
+    }
     if (_isConnected) {
         if (sendNow(message))
             co_return true;
@@ -371,23 +377,116 @@ QCoro::Task<bool> LanClientServiceImpl::sendLanMessage(LanMessage message)
     co_return true;
 }
 
+// A large text is encoded on a worker; what is sent after it waits in line.
+void LanClientServiceImpl::queueText(LanMessage message)
+{
+    LanMessage stamped = message;
+    stampProof(stamped);
+    Outgoing out;
+    out.text = stamped.content && stamped.content->size() >= kCodeAsideFrom
+        ? QtConcurrent::run([stamped] { return stamped.toJsonText(); })
+        : QtFuture::makeReadyFuture(stamped.toJsonText());
+    out.message = std::move(message);
+    _outgoing.push_back(std::move(out));
+    if (_outgoing.size() == 1)
+        drainOutgoing();
+}
+
+QCoro::Task<void> LanClientServiceImpl::drainOutgoing()
+{
+    QPointer<LanClientServiceImpl> self(this);
+    while (self && !_outgoing.empty()) {
+        QFuture<QString> text = _outgoing.front().text;
+        co_await text;
+        if (!self)
+            co_return;
+        Outgoing out = std::move(_outgoing.front());
+        _outgoing.pop_front();
+        const bool open = _channel && _channel->state() == QAbstractSocket::ConnectedState;
+        if (out.binary) {
+            if (open)
+                _channel->sendBinaryMessage(*out.binary);
+        } else if (!open || _channel->sendTextMessage(text.result()) < 0) {
+            log().warn(QStringLiteral("LAN消息发送失败，缓存待重发: socket not connected"));
+            if (out.message && _pending.size() < std::size_t(maxPending))
+                _pending.push_back(std::move(*out.message));
+        }
+    }
+}
+
 void LanClientServiceImpl::sendBinaryMessage(const QByteArray &bytes)
 {
     if (!_isConnected || !_channel)
         return;
+    if (!_outgoing.empty()) {
+        Outgoing out;
+        out.binary = bytes;
+        out.text = QtFuture::makeReadyFuture(QString());
+        _outgoing.push_back(std::move(out));
+        return;
+    }
     base::printLine(QStringLiteral("[CLIENT-SEND-BIN] sending ") + QString::number(bytes.size()) + QStringLiteral(" bytes"));
     _channel->sendBinaryMessage(bytes);
 }
 
+// A large text runs here on a worker, its content decoded as well.
+LanClientServiceImpl::Incoming LanClientServiceImpl::decode(const QString &text, bool withContent)
+{
+    Incoming incoming;
+    try {
+        LanMessage m = LanMessage::fromJsonText(text);
+        if (withContent && m.content) {
+            // Content that is no JSON is left to the handler to report.
+            base::Json content = base::Json::parse(m.content->toStdString(), nullptr, false);
+            if (!content.is_discarded())
+                m.decodedContent = std::make_shared<const base::Json>(std::move(content));
+        }
+        incoming.message = std::move(m);
+    } catch (const std::exception &e) {
+        incoming.failure = base::errorMessage(e);
+    }
+    return incoming;
+}
+
 void LanClientServiceImpl::onText(const QString &text)
 {
-    LanMessage m;
-    try {
-        m = LanMessage::fromJsonText(text);
-    } catch (const std::exception &e) {
-        log().warn(QStringLiteral("parse server message failed: ") + base::errorMessage(e));
+    if (text.size() >= kCodeAsideFrom) {
+        _incoming.push_back(QtConcurrent::run([text] { return decode(text, true); }));
+    } else if (_incoming.empty()) {
+        onIncoming(decode(text, false));
         return;
+    } else {
+        _incoming.push_back(QtFuture::makeReadyFuture(decode(text, false)));
     }
+    if (_incoming.size() == 1)
+        drainIncoming();
+}
+
+QCoro::Task<void> LanClientServiceImpl::drainIncoming()
+{
+    QPointer<LanClientServiceImpl> self(this);
+    while (self && !_incoming.empty()) {
+        QFuture<Incoming> head = _incoming.front();
+        co_await head;
+        if (!self)
+            co_return;
+        _incoming.pop_front();
+        onIncoming(head.takeResult());
+    }
+}
+
+void LanClientServiceImpl::onIncoming(Incoming incoming)
+{
+    if (incoming.binary)
+        handleBinary(*incoming.binary);
+    else if (incoming.message)
+        handleText(std::move(*incoming.message));
+    else
+        log().warn(QStringLiteral("parse server message failed: ") + incoming.failure);
+}
+
+void LanClientServiceImpl::handleText(LanMessage m)
+{
     if (m.type == LanMessageType::system && m.content == QStringLiteral("kicked:duplicate_login")) {
         _wasKicked = true;
         status(QStringLiteral("已被踢下线：相同 deviceId 在其他位置登录"));
@@ -404,7 +503,10 @@ void LanClientServiceImpl::onText(const QString &text)
             log().debug(QStringLiteral("parse device announcement failed: ") + base::errorMessage(e));
         }
     }
-    if ((m.type == LanMessageType::rpcResponse || m.type == LanMessageType::rpcError) && m.fromId == _hostId) {
+    // Only this client's own ticket requests are answered here; decoding every
+    // answer to look would parse a large reply (a file chunk) twice.
+    if (!_ticketAnswers.empty() && (m.type == LanMessageType::rpcResponse || m.type == LanMessageType::rpcError)
+        && m.fromId == _hostId) {
         try {
             base::Json payload = rpc_protocol::payloadOf(m);
             auto requestId = base::stringMember(payload, "requestId");
@@ -424,6 +526,17 @@ void LanClientServiceImpl::onText(const QString &text)
 }
 
 void LanClientServiceImpl::onBinary(const QByteArray &bytes)
+{
+    if (_incoming.empty()) {
+        handleBinary(bytes);
+        return;
+    }
+    Incoming incoming;
+    incoming.binary = bytes;
+    _incoming.push_back(QtFuture::makeReadyFuture(std::move(incoming)));
+}
+
+void LanClientServiceImpl::handleBinary(const QByteArray &bytes)
 {
     const bool hasListener = isSignalConnected(QMetaMethod::fromSignal(&LanClientServiceImpl::binaryChunkReceived));
     base::printLine(QStringLiteral("[CLIENT-RECV-BIN] received ") + QString::number(bytes.size())

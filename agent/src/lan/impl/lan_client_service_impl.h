@@ -6,6 +6,7 @@
 #include "agent/src/lan/lan_settings.h"
 #include "agent/src/rpc/lan_sender.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 
@@ -79,7 +80,32 @@ private:
     friend struct std::default_delete<LanClientServiceImpl>;
 
     void status(const QString &text);
+    // What arrived on the socket, decoded; a binary frame as it came.
+    struct Incoming
+    {
+        std::optional<LanMessage> message;
+        QString failure;
+        std::optional<QByteArray> binary;
+    };
+    // Texts this long (file chunks) are decoded and encoded on a worker.
+    static constexpr qsizetype kCodeAsideFrom = 65536;
+
+    // A text or binary frame waiting to be sent in its turn.
+    struct Outgoing
+    {
+        std::optional<LanMessage> message;
+        QFuture<QString> text;
+        std::optional<QByteArray> binary;
+    };
+
+    static Incoming decode(const QString &text, bool withContent);
+    void queueText(LanMessage message);
+    QCoro::Task<void> drainOutgoing();
     void onText(const QString &text);
+    void onIncoming(Incoming incoming);
+    void handleText(LanMessage m);
+    void handleBinary(const QByteArray &bytes);
+    QCoro::Task<void> drainIncoming();
     void settleRegistration(bool accepted);
     void onBinary(const QByteArray &bytes);
     void onClosed(QWebSocket *socket);
@@ -114,6 +140,10 @@ private:
     std::deque<LanMessage> _pending;
     // Answers to this client's own ticket requests, by request id.
     std::map<QString, std::optional<base::Json>> _ticketAnswers;
+    // Large texts decode (and encode) on a worker; while any does, later
+    // frames queue behind it, so both sides keep the order of the wire.
+    std::deque<QFuture<Incoming>> _incoming;
+    std::deque<Outgoing> _outgoing;
 };
 
 // Local path of an announced file: base names only, so no announced name

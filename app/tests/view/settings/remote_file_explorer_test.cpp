@@ -67,8 +67,8 @@ protected:
     agent::DirectoryItem item(const QString &name)
     {
         const QFileInfo info(remote.filePath(name));
-        return {name, QStringLiteral("/") + name, info.isDir(), info.isDir() ? std::nullopt : std::optional(info.size()),
-                std::nullopt};
+        return {name, QStringLiteral("/") + name, info.isDir(),
+                info.isDir() ? std::nullopt : std::optional(info.size()), std::nullopt};
     }
 
     QTemporaryDir remote;
@@ -146,7 +146,8 @@ TEST_F(RemoteExplorer, AFailedDownloadLeavesAnExistingTargetAsItWas)
         EXPECT_EQ(int(access->readLimits.size()), c.rounds) << c.name;
         ASSERT_FALSE(messages.isEmpty());
         EXPECT_EQ(messages.last(), RemoteFileExplorerController::kDownloadFailed + c.error) << c.name;
-        EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList{"keep.txt"}) << "no temporary left: " << c.name;
+        EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList{"keep.txt"})
+            << "no temporary left: " << c.name;
     }
 }
 
@@ -176,6 +177,51 @@ TEST_F(RemoteExplorer, UploadSendsChunksWithAppendThenListsTheFile)
     EXPECT_EQ(controller->items()[0].path, QStringLiteral("/inbox/up.bin"));
     EXPECT_EQ(messages.last(), QStringLiteral("上传完成: up.bin"));
     EXPECT_FALSE(controller->uploadingFileName());
+}
+
+// Progress arrives by signal after each chunk; a cancel between chunks stops the
+// transfer before its next one and keeps the local target as it was.
+TEST_F(RemoteExplorer, TransfersReportProgressBySignalAndStopWhenCancelled)
+{
+    writeFile(remote.filePath("big.bin"), randomBytes(1200000));
+    writeFile(local.filePath("up.bin"), randomBytes(1200000));
+    QList<double> downloads, uploads;
+    QObject::connect(controller.get(), &RemoteFileExplorerController::downloadProgressChanged,
+                     [&](double p) { downloads << p; });
+    QObject::connect(controller.get(), &RemoteFileExplorerController::uploadProgressChanged,
+                     [&](double p) { uploads << p; });
+    finishWithin(controller->downloadFile(item("big.bin"), local.filePath("whole.bin")));
+    ASSERT_EQ(downloads.size(), 3);
+    EXPECT_DOUBLE_EQ(downloads.first(), 524288.0 / 1200000.0);
+    EXPECT_DOUBLE_EQ(downloads.last(), 1.0);
+
+    const QString target = local.filePath("keep.txt");
+    writeFile(target, "the user's own file");
+    downloads.clear();
+    access->readLimits.clear();
+    QMetaObject::Connection cut = QObject::connect(controller.get(),
+                                                   &RemoteFileExplorerController::downloadProgressChanged,
+                                                   controller.get(), [this] { controller->cancelTransfers(); });
+    EXPECT_THROW(finishWithin(controller->downloadFile(item("big.bin"), target)), std::exception);
+    QObject::disconnect(cut);
+    EXPECT_EQ(access->readLimits.size(), 1);
+    EXPECT_EQ(readFile(target), QByteArray("the user's own file"));
+    EXPECT_EQ(messages.last(),
+              RemoteFileExplorerController::kDownloadFailed + RemoteFileExplorerController::kCancelled);
+    EXPECT_FALSE(controller->downloadingFileName());
+
+    cut = QObject::connect(controller.get(), &RemoteFileExplorerController::uploadProgressChanged, controller.get(),
+                           [this] { controller->cancelTransfers(); });
+    EXPECT_THROW(finishWithin(controller->uploadFile(local.filePath("up.bin"), QStringLiteral("up.bin"))),
+                 std::exception);
+    QObject::disconnect(cut);
+    EXPECT_EQ(access->writeAppends, QList<bool>{false});
+    EXPECT_EQ(uploads.size(), 1);
+    EXPECT_EQ(messages.last(), RemoteFileExplorerController::kUploadFailed + RemoteFileExplorerController::kCancelled);
+
+    // A cancel reaches only the transfers running at the time.
+    finishWithin(controller->uploadFile(local.filePath("up.bin"), QStringLiteral("up.bin")));
+    EXPECT_TRUE(cmpEqual(local.filePath("up.bin"), remote.filePath("up.bin")));
 }
 
 TEST_F(RemoteExplorer, BrowsingKeepsAHistoryAndReportsRefusals)

@@ -9,6 +9,7 @@
 #include "backup/src/utils/file_line_reader_util.h"
 #include "backup/src/utils/file_utils.h"
 #include "backup/src/utils/gzip_util.h"
+#include "backup/src/utils/heap_release.h"
 #include "backup/src/utils/sha256_util.h"
 #include "backup/src/utils/zoltbak_crypt_util.h"
 #include "base/background.h"
@@ -169,6 +170,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
                 co_await receiver->onReceive(batch);
             batch.clear();
             batchLength = 0;
+            releaseFreedHeap();
         };
         // A bad line is the writer's fault and stays bad: it is left out, and
         // the block's good lines still count, so the block is not retried.

@@ -216,3 +216,27 @@ TEST_F(ReceivedRowsTest, AnEditNotYetHandedOverIsNotOverwrittenByAnOlderReceived
     wait(notes.mergeRows({noteRow(id, "另一台的新版本", 1700000012000)}));
     EXPECT_EQ(title(id), "另一台的新版本");
 }
+
+// A block as large as a whole space: its tag relations are rebuilt as its rows
+// merge, and every tagged row ends with its relation.
+TEST_F(ReceivedRowsTest, TagRelationsOfALargeBlockAreRebuiltAsItMerges)
+{
+    ZoltbakRowReceiver receiver(spaceId);
+    const int total = int(ZoltbakRowReceiver::kRebuildTagsFrom) + 600;
+    QList<backup::ZoltbakDataLine> lines;
+    for (int i = 0; i < total; ++i) {
+        base::Json row = noteRow(newUuid(), QStringLiteral("笔记 %1").arg(i), 1700000001000 + i);
+        row["tags"] = "甲";
+        lines.append(lineOf("note", QString::fromStdString(row.dump())));
+        if (lines.size() == 500 || i == total - 1)
+            wait(receiver.onReceive(std::exchange(lines, {})));
+        // Past 2,000 merged rows, with 96 still unmerged in the block.
+        if (i == 2499)
+            EXPECT_GE(count("SELECT count(*) FROM zolt_tag_relation"), ZoltbakRowReceiver::kRebuildTagsFrom)
+                << "rebuilt before the block ends";
+    }
+    wait(receiver.onReceiveEnd());
+    EXPECT_EQ(count("SELECT count(*) FROM zolt_note"), total);
+    EXPECT_EQ(count("SELECT count(DISTINCT targetId) FROM zolt_tag_relation"), total);
+    EXPECT_EQ(count("SELECT count(*) FROM zolt_tag WHERE name = ?", {QStringLiteral("甲")}), 1);
+}

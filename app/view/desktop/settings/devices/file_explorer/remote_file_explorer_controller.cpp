@@ -2,11 +2,10 @@
 
 #include "app/service/sync/device_manager_service.h"
 #include "app/view/desktop/settings/devices/file_explorer/remote_file_access.h"
+#include "app/view/desktop/settings/devices/file_explorer/remote_file_chunks.h"
 #include "base/error.h"
 
-#include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace tavrio {
@@ -19,6 +18,27 @@ RemoteFileExplorerController::RemoteFileExplorerController(QString deviceName, Q
 }
 
 RemoteFileExplorerController::~RemoteFileExplorerController() = default;
+
+void RemoteFileExplorerController::cancelTransfers()
+{
+    // Transfers running now stop at their next chunk; later ones start afresh.
+    *_cancelled = true;
+    _cancelled = std::make_shared<bool>(false);
+}
+
+void RemoteFileExplorerController::setDownloadProgress(double progress)
+{
+    _downloadProgress = progress;
+    Q_EMIT downloadProgressChanged(progress);
+    updateView();
+}
+
+void RemoteFileExplorerController::setUploadProgress(double progress)
+{
+    _uploadProgress = progress;
+    Q_EMIT uploadProgressChanged(progress);
+    updateView();
+}
 
 QString RemoteFileExplorerController::joinPath(const QString &directory, const QString &name)
 {
@@ -138,12 +158,12 @@ QCoro::Task<void> RemoteFileExplorerController::receive(agent::DirectoryItem ite
     QPointer<RemoteFileExplorerController> self(this);
     // The page may go while the chunks run; nothing of `this` is read after an await.
     const QString deviceId = _deviceId;
+    const std::shared_ptr<const bool> cancelled = _cancelled;
     qint64 total = item.size.value_or(0);
     // Written beside the target and renamed over it only when complete, so a
     // failed download leaves an existing file as it was.
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw base::Error(QStringLiteral("无法写入本地文件: ") + file.errorString());
+    RemoteChunkSink sink(localPath);
+    co_await sink.open();
     if (total < 1) {
         const agent::FileInfoResult info = co_await access->getRemoteFileInfo(item.path, deviceId);
         if (info.error)
@@ -152,30 +172,19 @@ QCoro::Task<void> RemoteFileExplorerController::receive(agent::DirectoryItem ite
     }
     qint64 offset = 0;
     while (offset < total) {
+        if (*cancelled)
+            throw base::Error(kCancelled);
         const qint64 limit = qMin(total - offset, kChunk);
-        const agent::FileReadResult read = co_await access->readRemoteFile(item.path, deviceId, offset, limit,
-                                                                           std::nullopt);
+        agent::FileReadResult read = co_await access->readRemoteFile(item.path, deviceId, offset, limit, std::nullopt);
         if (read.error)
             throw base::Error(*read.error);
-        const QByteArray bytes = read.decodeContent();
-        // A chunk that adds nothing, or disagrees with itself, would loop for
-        // ever or write a file of the wrong size.
-        if (bytes.isEmpty())
-            throw base::Error(kEmptyChunk);
-        if (bytes.size() != read.length)
-            throw base::Error(kChunkMismatch);
-        if (offset + bytes.size() > total)
-            throw base::Error(kTooLong);
-        if (file.write(bytes) != bytes.size())
-            throw base::Error(QStringLiteral("无法写入本地文件: ") + file.errorString());
-        offset += bytes.size();
-        if (self) {
-            _downloadProgress = double(offset) / double(total);
-            updateView();
-        }
+        offset += co_await sink.append(std::move(read), offset, total);
+        if (self)
+            self->setDownloadProgress(double(offset) / double(total));
     }
-    if (!file.commit())
-        throw base::Error(QStringLiteral("无法写入本地文件: ") + file.errorString());
+    if (*cancelled)
+        throw base::Error(kCancelled);
+    co_await sink.commit();
 }
 
 QCoro::Task<void> RemoteFileExplorerController::downloadFile(agent::DirectoryItem item, QString localPath)
@@ -210,27 +219,24 @@ QCoro::Task<void> RemoteFileExplorerController::send(QString localPath, QString 
     std::shared_ptr<RemoteFileAccess> access = _access;
     QPointer<RemoteFileExplorerController> self(this);
     const QString deviceId = _deviceId;
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw base::Error(QStringLiteral("无法读取本地文件: ") + file.errorString());
-    const qint64 length = file.size();
+    const std::shared_ptr<const bool> cancelled = _cancelled;
+    RemoteChunkSource source(localPath);
+    const qint64 length = co_await source.open();
     qint64 offset = 0;
     bool first = true;
     // An empty file still takes one (empty) write, so it exists on the other side.
     while (offset < length || first) {
-        const QByteArray chunk = file.read(qMin(length - offset, kChunk));
-        if (chunk.isEmpty() && length > 0)
-            throw base::Error(QStringLiteral("无法读取本地文件: ") + file.errorString());
-        const agent::FileWriteResult written = co_await access->writeRemoteFile(
-            target, QString::fromLatin1(chunk.toBase64()), deviceId, !first);
+        if (*cancelled)
+            throw base::Error(kCancelled);
+        RemoteChunkSource::Chunk chunk = co_await source.next(qMin(length - offset, kChunk));
+        const agent::FileWriteResult written = co_await access->writeRemoteFile(target, std::move(chunk.base64),
+                                                                                deviceId, !first);
         if (!written.success)
             throw base::Error(written.error.value_or(kWriteFailed));
-        offset += chunk.size();
+        offset += chunk.size;
         first = false;
-        if (self) {
-            _uploadProgress = length > 0 ? double(offset) / double(length) : 1.0;
-            updateView();
-        }
+        if (self)
+            self->setUploadProgress(length > 0 ? double(offset) / double(length) : 1.0);
     }
 }
 

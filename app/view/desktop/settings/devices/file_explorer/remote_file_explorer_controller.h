@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/src/agent/entity/device_file_results.h"
+#include "app/view/desktop/settings/devices/file_explorer/remote_file_chunks.h"
 #include "ui_kit/utils/mvc/mvc_controller.h"
 
 #include <QStringList>
@@ -32,9 +33,10 @@ public:
     static inline const QString kUploadFailed = QStringLiteral("上传失败: ");
     static inline const QString kWriteFailed = QStringLiteral("写入远程文件失败");
     static inline const QString kMkdirFailed = QStringLiteral("创建文件夹失败: ");
-    static inline const QString kEmptyChunk = QStringLiteral("远程文件读取没有返回数据");
-    static inline const QString kChunkMismatch = QStringLiteral("远程文件读取的长度与数据不符");
-    static inline const QString kTooLong = QStringLiteral("远程文件比报告的大小更长");
+    static inline const QString kEmptyChunk = RemoteChunkSink::kEmptyChunk;
+    static inline const QString kChunkMismatch = RemoteChunkSink::kChunkMismatch;
+    static inline const QString kTooLong = RemoteChunkSink::kTooLong;
+    static inline const QString kCancelled = QStringLiteral("传输已取消");
 
     // `access` none: the device client DeviceManagerService holds, taken in onInit.
     RemoteFileExplorerController(QString deviceName, QString deviceId,
@@ -69,14 +71,22 @@ public:
     QCoro::Task<void> downloadFile(agent::DirectoryItem item, QString localPath);
     QCoro::Task<void> uploadFile(QString localPath, QString name);
     QCoro::Task<bool> createRemoteDirectory(QString name);
+    // Running downloads and uploads stop before their next chunk and fail with
+    // kCancelled; a cancelled download leaves no file behind.
+    void cancelTransfers();
 
 Q_SIGNALS:
     void messageShown(const QString &text);
+    // After every chunk, with the share done so far.
+    void downloadProgressChanged(double progress);
+    void uploadProgressChanged(double progress);
 
 private:
     void initDeviceClient();
     QCoro::Task<void> receive(agent::DirectoryItem item, QString localPath);
     QCoro::Task<void> send(QString localPath, QString target);
+    void setDownloadProgress(double progress);
+    void setUploadProgress(double progress);
 
     QString _deviceName;
     QString _deviceId;
@@ -89,6 +99,7 @@ private:
     std::optional<QString> _downloading;
     double _uploadProgress = 0;
     std::optional<QString> _uploading;
+    std::shared_ptr<bool> _cancelled = std::make_shared<bool>(false);
 };
 
 } // namespace tavrio

@@ -1,0 +1,94 @@
+#include "app/view/desktop/settings/devices/file_explorer/remote_file_chunks.h"
+
+#include "base/background.h"
+#include "base/error.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace tavrio {
+
+namespace {
+
+QString localWriteFailure(const QFileDevice &file)
+{
+    return QStringLiteral("无法写入本地文件: ") + file.errorString();
+}
+
+QString localReadFailure(const QFileDevice &file)
+{
+    return QStringLiteral("无法读取本地文件: ") + file.errorString();
+}
+
+} // namespace
+
+RemoteChunkSink::RemoteChunkSink(QString localPath) : _file(std::make_shared<QSaveFile>(std::move(localPath))) {}
+
+RemoteChunkSink::~RemoteChunkSink() = default;
+
+QCoro::Task<void> RemoteChunkSink::open()
+{
+    std::shared_ptr<QSaveFile> file = _file;
+    auto job = [file] {
+        if (!file->open(QIODevice::WriteOnly))
+            throw base::Error(localWriteFailure(*file));
+    };
+    co_await base::runInBackground(job);
+}
+
+QCoro::Task<qint64> RemoteChunkSink::append(agent::FileReadResult read, qint64 offset, qint64 total)
+{
+    std::shared_ptr<QSaveFile> file = _file;
+    auto job = [file, read = std::move(read), offset, total] {
+        const QByteArray bytes = read.decodeContent();
+        if (bytes.isEmpty())
+            throw base::Error(kEmptyChunk);
+        if (bytes.size() != read.length)
+            throw base::Error(kChunkMismatch);
+        if (offset + bytes.size() > total)
+            throw base::Error(kTooLong);
+        if (file->write(bytes) != bytes.size())
+            throw base::Error(localWriteFailure(*file));
+        return qint64(bytes.size());
+    };
+    co_return co_await base::runInBackground(job);
+}
+
+QCoro::Task<void> RemoteChunkSink::commit()
+{
+    std::shared_ptr<QSaveFile> file = _file;
+    auto job = [file] {
+        if (!file->commit())
+            throw base::Error(localWriteFailure(*file));
+    };
+    co_await base::runInBackground(job);
+}
+
+RemoteChunkSource::RemoteChunkSource(QString localPath) : _file(std::make_shared<QFile>(std::move(localPath))) {}
+
+RemoteChunkSource::~RemoteChunkSource() = default;
+
+QCoro::Task<qint64> RemoteChunkSource::open()
+{
+    std::shared_ptr<QFile> file = _file;
+    auto job = [file] {
+        if (!file->open(QIODevice::ReadOnly))
+            throw base::Error(localReadFailure(*file));
+        return file->size();
+    };
+    co_return co_await base::runInBackground(job);
+}
+
+QCoro::Task<RemoteChunkSource::Chunk> RemoteChunkSource::next(qint64 size)
+{
+    std::shared_ptr<QFile> file = _file;
+    auto job = [file, size] {
+        const QByteArray bytes = file->read(size);
+        if (bytes.size() != size)
+            throw base::Error(localReadFailure(*file));
+        return Chunk{QString::fromLatin1(bytes.toBase64()), bytes.size()};
+    };
+    co_return co_await base::runInBackground(job);
+}
+
+} // namespace tavrio

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "agent/src/agent/entity/device_file_results.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QFile;
+class QSaveFile;
+
+namespace tavrio {
+
+// The local side of the explorer's chunked transfers. Decoding, checking and
+// writing a received chunk, and reading and encoding one to send, run on a
+// worker thread, one job at a time per file: a 512 KiB chunk costs the UI
+// thread nothing but the await.
+class RemoteChunkSink final
+{
+public:
+    static inline const QString kEmptyChunk = QStringLiteral("远程文件读取没有返回数据");
+    static inline const QString kChunkMismatch = QStringLiteral("远程文件读取的长度与数据不符");
+    static inline const QString kTooLong = QStringLiteral("远程文件比报告的大小更长");
+
+    // Written beside `localPath` and renamed over it only by `commit`.
+    explicit RemoteChunkSink(QString localPath);
+    ~RemoteChunkSink();
+
+    QCoro::Task<void> open();
+    // Appends the chunk read at `offset` of a file of `total` bytes; answers
+    // the bytes it added. A chunk that adds nothing, disagrees with itself or
+    // runs past `total` fails, so a download can neither loop nor grow a file
+    // of the wrong size.
+    QCoro::Task<qint64> append(agent::FileReadResult read, qint64 offset, qint64 total);
+    QCoro::Task<void> commit();
+
+private:
+    std::shared_ptr<QSaveFile> _file;
+};
+
+class RemoteChunkSource final
+{
+public:
+    explicit RemoteChunkSource(QString localPath);
+    ~RemoteChunkSource();
+
+    // Answers the file's length.
+    QCoro::Task<qint64> open();
+    struct Chunk
+    {
+        QString base64;
+        qint64 size = 0;
+    };
+    // The next `size` bytes, Base64-encoded.
+    QCoro::Task<Chunk> next(qint64 size);
+
+private:
+    std::shared_ptr<QFile> _file;
+};
+
+} // namespace tavrio

@@ -2,6 +2,7 @@
 
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/ai/chat_cards/chat_theme_scope.h"
 #include "app/widgets/ai/chat_cards/confirm_request_card.h"
 #include "app/widgets/ai/chat_cards/error_content_card.h"
 #include "app/widgets/ai/chat_message_bubble/bubble_action_buttons.h"
@@ -80,13 +81,14 @@ QWidget *menuRow(const QString &glyph, const QString &label)
 
 ChatMessageBubble::ChatMessageBubble(const ChatMessage &message, ChatPageActions *actions, Options options,
                                      QWidget *parent)
-    : QWidget(parent), _message(message), _actions(actions), _options(std::move(options))
+    : QWidget(parent), _message(message), _theme(ChatThemeScope::current()), _actions(actions),
+      _options(std::move(options))
 {
     setObjectName(QStringLiteral("chatMessageBubble_") + message.id);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    const AppTheme &theme = AppTheme::current();
+    const AppTheme &theme = _theme;
     const auto tokens = DesktopLayoutTokens::forTheme(theme);
 
     _card = new QWidget(this);
@@ -142,6 +144,16 @@ ChatMessageBubble::~ChatMessageBubble() = default;
 BubbleTextContent *ChatMessageBubble::textContent() const
 {
     return qobject_cast<BubbleTextContent *>(_content);
+}
+
+bool ChatMessageBubble::updateStreamingMessage(const ChatMessage &message)
+{
+    BubbleTextContent *text = textContent();
+    if (!text || message.id != _message.id || !text->updateStreamingText(message))
+        return false;
+    _message = message;
+    setAccessibleName(contextText(_message).left(120));
+    return true;
 }
 
 QWidget *ChatMessageBubble::buildCardContent()
@@ -251,7 +263,7 @@ void ChatMessageBubble::resizeEvent(QResizeEvent *)
 
 void ChatMessageBubble::paintEvent(QPaintEvent *)
 {
-    const AppTheme &theme = AppTheme::current();
+    const AppTheme &theme = _theme;
     const QRectF frame = QRectF(_card->geometry());
     const QPainterPath path = framePath(frame);
     QPainter p(this);

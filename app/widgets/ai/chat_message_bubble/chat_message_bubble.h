@@ -2,6 +2,7 @@
 
 #include "app/service/ai/chat_message.h"
 #include "app/service/employee_chat/message_group.h"
+#include "app/theme/app_theme.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -59,6 +60,9 @@ public:
     BubbleTextContent *textContent() const;
     BubbleActionButtons *actionButtons() const { return _actionButtons; }
     QLabel *timeLabel() const { return _time; }
+    // The streamed text of this bubble's message grown in place; false when
+    // the bubble has to be built again for it.
+    bool updateStreamingMessage(const ChatMessage &message);
 
     static QString contextActionLabel(MessageContextAction action);
     static QString contextActionGlyph(MessageContextAction action);
@@ -90,6 +94,8 @@ private:
     QPainterPath framePath(const QRectF &rect) const;
 
     ChatMessage _message;
+    // The theme at building time: a page with its own palette keeps it in paint.
+    AppTheme _theme;
     ChatPageActions *_actions;
     Options _options;
     QWidget *_card = nullptr;

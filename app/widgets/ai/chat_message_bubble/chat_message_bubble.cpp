@@ -263,10 +263,30 @@ void ChatMessageBubble::resizeEvent(QResizeEvent *)
 
 void ChatMessageBubble::paintEvent(QPaintEvent *)
 {
+    // The frame and its shadow change only with the card's size: drawn once
+    // into a picture, a scrolled bubble costs one copy instead of ten
+    // anti-aliased paths.
+    const QRect card = _card->geometry();
+    const qreal ratio = devicePixelRatioF();
+    const QRect area = rect();
+    if (_frameCache.isNull() || _frameCacheCard != card || _frameCache.size() != area.size() * ratio
+        || _frameCache.devicePixelRatio() != ratio) {
+        _frameCache = QPixmap(area.size() * ratio);
+        _frameCache.setDevicePixelRatio(ratio);
+        _frameCache.fill(Qt::transparent);
+        QPainter cache(&_frameCache);
+        paintFrame(cache);
+        _frameCacheCard = card;
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, _frameCache);
+}
+
+void ChatMessageBubble::paintFrame(QPainter &p) const
+{
     const AppTheme &theme = _theme;
     const QRectF frame = QRectF(_card->geometry());
     const QPainterPath path = framePath(frame);
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool user = _message.role == ChatMessageRole::user;
     if (_options.cardStyle) {

@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 class QTimer;
 
 namespace tavrio {
@@ -92,6 +94,7 @@ private:
     };
     Geometry layoutFor(int width) const;
     QPainterPath framePath(const QRectF &rect) const;
+    void paintFrame(QPainter &painter) const;
 
     ChatMessage _message;
     // The theme at building time: a page with its own palette keeps it in paint.
@@ -104,6 +107,8 @@ private:
     QLabel *_time = nullptr;
     BubbleActionButtons *_actionButtons = nullptr;
     QTimer *_longPress = nullptr;
+    QPixmap _frameCache;
+    QRect _frameCacheCard;
 };
 
 } // namespace tavrio

@@ -117,9 +117,13 @@ void scrollThrough(QWidget &widget, QScrollBar *bar, Step step, Scroll &out)
         QElapsedTimer t;
         t.start();
         step(value);
-        widget.repaint();
-        // What a frame's turn of the event loop does besides: rows let go are deleted.
+        // A frame's turn of the event loop: layout requests, then the paint of
+        // what the scroll made dirty, then the rows let go are deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        (void)widget;
         const double ms = double(t.nsecsElapsed()) / 1e6;
         ++out.frames;
         out.worstMs = std::max(out.worstMs, ms);

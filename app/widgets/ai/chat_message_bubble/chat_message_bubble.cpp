@@ -81,14 +81,15 @@ QWidget *menuRow(const QString &glyph, const QString &label)
 
 ChatMessageBubble::ChatMessageBubble(const ChatMessage &message, ChatPageActions *actions, Options options,
                                      QWidget *parent)
-    : QWidget(parent), _message(message), _theme(ChatThemeScope::current()), _actions(actions),
-      _options(std::move(options))
+    : QWidget(parent), _message(message), _actions(actions), _options(std::move(options))
 {
     setObjectName(QStringLiteral("chatMessageBubble_") + message.id);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    const AppTheme &theme = _theme;
+    if (const AppTheme &scoped = ChatThemeScope::current(); &scoped != &AppTheme::current())
+        _pageTheme = scoped;
+    const AppTheme &theme = this->theme();
     const auto tokens = DesktopLayoutTokens::forTheme(theme);
 
     _card = new QWidget(this);
@@ -269,14 +270,16 @@ void ChatMessageBubble::paintEvent(QPaintEvent *)
     const QRect card = _card->geometry();
     const qreal ratio = devicePixelRatioF();
     const QRect area = rect();
+    const std::pair<bool, QRgb> look{theme().dark, toQColor(theme().scheme.primary).rgba()};
     if (_frameCache.isNull() || _frameCacheCard != card || _frameCache.size() != area.size() * ratio
-        || _frameCache.devicePixelRatio() != ratio) {
+        || _frameCache.devicePixelRatio() != ratio || _frameCacheLook != look) {
         _frameCache = QPixmap(area.size() * ratio);
         _frameCache.setDevicePixelRatio(ratio);
         _frameCache.fill(Qt::transparent);
         QPainter cache(&_frameCache);
         paintFrame(cache);
         _frameCacheCard = card;
+        _frameCacheLook = look;
     }
     QPainter p(this);
     p.drawPixmap(0, 0, _frameCache);
@@ -284,7 +287,7 @@ void ChatMessageBubble::paintEvent(QPaintEvent *)
 
 void ChatMessageBubble::paintFrame(QPainter &p) const
 {
-    const AppTheme &theme = _theme;
+    const AppTheme &theme = this->theme();
     const QRectF frame = QRectF(_card->geometry());
     const QPainterPath path = framePath(frame);
     p.setRenderHint(QPainter::Antialiasing);

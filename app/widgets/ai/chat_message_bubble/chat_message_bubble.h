@@ -11,6 +11,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -97,8 +99,10 @@ private:
     void paintFrame(QPainter &painter) const;
 
     ChatMessage _message;
-    // The theme at building time: a page with its own palette keeps it in paint.
-    AppTheme _theme;
+    // A page's own theme given at building time, kept for paint; without
+    // one the bubble paints with the app's theme of the moment.
+    std::optional<AppTheme> _pageTheme;
+    const AppTheme &theme() const { return _pageTheme ? *_pageTheme : AppTheme::current(); }
     ChatPageActions *_actions;
     Options _options;
     QWidget *_card = nullptr;
@@ -109,6 +113,8 @@ private:
     QTimer *_longPress = nullptr;
     QPixmap _frameCache;
     QRect _frameCacheCard;
+    // The colours the kept frame was drawn in: a theme change draws it again.
+    std::pair<bool, QRgb> _frameCacheLook{false, 0};
 };
 
 } // namespace tavrio

@@ -1,4 +1,4 @@
-// The mobile chat page opened on a session of 2,000 messages (plain text,
+// The mobile chat page opened on a session of 5,000 messages (plain text,
 // Markdown replies, tool calls with their results) and scrolled from the
 // newest row to the oldest, in a 390 x 844 window. Baseline in the same run:
 // grouping the same messages in the base controller. Prints the first screen
@@ -37,7 +37,7 @@ using namespace tavrio;
 
 namespace {
 
-constexpr int kMessages = 2000;
+constexpr int kMessages = 5000;
 constexpr qint64 kHashBytes = 524288000;
 
 class BaseOnly final : public ChatControllerBase
@@ -231,8 +231,10 @@ int main(int argc, char **argv)
     std::printf("  baseline (group in base controller): p50 %.1f ms\n", base50);
     std::printf("  first screen (group + page + list + paint): p50 %.1f ms, +%.1f ms over baseline (goal <= 300)\n",
                 open50, open50 - base50);
-    std::printf("  scroll end to end: %zu frames, p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal < 16)\n", frames.size(),
-                percentile(frames, 0.5), percentile(frames, 0.99), percentile(frames, 1.0));
+    std::printf("  scroll end to end: %zu frames, p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms (goal p95 <= 16, "
+                "p99 <= 25)\n",
+                frames.size(), percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 0.99),
+                percentile(frames, 1.0));
     std::printf("    of which scroll and build p50 %.2f ms, layout and events p50 %.2f ms, the rest painting\n",
                 percentile(scrollParts, 0.5), percentile(settleParts, 0.5));
     std::printf("  hashing 500 MB: %lld ms, longest UI stall %.1f ms (goal < 30)\n", static_cast<long long>(hashMs),

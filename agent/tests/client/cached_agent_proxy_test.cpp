@@ -13,6 +13,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <algorithm>
+#include <functional>
+
 namespace agent {
 namespace {
 
@@ -579,6 +582,55 @@ TEST_F(CachedAgentProxyTest, FullSyncBringsStateTodosAndSpecs)
     for (const char *method : {"agentGetProvider", "agentGetProjectUuid", "agentGetSkills", "agentGetMcpConfigs",
                                "agentGetCompletedTopics", "agentGetCompletedSpecs"})
         EXPECT_EQ(remote.count(QLatin1String(method)), 1) << method;
+}
+
+TEST_F(CachedAgentProxyTest, AReadWithNothingWrittenSinceHandsOutTheSameListAndEveryKindOfWriteIsSeen)
+{
+    FakeRemoteAgent &remote = newRemote();
+    test::FakeTimerHub hub;
+    CachedAgentProxy &proxy = remoteProxy(remote, hub);
+    storeRow(QStringLiteral("emp-1"), QStringLiteral("a"), 1);
+    storeRow(QStringLiteral("emp-1"), QStringLiteral("b"), 2);
+    const QList<AgentMessage> first = base::test::wait(proxy.getMessages());
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_TRUE(base::test::wait(proxy.getMessages()).isSharedWith(first));
+    // Another session's write leaves this one's copy current.
+    storeRow(QStringLiteral("emp-2"), QStringLiteral("x"), 3);
+    EXPECT_TRUE(base::test::wait(proxy.getMessages()).isSharedWith(first));
+
+    struct Write
+    {
+        const char *what;
+        std::function<void()> write;
+        std::function<bool(const QList<AgentMessage> &)> seen;
+    };
+    const QString dev = QStringLiteral("dev-b");
+    const auto has = [](const QList<AgentMessage> &list, const QString &id) {
+        return std::any_of(list.begin(), list.end(), [&](const AgentMessage &m) { return m.id == id; });
+    };
+    const QList<Write> writes{
+        {"add", [&] { storeRow(QStringLiteral("emp-1"), QStringLiteral("c"), 4); },
+         [&](const QList<AgentMessage> &l) { return has(l, QStringLiteral("c")); }},
+        {"status by uuid",
+         [&] { base::test::wait(store().updateMessageStatus(dev, QStringLiteral("c"), MessageStatus::failed)); },
+         [](const QList<AgentMessage> &l) { return l.last().status == QStringLiteral("failed"); }},
+        {"read mark", [&] { base::test::wait(store().markAsReadInDb(dev, QStringLiteral("emp-1"))); },
+         [](const QList<AgentMessage> &l) { return l.first().metadata && l.first().metadata->value("isRead", false); }},
+        {"soft delete", [&] { base::test::wait(store().softDeleteMessage(dev, QStringLiteral("a"))); },
+         [&](const QList<AgentMessage> &l) { return !has(l, QStringLiteral("a")); }},
+        {"hard delete", [&] { base::test::wait(store().hardDeleteMessage(QStringLiteral("b"))); },
+         [&](const QList<AgentMessage> &l) { return !has(l, QStringLiteral("b")); }},
+        {"session cleared", [&] { base::test::wait(store().deleteMessages(dev, QStringLiteral("emp-1"))); },
+         [](const QList<AgentMessage> &l) { return l.isEmpty(); }},
+    };
+    QList<AgentMessage> last = first;
+    for (const Write &w : writes) {
+        w.write();
+        const QList<AgentMessage> now = base::test::wait(proxy.getMessages());
+        EXPECT_FALSE(now.isSharedWith(last) && !now.isEmpty()) << w.what;
+        EXPECT_TRUE(w.seen(now)) << w.what;
+        last = now;
+    }
 }
 
 } // namespace

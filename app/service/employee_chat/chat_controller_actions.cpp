@@ -150,6 +150,7 @@ QCoro::Task<void> ChatControllerBase::clearCurrentSession()
         _resetChatState();
         sessionUsage = agent::TokenUsageRecord();
         _messageTokenUsage.clear();
+        ++_tokenUsageRevision;
         agentStateSnapshot.reset();
         updateView();
         co_await loadMessages();

@@ -400,6 +400,7 @@ void ChatControllerBase::onDispose()
     permissionDecisions.clear();
     confirmDecisions.clear();
     _messageTokenUsage.clear();
+    ++_tokenUsageRevision;
     _disposed = true;
 }
 

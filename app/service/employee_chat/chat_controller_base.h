@@ -109,6 +109,8 @@ public:
     QString retryStatusText() const;
     std::optional<QString> currentRetryError() const;
     std::optional<agent::TokenUsageRecord> getMessageTokenUsage(const QString &messageId) const;
+    // Moves whenever a message's token usage is set or cleared.
+    int tokenUsageRevision() const { return _tokenUsageRevision; }
 
     // Sending, stopping and message actions.
     virtual QCoro::Task<void> sendMessage(QString text);
@@ -251,8 +253,15 @@ private:
     std::unique_ptr<ChatProjectSelector> _projectSelector;
     std::map<QString, std::shared_ptr<MarkdownViewerHandle>> _markdownControllers;
     QHash<QString, agent::TokenUsageRecord> _messageTokenUsage;
+    int _tokenUsageRevision = 0;
     QList<base::Json> _shownGroupCreatedItems, _shownSpecItems, _shownTodoItems;
     std::optional<QString> _lastMessagesSignature;
+    // What the last load read and made: a load whose proxy hands back the same
+    // stored list, with nothing changed here since, keeps the messages and groups.
+    QList<agent::AgentMessage> _lastStored;
+    QList<ChatMessage> _lastLoaded;
+    QSet<QString> _lastCallingToolIds;
+    qsizetype _lastDecisionCount = -1;
     bool _isClearingSession = false;
     int _reloadTimer = 0;
     int _viewUpdateTimer = 0;

@@ -286,8 +286,10 @@ void ChatControllerBase::_handleTokenUsageUpdated(const agent::AgentEvent &event
         sessionUsage = agent::TokenUsageRecord::fromMap(session);
     const Json &message = loose::member(event.data, "messageUsage");
     const auto id = loose::stringValue(loose::member(event.data, "messageId"));
-    if (message.is_object() && id)
+    if (message.is_object() && id) {
         _messageTokenUsage.insert(*id, agent::TokenUsageRecord::fromMap(message));
+        ++_tokenUsageRevision;
+    }
     scheduleUpdateView();
 }
 

@@ -74,60 +74,68 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         base::printLine(tag + QStringLiteral("]   getSessionMessages: ") + QString::number(step.restart())
                         + QStringLiteral("ms (") + QString::number(stored.size()) + QStringLiteral("条)"));
 
-        QList<ChatMessage> keptFiles;
-        QSet<QString> keptFileIds;
+        // Nothing stored changed and nothing here touched the messages since
+        // the last load: only the questions waiting for the user may add rows.
+        const qsizetype decisions = permissionDecisions.size() + confirmDecisions.size();
+        const bool unchanged = _lastDecisionCount >= 0 && !stored.isEmpty() && stored.isSharedWith(_lastStored)
+                               && messages.isSharedWith(_lastLoaded) && callingToolIds == _lastCallingToolIds
+                               && decisions == _lastDecisionCount;
         QList<ChatMessage> openPermissions, openConfirms;
-        for (const ChatMessage &m : std::as_const(messages)) {
-            if (m.type == ChatMessageType::file && !keptFileIds.contains(m.id)) {
-                keptFileIds.insert(m.id);
-                keptFiles << m;
-            } else if (m.type == ChatMessageType::permissionRequest) {
-                const auto id = requestIdOf(m);
-                if (!id || !permissionDecisions.contains(*id))
-                    openPermissions << m;
-            } else if (m.type == ChatMessageType::confirmRequest) {
-                const auto id = requestIdOf(m);
-                if (!id || !confirmDecisions.contains(*id))
-                    openConfirms << m;
-            }
-        }
-        if (!keptFiles.isEmpty() || !messages.isEmpty())
-            AILogger::info(QStringLiteral("[文件消息保护] loadMessages开始"),
-                           Json{{"totalMessages", messages.size()},
-                                {"inMemoryFileCount", keptFiles.size()},
-                                {"mergedFileCount", keptFiles.size()},
-                                {"fileIds", idList(keptFiles)}});
-
-        QList<ChatMessage> previousList = std::move(messages);
-        QHash<QString, const ChatMessage *> previous;
-        previous.reserve(previousList.size());
-        for (const ChatMessage &m : std::as_const(previousList))
-            previous.insert(m.id, &m);
-
-        ConvertResult converted = AgentMessageConverter::convert(stored, callingToolIds);
-        messages.clear();
-        messages.reserve(converted.messages.size() + keptFiles.size() + 2);
-        QSet<QString> convertedIds;
-        for (const ChatMessage &m : std::as_const(converted.messages)) {
-            convertedIds.insert(m.id);
-            messages << _mergeRuntimeMessageState(m, previous);
-        }
-        if (!keptFiles.isEmpty()) {
-            int merged = 0;
-            for (const ChatMessage &m : std::as_const(keptFiles)) {
-                if (!convertedIds.contains(m.id)) {
-                    messages << m;
-                    ++merged;
+        if (!unchanged) {
+            QList<ChatMessage> keptFiles;
+            QSet<QString> keptFileIds;
+            for (const ChatMessage &m : std::as_const(messages)) {
+                if (m.type == ChatMessageType::file && !keptFileIds.contains(m.id)) {
+                    keptFileIds.insert(m.id);
+                    keptFiles << m;
+                } else if (m.type == ChatMessageType::permissionRequest) {
+                    const auto id = requestIdOf(m);
+                    if (!id || !permissionDecisions.contains(*id))
+                        openPermissions << m;
+                } else if (m.type == ChatMessageType::confirmRequest) {
+                    const auto id = requestIdOf(m);
+                    if (!id || !confirmDecisions.contains(*id))
+                        openConfirms << m;
                 }
             }
-            AILogger::info(QStringLiteral("[文件消息保护] 文件消息合并完成（排序前）"),
-                           Json{{"saved", keptFiles.size()},
-                                {"merged", merged},
-                                {"skipped", keptFiles.size() - merged},
-                                {"totalMessages", messages.size()}});
+            if (!keptFiles.isEmpty() || !messages.isEmpty())
+                AILogger::info(QStringLiteral("[文件消息保护] loadMessages开始"),
+                               Json{{"totalMessages", messages.size()},
+                                    {"inMemoryFileCount", keptFiles.size()},
+                                    {"mergedFileCount", keptFiles.size()},
+                                    {"fileIds", idList(keptFiles)}});
+
+            QList<ChatMessage> previousList = std::move(messages);
+            QHash<QString, const ChatMessage *> previous;
+            previous.reserve(previousList.size());
+            for (const ChatMessage &m : std::as_const(previousList))
+                previous.insert(m.id, &m);
+
+            ConvertResult converted = AgentMessageConverter::convert(stored, callingToolIds);
+            messages.clear();
+            messages.reserve(converted.messages.size() + keptFiles.size() + 2);
+            QSet<QString> convertedIds;
+            for (const ChatMessage &m : std::as_const(converted.messages)) {
+                convertedIds.insert(m.id);
+                messages << _mergeRuntimeMessageState(m, previous);
+            }
+            if (!keptFiles.isEmpty()) {
+                int merged = 0;
+                for (const ChatMessage &m : std::as_const(keptFiles)) {
+                    if (!convertedIds.contains(m.id)) {
+                        messages << m;
+                        ++merged;
+                    }
+                }
+                AILogger::info(QStringLiteral("[文件消息保护] 文件消息合并完成（排序前）"),
+                               Json{{"saved", keptFiles.size()},
+                                    {"merged", merged},
+                                    {"skipped", keptFiles.size() - merged},
+                                    {"totalMessages", messages.size()}});
+            }
         }
         const auto carries = [this](ChatMessageType type, const QString &requestId) {
-            return std::any_of(messages.begin(), messages.end(),
+            return std::any_of(messages.cbegin(), messages.cend(),
                                [&](const ChatMessage &m) { return m.type == type && requestIdOf(m) == requestId; });
         };
         for (const ChatMessage &m : std::as_const(openPermissions)) {
@@ -168,6 +176,11 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         }
         if (confirm && !carries(ChatMessageType::confirmRequest, confirm->requestId))
             messages << buildConfirmMessage(*confirm);
+        if (unchanged && messages.isSharedWith(_lastLoaded)) {
+            base::printLine(tag + QStringLiteral("] loadMessages unchanged total=") + QString::number(total.elapsed())
+                            + QStringLiteral("ms"));
+            co_return;
+        }
 
         _sortMessagesForGrouping();
         base::printLine(tag + QStringLiteral("]   sort (") + QString::number(messages.size()) + QStringLiteral(" msgs): ")
@@ -191,6 +204,10 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         }
         _detectAndInsertGroupCreatedCards();
         _detectAndInsertSpecAndTodoCards();
+        _lastStored = stored;
+        _lastLoaded = messages;
+        _lastCallingToolIds = callingToolIds;
+        _lastDecisionCount = permissionDecisions.size() + confirmDecisions.size();
 
         if (sessionUsage.isEmpty()) {
             try {

@@ -108,10 +108,13 @@ void IndexedListView::showEvent(QShowEvent *event)
     layoutNow();
 }
 
-void IndexedListView::scrollContentsBy(int, int)
+void IndexedListView::scrollContentsBy(int dx, int dy)
 {
     if (_inLayout)
         return;
+    // What is drawn moves with its rows, so a frame paints only the strip
+    // scrolled into view instead of every row again.
+    viewport()->scroll(dx, dy);
     setScrollOffset(verticalScrollBar()->value());
 }
 

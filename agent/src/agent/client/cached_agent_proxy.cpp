@@ -1,6 +1,7 @@
 #include "agent/src/agent/client/cached_agent_proxy.h"
 
 #include "agent/src/persistence/state_error.h"
+#include "agent/src/persistence/stores/message_store.h"
 #include "agent/src/service/message_store_service.h"
 
 #include <QUuid>
@@ -214,24 +215,34 @@ void CachedAgentProxy::_updateCacheState(CacheState state)
 QCoro::Task<QList<AgentMessage>> CachedAgentProxy::getMessages()
 {
     QPointer<CachedAgentProxy> self(this);
-    const QList<ChatMessage> rows = co_await _messageStoreService.getMessagesWithDeviceId(_deviceId, _employeeId);
-    QList<AgentMessage> messages;
-    if (!self)
-        co_return messages;
-    messages.reserve(rows.size() + _localMessages.size());
-    for (const ChatMessage &row : rows)
-        messages << _chatMessageToAgentMessage(row);
-    if (!_localMessages.isEmpty()) {
-        QSet<QString> ids;
-        for (const AgentMessage &message : messages)
-            ids.insert(message.id);
-        for (const auto &[key, message] : _localMessages.entries()) {
-            if (!ids.contains(message.id))
-                messages << message;
-        }
+    // Read before the rows: a write landing during the read moves it again.
+    const quint64 revision = MessageStore::sessionRevision(_employeeId);
+    if (!_storedRevision || *_storedRevision != revision) {
+        const QList<ChatMessage> rows = co_await _messageStoreService.getMessagesWithDeviceId(_deviceId, _employeeId);
+        if (!self)
+            co_return QList<AgentMessage>();
+        QList<AgentMessage> stored;
+        stored.reserve(rows.size());
+        for (const ChatMessage &row : rows)
+            stored << _chatMessageToAgentMessage(row);
+        std::stable_sort(stored.begin(), stored.end(), [](const AgentMessage &a, const AgentMessage &b) {
+            return a.createdAt.micros() < b.createdAt.micros();
+        });
+        _storedMessages = std::move(stored);
+        _storedRevision = revision;
     }
-    if (messages.isEmpty())
-        co_return QList<AgentMessage>();
+    // A copy that shares the kept list: the task's return would move a member out.
+    QList<AgentMessage> messages = _storedMessages;
+    if (_localMessages.isEmpty())
+        co_return messages;
+    QSet<QString> ids;
+    ids.reserve(messages.size());
+    for (const AgentMessage &message : std::as_const(messages))
+        ids.insert(message.id);
+    for (const auto &[key, message] : _localMessages.entries()) {
+        if (!ids.contains(message.id))
+            messages << message;
+    }
     std::stable_sort(messages.begin(), messages.end(), [](const AgentMessage &a, const AgentMessage &b) {
         return a.createdAt.micros() < b.createdAt.micros();
     });

@@ -257,6 +257,11 @@ private:
     std::unique_ptr<ProxyTimer> _sessionClearTimer;
     int _sessionClearGeneration = 0;
     bool _initialized = false;
+    // This device's stored rows of the session as last read, sorted, and the
+    // store's revision they were read at: a read with the revision unchanged
+    // hands the same list out again.
+    QList<AgentMessage> _storedMessages;
+    std::optional<quint64> _storedRevision;
 };
 
 } // namespace agent

@@ -11,9 +11,40 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <mutex>
+
 namespace agent {
 
 namespace {
+
+struct MessageStoreRevisions
+{
+    std::mutex lock;
+    quint64 everySession = 0;
+    QHash<QString, quint64> bySession;
+};
+
+MessageStoreRevisions &messageStoreRevisions()
+{
+    static MessageStoreRevisions revisions;
+    return revisions;
+}
+
+// Moves the session's revision when it leaves scope, so the move follows the
+// write's commit (or its failure, which may have written part).
+struct SessionWriteMark
+{
+    QString employeeId;
+    ~SessionWriteMark()
+    {
+        MessageStoreRevisions &r = messageStoreRevisions();
+        const std::lock_guard<std::mutex> guard(r.lock);
+        if (employeeId.isEmpty())
+            ++r.everySession;
+        else
+            ++r.bySession[employeeId];
+    }
+};
 
 const Logger &log()
 {
@@ -62,6 +93,13 @@ void MessageStore::_validateDeviceId(const QString &deviceId, const QString &cal
         return;
     throw StateError(QStringLiteral("[MessageStore] deviceId 无效 (value=\"") % deviceId % QStringLiteral("\"), 调用来源: ")
                      % caller % QStringLiteral("。deviceId 不允许为 null、空字符串或 \"default\"，必须传入真实设备标识。"));
+}
+
+quint64 MessageStore::sessionRevision(const QString &employeeId)
+{
+    MessageStoreRevisions &r = messageStoreRevisions();
+    const std::lock_guard<std::mutex> guard(r.lock);
+    return r.everySession + r.bySession.value(employeeId);
 }
 
 qint64 MessageStore::nextSeqInJob(SQLite::Database &db, const QString &deviceId)
@@ -145,6 +183,7 @@ QCoro::Task<qint64> MessageStore::getNextSeq(QString deviceId) const
 QCoro::Task<qint64> MessageStore::_write(QString deviceId, ChatMessage message, bool updateWatermark,
                                          bool keepStoredSeq) const
 {
+    const SessionWriteMark written{message.employeeId};
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
         return base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
@@ -182,6 +221,7 @@ QCoro::Task<qint64> MessageStore::updateWithDeviceId(QString deviceId, ChatMessa
 QCoro::Task<void> MessageStore::updateStatus(QString deviceId, QString uuid, MessageStatus status,
                                              std::optional<QString> processingError) const
 {
+    const SessionWriteMark written{QString()};
     _validateDeviceId(deviceId, QStringLiteral("getNextSeq"));
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
@@ -203,12 +243,14 @@ QCoro::Task<void> MessageStore::updateStatus(QString deviceId, QString uuid, Mes
 
 QCoro::Task<void> MessageStore::remove(QString uuid) const
 {
+    const SessionWriteMark written{QString()};
     auto job = [uuid](SQLite::Database &db) { base::sql::execute(db, QStringLiteral("DELETE FROM messages WHERE uuid = ?"), {uuid}); };
     co_await run(std::move(job));
 }
 
 QCoro::Task<void> MessageStore::deleteBySession(QString deviceId, QString employeeId) const
 {
+    const SessionWriteMark written{employeeId};
     auto job = [=](SQLite::Database &db) {
         base::sql::execute(db, QStringLiteral("DELETE FROM messages WHERE employee_id = ? AND device_id = ?"), {employeeId, deviceId});
     };
@@ -217,6 +259,7 @@ QCoro::Task<void> MessageStore::deleteBySession(QString deviceId, QString employ
 
 QCoro::Task<int> MessageStore::deleteBeforeSeq(QString employeeId, qint64 seq, QString deviceId) const
 {
+    const SessionWriteMark written{employeeId};
     auto job = [=](SQLite::Database &db) {
         base::sql::Args args;
         const QString where = employeeAndDevice(deviceId, args, employeeId);
@@ -228,6 +271,7 @@ QCoro::Task<int> MessageStore::deleteBeforeSeq(QString employeeId, qint64 seq, Q
 
 QCoro::Task<int> MessageStore::markAsReadByEmployee(QString employeeId, QString deviceId) const
 {
+    const SessionWriteMark written{employeeId};
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
         base::sql::Args args{t};
@@ -241,6 +285,7 @@ QCoro::Task<int> MessageStore::markAsReadByEmployee(QString employeeId, QString 
 
 QCoro::Task<int> MessageStore::markAsReadBySeq(QString employeeId, qint64 seq, QString deviceId) const
 {
+    const SessionWriteMark written{employeeId};
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
         base::sql::Args args{t};
@@ -288,6 +333,7 @@ QCoro::Task<QStringList> MessageStore::getStaleLocalToolCallMessages(QString emp
 
 QCoro::Task<void> MessageStore::markAsReadByUuid(QString uuid) const
 {
+    const SessionWriteMark written{QString()};
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
         base::sql::execute(db, QStringLiteral("UPDATE messages SET is_read = 1, update_time = ? WHERE uuid = ? "
@@ -312,6 +358,7 @@ QCoro::Task<std::optional<ChatMessage>> MessageStore::getLastMessage(QString dev
 
 QCoro::Task<std::optional<qint64>> MessageStore::softDeleteForSync(QString uuid, QString deviceId) const
 {
+    const SessionWriteMark written{QString()};
     _validateDeviceId(deviceId, QStringLiteral("getNextSeq"));
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {

@@ -55,6 +55,11 @@ public:
 
     static qint64 nextSeqInJob(SQLite::Database &db, const QString &deviceId);
 
+    // A count that moves after every write of this process to a session's rows
+    // (a write known only by uuid moves every session's), so a reader can tell
+    // that a copy it read at this count is still current.
+    static quint64 sessionRevision(const QString &employeeId);
+
 private:
     QCoro::Task<qint64> _write(QString deviceId, ChatMessage message, bool updateWatermark, bool keepStoredSeq) const;
 };

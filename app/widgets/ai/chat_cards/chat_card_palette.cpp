@@ -2,6 +2,7 @@
 
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/ai/chat_cards/chat_theme_scope.h"
 
 namespace tavrio {
 
@@ -13,8 +14,9 @@ QColor ChatCardPalette::alpha(QColor colour, double opacity)
 
 ChatCardPalette ChatCardPalette::current()
 {
-    const auto &tokens = DesktopLayoutTokens::current();
-    const auto &scheme = AppTheme::current().scheme;
+    const AppTheme &theme = ChatThemeScope::current();
+    const DesktopLayoutTokens tokens = DesktopLayoutTokens::forTheme(theme);
+    const auto &scheme = theme.scheme;
     ChatCardPalette c;
     c.dark = tokens.isDark();
     c.primary = toQColor(scheme.primary);
@@ -37,6 +39,15 @@ ChatCardPalette ChatCardPalette::current()
     c.muted = tokens.neutralMutedColor();
     c.faint = tokens.neutralFaintColor();
     c.lineBase = tokens.neutralLineColor(1.0);
+    if (&theme != &AppTheme::current()) {
+        // A page with its own palette gives its neutral roles too.
+        c.surface = toQColor(scheme.surface);
+        c.surfaceSoft = toQColor(scheme.surfaceContainerHigh);
+        c.text = toQColor(scheme.onSurface);
+        c.muted = toQColor(scheme.onSurfaceVariant);
+        c.faint = toQColor(scheme.outline);
+        c.lineBase = toQColor(scheme.onSurface);
+    }
     return c;
 }
 

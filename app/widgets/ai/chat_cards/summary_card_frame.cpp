@@ -70,6 +70,7 @@ SummaryItemRow::SummaryItemRow(const QString &icon, const QColor &iconColor, con
     : QWidget(parent), _tappable(tappable)
 {
     const ChatCardPalette c = ChatCardPalette::current();
+    _hoverFill = c.line(0.05);
     setAccessibleName(title);
     if (tappable) {
         setFocusPolicy(Qt::StrongFocus);
@@ -115,7 +116,7 @@ void SummaryItemRow::paintEvent(QPaintEvent *)
     if (!_tappable || !(_hovered || (_keyboardFocus && hasFocus())))
         return;
     QPainter p(this);
-    p.fillRect(rect(), ChatCardPalette::current().line(0.05));
+    p.fillRect(rect(), _hoverFill);
 }
 
 void SummaryItemRow::enterEvent(QEnterEvent *event)

@@ -59,6 +59,7 @@ protected:
 
 private:
     bool _tappable;
+    QColor _hoverFill;
     bool _hovered = false;
     bool _keyboardFocus = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/ai/chat_cards/chat_theme_scope.h"
 #include "app/widgets/ai/chat_message_bubble/bubble_styles.h"
 #include "app/widgets/ai/chat_message_bubble/bubble_text_rules.h"
 #include "app/widgets/ai/chat_message_bubble/chat_page_actions.h"
@@ -78,7 +79,7 @@ BubbleTextContent::BubbleTextContent(const ChatMessage &message, ChatPageActions
                                      QWidget *parent)
     : QWidget(parent), _message(message), _actions(actions), _options(std::move(options))
 {
-    const AppTheme &theme = AppTheme::current();
+    const AppTheme &theme = ChatThemeScope::current();
     _textColor = BubbleStyles::getTextColor(theme, message, _options.cardStyle);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +105,7 @@ BubbleTextContent::~BubbleTextContent() = default;
 
 void BubbleTextContent::buildBody(const QString &text, const QString &key, QVBoxLayout *column, bool inCut)
 {
-    const AppTheme &theme = AppTheme::current();
+    const AppTheme &theme = ChatThemeScope::current();
     const auto tokens = DesktopLayoutTokens::forTheme(theme);
     const bool user = _message.role == ChatMessageRole::user;
     const bool streamingLike = BubbleTextRules::isStreamingLike(_message, _options.isGenerating);
@@ -132,6 +133,7 @@ void BubbleTextContent::buildBody(const QString &text, const QString &key, QVBox
         return;
     }
     const double fontSize = _options.cardStyle ? tokens.fontPx(14) : 13;
+    _fontSize = fontSize;
     const bool enableStreaming = streamingLike || _options.showSweep;
     const bool deferred = _options.cardStyle;
     auto factory = [this, fontSize, enableStreaming, deferred]() -> std::shared_ptr<MarkdownViewerHandle> {
@@ -151,7 +153,8 @@ void BubbleTextContent::buildBody(const QString &text, const QString &key, QVBox
             _cardView = new CardMarkdownView;
             _cardView->setObjectName(QStringLiteral("bubbleCardMarkdown_") + key);
             _cardView->setSharedDocument(_controller->cardDocument());
-            _cardView->setMarkdown(_shown, CardMarkdownStyle::forBubble(theme, user, _textColor));
+            _bodyStyle = CardMarkdownStyle::forBubble(theme, user, _textColor);
+            _cardView->setMarkdown(_shown, _bodyStyle);
             _cardView->setContentMargins(QMargins(16, user ? 10 : 12, 14, user ? 10 : 12));
             connect(_cardView, &CardMarkdownView::linkActivated, this,
                     [this](const QString &href) { ui_kit::LinkOpener().open(href, this); });
@@ -191,6 +194,26 @@ int BubbleTextContent::frameWidthFor(int maxWidth) const
         return maxWidth;
     // The measured text plus the body's own side margins.
     return std::min(maxWidth, int(std::ceil(*preferred)) + 30);
+}
+
+bool BubbleTextContent::updateStreamingText(const ChatMessage &message)
+{
+    if (_cut || !_cardView || !_controller || message.type != ChatMessageType::text || message.id != _message.id
+        || !BubbleTextRules::isStreamingLike(message, _options.isGenerating))
+        return false;
+    const QString shown = BubbleTextRules::resolveDisplayContent(
+        BubbleTextRules::displayText(message, _options.isGenerating), _options.toolCalls);
+    if (shown.isEmpty())
+        return false;
+    _message = message;
+    if (shown == _shown)
+        return true;
+    _shown = shown;
+    _controller->updateContent(_fontSize, _shown, _textColor, true);
+    const bool user = _message.role == ChatMessageRole::user;
+    _cardView->setMarkdown(_shown, _bodyStyle);
+    (void)user;
+    return true;
 }
 
 void BubbleTextContent::openFullContent()

@@ -2,6 +2,7 @@
 
 #include "app/service/ai/chat_message.h"
 #include "app/service/employee_chat/message_group.h"
+#include "app/widgets/ai/markdown/card_markdown_style.h"
 
 #include <QColor>
 #include <QWidget>
@@ -58,6 +59,10 @@ public:
     // The card's width for a column of at most `maxWidth`: a short plain reply hugs its text.
     int frameWidthFor(int maxWidth) const;
     void openFullContent();
+    // A streamed text grown in place: the Markdown body extends its document
+    // and only this bubble measures again. False when the body cannot take it
+    // (a placeholder, a cut text or no longer streaming), so the caller builds anew.
+    bool updateStreamingText(const ChatMessage &message);
 
 private:
     void buildBody(const QString &text, const QString &key, QVBoxLayout *column, bool inCut);
@@ -67,6 +72,9 @@ private:
     Options _options;
     QColor _textColor;
     bool _cut = false;
+    double _fontSize = 13;
+    // The body's style as built, so a streamed text keeps the page's colours.
+    CardMarkdownStyle _bodyStyle;
     QString _shown;
     std::shared_ptr<MarkdownViewerController> _controller;
     QLabel *_placeholder = nullptr;

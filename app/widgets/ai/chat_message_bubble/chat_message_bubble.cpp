@@ -2,6 +2,7 @@
 
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/ai/chat_cards/chat_theme_scope.h"
 #include "app/widgets/ai/chat_cards/confirm_request_card.h"
 #include "app/widgets/ai/chat_cards/error_content_card.h"
 #include "app/widgets/ai/chat_message_bubble/bubble_action_buttons.h"
@@ -86,7 +87,9 @@ ChatMessageBubble::ChatMessageBubble(const ChatMessage &message, ChatPageActions
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    const AppTheme &theme = AppTheme::current();
+    if (const AppTheme &scoped = ChatThemeScope::current(); &scoped != &AppTheme::current())
+        _pageTheme = scoped;
+    const AppTheme &theme = this->theme();
     const auto tokens = DesktopLayoutTokens::forTheme(theme);
 
     _card = new QWidget(this);
@@ -142,6 +145,16 @@ ChatMessageBubble::~ChatMessageBubble() = default;
 BubbleTextContent *ChatMessageBubble::textContent() const
 {
     return qobject_cast<BubbleTextContent *>(_content);
+}
+
+bool ChatMessageBubble::updateStreamingMessage(const ChatMessage &message)
+{
+    BubbleTextContent *text = textContent();
+    if (!text || message.id != _message.id || !text->updateStreamingText(message))
+        return false;
+    _message = message;
+    setAccessibleName(contextText(_message).left(120));
+    return true;
 }
 
 QWidget *ChatMessageBubble::buildCardContent()
@@ -251,10 +264,32 @@ void ChatMessageBubble::resizeEvent(QResizeEvent *)
 
 void ChatMessageBubble::paintEvent(QPaintEvent *)
 {
-    const AppTheme &theme = AppTheme::current();
+    // The frame and its shadow change only with the card's size: drawn once
+    // into a picture, a scrolled bubble costs one copy instead of ten
+    // anti-aliased paths.
+    const QRect card = _card->geometry();
+    const qreal ratio = devicePixelRatioF();
+    const QRect area = rect();
+    const std::pair<bool, QRgb> look{theme().dark, toQColor(theme().scheme.primary).rgba()};
+    if (_frameCache.isNull() || _frameCacheCard != card || _frameCache.size() != area.size() * ratio
+        || _frameCache.devicePixelRatio() != ratio || _frameCacheLook != look) {
+        _frameCache = QPixmap(area.size() * ratio);
+        _frameCache.setDevicePixelRatio(ratio);
+        _frameCache.fill(Qt::transparent);
+        QPainter cache(&_frameCache);
+        paintFrame(cache);
+        _frameCacheCard = card;
+        _frameCacheLook = look;
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, _frameCache);
+}
+
+void ChatMessageBubble::paintFrame(QPainter &p) const
+{
+    const AppTheme &theme = this->theme();
     const QRectF frame = QRectF(_card->geometry());
     const QPainterPath path = framePath(frame);
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool user = _message.role == ChatMessageRole::user;
     if (_options.cardStyle) {

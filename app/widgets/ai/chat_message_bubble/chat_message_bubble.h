@@ -2,16 +2,21 @@
 
 #include "app/service/ai/chat_message.h"
 #include "app/service/employee_chat/message_group.h"
+#include "app/theme/app_theme.h"
 
 #include <qcoro/qcorotask.h>
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
+class QPainter;
 class QTimer;
 
 namespace tavrio {
@@ -59,6 +64,9 @@ public:
     BubbleTextContent *textContent() const;
     BubbleActionButtons *actionButtons() const { return _actionButtons; }
     QLabel *timeLabel() const { return _time; }
+    // The streamed text of this bubble's message grown in place; false when
+    // the bubble has to be built again for it.
+    bool updateStreamingMessage(const ChatMessage &message);
 
     static QString contextActionLabel(MessageContextAction action);
     static QString contextActionGlyph(MessageContextAction action);
@@ -88,8 +96,13 @@ private:
     };
     Geometry layoutFor(int width) const;
     QPainterPath framePath(const QRectF &rect) const;
+    void paintFrame(QPainter &painter) const;
 
     ChatMessage _message;
+    // A page's own theme given at building time, kept for paint; without
+    // one the bubble paints with the app's theme of the moment.
+    std::optional<AppTheme> _pageTheme;
+    const AppTheme &theme() const { return _pageTheme ? *_pageTheme : AppTheme::current(); }
     ChatPageActions *_actions;
     Options _options;
     QWidget *_card = nullptr;
@@ -98,6 +111,10 @@ private:
     QLabel *_time = nullptr;
     BubbleActionButtons *_actionButtons = nullptr;
     QTimer *_longPress = nullptr;
+    QPixmap _frameCache;
+    QRect _frameCacheCard;
+    // The colours the kept frame was drawn in: a theme change draws it again.
+    std::pair<bool, QRgb> _frameCacheLook{false, 0};
 };
 
 } // namespace tavrio

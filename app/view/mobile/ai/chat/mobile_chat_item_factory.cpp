@@ -6,6 +6,7 @@
 #include "app/view/mobile/ai/chat/mobile_chat_texts.h"
 #include "app/view/mobile/ai/chat/mobile_chat_view_controller.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
+#include "app/widgets/ai/chat_cards/chat_theme_scope.h"
 #include "app/widgets/ai/chat_cards/group_created_card.h"
 #include "app/widgets/ai/chat_cards/spec_summary_card.h"
 #include "app/widgets/ai/chat_cards/todo_summary_card.h"
@@ -242,8 +243,17 @@ QWidget *MobileChatItemFactory::employeeRow(QWidget *content) const
     return row(aiAvatar(), content, nullptr);
 }
 
+AppTheme MobileChatItemFactory::chatTheme()
+{
+    AppTheme theme = AppTheme::current();
+    theme.scheme = MobileChatPalette::current().chatScheme(theme.scheme);
+    return theme;
+}
+
 QWidget *MobileChatItemFactory::build(const MobileChatListItem &item) const
 {
+    // Bubbles and cards take the chat page's palette, not the app's theme.
+    const ChatThemeScope scope(chatTheme());
     QWidget *content = nullptr;
     switch (item.kind) {
     case MobileChatListItem::Kind::tailStatus: content = tailStatus(item.tailText); break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/service/ai/chat_message.h"
+#include "app/theme/app_theme.h"
 #include "app/view/mobile/ai/chat/mobile_chat_list_items.h"
 #include "app/widgets/ai/chat_cards/summary_items.h"
 
@@ -41,6 +42,8 @@ public:
     MobileChatItemFactory(ChatViewController *chat, ChatPageActions *actions, MobileChatItemHandlers handlers);
 
     QWidget *build(const MobileChatListItem &item) const;
+    // The app's theme with the chat palette's roles in its scheme: what the rows are built with.
+    static AppTheme chatTheme();
 
     // The parts, named for the tests.
     QWidget *statusIndicator(const ChatMessage &message) const;

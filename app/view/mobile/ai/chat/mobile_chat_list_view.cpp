@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTouchEvent>
@@ -283,9 +284,25 @@ void MobileChatListView::syncHostedWidgets()
     const int width = contentWidth();
     const int left = (viewport()->width() - width) / 2;
     bool heightsChanged = false;
-    for (int i = 0; i < _items.size(); ++i) {
+    // Rows run top to bottom: only those from the first reaching into the band
+    // are visited, not the whole session on every frame.
+    const auto rowOf = [this](int i) { return visualRect(_model->index(i + 1)); };
+    int low = 0;
+    int high = int(_items.size());
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        const QRect row = rowOf(mid);
+        if (row.isValid() && row.bottom() < band.top())
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    QSet<QString> inBandKeys;
+    for (int i = low; i < _items.size(); ++i) {
         const MobileChatListItem &item = _items.at(i);
-        const QRect row = visualRect(_model->index(i + 1));
+        const QRect row = rowOf(i);
+        if (row.isValid() && row.top() > band.bottom())
+            break;
         const bool inBand = row.isValid() && row.intersects(band);
         auto found = _hosted.find(item.key);
         if (!inBand) {
@@ -293,6 +310,7 @@ void MobileChatListView::syncHostedWidgets()
                 dropHosted(item.key);
             continue;
         }
+        inBandKeys.insert(item.key);
         if (found != _hosted.end() && (found->signature != item.signature || !found->widget)) {
             dropHosted(item.key);
             found = _hosted.end();
@@ -317,6 +335,11 @@ void MobileChatListView::syncHostedWidgets()
         }
         widget->setGeometry(left, row.top(), width, std::max(0, h - kGap));
     }
+    // Rows the band left behind (or that left the list) are let go.
+    const QStringList hostedKeys = _hosted.keys();
+    for (const QString &key : hostedKeys)
+        if (!inBandKeys.contains(key))
+            dropHosted(key);
     _syncing = false;
     if (heightsChanged)
         relayoutSoon();

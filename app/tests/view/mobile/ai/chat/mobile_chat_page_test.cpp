@@ -14,6 +14,8 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/theme/app_theme.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_styles.h"
+#include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/app/toast.h"
 #include "ui_kit/tests/gallery.h"
 
@@ -599,6 +601,35 @@ TEST_F(MobileChatPageTest, PicturesOfTheConversationWithToolPanelsAndAPermission
             << toQColor(scheme.primary).name().toStdString() << " " << toQColor(scheme.secondary).name().toStdString()
             << " " << toQColor(scheme.tertiary).name().toStdString();
         savePng(QStringLiteral("mobile_chat_page_") + theme.name);
+        // The user's bubble is filled with the chat palette's accent gradient, not the app's.
+        ChatMessageBubble *ask = nullptr;
+        for (ChatMessageBubble *bubble : page->findChildren<ChatMessageBubble *>())
+            if (bubble->message().role == ChatMessageRole::user && bubble->isVisible()
+                && page->list()->viewport()->rect().contains(
+                    bubble->card()->mapTo(page->list()->viewport(), bubble->card()->rect().center())))
+                ask = bubble;
+        ASSERT_TRUE(ask) << theme.name.toStdString();
+        const QImage shot = page->grab().toImage();
+        const QRect card(ask->card()->mapTo(page.get(), QPoint(0, 0)), ask->card()->size());
+        const QPoint probe(card.left() + 4, card.center().y());
+        const QPointF span = QPointF(card.bottomRight() - card.topLeft());
+        const double t = QPointF::dotProduct(QPointF(probe - card.topLeft()), span) / QPointF::dotProduct(span, span);
+        const auto fill = [t](const AppTheme &look) {
+            return MobileChatPalette::blend(BubbleStyles::userGradientStart(look), BubbleStyles::userGradientEnd(look),
+                                            t);
+        };
+        const auto distance = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        const QColor seen = shot.pixelColor(probe);
+        const QColor chatFill = fill(MobileChatItemFactory::chatTheme());
+        EXPECT_LE(distance(seen, chatFill), 18) << theme.name.toStdString() << " " << seen.name().toStdString() << " "
+                                                << chatFill.name().toStdString();
+        if (theme.seed) {
+            // The monochrome app theme and the neutral chat palette tell apart.
+            const QColor appFill = fill(AppTheme::current());
+            EXPECT_GT(distance(seen, appFill), 40) << appFill.name().toStdString();
+        }
         page.reset();
         pump();
     }

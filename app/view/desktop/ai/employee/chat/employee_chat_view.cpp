@@ -9,6 +9,7 @@
 #include "app/view/desktop/ai/employee/chat/thread_item.h"
 #include "app/view/desktop/ai/employee/chat/thread_item_factory.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
+#include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
@@ -158,19 +159,27 @@ void EmployeeChatView::rebuild()
         _pages->setCurrentWidget(_loading);
         return;
     }
+    const bool showingList = _pages->currentWidget() == _list;
+    if (showingList && updateOpenRowsInPlace()) {
+        if (_followEnd)
+            queueFollowEnd();
+        return;
+    }
     QList<ThreadEntry> next = threadEntries(*_chat);
     if (next.isEmpty()) {
         *_entries = std::move(next);
+        noteShownGroups();
         _pages->setCurrentWidget(_empty);
         return;
     }
-    const bool wasList = _pages->currentWidget() == _list;
+    const bool wasList = showingList;
     if (wasList && updateInPlace(next)) {
         if (_followEnd)
             queueFollowEnd();
         return;
     }
     *_entries = std::move(next);
+    noteShownGroups();
     if (!wasList)
         _followEnd = true;
     const bool atEnd = _followEnd;
@@ -208,6 +217,59 @@ bool EmployeeChatView::updateInPlace(QList<ThreadEntry> &next)
         }
     }
     *_entries = std::move(next);
+    noteShownGroups();
+    return true;
+}
+
+void EmployeeChatView::noteShownGroups()
+{
+    _shownGroups = _chat->groupedMessages.groups;
+    _shownSending = _chat->isSending();
+    _shownUsageRevision = _chat->tokenUsageRevision();
+}
+
+bool EmployeeChatView::updateOpenRowsInPlace()
+{
+    // The stored groups are the ones shown (a streamed answer growing in the
+    // open group): only the rows after them are looked at, and a text that
+    // grew is appended to its bubble instead of the bubble being built again.
+    const GroupedMessages &g = _chat->groupedMessages;
+    if (!g.groups.isSharedWith(_shownGroups) || _chat->isSending() != _shownSending
+        || _chat->tokenUsageRevision() != _shownUsageRevision || _fields.bottomPadding != _shownPadding)
+        return false;
+    QList<ThreadEntry> &shown = *_entries;
+    const qsizetype stored = g.groups.size();
+    QList<ThreadEntry> open = openThreadEntries(*_chat);
+    if (shown.size() != stored + open.size())
+        return false;
+    for (qsizetype i = 0; i < open.size(); ++i)
+        if (open[i].key != shown[stored + i].key)
+            return false;
+    QHash<QString, ThreadItem *> built;
+    for (qsizetype i = 0; i < open.size(); ++i) {
+        ThreadEntry &was = shown[stored + i];
+        ThreadEntry &now = open[i];
+        if (now.signature == was.signature)
+            continue;
+        if (built.isEmpty())
+            for (ThreadItem *item : _list->viewport()->findChildren<ThreadItem *>(Qt::FindDirectChildrenOnly))
+                built.insert(item->key(), item);
+        // A row not built now is built from the new entry when it comes into view.
+        if (ThreadItem *item = built.value(now.key); item && item->signature() != now.signature) {
+            const bool textOnly = now.group && was.group && now.group->message.isStreaming && now.frameSignature != 0
+                                  && now.frameSignature == was.frameSignature;
+            ChatMessageBubble *bubble = textOnly ? item->findChild<ChatMessageBubble *>(QStringLiteral("bubble_")
+                                                                                        + now.group->message.id)
+                                                 : nullptr;
+            if (bubble && bubble->updateStreamingMessage(now.group->message)) {
+                item->setSignature(now.signature);
+            } else {
+                item->replaceContent(now.signature, _factory->content(now));
+                ++_builtRows;
+            }
+        }
+        was = std::move(now);
+    }
     return true;
 }
 

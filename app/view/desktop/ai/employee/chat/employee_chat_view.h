@@ -72,6 +72,8 @@ private:
     void handleRetry(const QString &text);
     QWidget *buildRow(int index, QWidget *reuse);
     bool updateInPlace(QList<ThreadEntry> &next);
+    bool updateOpenRowsInPlace();
+    void noteShownGroups();
 
     QPointer<ChatViewController> _chat;
     Fields _fields;
@@ -87,6 +89,12 @@ private:
     bool _rebuildQueued = false;
     int _builtRows = 0;
     int _shownPadding = -1;
+    // The stored groups the rows were made from (shared, so a change of the
+    // controller's list shows as a list no longer shared), and the flags every
+    // stored row's signature depends on.
+    QList<MessageGroup> _shownGroups;
+    bool _shownSending = false;
+    int _shownUsageRevision = -1;
     bool _everShown = false;
     bool _followEnd = true;
     bool _followQueued = false;

@@ -71,13 +71,15 @@ QString tailStatusText(const ChatControllerBase &c)
     }
 }
 
-QList<ThreadEntry> threadEntries(const ChatViewController &c)
+namespace {
+
+struct ThreadEntryMaker
 {
-    const GroupedMessages &g = c.groupedMessages;
-    const bool sending = c.isSending();
-    QList<ThreadEntry> entries;
-    entries.reserve(g.groups.size() + 4);
-    const auto add = [&](const MessageGroup &group, const QString &prefix) {
+    const ChatViewController &c;
+    bool sending = c.isSending();
+
+    ThreadEntry make(const MessageGroup &group, const QString &prefix) const
+    {
         ThreadEntry entry;
         entry.group = group;
         entry.sending = sending;
@@ -91,25 +93,55 @@ QList<ThreadEntry> threadEntries(const ChatViewController &c)
                 mix(seed, size_t(usage->totalTokens) * 31 + size_t(usage->promptTokens));
         }
         entry.signature = seed;
-        entries.append(std::move(entry));
-    };
-    for (const MessageGroup &group : g.groups)
-        add(group, QStringLiteral("g:"));
-    if (g.activeGroup)
-        add(*g.activeGroup, QStringLiteral("g:"));
-    if (g.pendingConfirmMessage)
-        add(MessageGroup::confirm(*g.pendingConfirmMessage), QStringLiteral("c:"));
-    if (g.pendingPermissionMessage)
-        add(MessageGroup::permission(*g.pendingPermissionMessage), QStringLiteral("p:"));
-    const QString tail = tailStatusText(c);
-    if (!tail.isEmpty()) {
-        ThreadEntry entry;
-        entry.kind = ThreadEntry::Kind::tail;
-        entry.tailText = tail;
-        entry.key = QStringLiteral("tail");
-        entry.signature = qHash(tail);
-        entries.append(std::move(entry));
+        if (group.message.isStreaming) {
+            MessageGroup frame = group;
+            frame.message.content.clear();
+            frame.message.streamingContent.clear();
+            size_t frameSeed = groupSignature(frame);
+            mix(frameSeed, sending ? 11 : 13);
+            entry.frameSignature = frameSeed;
+        }
+        return entry;
     }
+
+    void addOpen(QList<ThreadEntry> &entries) const
+    {
+        const GroupedMessages &g = c.groupedMessages;
+        if (g.activeGroup)
+            entries.append(make(*g.activeGroup, QStringLiteral("g:")));
+        if (g.pendingConfirmMessage)
+            entries.append(make(MessageGroup::confirm(*g.pendingConfirmMessage), QStringLiteral("c:")));
+        if (g.pendingPermissionMessage)
+            entries.append(make(MessageGroup::permission(*g.pendingPermissionMessage), QStringLiteral("p:")));
+        const QString tail = tailStatusText(c);
+        if (!tail.isEmpty()) {
+            ThreadEntry entry;
+            entry.kind = ThreadEntry::Kind::tail;
+            entry.tailText = tail;
+            entry.key = QStringLiteral("tail");
+            entry.signature = qHash(tail);
+            entries.append(std::move(entry));
+        }
+    }
+};
+
+} // namespace
+
+QList<ThreadEntry> threadEntries(const ChatViewController &c)
+{
+    const ThreadEntryMaker maker{c};
+    QList<ThreadEntry> entries;
+    entries.reserve(c.groupedMessages.groups.size() + 4);
+    for (const MessageGroup &group : c.groupedMessages.groups)
+        entries.append(maker.make(group, QStringLiteral("g:")));
+    maker.addOpen(entries);
+    return entries;
+}
+
+QList<ThreadEntry> openThreadEntries(const ChatViewController &c)
+{
+    QList<ThreadEntry> entries;
+    ThreadEntryMaker{c}.addOpen(entries);
     return entries;
 }
 

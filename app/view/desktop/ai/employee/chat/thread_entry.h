@@ -26,11 +26,16 @@ struct ThreadEntry
     bool sending = false;
     QString key;
     size_t signature = 0;
+    // For a streaming row: the signature without the streamed text, so a
+    // change of the text alone can be told from any other.
+    size_t frameSignature = 0;
 };
 
 // The rows of the thread from top to bottom: groups, the open group, the
 // pending confirm and permission questions, the tail line while the agent works.
 QList<ThreadEntry> threadEntries(const ChatViewController &controller);
+// The rows after the stored groups: the open group, the questions, the tail line.
+QList<ThreadEntry> openThreadEntries(const ChatViewController &controller);
 
 // The tail line's text; empty while the agent is idle.
 QString tailStatusText(const ChatControllerBase &controller);

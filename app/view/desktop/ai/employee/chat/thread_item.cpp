@@ -57,9 +57,18 @@ bool ThreadItem::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::LayoutRequest:
+        // The content asked to be measured again: the list lays out again only
+        // when its height changed (a row shown or resized asks without growing).
+        if (_measuredWidth >= 0) {
+            const int height = measure(_measuredWidth);
+            if (height == _measuredHeight)
+                break;
+            _measuredHeight = height;
+        }
+        updateGeometry();
+        break;
     case QEvent::FontChange:
     case QEvent::StyleChange:
-        // The content asked to be measured again (it grew, or its text changed).
         _measuredWidth = -1;
         updateGeometry();
         break;

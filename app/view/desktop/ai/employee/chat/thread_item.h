@@ -26,6 +26,8 @@ public:
     // Swaps what the row shows in place, so the list measures this row again
     // without rebuilding the others.
     void replaceContent(size_t signature, QWidget *content);
+    // What the row shows changed inside its content (a streamed text grown in place).
+    void setSignature(size_t signature) { _signature = signature; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

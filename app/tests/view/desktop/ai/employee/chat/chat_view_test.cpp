@@ -14,6 +14,8 @@
 #include "app/tests/view/desktop/ai/employee/employee_pictures.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/ai/chat_input/composer_action_chip.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
+#include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/ai/file_message/file_message_card.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -202,6 +205,62 @@ TEST_F(DesktopChatViewTest, RebuildKeepsUnchangedRowsAndBuildsOnlyTheChangedOne)
     pump();
     EXPECT_EQ(view.builtRows(), 1) << "only the appended row";
     EXPECT_EQ(view.entries().last().key, QStringLiteral("g:m30"));
+}
+
+// A streamed answer in the open group grows inside its own bubble: no row is
+// built, the row measures taller and the end stays in view; anything else
+// changing in the group builds the row again.
+TEST_F(DesktopChatViewTest, AStreamedTextGrowsInItsBubbleAndOtherChangesRebuildTheRow)
+{
+    auto c = makeChat();
+    for (int i = 0; i < 30; ++i)
+        c->groupedMessages.groups << MessageGroup::assistant(msg(QStringLiteral("m%1").arg(i),
+                                                                 ChatMessageRole::assistant, ChatMessageType::text,
+                                                                 QStringLiteral("第 %1 条回复").arg(i)));
+    ChatMessage open = msg("live", ChatMessageRole::assistant, ChatMessageType::text, QStringLiteral("开始"));
+    open.isStreaming = true;
+    open.streamingContent = open.content;
+    c->groupedMessages.activeGroup = MessageGroup::assistant(open);
+    EmployeeChatView view(c.get(), {}, timers.get());
+    view.resize(900, 700);
+    view.show();
+    pump(12);
+    const auto bubble = [&] { return view.findChild<ChatMessageBubble *>(QStringLiteral("bubble_live")); };
+    const auto row = [&]() -> ThreadItem * {
+        for (auto *item : view.list()->viewport()->findChildren<ThreadItem *>())
+            if (item->key() == QStringLiteral("g:live"))
+                return item;
+        return nullptr;
+    };
+    QPointer<ChatMessageBubble> first = bubble();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(row());
+    const int before = row()->height();
+    QScrollBar *bar = view.list()->verticalScrollBar();
+    for (int step = 0; step < 4; ++step) {
+        ChatMessage &m = c->groupedMessages.activeGroup->message;
+        m.streamingContent += QString(QStringLiteral("继续输出的内容，")).repeated(10);
+        m.content = m.streamingContent;
+        view.rebuild();
+        EXPECT_EQ(view.builtRows(), 0) << "step " << step;
+        pump();
+        EXPECT_EQ(bubble(), first.data()) << "step " << step;
+        EXPECT_EQ(bar->value(), bar->maximum()) << "step " << step;
+    }
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->textContent());
+    EXPECT_EQ(first->textContent()->shownText(), c->groupedMessages.activeGroup->message.streamingContent);
+    EXPECT_GT(row()->height(), before + 20) << "the row measured its longer text";
+
+    // A tool call joining the group is more than text: the row is built again.
+    c->groupedMessages.activeGroup->toolCalls << ToolCallEntry{
+        msg("call", ChatMessageRole::assistant, ChatMessageType::functionCall, QString()), std::nullopt};
+    view.rebuild();
+    EXPECT_EQ(view.builtRows(), 1);
+    pump();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first) << "the old bubble was let go";
+    EXPECT_TRUE(bubble());
 }
 
 // The newest row ends where the composer's room begins, also when the rows

@@ -76,12 +76,8 @@ void AbstractType::typeMapSet(Transaction &tr, const QString &key, const Any &va
     YDoc *d = tr.doc;
     std::unique_ptr<AbstractContent> content;
     switch (value.kind()) {
-    case Any::Kind::Doc:
-        content = std::make_unique<ContentDoc>(value.doc());
-        break;
-    case Any::Kind::Bytes:
-        content = std::make_unique<ContentBinary>(value.toBytes());
-        break;
+    case Any::Kind::Doc: content = std::make_unique<ContentDoc>(value.doc()); break;
+    case Any::Kind::Bytes: content = std::make_unique<ContentBinary>(value.toBytes()); break;
     case Any::Kind::Type: {
         auto type = value.type();
         if (!type->doc)
@@ -89,9 +85,7 @@ void AbstractType::typeMapSet(Transaction &tr, const QString &key, const Any &va
         content = std::make_unique<ContentType>(type);
         break;
     }
-    default:
-        content = std::make_unique<ContentAny>(AnyList{value});
-        break;
+    default: content = std::make_unique<ContentAny>(AnyList{value}); break;
     }
     auto item = Item::create(ID(d->clientId, d->_store.getState(d->clientId)), left,
                              left ? OptID(left->lastId()) : std::nullopt, nullptr, std::nullopt, this, key,
@@ -153,6 +147,17 @@ void AbstractType::callDeepEventHandlerListeners(const std::vector<std::shared_p
         auto handler = deepEventHandler;
         handler(*this, YDeepEventArgs{events});
     }
+}
+
+bool AbstractType::observed() const
+{
+    if (eventHandler)
+        return true;
+    for (const AbstractType *t = this; t; t = t->item ? t->item->parent : nullptr) {
+        if (t->deepEventHandler)
+            return true;
+    }
+    return false;
 }
 
 bool AbstractType::isDeletedNested() const

@@ -20,7 +20,8 @@ class YDoc;
 class YEvent;
 
 struct YEventArgs
-{};
+{
+};
 
 struct YDeepEventArgs
 {
@@ -62,6 +63,9 @@ public:
     void invokeEventHandlers();
     void callDeepEventHandlerListeners(const std::vector<std::shared_ptr<YEvent>> &events);
 
+    // Whether an event of this type reaches a handler: its own, or a deep
+    // handler of it or of a type holding it.
+    bool observed() const;
     // True when the item that holds this type is deleted, or was collected.
     bool isDeletedNested() const;
 
@@ -82,6 +86,9 @@ public:
     // Bumped by every integration and deletion of an own item; caches of
     // positions are valid only for the epoch they were taken in.
     quint64 epoch = 0;
+    // Bumped when an own item is freed (merged into its left neighbour or
+    // collected); item pointers kept by caches hold only while it stays.
+    quint64 freedItems = 0;
     // Format items of the list part that are not deleted.
     qint64 liveFormats = 0;
 

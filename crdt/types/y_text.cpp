@@ -173,15 +173,18 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
 {
     if (!_cache.valid || _cache.epoch != epoch || !doc)
         return false;
-    AbstractStruct *s;
-    try {
-        s = doc->_store.getItem(_cache.id);
-    } catch (...) {
-        return false;
+    Item *it = _cache.freedItems == freedItems ? _cache.item : nullptr;
+    if (!it) {
+        AbstractStruct *s;
+        try {
+            s = doc->_store.getItem(_cache.id);
+        } catch (...) {
+            return false;
+        }
+        if (!s->isItem())
+            return false;
+        it = static_cast<Item *>(s);
     }
-    if (!s->isItem())
-        return false;
-    auto *it = static_cast<Item *>(s);
     if (it->parent != this || it->deleted() || !it->countable())
         return false;
     const qint64 itemStart = _cache.index - (_cache.id.clock - it->id.clock);
@@ -226,6 +229,8 @@ ItemTextListPosition YText::findPosition(Transaction &tr, qint64 index)
     if (Item *l = pos.left) {
         if (!l->deleted() && l->countable() && isTextContent(l)) {
             _candidate.id = l->id;
+            _candidate.item = l;
+            _candidate.freedItems = freedItems;
             _candidate.index = pos.index - l->length;
             copyAttributes(_candidate.attributes, pos.currentAttributes);
             _candidate.valid = true;
@@ -332,12 +337,8 @@ void YText::applyDelta(const DeltaList &delta)
                 insertText(tr, pos, op.insert, attrs);
                 break;
             }
-            case Delta::Op::Retain:
-                formatText(tr, pos, op.count, op.attributes.value_or(Attributes()));
-                break;
-            case Delta::Op::Delete:
-                deleteText(tr, pos, op.count);
-                break;
+            case Delta::Op::Retain: formatText(tr, pos, op.count, op.attributes.value_or(Attributes())); break;
+            case Delta::Op::Delete: deleteText(tr, pos, op.count); break;
             }
         }
     });
@@ -350,35 +351,35 @@ DeltaList YText::toDelta()
         return ops;
     doc->transact(
         [&](Transaction &) {
-            Attributes current;
-            QString pendingText;
-            Attributes pendingAttributes;
-            auto pack = [&] {
-                if (pendingText.isEmpty())
-                    return;
-                ops.push_back(Delta::makeInsert(Any(pendingText),
-                                                pendingAttributes.isEmpty() ? std::nullopt
-                                                                            : std::optional<Attributes>(pendingAttributes)));
-                pendingText.clear();
-            };
-            for (Item *n = start; n; n = n->right) {
-                if (n->deleted())
-                    continue;
-                if (auto *s = stringOf(n)) {
-                    if (!pendingText.isEmpty() && !(pendingAttributes == current))
-                        pack();
-                    if (pendingText.isEmpty())
-                        pendingAttributes = current;
-                    pendingText += s->text;
-                } else if (auto *e = dynamic_cast<ContentEmbed *>(n->content.get())) {
+        Attributes current;
+        QString pendingText;
+        Attributes pendingAttributes;
+        auto pack = [&] {
+            if (pendingText.isEmpty())
+                return;
+            ops.push_back(Delta::makeInsert(Any(pendingText), pendingAttributes.isEmpty()
+                                                                  ? std::nullopt
+                                                                  : std::optional<Attributes>(pendingAttributes)));
+            pendingText.clear();
+        };
+        for (Item *n = start; n; n = n->right) {
+            if (n->deleted())
+                continue;
+            if (auto *s = stringOf(n)) {
+                if (!pendingText.isEmpty() && !(pendingAttributes == current))
                     pack();
-                    ops.push_back(Delta::makeInsert(
-                        e->embed, current.isEmpty() ? std::nullopt : std::optional<Attributes>(current)));
-                } else if (auto *f = formatOf(n)) {
-                    updateCurrentAttributes(current, *f);
-                }
+                if (pendingText.isEmpty())
+                    pendingAttributes = current;
+                pendingText += s->text;
+            } else if (auto *e = dynamic_cast<ContentEmbed *>(n->content.get())) {
+                pack();
+                ops.push_back(
+                    Delta::makeInsert(e->embed, current.isEmpty() ? std::nullopt : std::optional<Attributes>(current)));
+            } else if (auto *f = formatOf(n)) {
+                updateCurrentAttributes(current, *f);
             }
-            pack();
+        }
+        pack();
         },
         Origin::text(QStringLiteral("splitSnapshotAffectedStructs")));
     return ops;
@@ -399,6 +400,8 @@ QString YText::toString() const
 void YText::integrate(YDoc *d, Item *i)
 {
     AbstractType::integrate(d, i);
+    // A remembered item belongs to the store the text was in before.
+    _cache.valid = false;
     auto queued = std::move(_pending);
     _pending.clear();
     if (queued.empty())
@@ -419,8 +422,47 @@ std::shared_ptr<YEvent> YText::makeEvent(Transaction &tr)
     return std::make_shared<YTextEvent>(this, &tr);
 }
 
+bool YText::appendInPlace(Transaction &tr, ItemTextListPosition &pos, const QString &text)
+{
+    Item *l = pos.left;
+    if (!l || l->right != pos.right || l->deleted() || l->keep() || l->redone || l->parentSub)
+        return false;
+    ContentString *content = stringOf(l);
+    YDoc *d = tr.doc;
+    const qint64 client = d->clientId;
+    if (!content || l->id.client != client)
+        return false;
+    // The item must end at the client's clock, and a new item there would
+    // carry the same right origin, else the two would not merge.
+    const StructList *structs = d->_store.structs(client);
+    if (!structs || structs->empty() || structs->back() != l)
+        return false;
+    if (pos.right ? (!l->rightOrigin || *l->rightOrigin != pos.right->id) : l->rightOrigin.has_value())
+        return false;
+    if (isDeletedNested() || d->transactionsObserved() || observed())
+        return false;
+    const qint64 added = text.size();
+    tr.noteInPlaceAppend(ID(client, l->id.clock + l->length));
+    content->text += text;
+    l->length += added;
+    length += added;
+    ++epoch;
+    tr.addChangedType(this, std::nullopt);
+    pos.index += added;
+    return true;
+}
+
 void YText::insertText(Transaction &tr, ItemTextListPosition &pos, const Any &content, Attributes &attributes)
 {
+    if (attributes.isEmpty() && pos.currentAttributes.isEmpty() && content.isString()) {
+        // Nothing to open or close around plain text: only the skip over
+        // deleted items and cleared formats that the general path makes first.
+        pos.minimizeAttributeChanges(attributes);
+        if (appendInPlace(tr, pos, content.toString())) {
+            pos.insertNegatedAttributes(tr, *this, attributes);
+            return;
+        }
+    }
     for (const auto &entry : pos.currentAttributes) {
         if (!attributes.contains(entry.first))
             attributes.set(entry.first, Any());

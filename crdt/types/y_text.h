@@ -1,8 +1,8 @@
 #pragma once
 
+#include "crdt/structs/content.h"
 #include "crdt/types/delta.h"
 #include "crdt/types/y_array_base.h"
-#include "crdt/structs/content.h"
 #include "crdt/utils/id.h"
 
 #include <functional>
@@ -76,6 +76,10 @@ private:
     int cleanupFormattingGap(Transaction &tr, Item *start, Item *end, const Attributes &startAttributes,
                              Attributes endAttributes);
     static void updateCurrentAttributes(Attributes &attributes, const ContentFormat &format);
+    // Plain text typed right after this client's newest item grows that item
+    // instead of adding one the cleanup would merge into it; only while no
+    // event of the text can be seen. Moves past the text when it does.
+    bool appendInPlace(Transaction &tr, ItemTextListPosition &pos, const QString &text);
     // Creates an item between the position's neighbours and moves past it.
     Item *insertItemAt(Transaction &tr, ItemTextListPosition &pos, std::unique_ptr<AbstractContent> content);
 
@@ -88,6 +92,9 @@ private:
     struct PositionCache
     {
         ID id;
+        // The item that began at `id`, while the text's freedItems is unchanged.
+        Item *item = nullptr;
+        quint64 freedItems = 0;
         qint64 index = 0;
         Attributes attributes;
         quint64 epoch = 0;

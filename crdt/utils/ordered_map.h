@@ -10,7 +10,7 @@ namespace crdt {
 // Insertion-ordered map. Rewriting a key keeps its place. Small maps (most
 // attribute sets, per-transaction tables) are searched linearly and never
 // allocate a hash index; larger ones get one.
-template<class K, class V>
+template <class K, class V>
 class OrderedMap
 {
 public:
@@ -70,7 +70,9 @@ public:
     void clear()
     {
         _entries.clear();
-        _index.clear();
+        // Most maps never grow an index; clearing an empty hash is not free.
+        if (!_index.isEmpty())
+            _index.clear();
     }
 
     auto begin() { return _entries.begin(); }

@@ -14,7 +14,8 @@ namespace crdt {
 
 Transaction::Transaction(YDoc *doc, Origin origin)
     : doc(doc), origin(std::move(origin)), beforeState(doc->_store.getStateVector())
-{}
+{
+}
 
 Transaction::~Transaction() = default;
 
@@ -45,6 +46,7 @@ void Transaction::release()
     structsToMerge.clear();
     _observedTypes.clear();
     _deepCalls.clear();
+    _inPlaceAppends.clear();
 }
 
 bool Transaction::adds(const AbstractStruct *s) const
@@ -82,6 +84,26 @@ void Transaction::addParentEvent(AbstractType *type, const std::shared_ptr<YEven
     changedParentTypes.append(type, std::move(events));
 }
 
+bool Transaction::eventsObserved() const
+{
+    if (doc->transactionsObserved())
+        return true;
+    for (const auto &entry : changedTypes) {
+        if (entry.first->observed())
+            return true;
+    }
+    return false;
+}
+
+void Transaction::splitInPlaceAppends()
+{
+    StructStore &store = doc->_store;
+    for (const ID &at : _inPlaceAppends) {
+        if (StructList *structs = store.structs(at.client))
+            store.findIndexCleanStart(*this, *structs, at.clock);
+    }
+}
+
 static void mergeAroundChanges(Transaction &tr, StructStore &store)
 {
     for (const auto &entry : tr.afterState) {
@@ -92,7 +114,12 @@ static void mergeAroundChanges(Transaction &tr, StructStore &store)
         StructList *structs = store.structs(client);
         if (!structs || structs->empty())
             continue;
-        const qsizetype firstChange = std::max<qsizetype>(StructStore::findIndexSS(*structs, beforeClock), 1);
+        qsizetype firstChange = StructStore::findIndexSS(*structs, beforeClock);
+        // An item grown in place by an append is already what the merge
+        // with its left neighbour would have made.
+        if ((*structs)[size_t(firstChange)]->id.clock < beforeClock)
+            ++firstChange;
+        firstChange = std::max<qsizetype>(firstChange, 1);
         for (qsizetype i = qsizetype(structs->size()) - 1; i >= firstChange; --i)
             DeleteSet::tryToMergeWithLeft(*structs, i);
     }
@@ -133,56 +160,61 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
     // An error stops the rest of the list.
     std::vector<DeepCall> &deepCalls = tr._deepCalls;
     deepCalls.clear();
-    try {
-        doc->invokeOnBeforeObserverCalls(tr);
-        // Copy: observers may change types of a later transaction, never this map.
-        std::vector<AbstractType *> &types = tr._observedTypes;
-        types.clear();
-        for (const auto &entry : tr.changedTypes)
-            types.push_back(entry.first);
-        for (AbstractType *type : types) {
-            if (type->isDeletedNested())
-                continue;
-            auto event = type->makeEvent(tr);
-            if (!event)
-                continue;
-            type->callTypeObservers(tr, event);
-        }
-        for (qsizetype e = 0; e < tr.changedParentTypes.size(); ++e) {
-            auto &entry = tr.changedParentTypes.at(e);
-            AbstractType *type = entry.first;
-            if (type->isDeletedNested())
-                continue;
-            for (auto &event : entry.second) {
-                if (!event->target->isDeletedNested())
-                    event->currentTarget = type;
+    // With nobody to hand them to, the events, their parent lists and the
+    // listener calls are skipped.
+    if (tr.eventsObserved()) {
+        try {
+            if (!tr._inPlaceAppends.empty())
+                tr.splitInPlaceAppends();
+            doc->invokeOnBeforeObserverCalls(tr);
+            // Copy: observers may change types of a later transaction, never this map.
+            std::vector<AbstractType *> &types = tr._observedTypes;
+            types.clear();
+            for (const auto &entry : tr.changedTypes)
+                types.push_back(entry.first);
+            for (AbstractType *type : types) {
+                if (type->isDeletedNested())
+                    continue;
+                auto event = type->makeEvent(tr);
+                if (!event)
+                    continue;
+                type->callTypeObservers(tr, event);
             }
-            DeepCall call;
-            call.type = type;
-            call.parentEntry = size_t(e);
-            // A single event needs no order of its own; the table's list is handed on as it is.
-            if (entry.second.size() > 1) {
-                call.sorted = entry.second;
-                std::stable_sort(call.sorted.begin(), call.sorted.end(), [](const auto &a, const auto &b) {
-                    return a->path().size() < b->path().size();
-                });
-                call.useSorted = true;
+            for (qsizetype e = 0; e < tr.changedParentTypes.size(); ++e) {
+                auto &entry = tr.changedParentTypes.at(e);
+                AbstractType *type = entry.first;
+                if (type->isDeletedNested())
+                    continue;
+                for (auto &event : entry.second) {
+                    if (!event->target->isDeletedNested())
+                        event->currentTarget = type;
+                }
+                DeepCall call;
+                call.type = type;
+                call.parentEntry = size_t(e);
+                // A single event needs no order of its own; the table's list is handed on as it is.
+                if (entry.second.size() > 1) {
+                    call.sorted = entry.second;
+                    std::stable_sort(call.sorted.begin(), call.sorted.end(),
+                                     [](const auto &a, const auto &b) { return a->path().size() < b->path().size(); });
+                    call.useSorted = true;
+                }
+                deepCalls.push_back(std::move(call));
             }
-            deepCalls.push_back(std::move(call));
-        }
-        doc->invokeOnAfterTransaction(tr);
-        for (auto &call : deepCalls) {
-            const std::vector<std::shared_ptr<YEvent>> &events =
-                call.useSorted ? call.sorted : tr.changedParentTypes.at(qsizetype(call.parentEntry)).second;
-            // Events are shared by all ancestors; each handler sees paths from its own type.
-            for (auto &event : events) {
-                if (!event->target->isDeletedNested())
-                    event->currentTarget = call.type;
+            doc->invokeOnAfterTransaction(tr);
+            for (auto &call : deepCalls) {
+                const std::vector<std::shared_ptr<YEvent>> &events =
+                    call.useSorted ? call.sorted : tr.changedParentTypes.at(qsizetype(call.parentEntry)).second;
+                // Events are shared by all ancestors; each handler sees paths from its own type.
+                for (auto &event : events) {
+                    if (!event->target->isDeletedNested())
+                        event->currentTarget = call.type;
+                }
+                call.type->callDeepEventHandlerListeners(events);
             }
-            call.type->callDeepEventHandlerListeners(events);
+        } catch (...) {
+            pending = std::current_exception();
         }
-    } catch (...) {
-        pending = std::current_exception();
     }
 
     auto keepGoing = [&](auto &&step) {

@@ -44,6 +44,9 @@ public:
     // Whether the item was created inside this transaction.
     bool adds(const AbstractStruct *s) const;
     qint64 beforeClock(qint64 client) const { return beforeState.value(client, 0); }
+    // An append that grew the item before it instead of adding one; `at` is
+    // the first clock it added. Undone by a split when events are built.
+    void noteInPlaceAppend(ID at) { _inPlaceAppends.push_back(at); }
 
     std::vector<ID> structsToMerge;
     YDoc *doc;
@@ -64,6 +67,11 @@ private:
     // tables below keep their capacity instead of being allocated anew.
     void restart(Origin origin);
     void release();
+    bool eventsObserved() const;
+    // Splits the items grown by in-place appends where each append began, so
+    // events see the inserted items they would have seen otherwise; the merge
+    // after the events joins them again.
+    void splitInPlaceAppends();
 
     // One entry per type with deep handlers to call, filled during cleanup.
     struct DeepCall
@@ -77,6 +85,7 @@ private:
     // Emptied event lists of finished transactions, reused by changedParentTypes.
     std::vector<std::vector<std::shared_ptr<YEvent>>> _spareEventLists;
     std::vector<DeepCall> _deepCalls;
+    std::vector<ID> _inPlaceAppends;
 };
 
 } // namespace crdt

@@ -32,13 +32,12 @@ public:
     static qint64 generateNewClientId();
 
     // Root type by name; a placeholder of another kind is taken over.
-    template<class T>
+    template <class T>
     std::shared_ptr<T> get(const QString &name, const std::function<std::shared_ptr<T>()> &factory)
     {
         auto made = getImpl(
             name, [&] { return std::shared_ptr<AbstractType>(factory()); },
-            [](AbstractType *t) { return dynamic_cast<T *>(t) != nullptr; },
-            std::is_same_v<T, AbstractType>);
+            [](AbstractType *t) { return dynamic_cast<T *>(t) != nullptr; }, std::is_same_v<T, AbstractType>);
         return std::dynamic_pointer_cast<T>(made);
     }
     std::shared_ptr<YArray> getArray();
@@ -75,6 +74,13 @@ private:
     friend class YArrayBase;
     friend class YText;
 
+    // Whether anything outside the library is handed the transactions of this
+    // document; with none, type events need not be built.
+    bool transactionsObserved() const
+    {
+        return !_onBeforeObserverCalls.isEmpty() || !_onAfterTransaction.isEmpty() || !_afterAllTransactions.isEmpty()
+               || !_updateV2.isEmpty();
+    }
     void invokeOnBeforeObserverCalls(Transaction &tr) { _onBeforeObserverCalls.invoke(tr); }
     void invokeOnBeforeTransaction(Transaction &tr) { _onBeforeTransaction.invoke(tr); }
     void invokeOnAfterTransaction(Transaction &tr) { _onAfterTransaction.invoke(tr); }
@@ -111,8 +117,7 @@ private:
 
     std::shared_ptr<AbstractType> getImpl(const QString &name,
                                           const std::function<std::shared_ptr<AbstractType>()> &factory,
-                                          const std::function<bool(AbstractType *)> &isKind,
-                                          bool baseKind);
+                                          const std::function<bool(AbstractType *)> &isKind, bool baseKind);
 };
 
 } // namespace crdt

@@ -257,6 +257,8 @@ void YText::insert(qint64 index, const QString &text, std::optional<Attributes> 
         return;
     }
     doc->transact([&](Transaction &tr) {
+        if ((!attributes || attributes->isEmpty()) && appendAtCachedEnd(tr, index, text))
+            return;
         ItemTextListPosition pos = findPosition(tr, index);
         Attributes attrs;
         if (attributes)
@@ -422,10 +424,9 @@ std::shared_ptr<YEvent> YText::makeEvent(Transaction &tr)
     return std::make_shared<YTextEvent>(this, &tr);
 }
 
-bool YText::appendInPlace(Transaction &tr, ItemTextListPosition &pos, const QString &text)
+bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &text)
 {
-    Item *l = pos.left;
-    if (!l || l->right != pos.right || l->deleted() || l->keep() || l->redone || l->parentSub)
+    if (!l || l->right != right || l->deleted() || l->keep() || l->redone || l->parentSub)
         return false;
     ContentString *content = stringOf(l);
     YDoc *d = tr.doc;
@@ -437,18 +438,41 @@ bool YText::appendInPlace(Transaction &tr, ItemTextListPosition &pos, const QStr
     const StructList *structs = d->_store.structs(client);
     if (!structs || structs->empty() || structs->back() != l)
         return false;
-    if (pos.right ? (!l->rightOrigin || *l->rightOrigin != pos.right->id) : l->rightOrigin.has_value())
+    if (right ? (!l->rightOrigin || *l->rightOrigin != right->id) : l->rightOrigin.has_value())
         return false;
     if (isDeletedNested() || d->transactionsObserved() || observed())
         return false;
     const qint64 added = text.size();
     tr.noteInPlaceAppend(ID(client, l->id.clock + l->length));
-    content->text += text;
+    // One typed character: the QChar append skips the general copy.
+    if (added == 1)
+        content->text.append(text.front());
+    else
+        content->text.append(text);
     l->length += added;
     length += added;
     ++epoch;
     tr.addChangedType(this, std::nullopt);
-    pos.index += added;
+    return true;
+}
+
+bool YText::appendAtCachedEnd(Transaction &tr, qint64 index, const QString &text)
+{
+    if (!_cache.valid || _cache.epoch != epoch || _cache.freedItems != freedItems || !_cache.attributes.isEmpty()
+        || !doc)
+        return false;
+    Item *it = _cache.item;
+    if (!it || it->parent != this || it->deleted() || index != _cache.index + it->length)
+        return false;
+    // findPosition would stop right after the item; the general insert
+    // would then step over a deleted item or a format first.
+    Item *right = it->right;
+    if (right && (right->deleted() || formatOf(right)))
+        return false;
+    if (!appendInPlace(tr, it, right, text))
+        return false;
+    // The remembered item still starts at the remembered index.
+    _cache.epoch = epoch;
     return true;
 }
 
@@ -458,7 +482,9 @@ void YText::insertText(Transaction &tr, ItemTextListPosition &pos, const Any &co
         // Nothing to open or close around plain text: only the skip over
         // deleted items and cleared formats that the general path makes first.
         pos.minimizeAttributeChanges(attributes);
-        if (appendInPlace(tr, pos, content.toString())) {
+        const QString &text = content.stringRef();
+        if (appendInPlace(tr, pos.left, pos.right, text)) {
+            pos.index += text.size();
             pos.insertNegatedAttributes(tr, *this, attributes);
             return;
         }

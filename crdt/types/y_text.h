@@ -79,7 +79,10 @@ private:
     // Plain text typed right after this client's newest item grows that item
     // instead of adding one the cleanup would merge into it; only while no
     // event of the text can be seen. Moves past the text when it does.
-    bool appendInPlace(Transaction &tr, ItemTextListPosition &pos, const QString &text);
+    bool appendInPlace(Transaction &tr, Item *left, Item *right, const QString &text);
+    // The same at the end of the remembered item, with no position search:
+    // the common keystroke.
+    bool appendAtCachedEnd(Transaction &tr, qint64 index, const QString &text);
     // Creates an item between the position's neighbours and moves past it.
     Item *insertItemAt(Transaction &tr, ItemTextListPosition &pos, std::unique_ptr<AbstractContent> content);
 

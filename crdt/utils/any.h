@@ -40,10 +40,12 @@ public:
     Any(AnyMap m) : _v(std::move(m)) {}
     Any(std::shared_ptr<YDoc> d) : _v(std::move(d)) {}
     // conjunction stops before asking is_base_of about the incomplete YDoc.
-    template<class T, std::enable_if_t<std::conjunction_v<std::negation<std::is_same<T, YDoc>>,
-                                                          std::is_base_of<AbstractType, T>>, int> = 0>
+    template <class T,
+              std::enable_if_t<
+                  std::conjunction_v<std::negation<std::is_same<T, YDoc>>, std::is_base_of<AbstractType, T>>, int> = 0>
     Any(std::shared_ptr<T> t) : _v(std::shared_ptr<AbstractType>(std::move(t)))
-    {}
+    {
+    }
 
     Kind kind() const { return Kind(_v.index()); }
     bool isNull() const { return kind() == Kind::Null; }
@@ -55,12 +57,14 @@ public:
     qint64 toInt() const;
     double toDouble() const;
     QString toString() const { return isString() ? std::get<QString>(_v) : QString(); }
+    // Only for an Any that holds a string.
+    const QString &stringRef() const { return std::get<QString>(_v); }
     QByteArray toBytes() const { return kind() == Kind::Bytes ? std::get<QByteArray>(_v) : QByteArray(); }
     const AnyList &list() const;
     const AnyMap &map() const;
     std::shared_ptr<AbstractType> type() const;
     std::shared_ptr<YDoc> doc() const;
-    template<class T>
+    template <class T>
     std::shared_ptr<T> as() const
     {
         return std::dynamic_pointer_cast<T>(type());

@@ -69,6 +69,9 @@ public:
     }
     void clear()
     {
+        // The index exists only beside more than kLinearLimit entries.
+        if (_entries.empty())
+            return;
         _entries.clear();
         // Most maps never grow an index; clearing an empty hash is not free.
         if (!_index.isEmpty())

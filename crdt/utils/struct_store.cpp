@@ -70,8 +70,8 @@ AbstractStruct *StructStore::getItem(const ID &id)
 {
     StructList *structs = structsByClient.find(id.client);
     if (!structs || structs->empty())
-        throw std::runtime_error(QString(QStringLiteral("No structs for client: ") + QString::number(id.client))
-                                     .toStdString());
+        throw std::runtime_error(
+            QString(QStringLiteral("No structs for client: ") + QString::number(id.client)).toStdString());
     const qsizetype index = findIndexSS(*structs, id.clock);
     if (index < 0 || index >= qsizetype(structs->size()))
         throw std::runtime_error(QString(QStringLiteral("Invalid struct index: ") + QString::number(index)
@@ -88,8 +88,11 @@ qsizetype StructStore::findIndexSS(const StructList &structs, qint64 clock)
     qsizetype right = qsizetype(structs.size()) - 1;
     const AbstractStruct *mid = structs[size_t(right)];
     qint64 midclock = mid->id.clock;
-    if (midclock == clock)
-        return right;
+    if (midclock <= clock) {
+        if (clock < midclock + mid->length)
+            return right;
+        throw std::runtime_error("Unexpected");
+    }
     const qint64 lastClock = midclock + mid->length - 1;
     // The first probe favours the last struct, where most lookups land.
     qsizetype midindex = lastClock > 0 ? qsizetype(clock / lastClock) * right : 0;

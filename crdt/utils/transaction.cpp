@@ -19,9 +19,10 @@ Transaction::Transaction(YDoc *doc, Origin origin)
 
 Transaction::~Transaction() = default;
 
-void Transaction::restart(Origin o)
+void Transaction::restart(const Origin &o)
 {
-    origin = std::move(o);
+    if (!o.isNone() || !origin.isNone())
+        origin = o;
     doc->_store.writeStateVector(beforeState);
 }
 
@@ -42,7 +43,8 @@ void Transaction::release()
     afterState.clear();
     // beforeState is rewritten in place by the next restart.
     deleteSet.clients.clear();
-    origin = Origin();
+    if (!origin.isNone())
+        origin = Origin();
     structsToMerge.clear();
     _observedTypes.clear();
     _deepCalls.clear();
@@ -62,9 +64,12 @@ void Transaction::addChangedType(AbstractType *type, const std::optional<QString
         if (!before || item->id.clock >= *before || item->deleted())
             return;
     }
-    TypeChange &change = changedTypes[type];
+    // Most transactions change one type, many times over.
+    TypeChange &change = !changedTypes.isEmpty() && changedTypes.at(changedTypes.size() - 1).first == type
+                             ? changedTypes.at(changedTypes.size() - 1).second
+                             : changedTypes[type];
     if (parentSub)
-        change.keys.insert(*parentSub);
+        change.addKey(*parentSub);
     else
         change.list = true;
 }
@@ -151,7 +156,8 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
     Transaction &tr = *list[i];
     std::exception_ptr pending;
 
-    tr.deleteSet.sortAndMergeDeleteSet();
+    if (!tr.deleteSet.isEmpty())
+        tr.deleteSet.sortAndMergeDeleteSet();
     doc->_store.writeStateVector(tr.afterState);
     doc->_currentTransaction = nullptr;
 

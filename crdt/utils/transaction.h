@@ -4,9 +4,9 @@
 #include "crdt/utils/origin.h"
 #include "crdt/utils/struct_store.h"
 
-#include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,8 +21,17 @@ class YEvent;
 // Keys changed in one type; `list` marks a change of its list part.
 struct TypeChange
 {
-    QSet<QString> keys;
+    // A transaction touches few keys of a type; a vector is cheaper to make
+    // and drop on every keystroke than a hash set.
+    std::vector<QString> keys;
     bool list = false;
+
+    bool hasKey(const QString &key) const { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
+    void addKey(const QString &key)
+    {
+        if (!hasKey(key))
+            keys.push_back(key);
+    }
 };
 
 using DocList = std::vector<std::shared_ptr<YDoc>>;
@@ -65,7 +74,7 @@ private:
 
     // A document reuses a finished transaction for the next one, so the
     // tables below keep their capacity instead of being allocated anew.
-    void restart(Origin origin);
+    void restart(const Origin &origin);
     void release();
     bool eventsObserved() const;
     // Splits the items grown by in-place appends where each append began, so

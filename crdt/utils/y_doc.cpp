@@ -150,6 +150,13 @@ void YDoc::recycleTransactions(std::vector<std::unique_ptr<Transaction>> &finish
 {
     // Nested bursts can queue many; a couple cover the usual one at a time.
     constexpr size_t kSpareLimit = 2;
+    if (finished.size() == 1 && _spareTransactions.size() < kSpareLimit) {
+        std::unique_ptr<Transaction> tr = std::move(finished.front());
+        finished.clear();
+        tr->release();
+        _spareTransactions.push_back(std::move(tr));
+        return;
+    }
     std::vector<std::unique_ptr<Transaction>> done;
     done.swap(finished);
     for (auto &tr : done) {

@@ -81,10 +81,26 @@ private:
         return !_onBeforeObserverCalls.isEmpty() || !_onAfterTransaction.isEmpty() || !_afterAllTransactions.isEmpty()
                || !_updateV2.isEmpty();
     }
-    void invokeOnBeforeObserverCalls(Transaction &tr) { _onBeforeObserverCalls.invoke(tr); }
-    void invokeOnBeforeTransaction(Transaction &tr) { _onBeforeTransaction.invoke(tr); }
-    void invokeOnAfterTransaction(Transaction &tr) { _onAfterTransaction.invoke(tr); }
-    void invokeBeforeAllTransactions() { _beforeAllTransactions.invoke(); }
+    void invokeOnBeforeObserverCalls(Transaction &tr)
+    {
+        if (!_onBeforeObserverCalls.isEmpty())
+            _onBeforeObserverCalls.invoke(tr);
+    }
+    void invokeOnBeforeTransaction(Transaction &tr)
+    {
+        if (!_onBeforeTransaction.isEmpty())
+            _onBeforeTransaction.invoke(tr);
+    }
+    void invokeOnAfterTransaction(Transaction &tr)
+    {
+        if (!_onAfterTransaction.isEmpty())
+            _onAfterTransaction.invoke(tr);
+    }
+    void invokeBeforeAllTransactions()
+    {
+        if (!_beforeAllTransactions.isEmpty())
+            _beforeAllTransactions.invoke();
+    }
     void invokeAfterAllTransactions(std::vector<Transaction *> &trs) { _afterAllTransactions.invoke(trs); }
     bool hasAfterAllTransactionsListeners() const { return !_afterAllTransactions.isEmpty(); }
     bool hasSubdocsChangedListeners() const { return !_subdocsChanged.isEmpty(); }

@@ -78,6 +78,12 @@ public:
             _index.clear();
     }
 
+    void swap(OrderedMap &other) noexcept
+    {
+        _entries.swap(other._entries);
+        _index.swap(other._index);
+    }
+
     auto begin() { return _entries.begin(); }
     auto end() { return _entries.end(); }
     auto begin() const { return _entries.begin(); }

@@ -40,6 +40,7 @@ void Transaction::release()
     }
     changedParentTypes.clear();
     changedTypes.clear();
+    afterState.swap(_previousAfterState);
     afterState.clear();
     // beforeState is rewritten in place by the next restart.
     deleteSet.clients.clear();
@@ -158,6 +159,8 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
 
     if (!tr.deleteSet.isEmpty())
         tr.deleteSet.sortAndMergeDeleteSet();
+    if (tr.afterState.isEmpty())
+        tr.afterState.swap(tr._previousAfterState);
     doc->_store.writeStateVector(tr.afterState);
     doc->_currentTransaction = nullptr;
 

@@ -95,6 +95,9 @@ private:
     std::vector<std::vector<std::shared_ptr<YEvent>>> _spareEventLists;
     std::vector<DeepCall> _deepCalls;
     std::vector<ID> _inPlaceAppends;
+    // The after state of the transaction this object ran before, so the next
+    // cleanup overwrites clocks in place instead of building the table anew.
+    StateVector _previousAfterState;
 };
 
 } // namespace crdt

@@ -107,24 +107,26 @@ QString YDoc::findRootTypeKey(const AbstractType *type) const
 
 void YDoc::transact(FunctionRef<void(Transaction &)> fn, const Origin &origin)
 {
-    bool initialCall = false;
-    if (!_currentTransaction) {
-        initialCall = true;
-        auto tr = takeTransaction(origin);
-        _currentTransaction = tr.get();
-        const bool wasEmpty = _pendingCleanups.empty();
-        _pendingCleanups.push_back(std::move(tr));
-        if (wasEmpty)
-            invokeBeforeAllTransactions();
-        invokeOnBeforeTransaction(*_currentTransaction);
+    // Inside an open transaction there is nothing to set up or clean up, and
+    // an error reaches the caller as it would through the catch below.
+    if (_currentTransaction) {
+        fn(*_currentTransaction);
+        return;
     }
+    auto tr = takeTransaction(origin);
+    _currentTransaction = tr.get();
+    const bool wasEmpty = _pendingCleanups.empty();
+    _pendingCleanups.push_back(std::move(tr));
+    if (wasEmpty)
+        invokeBeforeAllTransactions();
+    invokeOnBeforeTransaction(*_currentTransaction);
     std::exception_ptr error;
     try {
         fn(*_currentTransaction);
     } catch (...) {
         error = std::current_exception();
     }
-    if (initialCall && !_pendingCleanups.empty() && _pendingCleanups.front().get() == _currentTransaction) {
+    if (!_pendingCleanups.empty() && _pendingCleanups.front().get() == _currentTransaction) {
         try {
             Transaction::cleanupTransactions(_pendingCleanups, 0);
         } catch (...) {

@@ -3,6 +3,14 @@
 // their ratio, the memory growth of the YText replay and the encoded size.
 // A synthetic case of single-character appends, each in its own
 // transaction, shows the fixed cost of a transaction.
+//
+// On the shared build machine (Release, load 13-22), each figure from the
+// same binary run: a single-character append transaction went from 0.39-0.67
+// us (30-33x QString) to 0.10-0.19 us (7.6-8.4x); callgrind counts about
+// 1,170 instructions per transaction, down from 3,500. Typing at the end of a
+// text nobody observes grows the last item in place (no item, no merge, no
+// events); automerge-paper 0.83-0.93x -> 0.58-0.71x, seph-blog1 1.6-2.9x ->
+// 0.9-1.2x. Structs and encoded bytes are unchanged.
 
 #include "crdt/crdt_test_access.h"
 #include "crdt/encoding/encoding_utils.h"

@@ -317,10 +317,15 @@ QCoro::Task<void> ZoltbakRowMergeHelper::recordLocalRows(ZoltbakDataType type, s
         if (uuid == row.end() || uuid->is_null())
             continue;
         const QString key = rowKey(type, row);
-        _store->write(key, base::jsonToString(row));
+        const QString rowText = base::jsonToString(row);
+        _store->write(key, rowText);
         _store->write(key + QLatin1String(kLocalSuffix), QStringLiteral("1"));
         const QString historyKey = key + QStringLiteral(".history");
-        const QString history = addToHistory(historyKey, histories.value(historyKey), row);
+        const QString stored = histories.value(historyKey);
+        // A new row's history is the row alone: its text is already written
+        // out, and a bulk import would serialise every document twice.
+        const QString history = stored.isEmpty() ? QString(QLatin1Char('[') + rowText + QLatin1Char(']'))
+                                                 : addToHistory(historyKey, stored, row);
         _store->write(historyKey, history);
         histories.insert(historyKey, history);
     }

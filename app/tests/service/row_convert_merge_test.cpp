@@ -4,6 +4,7 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "base/box/box.h"
 #include "base/box/box_store.h"
+#include "base/json_util.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 
@@ -174,4 +175,18 @@ TEST_F(MergeStoreTest, ALocalEditStandsAgainstAnEarlierRemoteVersion)
     const Json history = Json::parse(wait(helper().storedText("note.n.history")).value_or("").toStdString());
     ASSERT_GE(history.size(), 2u);
     EXPECT_EQ(history[0]["title"], "remote v1");
+}
+
+TEST_F(MergeStoreTest, ANewLocalRowStartsItsHistoryWithItself)
+{
+    const Json first{{"uuid", "fresh"}, {"updateTime", 100}, {"title", "第一版 \"quoted\""}};
+    wait(helper().recordLocalRows(ZoltbakDataType::note, {first}));
+    const QString stored = wait(helper().storedText("note.fresh.history")).value_or(QString());
+    EXPECT_EQ(Json::parse(stored.toStdString()), Json::array({first}));
+    EXPECT_EQ(stored, base::jsonToString(Json::array({first})));
+
+    const Json second{{"uuid", "fresh"}, {"updateTime", 200}, {"title", "second"}};
+    wait(helper().recordLocalRows(ZoltbakDataType::note, {second}));
+    const Json history = Json::parse(wait(helper().storedText("note.fresh.history")).value_or("").toStdString());
+    EXPECT_EQ(history, Json::array({first, second}));
 }

@@ -10,6 +10,14 @@
 // 181 ms. In batches of one transaction: 337-763 ms, 2.3x-3.9x the bare insert
 // (150-190 ms) as the load varies; the whole import 1.2x-1.6x read + convert +
 // bare insert.
+//
+// Later, alternating with the previous build in one session: at load 4-5 the
+// writes are 357-371 ms, 2.7-2.9x the bare insert (previous build 2.7-2.8x);
+// at load 13-37 3.8-5.1x. A profile of the import's writes puts the
+// controller's own per-node work under 1% of them; most of the rest is the
+// sync journal every stored row goes through (each row and its history kept
+// as JSON text, then escaped again for the merge store), which the bare insert
+// does not do.
 
 #include "app/entity/space_config.h"
 #include "app/service/config/config_service_impl.h"

@@ -15,8 +15,14 @@ static constexpr int kRefFormat = 6;
 
 Item::Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent,
            std::optional<QString> parentSub, std::unique_ptr<AbstractContent> content)
-    : AbstractStruct(id, content->length()), left(left), right(right), origin(origin), rightOrigin(rightOrigin),
-      parent(parent), parentSub(std::move(parentSub)), content(std::move(content))
+    : AbstractStruct(id, content->length()),
+      left(left),
+      right(right),
+      origin(origin),
+      rightOrigin(rightOrigin),
+      parent(parent),
+      parentSub(std::move(parentSub)),
+      content(std::move(content))
 {
     info = this->content->countable() ? Countable : 0;
 }
@@ -140,8 +146,8 @@ std::unique_ptr<Item> Item::splitItem(Transaction &tr, qint64 diff)
 {
     const qint64 client = id.client;
     const qint64 clock = id.clock;
-    auto rightItem = Item::create(ID(client, clock + diff), this, ID(client, clock + diff - 1), right, rightOrigin,
-                                  parent, parentSub, content->splice(diff));
+    auto rightItem = Item::create(ID(client, clock + diff), this, ID(client, clock + diff - 1), right,
+                                  rightOrigin, parent, parentSub, content->splice(diff));
     if (deleted())
         rightItem->markDeleted();
     if (keep())

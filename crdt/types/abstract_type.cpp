@@ -76,8 +76,12 @@ void AbstractType::typeMapSet(Transaction &tr, const QString &key, const Any &va
     YDoc *d = tr.doc;
     std::unique_ptr<AbstractContent> content;
     switch (value.kind()) {
-    case Any::Kind::Doc: content = std::make_unique<ContentDoc>(value.doc()); break;
-    case Any::Kind::Bytes: content = std::make_unique<ContentBinary>(value.toBytes()); break;
+    case Any::Kind::Doc:
+        content = std::make_unique<ContentDoc>(value.doc());
+        break;
+    case Any::Kind::Bytes:
+        content = std::make_unique<ContentBinary>(value.toBytes());
+        break;
     case Any::Kind::Type: {
         auto type = value.type();
         if (!type->doc)
@@ -85,7 +89,9 @@ void AbstractType::typeMapSet(Transaction &tr, const QString &key, const Any &va
         content = std::make_unique<ContentType>(type);
         break;
     }
-    default: content = std::make_unique<ContentAny>(AnyList{value}); break;
+    default:
+        content = std::make_unique<ContentAny>(AnyList{value});
+        break;
     }
     auto item = Item::create(ID(d->clientId, d->_store.getState(d->clientId)), left,
                              left ? OptID(left->lastId()) : std::nullopt, nullptr, std::nullopt, this, key,

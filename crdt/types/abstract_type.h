@@ -20,8 +20,7 @@ class YDoc;
 class YEvent;
 
 struct YEventArgs
-{
-};
+{};
 
 struct YDeepEventArgs
 {

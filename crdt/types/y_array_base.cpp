@@ -80,7 +80,9 @@ void YArrayBase::insertGenericsAfter(Transaction &tr, Item *referenceItem, const
             flush();
             place(std::make_unique<ContentType>(value.type()));
             break;
-        default: run.push_back(value); break;
+        default:
+            run.push_back(value);
+            break;
         }
     }
     flush();

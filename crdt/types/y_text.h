@@ -1,8 +1,8 @@
 #pragma once
 
-#include "crdt/structs/content.h"
 #include "crdt/types/delta.h"
 #include "crdt/types/y_array_base.h"
+#include "crdt/structs/content.h"
 #include "crdt/utils/id.h"
 
 #include <functional>

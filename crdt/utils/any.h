@@ -40,12 +40,10 @@ public:
     Any(AnyMap m) : _v(std::move(m)) {}
     Any(std::shared_ptr<YDoc> d) : _v(std::move(d)) {}
     // conjunction stops before asking is_base_of about the incomplete YDoc.
-    template <class T,
-              std::enable_if_t<
-                  std::conjunction_v<std::negation<std::is_same<T, YDoc>>, std::is_base_of<AbstractType, T>>, int> = 0>
+    template<class T, std::enable_if_t<std::conjunction_v<std::negation<std::is_same<T, YDoc>>,
+                                                          std::is_base_of<AbstractType, T>>, int> = 0>
     Any(std::shared_ptr<T> t) : _v(std::shared_ptr<AbstractType>(std::move(t)))
-    {
-    }
+    {}
 
     Kind kind() const { return Kind(_v.index()); }
     bool isNull() const { return kind() == Kind::Null; }
@@ -64,7 +62,7 @@ public:
     const AnyMap &map() const;
     std::shared_ptr<AbstractType> type() const;
     std::shared_ptr<YDoc> doc() const;
-    template <class T>
+    template<class T>
     std::shared_ptr<T> as() const
     {
         return std::dynamic_pointer_cast<T>(type());

@@ -10,7 +10,7 @@ namespace crdt {
 // Insertion-ordered map. Rewriting a key keeps its place. Small maps (most
 // attribute sets, per-transaction tables) are searched linearly and never
 // allocate a hash index; larger ones get one.
-template <class K, class V>
+template<class K, class V>
 class OrderedMap
 {
 public:

@@ -32,12 +32,13 @@ public:
     static qint64 generateNewClientId();
 
     // Root type by name; a placeholder of another kind is taken over.
-    template <class T>
+    template<class T>
     std::shared_ptr<T> get(const QString &name, const std::function<std::shared_ptr<T>()> &factory)
     {
         auto made = getImpl(
             name, [&] { return std::shared_ptr<AbstractType>(factory()); },
-            [](AbstractType *t) { return dynamic_cast<T *>(t) != nullptr; }, std::is_same_v<T, AbstractType>);
+            [](AbstractType *t) { return dynamic_cast<T *>(t) != nullptr; },
+            std::is_same_v<T, AbstractType>);
         return std::dynamic_pointer_cast<T>(made);
     }
     std::shared_ptr<YArray> getArray();
@@ -133,7 +134,8 @@ private:
 
     std::shared_ptr<AbstractType> getImpl(const QString &name,
                                           const std::function<std::shared_ptr<AbstractType>()> &factory,
-                                          const std::function<bool(AbstractType *)> &isKind, bool baseKind);
+                                          const std::function<bool(AbstractType *)> &isKind,
+                                          bool baseKind);
 };
 
 } // namespace crdt

@@ -3,6 +3,7 @@
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "base/pending_work.h"
 #include "base/reset_registry.h"
 #include "cloud_client/src/session_manager.h"
 #include "cloud_client/src/user_service.h"
@@ -19,6 +20,9 @@ int &detachedCount()
 
 QCoro::Task<void> runDetached(QCoro::Task<void> task, QString failureLabel)
 {
+    // Nobody awaits it, so the exit does: a push to the sync bridge cut off
+    // half-way would leave the space's services ending under it.
+    const auto pending = base::PendingWork::begin(QStringLiteral("content task"));
     ++detachedCount();
     try {
         co_await std::move(task);

@@ -122,7 +122,7 @@ TEST_F(McpSkillTest, ToolsConnectLazilyOnceAndReconnectAfterDeactivate)
     SkillContext context;
     context.toolRegistry = &registry;
     SkillLifecycleManager manager(context);
-    const auto skill = McpSkill::fromEntity(entity());
+    const auto skill = McpSkill::fromEntity(entity(), QStringLiteral("device-1"));
     base::test::wait(manager.loadSkill(skill));
     EXPECT_EQ(registry.toolNames(),
               (QStringList{QStringLiteral("mcp_Every_Thing_list_tools"), QStringLiteral("mcp_Every_Thing_call_tool")}));
@@ -159,14 +159,14 @@ TEST_F(McpSkillTest, FailuresBecomeErrorResults)
     AiEmployeeSkillEntity empty = entity();
     empty.config = QStringLiteral("not json");
     try {
-        McpSkill::fromEntity(empty);
+        McpSkill::fromEntity(empty, QStringLiteral("device-1"));
         ADD_FAILURE();
     } catch (const base::InvalidArgumentError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("MCP Skill config is empty: mcp-skill-1"));
     }
 
     McpSkill::clientFactory() = nullptr;
-    const auto skill = McpSkill::fromEntity(entity());
+    const auto skill = McpSkill::fromEntity(entity(), QStringLiteral("device-1"));
     base::test::wait(skill->initialize());
     EXPECT_EQ(base::test::wait(skill->tools().at(0)->execute(base::Json::object())).content,
               QStringLiteral("MCP tool discovery failed: McpSkill.clientFactory is not configured"));

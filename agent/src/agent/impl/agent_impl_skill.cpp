@@ -227,7 +227,7 @@ QCoro::Task<void> AgentImpl::_loadPersistedSkills(QString employeeId)
         std::shared_ptr<Skill> skill;
         if (record.skillType == QLatin1String("mcp")) {
             try {
-                skill = McpSkill::fromEntity(record);
+                skill = McpSkill::fromEntity(record, _deviceId);
                 _log.info(QStringLiteral("MCP 技能实体创建成功: ") + record.name);
             } catch (...) {
                 _log.error(QStringLiteral("MCP 技能实体创建失败: ") + record.name, describe(std::current_exception()));
@@ -586,7 +586,7 @@ QCoro::Task<void> AgentImpl::setMcpConfigs(QList<base::Json> maps)
         if (record.skillType != QLatin1String("mcp") || record.enabled != 1)
             continue;
         try {
-            const std::shared_ptr<McpSkill> skill = McpSkill::fromEntity(record);
+            const std::shared_ptr<McpSkill> skill = McpSkill::fromEntity(record, _deviceId);
             if (const std::shared_ptr<SkillLifecycleManager> manager = _skillLifecycleManager)
                 co_await manager->loadSkill(skill);
         } catch (...) {

@@ -273,12 +273,18 @@ QCoro::Task<void> storeSkillsIn(Manager &skills, const Json &result, const PullR
         const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
         if (run.gone())
             co_return;
-        if constexpr (std::is_same_v<Entity, AiEmployeeSkillEntity>)
-            StdioMcpApproval::holdReceivedRecord(skill, stored);
+        // Held here before it is stored, and only what this device keeps of it.
+        const auto hold = [&](const Entity &kept) {
+            if constexpr (std::is_same_v<Entity, AiEmployeeSkillEntity>)
+                StdioMcpApproval::holdReceivedRecord(run.services.deviceId, kept, stored);
+        };
         if (!stored) {
-            if (skill.deleted != 1)
+            if (skill.deleted != 1) {
+                hold(skill);
                 co_await skills.createSkill(skill);
+            }
         } else if (const auto next = mergedRecord<Entity, &Entity::deleteTime>(*stored, skill)) {
+            hold(*next);
             co_await skills.updateSkill(*next);
         }
     }

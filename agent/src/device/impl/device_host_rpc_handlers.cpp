@@ -205,11 +205,15 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
         auto &skills = _services.skills;
         for (const AiEmployeeSkillEntity &skill : received) {
             const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
-            StdioMcpApproval::holdReceivedRecord(skill, stored);
-            if (!stored)
+            // Held here before it is stored, and only what this device keeps of it.
+            if (!stored) {
+                StdioMcpApproval::holdReceivedRecord(deviceId, skill, stored);
                 co_await skills.createSkill(skill);
-            else if (auto next = mergedRecord<AiEmployeeSkillEntity, &AiEmployeeSkillEntity::deleteTime>(*stored, skill))
+            } else if (auto next = mergedRecord<AiEmployeeSkillEntity, &AiEmployeeSkillEntity::deleteTime>(*stored,
+                                                                                                         skill)) {
+                StdioMcpApproval::holdReceivedRecord(deviceId, *next, stored);
                 co_await skills.updateSkill(*next);
+            }
         }
         co_return Json{{"count", received.size()}};
     });

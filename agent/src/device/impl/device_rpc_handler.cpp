@@ -85,7 +85,7 @@ QCoro::Task<void> holdStdioFromPeer(AgentImpl &agent, QString employeeId, QList<
     if (incoming.isEmpty())
         co_return;
     const QList<McpServerConfig> current = configsOf(co_await agent.getConfiguredMcpConfigs());
-    StdioMcpApproval::holdDefinedElsewhere(employeeId, incoming, current);
+    StdioMcpApproval::holdDefinedElsewhere(agent.deviceId(), employeeId, incoming, current);
 }
 
 } // namespace

@@ -39,13 +39,14 @@ McpSkill::ClientFactory &McpSkill::clientFactory()
     return factory;
 }
 
-std::shared_ptr<McpSkill> McpSkill::fromEntity(const AiEmployeeSkillEntity &entity)
+std::shared_ptr<McpSkill> McpSkill::fromEntity(const AiEmployeeSkillEntity &entity, const QString &deviceId)
 {
     const auto list = McpServerConfig::parseList(entity.config);
     if (list.isEmpty())
         throw base::InvalidArgumentError(QStringLiteral("MCP Skill config is empty: ") + entity.uuid);
     auto skill = std::make_shared<McpSkill>(entity.uuid, entity.name, entity.description.value_or(QString()),
                                             list.first());
+    skill->_deviceId = deviceId;
     skill->_employeeId = entity.employeeId;
     return skill;
 }
@@ -111,7 +112,7 @@ QCoro::Task<void> McpSkill::_runConnect(std::shared_ptr<SharedRun> run)
     std::shared_ptr<McpClientImpl> client;
     try {
         // A command another device defined waits for this device's user.
-        co_await StdioMcpApproval::ensureMayStart(_employeeId, _config);
+        co_await StdioMcpApproval::ensureMayStart(_deviceId, _employeeId, _config);
         client = _ensureClient();
         co_await client->connect();
     } catch (...) {

@@ -20,8 +20,9 @@ class McpSkill final : public Skill, public std::enable_shared_from_this<McpSkil
 public:
     using ClientFactory = std::function<std::shared_ptr<McpClientImpl>(const McpServerConfig &config)>;
 
-    // Throws InvalidArgumentError when the record holds no readable server.
-    static std::shared_ptr<McpSkill> fromEntity(const AiEmployeeSkillEntity &entity);
+    // The server `deviceId` runs for the record; throws InvalidArgumentError
+    // when the record holds no readable server.
+    static std::shared_ptr<McpSkill> fromEntity(const AiEmployeeSkillEntity &entity, const QString &deviceId);
 
     // Shared by every MCP skill; tests put in their own. An empty factory
     // makes every use fail.
@@ -55,7 +56,9 @@ private:
     QCoro::Task<void> _dropClient();
 
     QString _id;
-    // The employee whose record this server came from; keys its start approval.
+    // The device running it and the employee whose record this server came
+    // from; they key its start approval.
+    QString _deviceId;
     QString _employeeId;
     QString _name;
     QString _description;

@@ -82,7 +82,13 @@ bool isStdio(const McpServerConfig &config)
     return config.transportType != u"sse" && config.transportType != u"http";
 }
 
-QString keyOf(const QString &employeeId, const McpServerConfig &config)
+QString keyOf(const QString &deviceId, const QString &employeeId, const McpServerConfig &config)
+{
+    return deviceId + u'/' + employeeId + u'/' + StdioMcpApproval::fingerprint(config);
+}
+
+// Holds saved before they named their device stay held on every device.
+QString unscopedKeyOf(const QString &employeeId, const McpServerConfig &config)
 {
     return employeeId + u'/' + StdioMcpApproval::fingerprint(config);
 }
@@ -110,7 +116,8 @@ QString StdioMcpApproval::fingerprint(const McpServerConfig &config)
         QCryptographicHash::hash(QByteArray::fromStdString(what.dump()), QCryptographicHash::Sha256).toHex());
 }
 
-void StdioMcpApproval::holdDefinedElsewhere(const QString &employeeId, const QList<McpServerConfig> &incoming,
+void StdioMcpApproval::holdDefinedElsewhere(const QString &deviceId, const QString &employeeId,
+                                            const QList<McpServerConfig> &incoming,
                                             const QList<McpServerConfig> &current)
 {
     QSet<QString> known;
@@ -121,33 +128,36 @@ void StdioMcpApproval::holdDefinedElsewhere(const QString &employeeId, const QLi
     for (const McpServerConfig &config : incoming) {
         if (!isStdio(config) || known.contains(fingerprint(config)))
             continue;
-        changed |= !held().contains(keyOf(employeeId, config));
-        held().insert(keyOf(employeeId, config));
+        const QString key = keyOf(deviceId, employeeId, config);
+        changed |= !held().contains(key);
+        held().insert(key);
         logger().info(QStringLiteral("来自其他设备的 stdio MCP 服务待本机确认: ") + config.name);
     }
     if (changed)
         persist();
 }
 
-void StdioMcpApproval::holdReceivedRecord(const AiEmployeeSkillEntity &received,
+void StdioMcpApproval::holdReceivedRecord(const QString &deviceId, const AiEmployeeSkillEntity &received,
                                           const std::optional<AiEmployeeSkillEntity> &stored)
 {
     if (received.skillType != u"mcp" || received.deleted == 1)
         return;
-    holdDefinedElsewhere(received.employeeId, McpServerConfig::parseList(received.config),
+    holdDefinedElsewhere(deviceId, received.employeeId, McpServerConfig::parseList(received.config),
                          stored ? McpServerConfig::parseList(stored->config) : QList<McpServerConfig>());
 }
 
-bool StdioMcpApproval::isHeld(const QString &employeeId, const McpServerConfig &config)
+bool StdioMcpApproval::isHeld(const QString &deviceId, const QString &employeeId, const McpServerConfig &config)
 {
-    return isStdio(config) && held().contains(keyOf(employeeId, config));
+    return isStdio(config)
+           && (held().contains(keyOf(deviceId, employeeId, config))
+               || held().contains(unscopedKeyOf(employeeId, config)));
 }
 
-QCoro::Task<void> StdioMcpApproval::ensureMayStart(QString employeeId, McpServerConfig config)
+QCoro::Task<void> StdioMcpApproval::ensureMayStart(QString deviceId, QString employeeId, McpServerConfig config)
 {
-    if (!isHeld(employeeId, config))
+    if (!isHeld(deviceId, employeeId, config))
         co_return;
-    const QString key = keyOf(employeeId, config);
+    const QString key = keyOf(deviceId, employeeId, config);
     const Confirmer confirmer = state().confirmer;
     if (!confirmer)
         throw StateError(QStringLiteral("该 MCP 命令由其他设备添加，需在本机确认后才能运行: ") + config.name);
@@ -169,6 +179,7 @@ QCoro::Task<void> StdioMcpApproval::ensureMayStart(QString employeeId, McpServer
     if (!allowed)
         throw StateError(QStringLiteral("本机未允许运行该 MCP 命令: ") + config.name);
     held().remove(key);
+    held().remove(unscopedKeyOf(employeeId, config));
     persist();
 }
 

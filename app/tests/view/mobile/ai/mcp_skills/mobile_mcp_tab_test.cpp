@@ -242,10 +242,12 @@ TEST_F(MobileMcpTabTest, ServerEverythingRunsAfterTheSave)
     EXPECT_FALSE(mcpView()->tiles()[0]->address().contains(QStringLiteral("s3cret")));
     agent::AgentImpl *agent = runningAgent();
     ASSERT_TRUE(agent);
-    // Defined on the agent's own device: never held.
+    // Defined on the agent's own device: never held there, while the copy the
+    // other device receives at once waits for that device's user.
     const auto stored = agent::McpServerConfig::parseList(records(QStringLiteral("mcp")).value(0).config);
     ASSERT_EQ(stored.size(), 1);
-    EXPECT_FALSE(agent::StdioMcpApproval::isHeld(kId, stored[0]));
+    EXPECT_TRUE(waitFor([&] { return agent::StdioMcpApproval::isHeld(b, kId, stored[0]); }));
+    EXPECT_FALSE(agent::StdioMcpApproval::isHeld(a, kId, stored[0]));
     const auto tool = agent->toolRegistry().getTool(QStringLiteral("mcp_everything_call_tool"));
     ASSERT_TRUE(tool);
     const auto echoed = base::test::wait(
@@ -315,7 +317,7 @@ TEST_F(MobileMcpTabTest, AStdioServerFromAnotherDeviceWaitsForTheLocalConfirmati
     ASSERT_TRUE(agent);
     const auto stored = agent::McpServerConfig::parseList(records(QStringLiteral("mcp")).value(0).config);
     ASSERT_EQ(stored.size(), 1);
-    EXPECT_TRUE(agent::StdioMcpApproval::isHeld(kId, stored[0]));
+    EXPECT_TRUE(agent::StdioMcpApproval::isHeld(b, kId, stored[0]));
 
     const auto call = [&] {
         const auto tool = agent->toolRegistry().getTool(QStringLiteral("mcp_everything_call_tool"));
@@ -333,7 +335,7 @@ TEST_F(MobileMcpTabTest, AStdioServerFromAnotherDeviceWaitsForTheLocalConfirmati
     allow = true;
     EXPECT_EQ(call().content, QStringLiteral("Echo: hi"));
     EXPECT_EQ(asked.size(), 2);
-    EXPECT_FALSE(agent::StdioMcpApproval::isHeld(kId, stored[0]));
+    EXPECT_FALSE(agent::StdioMcpApproval::isHeld(b, kId, stored[0]));
 }
 
 // A peer that cannot prove the space's pairing secret never registers, so

@@ -179,14 +179,14 @@ QCoro::Task<void> openGroup(QString groupId, std::optional<QString> nodeId = std
 
 // The Markdown as the node's content: its text form, the editor's stored
 // form and a preview of the first six texts.
-QCoro::Task<void> writeContent(DocServiceImpl &service, QString spaceId, QString nodeId, QString markdown,
-                               base::DateTime time)
+QCoro::Task<void> writeContent(QString spaceId, QString nodeId, QString markdown, base::DateTime time)
 {
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(spaceId); };
     const auto converter = [&]() -> MarkdownConverter & { return MarkdownConverter::instance(); };
     const base::Json elements = co_await converter().parseMarkdown(spaceId, markdown);
     const QString stored = co_await converter().toStoredJson(elements);
     const QString preview = converter().previewTexts(elements, 6).join(QLatin1Char('\n'));
-    std::optional<Content> existing = co_await service.queryNodeContent(nodeId);
+    std::optional<Content> existing = co_await service().queryNodeContent(nodeId);
     Content content;
     if (existing)
         content = *existing;
@@ -197,14 +197,14 @@ QCoro::Task<void> writeContent(DocServiceImpl &service, QString spaceId, QString
     content.docNodeContent = stored;
     content.previewContent = preview;
     content.updateTime = time;
-    co_await service.updateDocNodeContent(content);
+    co_await service().updateDocNodeContent(content);
 }
 
 // ---- Repositories and groups
 
 QCoro::Task<FunctionResult> createDocRepository(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const auto title = requiredText(args, "title");
         if (!title)
@@ -218,7 +218,7 @@ QCoro::Task<FunctionResult> createDocRepository(base::Json args, ToolCallContext
         const auto stamp = now();
         repo.createTime = stamp;
         repo.updateTime = stamp;
-        const auto response = co_await service.createDocRepository(repo);
+        const auto response = co_await service().createDocRepository(repo);
         if (response.code != 200)
             co_return fail("create_doc_repository", QStringLiteral("创建文档仓库失败"));
         co_await openRepository(repo.uuid.toString());
@@ -230,12 +230,12 @@ QCoro::Task<FunctionResult> createDocRepository(base::Json args, ToolCallContext
 
 QCoro::Task<FunctionResult> searchDocRepositories(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const QString keyword = textArg(args, "keyword").value_or(QString());
         const QStringList tags = listArg(args, "tags").value_or(QStringList());
         const qint64 limit = wholeNumber(args, "limit").value_or(10);
-        const auto response = co_await service.queryDocRepositoryList(std::nullopt, int(limit), tags);
+        const auto response = co_await service().queryDocRepositoryList(std::nullopt, int(limit), tags);
         base::Json rows = base::Json::array();
         for (const auto &entry : listOf(response)) {
             if (qint64(rows.size()) >= limit)
@@ -275,7 +275,7 @@ QCoro::Task<FunctionResult> deleteDocRepository(base::Json args, ToolCallContext
 
 QCoro::Task<FunctionResult> createDocGroup(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const auto repositoryId = requiredText(args, "repositoryId");
         if (!repositoryId)
@@ -292,7 +292,7 @@ QCoro::Task<FunctionResult> createDocGroup(base::Json args, ToolCallContext cont
         const auto stamp = now();
         group.createTime = stamp;
         group.updateTime = stamp;
-        co_await service.createDocGroup(group);
+        co_await service().createDocGroup(group);
         co_await openGroup(group.uuid.toString());
         co_return ok("create_doc_group", {{"groupId", id(group.uuid)},
                                           {"title", base::toStd(*title)},
@@ -304,12 +304,12 @@ QCoro::Task<FunctionResult> createDocGroup(base::Json args, ToolCallContext cont
 
 QCoro::Task<FunctionResult> searchDocGroups(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const QString repositoryId = textArg(args, "repositoryId").value_or(QString());
         const QString keyword = textArg(args, "keyword").value_or(QString());
         const qint64 limit = wholeNumber(args, "limit").value_or(10);
-        const auto response = co_await service.queryDocGroupList(
+        const auto response = co_await service().queryDocGroupList(
             repositoryId.isEmpty() ? std::nullopt : std::optional<QString>(repositoryId), std::nullopt);
         base::Json rows = base::Json::array();
         for (const auto &entry : listOf(response)) {
@@ -444,8 +444,9 @@ base::Json nodeData(const Node &node, const std::optional<Content> &content, bas
 
 // The node the current page names. Nothing when the page names none; the
 // message form when the node it names is gone.
-QCoro::Task<std::optional<FunctionResult>> pageNode(DocServiceImpl &service)
+QCoro::Task<std::optional<FunctionResult>> pageNode(QString spaceId)
 {
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(spaceId); };
     const auto &page = currentPage();
     if (!page)
         co_return std::nullopt;
@@ -457,20 +458,20 @@ QCoro::Task<std::optional<FunctionResult>> pageNode(DocServiceImpl &service)
         groupId = lastSegment(entry.key);
     if (!nodeId || nodeId->isEmpty())
         co_return std::nullopt;
-    const auto node = co_await service.queryNode(*nodeId);
+    const auto node = co_await service().queryNode(*nodeId);
     if (!node)
         co_return ok("current_doc_node",
                      {{"groupId", textOrNull(groupId)},
                       {"repositoryId", textOrNull(repositoryId)},
                       {"message", "当前在文档分组页面，但没有打开具体的文档节点"}});
-    const auto content = co_await service.queryNodeContent(*nodeId);
+    const auto content = co_await service().queryNodeContent(*nodeId);
     co_return ok("current_doc_node", nodeData(*node, content, textOrNull(groupId), text(repositoryId)));
 }
 
 QCoro::Task<FunctionResult> currentDocNode(base::Json, ToolCallContext context)
 {
     const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
-    if (auto fromPage = co_await pageNode(service()))
+    if (auto fromPage = co_await pageNode(context.spaceId))
         co_return *fromPage;
     if (const auto chat = documentContext(context.sessionId)) {
         if (!chat->entityId)
@@ -509,7 +510,7 @@ QCoro::Task<FunctionResult> currentDocNodeContent(base::Json args, ToolCallConte
     const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const auto maxLength = wholeNumber(args, "maxLength");
-        const auto found = co_await pageNode(service());
+        const auto found = co_await pageNode(context.spaceId);
         if (!found)
             co_return fail("current_doc_node_content", QStringLiteral("当前没有打开的文档节点"));
         if (!found->isSuccess)
@@ -581,7 +582,7 @@ QCoro::Task<FunctionResult> createDocNode(base::Json args, ToolCallContext conte
         co_await service().createDocNode(node);
         const QString nodeId = node.uuid.toString();
         if (!content.isEmpty())
-            co_await writeContent(service(), context.spaceId, nodeId, content, stamp);
+            co_await writeContent(context.spaceId, nodeId, content, stamp);
         co_await openGroup(*groupId, nodeId);
         co_return ok("create_doc_node", {{"nodeId", base::toStd(nodeId)},
                                          {"title", base::toStd(*title)},
@@ -616,7 +617,7 @@ QCoro::Task<FunctionResult> updateDocNode(base::Json args, ToolCallContext conte
         }
         node->updateTime = now();
         co_await service().updateDocNode(*node);
-        co_await writeContent(service(), context.spaceId, *nodeId, markdown, now());
+        co_await writeContent(context.spaceId, *nodeId, markdown, now());
         co_return ok("update_doc_node",
                      {{"nodeId", base::toStd(*nodeId)}, {"title", text(node->title)}, {"appended", append}});
     } catch (const std::exception &e) {
@@ -729,13 +730,13 @@ QCoro::Task<FunctionResult> getDocTree(base::Json args, ToolCallContext context)
 
 QCoro::Task<FunctionResult> getDocNodeContent(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     try {
         const auto nodeId = requiredText(args, "nodeId");
         if (!nodeId)
             co_return fail("get_doc_content", QStringLiteral("nodeId 参数不能为空"));
         const auto maxLength = wholeNumber(args, "maxLength");
-        const auto content = co_await service.queryNodeContent(*nodeId);
+        const auto content = co_await service().queryNodeContent(*nodeId);
         if (!content)
             co_return fail("get_doc_content", QStringLiteral("文档内容不存在"));
         co_return contentResult("get_doc_content", *nodeId, contentText(content), maxLength);
@@ -763,7 +764,7 @@ QCoro::Task<FunctionResult> setDocNodeContent(base::Json args, ToolCallContext c
             const auto existing = co_await service().queryNodeContent(*nodeId);
             markdown = (existing ? existing->textContent.value_or(QString()) : QString()) + u'\n' + *content;
         }
-        co_await writeContent(service(), context.spaceId, *nodeId, markdown, now());
+        co_await writeContent(context.spaceId, *nodeId, markdown, now());
         co_await EditServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId())
             .notifyDocUpdated(*nodeId, base::Json{{"refresh", true}});
         const auto length = markdown.size();
@@ -830,10 +831,10 @@ QCoro::Task<FunctionResult> searchDocNodeContent(base::Json args, ToolCallContex
 
 QCoro::Task<FunctionResult> searchDocs(base::Json args, ToolCallContext context)
 {
-    DocServiceImpl &service = DocServiceImpl::getInstance(context.spaceId);
+    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(context.spaceId); };
     const QString keyword = textArg(args, "keyword").value_or(QString());
     const qint64 limit = wholeNumber(args, "limit").value_or(10);
-    const QList<Content> records = co_await service.queryDocList(keyword, {}, QString());
+    const QList<Content> records = co_await service().queryDocList(keyword, {}, QString());
     base::Json docs = base::Json::array();
     for (const Content &record : records) {
         if (qint64(docs.size()) >= limit)

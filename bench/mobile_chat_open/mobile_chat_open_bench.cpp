@@ -84,6 +84,38 @@ QList<ChatMessage> session()
     return out.mid(0, kMessages);
 }
 
+// A stored row of the session opened from the store: questions, tool calls with
+// their results and replies, as the agent writes them.
+agent::AgentMessage storedMessage(int i)
+{
+    agent::AgentMessage m;
+    m.id = QStringLiteral("s%1").arg(i);
+    m.createdAt = base::DateTime::fromMs(1'773'316'800'000 + qint64(i) * 1000);
+    m.status = QStringLiteral("completed");
+    switch (i % 6) {
+    case 0:
+    case 4:
+        m.role = QStringLiteral("user");
+        m.content = QStringLiteral("第 %1 个问题：帮我看一下这个目录里的文件，再把结果整理一下").arg(i);
+        break;
+    case 1:
+        m.role = QStringLiteral("assistant");
+        m.toolCalls = QList<agent::ToolCall>{
+            {QStringLiteral("c%1").arg(i), QStringLiteral("list_files"), base::Json{{"path", "/home/user/project"}}}};
+        break;
+    case 2:
+        m.role = QStringLiteral("tool");
+        m.toolCallId = QStringLiteral("c%1").arg(i - 1);
+        m.toolName = QStringLiteral("list_files");
+        m.content = QStringLiteral(R"([{"name":"a.cpp","size":1200},{"name":"b.cpp","size":800}])");
+        break;
+    default:
+        m.role = QStringLiteral("assistant");
+        m.content = QStringLiteral("## 结果\n\n目录里有两个源文件，`a.cpp` 和 `b.cpp`，第 %1 条回复。").arg(i);
+    }
+    return m;
+}
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -191,6 +223,76 @@ int main(int argc, char **argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Opened from the store as the app opens a session: a fresh proxy each round,
+    // the controller's own load, timed to the first painted screen and to the
+    // whole session in. Baseline in the same run: the whole session read first.
+    const QString storedEmployee = QStringLiteral("emp-stored");
+    std::shared_ptr<agent::AgentProxy> storedRemote(
+        agent::AgentProxy::remote(QStringLiteral("dev-b"), storedEmployee, &events,
+                                  [](QString, base::Json) -> QCoro::Task<base::Json> {
+                                      co_return base::Json{{"success", true}, {"result", base::Json::object()}};
+                                  })
+            .release());
+    agent::MessageStoreServiceImpl &store = agent::MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a"));
+    {
+        agent::CachedAgentProxy writer(QStringLiteral("dev-b"), storedEmployee, store,
+                                       agent::CachedAgentProxy::SessionSummarySynced(), storedRemote);
+        QList<agent::ChatMessage> rows;
+        for (int i = 0; i < kMessages; ++i) {
+            agent::ChatMessage row = writer._agentMessageToChatMessage(storedMessage(i));
+            row.employeeId = storedEmployee;
+            row.deviceId = QStringLiteral("dev-b");
+            rows << row;
+        }
+        bool written = false;
+        [](agent::MessageStoreServiceImpl &s, QList<agent::ChatMessage> list, bool &done) -> QCoro::Task<void> {
+            co_await s.addMessages(QStringLiteral("dev-b"), std::move(list));
+            done = true;
+        }(store, rows, written);
+        while (!written)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    struct StoreOpen
+    {
+        std::vector<double> firstPaint, allIn;
+        int firstRows = 0;
+    };
+    const auto openFromStore = [&](int pageSize, StoreOpen &out) {
+        for (int round = 0; round < 7; ++round) {
+            agent::CachedAgentProxy cold(QStringLiteral("dev-b"), storedEmployee, store,
+                                         agent::CachedAgentProxy::SessionSummarySynced(), storedRemote);
+            QWidget window;
+            window.resize(390, 844);
+            auto *chat = new mobile::ChatViewController(storedEmployee, QStringLiteral("s-stored"));
+            chat->agentProxy = &cold;
+            chat->firstPageSize = pageSize;
+            bool painted = false;
+            QObject::connect(chat, &ChatControllerBase::viewUpdated, &window, [&] { painted = true; });
+            QElapsedTimer t;
+            t.start();
+            auto *page = new mobile::MobileAiChatPage(chat, &window, true);
+            page->resize(390, 844);
+            window.show();
+            QElapsedTimer limit;
+            limit.start();
+            while ((!painted || chat->groupedMessages.groups.isEmpty()) && limit.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            pump();
+            window.grab();
+            out.firstPaint.push_back(double(t.nsecsElapsed()) / 1e6);
+            out.firstRows = int(chat->messages.size());
+            while (chat->messages.size() < kMessages && limit.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            pump();
+            out.allIn.push_back(double(t.nsecsElapsed()) / 1e6);
+            delete page;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    StoreOpen wholeFirst, pageFirst;
+    openFromStore(0, wholeFirst);
+    openFromStore(50, pageFirst);
+
     // The UI loop while a 500 MB pending file is hashed.
     const QString big = home.filePath(QStringLiteral("big.bin"));
     {
@@ -237,6 +339,14 @@ int main(int argc, char **argv)
                 percentile(frames, 1.0));
     std::printf("    of which scroll and build p50 %.2f ms, layout and events p50 %.2f ms, the rest painting\n",
                 percentile(scrollParts, 0.5), percentile(settleParts, 0.5));
+    const double whole50 = percentile(wholeFirst.firstPaint, 0.5);
+    const double page50 = percentile(pageFirst.firstPaint, 0.5);
+    std::printf("  opened from the store, %d messages:\n", kMessages);
+    std::printf("    baseline, whole session read first: first paint p50 %.1f ms (%d messages), all in p50 %.1f ms\n",
+                whole50, wholeFirst.firstRows, percentile(wholeFirst.allIn, 0.5));
+    std::printf("    newest page first: first paint p50 %.1f ms (%d messages), all in p50 %.1f ms; %.1fx faster to the "
+                "first paint (goal <= 100 ms)\n",
+                page50, pageFirst.firstRows, percentile(pageFirst.allIn, 0.5), page50 > 0 ? whole50 / page50 : 0.0);
     std::printf("  hashing 500 MB: %lld ms, longest UI stall %.1f ms (goal < 30)\n", static_cast<long long>(hashMs),
                 longestStall);
     std::fflush(stdout);

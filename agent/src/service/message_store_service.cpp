@@ -51,6 +51,12 @@ QCoro::Task<QList<ChatMessage>> MessageStoreServiceImpl::getMessagesWithDeviceId
     co_return co_await _messages.getMessages(deviceId, employeeId, limit, offset);
 }
 
+QCoro::Task<QList<ChatMessage>> MessageStoreServiceImpl::getNewestMessagesWithDeviceId(QString deviceId,
+                                                                                       QString employeeId, int limit)
+{
+    co_return co_await _messages.getNewestMessages(deviceId, employeeId, limit);
+}
+
 QCoro::Task<std::optional<ChatMessage>> MessageStoreServiceImpl::getMessage(QString uuid)
 {
     co_return co_await _messages.find(uuid);

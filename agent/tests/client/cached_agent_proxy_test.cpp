@@ -633,5 +633,31 @@ TEST_F(CachedAgentProxyTest, AReadWithNothingWrittenSinceHandsOutTheSameListAndE
     }
 }
 
+TEST_F(CachedAgentProxyTest, TheNewestPageIsTheTailOfTheWholeListWhetherReadFromTheStoreOrTheKeptCopy)
+{
+    FakeRemoteAgent &remote = newRemote();
+    test::FakeTimerHub hub;
+    CachedAgentProxy &proxy = remoteProxy(remote, hub);
+    for (int seq = 1; seq <= 12; ++seq)
+        storeRow(QStringLiteral("emp-1"), QStringLiteral("m%1").arg(seq, 2, 10, QLatin1Char('0')), seq);
+    storeRow(QStringLiteral("emp-2"), QStringLiteral("other"), 13);
+    base::test::wait(store().softDeleteMessage(QStringLiteral("dev-b"), QStringLiteral("m12")));
+    const auto ids = [](const QList<AgentMessage> &list) {
+        QStringList out;
+        for (const AgentMessage &m : list)
+            out << m.id;
+        return out;
+    };
+    // Nothing kept yet: a limited read of the store.
+    const QStringList fromStore = ids(base::test::wait(proxy.getNewestMessages(4)));
+    const QStringList whole = ids(base::test::wait(proxy.getMessages()));
+    ASSERT_EQ(whole.size(), 11);
+    EXPECT_EQ(fromStore, whole.mid(7));
+    // The kept copy is current now: its tail, and a page larger than the session is all of it.
+    EXPECT_EQ(ids(base::test::wait(proxy.getNewestMessages(4))), whole.mid(7));
+    EXPECT_EQ(ids(base::test::wait(proxy.getNewestMessages(50))), whole);
+    EXPECT_TRUE(base::test::wait(proxy.getNewestMessages(0)).isEmpty());
+}
+
 } // namespace
 } // namespace agent

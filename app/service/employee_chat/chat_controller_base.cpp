@@ -156,10 +156,14 @@ QCoro::Task<void> ChatControllerBase::loadSession()
         subscribeDeviceAgentEvents(deviceClient);
         subscribeDeviceConnectionState(deviceClient);
 
-        co_await loadMessages();
+        const bool pageOnly = co_await _loadNewestPage();
         if (!self)
             co_return;
-        perf(QStringLiteral("] loadMessages: "));
+        if (!pageOnly)
+            co_await loadMessages();
+        if (!self)
+            co_return;
+        perf(pageOnly ? QStringLiteral("] loadNewestPage: ") : QStringLiteral("] loadMessages: "));
         const std::optional<QString> currentDevice = employee ? employee->currentDeviceId : std::nullopt;
         if (deviceClient) {
             _startDetached([](QPointer<AIDeviceClient> c, QString id, std::optional<QString> device) -> QCoro::Task<void> {
@@ -174,6 +178,8 @@ QCoro::Task<void> ChatControllerBase::loadSession()
         updateCallingToolIds();
         updatePermissionRequest();
         updateView();
+        if (pageOnly)
+            _startDetached(_loadOlderMessages());
         base::printLine(tag + QStringLiteral("] loadSession END (UI updated) total=") + QString::number(total.elapsed())
                         + QStringLiteral("ms"));
         if (deviceClient) {

@@ -101,6 +101,9 @@ public:
     // Loading and view refresh.
     QCoro::Task<void> loadMessages();
     QCoro::Task<void> syncMessages();
+    // How many of the newest messages an opened session paints before the rest
+    // is read; 0 reads the whole session first.
+    int firstPageSize = 50;
     void loadMessagesDebounced(bool forceRefresh = false);
     void scheduleUpdateView();
     std::optional<QString> retryDetailTextForMessage(const ChatMessage &message) const;
@@ -211,6 +214,9 @@ private:
 
     // Loading.
     QCoro::Task<void> _loadMessagesLocked();
+    // True when it painted only the newest page and the rest is still to read.
+    QCoro::Task<bool> _loadNewestPage();
+    QCoro::Task<void> _loadOlderMessages();
     void _queueThrottledMessageReload(bool force);
     QCoro::Task<void> _runThrottledMessageReload(bool force);
     QCoro::Task<void> _reloadMessagesNow(bool force);

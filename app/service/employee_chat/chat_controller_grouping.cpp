@@ -20,7 +20,8 @@ size_t jsonHash(const Json &value)
 {
     if (value.is_null())
         return 0;
-    return std::hash<std::string>()(value.dump());
+    // Walks the value in place: writing it out as text cost most of a regroup.
+    return std::hash<Json>()(value);
 }
 
 size_t metadataHash(const std::optional<Json> &metadata)

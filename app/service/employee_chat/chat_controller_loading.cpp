@@ -229,6 +229,53 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
     }
 }
 
+QCoro::Task<bool> ChatControllerBase::_loadNewestPage()
+{
+    QPointer<ChatControllerBase> self(this);
+    QPointer<agent::CachedAgentProxy> proxy = agentProxy;
+    // Only a first load of a session: anything here already would be lost.
+    if (firstPageSize <= 0 || !proxy || !messages.isEmpty() || _lastDecisionCount >= 0)
+        co_return false;
+    std::shared_ptr<base::AsyncMutex> lock = _loadLock;
+    auto guard = co_await lock->scopedLock();
+    if (!self || !proxy || !messages.isEmpty() || _lastDecisionCount >= 0)
+        co_return false;
+    QElapsedTimer step;
+    step.start();
+    try {
+        const QList<agent::AgentMessage> newest = co_await proxy->getNewestMessages(firstPageSize);
+        if (!self || !proxy)
+            co_return false;
+        // A session this short is read whole by the full load just as fast.
+        if (newest.size() < firstPageSize)
+            co_return false;
+        ConvertResult converted = AgentMessageConverter::convert(newest, callingToolIds);
+        messages = std::move(converted.messages);
+        if (const auto permission = proxy->getPendingPermissionRequest())
+            messages << buildPermissionMessage(*permission);
+        if (const auto confirm = proxy->getPendingConfirmRequest())
+            messages << buildConfirmMessage(*confirm);
+        _sortMessagesForGrouping();
+        _regroupMessagesIfNeeded();
+        base::printLine(QStringLiteral("[") + perfLogTag() + QStringLiteral("]   newest page (")
+                        + QString::number(messages.size()) + QStringLiteral(" msgs): ")
+                        + QString::number(step.elapsed()) + QStringLiteral("ms"));
+        co_return true;
+    } catch (const std::exception &e) {
+        if (self)
+            AILogger::warning(QStringLiteral("读取最新消息失败，改为读取全部"), Json{{"error", e.what()}});
+        co_return false;
+    }
+}
+
+QCoro::Task<void> ChatControllerBase::_loadOlderMessages()
+{
+    QPointer<ChatControllerBase> self(this);
+    co_await loadMessages();
+    if (self)
+        scheduleUpdateView();
+}
+
 QCoro::Task<void> ChatControllerBase::syncMessages()
 {
     QPointer<ChatControllerBase> self(this);

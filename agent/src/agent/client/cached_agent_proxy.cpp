@@ -232,9 +232,34 @@ QCoro::Task<QList<AgentMessage>> CachedAgentProxy::getMessages()
         _storedRevision = revision;
     }
     // A copy that shares the kept list: the task's return would move a member out.
-    QList<AgentMessage> messages = _storedMessages;
+    co_return _withLocalMessages(_storedMessages);
+}
+
+QCoro::Task<QList<AgentMessage>> CachedAgentProxy::getNewestMessages(int limit)
+{
+    QPointer<CachedAgentProxy> self(this);
+    limit = std::max(0, limit);
+    const quint64 revision = MessageStore::sessionRevision(_employeeId);
+    if (_storedRevision && *_storedRevision == revision)
+        co_return _withLocalMessages(_storedMessages.mid(std::max<qsizetype>(0, _storedMessages.size() - limit)));
+    const QList<ChatMessage> rows = co_await _messageStoreService.getNewestMessagesWithDeviceId(_deviceId, _employeeId,
+                                                                                                limit);
+    if (!self)
+        co_return QList<AgentMessage>();
+    QList<AgentMessage> newest;
+    newest.reserve(rows.size());
+    for (const ChatMessage &row : rows)
+        newest << _chatMessageToAgentMessage(row);
+    std::stable_sort(newest.begin(), newest.end(), [](const AgentMessage &a, const AgentMessage &b) {
+        return a.createdAt.micros() < b.createdAt.micros();
+    });
+    co_return _withLocalMessages(std::move(newest));
+}
+
+QList<AgentMessage> CachedAgentProxy::_withLocalMessages(QList<AgentMessage> messages) const
+{
     if (_localMessages.isEmpty())
-        co_return messages;
+        return messages;
     QSet<QString> ids;
     ids.reserve(messages.size());
     for (const AgentMessage &message : std::as_const(messages))
@@ -246,7 +271,7 @@ QCoro::Task<QList<AgentMessage>> CachedAgentProxy::getMessages()
     std::stable_sort(messages.begin(), messages.end(), [](const AgentMessage &a, const AgentMessage &b) {
         return a.createdAt.micros() < b.createdAt.micros();
     });
-    co_return messages;
+    return messages;
 }
 
 QCoro::Task<QList<AgentMessage>> CachedAgentProxy::getMessagesForceRefresh()

@@ -96,6 +96,9 @@ public:
     QCoro::Task<QList<AgentMessage>> getMessages();
     QCoro::Task<QList<AgentMessage>> getSessionMessages() { return getMessages(); }
     QCoro::Task<QList<AgentMessage>> getMessagesForceRefresh();
+    // The newest `limit` stored messages and every local one, sorted as getMessages
+    // sorts them: the kept list's tail while it is current, else a limited read.
+    QCoro::Task<QList<AgentMessage>> getNewestMessages(int limit);
     QCoro::Task<QString> sendMessage(MessageInput input);
     QCoro::Task<void> revokeMessage(QString messageId);
     QCoro::Task<void> clearCurrentSession();
@@ -262,6 +265,8 @@ private:
     // hands the same list out again.
     QList<AgentMessage> _storedMessages;
     std::optional<quint64> _storedRevision;
+
+    QList<AgentMessage> _withLocalMessages(QList<AgentMessage> messages) const;
 };
 
 } // namespace agent

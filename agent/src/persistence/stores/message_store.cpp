@@ -137,6 +137,18 @@ QCoro::Task<QList<ChatMessage>> MessageStore::getMessages(QString deviceId, QStr
     co_return co_await run(std::move(job));
 }
 
+QCoro::Task<QList<ChatMessage>> MessageStore::getNewestMessages(QString deviceId, QString employeeId, int limit) const
+{
+    // Walks the session index from its end and stops after `limit` rows.
+    const QString text = QStringLiteral(
+                             "SELECT * FROM (SELECT * FROM messages WHERE employee_id = ? AND device_id = ? AND ")
+                         % kLive % QStringLiteral(" ORDER BY create_time DESC, seq DESC, uuid DESC LIMIT ?)")
+                         % QStringLiteral(" ORDER BY create_time ASC, seq ASC, uuid ASC");
+    const base::sql::Args args{employeeId, deviceId, std::max(0, limit)};
+    auto job = [text, args](SQLite::Database &db) { return toMessages(base::sql::query(db, text, args)); };
+    co_return co_await run(std::move(job));
+}
+
 QCoro::Task<std::optional<ChatMessage>> MessageStore::find(QString uuid) const
 {
     auto job = [uuid](SQLite::Database &db) -> std::optional<ChatMessage> {

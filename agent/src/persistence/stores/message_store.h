@@ -29,6 +29,8 @@ public:
 
     QCoro::Task<QList<ChatMessage>> getMessages(QString deviceId, QString employeeId, std::optional<int> limit = std::nullopt,
                                                 std::optional<int> offset = std::nullopt) const;
+    // The newest `limit` live rows of a session, in the order getMessages lists them.
+    QCoro::Task<QList<ChatMessage>> getNewestMessages(QString deviceId, QString employeeId, int limit) const;
     QCoro::Task<std::optional<ChatMessage>> find(QString uuid) const;
     QCoro::Task<QList<ChatMessage>> getMessagesAfterSeq(QString employeeId, qint64 seq, QString deviceId, int limit) const;
     QCoro::Task<qint64> getMaxSeqForEmployeeAll(QString employeeId, QString deviceId) const;

@@ -2,8 +2,11 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/employee_chat/device_switch_service.h"
 #include "app/service/employee_chat/loose_values.h"
+#include "app/service/employee_chat/message_grouper.h"
 #include "app/tests/service/employee_chat/chat_controller_fixture.h"
 #include "app/tests/service/employee_chat/chat_test_support.h"
+
+#include "agent/src/service/message_store_service.h"
 
 #include "base/testing/wait.h"
 
@@ -101,6 +104,45 @@ TEST_F(ChatControllerTest, LoadGroupsTheStoredSessionAndFetchesUsageOnlyWhileZer
     EXPECT_EQ(c->sessionUsage.totalTokens, 15);
     wait(c->loadMessages());
     EXPECT_EQ(remote.count("agentGetTokenUsage"), 1);
+}
+
+TEST_F(ChatControllerTest, AnOpenedSessionShowsItsNewestPageFirstUnlessItIsShorterThanAPage)
+{
+    struct Case
+    {
+        const char *what;
+        int stored;
+        int pageSize;
+        int firstShown; // messages at the first view update
+    };
+    for (const Case &k : {Case{"long session", 130, 50, 50}, Case{"shorter than a page", 30, 50, 30},
+                          Case{"paging off", 130, 0, 130}}) {
+        SCOPED_TRACE(k.what);
+        QList<agent::AgentMessage> rows;
+        for (int i = 0; i < k.stored; ++i)
+            rows << stored(QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0')), i % 2 ? "assistant" : "user",
+                           QStringLiteral("第 %1 条").arg(i), i + 1);
+        storeMessages(rows);
+        auto c = makeController();
+        c->firstPageSize = k.pageSize;
+        QList<qsizetype> shown;
+        QObject::connect(c.get(), &ChatControllerBase::viewUpdated, c.get(),
+                         [&shown, raw = c.get()] { shown << raw->messages.size(); });
+        wait(c->loadSession());
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first(), k.firstShown);
+        // The newest message is there from the first paint on.
+        EXPECT_EQ(c->messages.last().id, rows.last().id);
+        EXPECT_FALSE(c->groupedMessages.groups.isEmpty());
+        EXPECT_TRUE(waitFor([&] { return c->messages.size() == k.stored; }));
+        EXPECT_EQ(c->messages.first().id, rows.first().id);
+        // Grouped again once the older ones are in.
+        EXPECT_EQ(c->groupedMessages.groups.size(), MessageGrouper::group(c->messages).groups.size());
+        c->onDispose();
+        settle();
+        wait(agent::MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a"))
+                 .deleteMessages(QStringLiteral("dev-b"), QStringLiteral("emp-1")));
+    }
 }
 
 TEST_F(ChatControllerTest, LoadKeepsLocalFilesAndUnansweredRequests)

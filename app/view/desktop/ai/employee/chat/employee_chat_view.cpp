@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavrio {
 
 namespace {
@@ -178,11 +180,19 @@ void EmployeeChatView::rebuild()
             queueFollowEnd();
         return;
     }
-    *_entries = std::move(next);
-    noteShownGroups();
     if (!wasList)
         _followEnd = true;
     const bool atEnd = _followEnd;
+    // Older rows read in above the reader: what they read stays where it was.
+    const bool olderAbove = wasList && !atEnd && !_entries->isEmpty()
+                            && std::any_of(next.cbegin() + 1, next.cend(),
+                                           [first = _entries->first().key](const ThreadEntry &e) {
+        return e.key == first;
+                               });
+    QScrollBar *bar = _list->verticalScrollBar();
+    const int fromBottom = bar->maximum() - bar->value();
+    *_entries = std::move(next);
+    noteShownGroups();
     _pages->setCurrentWidget(_list);
     _shownPadding = _fields.bottomPadding;
     _list->rebuildItems([this](QWidget *, int index, QWidget *reuse) { return buildRow(index, reuse); },
@@ -191,6 +201,8 @@ void EmployeeChatView::rebuild()
     // New rows appear at the bottom: follow them while the reader is there.
     if (atEnd)
         scrollToEnd();
+    else if (olderAbove)
+        bar->setValue(bar->maximum() - fromBottom);
 }
 
 bool EmployeeChatView::updateInPlace(QList<ThreadEntry> &next)

@@ -141,7 +141,13 @@ int main(int argc, char **argv)
     qputenv("TAVRIO_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     installTheme(app);
-    base::setConsoleSinkForTesting([](const QString &) {});
+    static QStringList storeOpenLines;
+    base::setConsoleSinkForTesting([](const QString &line) {
+        if (line.contains(QLatin1String("emp-stored")) || line.contains(QLatin1String("ChatPerf")))
+            storeOpenLines << line;
+        if (storeOpenLines.size() > 60)
+            storeOpenLines.removeFirst();
+    });
 
     QDir().mkpath(home.filePath(QStringLiteral("db")));
     bool ready = false;
@@ -229,8 +235,12 @@ int main(int argc, char **argv)
     const QString storedEmployee = QStringLiteral("emp-stored");
     std::shared_ptr<agent::AgentProxy> storedRemote(
         agent::AgentProxy::remote(QStringLiteral("dev-b"), storedEmployee, &events,
-                                  [](QString, base::Json) -> QCoro::Task<base::Json> {
-                                      co_return base::Json{{"success", true}, {"result", base::Json::object()}};
+                                  [](QString method, base::Json) -> QCoro::Task<base::Json> {
+                                      // The device holds what this one stored: its catch-up finds nothing new.
+                                      base::Json result = base::Json::object();
+                                      if (method == QLatin1String("agentGetMaxSeq"))
+                                          result = base::Json{{"maxSeq", kMessages * 10}};
+                                      co_return base::Json{{"success", true}, {"result", result}};
                                   })
             .release());
     agent::MessageStoreServiceImpl &store = agent::MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a"));
@@ -287,6 +297,12 @@ int main(int argc, char **argv)
             out.allIn.push_back(double(t.nsecsElapsed()) / 1e6);
             delete page;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (out.firstRows == 0) {
+                std::printf("the session did not open from the store:\n");
+                for (const QString &line : std::as_const(storeOpenLines))
+                    std::printf("  %s\n", qPrintable(line));
+                break;
+            }
         }
     };
     StoreOpen wholeFirst, pageFirst;

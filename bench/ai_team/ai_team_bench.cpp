@@ -7,7 +7,10 @@
 //     under 8 ms), against the same updates with the stored groups changed too,
 //     which takes the whole row list again;
 // (c) a 500 MiB pending file: hashing time against `sha256sum` of the same
-//     file (goal within 1.3x) and the longest event-loop stall (goal under 50 ms).
+//     file (goal within 1.3x) and the longest event-loop stall (goal under 50 ms);
+// (d) a session of 5,000 stored messages opened from the agent database as the
+//     app opens it, to the first paint (goal under 100 ms), newest page first
+//     against the whole session read first.
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_page_actions.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
@@ -16,9 +19,18 @@
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
 
+#include "agent/src/agent/client/agent_event_source.h"
+#include "agent/src/agent/client/agent_proxy.h"
+#include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/service/message_store_service.h"
+
+#include "base/console.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
@@ -347,11 +359,139 @@ void benchHashing()
 
 } // namespace
 
+agent::AgentMessage storedMessage(int i)
+{
+    agent::AgentMessage m;
+    m.id = QStringLiteral("s%1").arg(i);
+    m.createdAt = base::DateTime::fromMs(1'773'316'800'000 + qint64(i) * 1000);
+    m.status = QStringLiteral("completed");
+    switch (i % 6) {
+    case 0:
+    case 4:
+        m.role = QStringLiteral("user");
+        m.content = QStringLiteral("第 %1 个问题：帮我看一下这个目录里的文件，再把结果整理一下").arg(i);
+        break;
+    case 1:
+        m.role = QStringLiteral("assistant");
+        m.toolCalls = QList<agent::ToolCall>{
+            {QStringLiteral("c%1").arg(i), QStringLiteral("list_files"), base::Json{{"path", "/home/user/project"}}}};
+        break;
+    case 2:
+        m.role = QStringLiteral("tool");
+        m.toolCallId = QStringLiteral("c%1").arg(i - 1);
+        m.toolName = QStringLiteral("list_files");
+        m.content = QStringLiteral(R"([{"name":"a.cpp","size":1200},{"name":"b.cpp","size":800}])");
+        break;
+    default:
+        m.role = QStringLiteral("assistant");
+        m.content = QStringLiteral("## 结果\n\n目录里有两个源文件，`a.cpp` 和 `b.cpp`，第 %1 条回复。").arg(i);
+    }
+    return m;
+}
+
+void benchStoreOpen()
+{
+    constexpr int kStored = 5000;
+    const QString device = QStringLiteral("dev-b"), employee = QStringLiteral("emp-stored");
+    QTemporaryDir home;
+    qputenv("TAVRIO_HOME", home.path().toUtf8());
+    base::setConsoleSinkForTesting([](const QString &) {});
+    QDir().mkpath(home.filePath(QStringLiteral("db")));
+    bool ready = false;
+    [](QString dir, bool &done) -> QCoro::Task<void> {
+        co_await agent::DatabaseManager::getInstance(QStringLiteral("dev-a")).initialize(dir);
+        done = true;
+    }(home.filePath(QStringLiteral("db")), ready);
+    while (!ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    agent::AgentEventSource events;
+    std::shared_ptr<agent::AgentProxy> remote(
+        agent::AgentProxy::remote(device, employee, &events, [](QString method, base::Json) -> QCoro::Task<base::Json> {
+            // The device holds what this one stored: its catch-up finds nothing new.
+            base::Json result = base::Json::object();
+            if (method == QLatin1String("agentGetMaxSeq"))
+                result = base::Json{{"maxSeq", kStored * 10}};
+            co_return base::Json{{"success", true}, {"result", result}};
+        }).release());
+    agent::MessageStoreServiceImpl &store = agent::MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a"));
+    {
+        agent::CachedAgentProxy writer(device, employee, store, agent::CachedAgentProxy::SessionSummarySynced(),
+                                       remote);
+        QList<agent::ChatMessage> rows;
+        for (int i = 0; i < kStored; ++i) {
+            agent::ChatMessage row = writer._agentMessageToChatMessage(storedMessage(i));
+            row.employeeId = employee;
+            row.deviceId = device;
+            rows << row;
+        }
+        bool written = false;
+        [](agent::MessageStoreServiceImpl &s, QString dev, QList<agent::ChatMessage> list,
+           bool &done) -> QCoro::Task<void> {
+            co_await s.addMessages(dev, std::move(list));
+            done = true;
+        }(store, device, rows, written);
+        while (!written)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    struct Open
+    {
+        std::vector<double> firstPaint, allIn;
+        int firstRows = 0;
+    };
+    // A fresh proxy each round: nothing of the session is kept from before.
+    const auto open = [&](int pageSize, Open &out) {
+        for (int round = 0; round < 7; ++round) {
+            agent::CachedAgentProxy cold(device, employee, store, agent::CachedAgentProxy::SessionSummarySynced(),
+                                         remote);
+            ChatViewController chat(employee, QStringLiteral("s-stored"));
+            chat.agentProxy = &cold;
+            chat.firstPageSize = pageSize;
+            QElapsedTimer t;
+            t.start();
+            EmployeeChatView view(&chat);
+            view.resize(kWidth, kHeight);
+            view.show();
+            [](QPointer<ChatViewController> c) -> QCoro::Task<void> {
+                if (c)
+                    co_await c->loadSession();
+            }(&chat);
+            QElapsedTimer limit;
+            limit.start();
+            while (view.entries().isEmpty() && limit.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            view.repaint();
+            out.firstPaint.push_back(double(t.nsecsElapsed()) / 1e6);
+            out.firstRows = int(chat.messages.size());
+            while (chat.messages.size() < kStored && limit.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            view.repaint();
+            out.allIn.push_back(double(t.nsecsElapsed()) / 1e6);
+            chat.onDispose();
+        }
+    };
+    Open whole, page;
+    open(0, whole);
+    open(50, page);
+    const double whole50 = percentile(whole.firstPaint, 0.5), page50 = percentile(page.firstPaint, 0.5);
+    std::printf("(d) %d stored messages opened: whole session read first: first paint p50 %.1f ms (%d messages), all "
+                "in p50 %.1f ms\n",
+                kStored, whole50, whole.firstRows, percentile(whole.allIn, 0.5));
+    std::printf("    newest page first: first paint p50 %.1f ms (%d messages), all in p50 %.1f ms; %.1fx faster to the "
+                "first paint (goal <= 100 ms)\n",
+                page50, page.firstRows, percentile(page.allIn, 0.5), page50 > 0 ? whole50 / page50 : 0.0);
+    base::setConsoleSinkForTesting({});
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchThread();
-    benchHashing();
+    if (!qEnvironmentVariableIsSet("AI_TEAM_BENCH_STORE_ONLY")) {
+        benchThread();
+        benchHashing();
+    }
+    benchStoreOpen();
     return 0;
 }

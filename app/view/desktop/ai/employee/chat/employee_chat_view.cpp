@@ -189,8 +189,18 @@ void EmployeeChatView::rebuild()
                                            [first = _entries->first().key](const ThreadEntry &e) {
         return e.key == first;
                                });
-    QScrollBar *bar = _list->verticalScrollBar();
-    const int fromBottom = bar->maximum() - bar->value();
+    // The reader's row: the topmost one showing, and where it shows.
+    QString anchorKey;
+    int anchorTop = 0;
+    if (olderAbove) {
+        for (auto *item : _list->viewport()->findChildren<ThreadItem *>(Qt::FindDirectChildrenOnly)) {
+            const QRect r = item->geometry();
+            if (item->isVisible() && r.bottom() >= 0 && (anchorKey.isEmpty() || r.top() < anchorTop)) {
+                anchorKey = item->key();
+                anchorTop = r.top();
+            }
+        }
+    }
     *_entries = std::move(next);
     noteShownGroups();
     _pages->setCurrentWidget(_list);
@@ -201,8 +211,28 @@ void EmployeeChatView::rebuild()
     // New rows appear at the bottom: follow them while the reader is there.
     if (atEnd)
         scrollToEnd();
-    else if (olderAbove)
-        bar->setValue(bar->maximum() - fromBottom);
+    else if (!anchorKey.isEmpty()) {
+        const auto at = std::find_if(_entries->cbegin(), _entries->cend(),
+                                     [&](const ThreadEntry &e) { return e.key == anchorKey; });
+        if (at != _entries->cend()) {
+            ui_kit::IndexedListViewController *scroll = _list->controller();
+            scroll->jumpToIndex(int(at - _entries->cbegin()));
+            scroll->jumpTo(scroll->offset() - anchorTop);
+            _list->layoutNow();
+            // The rows above were placed by estimate; once the ones around the
+            // reader are measured the row may sit a little off: move it back.
+            for (int pass = 0; pass < 3; ++pass) {
+                int top = anchorTop;
+                for (auto *item : _list->viewport()->findChildren<ThreadItem *>(Qt::FindDirectChildrenOnly))
+                    if (item->isVisible() && item->key() == anchorKey)
+                        top = item->geometry().top();
+                if (top == anchorTop)
+                    break;
+                scroll->jumpTo(scroll->offset() + (top - anchorTop));
+                _list->layoutNow();
+            }
+        }
+    }
 }
 
 bool EmployeeChatView::updateInPlace(QList<ThreadEntry> &next)

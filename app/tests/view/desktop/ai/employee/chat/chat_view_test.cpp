@@ -28,12 +28,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <cstdio>
 
 using namespace tavrio;
 using namespace tavrio::test;
@@ -320,6 +323,69 @@ TEST_F(DesktopChatViewTest, AChatOpensAtItsEndAndFollowsAGrowingAnswerUntilTheRe
     pump();
     EXPECT_EQ(bar->value(), readAt);
     EXPECT_LT(bar->value(), bar->maximum());
+}
+
+// The older part of a session read in after its newest page: a reader at the
+// end stays there, a reader scrolled up keeps the row they read where it was.
+TEST_F(DesktopChatViewTest, OlderRowsReadInAboveKeepTheReadersPlace)
+{
+    const auto reply = [](int i) {
+        return MessageGroup::assistant(msg(QStringLiteral("m%1").arg(i), ChatMessageRole::assistant,
+                                           ChatMessageType::text,
+                                           QStringLiteral("第 %1 条回复：").arg(i)
+                                               + QString(QStringLiteral("很长的一段说明文字，")).repeated(1 + i % 5)));
+    };
+    for (const bool scrolledUp : {false, true}) {
+        SCOPED_TRACE(scrolledUp ? "scrolled up" : "at the end");
+        auto c = makeChat();
+        for (int i = 60; i < 100; ++i)
+            c->groupedMessages.groups << reply(i);
+        EmployeeChatView view(c.get(), {}, timers.get());
+        view.resize(900, 700);
+        view.show();
+        view.rebuild();
+        pump(12);
+        QScrollBar *bar = view.list()->verticalScrollBar();
+        ASSERT_EQ(bar->value(), bar->maximum());
+        if (scrolledUp) {
+            QWheelEvent up(QPointF(100, 100), view.list()->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
+                           QPoint(0, 480), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view.list()->viewport(), &up);
+            pump();
+            ASSERT_LT(bar->value(), bar->maximum());
+        }
+        // The row nearest the viewport's middle, and where it shows.
+        const auto readRow = [&]() -> std::pair<QString, int> {
+            const int middle = view.list()->viewport()->height() / 2;
+            ThreadItem *best = nullptr;
+            for (auto *item : view.list()->viewport()->findChildren<ThreadItem *>())
+                if (item->isVisible()
+                    && (!best
+                        || std::abs(item->geometry().center().y() - middle)
+                               < std::abs(best->geometry().center().y() - middle)))
+                    best = item;
+            return best ? std::pair{best->key(), best->geometry().top()} : std::pair{QString(), 0};
+        };
+        const auto before = readRow();
+        ASSERT_FALSE(before.first.isEmpty());
+        QList<MessageGroup> older;
+        for (int i = 0; i < 60; ++i)
+            older << reply(i);
+        c->groupedMessages.groups = older + c->groupedMessages.groups;
+        view.rebuild();
+        pump(12);
+        if (scrolledUp) {
+            EXPECT_LT(bar->value(), bar->maximum());
+            const auto after = readRow();
+            EXPECT_EQ(after.first, before.first);
+            EXPECT_LE(std::abs(after.second - before.second), 2);
+            const QString shot = QDir::tempPath() + QStringLiteral("/tavrio-chat-older-rows-above.png");
+            view.grab().save(shot);
+            std::printf("[ picture ] %s\n", qPrintable(shot));
+        } else {
+            EXPECT_EQ(bar->value(), bar->maximum());
+        }
+    }
 }
 
 TEST_F(DesktopChatViewTest, GroupRenderingRules)

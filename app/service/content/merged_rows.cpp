@@ -25,7 +25,8 @@ QCoro::Task<void> keepReplacedVersions(QString spaceId, ZoltbakDataType type, st
     if (type != ZoltbakDataType::note) {
         for (const auto &row : versions)
             base::printLine(QStringLiteral("本机版本被其他设备的版本替换(") + zoltbakDataTypeName(type)
-                            + QStringLiteral("): ") + base::fromStd(row.find("uuid") != row.end() ? row["uuid"].dump() : "null"));
+                            + QStringLiteral("): ")
+                            + base::fromStd(row.find("uuid") != row.end() ? row["uuid"].dump() : "null"));
         co_return;
     }
     QList<cloud_client::ZoltNote> notes = recordsOf<cloud_client::ZoltNote>(versions);
@@ -64,7 +65,8 @@ QCoro::Task<QHash<QString, qint64>> tableTimes(QString spaceId, ZoltbakDataType 
             args << base::SqlValue(uuid);
         // The table name comes from the kinds' registry, never from outside.
         const auto rows = co_await local_store::queryRows(
-            path, QStringLiteral("SELECT * FROM %1 WHERE uuid IN (%2)").arg(table, base::sql::placeholders(chunk.size())),
+            path,
+            QStringLiteral("SELECT * FROM %1 WHERE uuid IN (%2)").arg(table, base::sql::placeholders(chunk.size())),
             std::move(args));
         for (const auto &row : rows) {
             const base::Json json = rowMapToJson(row);
@@ -78,10 +80,22 @@ QCoro::Task<QHash<QString, qint64>> tableTimes(QString spaceId, ZoltbakDataType 
 
 QCoro::Task<std::vector<base::Json>> mergeWinners(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows)
 {
+    auto outcome = co_await mergeIntoStore(spaceId, type, std::move(rows));
+    co_return co_await winnersOf(std::move(spaceId), type, std::move(outcome));
+}
+
+QCoro::Task<ZoltbakMergeOutcome> mergeIntoStore(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows)
+{
     rows = readableRows(type, std::move(rows));
     if (rows.empty())
-        co_return rows;
-    auto outcome = co_await ZoltbakRowMergeHelper::getInstance(spaceId).mergeBatch(type, std::move(rows));
+        co_return ZoltbakMergeOutcome{};
+    co_return co_await ZoltbakRowMergeHelper::getInstance(spaceId).mergeBatch(type, std::move(rows));
+}
+
+QCoro::Task<std::vector<base::Json>> winnersOf(QString spaceId, ZoltbakDataType type, ZoltbakMergeOutcome outcome)
+{
+    if (outcome.rows.empty())
+        co_return std::vector<base::Json>{};
     QStringList changedUuids;
     for (std::size_t i = 0; i < outcome.rows.size(); ++i) {
         if (outcome.changed[i])

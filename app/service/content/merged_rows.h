@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/service/sync/zoltbak_data_type.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "base/json_util.h"
 
 #include <QList>
@@ -16,8 +17,14 @@ namespace tavrio::content {
 // shape this device's records read. Call it under the service's merge lock.
 QCoro::Task<std::vector<base::Json>> mergeWinners(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows);
 
+// The two steps of mergeWinners, for a service that lets the next batch merge
+// into the merge store while this one is written to its table. The second
+// step reads the table's times: it must follow the write of the batch before.
+QCoro::Task<ZoltbakMergeOutcome> mergeIntoStore(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows);
+QCoro::Task<std::vector<base::Json>> winnersOf(QString spaceId, ZoltbakDataType type, ZoltbakMergeOutcome outcome);
+
 // The records read from rows, in order.
-template<typename Record>
+template <typename Record>
 QList<Record> recordsOf(const std::vector<base::Json> &rows)
 {
     QList<Record> records;

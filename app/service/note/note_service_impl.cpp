@@ -45,10 +45,7 @@ ZoltResponse notSignedIn()
 
 } // namespace
 
-NoteServiceImpl::NoteServiceImpl(QString spaceId)
-    : _spaceId(std::move(spaceId))
-{
-}
+NoteServiceImpl::NoteServiceImpl(QString spaceId) : _spaceId(std::move(spaceId)) {}
 
 NoteServiceImpl::~NoteServiceImpl() = default;
 
@@ -189,7 +186,13 @@ QCoro::Task<void> NoteServiceImpl::mergeRows(std::vector<base::Json> rows)
     if (rows.empty())
         co_return;
     auto guard = co_await _mergeLock.scopedLock();
-    const auto winners = co_await content::mergeWinners(_spaceId, ZoltbakDataType::note, std::move(rows));
+    auto outcome = co_await content::mergeIntoStore(_spaceId, ZoltbakDataType::note, std::move(rows));
+    // The table step is taken before the merge step is let go, so batches
+    // reach the table in the order they merged; the next batch merges into
+    // the store meanwhile.
+    auto tableGuard = co_await _tableLock.scopedLock();
+    guard.unlock();
+    const auto winners = co_await content::winnersOf(_spaceId, ZoltbakDataType::note, std::move(outcome));
     auto notes = content::recordsOf<ZoltNote>(winners);
     if (notes.isEmpty())
         co_return;
@@ -278,7 +281,8 @@ QCoro::Task<QString> NoteServiceImpl::getSharePublicUrl()
 
 QString NoteServiceImpl::defaultShareUrl() const
 {
-    return ConfigServiceImpl::instance().readConfig<QString>(kShareBaseUrlKey, kDefaultShareBaseUrl)
+    return ConfigServiceImpl::instance()
+        .readConfig<QString>(kShareBaseUrlKey, kDefaultShareBaseUrl)
         .value_or(kDefaultShareBaseUrl);
 }
 

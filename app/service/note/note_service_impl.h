@@ -65,7 +65,10 @@ private:
     QString defaultShareUrl() const;
 
     QString _spaceId;
+    // A merge holds the first while it merges into the merge store, the
+    // second while it writes its winners to the table.
     base::AsyncMutex _mergeLock;
+    base::AsyncMutex _tableLock;
 };
 
 } // namespace tavrio

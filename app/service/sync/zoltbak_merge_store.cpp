@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <utility>
 #include <vector>
 
@@ -39,15 +41,19 @@ std::optional<QString> decode(const std::string &stored)
     return base::fromStd(value.dump());
 }
 
-using Changes = std::vector<std::pair<std::string, std::string>>;
+using Changes = std::vector<std::pair<QString, QString>>;
 
-void writeChanges(SQLite::Database &db, const Changes &changes)
+// Runs on the store's thread: the encoding is as much work as the write.
+void writeChanges(SQLite::Database &db, Changes &changes)
 {
+    // In key order the b-tree is walked once per transaction instead of
+    // jumping to a random page for every entry.
+    std::sort(changes.begin(), changes.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     SQLite::Transaction transaction(db);
     SQLite::Statement insert(db, "INSERT OR REPLACE INTO entries(key, value) VALUES(?, ?)");
-    for (const auto &[key, value] : changes) {
-        insert.bind(1, key);
-        insert.bind(2, value);
+    for (const auto &[key, text] : changes) {
+        insert.bind(1, base::toStd(key));
+        insert.bind(2, encode(text));
         insert.exec();
         insert.reset();
         insert.clearBindings();
@@ -139,10 +145,11 @@ void ZoltbakMergeStore::submitPending()
     Changes changes;
     changes.reserve(std::size_t(pending.texts.size()));
     for (auto it = pending.texts.constBegin(); it != pending.texts.constEnd(); ++it)
-        changes.emplace_back(base::toStd(it.key()), encode(it.value()));
+        changes.emplace_back(it.key(), it.value());
     pending.texts.clear();
     // Jobs run in order: a read queued after this one sees these writes.
-    persist(_executor->run([changes = std::move(changes)](SQLite::Database &db) { writeChanges(db, changes); }));
+    persist(
+        _executor->run([changes = std::move(changes)](SQLite::Database &db) mutable { writeChanges(db, changes); }));
 }
 
 void ZoltbakMergeStore::write(const QString &key, const QString &text)

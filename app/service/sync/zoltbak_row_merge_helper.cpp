@@ -30,10 +30,10 @@ QHash<QString, std::shared_ptr<ZoltbakRowMergeHelper>> &registry()
     return helpers;
 }
 
-constexpr const char *kRowTimeColumns[] = {"pidTime", "createTime", "createdTime", "updateTime",
+constexpr const char *kRowTimeColumns[] = {"pidTime",     "createTime", "createdTime", "updateTime",
                                            "updatedTime", "deleteTime", "deletedTime"};
-constexpr const char *kStateTimeColumns[] = {"deleteTime", "deletedTime", "updateTime",
-                                             "updatedTime", "createTime", "createdTime"};
+constexpr const char *kStateTimeColumns[] = {"deleteTime",  "deletedTime", "updateTime",
+                                             "updatedTime", "createTime",  "createdTime"};
 constexpr const char *kDeletionColumns[] = {"deleted", "deleteTime", "deletedTime", "deletedBy", "deleteBy"};
 
 qint64 timeValue(const base::Json &value)
@@ -222,8 +222,8 @@ QCoro::Task<void> ZoltbakRowMergeHelper::loadOldData(const QString &table, Zoltb
     }
 }
 
-QCoro::Task<std::vector<base::Json>> ZoltbakRowMergeHelper::mergeRows(ZoltbakDataType type, std::vector<base::Json> rows,
-                                                                      bool needInit)
+QCoro::Task<std::vector<base::Json>> ZoltbakRowMergeHelper::mergeRows(ZoltbakDataType type,
+                                                                      std::vector<base::Json> rows, bool needInit)
 {
     auto outcome = co_await mergeBatch(type, std::move(rows), needInit);
     co_return std::move(outcome.rows);
@@ -280,14 +280,15 @@ QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataTy
         } else {
             merged = std::move(row);
         }
+        QString text;
         if (changed) {
-            const QString text = base::jsonToString(merged);
+            text = base::jsonToString(merged);
             _store->write(key, text);
             texts.insert(key, text);
         }
         // A version that lost still counts in the history.
         const QString historyKey = key + QLatin1String(kHistorySuffix);
-        const QString history = addToHistory(historyKey, texts.value(historyKey), merged);
+        const QString history = addToHistory(historyKey, texts.value(historyKey), merged, text);
         _store->write(historyKey, history);
         texts.insert(historyKey, history);
         outcome.rows.push_back(std::move(merged));
@@ -331,8 +332,12 @@ QCoro::Task<void> ZoltbakRowMergeHelper::recordLocalRows(ZoltbakDataType type, s
     }
 }
 
-QString ZoltbakRowMergeHelper::addToHistory(const QString &historyKey, const QString &stored, const base::Json &merged)
+QString ZoltbakRowMergeHelper::addToHistory(const QString &historyKey, const QString &stored, const base::Json &merged,
+                                            const QString &mergedText)
 {
+    // A first history is the row alone: its text is at hand, no second dump.
+    if (stored.isEmpty() && !mergedText.isEmpty())
+        return u'[' + mergedText + u']';
     base::Json history = base::Json::array();
     if (!stored.isEmpty()) {
         history = base::parseJson(stored);

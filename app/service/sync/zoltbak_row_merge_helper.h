@@ -46,7 +46,8 @@ public:
     static constexpr auto kLocalSuffix = ".local";
 
     // Reads every row of one local table, for the one-time fill of a new store.
-    using TableLoader = std::function<QCoro::Task<std::vector<base::Json>>(const QString &spaceId, const QString &table)>;
+    using TableLoader =
+        std::function<QCoro::Task<std::vector<base::Json>>(const QString &spaceId, const QString &table)>;
 
     static ZoltbakRowMergeHelper &getInstance(const QString &spaceId);
     static void resetForTesting();
@@ -87,8 +88,10 @@ private:
     QCoro::Task<void> init();
     QCoro::Task<void> onUpgrade(int version);
     QCoro::Task<void> loadOldData(const QString &table, ZoltbakDataType type);
-    // The history text with the merged row added in row-time order.
-    static QString addToHistory(const QString &historyKey, const QString &stored, const base::Json &merged);
+    // The history text with the merged row added in row-time order;
+    // mergedText, when given, is the row's own text.
+    static QString addToHistory(const QString &historyKey, const QString &stored, const base::Json &merged,
+                                const QString &mergedText = {});
 
     QString _spaceId;
     std::shared_ptr<ZoltbakMergeStore> _store;

@@ -16,28 +16,46 @@ ZoltbakRowReceiver::ZoltbakRowReceiver(QString spaceId, ReceivedRowsMerger merge
 
 QCoro::Task<void> ZoltbakRowReceiver::onReceive(QList<backup::ZoltbakDataLine> lines)
 {
-    for (const auto &line : lines) {
-        if (line.line.isEmpty())
-            continue;
-        // A line that is no JSON object fails the whole block.
-        const base::Json json = base::parseOutsideJson(line.line);
-        if (!json.is_object())
-            throw std::invalid_argument("block line is no JSON object");
-        const auto type = json.find("type");
-        if (type == json.end() || !type->is_string())
-            continue;
-        const auto content = json.find("content");
-        BackupDataRow row{base::fromStd(type->get<std::string>()), content != json.end() && content->is_string()
-                                                                       ? base::fromStd(content->get<std::string>())
-                                                                       : QString()};
-        if (_buffers.append(row.type, row.getList()) > kFlushAbove)
-            co_await dealRows(row.type);
+    std::exception_ptr failure;
+    try {
+        for (const auto &line : lines) {
+            if (line.line.isEmpty())
+                continue;
+            // A line that is no JSON object fails the whole block.
+            const base::Json json = base::parseOutsideJson(line.line);
+            if (!json.is_object())
+                throw std::invalid_argument("block line is no JSON object");
+            const auto type = json.find("type");
+            if (type == json.end() || !type->is_string())
+                continue;
+            const auto content = json.find("content");
+            BackupDataRow row{base::fromStd(type->get<std::string>()), content != json.end() && content->is_string()
+                                                                           ? base::fromStd(content->get<std::string>())
+                                                                           : QString()};
+            if (_buffers.append(row.type, row.getList()) > kFlushAbove)
+                co_await startDealing(row.type);
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (!failure)
+        co_return;
+    // A failed block leaves no merge running behind it.
+    try {
+        co_await finishDealing();
+    } catch (...) {
+    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> ZoltbakRowReceiver::onReceiveEnd()
 {
     std::exception_ptr failure;
+    try {
+        co_await finishDealing();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     const QStringList names = _buffers.typeNames();
     for (const QString &name : names) {
         try {
@@ -52,8 +70,34 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceiveEnd()
         std::rethrow_exception(failure);
 }
 
+QCoro::Task<void> ZoltbakRowReceiver::startDealing(QString typeName)
+{
+    // Takes its rows at once; the lines after them go to a fresh buffer.
+    QCoro::Task<void> next = dealRows(std::move(typeName));
+    std::exception_ptr failure;
+    try {
+        co_await finishDealing();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _dealing.emplace(std::move(next));
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> ZoltbakRowReceiver::finishDealing()
+{
+    if (!_dealing)
+        co_return;
+    QCoro::Task<void> dealing = std::move(*_dealing);
+    _dealing.reset();
+    co_await std::move(dealing);
+}
+
 QCoro::Task<void> ZoltbakRowReceiver::dealRows(QString typeName)
 {
+    // A merge in flight outlives a download that gave up on its block.
+    const auto self = weak_from_this().lock();
     std::vector<base::Json> rows = _buffers.take(typeName);
     if (rows.empty())
         co_return;

@@ -4,12 +4,18 @@
 #include "app/service/sync/received_rows_merger.h"
 #include "backup/src/service/data/zoltbak_data_receiver.h"
 
+#include <memory>
+#include <optional>
+
 namespace tavrio {
 
 // Applies the block lines of downloaded block files to one space. A merge
 // failure fails the block, so the engine offers it again on a later download
 // (merging the same rows twice changes nothing).
-class ZoltbakRowReceiver final : public backup::ZoltbakDataReceiver
+// One batch merges while the next lines are read and the next batch starts
+// its own merge; everything is through when onReceiveEnd completes.
+class ZoltbakRowReceiver final : public backup::ZoltbakDataReceiver,
+                                 public std::enable_shared_from_this<ZoltbakRowReceiver>
 {
 public:
     static constexpr qsizetype kFlushAbove = 500;
@@ -24,11 +30,16 @@ public:
 
 private:
     QCoro::Task<void> dealRows(QString typeName);
+    // Starts the merge of a buffer, then waits for the one started before.
+    QCoro::Task<void> startDealing(QString typeName);
+    // Waits for the merge in flight, rethrowing its failure.
+    QCoro::Task<void> finishDealing();
 
     QString _spaceId;
     ReceivedRowsMerger _merger;
     ReceivedRowBuffers _buffers;
     ReceivedTagTargets _tagTargets;
+    std::optional<QCoro::Task<void>> _dealing;
 };
 
 } // namespace tavrio

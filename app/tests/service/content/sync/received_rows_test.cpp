@@ -218,11 +218,12 @@ TEST_F(ReceivedRowsTest, AnEditNotYetHandedOverIsNotOverwrittenByAnOlderReceived
 }
 
 // A block as large as a whole space: its tag relations are rebuilt as its rows
-// merge, and every tagged row ends with its relation.
+// merge, and every tagged row ends with its relation. One batch may still be
+// merging when a hand-over returns, so the check waits a hand-over longer.
 TEST_F(ReceivedRowsTest, TagRelationsOfALargeBlockAreRebuiltAsItMerges)
 {
     ZoltbakRowReceiver receiver(spaceId);
-    const int total = int(ZoltbakRowReceiver::kRebuildTagsFrom) + 600;
+    const int total = int(ZoltbakRowReceiver::kRebuildTagsFrom) + 1100;
     QList<backup::ZoltbakDataLine> lines;
     for (int i = 0; i < total; ++i) {
         base::Json row = noteRow(newUuid(), QStringLiteral("笔记 %1").arg(i), 1700000001000 + i);
@@ -230,8 +231,8 @@ TEST_F(ReceivedRowsTest, TagRelationsOfALargeBlockAreRebuiltAsItMerges)
         lines.append(lineOf("note", QString::fromStdString(row.dump())));
         if (lines.size() == 500 || i == total - 1)
             wait(receiver.onReceive(std::exchange(lines, {})));
-        // Past 2,000 merged rows, with 96 still unmerged in the block.
-        if (i == 2499)
+        // Past 2,000 merged rows, with hundreds still unmerged in the block.
+        if (i == 2999)
             EXPECT_GE(count("SELECT count(*) FROM zolt_tag_relation"), ZoltbakRowReceiver::kRebuildTagsFrom)
                 << "rebuilt before the block ends";
     }

@@ -154,7 +154,8 @@ TEST_F(ReceiversTest, BlockLinesMergeAboveFiveHundredRows)
     merges.clear();
     QList<backup::ZoltbakDataLine> lines = linesOf("project", noteRows(1));
     lines.append({std::nullopt, QString()});
-    lines.append({std::nullopt, base::jsonToString(base::Json{{"type", "tag"}, {"content", R"([{"uuid":"t1"},{"uuid":"t2"},3])"}})});
+    lines.append({std::nullopt,
+                  base::jsonToString(base::Json{{"type", "tag"}, {"content", R"([{"uuid":"t1"},{"uuid":"t2"},3])"}})});
     lines.append({std::nullopt, base::jsonToString(base::Json{{"type", "tag"}, {"content", "null"}})});
     lines.append({std::nullopt, base::jsonToString(base::Json{{"type", "tag"}, {"content", "{oops"}})});
     wait(receiver.onReceive(lines));
@@ -189,17 +190,46 @@ TEST_F(ReceiversTest, FailedBlockMergeFailsTheBlockSoItIsOfferedAgain)
     EXPECT_ANY_THROW(wait(receiver.onReceive(bad)));
 }
 
+// A batch merges while the next lines are read; its failure still fails the
+// block, and a block that fails leaves no merge running behind it.
+TEST_F(ReceiversTest, ABatchMergingBehindTheReadLinesStillDecidesTheBlock)
+{
+    pauseMerges = true;
+    failMerges = true;
+    ZoltbakRowReceiver receiver(spaceId, recorder());
+    wait(receiver.onReceive(linesOf("note", noteRows(501))));
+    EXPECT_TRUE(merges.isEmpty()) << "the hand-over returns while the batch merges";
+    EXPECT_THROW(wait(receiver.onReceiveEnd()), std::runtime_error);
+    EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"note", 501}}));
+
+    failMerges = false;
+    merges.clear();
+    QList<backup::ZoltbakDataLine> lines = linesOf("note", noteRows(501, "y"));
+    lines.append({std::nullopt, QStringLiteral("not json")});
+    EXPECT_ANY_THROW(wait(receiver.onReceive(lines)));
+    EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"note", 501}}));
+}
+
 TEST_F(ReceiversTest, SyncTextNestedPastTheLimitIsRefused)
 {
     const auto deep = [](int depth) -> QString { return QString(depth, u'[') + QString(depth, u']'); };
     const QString row = QStringLiteral(R"({"uuid":"n1","title":"t","extra":%1})");
     // Where the nesting sits: the whole block line, the row content the line
     // carries as text, or a received message's content.
-    struct Case { const char *name; QString line; QString content; QString message; };
+    struct Case
+    {
+        const char *name;
+        QString line;
+        QString content;
+        QString message;
+    };
     const Case cases[] = {
         {"block line", QStringLiteral(R"({"type":"note","content":"{}","extra":%1})").arg(deep(100000)), {}, {}},
         {"row content in a line", {}, row.arg(deep(256)), {}},
-        {"message content", {}, {}, QStringLiteral(R"({"type":"dataUpdate","dataType":"note","dataList":[{"extra":%1}]})").arg(deep(300))},
+        {"message content",
+         {},
+         {},
+         QStringLiteral(R"({"type":"dataUpdate","dataType":"note","dataList":[{"extra":%1}]})").arg(deep(300))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,9 +243,9 @@ TEST_F(ReceiversTest, SyncTextNestedPastTheLimitIsRefused)
             wait(receiver.onMessageEnd());
         } else {
             ZoltbakRowReceiver receiver(spaceId, recorder());
-            const QString line = !c.line.isEmpty()
-                                     ? c.line
-                                     : base::jsonToString(base::Json{{"type", "note"}, {"content", base::toStd(c.content)}});
+            const QString line = !c.line.isEmpty() ? c.line
+                                                   : base::jsonToString(base::Json{
+                                                       {"type", "note"}, {"content", base::toStd(c.content)}});
             if (!c.line.isEmpty()) {
                 EXPECT_THROW(wait(receiver.onReceive({{std::nullopt, line}})), std::invalid_argument);
             } else {

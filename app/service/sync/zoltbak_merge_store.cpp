@@ -10,6 +10,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +25,10 @@ namespace {
 constexpr int kWriteDelayMs = 100;
 // Enough to make one transaction worth it, few enough to stay small in memory.
 constexpr qsizetype kWriteBatch = 256;
+// Write jobs that may wait on the store's thread, each of kWriteBatch entries.
+constexpr int kMaxWritingJobs = 8;
+// About 8 MB of hashes, the keys of some 500,000 rows.
+constexpr qsizetype kMaxWrittenHashes = 1000000;
 
 // Values are JSON texts of texts, as the key-value box writes them.
 std::string encode(const QString &text)
@@ -61,15 +66,6 @@ void writeChanges(SQLite::Database &db, Changes &changes)
     transaction.commit();
 }
 
-QCoro::Task<void> persist(QCoro::Task<void> write)
-{
-    try {
-        co_await std::move(write);
-    } catch (const std::exception &e) {
-        base::printLine(QStringLiteral("合并存储写入失败: ") + base::errorMessage(e));
-    }
-}
-
 } // namespace
 
 // Writes not yet handed to the store's thread; reads look here first.
@@ -77,11 +73,31 @@ struct ZoltbakMergeStore::Pending
 {
     QHash<QString, QString> texts;
     bool scheduled = false;
+    // Write jobs handed over and not yet done.
+    int writing = 0;
+    // While the file held nothing when opened, a key is on disk only if it
+    // was written since: the hashes of those keys let a read of keys never
+    // written skip the disk, and with it the wait for the writes queued
+    // before it. A hash shared by two keys only costs a read.
+    bool startedEmpty = false;
+    QSet<size_t> writtenHashes;
 };
 
-ZoltbakMergeStore::ZoltbakMergeStore(std::unique_ptr<base::DbExecutor> executor)
+QCoro::Task<void> ZoltbakMergeStore::persist(QCoro::Task<void> write, std::weak_ptr<Pending> pending)
+{
+    try {
+        co_await std::move(write);
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("合并存储写入失败: ") + base::errorMessage(e));
+    }
+    if (auto alive = pending.lock())
+        --alive->writing;
+}
+
+ZoltbakMergeStore::ZoltbakMergeStore(std::unique_ptr<base::DbExecutor> executor, bool empty)
     : _executor(std::move(executor)), _pending(std::make_shared<Pending>())
 {
+    _pending->startedEmpty = empty;
 }
 
 ZoltbakMergeStore::~ZoltbakMergeStore()
@@ -103,14 +119,16 @@ QCoro::Task<std::shared_ptr<ZoltbakMergeStore>> ZoltbakMergeStore::open(QString 
         return db;
     };
     auto executor = std::make_unique<base::DbExecutor>(path, opener);
-    co_await executor->run([](SQLite::Database &db) {
+    const bool empty = co_await executor->run([](SQLite::Database &db) {
         db.exec("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
                 "WITHOUT ROWID");
+        SQLite::Statement any(db, "SELECT 1 FROM entries LIMIT 1");
+        return !any.executeStep();
     });
     // Another caller may have opened it while we waited.
     if (auto open = stores.value(path).lock())
         co_return open;
-    std::shared_ptr<ZoltbakMergeStore> store(new ZoltbakMergeStore(std::move(executor)));
+    std::shared_ptr<ZoltbakMergeStore> store(new ZoltbakMergeStore(std::move(executor), empty));
     stores.insert(path, store);
     co_return store;
 }
@@ -144,12 +162,21 @@ void ZoltbakMergeStore::submitPending()
         return;
     Changes changes;
     changes.reserve(std::size_t(pending.texts.size()));
-    for (auto it = pending.texts.constBegin(); it != pending.texts.constEnd(); ++it)
+    for (auto it = pending.texts.constBegin(); it != pending.texts.constEnd(); ++it) {
+        if (pending.startedEmpty)
+            pending.writtenHashes.insert(qHash(it.key()));
         changes.emplace_back(it.key(), it.value());
+    }
     pending.texts.clear();
+    if (pending.writtenHashes.size() > kMaxWrittenHashes) {
+        // Past this the set weighs more than the reads it saves.
+        pending.startedEmpty = false;
+        pending.writtenHashes = {};
+    }
+    ++pending.writing;
     // Jobs run in order: a read queued after this one sees these writes.
-    persist(
-        _executor->run([changes = std::move(changes)](SQLite::Database &db) mutable { writeChanges(db, changes); }));
+    persist(_executor->run([changes = std::move(changes)](SQLite::Database &db) mutable { writeChanges(db, changes); }),
+            _pending);
 }
 
 void ZoltbakMergeStore::write(const QString &key, const QString &text)
@@ -162,14 +189,19 @@ QCoro::Task<QHash<QString, QString>> ZoltbakMergeStore::read(QStringList keys)
 {
     QHash<QString, QString> found;
     std::vector<std::string> missing;
+    const Pending &pending = *_pending;
     for (const QString &key : std::as_const(keys)) {
-        if (auto it = _pending->texts.constFind(key); it != _pending->texts.constEnd())
+        if (auto it = pending.texts.constFind(key); it != pending.texts.constEnd())
             found.insert(key, it.value());
-        else
+        else if (!pending.startedEmpty || pending.writtenHashes.contains(qHash(key)))
             missing.push_back(base::toStd(key));
     }
-    if (missing.empty())
+    if (missing.empty()) {
+        // Nothing waited for the writes: keep them from piling up instead.
+        if (pending.writing > kMaxWritingJobs)
+            co_await _executor->run([](SQLite::Database &) {});
         co_return found;
+    }
     auto job = [missing = std::move(missing)](SQLite::Database &db) {
         std::vector<std::pair<std::string, std::string>> rows;
         SQLite::Statement select(db, "SELECT value FROM entries WHERE key = ?");

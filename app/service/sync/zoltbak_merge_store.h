@@ -46,7 +46,8 @@ public:
 
 private:
     struct Pending;
-    explicit ZoltbakMergeStore(std::unique_ptr<base::DbExecutor> executor);
+    ZoltbakMergeStore(std::unique_ptr<base::DbExecutor> executor, bool empty);
+    static QCoro::Task<void> persist(QCoro::Task<void> write, std::weak_ptr<Pending> pending);
     void schedule();
     void submitPending();
 

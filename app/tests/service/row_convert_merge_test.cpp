@@ -1,12 +1,15 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/zolt_model_convert.h"
+#include "app/service/sync/zoltbak_merge_store.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "base/box/box.h"
 #include "base/box/box_store.h"
 #include "base/json_util.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,13 +40,15 @@ TEST(ZoltModelConvert, NoteColumns)
 
 TEST(ZoltModelConvert, TagAndTaskColumns)
 {
-    std::vector<Json> tags{Json::parse(R"({"deleted":true,"createTime":"2024-01-02T03:04:05.000Z","updateTime":"1700000000000"})")};
+    std::vector<Json> tags{
+        Json::parse(R"({"deleted":true,"createTime":"2024-01-02T03:04:05.000Z","updateTime":"1700000000000"})")};
     ZoltModelConvert::convertToVoMap(ZoltbakDataType::tag, tags);
     EXPECT_EQ(tags[0]["deleted"], 1);
     EXPECT_EQ(tags[0]["createTime"], 1704164645000LL);
     EXPECT_EQ(tags[0]["updateTime"], 1700000000000LL);
 
-    std::vector<Json> tasks{Json::parse(R"({"completed":"false"})"), Json::parse(R"({"completed":"true","isCompleted":1})"),
+    std::vector<Json> tasks{Json::parse(R"({"completed":"false"})"),
+                            Json::parse(R"({"completed":"true","isCompleted":1})"),
                             Json::parse(R"({"createTime":99999999999999999})")};
     ZoltModelConvert::convertToVoMap(ZoltbakDataType::task, tasks);
     ASSERT_EQ(tasks.size(), 2u); // out-of-range time drops the row
@@ -65,7 +70,9 @@ struct MergeCase
     const char *expected;
 };
 
-class RowMerge : public ::testing::TestWithParam<MergeCase> {};
+class RowMerge : public ::testing::TestWithParam<MergeCase>
+{
+};
 
 TEST_P(RowMerge, Rule)
 {
@@ -76,17 +83,20 @@ TEST_P(RowMerge, Rule)
         EXPECT_EQ(merged[it.key()], it.value()) << c.name << " " << it.key() << " " << merged.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RowMerge, ::testing::Values(
-    MergeCase{"tie goes to incoming", R"({"updateTime":100,"title":"old"})", R"({"updateTime":100,"title":"new"})",
-              R"({"title":"new"})"},
-    MergeCase{"content and deletion from different sides",
-              R"({"updateTime":150,"deleteTime":120,"deleted":true,"title":"stored"})",
-              R"({"updateTime":130,"deleted":false,"title":"incoming"})",
-              R"({"title":"stored","deleted":false,"deleteTime":null,"deletedBy":null})"},
-    MergeCase{"later deletion wins whole", R"({"updateTime":100,"deleted":false,"title":"a"})",
-              R"({"updateTime":90,"deleteTime":110,"deleted":true,"title":"b"})", R"({"title":"b","deleted":true})"},
-    MergeCase{"iso text counts, bad text and reals count 0", R"({"updateTime":"2024-01-02T03:04:05Z","title":"a"})",
-              R"({"updateTime":1.7e12,"createTime":"soon","title":"b"})", R"({"title":"a"})"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowMerge,
+    ::testing::Values(MergeCase{"tie goes to incoming", R"({"updateTime":100,"title":"old"})",
+                                R"({"updateTime":100,"title":"new"})", R"({"title":"new"})"},
+                      MergeCase{"content and deletion from different sides",
+                                R"({"updateTime":150,"deleteTime":120,"deleted":true,"title":"stored"})",
+                                R"({"updateTime":130,"deleted":false,"title":"incoming"})",
+                                R"({"title":"stored","deleted":false,"deleteTime":null,"deletedBy":null})"},
+                      MergeCase{"later deletion wins whole", R"({"updateTime":100,"deleted":false,"title":"a"})",
+                                R"({"updateTime":90,"deleteTime":110,"deleted":true,"title":"b"})",
+                                R"({"title":"b","deleted":true})"},
+                      MergeCase{"iso text counts, bad text and reals count 0",
+                                R"({"updateTime":"2024-01-02T03:04:05Z","title":"a"})",
+                                R"({"updateTime":1.7e12,"createTime":"soon","title":"b"})", R"({"title":"a"})"}));
 
 namespace {
 
@@ -108,7 +118,8 @@ protected:
                 if (table == "zolt_note") {
                     std::vector<Json> rows;
                     for (int i = 0; i < 250; ++i)
-                        rows.push_back(Json{{"uuid", "old" + std::to_string(i)}, {"updateTime", 1}, {"deleted", i == 0 ? 1 : 0}});
+                        rows.push_back(
+                            Json{{"uuid", "old" + std::to_string(i)}, {"updateTime", 1}, {"deleted", i == 0 ? 1 : 0}});
                     co_return rows;
                 }
                 if (table == "zolt_task")
@@ -138,19 +149,21 @@ TEST_F(MergeStoreTest, FirstOpenFillsFromTheLocalTablesOnce)
 
     ZoltbakRowMergeHelper::resetForTesting(); // a new process: the stored version is 1
     loaded.clear();
-    ZoltbakRowMergeHelper::setTableLoaderForTesting([this](const QString &, const QString &t) -> QCoro::Task<std::vector<Json>> {
-        loaded << t;
-        co_return std::vector<Json>{};
-    });
+    ZoltbakRowMergeHelper::setTableLoaderForTesting(
+        [this](const QString &, const QString &t) -> QCoro::Task<std::vector<Json>> {
+            loaded << t;
+            co_return std::vector<Json>{};
+        });
     wait(helper().mergeRows(ZoltbakDataType::note, {}));
     EXPECT_TRUE(loaded.isEmpty());
 }
 
 TEST_F(MergeStoreTest, AnswersOneRowPerInputAndKeepsAHundredOfHistory)
 {
-    auto first = wait(helper().mergeRows(ZoltbakDataType::note, {Json{{"uuid", "n"}, {"updateTime", 100}, {"title", "a"}}}));
-    auto second = wait(helper().mergeRows(ZoltbakDataType::note, {Json{{"uuid", "n"}, {"updateTime", 50}, {"title", "b"}},
-                                                                   Json{{"title", "no uuid"}}}));
+    auto first = wait(
+        helper().mergeRows(ZoltbakDataType::note, {Json{{"uuid", "n"}, {"updateTime", 100}, {"title", "a"}}}));
+    auto second = wait(helper().mergeRows(
+        ZoltbakDataType::note, {Json{{"uuid", "n"}, {"updateTime", 50}, {"title", "b"}}, Json{{"title", "no uuid"}}}));
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[0]["title"], "a"); // the stored state stands
     EXPECT_TRUE(wait(helper().storedText("note.null")).has_value());
@@ -168,7 +181,8 @@ TEST_F(MergeStoreTest, ALocalEditStandsAgainstAnEarlierRemoteVersion)
     wait(helper().mergeRows(ZoltbakDataType::note, {Json{{"uuid", "n"}, {"updateTime", 100}, {"title", "remote v1"}}}));
     wait(helper().recordLocalRows(ZoltbakDataType::note, {Json{{"uuid", "n"}, {"updateTime", 300}, {"title", "local"}},
                                                           Json{{"title", "no uuid is not recorded"}}}));
-    auto merged = wait(helper().mergeRows(ZoltbakDataType::note, {Json{{"uuid", "n"}, {"updateTime", 200}, {"title", "remote v2"}}}));
+    auto merged = wait(
+        helper().mergeRows(ZoltbakDataType::note, {Json{{"uuid", "n"}, {"updateTime", 200}, {"title", "remote v2"}}}));
     ASSERT_EQ(merged.size(), 1u);
     EXPECT_EQ(merged[0]["title"], "local");
     EXPECT_FALSE(wait(helper().storedText("note.null")).has_value());
@@ -189,4 +203,30 @@ TEST_F(MergeStoreTest, ANewLocalRowStartsItsHistoryWithItself)
     wait(helper().recordLocalRows(ZoltbakDataType::note, {second}));
     const Json history = Json::parse(wait(helper().storedText("note.fresh.history")).value_or("").toStdString());
     EXPECT_EQ(history, Json::array({first, second}));
+}
+
+// A store whose file held nothing answers from what was written since it
+// opened, past the writes still queued; opened again it reads the file.
+TEST(ZoltbakMergeStoreFile, ReadsSeeEveryWriteWhetherTheFileStartedEmptyOrNot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        auto store = wait(ZoltbakMergeStore::open(dir.path(), QStringLiteral("box")));
+        EXPECT_FALSE(wait(store->read(QStringLiteral("a"))));
+        store->write(QStringLiteral("a"), QStringLiteral("1"));
+        wait(store->flush());
+        EXPECT_EQ(wait(store->read(QStringList{QStringLiteral("a"), QStringLiteral("b")})),
+                  (QHash<QString, QString>{{QStringLiteral("a"), QStringLiteral("1")}}));
+        // Far more writes than may wait on the store's thread.
+        for (int i = 0; i < 5000; ++i)
+            store->write(QStringLiteral("k%1").arg(i), QString::number(i));
+        EXPECT_EQ(wait(store->read(QStringLiteral("k0"))), QStringLiteral("0"));
+        EXPECT_EQ(wait(store->read(QStringLiteral("k4999"))), QStringLiteral("4999"));
+        EXPECT_FALSE(wait(store->read(QStringLiteral("k5000"))));
+    }
+    auto store = wait(ZoltbakMergeStore::open(dir.path(), QStringLiteral("box")));
+    EXPECT_EQ(wait(store->read(QStringLiteral("k123"))), QStringLiteral("123"));
+    EXPECT_EQ(wait(store->read(QStringLiteral("a"))), QStringLiteral("1"));
+    EXPECT_FALSE(wait(store->read(QStringLiteral("zz"))));
 }

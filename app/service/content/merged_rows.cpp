@@ -14,6 +14,8 @@
 
 #include <QHash>
 
+#include <stdexcept>
+
 namespace tavrio::content {
 
 namespace {
@@ -84,39 +86,47 @@ QCoro::Task<std::vector<base::Json>> mergeWinners(QString spaceId, ZoltbakDataTy
     co_return co_await winnersOf(std::move(spaceId), type, std::move(outcome));
 }
 
-QCoro::Task<ZoltbakMergeOutcome> mergeIntoStore(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows)
+QCoro::Task<MergedBatch> mergeIntoStore(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows)
 {
     rows = readableRows(type, std::move(rows));
+    MergedBatch batch;
     if (rows.empty())
-        co_return ZoltbakMergeOutcome{};
-    co_return co_await ZoltbakRowMergeHelper::getInstance(spaceId).mergeBatch(type, std::move(rows));
-}
-
-QCoro::Task<std::vector<base::Json>> winnersOf(QString spaceId, ZoltbakDataType type, ZoltbakMergeOutcome outcome)
-{
-    if (outcome.rows.empty())
-        co_return std::vector<base::Json>{};
-    QStringList changedUuids;
-    for (std::size_t i = 0; i < outcome.rows.size(); ++i) {
-        if (outcome.changed[i])
-            changedUuids << uuidOf(outcome.rows[i]);
-    }
-    const QHash<QString, qint64> local = co_await tableTimes(spaceId, type, changedUuids);
-    std::vector<base::Json> winners;
-    winners.reserve(outcome.rows.size());
+        co_return batch;
+    auto outcome = co_await ZoltbakRowMergeHelper::getInstance(spaceId).mergeBatch(type, std::move(rows));
     for (std::size_t i = 0; i < outcome.rows.size(); ++i) {
         if (!outcome.changed[i])
             continue;
+        batch.uuids << uuidOf(outcome.rows[i]);
+        batch.times.push_back(ZoltbakRowMergeHelper::rowTime(outcome.rows[i]));
+        batch.rows.push_back(std::move(outcome.rows[i]));
+    }
+    // Converted here, while the batch before may still be written.
+    ZoltModelConvert::convertToVoMap(type, batch.rows);
+    // Merged rows are maps, none is dropped; were one dropped, rows and times
+    // would no longer pair up.
+    if (batch.rows.size() != batch.times.size())
+        throw std::logic_error("a merged row is no map");
+    batch.replacedLocal = std::move(outcome.replacedLocal);
+    co_return batch;
+}
+
+QCoro::Task<std::vector<base::Json>> winnersOf(QString spaceId, ZoltbakDataType type, MergedBatch batch)
+{
+    std::vector<base::Json> winners;
+    if (batch.rows.empty() && batch.replacedLocal.empty())
+        co_return winners;
+    const QHash<QString, qint64> local = co_await tableTimes(spaceId, type, batch.uuids);
+    winners.reserve(batch.rows.size());
+    for (std::size_t i = 0; i < batch.rows.size(); ++i) {
         // An edit made here after the merge store's state is newer: it stays,
         // and its own push carries it to the other devices.
-        const auto it = local.constFind(uuidOf(outcome.rows[i]));
-        if (it != local.constEnd() && *it > ZoltbakRowMergeHelper::rowTime(outcome.rows[i]))
+        const auto it = local.constFind(batch.uuids[qsizetype(i)]);
+        if (it != local.constEnd() && *it > batch.times[i])
             continue;
-        winners.push_back(std::move(outcome.rows[i]));
+        winners.push_back(std::move(batch.rows[i]));
     }
-    if (!outcome.replacedLocal.empty())
-        co_await keepReplacedVersions(spaceId, type, std::move(outcome.replacedLocal));
-    ZoltModelConvert::convertToVoMap(type, winners);
+    if (!batch.replacedLocal.empty())
+        co_await keepReplacedVersions(spaceId, type, std::move(batch.replacedLocal));
     co_return winners;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/service/sync/zoltbak_data_type.h"
-#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "base/json_util.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -20,8 +20,17 @@ QCoro::Task<std::vector<base::Json>> mergeWinners(QString spaceId, ZoltbakDataTy
 // The two steps of mergeWinners, for a service that lets the next batch merge
 // into the merge store while this one is written to its table. The second
 // step reads the table's times: it must follow the write of the batch before.
-QCoro::Task<ZoltbakMergeOutcome> mergeIntoStore(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows);
-QCoro::Task<std::vector<base::Json>> winnersOf(QString spaceId, ZoltbakDataType type, ZoltbakMergeOutcome outcome);
+struct MergedBatch
+{
+    // The rows that changed the merge store, in the shape this device's
+    // records read, with the uuid and row time each had as merged.
+    std::vector<base::Json> rows;
+    QStringList uuids;
+    std::vector<qint64> times;
+    std::vector<base::Json> replacedLocal;
+};
+QCoro::Task<MergedBatch> mergeIntoStore(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows);
+QCoro::Task<std::vector<base::Json>> winnersOf(QString spaceId, ZoltbakDataType type, MergedBatch batch);
 
 // The records read from rows, in order.
 template <typename Record>

@@ -1,22 +1,51 @@
 #include "app/service/sync/zoltbak_row_receiver.h"
 
-#include "app/entity/backup_data_row.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
+#include "base/background.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "base/outside_json.h"
 
 namespace tavrio {
 
-ZoltbakRowReceiver::ZoltbakRowReceiver(QString spaceId, ReceivedRowsMerger merger)
-    : _spaceId(std::move(spaceId)), _merger(std::move(merger))
+namespace {
+
+// The rows of a hand-over's lines, read on a worker thread while the main
+// thread merges: types and rows in line order, the messages to print, and
+// the failure of a line that is no JSON object, which ends the reading.
+struct DecodedBlockLines
 {
+    std::vector<std::pair<QString, std::vector<base::Json>>> rows;
+    QStringList messages;
+    std::exception_ptr failure;
+};
+
+// A line's content text, one row or a list of them; a missing one reads as
+// an empty text, which is no JSON.
+std::vector<base::Json> blockLineRows(const std::string &content, QStringList &messages)
+{
+    base::Json value;
+    try {
+        value = base::parseOutsideJson(QByteArray::fromStdString(content));
+    } catch (const std::exception &e) {
+        messages << QStringLiteral("Error parsing content field: ") + QString::fromUtf8(e.what());
+        return {};
+    }
+    if (value.is_object())
+        return {std::move(value)};
+    std::vector<base::Json> rows;
+    if (value.is_array()) {
+        for (auto &item : value)
+            if (item.is_object())
+                rows.push_back(std::move(item));
+    }
+    return rows;
 }
 
-QCoro::Task<void> ZoltbakRowReceiver::onReceive(QList<backup::ZoltbakDataLine> lines)
+DecodedBlockLines decodeBlockLines(const QList<backup::ZoltbakDataLine> &lines)
 {
-    std::exception_ptr failure;
+    DecodedBlockLines decoded;
     try {
         for (const auto &line : lines) {
             if (line.line.isEmpty())
@@ -29,15 +58,40 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceive(QList<backup::ZoltbakDataLine> l
             if (type == json.end() || !type->is_string())
                 continue;
             const auto content = json.find("content");
-            BackupDataRow row{base::fromStd(type->get<std::string>()), content != json.end() && content->is_string()
-                                                                           ? base::fromStd(content->get<std::string>())
-                                                                           : QString()};
-            if (_buffers.append(row.type, row.getList()) > kFlushAbove)
-                co_await startDealing(row.type);
+            const std::string text = content != json.end() && content->is_string() ? content->get<std::string>()
+                                                                                   : std::string();
+            decoded.rows.emplace_back(base::fromStd(type->get<std::string>()), blockLineRows(text, decoded.messages));
+        }
+    } catch (...) {
+        decoded.failure = std::current_exception();
+    }
+    return decoded;
+}
+
+} // namespace
+
+ZoltbakRowReceiver::ZoltbakRowReceiver(QString spaceId, ReceivedRowsMerger merger)
+    : _spaceId(std::move(spaceId)), _merger(std::move(merger))
+{
+}
+
+QCoro::Task<void> ZoltbakRowReceiver::onReceive(QList<backup::ZoltbakDataLine> lines)
+{
+    auto decode = [lines = std::move(lines)] { return decodeBlockLines(lines); };
+    DecodedBlockLines decoded = co_await base::runInBackground(decode);
+    for (const QString &message : std::as_const(decoded.messages))
+        base::printLine(message);
+    std::exception_ptr failure;
+    try {
+        for (auto &[typeName, rows] : decoded.rows) {
+            if (_buffers.append(typeName, std::move(rows)) > kFlushAbove)
+                co_await startDealing(typeName);
         }
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!failure)
+        failure = decoded.failure;
     if (!failure)
         co_return;
     // A failed block leaves no merge running behind it.

@@ -137,8 +137,12 @@ TEST_F(MobileMcpTabTest, TypedFieldsAreStoredAsTheServersConfiguration)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.in.name.toStdString());
-        if (!records(QStringLiteral("mcp")).isEmpty() && runningAgent())
+        // The agent starts on its own after the first save; clear only through it.
+        if (!records(QStringLiteral("mcp")).isEmpty()) {
+            ASSERT_TRUE(waitFor([&] { return runningAgent() != nullptr; }, 15000));
             base::test::wait(runningAgent()->setMcpConfigs({}));
+            ASSERT_TRUE(waitFor([&] { return records(QStringLiteral("mcp")).isEmpty(); }, 15000));
+        }
         openTab(MobileEmployeeInfoController::mcpTab);
         ASSERT_TRUE(mcpView());
         addByHand(c.in);

@@ -7,11 +7,21 @@ namespace tavrio {
 
 std::vector<base::Json> BackupDataRow::getList() const
 {
+    QString error;
+    std::vector<base::Json> rows = rowsOf(content.toUtf8(), &error);
+    if (!error.isEmpty())
+        base::printLine(error);
+    return rows;
+}
+
+std::vector<base::Json> BackupDataRow::rowsOf(const QByteArray &content, QString *error)
+{
     base::Json value;
     try {
         value = base::parseOutsideJson(content);
     } catch (const std::exception &e) {
-        base::printLine(QStringLiteral("Error parsing content field: ") + QString::fromUtf8(e.what()));
+        if (error)
+            *error = QStringLiteral("Error parsing content field: ") + QString::fromUtf8(e.what());
         return {};
     }
     if (value.is_object())

@@ -2,6 +2,7 @@
 
 #include "base/json_util.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -18,6 +19,10 @@ struct BackupDataRow
     // The rows the content holds: one for an object, each object of a list,
     // none otherwise (content that is no JSON is reported on the console).
     std::vector<base::Json> getList() const;
+
+    // The same for any content text; the parse error of one that is no JSON
+    // goes to `error` instead of the console, for readers off the main thread.
+    static std::vector<base::Json> rowsOf(const QByteArray &content, QString *error);
 };
 
 } // namespace tavrio

@@ -1,5 +1,6 @@
 #include "app/service/sync/zoltbak_row_receiver.h"
 
+#include "app/entity/backup_data_row.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
 #include "base/background.h"
@@ -25,21 +26,10 @@ struct DecodedBlockLines
 // an empty text, which is no JSON.
 std::vector<base::Json> blockLineRows(const std::string &content, QStringList &messages)
 {
-    base::Json value;
-    try {
-        value = base::parseOutsideJson(QByteArray::fromStdString(content));
-    } catch (const std::exception &e) {
-        messages << QStringLiteral("Error parsing content field: ") + QString::fromUtf8(e.what());
-        return {};
-    }
-    if (value.is_object())
-        return {std::move(value)};
-    std::vector<base::Json> rows;
-    if (value.is_array()) {
-        for (auto &item : value)
-            if (item.is_object())
-                rows.push_back(std::move(item));
-    }
+    QString error;
+    std::vector<base::Json> rows = BackupDataRow::rowsOf(QByteArray::fromStdString(content), &error);
+    if (!error.isEmpty())
+        messages << error;
     return rows;
 }
 

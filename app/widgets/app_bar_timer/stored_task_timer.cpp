@@ -29,6 +29,7 @@ StoredTaskTimer StoredTaskTimer::read()
     timer.reading.totalDurationMs = storedTimerKey<qint64>(AppBarTimerController::kTotalDurationKey).value_or(0);
     timer.isRunning = storedTimerKey<bool>(AppBarTimerController::kRunningKey).value_or(false);
     timer.reading.lastTimeMs = storedTimerKey<qint64>(AppBarTimerController::kLastTimeKey);
+    timer.taskId = storedTimerKey<QString>(AppBarTimerController::kTaskIdKey).value_or(QString());
     return timer;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/widgets/app_bar_timer/timer_math.h"
 
+#include <QString>
+
 namespace tavrio {
 
 // The app-wide task timer as its "taskTimer." keys hold it at this moment.
@@ -11,6 +13,8 @@ struct StoredTaskTimer
 {
     TimerReading reading;
     bool isRunning = false;
+    // The task whose time runs; empty when none was ever started.
+    QString taskId;
 
     static StoredTaskTimer read();
 };

@@ -3,21 +3,12 @@
 #include "app/service/theme/app_color_scheme.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "ui_kit/utils/app_color.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tavrio {
-
-namespace {
-
-QColor taskEditAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
-
-} // namespace
 
 TaskEditPalette TaskEditPalette::of()
 {
@@ -29,11 +20,11 @@ TaskEditPalette TaskEditPalette::of(const AppColorScheme &s)
     TaskEditPalette p;
     p.pageBackground = toQColor(s.background);
     p.cardSurface = toQColor(s.dark ? s.surfaceContainerLowest : s.surface);
-    p.fieldFill = taskEditAlpha(toQColor(s.surfaceContainerHighest), s.dark ? 0.46 : 0.48);
+    p.fieldFill = ui_kit::withOpacity(toQColor(s.surfaceContainerHighest), s.dark ? 0.46 : 0.48);
     p.text = toQColor(s.onSurface);
     // A scheme without the variant role leaves it fully transparent.
     p.mutedText = toQColor(s.onSurfaceVariant.a() > 0 ? s.onSurfaceVariant : s.onSurface);
-    p.border = taskEditAlpha(toQColor(s.outline), s.dark ? 0.32 : 0.26);
+    p.border = ui_kit::withOpacity(toQColor(s.outline), s.dark ? 0.32 : 0.26);
     p.accent = toQColor(s.primary);
     p.error = toQColor(s.error);
     return p;
@@ -60,7 +51,7 @@ void TaskEditPalette::inputDecoration(QPainter &painter, const QRectF &box, bool
     QPainterPath shape;
     shape.addRoundedRect(box.adjusted(inset, inset, -inset, -inset), kFieldRadius, kFieldRadius);
     painter.fillPath(shape, fieldFill);
-    const QColor outline = error ? this->error : focused ? taskEditAlpha(accent, 0.42) : border;
+    const QColor outline = error ? this->error : focused ? ui_kit::withOpacity(accent, 0.42) : border;
     painter.setPen(QPen(outline, width));
     painter.drawPath(shape);
     painter.restore();
@@ -68,7 +59,7 @@ void TaskEditPalette::inputDecoration(QPainter &painter, const QRectF &box, bool
 
 QColor TaskEditPalette::hintText() const
 {
-    return taskEditAlpha(mutedText, mutedText.alphaF() * 0.70);
+    return ui_kit::withOpacity(mutedText, mutedText.alphaF() * 0.70);
 }
 
 } // namespace tavrio

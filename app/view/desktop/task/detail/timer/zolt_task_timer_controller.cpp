@@ -5,23 +5,7 @@
 #include "base/clock.h"
 #include "ui_kit/utils/delay_scheduler.h"
 
-#include <QDebug>
-
 namespace tavrio {
-
-namespace {
-template<typename T>
-std::optional<T> stored(const QString &key)
-{
-    try {
-        return ConfigServiceImpl::instance().readConfig<T>(key);
-    } catch (const std::exception &e) {
-        // A value of another type reads as unset, as an unopened store does.
-        qWarning().noquote() << "[TaskTimer]" << e.what();
-        return std::nullopt;
-    }
-}
-} // namespace
 
 ZoltTaskTimerController::ZoltTaskTimerController(QString id, base::Clock *clock, ui_kit::DelayScheduler *scheduler,
                                                  QObject *parent)
@@ -73,8 +57,8 @@ bool ZoltTaskTimerController::startTimer()
     // A controller made just for this call would otherwise save its own
     // 25-minute default over the user's limit.
     read();
-    const auto runningTask = stored<QString>(kTaskIdKey);
-    if (stored<bool>(kRunningKey).value_or(false) && runningTask && !runningTask->isEmpty() && *runningTask != taskId)
+    const StoredTaskTimer stored = StoredTaskTimer::read();
+    if (stored.isRunning && !stored.taskId.isEmpty() && stored.taskId != taskId)
         return false;
     totalDuration = 0;
     isRunning = true;
@@ -176,9 +160,8 @@ void ZoltTaskTimerController::startCheck()
 
 void ZoltTaskTimerController::check()
 {
-    const bool running = stored<bool>(kRunningKey).value_or(false);
-    const auto start = stored<qint64>(kLastTimeKey);
-    if (running != isRunning || start != lastTime)
+    const StoredTaskTimer stored = StoredTaskTimer::read();
+    if (stored.isRunning != isRunning || stored.reading.lastTimeMs != lastTime)
         read();
     else if (isRunning && lastTime && !_tickTimer)
         read();

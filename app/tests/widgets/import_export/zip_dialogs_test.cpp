@@ -11,8 +11,8 @@
 #include "ui_kit/popup/drop_menu.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,7 +118,7 @@ protected:
         entry->onTap(&window);
         QCoreApplication::processEvents();
     }
-    template<typename T>
+    template <typename T>
     T *dialog() const
     {
         for (auto *w : QApplication::topLevelWidgets())
@@ -250,7 +250,9 @@ TEST_P(ZipDialogsTest, ExportIsEnabledOnlyForTickedTypesWithRowsAndCancelTwiceIs
         bool notes;
         bool enabled;
     };
-    const Row rows[] = {{{0, 0, 0, 0, 0}, true, false}, {{3, 0, 0, 0, 0}, true, true}, {{3, 0, 0, 0, 0}, false, false},
+    const Row rows[] = {{{0, 0, 0, 0, 0}, true, false},
+                        {{3, 0, 0, 0, 0}, true, true},
+                        {{3, 0, 0, 0, 0}, false, false},
                         {{3, 0, 0, 0, 2}, false, true}};
     for (const Row &row : rows) {
         c.statistics = row.stats;
@@ -325,13 +327,15 @@ TEST_P(ZipDialogsTest, CancelledExportAndIncompatibleImportEndInTheirResultViews
     ASSERT_TRUE(waitUntil([&] { return !dialog<ZipExportDialog>(); }));
 
     const QString v2 = home.file(QStringLiteral("v2.zip"));
-    ASSERT_EQ(runProgram(QStringLiteral("python3"),
-                         {QStringLiteral("-c"),
-                          QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                                         "z.writestr('manifest.json', '{\"version\":\"2.0.0\",\"exportTime\":\"later\"}')\nz.close()\n"),
-                          v2})
-                  .code,
-              0);
+    ASSERT_EQ(
+        runProgram(QStringLiteral("python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral(
+                        "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                        "z.writestr('manifest.json', '{\"version\":\"2.0.0\",\"exportTime\":\"later\"}')\nz.close()\n"),
+                    v2})
+            .code,
+        0);
     tapMenu(QStringLiteral("导入ZIP..."));
     ZipImportDialog *importDialog = dialog<ZipImportDialog>();
     ASSERT_TRUE(importDialog);
@@ -385,11 +389,17 @@ open(sys.argv[1], 'wb').write(b.replace(b'DAMAGE07', b'DAMAGF07'))
     EXPECT_TRUE(skipped[0].startsWith(QStringLiteral("笔记 notes/note_4.json：数据行无法读取（")))
         << skipped[0].toStdString();
     EXPECT_EQ(skipped[1], QStringLiteral("笔记 notes/note_7.json：数据校验失败（条目已损坏）"));
-    // The lines are on the dialog, selectable, not only in the controller.
+    // The lines are on the dialog, selectable, not only in the controller
+    // (the dialog shows the finished step on its next update).
     QStringList shown;
-    for (auto *label : importDialog->findChildren<QLabel *>())
-        if (label->isVisibleTo(importDialog))
-            shown << label->text();
+    const auto readShown = [&] {
+        shown.clear();
+        for (auto *label : importDialog->findChildren<QLabel *>())
+            if (label->isVisibleTo(importDialog))
+                shown << label->text();
+        return shown.contains(c.message) && shown.contains(skipped[0]) && shown.contains(skipped[1]);
+    };
+    EXPECT_TRUE(waitUntil(readShown));
     for (const QString &line : skipped)
         EXPECT_TRUE(shown.contains(line)) << line.toStdString();
     EXPECT_TRUE(shown.contains(c.message));

@@ -221,8 +221,9 @@ TEST_F(LinkSetListTest, EmptyStatesAndQuickCreationFromTheSearchText)
     ASSERT_TRUE(view->quickCreateButton()->isVisible());
     EXPECT_EQ(view->quickCreateButton()->text(), QStringLiteral("创建澜序链\"周报\""));
     view->quickCreateButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 1; }));
-    EXPECT_EQ(view->searchField()->controller()->text(), QString());
+    // The change hub may show the new card before the creation clears the search.
+    ASSERT_TRUE(
+        waitUntil([&] { return view->cards().size() == 1 && view->searchField()->controller()->text().isEmpty(); }));
     EXPECT_FALSE(view->quickCreateButton()->isVisible());
     const auto sets = stored();
     ASSERT_EQ(sets.size(), 1);

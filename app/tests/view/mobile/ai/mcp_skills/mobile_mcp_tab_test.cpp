@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -96,13 +97,18 @@ protected:
     {
         return waitFor([&] { return mcpView() && mcpView()->tiles().size() == count; }, 15000);
     }
-    // The one stored entry's server configuration, with its keys in stored order.
-    std::string storedConfig()
+    // The server configuration stored under `name`, with its keys in stored order.
+    std::string storedConfig(const QString &name)
     {
         const auto mcp = records(QStringLiteral("mcp"));
-        if (mcp.size() != 1)
-            return "entries: " + std::to_string(mcp.size());
-        const auto parsed = base::tryParseJson(mcp[0].config.value_or(QString()));
+        const auto found = std::find_if(mcp.begin(), mcp.end(),
+                                        [&](const agent::AiEmployeeSkillEntity &e) { return e.name == name; });
+        if (found == mcp.end())
+            return "not stored";
+        if (std::count_if(mcp.begin(), mcp.end(), [&](const agent::AiEmployeeSkillEntity &e) { return e.name == name; })
+            != 1)
+            return "stored twice";
+        const auto parsed = base::tryParseJson(found->config.value_or(QString()));
         return parsed && parsed->is_array() && parsed->size() == 1 ? parsed->front().dump() : "not one array";
     }
 };
@@ -137,16 +143,10 @@ TEST_F(MobileMcpTabTest, TypedFieldsAreStoredAsTheServersConfiguration)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.in.name.toStdString());
-        // The agent starts on its own after the first save; clear only through it.
-        if (!records(QStringLiteral("mcp")).isEmpty()) {
-            ASSERT_TRUE(waitFor([&] { return runningAgent() != nullptr; }, 15000));
-            base::test::wait(runningAgent()->setMcpConfigs({}));
-            ASSERT_TRUE(waitFor([&] { return records(QStringLiteral("mcp")).isEmpty(); }, 15000));
-        }
         openTab(MobileEmployeeInfoController::mcpTab);
         ASSERT_TRUE(mcpView());
         addByHand(c.in);
-        EXPECT_EQ(storedConfig(), c.stored);
+        EXPECT_EQ(storedConfig(c.in.name), c.stored);
         EXPECT_EQ(toasts().last(), QStringLiteral("MCP 服务已添加"));
     }
 }

@@ -29,6 +29,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benches
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && TAVRIO_SOURCE_DIR=$(CURDIR) "$$b"; done; true
 
 clean:

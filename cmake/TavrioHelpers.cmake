@@ -267,22 +267,29 @@ function(_tavrio_unity_write target index content out)
   set(${out} ${${out}} "${file}" PARENT_SCOPE)
 endfunction()
 
-# tavrio_package(<target> SOURCES ... LINKS ... [PCH_WIDGETS])
-# One static library per package, with precompiled Qt headers.
+# Besides Qt, the JSON and coroutine headers: nearly every unit includes
+# them, and parsing them was a fifth of a typical unit's compile time.
+set(TAVRIO_LIBRARY_PCH_HEADERS <QtCore/QtCore> <qcoro/qcorotask.h> <nlohmann/json.hpp>)
+
+# tavrio_package(<target> SOURCES ... LINKS ... [PCH_WIDGETS] [PCH_QT_ONLY])
+# One static library per package, with precompiled headers (PCH_QT_ONLY: Qt's
+# alone, for a package that links neither QCoro nor the JSON library).
 function(tavrio_package target)
-  cmake_parse_arguments(ARG "PCH_WIDGETS" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "PCH_WIDGETS;PCH_QT_ONLY" "" "SOURCES;LINKS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_link_libraries(${target} PUBLIC tavrio_settings ${ARG_LINKS})
   if(NOT ARG_PCH_WIDGETS)
     set_property(GLOBAL APPEND PROPERTY TAVRIO_HEADLESS_PACKAGES ${target})
   endif()
-  if(ARG_PCH_WIDGETS)
-    target_precompile_headers(${target} PRIVATE <QtWidgets/QtWidgets> <QtCore/QtCore>)
-    tavrio_pch_checksum(${target} <QtWidgets/QtWidgets> <QtCore/QtCore>)
-  else()
-    target_precompile_headers(${target} PRIVATE <QtCore/QtCore>)
-    tavrio_pch_checksum(${target} <QtCore/QtCore>)
+  set(headers ${TAVRIO_LIBRARY_PCH_HEADERS})
+  if(ARG_PCH_QT_ONLY)
+    set(headers <QtCore/QtCore>)
   endif()
+  if(ARG_PCH_WIDGETS)
+    list(PREPEND headers <QtWidgets/QtWidgets>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  tavrio_pch_checksum(${target} ${headers})
   tavrio_unity(${target})
 endfunction()
 

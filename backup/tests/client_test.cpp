@@ -27,7 +27,8 @@ protected:
         ZoltbakBlockIndexesService::resetForTesting();
         clock.setMs(localMs(clock, 2024, 5, 6, 9, 30));
         storage = std::make_shared<CountingStorage>(std::make_shared<FileStorageClient>(dir.filePath("storage")));
-        for (auto [config, logger, id] : {std::tuple{&configA, &loggerA, "dev-a"}, std::tuple{&configB, &loggerB, "dev-b"}}) {
+        for (auto [config, logger, id] :
+             {std::tuple{&configA, &loggerA, "dev-a"}, std::tuple{&configB, &loggerB, "dev-b"}}) {
             *logger = std::make_shared<RecordingLogger>();
             *config = fileConfig(id, dir.filePath(id), dir.filePath("storage"), &clock, *logger);
             config->storage = storage;
@@ -83,7 +84,7 @@ TEST_F(ClientTest, guardsKeepOneRunAtATime)
     auto receiver = std::make_shared<RecordingReceiver>();
     b.addDataReceiver(receiver);
     auto reload = b.reloadAllData();
-    wait(b.downloadAllData());  // returns at once while the reload runs
+    wait(b.downloadAllData()); // returns at once while the reload runs
     EXPECT_EQ(receiver->ends, 0);
     wait(std::move(reload));
     EXPECT_EQ(receiver->ends, 1);
@@ -107,7 +108,7 @@ TEST_F(ClientTest, failuresAreLoggedAndTheFlagIsCleared)
     wait(client.downloadAllData());
     wait(client.downloadAllData());
     EXPECT_EQ(loggerA->errors.count("[BackupService] 数据下载失败: storage is null"), 2);
-    wait(client.mergeHistoryData());  // empty index: nothing to do
+    wait(client.mergeHistoryData()); // empty index: nothing to do
     EXPECT_THROW(client.getRemoteAssetsPath("a.png"), BackupError);
     ZoltbakConfig empty = configA;
     empty.secretKey = "";
@@ -120,7 +121,8 @@ TEST_F(ClientTest, deviceRecordNamesTheRealPlatform)
     qputenv("USERNAME", "alice");
     ZoltbakDeviceServiceImpl devices(configA);
     ASSERT_TRUE(wait(devices.uploadDeviceInfo()));
-    const base::Json record = base::parseJson(readAll(dir.filePath("storage/tavrio/public/devices/dev-a/device_info.json")));
+    const base::Json record = base::parseJson(
+        readAll(dir.filePath("storage/tavrio/public/devices/dev-a/device_info.json")));
     QStringList keys;
     for (auto it = record.begin(); it != record.end(); ++it)
         keys.append(QString::fromStdString(it.key()));
@@ -140,6 +142,17 @@ TEST_F(ClientTest, deviceRecordNamesTheRealPlatform)
     none.storage.reset();
     none.storageType.reset();
     EXPECT_FALSE(wait(ZoltbakDeviceServiceImpl(none).uploadDeviceInfo()));
+}
+
+// The app can drop a space's services while a device record is on its way up.
+TEST_F(ClientTest, aDeviceRecordUploadOutlivingItsServiceEndsWithoutIt)
+{
+    auto devices = std::make_unique<ZoltbakDeviceServiceImpl>(configA);
+    QCoro::Task<bool> upload = devices->uploadDeviceInfo();
+    devices.reset();
+    EXPECT_FALSE(wait(std::move(upload)));
+    EXPECT_TRUE(QFile::exists(dir.filePath("storage/tavrio/public/devices/dev-a/device_info.json")));
+    EXPECT_FALSE(QFile::exists(configA.getLocalDeviceRootPath() + "/temp_device_info.json"));
 }
 
 TEST_F(ClientTest, publicAssetsUploadOnceAndDownloadChecked)

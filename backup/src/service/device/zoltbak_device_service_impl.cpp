@@ -74,6 +74,7 @@ void ZoltbakDeviceServiceImpl::saveCache()
 
 QCoro::Task<bool> ZoltbakDeviceServiceImpl::uploadDeviceInfo()
 {
+    const std::weak_ptr<const bool> alive = _alive;
     std::exception_ptr failure;
     ZoltbakDeviceInfo info;
     try {
@@ -81,13 +82,18 @@ QCoro::Task<bool> ZoltbakDeviceServiceImpl::uploadDeviceInfo()
         if (!storage)
             throw BackupError(QStringLiteral("未配置存储服务"));
         info = co_await getDeviceSystemInfo();
+        if (alive.expired())
+            co_return false;
         const QString temp = QString(_config.getLocalDeviceRootPath() + QStringLiteral("/temp_device_info.json"));
         FileUtils::writeText(temp, base::jsonToString(info.toJson()));
         co_await storage->uploadFile(_config.getRemoteDeviceInfoPath(_config.id), temp);
+        // The temporary file is this upload's own, whoever is left to record it.
         FileUtils::deleteFile(temp);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (alive.expired())
+        co_return false;
     if (failure) {
         _config.log().error(QString(QStringLiteral("上传设备信息失败: ") + errorText(failure)));
         co_return false;
@@ -121,7 +127,10 @@ QCoro::Task<QStringList> ZoltbakDeviceServiceImpl::queryDeviceIdList()
     auto storage = ZoltbakStorageClientService::getInstance(_config);
     if (!storage)
         throw BackupError(QStringLiteral("未配置存储服务"));
+    const std::weak_ptr<const bool> alive = _alive;
     const auto entries = co_await storage->listFiles(_config.getRemoteDeviceRootPath());
+    if (alive.expired())
+        co_return {};
     QStringList ids;
     for (const ZoltbakStorageFile &entry : entries) {
         if (!entry.path)

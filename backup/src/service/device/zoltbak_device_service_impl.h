@@ -42,6 +42,8 @@ private:
 
     ZoltbakConfig _config;
     QMap<QString, ZoltbakDeviceInfo> _deviceInfoCache;
+    // Expires with the service: an upload that outlives it stops at its next step.
+    std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
 };
 
 } // namespace backup

@@ -339,12 +339,8 @@ void YText::applyDelta(const DeltaList &delta)
                 insertText(tr, pos, op.insert, attrs);
                 break;
             }
-            case Delta::Op::Retain:
-                formatText(tr, pos, op.count, op.attributes.value_or(Attributes()));
-                break;
-            case Delta::Op::Delete:
-                deleteText(tr, pos, op.count);
-                break;
+            case Delta::Op::Retain: formatText(tr, pos, op.count, op.attributes.value_or(Attributes())); break;
+            case Delta::Op::Delete: deleteText(tr, pos, op.count); break;
             }
         }
     });
@@ -357,35 +353,35 @@ DeltaList YText::toDelta()
         return ops;
     doc->transact(
         [&](Transaction &) {
-            Attributes current;
-            QString pendingText;
-            Attributes pendingAttributes;
-            auto pack = [&] {
-                if (pendingText.isEmpty())
-                    return;
-                ops.push_back(Delta::makeInsert(Any(pendingText),
-                                                pendingAttributes.isEmpty() ? std::nullopt
-                                                                            : std::optional<Attributes>(pendingAttributes)));
-                pendingText.clear();
-            };
-            for (Item *n = start; n; n = n->right) {
-                if (n->deleted())
-                    continue;
-                if (auto *s = stringOf(n)) {
-                    if (!pendingText.isEmpty() && !(pendingAttributes == current))
-                        pack();
-                    if (pendingText.isEmpty())
-                        pendingAttributes = current;
-                    pendingText += s->text;
-                } else if (auto *e = dynamic_cast<ContentEmbed *>(n->content.get())) {
+        Attributes current;
+        QString pendingText;
+        Attributes pendingAttributes;
+        auto pack = [&] {
+            if (pendingText.isEmpty())
+                return;
+            ops.push_back(Delta::makeInsert(Any(pendingText), pendingAttributes.isEmpty()
+                                                                  ? std::nullopt
+                                                                  : std::optional<Attributes>(pendingAttributes)));
+            pendingText.clear();
+        };
+        for (Item *n = start; n; n = n->right) {
+            if (n->deleted())
+                continue;
+            if (auto *s = stringOf(n)) {
+                if (!pendingText.isEmpty() && !(pendingAttributes == current))
                     pack();
-                    ops.push_back(Delta::makeInsert(
-                        e->embed, current.isEmpty() ? std::nullopt : std::optional<Attributes>(current)));
-                } else if (auto *f = formatOf(n)) {
-                    updateCurrentAttributes(current, *f);
-                }
+                if (pendingText.isEmpty())
+                    pendingAttributes = current;
+                pendingText += s->text;
+            } else if (auto *e = dynamic_cast<ContentEmbed *>(n->content.get())) {
+                pack();
+                ops.push_back(
+                    Delta::makeInsert(e->embed, current.isEmpty() ? std::nullopt : std::optional<Attributes>(current)));
+            } else if (auto *f = formatOf(n)) {
+                updateCurrentAttributes(current, *f);
             }
-            pack();
+        }
+        pack();
         },
         Origin::text(QStringLiteral("splitSnapshotAffectedStructs")));
     return ops;
@@ -430,7 +426,7 @@ std::shared_ptr<YEvent> YText::makeEvent(Transaction &tr)
 
 bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &text)
 {
-    if (!l || l->right != right || l->deleted() || l->keep() || l->redone || l->parentSub)
+    if (!l || l->right != right || l->deleted() || l->keep() || (l->info & Item::HasRedone) || l->parentSub)
         return false;
     ContentString *content = stringOf(l);
     YDoc *d = tr.doc;

@@ -4,6 +4,7 @@
 #include "editor/block/element/pryx_image_element.h"
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/block/table/table_block.h"
+#include "editor/block/text/text_block.h"
 #include "editor/crdt/any_values.h"
 #include "editor/crdt/doc_utils.h"
 #include "editor/crdt/ys_tree.h"
@@ -43,6 +44,23 @@ bool YsBlock::isTextYMap(const crdt::YMap &map)
 void YsBlock::buildBlock()
 {
     buildNumber = tree.takeBuildNumber();
+    if (isTextYMap(*map)) {
+        // The runs are read from the map when the block is first used; until
+        // then the map alone holds the paragraph.
+        const std::weak_ptr<crdt::AbstractType> weak = map->weak_from_this();
+        LazyTextElement::Source source = [weak]() -> PryxTextElementPtr {
+            const auto held = std::dynamic_pointer_cast<crdt::YMap>(weak.lock());
+            return held ? std::dynamic_pointer_cast<PryxTextElement>(createPryxElementFromYMap(*held)) : nullptr;
+        };
+        if (any_values::optInt(map->get(QStringLiteral("level"))).value_or(0) != 0) {
+            auto title = std::make_shared<TitleBlock>(tree.host(), std::move(source));
+            title->blockHeight = 50;
+            block = std::move(title);
+        } else {
+            block = std::make_shared<TextBlock>(tree.host(), std::move(source));
+        }
+        return;
+    }
     auto element = createPryxElementFromYMap(*map);
     if (!element || typeOf(*map) == QLatin1String("split")) {
         // A kind no block shows becomes an empty paragraph, and its map gets
@@ -128,7 +146,9 @@ void YsBlock::updateBlock(const std::set<const crdt::AbstractType *> *changed)
     buildNumber = tree.takeBuildNumber();
     if (TableBlock::of(block.get()))
         applyToTableBlock(changed);
-    else if (block && block->element())
+    else if (const TextBlock *text = block ? block->asText() : nullptr; text && !text->textElement.built()) {
+        // Not read yet: it reads the map as it is when first used.
+    } else if (block && block->element())
         applyYMapToElement(*map, *block->element());
     // The shown size of an image follows the map too, so undoing a resize shows the old size.
     if (auto image = block ? std::dynamic_pointer_cast<PryxImageElement>(block->element()) : nullptr) {

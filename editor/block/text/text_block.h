@@ -4,7 +4,48 @@
 
 #include <QHash>
 
+#include <functional>
+
 namespace editor {
+
+// A text block's element, read from its source the first time it is used:
+// of a long pasted document only the paragraphs someone looks at build
+// their runs.
+class LazyTextElement
+{
+public:
+    using Source = std::function<PryxTextElementPtr()>;
+
+    LazyTextElement(PryxTextElementPtr element) : _element(std::move(element)) {}
+    explicit LazyTextElement(Source source) : _source(std::move(source)) {}
+    LazyTextElement &operator=(PryxTextElementPtr element)
+    {
+        _element = std::move(element);
+        _source = nullptr;
+        return *this;
+    }
+
+    const PryxTextElementPtr &get() const
+    {
+        if (_source) {
+            const Source source = std::move(_source);
+            _source = nullptr;
+            _element = source();
+            if (!_element)
+                _element = PryxTextElement::make();
+        }
+        return _element;
+    }
+    PryxTextElement *operator->() const { return get().get(); }
+    PryxTextElement &operator*() const { return *get(); }
+    operator const PryxTextElementPtr &() const { return get(); }
+    // Whether the element exists yet; reading it builds it.
+    bool built() const { return !_source; }
+
+private:
+    mutable PryxTextElementPtr _element;
+    mutable Source _source;
+};
 
 // A paragraph, list item, check item or quote line laid out with a rich
 // text layout; list markers sit before the text, the quote band behind it.
@@ -12,8 +53,9 @@ class TextBlock : public ZoltBlock
 {
 public:
     TextBlock(BlockHost &host, PryxTextElementPtr element);
+    TextBlock(BlockHost &host, LazyTextElement::Source source);
 
-    PryxTextElementPtr textElement;
+    LazyTextElement textElement;
     std::shared_ptr<RichTextLayout> textPainter;
     std::vector<std::shared_ptr<const PryxTextElement>> placeholderSpans;
     QHash<QString, QSizeF> formulaSizes;
@@ -33,7 +75,7 @@ public:
     std::optional<TextRange> getLineBoundary(const TextPosition &position) const override;
     PryxElementPtr copyElement(const TextPosition &start, const TextPosition &end) const override;
     void visitElement(const TextPosition &start, const TextPosition &end, const Visitor &visitor) override;
-    PryxElementPtr element() const override { return textElement; }
+    PryxElementPtr element() const override { return textElement.get(); }
     qint64 length() const override;
     bool isEmpty() const override;
     void inputText(const QString &text) override;

@@ -1,7 +1,11 @@
 #include "editor/tests/controller/controller_fixture.h"
 
 #include "base/json_util.h"
+#include "editor/block/text/text_block.h"
 #include "editor/tests/commons/fake_importer.h"
+
+#include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -278,6 +282,35 @@ TEST(Paste, CommittedTextEqualToTheClipboardIsPasted)
     f.clipboard.textValue = QStringLiteral("一\n二");
     f.controller.onSystemInputText(TextEditingValue{QStringLiteral("一\n二"), {}, std::nullopt}, std::nullopt);
     EXPECT_EQ(f.json(), normal(DOC(T("一") "," T("二"))));
+}
+
+// A long paste builds the runs of the paragraphs shown only; one far below
+// reads its map as it is when first used, edits made to it before included.
+TEST(Paste, FarParagraphsReadTheirTextWhenFirstUsed)
+{
+    ControllerFixture f(QStringLiteral("[]"));
+    f.caret(0, 0);
+    QString html;
+    for (int i = 0; i < 2000; ++i)
+        html += QStringLiteral("<p>第%1段<b>粗</b></p>").arg(i);
+    f.clipboard.htmlValue = html;
+    f.clipboard.textValue = QStringLiteral("x");
+    f.paste();
+    f.frame();
+    auto &blocks = f.controller.blockManager().blocks;
+    ASSERT_EQ(blocks.size(), 2000u);
+    EXPECT_TRUE(blocks.front()->asText()->textElement.built());
+    const TextBlock *far = blocks[1500]->asText();
+    ASSERT_NE(far, nullptr);
+    EXPECT_FALSE(far->textElement.built());
+    f.controller.ysTree()
+        .blockMap(1500)
+        ->get(QStringLiteral("text"))
+        .as<crdt::YText>()
+        ->insert(0, QStringLiteral("改"));
+    f.frame();
+    EXPECT_EQ(blocks[1500]->element()->getText(), QStringLiteral("改第1500段粗"));
+    EXPECT_EQ(blocks[1999]->element()->getText(), QStringLiteral("第1999段粗"));
 }
 
 QString bodyOf(const QString &id, const QString &inner)

@@ -236,18 +236,22 @@ void YsTreeOps::insertContent(YsTree &tree, std::vector<ZoltBlockPtr> blocks)
         if (!type.isEmpty() && !isTextType(type))
             return;
         std::vector<Pasted> pasted;
-        for (const auto &block : blocks) {
-            const PryxElementPtr element = block->element();
-            if (!element)
-                continue;
+        std::vector<PryxElementPtr> elements;
+        for (const auto &block : blocks)
+            if (PryxElementPtr element = block->element())
+                elements.push_back(std::move(element));
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const PryxElementPtr &element = elements[i];
             Pasted p;
             p.map = element->getYMap();
             const auto *text = dynamic_cast<const PryxTextElement *>(element.get());
             p.textLike = text && isTextType(text->type);
-            if (p.textLike)
+            // Only the two ends can merge into the text at the caret.
+            if (p.textLike && (i == 0 || i + 1 == elements.size()))
                 p.runs = elementRuns(*text);
             pasted.push_back(std::move(p));
         }
+        elements.clear();
         // Below a thousand blocks the trim would cost more than it returns.
         const bool large = blocks.size() >= 1000;
         blocks.clear();

@@ -438,15 +438,24 @@ public:
     QCoro::Task<std::optional<editor::AssetFileInfo>> copyFile(QString) override { co_return std::nullopt; }
 };
 
+struct ImportCost
+{
+    double seconds = qQNaN();
+    double peakMb = qQNaN();
+};
+
 // The HTML import alone, up to the elements the paste makes blocks of:
-// process CPU seconds, so the paste's own cost past it shows.
-double importSeconds(const QString &html)
+// process CPU seconds, so the paste's own cost past it shows, and the
+// resident peak while it runs and holds its elements.
+ImportCost importCost(const QString &html)
 {
     NoAssets assets;
     editor::CopyService copies;
+    editor::test::resetPeakResident();
+    const double before = editor::test::residentMb();
     const double start = processCpuMs();
     const editor::PryxElements elements = QCoro::waitFor(editor::parseHtmlBlockElements(copies, assets, html));
-    return (processCpuMs() - start) / 1000;
+    return {(processCpuMs() - start) / 1000, editor::test::peakResidentMb() - before};
 }
 
 // Heap bytes in use, in MB: unlike resident memory, without the freed pages
@@ -494,8 +503,9 @@ void pasteBench(int only)
          []() -> QString { return repeated(QStringLiteral("<span>字"), (10 << 20) / 9); }, false},
     };
     // clang-format on
-    std::printf("  %-30s %9s %8s %8s %8s %9s %8s %7s %9s %8s %7s %7s %8s\n", "case", "input MB", "wall s", "CPU s",
-                "bare s", "CPU/bare", "import s", "peak MB", "peak/input", "blocks", "kept MB", "read MB", "frame ms");
+    std::printf("  %-30s %9s %8s %8s %8s %9s %8s %7s %7s %9s %8s %7s %7s %8s\n", "case", "input MB", "wall s", "CPU s",
+                "bare s", "CPU/bare", "import s", "imp MB", "peak MB", "peak/input", "blocks", "kept MB", "read MB",
+                "frame ms");
     for (int i = 0; i < int(std::size(cases)); ++i) {
         if (only >= 0 && i != only)
             continue;
@@ -504,7 +514,7 @@ void pasteBench(int only)
         const QByteArray utf8 = input.toUtf8();
         const double inputMb = double(utf8.size()) / (1 << 20);
         const double bare = pasted.bare ? bareParseMs(utf8, pasted.markdown) / 1000 : qQNaN();
-        const double import = pasted.markdown ? qQNaN() : importSeconds(input);
+        const ImportCost import = pasted.markdown ? ImportCost{} : importCost(input);
         auto doc = editor::jsonToYDoc(QStringLiteral("[]"));
         editor::CopyService copies;
         editor::MemoryClipboard clipboard;
@@ -569,9 +579,9 @@ void pasteBench(int only)
             surface.repaint();
         }
         const double frameMs = ms(frames) / 20;
-        std::printf("  %-30s %9.1f %8.2f %8.2f %8.3f %8.1fx %8.2f %7.0f %9.1fx %8zu %7.0f %7.0f %8.2f\n", pasted.name,
-                    inputMb, seconds, cpuSeconds, bare, cpuSeconds / bare, import, peak, peak / inputMb,
-                    controller->blockManager().blocks.size(), kept, read, frameMs);
+        std::printf("  %-30s %9.1f %8.2f %8.2f %8.3f %8.1fx %8.2f %7.0f %7.0f %9.1fx %8zu %7.0f %7.0f %8.2f\n",
+                    pasted.name, inputMb, seconds, cpuSeconds, bare, cpuSeconds / bare, import.seconds, import.peakMb,
+                    peak, peak / inputMb, controller->blockManager().blocks.size(), kept, read, frameMs);
         for (const QString &toast : toasts)
             std::printf("    toast: %s\n", qPrintable(toast));
         std::fflush(stdout);

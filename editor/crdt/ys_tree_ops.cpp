@@ -236,22 +236,26 @@ void YsTreeOps::insertContent(YsTree &tree, std::vector<ZoltBlockPtr> blocks)
         if (!type.isEmpty() && !isTextType(type))
             return;
         std::vector<Pasted> pasted;
-        std::vector<PryxElementPtr> elements;
-        for (const auto &block : blocks)
-            if (PryxElementPtr element = block->element())
-                elements.push_back(std::move(element));
-        for (size_t i = 0; i < elements.size(); ++i) {
-            const PryxElementPtr &element = elements[i];
+        pasted.reserve(blocks.size());
+        size_t lastElement = blocks.size();
+        while (lastElement > 0 && !blocks[lastElement - 1]->element())
+            --lastElement;
+        // Each block goes once its map is made: the pasted elements and their
+        // maps are not all held at once.
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            const PryxElementPtr element = blocks[i]->element();
+            blocks[i].reset();
+            if (!element)
+                continue;
             Pasted p;
             p.map = element->getYMap();
             const auto *text = dynamic_cast<const PryxTextElement *>(element.get());
             p.textLike = text && isTextType(text->type);
             // Only the two ends can merge into the text at the caret.
-            if (p.textLike && (i == 0 || i + 1 == elements.size()))
+            if (p.textLike && (pasted.empty() || i + 1 == lastElement))
                 p.runs = elementRuns(*text);
             pasted.push_back(std::move(p));
         }
-        elements.clear();
         // Below a thousand blocks the trim would cost more than it returns.
         const bool large = blocks.size() >= 1000;
         blocks.clear();

@@ -111,6 +111,27 @@ struct PasteRow
     const char *after;
 };
 
+// Thousands of blocks go in batches; they keep their order across a batch's
+// end, and the caret's paragraph still wraps them.
+TEST(InsertContent, ManyBlocksKeepTheirOrderAcrossBatches)
+{
+    ControllerFixture f(normal(DOC(T("abcd"))));
+    f.caret(0, 2);
+    std::vector<ZoltBlockPtr> blocks;
+    for (int i = 0; i < 9000; ++i)
+        blocks.push_back(createZoltBlock(f.controller, PryxTextElement::make({.text = QString::number(i)})));
+    f.controller.insertContent(std::move(blocks), {});
+    f.frame();
+    const auto &shown = f.controller.blockManager().blocks;
+    ASSERT_EQ(shown.size(), 9000u);
+    for (const size_t i : {size_t(1), size_t(8190), size_t(8191), size_t(8192), size_t(8193), size_t(8998)})
+        EXPECT_EQ(shown[i]->element()->getText(), QString::number(i)) << i;
+    EXPECT_EQ(shown.front()->element()->getText(), QStringLiteral("ab0"));
+    EXPECT_EQ(shown.back()->element()->getText(), QStringLiteral("8999cd"));
+    EXPECT_EQ(f.caretBlock(), 8999);
+    EXPECT_EQ(f.caretOffset(), 4);
+}
+
 TEST(Paste, FourVariantsThroughTheClipboard)
 {
     const PasteRow rows[] = {

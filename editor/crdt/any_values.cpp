@@ -1,5 +1,7 @@
 #include "editor/crdt/any_values.h"
 
+#include "editor/block/element/pryx_text_element.h"
+
 namespace editor::any_values {
 
 using crdt::Any;
@@ -57,6 +59,64 @@ crdt::AnyMap mapFromJson(const base::Json &object)
     for (auto it = object.begin(); it != object.end(); ++it)
         map.set(QString::fromStdString(it.key()), fromJson(it.value()));
     return map;
+}
+
+crdt::AnyMap allAttributes(const PryxTextElement &e)
+{
+    crdt::AnyMap out;
+    if (e.newLine)
+        out.append(QStringLiteral("newLine"), Any(true));
+    out.append(QStringLiteral("type"), Any(e.type));
+    out.append(QStringLiteral("level"), Any(e.level));
+    if (e.url)
+        out.append(QStringLiteral("url"), Any(*e.url));
+    if (e.indent)
+        out.append(QStringLiteral("indent"), Any(*e.indent));
+    if (e.alignment)
+        out.append(QStringLiteral("alignment"), Any(*e.alignment));
+    if (e.childNote)
+        out.append(QStringLiteral("childNote"), Any(*e.childNote));
+    if (e.text)
+        out.append(QStringLiteral("text"), Any(*e.text));
+    if (e.color)
+        out.append(QStringLiteral("color"), Any(*e.color));
+    if (e.background)
+        out.append(QStringLiteral("background"), Any(*e.background));
+    if (e.bold)
+        out.append(QStringLiteral("bold"), Any(*e.bold));
+    if (e.italic)
+        out.append(QStringLiteral("italic"), Any(*e.italic));
+    if (e.lineThrough)
+        out.append(QStringLiteral("lineThrough"), Any(*e.lineThrough));
+    if (e.underline)
+        out.append(QStringLiteral("underline"), Any(*e.underline));
+    if (e.remark)
+        out.append(QStringLiteral("remark"), Any(*e.remark));
+    if (e.itemType)
+        out.append(QStringLiteral("itemType"), Any(*e.itemType));
+    if (e.checked)
+        out.append(QStringLiteral("checked"), Any(*e.checked));
+    return out;
+}
+
+crdt::AnyMap textAttributes(const PryxTextElement &run)
+{
+    crdt::AnyMap out;
+    if (run.color)
+        out.append(QStringLiteral("color"), Any(*run.color));
+    if (run.background)
+        out.append(QStringLiteral("background"), Any(*run.background));
+    if (run.bold)
+        out.append(QStringLiteral("bold"), Any(*run.bold));
+    if (run.italic)
+        out.append(QStringLiteral("italic"), Any(*run.italic));
+    if (run.lineThrough)
+        out.append(QStringLiteral("lineThrough"), Any(*run.lineThrough));
+    if (run.underline)
+        out.append(QStringLiteral("underline"), Any(*run.underline));
+    if (run.url)
+        out.append(QStringLiteral("url"), Any(*run.url));
+    return out;
 }
 
 } // namespace editor::any_values

@@ -29,11 +29,8 @@ std::shared_ptr<crdt::YMap> PryxElement::getYMap() const
 std::shared_ptr<crdt::YMap> PryxTextElement::getYMap() const
 {
     auto map = std::make_shared<crdt::YMap>();
-    const base::Json attributes = getAllAttributes();
-    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
-        if (!it->is_null())
-            map->set(QString::fromStdString(it.key()), any_values::fromJson(it.value()));
-    }
+    for (const auto &[key, value] : any_values::allAttributes(*this))
+        map->set(key, value);
     auto text = std::make_shared<crdt::YText>(QString());
     map->set(QStringLiteral("text"), text);
     qint64 position = 0;
@@ -47,7 +44,7 @@ std::shared_ptr<crdt::YMap> PryxTextElement::getYMap() const
             continue;
         }
         const QString piece = run->text.value_or(QString());
-        text->insert(position, piece, any_values::mapFromJson(run->getTextAttributes()));
+        text->insert(position, piece, any_values::textAttributes(*run));
         position += piece.size();
     }
     return map;

@@ -49,7 +49,7 @@ Runs elementRuns(const PryxTextElement &element)
         const QString piece = run->text.value_or(QString());
         if (piece.isEmpty())
             continue;
-        out.push_back(crdt::Delta::makeInsert(crdt::Any(piece), any_values::mapFromJson(run->getTextAttributes())));
+        out.push_back(crdt::Delta::makeInsert(crdt::Any(piece), any_values::textAttributes(*run)));
     }
     return out;
 }

@@ -99,23 +99,28 @@ crdt::AnyMap allAttributes(const PryxTextElement &e)
     return out;
 }
 
-crdt::AnyMap textAttributes(const PryxTextElement &run)
+crdt::AnyMap textAttributes(const PryxTextElement &run, const PryxTextElement *inherited)
 {
+    const auto pick = [inherited](const auto &own, const auto &fallback) -> const auto &
+    {
+        return own || !inherited ? own : fallback;
+    };
+    const PryxTextElement &base = inherited ? *inherited : run;
     crdt::AnyMap out;
-    if (run.color)
-        out.append(QStringLiteral("color"), Any(*run.color));
-    if (run.background)
-        out.append(QStringLiteral("background"), Any(*run.background));
-    if (run.bold)
-        out.append(QStringLiteral("bold"), Any(*run.bold));
-    if (run.italic)
-        out.append(QStringLiteral("italic"), Any(*run.italic));
-    if (run.lineThrough)
-        out.append(QStringLiteral("lineThrough"), Any(*run.lineThrough));
-    if (run.underline)
-        out.append(QStringLiteral("underline"), Any(*run.underline));
-    if (run.url)
-        out.append(QStringLiteral("url"), Any(*run.url));
+    if (const auto &color = pick(run.color, base.color))
+        out.append(QStringLiteral("color"), Any(*color));
+    if (const auto &background = pick(run.background, base.background))
+        out.append(QStringLiteral("background"), Any(*background));
+    if (const auto &bold = pick(run.bold, base.bold))
+        out.append(QStringLiteral("bold"), Any(*bold));
+    if (const auto &italic = pick(run.italic, base.italic))
+        out.append(QStringLiteral("italic"), Any(*italic));
+    if (const auto &lineThrough = pick(run.lineThrough, base.lineThrough))
+        out.append(QStringLiteral("lineThrough"), Any(*lineThrough));
+    if (const auto &underline = pick(run.underline, base.underline))
+        out.append(QStringLiteral("underline"), Any(*underline));
+    if (const auto &url = pick(run.url, base.url))
+        out.append(QStringLiteral("url"), Any(*url));
     return out;
 }
 

@@ -28,6 +28,8 @@ namespace editor::any_values {
 // What getAllAttributes and getTextAttributes hold, keys in the same order,
 // as CRDT values without the detour through JSON.
 crdt::AnyMap allAttributes(const PryxTextElement &element);
-crdt::AnyMap textAttributes(const PryxTextElement &run);
+// With `inherited`, a key the run leaves unset takes that element's value, as
+// the runs of PryxTextElement::getElements do.
+crdt::AnyMap textAttributes(const PryxTextElement &run, const PryxTextElement *inherited = nullptr);
 
 } // namespace editor::any_values

@@ -33,19 +33,27 @@ std::shared_ptr<crdt::YMap> PryxTextElement::getYMap() const
         map->set(key, value);
     auto text = std::make_shared<crdt::YText>(QString());
     map->set(QStringLiteral("text"), text);
+    // The runs getElements would give, read in place instead of copied.
     qint64 position = 0;
-    for (const auto &run : getElements()) {
-        if (run->itemType == kFormula) {
+    const auto insertRun =
+        [&](const std::optional<QString> &runText, const std::optional<QString> &itemType, crdt::AnyMap attributes) {
+        if (itemType == kFormula) {
             crdt::AnyMap embed;
             embed.set(QStringLiteral("itemType"), kFormula);
-            embed.set(QStringLiteral("text"), run->text ? Any(*run->text) : Any());
+            embed.set(QStringLiteral("text"), runText ? Any(*runText) : Any());
             text->insertEmbed(position, Any(std::move(embed)));
             position += 1;
-            continue;
+            return;
         }
-        const QString piece = run->text.value_or(QString());
-        text->insert(position, piece, any_values::textAttributes(*run));
+        const QString piece = runText.value_or(QString());
+        text->insert(position, piece, std::move(attributes));
         position += piece.size();
+    };
+    if (this->text)
+        insertRun(this->text, std::nullopt, any_values::textAttributes(*this));
+    if (children) {
+        for (const auto &child : *children)
+            insertRun(child->text, child->itemType, any_values::textAttributes(*child, this));
     }
     return map;
 }

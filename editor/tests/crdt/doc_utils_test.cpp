@@ -49,6 +49,14 @@ TEST(JsonToYDoc, BadInputReachesCaller)
     EXPECT_THROW(jsonToYDoc(QStringLiteral(R"([{"type":"text"}])")), ElementJsonError);
 }
 
+std::vector<std::pair<QString, QString>> attributeEntries(const crdt::AnyMap &m)
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (const auto &[key, value] : m)
+        out.emplace_back(key, value.debugString());
+    return out;
+}
+
 // The attribute maps a block map is made of hold what the element's JSON
 // attributes hold, key for key and in the same order.
 TEST(BlockMaps, AttributeMapsMatchTheJsonAttributes)
@@ -73,14 +81,21 @@ TEST(BlockMaps, AttributeMapsMatchTheJsonAttributes)
                                               .childNote = QStringLiteral("n1")}));
     elements.back()->newLine = true;
     for (const auto &e : elements) {
-        const auto entries = [](const crdt::AnyMap &m) {
-            std::vector<std::pair<QString, QString>> out;
-            for (const auto &[key, value] : m)
-                out.emplace_back(key, value.debugString());
-            return out;
-        };
-        EXPECT_EQ(entries(any_values::allAttributes(*e)), entries(any_values::mapFromJson(e->getAllAttributes())));
-        EXPECT_EQ(entries(any_values::textAttributes(*e)), entries(any_values::mapFromJson(e->getTextAttributes())));
+        EXPECT_EQ(attributeEntries(any_values::allAttributes(*e)),
+                  attributeEntries(any_values::mapFromJson(e->getAllAttributes())));
+        EXPECT_EQ(attributeEntries(any_values::textAttributes(*e)),
+                  attributeEntries(any_values::mapFromJson(e->getTextAttributes())));
+    }
+    // A run takes what it leaves unset from its element, as getElements has it.
+    auto parent = elements.back();
+    parent->text.reset();
+    parent->children = TextRuns{PryxTextElement::make({.text = QStringLiteral("a"), .color = 9}),
+                                PryxTextElement::make({.text = QStringLiteral("b"), .bold = true, .url = QString()})};
+    const TextRuns runs = parent->getElements();
+    ASSERT_EQ(runs.size(), 2u);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(attributeEntries(any_values::textAttributes(*(*parent->children)[i], parent.get())),
+                  attributeEntries(any_values::mapFromJson(runs[i]->getTextAttributes())));
     }
 }
 

@@ -16,6 +16,29 @@
 namespace editor {
 
 namespace {
+
+// A text block map read when its block is first used; a map gone by then
+// gives an empty paragraph.
+class YMapTextSource final : public TextElementSource
+{
+public:
+    explicit YMapTextSource(std::weak_ptr<crdt::AbstractType> map) : _map(std::move(map)) {}
+
+    PryxTextElementPtr build() const override
+    {
+        const auto held = std::dynamic_pointer_cast<crdt::YMap>(_map.lock());
+        return held ? std::dynamic_pointer_cast<PryxTextElement>(createPryxElementFromYMap(*held)) : nullptr;
+    }
+    qint64 level() const override
+    {
+        const auto held = std::dynamic_pointer_cast<crdt::YMap>(_map.lock());
+        return held ? any_values::optInt(held->get(QStringLiteral("level"))).value_or(0) : 0;
+    }
+
+private:
+    std::weak_ptr<crdt::AbstractType> _map;
+};
+
 QString typeOf(const crdt::YMap &map)
 {
     const auto type = map.get(QStringLiteral("type"));
@@ -47,11 +70,7 @@ void YsBlock::buildBlock()
     if (isTextYMap(*map)) {
         // The runs are read from the map when the block is first used; until
         // then the map alone holds the paragraph.
-        const std::weak_ptr<crdt::AbstractType> weak = map->weak_from_this();
-        LazyTextElement::Source source = [weak]() -> PryxTextElementPtr {
-            const auto held = std::dynamic_pointer_cast<crdt::YMap>(weak.lock());
-            return held ? std::dynamic_pointer_cast<PryxTextElement>(createPryxElementFromYMap(*held)) : nullptr;
-        };
+        auto source = std::make_unique<const YMapTextSource>(map->weak_from_this());
         if (any_values::optInt(map->get(QStringLiteral("level"))).value_or(0) != 0) {
             auto title = std::make_shared<TitleBlock>(tree.host(), std::move(source));
             title->blockHeight = 50;

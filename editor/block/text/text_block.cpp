@@ -37,7 +37,8 @@ TextBlock::TextBlock(BlockHost &host, PryxTextElementPtr element) : ZoltBlock(ho
     blockHeight = 30;
 }
 
-TextBlock::TextBlock(BlockHost &host, LazyTextElement::Source source) : ZoltBlock(host), textElement(std::move(source))
+TextBlock::TextBlock(BlockHost &host, std::unique_ptr<const TextElementSource> source)
+    : ZoltBlock(host), textElement(std::move(source))
 {
     blockHeight = 30;
 }

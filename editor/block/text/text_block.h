@@ -4,9 +4,20 @@
 
 #include <QHash>
 
-#include <functional>
+#include <memory>
 
 namespace editor {
+
+// Where a text block's element comes from when it is first used.
+class TextElementSource
+{
+public:
+    virtual ~TextElementSource() = default;
+    // None gives an empty paragraph.
+    virtual PryxTextElementPtr build() const = 0;
+    // The heading level the element will have, read without building it.
+    virtual qint64 level() const = 0;
+};
 
 // A text block's element, read from its source the first time it is used:
 // of a long pasted document only the paragraphs someone looks at build
@@ -14,23 +25,20 @@ namespace editor {
 class LazyTextElement
 {
 public:
-    using Source = std::function<PryxTextElementPtr()>;
-
     LazyTextElement(PryxTextElementPtr element) : _element(std::move(element)) {}
-    explicit LazyTextElement(Source source) : _source(std::move(source)) {}
+    explicit LazyTextElement(std::unique_ptr<const TextElementSource> source) : _source(std::move(source)) {}
     LazyTextElement &operator=(PryxTextElementPtr element)
     {
         _element = std::move(element);
-        _source = nullptr;
+        _source.reset();
         return *this;
     }
 
     const PryxTextElementPtr &get() const
     {
         if (_source) {
-            const Source source = std::move(_source);
-            _source = nullptr;
-            _element = source();
+            const std::unique_ptr<const TextElementSource> source = std::move(_source);
+            _element = source->build();
             if (!_element)
                 _element = PryxTextElement::make();
         }
@@ -41,10 +49,11 @@ public:
     operator const PryxTextElementPtr &() const { return get(); }
     // Whether the element exists yet; reading it builds it.
     bool built() const { return !_source; }
+    qint64 level() const { return _source ? _source->level() : _element->level; }
 
 private:
     mutable PryxTextElementPtr _element;
-    mutable Source _source;
+    mutable std::unique_ptr<const TextElementSource> _source;
 };
 
 // A paragraph, list item, check item or quote line laid out with a rich
@@ -53,7 +62,7 @@ class TextBlock : public ZoltBlock
 {
 public:
     TextBlock(BlockHost &host, PryxTextElementPtr element);
-    TextBlock(BlockHost &host, LazyTextElement::Source source);
+    TextBlock(BlockHost &host, std::unique_ptr<const TextElementSource> source);
 
     LazyTextElement textElement;
     std::shared_ptr<RichTextLayout> textPainter;
@@ -61,6 +70,8 @@ public:
     QHash<QString, QSizeF> formulaSizes;
 
     void setLevel(qint64 level) { textElement->level = level; }
+    // The element's heading level, without building the element.
+    qint64 level() const { return textElement.level(); }
 
     TextBlock *asText() override { return this; }
     const TextBlock *asText() const override { return this; }

@@ -313,7 +313,7 @@ TEST(Paste, FarParagraphsReadTheirTextWhenFirstUsed)
     f.caret(0, 0);
     QString html;
     for (int i = 0; i < 2000; ++i)
-        html += QStringLiteral("<p>第%1段<b>粗</b></p>").arg(i);
+        html += i == 1700 ? QStringLiteral("<h2>标题</h2>") : QStringLiteral("<p>第%1段<b>粗</b></p>").arg(i);
     f.clipboard.htmlValue = html;
     f.clipboard.textValue = QStringLiteral("x");
     f.paste();
@@ -324,6 +324,10 @@ TEST(Paste, FarParagraphsReadTheirTextWhenFirstUsed)
     const TextBlock *far = blocks[1500]->asText();
     ASSERT_NE(far, nullptr);
     EXPECT_FALSE(far->textElement.built());
+    // The outline asks every block for its heading level.
+    EXPECT_EQ(far->level(), 0);
+    EXPECT_EQ(blocks[1700]->asText()->level(), 2);
+    EXPECT_FALSE(blocks[1700]->asText()->textElement.built());
     f.controller.ysTree()
         .blockMap(1500)
         ->get(QStringLiteral("text"))

@@ -49,6 +49,15 @@ public:
     operator const PryxTextElementPtr &() const { return get(); }
     // Whether the element exists yet; reading it builds it.
     bool built() const { return !_source; }
+    // An element to read once: the built one, else a fresh one from the
+    // source that the block does not keep.
+    PryxTextElementPtr peek() const
+    {
+        if (!_source)
+            return _element;
+        PryxTextElementPtr fresh = _source->build();
+        return fresh ? fresh : PryxTextElement::make();
+    }
     qint64 level() const { return _source ? _source->level() : _element->level; }
 
 private:

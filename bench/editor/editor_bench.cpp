@@ -47,11 +47,11 @@
 //   and 3.2 ms over the Markdown table while the document's height was
 //   summed and the table walked every cell each frame; 0.9-1.7 and 0.06 ms
 //   after.
-//   Slimmer document (load 10-12, each pair from the old and new binaries
-//   run one after the other): 1 MB 1.00-1.12 s, peak 177 MB, kept 143 MB
-//   (5.4 KB a paragraph) -> 0.60-0.88 s, 113 MB, 85 MB (3.2 KB); 10 MB
-//   7.97-10.12 s, 1,647 MB, 1,382 MB (5.3 KB) -> 6.76-7.38 s, 1,032 MB,
-//   798 MB (3.1 KB). Items went from 176 to 112 bytes (no optional flag
+//   Slimmer document (load 10-28, each pair from the old and new binaries
+//   run one after the other): 1 MB 0.71-1.12 s, peak 177 MB, kept 143 MB
+//   (5.5 KB a paragraph) -> 0.52-0.88 s, 113 MB, 84 MB (3.2 KB); 10 MB
+//   7.46-10.12 s, 1,647 MB, 1,382 MB (5.3 KB) -> 6.59-7.38 s, 1,022-1,032
+//   MB, 790-798 MB (3.0 KB). Items went from 176 to 112 bytes (no optional flag
 //   words, a shared key pointer, redone copies beside them), text blocks
 //   read their runs from the map when first used, a text keeps no position
 //   caches once it joins the document, block maps take their attributes and
@@ -59,7 +59,7 @@
 //   8,192 at a time, trimming the import's freed heap between batches. "imp
 //   MB" is the import alone: 79 MB at 1 MB and 788 MB at 10 MB, so the
 //   import's own peak (gumbo's tree, the styled tree, the runs) is what
-//   stands between this and 500 MB now, with the 3.1 KB a paragraph kept.
+//   stands between this and 500 MB now, with the 3.0 KB a paragraph kept.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"

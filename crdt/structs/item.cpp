@@ -34,8 +34,10 @@ struct RedoneTable
 
 RedoneTable &redoneTable()
 {
-    static RedoneTable table;
-    return table;
+    // Never destroyed: items of documents that outlive static destruction
+    // still look themselves up when they go.
+    static auto *table = new RedoneTable;
+    return *table;
 }
 
 } // namespace

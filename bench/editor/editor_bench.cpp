@@ -47,6 +47,19 @@
 //   and 3.2 ms over the Markdown table while the document's height was
 //   summed and the table walked every cell each frame; 0.9-1.7 and 0.06 ms
 //   after.
+//   Slimmer document (load 10-28, each pair from the old and new binaries
+//   run one after the other): 1 MB 0.71-1.12 s, peak 177 MB, kept 143 MB
+//   (5.5 KB a paragraph) -> 0.52-0.88 s, 113 MB, 84 MB (3.2 KB); 10 MB
+//   7.46-10.12 s, 1,647 MB, 1,382 MB (5.3 KB) -> 6.59-7.38 s, 1,022-1,032
+//   MB, 790-798 MB (3.0 KB). Items went from 176 to 112 bytes (no optional flag
+//   words, a shared key pointer, redone copies beside them), text blocks
+//   read their runs from the map when first used, a text keeps no position
+//   caches once it joins the document, block maps take their attributes and
+//   runs from the element directly, and the paste makes and inserts its maps
+//   8,192 at a time, trimming the import's freed heap between batches. "imp
+//   MB" is the import alone: 79 MB at 1 MB and 788 MB at 10 MB, so the
+//   import's own peak (gumbo's tree, the styled tree, the runs) is what
+//   stands between this and 500 MB now, with the 3.0 KB a paragraph kept.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"
@@ -438,15 +451,24 @@ public:
     QCoro::Task<std::optional<editor::AssetFileInfo>> copyFile(QString) override { co_return std::nullopt; }
 };
 
+struct ImportCost
+{
+    double seconds = qQNaN();
+    double peakMb = qQNaN();
+};
+
 // The HTML import alone, up to the elements the paste makes blocks of:
-// process CPU seconds, so the paste's own cost past it shows.
-double importSeconds(const QString &html)
+// process CPU seconds, so the paste's own cost past it shows, and the
+// resident peak while it runs and holds its elements.
+ImportCost importCost(const QString &html)
 {
     NoAssets assets;
     editor::CopyService copies;
+    editor::test::resetPeakResident();
+    const double before = editor::test::residentMb();
     const double start = processCpuMs();
     const editor::PryxElements elements = QCoro::waitFor(editor::parseHtmlBlockElements(copies, assets, html));
-    return (processCpuMs() - start) / 1000;
+    return {(processCpuMs() - start) / 1000, editor::test::peakResidentMb() - before};
 }
 
 // Heap bytes in use, in MB: unlike resident memory, without the freed pages
@@ -494,8 +516,9 @@ void pasteBench(int only)
          []() -> QString { return repeated(QStringLiteral("<span>字"), (10 << 20) / 9); }, false},
     };
     // clang-format on
-    std::printf("  %-30s %9s %8s %8s %8s %9s %8s %7s %9s %8s %7s %7s %8s\n", "case", "input MB", "wall s", "CPU s",
-                "bare s", "CPU/bare", "import s", "peak MB", "peak/input", "blocks", "kept MB", "read MB", "frame ms");
+    std::printf("  %-30s %9s %8s %8s %8s %9s %8s %7s %7s %9s %8s %7s %7s %8s\n", "case", "input MB", "wall s", "CPU s",
+                "bare s", "CPU/bare", "import s", "imp MB", "peak MB", "peak/input", "blocks", "kept MB", "read MB",
+                "frame ms");
     for (int i = 0; i < int(std::size(cases)); ++i) {
         if (only >= 0 && i != only)
             continue;
@@ -504,7 +527,7 @@ void pasteBench(int only)
         const QByteArray utf8 = input.toUtf8();
         const double inputMb = double(utf8.size()) / (1 << 20);
         const double bare = pasted.bare ? bareParseMs(utf8, pasted.markdown) / 1000 : qQNaN();
-        const double import = pasted.markdown ? qQNaN() : importSeconds(input);
+        const ImportCost import = pasted.markdown ? ImportCost{} : importCost(input);
         auto doc = editor::jsonToYDoc(QStringLiteral("[]"));
         editor::CopyService copies;
         editor::MemoryClipboard clipboard;
@@ -569,9 +592,9 @@ void pasteBench(int only)
             surface.repaint();
         }
         const double frameMs = ms(frames) / 20;
-        std::printf("  %-30s %9.1f %8.2f %8.2f %8.3f %8.1fx %8.2f %7.0f %9.1fx %8zu %7.0f %7.0f %8.2f\n", pasted.name,
-                    inputMb, seconds, cpuSeconds, bare, cpuSeconds / bare, import, peak, peak / inputMb,
-                    controller->blockManager().blocks.size(), kept, read, frameMs);
+        std::printf("  %-30s %9.1f %8.2f %8.2f %8.3f %8.1fx %8.2f %7.0f %7.0f %9.1fx %8zu %7.0f %7.0f %8.2f\n",
+                    pasted.name, inputMb, seconds, cpuSeconds, bare, cpuSeconds / bare, import.seconds, import.peakMb,
+                    peak, peak / inputMb, controller->blockManager().blocks.size(), kept, read, frameMs);
         for (const QString &toast : toasts)
             std::printf("    toast: %s\n", qPrintable(toast));
         std::fflush(stdout);

@@ -6,32 +6,76 @@
 #include "crdt/utils/transaction.h"
 #include "crdt/utils/y_doc.h"
 
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace crdt {
 
 static constexpr int kRefFormat = 6;
 
-Item::Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent,
-           std::optional<QString> parentSub, std::unique_ptr<AbstractContent> content)
-    : AbstractStruct(id, content->length()),
-      left(left),
-      right(right),
-      origin(origin),
-      rightOrigin(rightOrigin),
-      parent(parent),
-      parentSub(std::move(parentSub)),
-      content(std::move(content))
+Item::Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent, ItemKey parentSub,
+           std::unique_ptr<AbstractContent> content)
+    : AbstractStruct(id, content->length()), left(left), right(right), origin(origin), rightOrigin(rightOrigin),
+      parent(parent), parentSub(std::move(parentSub)), content(std::move(content))
 {
     info = this->content->countable() ? Countable : 0;
 }
 
-Item::~Item() = default;
+namespace {
+
+// Redone copies by item, for the few items an undo manager copied.
+struct RedoneTable
+{
+    std::mutex lock;
+    std::unordered_map<const Item *, ID> ids;
+};
+
+RedoneTable &redoneTable()
+{
+    // Never destroyed: items of documents that outlive static destruction
+    // still look themselves up when they go.
+    static auto *table = new RedoneTable;
+    return *table;
+}
+
+} // namespace
+
+Item::~Item()
+{
+    if (info & HasRedone) {
+        RedoneTable &table = redoneTable();
+        const std::lock_guard guard(table.lock);
+        table.ids.erase(this);
+    }
+}
+
+OptID Item::redone() const
+{
+    if (!(info & HasRedone))
+        return std::nullopt;
+    RedoneTable &table = redoneTable();
+    const std::lock_guard guard(table.lock);
+    const auto it = table.ids.find(this);
+    return it == table.ids.end() ? OptID() : OptID(it->second);
+}
+
+void Item::setRedone(const OptID &id)
+{
+    RedoneTable &table = redoneTable();
+    const std::lock_guard guard(table.lock);
+    if (id) {
+        table.ids[this] = *id;
+        info |= HasRedone;
+    } else if (info & HasRedone) {
+        table.ids.erase(this);
+        info &= ~HasRedone;
+    }
+}
 
 std::unique_ptr<Item> Item::create(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin,
-                                   AbstractType *parent, std::optional<QString> parentSub,
-                                   std::unique_ptr<AbstractContent> content)
+                                   AbstractType *parent, ItemKey parentSub, std::unique_ptr<AbstractContent> content)
 {
     return std::make_unique<Item>(id, left, origin, right, rightOrigin, parent, std::move(parentSub),
                                   std::move(content));
@@ -146,14 +190,14 @@ std::unique_ptr<Item> Item::splitItem(Transaction &tr, qint64 diff)
 {
     const qint64 client = id.client;
     const qint64 clock = id.clock;
-    auto rightItem = Item::create(ID(client, clock + diff), this, ID(client, clock + diff - 1), right,
-                                  rightOrigin, parent, parentSub, content->splice(diff));
+    auto rightItem = Item::create(ID(client, clock + diff), this, ID(client, clock + diff - 1), right, rightOrigin,
+                                  parent, parentSub, content->splice(diff));
     if (deleted())
         rightItem->markDeleted();
     if (keep())
         rightItem->setKeep(true);
-    if (redone)
-        rightItem->redone = ID(redone->client, redone->clock + diff);
+    if (const OptID was = redone())
+        rightItem->setRedone(ID(was->client, was->clock + diff));
     right = rightItem.get();
     if (rightItem->right)
         rightItem->right->left = rightItem.get();
@@ -170,8 +214,8 @@ bool Item::mergeWith(AbstractStruct *rightStruct)
         return false;
     auto *r = static_cast<Item *>(rightStruct);
     if (r->origin == lastId() && right == r && rightOrigin == r->rightOrigin && id.client == r->id.client
-        && id.clock + length == r->id.clock && deleted() == r->deleted() && !redone && !r->redone
-        && content->ref() == r->content->ref() && content->mergeWith(*r->content)) {
+        && id.clock + length == r->id.clock && deleted() == r->deleted() && !(info & HasRedone)
+        && !(r->info & HasRedone) && content->ref() == r->content->ref() && content->mergeWith(*r->content)) {
         if (r->keep())
             setKeep(true);
         right = r->right;

@@ -2,6 +2,7 @@
 
 #include "crdt/structs/abstract_struct.h"
 #include "crdt/structs/content.h"
+#include "crdt/structs/item_key.h"
 
 #include <QString>
 
@@ -18,14 +19,14 @@ class StructStore;
 class Item final : public AbstractStruct
 {
 public:
-    enum Flag { Keep = 1, Countable = 2, Deleted = 4, Marker = 8 };
+    enum Flag { Keep = 1, Countable = 2, Deleted = 4, Marker = 8, HasRedone = 16 };
 
-    Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent,
-         std::optional<QString> parentSub, std::unique_ptr<AbstractContent> content);
+    Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent, ItemKey parentSub,
+         std::unique_ptr<AbstractContent> content);
     ~Item() override;
 
     static std::unique_ptr<Item> create(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin,
-                                        AbstractType *parent, std::optional<QString> parentSub,
+                                        AbstractType *parent, ItemKey parentSub,
                                         std::unique_ptr<AbstractContent> content);
 
     // Places a new item among concurrent inserts and hands it to the store;
@@ -51,16 +52,19 @@ public:
     void markDeleted() { info |= Deleted; }
     ID lastId() const { return length == 1 ? id : ID(id.client, id.clock + length - 1); }
     Item *prev() const;
+    // The copy an undo or redo made of this item; few items ever have one,
+    // so it is kept beside the items rather than in each.
+    OptID redone() const;
+    void setRedone(const OptID &id);
 
     Item *left = nullptr;
     Item *right = nullptr;
     OptID origin;
     OptID rightOrigin;
     AbstractType *parent = nullptr;
-    std::optional<QString> parentSub;
+    ItemKey parentSub;
     std::unique_ptr<AbstractContent> content;
     int info = 0;
-    OptID redone;
 };
 
 } // namespace crdt

@@ -171,13 +171,14 @@ Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, std::uniqu
 
 bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
 {
-    if (!_cache.valid || _cache.epoch != epoch || !doc)
+    if (!_positions || !_positions->cache.valid || _positions->cache.epoch != epoch || !doc)
         return false;
-    Item *it = _cache.freedItems == freedItems ? _cache.item : nullptr;
+    const PositionCache &cache = _positions->cache;
+    Item *it = cache.freedItems == freedItems ? cache.item : nullptr;
     if (!it) {
         AbstractStruct *s;
         try {
-            s = doc->_store.getItem(_cache.id);
+            s = doc->_store.getItem(cache.id);
         } catch (...) {
             return false;
         }
@@ -187,12 +188,12 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
     }
     if (it->parent != this || it->deleted() || !it->countable())
         return false;
-    const qint64 itemStart = _cache.index - (_cache.id.clock - it->id.clock);
+    const qint64 itemStart = cache.index - (cache.id.clock - it->id.clock);
     if (target > itemStart) {
         pos.left = it->left;
         pos.right = it;
         pos.index = itemStart;
-        copyAttributes(pos.currentAttributes, _cache.attributes);
+        copyAttributes(pos.currentAttributes, cache.attributes);
         return true;
     }
     // Walk back over plain content only: passing a live format backwards
@@ -210,7 +211,7 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
             pos.left = l->left;
             pos.right = l;
             pos.index = idx;
-            copyAttributes(pos.currentAttributes, _cache.attributes);
+            copyAttributes(pos.currentAttributes, cache.attributes);
             return true;
         }
     }
@@ -225,15 +226,19 @@ ItemTextListPosition YText::findPosition(Transaction &tr, qint64 index)
     if (index > 0)
         startFromCache(pos, index);
     pos.findNextPosition(tr, index - pos.index);
-    _candidate.valid = false;
+    if (_positions)
+        _positions->candidate.valid = false;
     if (Item *l = pos.left) {
         if (!l->deleted() && l->countable() && isTextContent(l)) {
-            _candidate.id = l->id;
-            _candidate.item = l;
-            _candidate.freedItems = freedItems;
-            _candidate.index = pos.index - l->length;
-            copyAttributes(_candidate.attributes, pos.currentAttributes);
-            _candidate.valid = true;
+            if (!_positions)
+                _positions = std::make_unique<PositionCaches>();
+            PositionCache &candidate = _positions->candidate;
+            candidate.id = l->id;
+            candidate.item = l;
+            candidate.freedItems = freedItems;
+            candidate.index = pos.index - l->length;
+            copyAttributes(candidate.attributes, pos.currentAttributes);
+            candidate.valid = true;
         }
     }
     return pos;
@@ -244,8 +249,10 @@ void YText::commitPositionCache()
     // Every edit of an operation lies right of the remembered unit, so its
     // index and attributes still hold at the epoch reached now.
     // The candidate is rewritten by the next findPosition before any use.
-    _cache = std::move(_candidate);
-    _cache.epoch = epoch;
+    if (!_positions)
+        return;
+    _positions->cache = std::move(_positions->candidate);
+    _positions->cache.epoch = epoch;
 }
 
 void YText::insert(qint64 index, const QString &text, std::optional<Attributes> attributes)
@@ -339,12 +346,8 @@ void YText::applyDelta(const DeltaList &delta)
                 insertText(tr, pos, op.insert, attrs);
                 break;
             }
-            case Delta::Op::Retain:
-                formatText(tr, pos, op.count, op.attributes.value_or(Attributes()));
-                break;
-            case Delta::Op::Delete:
-                deleteText(tr, pos, op.count);
-                break;
+            case Delta::Op::Retain: formatText(tr, pos, op.count, op.attributes.value_or(Attributes())); break;
+            case Delta::Op::Delete: deleteText(tr, pos, op.count); break;
             }
         }
     });
@@ -357,35 +360,35 @@ DeltaList YText::toDelta()
         return ops;
     doc->transact(
         [&](Transaction &) {
-            Attributes current;
-            QString pendingText;
-            Attributes pendingAttributes;
-            auto pack = [&] {
-                if (pendingText.isEmpty())
-                    return;
-                ops.push_back(Delta::makeInsert(Any(pendingText),
-                                                pendingAttributes.isEmpty() ? std::nullopt
-                                                                            : std::optional<Attributes>(pendingAttributes)));
-                pendingText.clear();
-            };
-            for (Item *n = start; n; n = n->right) {
-                if (n->deleted())
-                    continue;
-                if (auto *s = stringOf(n)) {
-                    if (!pendingText.isEmpty() && !(pendingAttributes == current))
-                        pack();
-                    if (pendingText.isEmpty())
-                        pendingAttributes = current;
-                    pendingText += s->text;
-                } else if (auto *e = dynamic_cast<ContentEmbed *>(n->content.get())) {
+        Attributes current;
+        QString pendingText;
+        Attributes pendingAttributes;
+        auto pack = [&] {
+            if (pendingText.isEmpty())
+                return;
+            ops.push_back(Delta::makeInsert(Any(pendingText), pendingAttributes.isEmpty()
+                                                                  ? std::nullopt
+                                                                  : std::optional<Attributes>(pendingAttributes)));
+            pendingText.clear();
+        };
+        for (Item *n = start; n; n = n->right) {
+            if (n->deleted())
+                continue;
+            if (auto *s = stringOf(n)) {
+                if (!pendingText.isEmpty() && !(pendingAttributes == current))
                     pack();
-                    ops.push_back(Delta::makeInsert(
-                        e->embed, current.isEmpty() ? std::nullopt : std::optional<Attributes>(current)));
-                } else if (auto *f = formatOf(n)) {
-                    updateCurrentAttributes(current, *f);
-                }
+                if (pendingText.isEmpty())
+                    pendingAttributes = current;
+                pendingText += s->text;
+            } else if (auto *e = dynamic_cast<ContentEmbed *>(n->content.get())) {
+                pack();
+                ops.push_back(
+                    Delta::makeInsert(e->embed, current.isEmpty() ? std::nullopt : std::optional<Attributes>(current)));
+            } else if (auto *f = formatOf(n)) {
+                updateCurrentAttributes(current, *f);
             }
-            pack();
+        }
+        pack();
         },
         Origin::text(QStringLiteral("splitSnapshotAffectedStructs")));
     return ops;
@@ -407,7 +410,7 @@ void YText::integrate(YDoc *d, Item *i)
 {
     AbstractType::integrate(d, i);
     // A remembered item belongs to the store the text was in before.
-    _cache.valid = false;
+    _positions.reset();
     auto queued = std::move(_pending);
     _pending.clear();
     if (queued.empty())
@@ -416,6 +419,8 @@ void YText::integrate(YDoc *d, Item *i)
         for (auto &edit : queued)
             edit();
     });
+    // The edits made before joining leave no caret behind in the text.
+    _positions.reset();
 }
 
 std::shared_ptr<AbstractType> YText::copyEmpty() const
@@ -430,7 +435,7 @@ std::shared_ptr<YEvent> YText::makeEvent(Transaction &tr)
 
 bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &text)
 {
-    if (!l || l->right != right || l->deleted() || l->keep() || l->redone || l->parentSub)
+    if (!l || l->right != right || l->deleted() || l->keep() || (l->info & Item::HasRedone) || l->parentSub)
         return false;
     ContentString *content = stringOf(l);
     YDoc *d = tr.doc;
@@ -462,11 +467,13 @@ bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &
 
 bool YText::appendAtCachedEnd(Transaction &tr, qint64 index, const QString &text)
 {
-    if (!_cache.valid || _cache.epoch != epoch || _cache.freedItems != freedItems || !_cache.attributes.isEmpty()
-        || !doc)
+    if (!_positions)
         return false;
-    Item *it = _cache.item;
-    if (!it || it->parent != this || it->deleted() || index != _cache.index + it->length)
+    PositionCache &cache = _positions->cache;
+    if (!cache.valid || cache.epoch != epoch || cache.freedItems != freedItems || !cache.attributes.isEmpty() || !doc)
+        return false;
+    Item *it = cache.item;
+    if (!it || it->parent != this || it->deleted() || index != cache.index + it->length)
         return false;
     // findPosition would stop right after the item; the general insert
     // would then step over a deleted item or a format first.
@@ -476,7 +483,7 @@ bool YText::appendAtCachedEnd(Transaction &tr, qint64 index, const QString &text
     if (!appendInPlace(tr, it, right, text))
         return false;
     // The remembered item still starts at the remembered index.
-    _cache.epoch = epoch;
+    cache.epoch = epoch;
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "crdt/structs/content.h"
 #include "crdt/types/delta.h"
 #include "crdt/types/y_array_base.h"
-#include "crdt/structs/content.h"
 #include "crdt/utils/id.h"
 
 #include <functional>
@@ -103,8 +103,14 @@ private:
         quint64 epoch = 0;
         bool valid = false;
     };
-    PositionCache _cache;
-    PositionCache _candidate;
+    struct PositionCaches
+    {
+        PositionCache cache;
+        PositionCache candidate;
+    };
+    // Made by the first position search; a text that joins a document
+    // drops them, so the many texts of a paste keep none.
+    std::unique_ptr<PositionCaches> _positions;
     // Edits made before the text joined a document, replayed when it does.
     std::vector<std::function<void()>> _pending;
 };

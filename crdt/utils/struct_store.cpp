@@ -70,8 +70,8 @@ AbstractStruct *StructStore::getItem(const ID &id)
 {
     StructList *structs = structsByClient.find(id.client);
     if (!structs || structs->empty())
-        throw std::runtime_error(QString(QStringLiteral("No structs for client: ") + QString::number(id.client))
-                                     .toStdString());
+        throw std::runtime_error(
+            QString(QStringLiteral("No structs for client: ") + QString::number(id.client)).toStdString());
     const qsizetype index = findIndexSS(*structs, id.clock);
     if (index < 0 || index >= qsizetype(structs->size()))
         throw std::runtime_error(QString(QStringLiteral("Invalid struct index: ") + QString::number(index)
@@ -143,7 +143,7 @@ FollowRedoneResult StructStore::followRedone(const ID &id)
             next = ID(next->client, next->clock + diff);
         s = getItem(*next);
         diff = next->clock - s->id.clock;
-        next = s->isItem() ? static_cast<Item *>(s)->redone : std::nullopt;
+        next = s->isItem() ? static_cast<Item *>(s)->redone() : OptID();
     } while (next && s->isItem());
     return {s->isItem() ? static_cast<Item *>(s) : nullptr, diff};
 }

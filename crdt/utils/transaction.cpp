@@ -57,7 +57,7 @@ bool Transaction::adds(const AbstractStruct *s) const
     return s->id.clock >= beforeClock(s->id.client);
 }
 
-void Transaction::addChangedType(AbstractType *type, const std::optional<QString> &parentSub)
+void Transaction::addChangedType(AbstractType *type, const ItemKey &parentSub)
 {
     Item *item = type->item;
     if (item) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crdt/structs/item_key.h"
 #include "crdt/utils/delete_set.h"
 #include "crdt/utils/origin.h"
 #include "crdt/utils/struct_store.h"
@@ -45,7 +46,7 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
-    void addChangedType(AbstractType *type, const std::optional<QString> &parentSub);
+    void addChangedType(AbstractType *type, const ItemKey &parentSub);
     // Adds an event to the list of a type it reaches, in changedParentTypes.
     void addParentEvent(AbstractType *type, const std::shared_ptr<YEvent> &event);
     static void cleanupTransactions(std::vector<std::unique_ptr<Transaction>> &list, size_t i);

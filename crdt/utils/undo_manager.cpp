@@ -20,9 +20,7 @@ const void *UndoManager::listenerKey()
 
 UndoManager::UndoManager(std::vector<AbstractType *> scope, DeleteFilter deleteFilter,
                          std::vector<Origin> trackedOrigins, base::Clock *clock)
-    : _scope(std::move(scope)),
-      _deleteFilter(std::move(deleteFilter)),
-      _trackedOrigins(std::move(trackedOrigins)),
+    : _scope(std::move(scope)), _deleteFilter(std::move(deleteFilter)), _trackedOrigins(std::move(trackedOrigins)),
       _clock(clock)
 {
     _trackedOrigins.push_back(Origin::object(this));
@@ -36,8 +34,8 @@ UndoManager::~UndoManager() = default;
 
 std::unique_ptr<UndoManager> UndoManager::create(YArray *scope, base::Clock *clock)
 {
-    return std::make_unique<UndoManager>(std::vector<AbstractType *>{scope}, [](Item *) { return true; },
-                                         std::vector<Origin>{Origin()}, clock);
+    return std::make_unique<UndoManager>(
+        std::vector<AbstractType *>{scope}, [](Item *) { return true; }, std::vector<Origin>{Origin()}, clock);
 }
 
 qint64 UndoManager::nowMs() const
@@ -163,15 +161,15 @@ Item *UndoManager::redoItem(Transaction &tr, Item *item, const std::vector<Item 
 {
     YDoc *doc = tr.doc;
     StructStore &store = doc->_store;
-    if (item->redone)
-        return itemAt(store, tr, *item->redone);
+    if (item->redone())
+        return itemAt(store, tr, *item->redone());
     Item *parentItem = item->parent->item;
     if (parentItem && parentItem->deleted()) {
         const bool listed = std::find(redoItems.begin(), redoItems.end(), parentItem) != redoItems.end();
-        if (!parentItem->redone && (!listed || !redoItem(tr, parentItem, redoItems, insertions)))
+        if (!parentItem->redone() && (!listed || !redoItem(tr, parentItem, redoItems, insertions)))
             return nullptr;
-        while (parentItem && parentItem->redone)
-            parentItem = itemAt(store, tr, *parentItem->redone);
+        while (parentItem && parentItem->redone())
+            parentItem = itemAt(store, tr, *parentItem->redone());
         if (!parentItem)
             return nullptr;
     }
@@ -186,7 +184,7 @@ Item *UndoManager::redoItem(Transaction &tr, Item *item, const std::vector<Item 
     auto trace = [&](Item *candidate) -> Item * {
         Item *t = candidate;
         while (t && t->parent->item != parentItem)
-            t = t->redone ? itemAt(store, tr, *t->redone) : nullptr;
+            t = t->redone() ? itemAt(store, tr, *t->redone()) : nullptr;
         return t;
     };
     Item *left = nullptr;
@@ -210,8 +208,8 @@ Item *UndoManager::redoItem(Transaction &tr, Item *item, const std::vector<Item 
         left = item;
         while (left->right && insertions.isDeleted(left->right->id))
             left = left->right;
-        while (left && left->redone)
-            left = itemAt(store, tr, *left->redone);
+        while (left && left->redone())
+            left = itemAt(store, tr, *left->redone());
         if (!left || left->parent->item != parentItem || left->right)
             return nullptr;
     }
@@ -219,7 +217,7 @@ Item *UndoManager::redoItem(Transaction &tr, Item *item, const std::vector<Item 
     auto copy = Item::create(nextId, left, left ? OptID(left->lastId()) : std::nullopt, right,
                              right ? OptID(right->id) : std::nullopt, parentType, item->parentSub,
                              item->content->copy());
-    item->redone = nextId;
+    item->setRedone(nextId);
     copy->setKeep(true);
     return Item::integrate(tr, std::move(copy));
 }
@@ -238,41 +236,40 @@ std::shared_ptr<StackItem> UndoManager::popStackItem(QueueStack<std::shared_ptr<
     StructStore &store = _doc->_store;
     _doc->transact(
         [&](Transaction &tr) {
-            while (stack.isNotEmpty() && !currentStackItem) {
-                std::shared_ptr<StackItem> stackItem = stack.pop();
-                std::vector<Item *> itemsToRedo;
-                std::vector<Item *> itemsToDelete;
-                bool performed = false;
-                stackItem->insertions.iterateDeletedStructs(tr, [&](AbstractStruct *s) {
-                    if (!s->isItem())
-                        return;
-                    auto *it = static_cast<Item *>(s);
-                    if (it->redone) {
-                        FollowRedoneResult r = store.followRedone(it->id);
-                        it = r.item;
-                        if (it && r.diff > 0)
-                            it = itemAt(store, tr, ID(it->id.client, it->id.clock + r.diff));
-                    }
-                    if (it && !it->deleted() && inScope(it))
-                        itemsToDelete.push_back(it);
-                });
-                stackItem->deletions.iterateDeletedStructs(tr, [&](AbstractStruct *s) {
-                    if (s->isItem() && inScope(static_cast<Item *>(s))
-                        && !stackItem->insertions.isDeleted(s->id))
-                        itemsToRedo.push_back(static_cast<Item *>(s));
-                });
-                for (Item *item : itemsToRedo) {
-                    if (redoItem(tr, item, itemsToRedo, stackItem->insertions))
-                        performed = true;
+        while (stack.isNotEmpty() && !currentStackItem) {
+            std::shared_ptr<StackItem> stackItem = stack.pop();
+            std::vector<Item *> itemsToRedo;
+            std::vector<Item *> itemsToDelete;
+            bool performed = false;
+            stackItem->insertions.iterateDeletedStructs(tr, [&](AbstractStruct *s) {
+                if (!s->isItem())
+                    return;
+                auto *it = static_cast<Item *>(s);
+                if (it->redone()) {
+                    FollowRedoneResult r = store.followRedone(it->id);
+                    it = r.item;
+                    if (it && r.diff > 0)
+                        it = itemAt(store, tr, ID(it->id.client, it->id.clock + r.diff));
                 }
-                for (auto it = itemsToDelete.rbegin(); it != itemsToDelete.rend(); ++it) {
-                    if (_deleteFilter(*it)) {
-                        (*it)->deleteItem(tr);
-                        performed = true;
-                    }
-                }
-                currentStackItem = performed ? stackItem : nullptr;
+                if (it && !it->deleted() && inScope(it))
+                    itemsToDelete.push_back(it);
+            });
+            stackItem->deletions.iterateDeletedStructs(tr, [&](AbstractStruct *s) {
+                if (s->isItem() && inScope(static_cast<Item *>(s)) && !stackItem->insertions.isDeleted(s->id))
+                    itemsToRedo.push_back(static_cast<Item *>(s));
+            });
+            for (Item *item : itemsToRedo) {
+                if (redoItem(tr, item, itemsToRedo, stackItem->insertions))
+                    performed = true;
             }
+            for (auto it = itemsToDelete.rbegin(); it != itemsToDelete.rend(); ++it) {
+                if (_deleteFilter(*it)) {
+                    (*it)->deleteItem(tr);
+                    performed = true;
+                }
+            }
+            currentStackItem = performed ? stackItem : nullptr;
+        }
         },
         Origin::object(this));
     std::shared_ptr<StackItem> applied = currentStackItem;

@@ -1,5 +1,7 @@
 #include "editor/crdt/any_values.h"
 
+#include "editor/block/element/pryx_text_element.h"
+
 namespace editor::any_values {
 
 using crdt::Any;
@@ -57,6 +59,69 @@ crdt::AnyMap mapFromJson(const base::Json &object)
     for (auto it = object.begin(); it != object.end(); ++it)
         map.set(QString::fromStdString(it.key()), fromJson(it.value()));
     return map;
+}
+
+crdt::AnyMap allAttributes(const PryxTextElement &e)
+{
+    crdt::AnyMap out;
+    if (e.newLine)
+        out.append(QStringLiteral("newLine"), Any(true));
+    out.append(QStringLiteral("type"), Any(e.type));
+    out.append(QStringLiteral("level"), Any(e.level));
+    if (e.url)
+        out.append(QStringLiteral("url"), Any(*e.url));
+    if (e.indent)
+        out.append(QStringLiteral("indent"), Any(*e.indent));
+    if (e.alignment)
+        out.append(QStringLiteral("alignment"), Any(*e.alignment));
+    if (e.childNote)
+        out.append(QStringLiteral("childNote"), Any(*e.childNote));
+    if (e.text)
+        out.append(QStringLiteral("text"), Any(*e.text));
+    if (e.color)
+        out.append(QStringLiteral("color"), Any(*e.color));
+    if (e.background)
+        out.append(QStringLiteral("background"), Any(*e.background));
+    if (e.bold)
+        out.append(QStringLiteral("bold"), Any(*e.bold));
+    if (e.italic)
+        out.append(QStringLiteral("italic"), Any(*e.italic));
+    if (e.lineThrough)
+        out.append(QStringLiteral("lineThrough"), Any(*e.lineThrough));
+    if (e.underline)
+        out.append(QStringLiteral("underline"), Any(*e.underline));
+    if (e.remark)
+        out.append(QStringLiteral("remark"), Any(*e.remark));
+    if (e.itemType)
+        out.append(QStringLiteral("itemType"), Any(*e.itemType));
+    if (e.checked)
+        out.append(QStringLiteral("checked"), Any(*e.checked));
+    return out;
+}
+
+crdt::AnyMap textAttributes(const PryxTextElement &run, const PryxTextElement *inherited)
+{
+    const auto pick = [inherited](const auto &own, const auto &fallback) -> const auto &
+    {
+        return own || !inherited ? own : fallback;
+    };
+    const PryxTextElement &base = inherited ? *inherited : run;
+    crdt::AnyMap out;
+    if (const auto &color = pick(run.color, base.color))
+        out.append(QStringLiteral("color"), Any(*color));
+    if (const auto &background = pick(run.background, base.background))
+        out.append(QStringLiteral("background"), Any(*background));
+    if (const auto &bold = pick(run.bold, base.bold))
+        out.append(QStringLiteral("bold"), Any(*bold));
+    if (const auto &italic = pick(run.italic, base.italic))
+        out.append(QStringLiteral("italic"), Any(*italic));
+    if (const auto &lineThrough = pick(run.lineThrough, base.lineThrough))
+        out.append(QStringLiteral("lineThrough"), Any(*lineThrough));
+    if (const auto &underline = pick(run.underline, base.underline))
+        out.append(QStringLiteral("underline"), Any(*underline));
+    if (const auto &url = pick(run.url, base.url))
+        out.append(QStringLiteral("url"), Any(*url));
+    return out;
 }
 
 } // namespace editor::any_values

@@ -18,3 +18,18 @@ crdt::Any fromJson(const base::Json &value);
 crdt::AnyMap mapFromJson(const base::Json &object);
 
 } // namespace editor::any_values
+
+namespace editor {
+class PryxTextElement;
+}
+
+namespace editor::any_values {
+
+// What getAllAttributes and getTextAttributes hold, keys in the same order,
+// as CRDT values without the detour through JSON.
+crdt::AnyMap allAttributes(const PryxTextElement &element);
+// With `inherited`, a key the run leaves unset takes that element's value, as
+// the runs of PryxTextElement::getElements do.
+crdt::AnyMap textAttributes(const PryxTextElement &run, const PryxTextElement *inherited = nullptr);
+
+} // namespace editor::any_values

@@ -29,26 +29,31 @@ std::shared_ptr<crdt::YMap> PryxElement::getYMap() const
 std::shared_ptr<crdt::YMap> PryxTextElement::getYMap() const
 {
     auto map = std::make_shared<crdt::YMap>();
-    const base::Json attributes = getAllAttributes();
-    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
-        if (!it->is_null())
-            map->set(QString::fromStdString(it.key()), any_values::fromJson(it.value()));
-    }
+    for (const auto &[key, value] : any_values::allAttributes(*this))
+        map->set(key, value);
     auto text = std::make_shared<crdt::YText>(QString());
     map->set(QStringLiteral("text"), text);
+    // The runs getElements would give, read in place instead of copied.
     qint64 position = 0;
-    for (const auto &run : getElements()) {
-        if (run->itemType == kFormula) {
+    const auto insertRun =
+        [&](const std::optional<QString> &runText, const std::optional<QString> &itemType, crdt::AnyMap attributes) {
+        if (itemType == kFormula) {
             crdt::AnyMap embed;
             embed.set(QStringLiteral("itemType"), kFormula);
-            embed.set(QStringLiteral("text"), run->text ? Any(*run->text) : Any());
+            embed.set(QStringLiteral("text"), runText ? Any(*runText) : Any());
             text->insertEmbed(position, Any(std::move(embed)));
             position += 1;
-            continue;
+            return;
         }
-        const QString piece = run->text.value_or(QString());
-        text->insert(position, piece, any_values::mapFromJson(run->getTextAttributes()));
+        const QString piece = runText.value_or(QString());
+        text->insert(position, piece, std::move(attributes));
         position += piece.size();
+    };
+    if (this->text)
+        insertRun(this->text, std::nullopt, any_values::textAttributes(*this));
+    if (children) {
+        for (const auto &child : *children)
+            insertRun(child->text, child->itemType, any_values::textAttributes(*child, this));
     }
     return map;
 }

@@ -4,6 +4,7 @@
 #include "editor/block/element/pryx_image_element.h"
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/block/table/table_block.h"
+#include "editor/block/text/text_block.h"
 #include "editor/crdt/any_values.h"
 #include "editor/crdt/doc_utils.h"
 #include "editor/crdt/ys_tree.h"
@@ -15,6 +16,29 @@
 namespace editor {
 
 namespace {
+
+// A text block map read when its block is first used; a map gone by then
+// gives an empty paragraph.
+class YMapTextSource final : public TextElementSource
+{
+public:
+    explicit YMapTextSource(std::weak_ptr<crdt::AbstractType> map) : _map(std::move(map)) {}
+
+    PryxTextElementPtr build() const override
+    {
+        const auto held = std::dynamic_pointer_cast<crdt::YMap>(_map.lock());
+        return held ? std::dynamic_pointer_cast<PryxTextElement>(createPryxElementFromYMap(*held)) : nullptr;
+    }
+    qint64 level() const override
+    {
+        const auto held = std::dynamic_pointer_cast<crdt::YMap>(_map.lock());
+        return held ? any_values::optInt(held->get(QStringLiteral("level"))).value_or(0) : 0;
+    }
+
+private:
+    std::weak_ptr<crdt::AbstractType> _map;
+};
+
 QString typeOf(const crdt::YMap &map)
 {
     const auto type = map.get(QStringLiteral("type"));
@@ -43,6 +67,19 @@ bool YsBlock::isTextYMap(const crdt::YMap &map)
 void YsBlock::buildBlock()
 {
     buildNumber = tree.takeBuildNumber();
+    if (isTextYMap(*map)) {
+        // The runs are read from the map when the block is first used; until
+        // then the map alone holds the paragraph.
+        auto source = std::make_unique<const YMapTextSource>(map->weak_from_this());
+        if (any_values::optInt(map->get(QStringLiteral("level"))).value_or(0) != 0) {
+            auto title = std::make_shared<TitleBlock>(tree.host(), std::move(source));
+            title->blockHeight = 50;
+            block = std::move(title);
+        } else {
+            block = std::make_shared<TextBlock>(tree.host(), std::move(source));
+        }
+        return;
+    }
     auto element = createPryxElementFromYMap(*map);
     if (!element || typeOf(*map) == QLatin1String("split")) {
         // A kind no block shows becomes an empty paragraph, and its map gets
@@ -128,7 +165,9 @@ void YsBlock::updateBlock(const std::set<const crdt::AbstractType *> *changed)
     buildNumber = tree.takeBuildNumber();
     if (TableBlock::of(block.get()))
         applyToTableBlock(changed);
-    else if (block && block->element())
+    else if (const TextBlock *text = block ? block->asText() : nullptr; text && !text->textElement.built()) {
+        // Not read yet: it reads the map as it is when first used.
+    } else if (block && block->element())
         applyYMapToElement(*map, *block->element());
     // The shown size of an image follows the map too, so undoing a resize shows the old size.
     if (auto image = block ? std::dynamic_pointer_cast<PryxImageElement>(block->element()) : nullptr) {

@@ -236,6 +236,17 @@ void YsTree::insertYsBlocks(qint64 index, const std::vector<std::shared_ptr<crdt
         rootArray().insert(index, values);
 }
 
+void YsTree::insertYsBlocksAfter(const crdt::YMap &previous, const std::vector<std::shared_ptr<crdt::YMap>> &maps)
+{
+    _blocksStale = true;
+    crdt::AnyList values;
+    for (const auto &m : maps)
+        values.push_back(crdt::Any(m));
+    auto &root = rootArray();
+    if (!values.empty() && root.doc)
+        root.doc->transact([&](crdt::Transaction &tr) { root.insertGenericsAfter(tr, previous.item, values); });
+}
+
 void YsTree::deleteYsBlocks(qint64 index)
 {
     _blocksStale = true;

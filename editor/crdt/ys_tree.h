@@ -59,6 +59,9 @@ public:
 
     void replaceYsBlock(qint64 index, qint64 count, const std::vector<std::shared_ptr<crdt::YMap>> &maps);
     void insertYsBlocks(qint64 index, const std::vector<std::shared_ptr<crdt::YMap>> &maps);
+    // The same right after a block map already in the document, without
+    // counting the blocks before it.
+    void insertYsBlocksAfter(const crdt::YMap &previous, const std::vector<std::shared_ptr<crdt::YMap>> &maps);
     void deleteYsBlocks(qint64 index);
     bool isBlockEmpty(qint64 index) const;
 

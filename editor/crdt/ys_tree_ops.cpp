@@ -49,7 +49,7 @@ Runs elementRuns(const PryxTextElement &element)
         const QString piece = run->text.value_or(QString());
         if (piece.isEmpty())
             continue;
-        out.push_back(crdt::Delta::makeInsert(crdt::Any(piece), any_values::mapFromJson(run->getTextAttributes())));
+        out.push_back(crdt::Delta::makeInsert(crdt::Any(piece), any_values::textAttributes(*run)));
     }
     return out;
 }
@@ -64,10 +64,55 @@ qint64 runsLength(const Runs &runs)
 
 struct Pasted
 {
+    // Until its map is made.
+    PryxElementPtr element;
     std::shared_ptr<crdt::YMap> map;
     bool textLike = false;
     Runs runs;
 };
+
+const std::shared_ptr<crdt::YMap> &mapOf(Pasted &p)
+{
+    if (!p.map) {
+        p.map = p.element->getYMap();
+        p.element.reset();
+    }
+    return p.map;
+}
+
+// Inserts the maps of m[from, to), then `after` if given, at block `at`, a
+// few thousand at a time: a batch's maps are made just before they join the
+// document and let go after, so the pasted elements, their maps and the
+// document's items are not all held at once.
+void insertPastedMaps(YsTree &tree, qint64 at, std::vector<Pasted> &m, qint64 from, qint64 to,
+                      const std::shared_ptr<crdt::YMap> &after = nullptr)
+{
+    constexpr qint64 batch = 8192;
+    std::shared_ptr<crdt::YMap> previous;
+    qint64 i = from;
+    do {
+        const qint64 start = i;
+        const qint64 end = std::min(to, i + batch);
+        std::vector<std::shared_ptr<crdt::YMap>> maps;
+        for (; i < end; ++i)
+            maps.push_back(mapOf(m[size_t(i)]));
+        if (i == to && after)
+            maps.push_back(after);
+        if (maps.empty())
+            break;
+        if (previous)
+            tree.insertYsBlocksAfter(*previous, maps);
+        else
+            tree.insertYsBlocks(at, maps);
+        previous = maps.back();
+        for (qint64 k = start; k < end; ++k)
+            m[size_t(k)].map.reset();
+        // The elements were made on the import's worker: what they held goes
+        // back to the system, or this thread could not reuse it.
+        if (to - from > batch)
+            releaseFreedHeap();
+    } while (i < to);
+}
 
 std::shared_ptr<crdt::YText> ensureText(crdt::YMap &map)
 {
@@ -81,7 +126,7 @@ std::shared_ptr<crdt::YText> ensureText(crdt::YMap &map)
 
 // A caret in a text-like block: the pasted maps go in around the caret,
 // text-like ends merging into the text they meet.
-void insertIntoText(YsTree &tree, qint64 b, qint64 o, const std::vector<Pasted> &m)
+void insertIntoText(YsTree &tree, qint64 b, qint64 o, std::vector<Pasted> &m)
 {
     const qint64 n = qint64(m.size());
     if (n == 0)
@@ -89,28 +134,23 @@ void insertIntoText(YsTree &tree, qint64 b, qint64 o, const std::vector<Pasted> 
     auto blockMap = tree.blockMap(b);
     auto text = ensureText(*blockMap);
     const qint64 length = text->length;
-    const auto mapsOf = [&](qint64 from, qint64 to) {
-        std::vector<std::shared_ptr<crdt::YMap>> out;
-        for (qint64 i = from; i < to; ++i)
-            out.push_back(m[size_t(i)].map);
-        return out;
-    };
-    const Pasted &first = m.front();
-    const Pasted &last = m.back();
+    Pasted &first = m.front();
+    Pasted &last = m.back();
     if (o > length)
         return;
     if (length == 0) {
-        tree.replaceYsBlock(b, 1, mapsOf(0, n));
+        tree.replaceYsBlock(b, 1, {});
+        insertPastedMaps(tree, b, m, 0, n);
         tree.cursor = YsCursor::end(tree, b + n - 1);
         return;
     }
     if (o == 0) {
         if (last.textLike) {
             YsTextEdit::insertDelta(*text, 0, last.runs);
-            tree.insertYsBlocks(b, mapsOf(0, n - 1));
+            insertPastedMaps(tree, b, m, 0, n - 1);
             tree.cursor = YsCursor::createTextCursor(tree, b + n - 1, runsLength(last.runs));
         } else {
-            tree.insertYsBlocks(b, mapsOf(0, n));
+            insertPastedMaps(tree, b, m, 0, n);
             tree.cursor = YsCursor::end(tree, b + n - 1);
         }
         return;
@@ -118,10 +158,10 @@ void insertIntoText(YsTree &tree, qint64 b, qint64 o, const std::vector<Pasted> 
     if (o == length) {
         if (first.textLike) {
             YsTextEdit::insertDelta(*text, length, first.runs);
-            tree.insertYsBlocks(b + 1, mapsOf(1, n));
+            insertPastedMaps(tree, b + 1, m, 1, n);
             tree.cursor = YsCursor::end(tree, b + n - 1);
         } else {
-            tree.insertYsBlocks(b + 1, mapsOf(0, n));
+            insertPastedMaps(tree, b + 1, m, 0, n);
             tree.cursor = YsCursor::end(tree, b + n);
         }
         return;
@@ -136,32 +176,26 @@ void insertIntoText(YsTree &tree, qint64 b, qint64 o, const std::vector<Pasted> 
     const Runs tailRuns = YsTextEdit::tailDelta(*text, o);
     text->remove(o, length - o);
     if (n == 1) {
-        tree.insertYsBlocks(b + 1, {first.map, tail});
+        insertPastedMaps(tree, b + 1, m, 0, 1, tail);
         tree.cursor = YsCursor::end(tree, b + 1);
         return;
     }
     if (first.textLike && last.textLike) {
         YsTextEdit::insertDelta(*textIn(*tail), 0, last.runs);
         YsTextEdit::insertDelta(*text, o, first.runs);
-        auto maps = mapsOf(1, n - 1);
-        maps.push_back(tail);
-        tree.insertYsBlocks(b + 1, maps);
+        insertPastedMaps(tree, b + 1, m, 1, n - 1, tail);
         tree.cursor = YsCursor::createTextCursor(tree, b + n - 1, runsLength(last.runs));
     } else if (first.textLike) {
         YsTextEdit::insertDelta(*text, o, first.runs);
-        auto maps = mapsOf(1, n);
-        maps.push_back(tail);
-        tree.insertYsBlocks(b + 1, maps);
+        insertPastedMaps(tree, b + 1, m, 1, n, tail);
         tree.cursor = YsCursor::end(tree, b + n - 1);
     } else if (last.textLike) {
         const qint64 lastLength = runsLength(last.runs);
-        YsTextEdit::insertDelta(*textIn(*last.map), lastLength, tailRuns);
-        tree.insertYsBlocks(b + 1, mapsOf(0, n));
+        YsTextEdit::insertDelta(*textIn(*mapOf(last)), lastLength, tailRuns);
+        insertPastedMaps(tree, b + 1, m, 0, n);
         tree.cursor = YsCursor::createTextCursor(tree, b + n, lastLength);
     } else {
-        auto maps = mapsOf(0, n);
-        maps.push_back(tail);
-        tree.insertYsBlocks(b + 1, maps);
+        insertPastedMaps(tree, b + 1, m, 0, n, tail);
         tree.cursor = YsCursor::end(tree, b + n);
     }
 }
@@ -236,15 +270,23 @@ void YsTreeOps::insertContent(YsTree &tree, std::vector<ZoltBlockPtr> blocks)
         if (!type.isEmpty() && !isTextType(type))
             return;
         std::vector<Pasted> pasted;
-        for (const auto &block : blocks) {
-            const PryxElementPtr element = block->element();
+        pasted.reserve(blocks.size());
+        size_t lastElement = blocks.size();
+        while (lastElement > 0 && !blocks[lastElement - 1]->element())
+            --lastElement;
+        // Only the elements are kept; each becomes a map when its batch is
+        // inserted.
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            const PryxElementPtr element = blocks[i]->element();
+            blocks[i].reset();
             if (!element)
                 continue;
             Pasted p;
-            p.map = element->getYMap();
+            p.element = element;
             const auto *text = dynamic_cast<const PryxTextElement *>(element.get());
             p.textLike = text && isTextType(text->type);
-            if (p.textLike)
+            // Only the two ends can merge into the text at the caret.
+            if (p.textLike && (pasted.empty() || i + 1 == lastElement))
                 p.runs = elementRuns(*text);
             pasted.push_back(std::move(p));
         }
@@ -254,6 +296,9 @@ void YsTreeOps::insertContent(YsTree &tree, std::vector<ZoltBlockPtr> blocks)
         if (large)
             releaseFreedHeap();
         insertIntoText(tree, *b, *o, pasted);
+        pasted.clear();
+        if (large)
+            releaseFreedHeap();
     });
     tree.selection.reset();
     tree.applyCursorToEditor();

@@ -37,6 +37,12 @@ TextBlock::TextBlock(BlockHost &host, PryxTextElementPtr element) : ZoltBlock(ho
     blockHeight = 30;
 }
 
+TextBlock::TextBlock(BlockHost &host, std::unique_ptr<const TextElementSource> source)
+    : ZoltBlock(host), textElement(std::move(source))
+{
+    blockHeight = 30;
+}
+
 bool TextBlock::isQuote() const
 {
     return textElement->type == QLatin1String("quote");

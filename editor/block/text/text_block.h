@@ -4,7 +4,66 @@
 
 #include <QHash>
 
+#include <memory>
+
 namespace editor {
+
+// Where a text block's element comes from when it is first used.
+class TextElementSource
+{
+public:
+    virtual ~TextElementSource() = default;
+    // None gives an empty paragraph.
+    virtual PryxTextElementPtr build() const = 0;
+    // The heading level the element will have, read without building it.
+    virtual qint64 level() const = 0;
+};
+
+// A text block's element, read from its source the first time it is used:
+// of a long pasted document only the paragraphs someone looks at build
+// their runs.
+class LazyTextElement
+{
+public:
+    LazyTextElement(PryxTextElementPtr element) : _element(std::move(element)) {}
+    explicit LazyTextElement(std::unique_ptr<const TextElementSource> source) : _source(std::move(source)) {}
+    LazyTextElement &operator=(PryxTextElementPtr element)
+    {
+        _element = std::move(element);
+        _source.reset();
+        return *this;
+    }
+
+    const PryxTextElementPtr &get() const
+    {
+        if (_source) {
+            const std::unique_ptr<const TextElementSource> source = std::move(_source);
+            _element = source->build();
+            if (!_element)
+                _element = PryxTextElement::make();
+        }
+        return _element;
+    }
+    PryxTextElement *operator->() const { return get().get(); }
+    PryxTextElement &operator*() const { return *get(); }
+    operator const PryxTextElementPtr &() const { return get(); }
+    // Whether the element exists yet; reading it builds it.
+    bool built() const { return !_source; }
+    // An element to read once: the built one, else a fresh one from the
+    // source that the block does not keep.
+    PryxTextElementPtr peek() const
+    {
+        if (!_source)
+            return _element;
+        PryxTextElementPtr fresh = _source->build();
+        return fresh ? fresh : PryxTextElement::make();
+    }
+    qint64 level() const { return _source ? _source->level() : _element->level; }
+
+private:
+    mutable PryxTextElementPtr _element;
+    mutable std::unique_ptr<const TextElementSource> _source;
+};
 
 // A paragraph, list item, check item or quote line laid out with a rich
 // text layout; list markers sit before the text, the quote band behind it.
@@ -12,13 +71,16 @@ class TextBlock : public ZoltBlock
 {
 public:
     TextBlock(BlockHost &host, PryxTextElementPtr element);
+    TextBlock(BlockHost &host, std::unique_ptr<const TextElementSource> source);
 
-    PryxTextElementPtr textElement;
+    LazyTextElement textElement;
     std::shared_ptr<RichTextLayout> textPainter;
     std::vector<std::shared_ptr<const PryxTextElement>> placeholderSpans;
     QHash<QString, QSizeF> formulaSizes;
 
     void setLevel(qint64 level) { textElement->level = level; }
+    // The element's heading level, without building the element.
+    qint64 level() const { return textElement.level(); }
 
     TextBlock *asText() override { return this; }
     const TextBlock *asText() const override { return this; }
@@ -33,7 +95,7 @@ public:
     std::optional<TextRange> getLineBoundary(const TextPosition &position) const override;
     PryxElementPtr copyElement(const TextPosition &start, const TextPosition &end) const override;
     void visitElement(const TextPosition &start, const TextPosition &end, const Visitor &visitor) override;
-    PryxElementPtr element() const override { return textElement; }
+    PryxElementPtr element() const override { return textElement.get(); }
     qint64 length() const override;
     bool isEmpty() const override;
     void inputText(const QString &text) override;

@@ -117,13 +117,15 @@ std::optional<qint64> parseAttributeInt(const QString &name, const QString &valu
 }
 
 // The walk over the styled tree. Images are looked up before it runs (in the
-// same order the walk reaches them), so the walk itself never waits.
+// same order the walk reaches them), so the walk itself never waits. The
+// walk owns the tree and frees each subtree once walked, so the tree and the
+// runs made of it are not all held at once.
 class HtmlWalker
 {
 public:
     explicit HtmlWalker(const ImageResults &images) : _images(images) {}
 
-    void walk(const StyledElement &node, PryxElements &out, PryxElementStyle record) const
+    void walk(StyledElement &node, PryxElements &out, PryxElementStyle record) const
     {
         if (isTextNode(node)) {
             walkText(node, out, record);
@@ -173,8 +175,10 @@ public:
             out.push_back(title);
         }
         PryxElements &target = title ? titleRuns : out;
-        for (const auto &child : node.children)
+        for (auto &child : node.children) {
             walk(*child, target, record);
+            child.reset();
+        }
         if (!target.empty())
             target.back()->newLine = endsParagraph;
         else if (node.children.empty() && name != QLatin1String("empty"))

@@ -1,7 +1,11 @@
 #include "editor/tests/controller/controller_fixture.h"
 
 #include "base/json_util.h"
+#include "editor/block/text/text_block.h"
 #include "editor/tests/commons/fake_importer.h"
+
+#include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -106,6 +110,27 @@ struct PasteRow
     ZoltEditController::PasteOptions options;
     const char *after;
 };
+
+// Thousands of blocks go in batches; they keep their order across a batch's
+// end, and the caret's paragraph still wraps them.
+TEST(InsertContent, ManyBlocksKeepTheirOrderAcrossBatches)
+{
+    ControllerFixture f(normal(DOC(T("abcd"))));
+    f.caret(0, 2);
+    std::vector<ZoltBlockPtr> blocks;
+    for (int i = 0; i < 9000; ++i)
+        blocks.push_back(createZoltBlock(f.controller, PryxTextElement::make({.text = QString::number(i)})));
+    f.controller.insertContent(std::move(blocks), {});
+    f.frame();
+    const auto &shown = f.controller.blockManager().blocks;
+    ASSERT_EQ(shown.size(), 9000u);
+    for (const size_t i : {size_t(1), size_t(8190), size_t(8191), size_t(8192), size_t(8193), size_t(8998)})
+        EXPECT_EQ(shown[i]->element()->getText(), QString::number(i)) << i;
+    EXPECT_EQ(shown.front()->element()->getText(), QStringLiteral("ab0"));
+    EXPECT_EQ(shown.back()->element()->getText(), QStringLiteral("8999cd"));
+    EXPECT_EQ(f.caretBlock(), 8999);
+    EXPECT_EQ(f.caretOffset(), 4);
+}
 
 TEST(Paste, FourVariantsThroughTheClipboard)
 {
@@ -278,6 +303,39 @@ TEST(Paste, CommittedTextEqualToTheClipboardIsPasted)
     f.clipboard.textValue = QStringLiteral("一\n二");
     f.controller.onSystemInputText(TextEditingValue{QStringLiteral("一\n二"), {}, std::nullopt}, std::nullopt);
     EXPECT_EQ(f.json(), normal(DOC(T("一") "," T("二"))));
+}
+
+// A long paste builds the runs of the paragraphs shown only; one far below
+// reads its map as it is when first used, edits made to it before included.
+TEST(Paste, FarParagraphsReadTheirTextWhenFirstUsed)
+{
+    ControllerFixture f(QStringLiteral("[]"));
+    f.caret(0, 0);
+    QString html;
+    for (int i = 0; i < 2000; ++i)
+        html += i == 1700 ? QStringLiteral("<h2>标题</h2>") : QStringLiteral("<p>第%1段<b>粗</b></p>").arg(i);
+    f.clipboard.htmlValue = html;
+    f.clipboard.textValue = QStringLiteral("x");
+    f.paste();
+    f.frame();
+    auto &blocks = f.controller.blockManager().blocks;
+    ASSERT_EQ(blocks.size(), 2000u);
+    EXPECT_TRUE(blocks.front()->asText()->textElement.built());
+    const TextBlock *far = blocks[1500]->asText();
+    ASSERT_NE(far, nullptr);
+    EXPECT_FALSE(far->textElement.built());
+    // The outline asks every block for its heading level.
+    EXPECT_EQ(far->level(), 0);
+    EXPECT_EQ(blocks[1700]->asText()->level(), 2);
+    EXPECT_FALSE(blocks[1700]->asText()->textElement.built());
+    f.controller.ysTree()
+        .blockMap(1500)
+        ->get(QStringLiteral("text"))
+        .as<crdt::YText>()
+        ->insert(0, QStringLiteral("改"));
+    f.frame();
+    EXPECT_EQ(blocks[1500]->element()->getText(), QStringLiteral("改第1500段粗"));
+    EXPECT_EQ(blocks[1999]->element()->getText(), QStringLiteral("第1999段粗"));
 }
 
 QString bodyOf(const QString &id, const QString &inner)

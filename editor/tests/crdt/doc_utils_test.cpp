@@ -7,6 +7,7 @@
 #include "editor/block/element/pryx_image_element.h"
 #include "editor/block/element/pryx_table_element.h"
 #include "editor/block/element/pryx_text_element.h"
+#include "editor/crdt/any_values.h"
 #include "editor/crdt/doc_utils.h"
 #include "editor/crdt/ys_table.h"
 #include "editor/crdt/ys_text.h"
@@ -26,7 +27,10 @@ std::shared_ptr<crdt::YMap> integrate(std::shared_ptr<crdt::YDoc> &doc, std::sha
     return map;
 }
 
-std::string json(const PryxElement &e) { return e.toJson().dump(); }
+std::string json(const PryxElement &e)
+{
+    return e.toJson().dump();
+}
 
 TEST(JsonToYDoc, EmptyAndNonListTextsGiveEmptyDocument)
 {
@@ -43,6 +47,56 @@ TEST(JsonToYDoc, BadInputReachesCaller)
     EXPECT_THROW(jsonToYDoc(QStringLiteral("[{")), nlohmann::json::parse_error);
     EXPECT_THROW(jsonToYDoc(QStringLiteral(R"([{"type":"text","level":0},5])")), ElementJsonError);
     EXPECT_THROW(jsonToYDoc(QStringLiteral(R"([{"type":"text"}])")), ElementJsonError);
+}
+
+std::vector<std::pair<QString, QString>> attributeEntries(const crdt::AnyMap &m)
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (const auto &[key, value] : m)
+        out.emplace_back(key, value.debugString());
+    return out;
+}
+
+// The attribute maps a block map is made of hold what the element's JSON
+// attributes hold, key for key and in the same order.
+TEST(BlockMaps, AttributeMapsMatchTheJsonAttributes)
+{
+    std::vector<PryxTextElementPtr> elements;
+    elements.push_back(PryxTextElement::make());
+    elements.push_back(PryxTextElement::make({.text = QStringLiteral("字"),
+                                              .color = 3,
+                                              .background = -4,
+                                              .bold = false,
+                                              .italic = true,
+                                              .lineThrough = true,
+                                              .underline = false,
+                                              .remark = true,
+                                              .itemType = QStringLiteral("check"),
+                                              .checked = false,
+                                              .type = QStringLiteral("quote"),
+                                              .level = 2,
+                                              .url = QStringLiteral("https://例.cn"),
+                                              .indent = 1,
+                                              .alignment = QStringLiteral("center"),
+                                              .childNote = QStringLiteral("n1")}));
+    elements.back()->newLine = true;
+    for (const auto &e : elements) {
+        EXPECT_EQ(attributeEntries(any_values::allAttributes(*e)),
+                  attributeEntries(any_values::mapFromJson(e->getAllAttributes())));
+        EXPECT_EQ(attributeEntries(any_values::textAttributes(*e)),
+                  attributeEntries(any_values::mapFromJson(e->getTextAttributes())));
+    }
+    // A run takes what it leaves unset from its element, as getElements has it.
+    auto parent = elements.back();
+    parent->text.reset();
+    parent->children = TextRuns{PryxTextElement::make({.text = QStringLiteral("a"), .color = 9}),
+                                PryxTextElement::make({.text = QStringLiteral("b"), .bold = true, .url = QString()})};
+    const TextRuns runs = parent->getElements();
+    ASSERT_EQ(runs.size(), 2u);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(attributeEntries(any_values::textAttributes(*(*parent->children)[i], parent.get())),
+                  attributeEntries(any_values::mapFromJson(runs[i]->getTextAttributes())));
+    }
 }
 
 TEST(BlockMaps, FormulaRunsRoundTrip)
@@ -65,17 +119,21 @@ TEST(BlockMaps, FormulaRunsRoundTrip)
     ASSERT_TRUE(delta[2].attributes);
     EXPECT_EQ(delta[2].attributes->value(QStringLiteral("bold")), Any(true));
 
-    EXPECT_EQ(yDocToJson(*doc),
-              QStringLiteral(
-                  R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"ab"},{"type":"text","level":0,"text":"y","itemType":"formula"},{"type":"text","level":0,"text":"c","bold":true}]}])"));
+    EXPECT_EQ(
+        yDocToJson(*doc),
+        QStringLiteral(
+            R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"ab"},{"type":"text","level":0,"text":"y","itemType":"formula"},{"type":"text","level":0,"text":"c","bold":true}]}])"));
     // Saved once, the form is stable.
     EXPECT_EQ(yDocToJson(*jsonToYDoc(yDocToJson(*doc))), yDocToJson(*doc));
 }
 
 TEST(BlockMaps, ElementStyleMovesIntoRuns)
 {
-    auto red = PryxTextElement::make({.text = QStringLiteral("a"), .color = 4294901760, .remark = true,
-                                      .children = TextRuns{PryxTextElement::make({.text = QStringLiteral("b"), .bold = true})}});
+    auto red = PryxTextElement::make(
+        {.text = QStringLiteral("a"),
+         .color = 4294901760,
+         .remark = true,
+         .children = TextRuns{PryxTextElement::make({.text = QStringLiteral("b"), .bold = true})}});
     std::shared_ptr<crdt::YDoc> doc;
     auto map = integrate(doc, red->getYMap());
     EXPECT_EQ(map->get(QStringLiteral("remark")), Any(true));
@@ -83,8 +141,9 @@ TEST(BlockMaps, ElementStyleMovesIntoRuns)
     ASSERT_TRUE(back);
     EXPECT_FALSE(back->remark);
     EXPECT_FALSE(back->text);
-    EXPECT_EQ(json(*back),
-              R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"a","color":4294901760},{"type":"text","level":0,"text":"b","color":4294901760,"bold":true}]})");
+    EXPECT_EQ(
+        json(*back),
+        R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"a","color":4294901760},{"type":"text","level":0,"text":"b","color":4294901760,"bold":true}]})");
 }
 
 TEST(BlockMaps, ImageCodeAndUnknownMaps)
@@ -98,8 +157,9 @@ TEST(BlockMaps, ImageCodeAndUnknownMaps)
     integrate(doc, imageMap);
     auto read = std::dynamic_pointer_cast<PryxImageElement>(createPryxElementFromYMap(*imageMap));
     ASSERT_TRUE(read);
-    EXPECT_EQ(json(*read),
-              R"({"type":"image","level":0,"id":"F1","file":"F1","width":10,"height":20,"showWidth":null,"showHeight":null})");
+    EXPECT_EQ(
+        json(*read),
+        R"({"type":"image","level":0,"id":"F1","file":"F1","width":10,"height":20,"showWidth":null,"showHeight":null})");
 
     auto codeMap = std::make_shared<crdt::YMap>();
     codeMap->set(QStringLiteral("type"), Any("code"));
@@ -134,10 +194,13 @@ TEST(BlockMaps, ImageCodeAndUnknownMaps)
 
 TEST(BlockMaps, SplitBlocksAreDroppedOnSave)
 {
-    auto doc = jsonToYDoc(QStringLiteral(R"([{"type":"text","level":0,"text":"a"},{"type":"split","level":0},{"type":"line","level":0,"indent":1}])"));
+    auto doc = jsonToYDoc(QStringLiteral(
+        R"([{"type":"text","level":0,"text":"a"},{"type":"split","level":0},{"type":"line","level":0,"indent":1}])"));
     EXPECT_EQ(doc->getArray()->length, 3);
-    EXPECT_EQ(yDocToJson(*doc),
-              QStringLiteral(R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"a"}]},{"type":"line","level":0}])"));
+    EXPECT_EQ(
+        yDocToJson(*doc),
+        QStringLiteral(
+            R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"a"}]},{"type":"line","level":0}])"));
 }
 
 TEST(BlockMaps, TableAlignmentsAndRows)
@@ -153,7 +216,8 @@ TEST(BlockMaps, TableAlignmentsAndRows)
     PryxTableElement table;
     table.alignments = std::map<qint64, QString>{{0, QStringLiteral("left")}, {1, QStringLiteral("center")}};
     applyYMapToElement(*tableMap, table);
-    EXPECT_EQ(*table.alignments, (std::map<qint64, QString>{{0, QStringLiteral("left")}, {2, QStringLiteral("right")}}));
+    EXPECT_EQ(*table.alignments,
+              (std::map<qint64, QString>{{0, QStringLiteral("left")}, {2, QStringLiteral("right")}}));
     ASSERT_TRUE(table.rows);
     EXPECT_TRUE(table.rows->empty());
 

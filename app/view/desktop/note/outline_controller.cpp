@@ -13,7 +13,7 @@ namespace {
 qint64 headingLevel(const editor::ZoltBlock &block)
 {
     const auto *text = block.asText();
-    return text && !block.asTableCell() ? text->textElement->level : 0;
+    return text && !block.asTableCell() ? text->level() : 0;
 }
 
 } // namespace

@@ -214,7 +214,9 @@ QCoro::Task<void> ZoltRichContentController::contentChanged()
         QStringList preview;
         QString markdown;
         for (const auto &block : _editor->controller().blockManager().blocks) {
-            const auto element = block->element();
+            // A paragraph nobody has looked at yet is read without being kept.
+            const auto *text = block->asText();
+            const editor::PryxElementPtr element = text ? text->textElement.peek() : block->element();
             if (block->asText() && preview.size() < kPreviewLines)
                 preview << element->getText();
             markdown += element->getMarkDown() + QLatin1Char('\n');
@@ -396,8 +398,8 @@ QCoro::Task<void> ZoltRichContentController::exportAsPdf(QWidget *context)
         const auto e = sharedEditorForExport();
         if (!e)
             co_return;
-        auto *controller = new ExportPdfController(e->controller().blockManager().blocks, exportName(QStringLiteral("pdf")),
-                                                   _provider->infoTitle());
+        auto *controller = new ExportPdfController(e->controller().blockManager().blocks,
+                                                   exportName(QStringLiteral("pdf")), _provider->infoTitle());
         controller->keepAlive = e;
         ExportPdfDialog::show(mountedContext(context), controller);
     } catch (const std::exception &e) {
@@ -423,13 +425,13 @@ QCoro::Task<void> ZoltRichContentController::exportAsMarkdown(QWidget *context)
         const QString markdown = exportMarkdown(images);
         if (markdown.isEmpty())
             co_return;
-        const auto path = co_await FileDialogService::saveFile(guard, QStringLiteral("导出 Markdown"),
-                                                               exportName(QStringLiteral("md")),
-                                                               FileFilter{QStringLiteral("Markdown"), {QStringLiteral("md")}});
+        const auto path = co_await FileDialogService::saveFile(
+            guard, QStringLiteral("导出 Markdown"), exportName(QStringLiteral("md")),
+            FileFilter{QStringLiteral("Markdown"), {QStringLiteral("md")}});
         if (!path)
             co_return;
-        const QStringList failures =
-            co_await QtConcurrent::run(&MarkdownExportUtils::writeWithImages, *path, markdown.toUtf8(), images);
+        const QStringList failures = co_await QtConcurrent::run(&MarkdownExportUtils::writeWithImages, *path,
+                                                                markdown.toUtf8(), images);
         for (const QString &failure : failures)
             qWarning().noquote() << "导出Markdown:" << failure;
         toast(guard, kMarkdownDone + *path);
@@ -452,19 +454,20 @@ QCoro::Task<void> ZoltRichContentController::exportAsPng(QWidget *context)
         const QString name = exportName(QStringLiteral("png"));
         RichTextExportImagePreview::show(e->controller().blockManager().blocks, e, guard,
                                          [guard, name](QByteArray bytes) -> QCoro::Task<void> {
-            const auto path = co_await FileDialogService::saveFile(guard, QStringLiteral("导出图片"), name,
-                                                                   FileFilter{QStringLiteral("PNG 图片"), {QStringLiteral("png")}});
-            if (!path)
-                co_return;
-            QFile file(*path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                Toast::show(guard, kExportFailed + file.errorString());
-                co_return;
-            }
-            file.write(bytes);
-            if (guard)
-                Toast::show(guard, kMarkdownDone + *path);
-        });
+                                             const auto path = co_await FileDialogService::saveFile(
+                                                 guard, QStringLiteral("导出图片"), name,
+                                                 FileFilter{QStringLiteral("PNG 图片"), {QStringLiteral("png")}});
+                                             if (!path)
+                                                 co_return;
+                                             QFile file(*path);
+                                             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                                                 Toast::show(guard, kExportFailed + file.errorString());
+                                                 co_return;
+                                             }
+                                             file.write(bytes);
+                                             if (guard)
+                                                 Toast::show(guard, kMarkdownDone + *path);
+                                         });
     } catch (const std::exception &e) {
         qWarning().noquote() << "导出PNG失败:" << base::errorMessage(e);
         toast(guard, kExportFailed + base::errorMessage(e));
@@ -485,7 +488,8 @@ QCoro::Task<void> ZoltRichContentController::convertToMindMap(QWidget *context)
     }
     const auto answer = co_await DesktopConfirmDialog::show(
         guard, QStringLiteral("转换为思维导图"),
-        QStringLiteral("将当前富文本笔记转换为思维导图？\n\n注意：转换后内容格式会发生变化，某些格式可能无法完全保留。"),
+        QStringLiteral(
+            "将当前富文本笔记转换为思维导图？\n\n注意：转换后内容格式会发生变化，某些格式可能无法完全保留。"),
         QStringLiteral("转换"));
     if (!self || answer != true)
         co_return;

@@ -1,38 +1,64 @@
-// A 20,000-character Markdown reply (headings, lists, a table, code) streamed
-// in 400 steps into a card-style assistant bubble, laid out at each step, and
-// the same text laid out as a plain QTextDocument in the same run. The bubble
-// is built again at each step with the page's Markdown cache, as the chat views do. Prints the
-// p50 and p99 per step of both and their ratio. Goal: bubble p99 under 16 ms.
-#include "app/service/ai/chat_message.h"
+// A reply streamed into the desktop employee chat, timed from each update to
+// the paint of the growing bubble, against a QTextEdit of the same size
+// appending the same deltas in the same run. Two replies: one paragraph that
+// grows to 2,000 characters (each delta lands inside the paragraph being laid
+// out), and a 20,000-character Markdown reply (headings, lists, a table, code,
+// long paragraphs). Prints p50/p95/p99 of both and the p99 ratio; goal: the
+// bubble's p99 at most 8 ms.
+#include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
+#include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
-#include "app/widgets/ai/chat_message_bubble/chat_page_actions.h"
+#include "app/widgets/ai/markdown/card_markdown_view.h"
+#include "ui_kit/utils/indexed_list/indexed_list_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTextDocument>
+#include <QImage>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <vector>
-
-using namespace tavrio;
 
 namespace {
 
-constexpr int kSteps = 400;
-constexpr int kLength = 20000;
-constexpr int kWidth = 820;
+constexpr int kWidth = 960;
+constexpr int kHeight = 800;
 
-QString reply()
+// A chat whose session counts as loaded without an agent behind it.
+class RenderBenchChat final : public tavrio::ChatViewController
+{
+public:
+    using ChatViewController::ChatViewController;
+    bool isSessionReady() const override { return true; }
+    void notify() { updateView(); }
+};
+
+tavrio::ChatMessage benchMessage(int i, tavrio::ChatMessageRole role, const QString &content)
+{
+    return tavrio::ChatMessage(QStringLiteral("m%1").arg(i), role, tavrio::ChatMessageType::text, content,
+                               QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
+}
+
+QString paragraphReply(int length)
+{
+    QString text;
+    while (text.size() < length)
+        text += QStringLiteral("同步模块把变更日志按小时写入块文件，设备之间按修改时间合并，冲突时保留较新的一方；"
+                               "each device reads the new blocks and merges rows in one transaction. ");
+    return text.left(length);
+}
+
+QString markdownReply(int length)
 {
     QString text;
     int section = 0;
-    while (text.size() < kLength) {
+    while (text.size() < length) {
         ++section;
         text += QStringLiteral("## 第 %1 节：同步与冲突处理\n\n").arg(section);
-        text += QStringLiteral("这一节说明**变更日志**如何按小时写入块文件，设备之间以 `modifyTime` 合并，"
-                               "并在冲突时保留本地版本。Each device reads the new blocks and merges rows.\n\n");
+        text += paragraphReply(900) + QStringLiteral("\n\n");
         text += QStringLiteral("- 读取新块文件并校验 SHA-256\n- 按修改时间合并行\n  - 较新的一方胜出\n"
                                "- 发布数据变更事件\n\n1. 上传\n2. 下载\n3. 合并\n\n");
         text += QStringLiteral("| 步骤 | 耗时 | 说明 |\n|---|---:|---|\n| 上传 | 120 ms | 压缩后加密 |\n"
@@ -41,45 +67,145 @@ QString reply()
                                "        co_await store.upsert(row);\n}\n```\n\n");
         text += QStringLiteral("> 注意：合并在一个事务里完成，中途失败不会留下半个结果。\n\n");
     }
-    return text.left(kLength);
+    return text.left(length);
 }
-
-// The chat page's side: only its Markdown cache matters here.
-class BenchPage final : public ChatPageActions
-{
-public:
-    QCoro::Task<void> sendMessage(QString) override { co_return; }
-    QCoro::Task<void> handleConfirmDecision(QString, QString) override { co_return; }
-    QCoro::Task<void> handlePermissionDecision(QString, PermissionDecision, std::optional<CommandApprovalMode>,
-                                               std::optional<QString>) override
-    {
-        co_return;
-    }
-    std::shared_ptr<MarkdownViewerHandle> getOrCreateMarkdownController(const QString &key,
-                                                                        const MarkdownFactory &factory) override
-    {
-        auto &slot = _cache[key];
-        if (!slot)
-            slot = factory();
-        return slot;
-    }
-    std::shared_ptr<MarkdownViewerHandle> getMarkdownController(const QString &key) const override
-    {
-        const auto it = _cache.find(key);
-        return it == _cache.end() ? nullptr : it->second;
-    }
-    void openSpecItem(const base::Json &) override {}
-    void openTodoItem(const base::Json &) override {}
-
-private:
-    std::map<QString, std::shared_ptr<MarkdownViewerHandle>> _cache;
-};
 
 double percentile(std::vector<double> values, double p)
 {
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
+    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+// Counts the paints a widget receives.
+class PaintProbe final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Runs the loop until the probe saw a paint (or a second passed).
+void waitForPaint(PaintProbe &probe, int before)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (probe.paints == before && limit.elapsed() < 1000) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+struct Figures
+{
+    std::vector<double> bubble;
+    std::vector<double> baseline;
+    int missedPaints = 0;
+};
+
+Figures stream(const QString &reply, int delta, const char *pngPath)
+{
+    Figures out;
+    RenderBenchChat chat(QStringLiteral("emp"), QStringLiteral("s"));
+    for (int i = 0; i < 12; ++i)
+        chat.groupedMessages.groups << tavrio::MessageGroup(
+            benchMessage(i, i % 2 ? tavrio::ChatMessageRole::assistant : tavrio::ChatMessageRole::user,
+                         QStringLiteral("第 %1 条：先看一下目录里的文件，再把结果整理成表格。").arg(i)),
+            i % 2 ? tavrio::MessageGroupType::assistant : tavrio::MessageGroupType::user);
+    chat.groupedMessages.activeGroup = tavrio::MessageGroup::assistant(
+        benchMessage(999, tavrio::ChatMessageRole::assistant, QString()));
+    chat.groupedMessages.activeGroup->message.isStreaming = true;
+    chat.groupedMessages.activeGroup->message.streamingContent = reply.left(delta);
+
+    tavrio::EmployeeChatView view(&chat);
+    view.resize(kWidth, kHeight);
+    view.show();
+    QCoreApplication::processEvents();
+    view.scrollToEnd();
+    QCoreApplication::processEvents();
+
+    QTextEdit plain;
+    plain.setReadOnly(true);
+    plain.resize(int(kWidth * 0.78), kHeight);
+    plain.show();
+    QCoreApplication::processEvents();
+
+    PaintProbe bubbleProbe, plainProbe;
+    plain.viewport()->installEventFilter(&plainProbe);
+    tavrio::CardMarkdownView *body = nullptr;
+    for (int at = delta; at < reply.size();) {
+        const int next = std::min<int>(int(reply.size()), at + delta);
+        const QString piece = reply.mid(at, next - at);
+        at = next;
+        if (!body) {
+            body = view.findChild<tavrio::CardMarkdownView *>(QStringLiteral("bubbleCardMarkdown_m999"));
+            if (body)
+                body->installEventFilter(&bubbleProbe);
+        }
+        {
+            const int before = bubbleProbe.paints;
+            QElapsedTimer t;
+            t.start();
+            chat.groupedMessages.activeGroup->message.streamingContent += piece;
+            if (qEnvironmentVariableIsSet("CHAT_RENDER_SPLIT")) {
+                view.rebuild();
+                const double a = double(t.nsecsElapsed()) / 1e6;
+                if (body)
+                    (void)body->document().size();
+                const double a2 = double(t.nsecsElapsed()) / 1e6;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                const double b = double(t.nsecsElapsed()) / 1e6;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+                const double b2 = double(t.nsecsElapsed()) / 1e6;
+                QCoreApplication::sendPostedEvents();
+                std::fprintf(stderr, "docsize %.2f metacall %.2f\n", a2 - a, b2 - b);
+                const double c = double(t.nsecsElapsed()) / 1e6;
+                waitForPaint(bubbleProbe, before);
+                const double d = double(t.nsecsElapsed()) / 1e6;
+                std::fprintf(stderr, "split rebuild %.2f layout %.2f posted %.2f paint %.2f\n", a, b - a, c - b, d - c);
+            } else {
+                chat.notify();
+            }
+            waitForPaint(bubbleProbe, before);
+            if (bubbleProbe.paints == before)
+                ++out.missedPaints;
+            out.bubble.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        {
+            const int before = plainProbe.paints;
+            QElapsedTimer t;
+            t.start();
+            QTextCursor end(plain.document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(piece);
+            plain.verticalScrollBar()->setValue(plain.verticalScrollBar()->maximum());
+            waitForPaint(plainProbe, before);
+            out.baseline.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        if (pngPath && at >= reply.size() / 2 && at - delta < reply.size() / 2)
+            view.grab().save(QString::fromUtf8(pngPath));
+    }
+    return out;
+}
+
+void report(const char *name, const Figures &f)
+{
+    const double bubble99 = percentile(f.bubble, 0.99), plain99 = percentile(f.baseline, 0.99);
+    std::printf("%s: %zu updates\n", name, f.bubble.size());
+    std::printf("  chat bubble  p50 %6.2f  p95 %6.2f  p99 %6.2f ms  (paints missed: %d)\n", percentile(f.bubble, 0.5),
+                percentile(f.bubble, 0.95), bubble99, f.missedPaints);
+    std::printf("  QTextEdit    p50 %6.2f  p95 %6.2f  p99 %6.2f ms\n", percentile(f.baseline, 0.5),
+                percentile(f.baseline, 0.95), plain99);
+    std::printf("  p99 ratio bubble/QTextEdit %.2f  (goal: bubble p99 <= 8 ms: %s)\n",
+                bubble99 / std::max(plain99, 1e-6), bubble99 <= 8 ? "met" : "missed");
 }
 
 } // namespace
@@ -88,40 +214,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString text = reply();
-    std::vector<double> bubble;
-    std::vector<double> plain;
-    bubble.reserve(kSteps);
-    plain.reserve(kSteps);
-    QElapsedTimer timer;
-    BenchPage page;
-    for (int step = 1; step <= kSteps; ++step) {
-        const QString shown = text.left(kLength * step / kSteps);
-        ChatMessage message(QStringLiteral("m1"), ChatMessageRole::assistant, ChatMessageType::text, QString());
-        message.isStreaming = true;
-        message.streamingContent = shown;
-        ChatMessageBubble::Options options;
-        options.isGenerating = true;
-        options.cardStyle = true;
-        timer.start();
-        // The page builds the bubble again for every streamed chunk, as the chat views do.
-        ChatMessageBubble view(message, &page, options);
-        view.resize(kWidth, view.heightForWidth(kWidth));
-        bubble.push_back(double(timer.nsecsElapsed()) / 1e6);
-
-        timer.start();
-        QTextDocument document;
-        document.setPlainText(shown);
-        document.setTextWidth(kWidth * 0.78);
-        (void)document.size();
-        plain.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    const double bubbleP99 = percentile(bubble, 0.99);
-    const double plainP99 = percentile(plain, 0.99);
-    std::printf("chat_render: %d steps to %d characters at %d px\n", kSteps, kLength, kWidth);
-    std::printf("  card bubble  p50 %.2f ms  p99 %.2f ms\n", percentile(bubble, 0.5), bubbleP99);
-    std::printf("  plain layout p50 %.2f ms  p99 %.2f ms\n", percentile(plain, 0.5), plainP99);
-    std::printf("  p99 ratio %.2f  (goal: bubble p99 under 16 ms: %s)\n", bubbleP99 / std::max(plainP99, 1e-6),
-                bubbleP99 < 16 ? "met" : "missed");
+    // A PNG of the bubble mid-stream when a path is given.
+    const char *png = argc > 1 ? argv[1] : nullptr;
+    report("one paragraph to 2,000 characters, 20 per update", stream(paragraphReply(2000), 20, png));
+    report("Markdown reply to 20,000 characters, 50 per update", stream(markdownReply(20000), 50, nullptr));
     return 0;
 }

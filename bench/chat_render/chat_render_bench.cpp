@@ -11,10 +11,22 @@
 #include "app/widgets/ai/markdown/card_markdown_view.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 
+#include "agent/src/agent/client/agent_event_source.h"
+#include "agent/src/agent/client/agent_proxy.h"
+#include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/service/message_store_service.h"
+
+#include "base/console.h"
+
+#include <qcoro/qcorotask.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -111,10 +123,49 @@ struct Figures
     int missedPaints = 0;
 };
 
-Figures stream(const QString &reply, int delta, const char *pngPath)
+// The agent behind the chat: a local store and a device that answers every
+// call, so the chat counts as sending while the reply streams (the bubble
+// sweeps its text then, as in the app).
+struct BenchAgent
+{
+    QTemporaryDir home;
+    agent::AgentEventSource events;
+    std::shared_ptr<agent::AgentProxy> remote;
+    std::unique_ptr<agent::CachedAgentProxy> proxy;
+
+    BenchAgent()
+    {
+        qputenv("TAVRIO_HOME", home.path().toUtf8());
+        QDir().mkpath(home.filePath(QStringLiteral("db")));
+        bool ready = false;
+        [](QString dir, bool &done) -> QCoro::Task<void> {
+            co_await agent::DatabaseManager::getInstance(QStringLiteral("dev-a")).initialize(dir);
+            done = true;
+        }(home.filePath(QStringLiteral("db")), ready);
+        while (!ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        remote.reset(
+            agent::AgentProxy::remote(QStringLiteral("dev-b"), QStringLiteral("emp"), &events,
+                                      [](QString, base::Json) -> QCoro::Task<base::Json> {
+                                          co_return base::Json{{"success", true}, {"result", base::Json::object()}};
+                                      })
+                .release());
+        proxy = std::make_unique<agent::CachedAgentProxy>(
+            QStringLiteral("dev-b"), QStringLiteral("emp"),
+            agent::MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a")),
+            agent::CachedAgentProxy::SessionSummarySynced(), remote);
+    }
+};
+
+Figures stream(BenchAgent &agent, const QString &reply, int delta, const char *pngPath)
 {
     Figures out;
     RenderBenchChat chat(QStringLiteral("emp"), QStringLiteral("s"));
+    chat.agentProxy = agent.proxy.get();
+    agent::AgentStateSnapshot streaming;
+    streaming.status = agent::AgentStatus::streaming;
+    streaming.isStreaming = true;
+    chat.agentStateSnapshot = streaming;
     for (int i = 0; i < 12; ++i)
         chat.groupedMessages.groups << tavrio::MessageGroup(
             benchMessage(i, i % 2 ? tavrio::ChatMessageRole::assistant : tavrio::ChatMessageRole::user,
@@ -155,25 +206,7 @@ Figures stream(const QString &reply, int delta, const char *pngPath)
             QElapsedTimer t;
             t.start();
             chat.groupedMessages.activeGroup->message.streamingContent += piece;
-            if (qEnvironmentVariableIsSet("CHAT_RENDER_SPLIT")) {
-                view.rebuild();
-                const double a = double(t.nsecsElapsed()) / 1e6;
-                if (body)
-                    (void)body->document().size();
-                const double a2 = double(t.nsecsElapsed()) / 1e6;
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                const double b = double(t.nsecsElapsed()) / 1e6;
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-                const double b2 = double(t.nsecsElapsed()) / 1e6;
-                QCoreApplication::sendPostedEvents();
-                std::fprintf(stderr, "docsize %.2f metacall %.2f\n", a2 - a, b2 - b);
-                const double c = double(t.nsecsElapsed()) / 1e6;
-                waitForPaint(bubbleProbe, before);
-                const double d = double(t.nsecsElapsed()) / 1e6;
-                std::fprintf(stderr, "split rebuild %.2f layout %.2f posted %.2f paint %.2f\n", a, b - a, c - b, d - c);
-            } else {
-                chat.notify();
-            }
+            chat.notify();
             waitForPaint(bubbleProbe, before);
             if (bubbleProbe.paints == before)
                 ++out.missedPaints;
@@ -214,9 +247,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    base::setConsoleSinkForTesting([](const QString &) {});
+    BenchAgent agent;
     // A PNG of the bubble mid-stream when a path is given.
     const char *png = argc > 1 ? argv[1] : nullptr;
-    report("one paragraph to 2,000 characters, 20 per update", stream(paragraphReply(2000), 20, png));
-    report("Markdown reply to 20,000 characters, 50 per update", stream(markdownReply(20000), 50, nullptr));
+    report("one paragraph to 2,000 characters, 20 per update", stream(agent, paragraphReply(2000), 20, png));
+    report("Markdown reply to 20,000 characters, 50 per update", stream(agent, markdownReply(20000), 50, nullptr));
+    base::setConsoleSinkForTesting({});
     return 0;
 }

@@ -24,6 +24,13 @@ void RoundedClipEffect::draw(QPainter *painter)
         return;
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
     const QPixmap source = renderEffectPart(_target, part, ratio);
+    const QRectF all(_target->rect());
+    const QPainterPath path = _path(all);
+    // Away from the corners the path is the card's rectangle: a plain copy.
+    if (path.contains(QRectF(part))) {
+        painter->drawPixmap(part.topLeft(), source);
+        return;
+    }
     QBrush brush(source);
     QTransform transform;
     transform.translate(part.left(), part.top());
@@ -34,7 +41,7 @@ void RoundedClipEffect::draw(QPainter *painter)
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(brush);
-    painter->drawPath(_path(QRectF(_target->rect())));
+    painter->drawPath(path);
     painter->restore();
 }
 

@@ -43,9 +43,7 @@ protected:
         if (part.isEmpty())
             return;
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        QImage image =
-            renderEffectPart(widget, part, ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
+        QImage image = renderEffectPartImage(widget, part, ratio);
         {
             QPainter p(&image);
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);

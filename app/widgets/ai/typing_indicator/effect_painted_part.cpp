@@ -35,3 +35,16 @@ QPixmap renderEffectPart(QWidget *widget, const QRect &part, qreal ratio)
 }
 
 } // namespace tavrio
+
+namespace tavrio {
+
+QImage renderEffectPartImage(QWidget *widget, const QRect &part, qreal ratio)
+{
+    QImage picture(part.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    widget->render(&picture, QPoint(), QRegion(part), QWidget::DrawChildren);
+    return picture;
+}
+
+} // namespace tavrio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QRect>
 
@@ -16,5 +17,7 @@ QRect effectPaintedPart(QPainter *painter, const QWidget *widget);
 // That part of the widget and its children drawn into a transparent picture at
 // the given pixel ratio, its top-left corner at the picture's origin.
 QPixmap renderEffectPart(QWidget *widget, const QRect &part, qreal ratio);
+// The same into an image, for effects that recolour the pixels.
+QImage renderEffectPartImage(QWidget *widget, const QRect &part, qreal ratio);
 
 } // namespace tavrio

@@ -1,5 +1,6 @@
 // A reply streamed into the desktop employee chat, timed from each update to
-// the paint of the growing bubble, against a QTextEdit of the same size
+// the last paint of the growing bubble that the update's turn of the event
+// loop brings (the row measured again and the list following its end), against a QTextEdit of the same size
 // appending the same deltas in the same run. Two replies: one paragraph that
 // grows to 2,000 characters (each delta lands inside the paragraph being laid
 // out), and a 20,000-character Markdown reply (headings, lists, a table, code,
@@ -90,30 +91,48 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
 }
 
-// Counts the paints a widget receives.
+// Counts the paints a widget receives and notes when the last one ended.
 class PaintProbe final : public QObject
 {
 public:
     int paints = 0;
+    const QElapsedTimer *clock = nullptr;
+    double lastPaintMs = 0;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            // After the paint itself: the filter runs first, so the widget paints now.
+            static_cast<QWidget *>(watched)->removeEventFilter(this);
+            QCoreApplication::sendEvent(watched, event);
+            watched->installEventFilter(this);
+            if (clock)
+                lastPaintMs = double(clock->nsecsElapsed()) / 1e6;
+            return true;
+        }
         return false;
     }
 };
 
-// Runs the loop until the probe saw a paint (or a second passed).
-void waitForPaint(PaintProbe &probe, int before)
+// Runs the loop until the probe saw a paint (or a second passed), then lets
+// what that turn queued run (the row measured again, the list following its
+// end) and returns the time of the last paint of the update.
+double waitForPaint(PaintProbe &probe, int before, const QElapsedTimer &clock)
 {
+    probe.clock = &clock;
     QElapsedTimer limit;
     limit.start();
     while (probe.paints == before && limit.elapsed() < 1000) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    for (int turn = 0; turn < 2; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    return probe.paints == before ? double(clock.nsecsElapsed()) / 1e6 : probe.lastPaintMs;
 }
 
 struct Figures
@@ -157,11 +176,12 @@ struct BenchAgent
     }
 };
 
-Figures stream(BenchAgent &agent, const QString &reply, int delta, const char *pngPath)
+Figures stream(BenchAgent *agent, const QString &reply, int delta, const char *pngPath)
 {
     Figures out;
     RenderBenchChat chat(QStringLiteral("emp"), QStringLiteral("s"));
-    chat.agentProxy = agent.proxy.get();
+    if (agent)
+        chat.agentProxy = agent->proxy.get();
     agent::AgentStateSnapshot streaming;
     streaming.status = agent::AgentStatus::streaming;
     streaming.isStreaming = true;
@@ -207,10 +227,10 @@ Figures stream(BenchAgent &agent, const QString &reply, int delta, const char *p
             t.start();
             chat.groupedMessages.activeGroup->message.streamingContent += piece;
             chat.notify();
-            waitForPaint(bubbleProbe, before);
+            const double painted = waitForPaint(bubbleProbe, before, t);
             if (bubbleProbe.paints == before)
                 ++out.missedPaints;
-            out.bubble.push_back(double(t.nsecsElapsed()) / 1e6);
+            out.bubble.push_back(painted);
         }
         {
             const int before = plainProbe.paints;
@@ -220,11 +240,16 @@ Figures stream(BenchAgent &agent, const QString &reply, int delta, const char *p
             end.movePosition(QTextCursor::End);
             end.insertText(piece);
             plain.verticalScrollBar()->setValue(plain.verticalScrollBar()->maximum());
-            waitForPaint(plainProbe, before);
-            out.baseline.push_back(double(t.nsecsElapsed()) / 1e6);
+            out.baseline.push_back(waitForPaint(plainProbe, before, t));
         }
-        if (pngPath && at >= reply.size() / 2 && at - delta < reply.size() / 2)
+        if (pngPath && at >= reply.size() / 2 && at - delta < reply.size() / 2) {
+            // Settled, as a reader sees it between deltas.
+            QElapsedTimer settle;
+            settle.start();
+            while (settle.elapsed() < 200)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             view.grab().save(QString::fromUtf8(pngPath));
+        }
     }
     return out;
 }
@@ -251,8 +276,16 @@ int main(int argc, char **argv)
     BenchAgent agent;
     // A PNG of the bubble mid-stream when a path is given.
     const char *png = argc > 1 ? argv[1] : nullptr;
-    report("one paragraph to 2,000 characters, 20 per update", stream(agent, paragraphReply(2000), 20, png));
-    report("Markdown reply to 20,000 characters, 50 per update", stream(agent, markdownReply(20000), 50, nullptr));
+    // Sending: the text sweeps and the status line animates, so frames of
+    // those animations land between the deltas and count where they delay the
+    // delta's paint. Idle: the same bubble with only the deltas moving it.
+    report("sending, one paragraph to 2,000 characters, 20 per update", stream(&agent, paragraphReply(2000), 20, png));
+    report("sending, Markdown reply to 20,000 characters, 50 per update",
+           stream(&agent, markdownReply(20000), 50, nullptr));
+    report("idle, one paragraph to 2,000 characters, 20 per update",
+           stream(nullptr, paragraphReply(2000), 20, nullptr));
+    report("idle, Markdown reply to 20,000 characters, 50 per update",
+           stream(nullptr, markdownReply(20000), 50, nullptr));
     base::setConsoleSinkForTesting({});
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
@@ -163,8 +164,14 @@ void EmployeeChatView::rebuild()
     }
     const bool showingList = _pages->currentWidget() == _list;
     if (showingList && updateOpenRowsInPlace()) {
+        // The grown rows are measured and placed now, so the paint that follows
+        // shows them at their new height once instead of a frame later again.
+        for (int level = 0; level < 6; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (_followEnd)
-            queueFollowEnd();
+            scrollToEnd();
+        else
+            _list->layoutNow();
         return;
     }
     QList<ThreadEntry> next = threadEntries(*_chat);

@@ -97,8 +97,12 @@ EmployeeChatView::EmployeeChatView(ChatViewController *chat, Fields fields, Sync
     _pages->addWidget(_list);
     // Only the reader moves the bar's value with its signals on: the list's own
     // layout passes block them.
-    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int value) { _followEnd = value >= _list->verticalScrollBar()->maximum() - 4; });
+    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        _followEnd = value >= _list->verticalScrollBar()->maximum() - 4;
+        // Near the top: the page of older messages before the oldest shown.
+        if (value < _list->viewport()->height())
+            loadOlderIfNeeded();
+    });
     // Rows measure again after they show (fonts, wrapped text, a resize): the
     // end moves then, and a thread that follows it goes along.
     _list->viewport()->installEventFilter(this);
@@ -215,6 +219,12 @@ void EmployeeChatView::rebuild()
     _list->rebuildItems([this](QWidget *, int index, QWidget *reuse) { return buildRow(index, reuse); },
                         int(_entries->size()) + 1);
     _list->layoutNow();
+    // A thread shorter than the view has no top to scroll to: read on.
+    if (_list->verticalScrollBar()->maximum() < _list->viewport()->height())
+        QTimer::singleShot(0, this, [self = QPointer<EmployeeChatView>(this)] {
+            if (self)
+                self->loadOlderIfNeeded();
+        });
     // New rows appear at the bottom: follow them while the reader is there.
     if (atEnd)
         scrollToEnd();
@@ -320,6 +330,16 @@ bool EmployeeChatView::updateOpenRowsInPlace()
         was = std::move(now);
     }
     return true;
+}
+
+void EmployeeChatView::loadOlderIfNeeded()
+{
+    if (!_chat || !_chat->hasOlderMessages() || _chat->isLoadingOlderMessages())
+        return;
+    [](QPointer<ChatViewController> chat) -> QCoro::Task<void> {
+        if (chat)
+            co_await chat->loadOlderMessages();
+    }(_chat);
 }
 
 void EmployeeChatView::scrollToEnd()

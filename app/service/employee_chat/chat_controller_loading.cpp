@@ -4,6 +4,7 @@
 #include "app/service/ai/permission_service.h"
 #include "app/service/employee_chat/agent_message_converter.h"
 #include "app/service/employee_chat/loose_values.h"
+#include "app/service/employee_chat/message_grouper.h"
 #include "app/service/sync/sync_timers.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
@@ -13,7 +14,10 @@
 #include "base/console.h"
 #include "base/platform/stack_trace.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QElapsedTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -22,6 +26,9 @@ namespace tavrio {
 namespace {
 
 using base::Json;
+
+// Windows this long convert and group on a worker thread.
+constexpr qsizetype kOffThreadFrom = 300;
 
 QString errorText(const std::exception &e)
 {
@@ -99,6 +106,17 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
                                && callingToolIds == _lastCallingToolIds && decisions == _lastDecisionCount;
         QList<ChatMessage> openPermissions, openConfirms;
         if (!unchanged) {
+            // A long window converts on a worker: the stored list is shared,
+            // not changed, and the messages here are taken only after it.
+            ConvertResult converted;
+            if (stored.size() >= kOffThreadFrom) {
+                converted = co_await QtConcurrent::run(
+                    [stored, ids = callingToolIds] { return AgentMessageConverter::convert(stored, ids); });
+                if (!self || !proxy)
+                    co_return;
+            } else {
+                converted = AgentMessageConverter::convert(stored, callingToolIds);
+            }
             QList<ChatMessage> keptFiles;
             QSet<QString> keptFileIds;
             for (const ChatMessage &m : std::as_const(messages)) {
@@ -128,7 +146,6 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
             for (const ChatMessage &m : std::as_const(previousList))
                 previous.insert(m.id, &m);
 
-            ConvertResult converted = AgentMessageConverter::convert(stored, callingToolIds);
             messages.clear();
             messages.reserve(converted.messages.size() + keptFiles.size() + 2);
             QSet<QString> convertedIds;
@@ -202,7 +219,26 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         _sortMessagesForGrouping();
         base::printLine(tag + QStringLiteral("]   sort (") + QString::number(messages.size())
                         + QStringLiteral(" msgs): ") + QString::number(step.restart()) + QStringLiteral("ms"));
-        const bool regrouped = _regroupMessagesIfNeeded();
+        bool regrouped = false;
+        if (messages.size() >= kOffThreadFrom
+            && (!_lastMessagesSignature || _computeChatMessagesSignature(messages) != *_lastMessagesSignature)) {
+            // The same for grouping a long window; anything that changed the
+            // messages meanwhile has them grouped again here.
+            const QList<ChatMessage> grouping = messages;
+            GroupedMessages grouped = co_await QtConcurrent::run(
+                [grouping] { return MessageGrouper::group(grouping); });
+            if (!self || !proxy)
+                co_return;
+            if (messages.isSharedWith(grouping)) {
+                groupedMessages = std::move(grouped);
+                _lastMessagesSignature = _computeChatMessagesSignature(messages);
+                regrouped = true;
+            } else {
+                regrouped = _regroupMessagesIfNeeded();
+            }
+        } else {
+            regrouped = _regroupMessagesIfNeeded();
+        }
         base::printLine(tag + QStringLiteral("]   groupMessages") + (regrouped ? QString() : QStringLiteral(" skipped"))
                         + QStringLiteral(": ") + QString::number(step.restart()) + QStringLiteral("ms"));
         if (const int files = countFiles(messages)) {

@@ -89,6 +89,11 @@ EmployeeChatView::EmployeeChatView(ChatViewController *chat, Fields fields, Sync
     _scroll = new ui_kit::IndexedListViewController(this);
     _list = ui_kit::IndexedListView::builder(
         _scroll, [this](QWidget *, int index, QWidget *reuse) { return buildRow(index, reuse); }, 0, _pages);
+    // Rows are kept by their group's key: older rows read in above keep the
+    // built and measured rows under the reader instead of building them anew.
+    _list->element().setItemKey([entries = _entries](int index) {
+        return index < entries->size() ? entries->at(index).key : QStringLiteral("spacer");
+    });
     _list->setObjectName(QStringLiteral("chatThread"));
     _list->setAccessibleName(QStringLiteral("消息列表"));
     _list->setFrameShape(QFrame::NoFrame);

@@ -296,10 +296,11 @@ void benchThread()
         "(QListView %d frames, %d over 16 ms, worst %.1f ms)\n",
         kGroups, list.firstPaintMs, plain.firstPaintMs, list.frames, list.slowFrames, list.worstMs, plain.frames,
         plain.slowFrames, plain.worstMs);
-    std::printf("    frames p50 %.2f / p95 %.2f / p99 %.2f ms (goal p95 <= 16, p99 <= 25); QListView p50 %.2f / p95 %.2f / "
-                "p99 %.2f ms\n",
-                percentile(list.times, 0.5), percentile(list.times, 0.95), percentile(list.times, 0.99),
-                percentile(plain.times, 0.5), percentile(plain.times, 0.95), percentile(plain.times, 0.99));
+    std::printf(
+        "    frames p50 %.2f / p95 %.2f / p99 %.2f ms (goal p95 <= 16, p99 <= 25); QListView p50 %.2f / p95 %.2f / "
+        "p99 %.2f ms\n",
+        percentile(list.times, 0.5), percentile(list.times, 0.95), percentile(list.times, 0.99),
+        percentile(plain.times, 0.5), percentile(plain.times, 0.95), percentile(plain.times, 0.99));
 }
 
 void benchHashing()
@@ -462,8 +463,15 @@ void benchStoreOpen()
             view.repaint();
             out.firstPaint.push_back(double(t.nsecsElapsed()) / 1e6);
             out.firstRows = int(chat.messages.size());
-            while (chat.messages.size() < kStored && limit.elapsed() < 20000)
+            // The older pages, read as a reader scrolling up asks for them.
+            while (chat.messages.size() < kStored && limit.elapsed() < 20000) {
+                if (chat.hasOlderMessages() && !chat.isLoadingOlderMessages())
+                    [](QPointer<ChatViewController> c) -> QCoro::Task<void> {
+                        if (c)
+                            co_await c->loadOlderMessages();
+                    }(&chat);
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCoreApplication::processEvents();
             view.repaint();

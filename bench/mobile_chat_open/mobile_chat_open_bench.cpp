@@ -3,8 +3,10 @@
 // newest row to the oldest, in a 390 x 844 window. Baseline in the same run:
 // grouping the same messages in the base controller. Prints the first screen
 // against the baseline (goal: within 300 ms of it), the frame times while
-// scrolling (goal: under 16 ms) and the UI loop's longest stall while a
-// 500 MB pending file is hashed (goal: under 30 ms).
+// scrolling (goal: under 16 ms), the session opened from the store newest
+// page first and scrolled up to its first message (longest UI step, goal
+// under 50 ms), and the UI loop's longest stall while a 500 MB pending file is
+// hashed (goal: under 30 ms).
 #include "app/service/employee_chat/chat_controller_base.h"
 #include "app/theme/theme_installer.h"
 #include "app/view/mobile/ai/chat/mobile_ai_chat_page.h"
@@ -28,6 +30,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -266,6 +269,13 @@ int main(int argc, char **argv)
     {
         std::vector<double> firstPaint, allIn;
         int firstRows = 0;
+        // Paging up to the first message (newest page first only).
+        double longestStepMs = 0;
+        int longestStepAt = 0;
+        int stepsOver50 = 0;
+        double pagingMs = 0;
+        int pagedRows = 0;
+        int wheels = 0;
     };
     const auto openFromStore = [&](int pageSize, StoreOpen &out) {
         for (int round = 0; round < 7; ++round) {
@@ -291,8 +301,43 @@ int main(int argc, char **argv)
             window.grab();
             out.firstPaint.push_back(double(t.nsecsElapsed()) / 1e6);
             out.firstRows = int(chat->messages.size());
-            while (chat->messages.size() < kMessages && limit.elapsed() < 20000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            if (pageSize > 0 && round == 0) {
+                // The reader scrolls up to the first message with the wheel; the
+                // older pages come in as the list nears its top. A 1 ms timer
+                // notes the longest the UI loop went without turning.
+                QElapsedTimer paging;
+                paging.start();
+                QElapsedTimer sinceTick;
+                sinceTick.start();
+                QTimer tick;
+                tick.setInterval(1);
+                QObject::connect(&tick, &QTimer::timeout, [&] {
+                    const double step = double(sinceTick.nsecsElapsed()) / 1e6;
+                    if (step > out.longestStepMs) {
+                        out.longestStepMs = step;
+                        out.longestStepAt = int(chat->messages.size());
+                    }
+                    out.stepsOver50 += step > 50 ? 1 : 0;
+                    sinceTick.restart();
+                });
+                tick.start();
+                QScrollBar *bar = page->list()->verticalScrollBar();
+                while ((chat->hasOlderMessages() || chat->isLoadingOlderMessages() || bar->value() > 0)
+                       && paging.elapsed() < 120000) {
+                    QWheelEvent up(QPointF(100, 300), page->list()->viewport()->mapToGlobal(QPointF(100, 300)),
+                                   QPoint(), QPoint(0, 1200), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(page->list()->viewport(), &up);
+                    for (int i = 0; i < 3; ++i)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                    ++out.wheels;
+                }
+                tick.stop();
+                out.pagedRows = int(chat->messages.size());
+                out.pagingMs = double(paging.nsecsElapsed()) / 1e6;
+            } else {
+                while (chat->messages.size() < kMessages && limit.elapsed() < 20000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }
             pump();
             out.allIn.push_back(double(t.nsecsElapsed()) / 1e6);
             delete page;
@@ -360,9 +405,14 @@ int main(int argc, char **argv)
     std::printf("  opened from the store, %d messages:\n", kMessages);
     std::printf("    baseline, whole session read first: first paint p50 %.1f ms (%d messages), all in p50 %.1f ms\n",
                 whole50, wholeFirst.firstRows, percentile(wholeFirst.allIn, 0.5));
-    std::printf("    newest page first: first paint p50 %.1f ms (%d messages), all in p50 %.1f ms; %.1fx faster to the "
-                "first paint (goal <= 100 ms)\n",
-                page50, pageFirst.firstRows, percentile(pageFirst.allIn, 0.5), page50 > 0 ? whole50 / page50 : 0.0);
+    std::printf(
+        "    newest page first: first paint p50 %.1f ms (%d messages); %.1fx faster to the first paint (goal <= "
+        "100 ms)\n",
+        page50, pageFirst.firstRows, page50 > 0 ? whole50 / page50 : 0.0);
+    std::printf("    scrolled up with the wheel to the first message: %d wheel steps, %.0f ms, %d messages read in, "
+                "longest UI step %.1f ms with %d messages in (goal <= 50), %d steps over 50 ms\n",
+                pageFirst.wheels, pageFirst.pagingMs, pageFirst.pagedRows, pageFirst.longestStepMs,
+                pageFirst.longestStepAt, pageFirst.stepsOver50);
     std::printf("  hashing 500 MB: %lld ms, longest UI stall %.1f ms (goal < 30)\n", static_cast<long long>(hashMs),
                 longestStall);
     std::fflush(stdout);

@@ -19,7 +19,10 @@ namespace tavrio {
 
 namespace {
 
-QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
 
 } // namespace
 
@@ -166,20 +169,19 @@ QCoro::Task<void> ChatControllerBase::loadSession()
         perf(pageOnly ? QStringLiteral("] loadNewestPage: ") : QStringLiteral("] loadMessages: "));
         const std::optional<QString> currentDevice = employee ? employee->currentDeviceId : std::nullopt;
         if (deviceClient) {
-            _startDetached([](QPointer<AIDeviceClient> c, QString id, std::optional<QString> device) -> QCoro::Task<void> {
-                try {
-                    if (c)
-                        co_await c->markAllMessagesAsRead(id, device);
-                } catch (const std::exception &e) {
-                    AILogger::warning(QStringLiteral("标记消息已读失败"), base::Json{{"error", e.what()}});
-                }
-            }(deviceClient, employeeId, currentDevice));
+            _startDetached(
+                [](QPointer<AIDeviceClient> c, QString id, std::optional<QString> device) -> QCoro::Task<void> {
+                    try {
+                        if (c)
+                            co_await c->markAllMessagesAsRead(id, device);
+                    } catch (const std::exception &e) {
+                        AILogger::warning(QStringLiteral("标记消息已读失败"), base::Json{{"error", e.what()}});
+                    }
+                }(deviceClient, employeeId, currentDevice));
         }
         updateCallingToolIds();
         updatePermissionRequest();
         updateView();
-        if (pageOnly)
-            _startDetached(_loadOlderMessages());
         base::printLine(tag + QStringLiteral("] loadSession END (UI updated) total=") + QString::number(total.elapsed())
                         + QStringLiteral("ms"));
         if (deviceClient) {
@@ -218,8 +220,8 @@ QCoro::Task<void> ChatControllerBase::_remoteSyncAfterLoad()
 
 void ChatControllerBase::_cancelSubscriptions()
 {
-    for (QMetaObject::Connection *c : {&_agentStateSubscription, &_messagesChangedSubscription, &_agentEventSubscription,
-                                       &_employeeOnlineSubscription})
+    for (QMetaObject::Connection *c : {&_agentStateSubscription, &_messagesChangedSubscription,
+                                       &_agentEventSubscription, &_employeeOnlineSubscription})
         QObject::disconnect(*c);
     cancelConnectionStateSubscription();
 }
@@ -249,6 +251,7 @@ void ChatControllerBase::_disposeMarkdownControllers()
 void ChatControllerBase::_resetChatState()
 {
     messages.clear();
+    _historyFrom.reset();
     _lastMessagesSignature.reset();
     groupedMessages = GroupedMessages();
     permissionDecisions.clear();
@@ -284,6 +287,7 @@ void ChatControllerBase::onReplace(ChatControllerBase *previous)
                                               previous->employee ? previous->employee->currentDeviceId : std::nullopt));
 
     messages = QList<ChatMessage>(previous->messages);
+    _historyFrom = previous->_historyFrom;
     if (previous != this) {
         for (auto &[key, controller] : previous->_markdownControllers)
             _markdownControllers[key] = controller;
@@ -323,10 +327,11 @@ QCoro::Task<void> ChatControllerBase::_checkAndRebuildAgentProxy(QPointer<agent:
             agentProxy = previousProxy;
             co_return;
         }
-        AILogger::info(QStringLiteral("【onReplace】检测到设备变化，重建AgentProxy"),
-                       base::Json{{"employeeId", base::toStd(employeeId)},
-                                  {"oldDeviceId", previousDeviceId ? base::Json(base::toStd(*previousDeviceId)) : base::Json()},
-                                  {"newDeviceId", now ? base::Json(base::toStd(*now)) : base::Json()}});
+        AILogger::info(
+            QStringLiteral("【onReplace】检测到设备变化，重建AgentProxy"),
+            base::Json{{"employeeId", base::toStd(employeeId)},
+                       {"oldDeviceId", previousDeviceId ? base::Json(base::toStd(*previousDeviceId)) : base::Json()},
+                       {"newDeviceId", now ? base::Json(base::toStd(*now)) : base::Json()}});
         co_await _rebuildAgentProxyAndReload();
         if (!self)
             co_return;
@@ -507,9 +512,15 @@ ChatProjectSelector &ChatControllerBase::projectSelectorController()
     return *_projectSelector;
 }
 
-QCoro::Task<void> ChatControllerBase::loadProjectConfig() { co_await projectSelectorController().refresh(); }
+QCoro::Task<void> ChatControllerBase::loadProjectConfig()
+{
+    co_await projectSelectorController().refresh();
+}
 
-QCoro::Task<void> ChatControllerBase::loadModelConfig() { co_await modelSelectorController().refresh(); }
+QCoro::Task<void> ChatControllerBase::loadModelConfig()
+{
+    co_await modelSelectorController().refresh();
+}
 
 QCoro::Task<void> ChatControllerBase::onModelConfigChanged(AIProviderConfig config)
 {

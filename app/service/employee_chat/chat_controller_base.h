@@ -94,7 +94,8 @@ public:
     std::optional<AIProviderConfig> getAgentProviderConfig() const;
 
     // Markdown controller cache.
-    std::shared_ptr<MarkdownViewerHandle> getOrCreateMarkdownController(const QString &key, const MarkdownFactory &factory);
+    std::shared_ptr<MarkdownViewerHandle> getOrCreateMarkdownController(const QString &key,
+                                                                        const MarkdownFactory &factory);
     std::shared_ptr<MarkdownViewerHandle> getMarkdownController(const QString &key) const;
     int markdownControllerCount() const { return int(_markdownControllers.size()); }
 
@@ -104,6 +105,15 @@ public:
     // How many of the newest messages an opened session paints before the rest
     // is read; 0 reads the whole session first.
     int firstPageSize = 50;
+    // How many older stored messages a scroll to the top of the thread reads in.
+    int historyPageSize = 50;
+    // The session's oldest stored messages are not read yet (an opened
+    // session shows its newest page first; the thread reads the rest a page
+    // at a time as the reader scrolls up).
+    bool hasOlderMessages() const { return _historyFrom.has_value(); }
+    bool isLoadingOlderMessages() const { return _loadingOlder; }
+    // Reads the page of stored messages before the oldest one shown; one at a time.
+    QCoro::Task<void> loadOlderMessages();
     void loadMessagesDebounced(bool forceRefresh = false);
     void scheduleUpdateView();
     std::optional<QString> retryDetailTextForMessage(const ChatMessage &message) const;
@@ -132,7 +142,8 @@ public:
     void subscribeEmployeeOnlineState();
     void handleAgentEvent(const agent::AgentEvent &event);
     void updateMessageStatus(const QString &messageId, MessageProcessingStatus status,
-                             const std::optional<QString> &error, const std::optional<agent::AgentRetryProgress> &progress);
+                             const std::optional<QString> &error,
+                             const std::optional<agent::AgentRetryProgress> &progress);
     void updateCallingToolIds();
     static std::optional<MessageProcessingStatus> messageProcessingStatusFromString(const std::optional<QString> &text);
 
@@ -216,12 +227,12 @@ private:
     QCoro::Task<void> _loadMessagesLocked();
     // True when it painted only the newest page and the rest is still to read.
     QCoro::Task<bool> _loadNewestPage();
-    QCoro::Task<void> _loadOlderMessages();
     void _queueThrottledMessageReload(bool force);
     QCoro::Task<void> _runThrottledMessageReload(bool force);
     QCoro::Task<void> _reloadMessagesNow(bool force);
     void _cancelQueuedMessageReload();
-    ChatMessage _mergeRuntimeMessageState(const ChatMessage &message, const QHash<QString, const ChatMessage *> &previous) const;
+    ChatMessage _mergeRuntimeMessageState(const ChatMessage &message,
+                                          const QHash<QString, const ChatMessage *> &previous) const;
     std::optional<agent::AgentRetryProgress> _retryProgressForMessage(const ChatMessage &message) const;
     QStringList _retryErrorsFromMetadata(const ChatMessage &message) const;
     QString _formatRetryStatusText(const std::optional<agent::AgentRetryProgress> &progress,
@@ -241,7 +252,8 @@ private:
     void _handleTokenUsageUpdated(const agent::AgentEvent &event);
     void _handleRemoteSessionCleared(const agent::AgentEvent &event);
     void _setRetryingAgentState(const std::optional<QString> &messageId, const agent::AgentRetryProgress &progress);
-    void _applyRetryProgressToMessage(const std::optional<QString> &messageId, const agent::AgentRetryProgress &progress);
+    void _applyRetryProgressToMessage(const std::optional<QString> &messageId,
+                                      const agent::AgentRetryProgress &progress);
     static std::optional<agent::AgentStateSnapshot> _stateSnapshotFromEventData(const base::Json &data);
     static std::optional<agent::AgentRetryProgress> _retryProgressFromEventData(const base::Json &data);
     void _probeEmployeeOnlineState(AIDeviceClient *client);
@@ -266,6 +278,11 @@ private:
     // stored list, with nothing changed here since, keeps the messages and groups.
     QList<agent::AgentMessage> _lastStored;
     QList<ChatMessage> _lastLoaded;
+    // The id of the oldest stored message the messages start at; none: from
+    // the first. New messages only add at the end, so the window grows with them.
+    std::optional<QString> _historyFrom;
+    std::optional<QString> _lastHistoryFrom;
+    bool _loadingOlder = false;
     QSet<QString> _lastCallingToolIds;
     qsizetype _lastDecisionCount = -1;
     bool _isClearingSession = false;

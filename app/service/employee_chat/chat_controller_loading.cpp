@@ -4,6 +4,7 @@
 #include "app/service/ai/permission_service.h"
 #include "app/service/employee_chat/agent_message_converter.h"
 #include "app/service/employee_chat/loose_values.h"
+#include "app/service/employee_chat/message_grouper.h"
 #include "app/service/sync/sync_timers.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
@@ -13,7 +14,12 @@
 #include "base/console.h"
 #include "base/platform/stack_trace.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QElapsedTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace tavrio {
 
@@ -21,7 +27,13 @@ namespace {
 
 using base::Json;
 
-QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
+// Windows this long convert and group on a worker thread.
+constexpr qsizetype kOffThreadFrom = 300;
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
 
 std::optional<QString> requestIdOf(const ChatMessage &m)
 {
@@ -38,7 +50,8 @@ Json idList(const QList<ChatMessage> &list)
 
 int countFiles(const QList<ChatMessage> &list)
 {
-    return int(std::count_if(list.begin(), list.end(), [](const ChatMessage &m) { return m.type == ChatMessageType::file; }));
+    return int(
+        std::count_if(list.begin(), list.end(), [](const ChatMessage &m) { return m.type == ChatMessageType::file; }));
 }
 
 } // namespace
@@ -68,20 +81,42 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
     QElapsedTimer step;
     step.start();
     try {
-        const QList<agent::AgentMessage> stored = co_await proxy->getMessages();
+        const QList<agent::AgentMessage> whole = co_await proxy->getMessages();
         if (!self || !proxy)
             co_return;
         base::printLine(tag + QStringLiteral("]   getSessionMessages: ") + QString::number(step.restart())
-                        + QStringLiteral("ms (") + QString::number(stored.size()) + QStringLiteral("条)"));
+                        + QStringLiteral("ms (") + QString::number(whole.size()) + QStringLiteral("条)"));
+        // Only the messages from the oldest one read in so far: the older
+        // ones come a page at a time as the reader scrolls up to them.
+        QList<agent::AgentMessage> stored = whole;
+        if (_historyFrom) {
+            const auto from = std::find_if(whole.cbegin(), whole.cend(),
+                                           [&](const agent::AgentMessage &m) { return m.id == *_historyFrom; });
+            if (from == whole.cend() || from == whole.cbegin())
+                _historyFrom.reset();
+            else
+                stored = whole.mid(from - whole.cbegin());
+        }
 
         // Nothing stored changed and nothing here touched the messages since
         // the last load: only the questions waiting for the user may add rows.
         const qsizetype decisions = permissionDecisions.size() + confirmDecisions.size();
-        const bool unchanged = _lastDecisionCount >= 0 && !stored.isEmpty() && stored.isSharedWith(_lastStored)
-                               && messages.isSharedWith(_lastLoaded) && callingToolIds == _lastCallingToolIds
-                               && decisions == _lastDecisionCount;
+        const bool unchanged = _lastDecisionCount >= 0 && !whole.isEmpty() && whole.isSharedWith(_lastStored)
+                               && _historyFrom == _lastHistoryFrom && messages.isSharedWith(_lastLoaded)
+                               && callingToolIds == _lastCallingToolIds && decisions == _lastDecisionCount;
         QList<ChatMessage> openPermissions, openConfirms;
         if (!unchanged) {
+            // A long window converts on a worker: the stored list is shared,
+            // not changed, and the messages here are taken only after it.
+            ConvertResult converted;
+            if (stored.size() >= kOffThreadFrom) {
+                converted = co_await QtConcurrent::run(
+                    [stored, ids = callingToolIds] { return AgentMessageConverter::convert(stored, ids); });
+                if (!self || !proxy)
+                    co_return;
+            } else {
+                converted = AgentMessageConverter::convert(stored, callingToolIds);
+            }
             QList<ChatMessage> keptFiles;
             QSet<QString> keptFileIds;
             for (const ChatMessage &m : std::as_const(messages)) {
@@ -111,7 +146,6 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
             for (const ChatMessage &m : std::as_const(previousList))
                 previous.insert(m.id, &m);
 
-            ConvertResult converted = AgentMessageConverter::convert(stored, callingToolIds);
             messages.clear();
             messages.reserve(converted.messages.size() + keptFiles.size() + 2);
             QSet<QString> convertedIds;
@@ -148,8 +182,8 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
             if (id && !carries(ChatMessageType::confirmRequest, *id))
                 messages << m;
         }
-        base::printLine(tag + QStringLiteral("]   convert (") + QString::number(messages.size()) + QStringLiteral(" msgs): ")
-                        + QString::number(step.restart()) + QStringLiteral("ms"));
+        base::printLine(tag + QStringLiteral("]   convert (") + QString::number(messages.size())
+                        + QStringLiteral(" msgs): ") + QString::number(step.restart()) + QStringLiteral("ms"));
 
         const agent::AgentStateSnapshot snapshot = co_await proxy->getStateSnapshotAsync();
         if (!self || !proxy)
@@ -183,9 +217,28 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         }
 
         _sortMessagesForGrouping();
-        base::printLine(tag + QStringLiteral("]   sort (") + QString::number(messages.size()) + QStringLiteral(" msgs): ")
-                        + QString::number(step.restart()) + QStringLiteral("ms"));
-        const bool regrouped = _regroupMessagesIfNeeded();
+        base::printLine(tag + QStringLiteral("]   sort (") + QString::number(messages.size())
+                        + QStringLiteral(" msgs): ") + QString::number(step.restart()) + QStringLiteral("ms"));
+        bool regrouped = false;
+        if (messages.size() >= kOffThreadFrom
+            && (!_lastMessagesSignature || _computeChatMessagesSignature(messages) != *_lastMessagesSignature)) {
+            // The same for grouping a long window; anything that changed the
+            // messages meanwhile has them grouped again here.
+            const QList<ChatMessage> grouping = messages;
+            GroupedMessages grouped = co_await QtConcurrent::run(
+                [grouping] { return MessageGrouper::group(grouping); });
+            if (!self || !proxy)
+                co_return;
+            if (messages.isSharedWith(grouping)) {
+                groupedMessages = std::move(grouped);
+                _lastMessagesSignature = _computeChatMessagesSignature(messages);
+                regrouped = true;
+            } else {
+                regrouped = _regroupMessagesIfNeeded();
+            }
+        } else {
+            regrouped = _regroupMessagesIfNeeded();
+        }
         base::printLine(tag + QStringLiteral("]   groupMessages") + (regrouped ? QString() : QStringLiteral(" skipped"))
                         + QStringLiteral(": ") + QString::number(step.restart()) + QStringLiteral("ms"));
         if (const int files = countFiles(messages)) {
@@ -204,7 +257,8 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         }
         _detectAndInsertGroupCreatedCards();
         _detectAndInsertSpecAndTodoCards();
-        _lastStored = stored;
+        _lastStored = whole;
+        _lastHistoryFrom = _historyFrom;
         _lastLoaded = messages;
         _lastCallingToolIds = callingToolIds;
         _lastDecisionCount = permissionDecisions.size() + confirmDecisions.size();
@@ -249,6 +303,7 @@ QCoro::Task<bool> ChatControllerBase::_loadNewestPage()
         // A session this short is read whole by the full load just as fast.
         if (newest.size() < firstPageSize)
             co_return false;
+        _historyFrom = newest.first().id;
         ConvertResult converted = AgentMessageConverter::convert(newest, callingToolIds);
         messages = std::move(converted.messages);
         if (const auto permission = proxy->getPendingPermissionRequest())
@@ -268,12 +323,39 @@ QCoro::Task<bool> ChatControllerBase::_loadNewestPage()
     }
 }
 
-QCoro::Task<void> ChatControllerBase::_loadOlderMessages()
+QCoro::Task<void> ChatControllerBase::loadOlderMessages()
 {
     QPointer<ChatControllerBase> self(this);
-    co_await loadMessages();
-    if (self)
-        scheduleUpdateView();
+    QPointer<agent::CachedAgentProxy> proxy = agentProxy;
+    if (!_historyFrom || _loadingOlder || !proxy)
+        co_return;
+    _loadingOlder = true;
+    try {
+        // The proxy keeps the stored list once read: the window steps back a
+        // page over it, and the load converts and groups only the window.
+        const QList<agent::AgentMessage> whole = co_await proxy->getMessages();
+        if (!self)
+            co_return;
+        if (_historyFrom) {
+            const auto from = std::find_if(whole.cbegin(), whole.cend(),
+                                           [&](const agent::AgentMessage &m) { return m.id == *_historyFrom; });
+            const qsizetype at = from == whole.cend()
+                                     ? 0
+                                     : std::max<qsizetype>(0, (from - whole.cbegin()) - historyPageSize);
+            if (at == 0)
+                _historyFrom.reset();
+            else
+                _historyFrom = whole.at(at).id;
+        }
+        co_await loadMessages();
+    } catch (const std::exception &e) {
+        if (self)
+            AILogger::warning(QStringLiteral("读取更早的消息失败"), Json{{"error", e.what()}});
+    }
+    if (!self)
+        co_return;
+    _loadingOlder = false;
+    updateView();
 }
 
 QCoro::Task<void> ChatControllerBase::syncMessages()
@@ -295,7 +377,10 @@ QCoro::Task<void> ChatControllerBase::syncMessages()
 
 // ---- reload throttle ----
 
-void ChatControllerBase::loadMessagesDebounced(bool forceRefresh) { _queueThrottledMessageReload(forceRefresh); }
+void ChatControllerBase::loadMessagesDebounced(bool forceRefresh)
+{
+    _queueThrottledMessageReload(forceRefresh);
+}
 
 void ChatControllerBase::_queueThrottledMessageReload(bool force)
 {
@@ -409,8 +494,9 @@ ChatMessage ChatControllerBase::_mergeRuntimeMessageState(const ChatMessage &mes
         return message;
     const MessageProcessingStatus s = message.processingStatus;
     const bool carries = s == MessageProcessingStatus::retrying || s == MessageProcessingStatus::failed
-        || s == MessageProcessingStatus::exhausted
-        || (s == MessageProcessingStatus::processing && previous->processingStatus == MessageProcessingStatus::retrying);
+                         || s == MessageProcessingStatus::exhausted
+                         || (s == MessageProcessingStatus::processing
+                             && previous->processingStatus == MessageProcessingStatus::retrying);
     if (!carries)
         return message;
     const auto progressOf = [](const ChatMessage &m) {
@@ -487,8 +573,8 @@ QString ChatControllerBase::_formatRetryStatusText(const std::optional<agent::Ag
     const int attempt = progress ? progress->attempt : message ? message->retryCount : 0;
     const int maximum = progress ? progress->maxRetries : message ? message->maxRetryCount : 0;
     const QString counter = attempt >= 1 && maximum >= 1
-        ? QString::number(attempt) + QStringLiteral("/") + QString::number(maximum)
-        : QString();
+                                ? QString::number(attempt) + QStringLiteral("/") + QString::number(maximum)
+                                : QString();
     QString prefix = QStringLiteral("正在重试");
     if (progress && progress->contextCompressed)
         prefix = QStringLiteral("上下文已压缩，正在重试");
@@ -502,9 +588,15 @@ QString ChatControllerBase::retryStatusTextForMessage(const ChatMessage &message
     return _formatRetryStatusText(_retryProgressForMessage(message), &message);
 }
 
-QString ChatControllerBase::retryStatusText() const { return _formatRetryStatusText(retryProgress(), nullptr); }
+QString ChatControllerBase::retryStatusText() const
+{
+    return _formatRetryStatusText(retryProgress(), nullptr);
+}
 
-std::optional<QString> ChatControllerBase::currentRetryError() const { return loose::lastRetryError(retryProgress()); }
+std::optional<QString> ChatControllerBase::currentRetryError() const
+{
+    return loose::lastRetryError(retryProgress());
+}
 
 std::optional<QString> ChatControllerBase::retryDetailTextForMessage(const ChatMessage &message) const
 {

@@ -23,7 +23,7 @@ void IndexedListViewController::jumpToIndex(int index)
     auto &e = _list->element();
     double top = 0;
     for (int i = 0; i < std::min(index, e.itemCount()); ++i)
-        top += e.getItemHeight(IndexedListViewElement::getKeyByItemIndex(i));
+        top += e.getItemHeight(e.keyOf(i));
     jumpTo(top);
 }
 

@@ -41,6 +41,13 @@ bool IndexedListViewElement::owns(const QWidget *widget) const
 
 void IndexedListViewElement::calcTotalItemHeight()
 {
+    if (_itemKey) {
+        double total = 0;
+        for (int index = 0; index < _itemCount; ++index)
+            total += getItemHeight(keyOf(index));
+        totalItemHeight = total;
+        return;
+    }
     double sum = 0;
     int counted = 0;
     for (auto it = itemHeights.cbegin(); it != itemHeights.cend(); ++it) {
@@ -77,7 +84,7 @@ void IndexedListViewElement::removeOutOfScopeElements(double scrollOffset, doubl
 
 QWidget *IndexedListViewElement::fetchItemFromCacheOrPermanent(int index)
 {
-    const QString key = getKeyByItemIndex(index);
+    const QString key = keyOf(index);
     std::vector<size_t> stale;
     std::optional<size_t> found;
     for (size_t i = 0; i < reuseCache.size(); ++i) {
@@ -117,7 +124,7 @@ IndexedListViewRenderData IndexedListViewElement::createOrReuseElement(int index
     IndexedListViewRenderData data;
     data.element = element;
     data.index = index;
-    data.key = getKeyByItemIndex(index);
+    data.key = keyOf(index);
     data.offset = 0;
     data.height = getItemHeight(data.key);
     return data;
@@ -157,7 +164,7 @@ std::optional<IndexedListViewRenderData> IndexedListViewElement::constructPrevEl
 }
 
 std::optional<IndexedListViewRenderData> IndexedListViewElement::constructNextElement(double cacheStart,
-                                                                                     double cacheEnd)
+                                                                                      double cacheEnd)
 {
     if (!laidOutItems.empty()) {
         const auto &last = laidOutItems.back();
@@ -172,7 +179,7 @@ std::optional<IndexedListViewRenderData> IndexedListViewElement::constructNextEl
     const double target = std::max(0.0, cacheStart);
     double top = 0;
     for (int index = 0; index < _itemCount; ++index) {
-        const double height = getItemHeight(getKeyByItemIndex(index));
+        const double height = getItemHeight(keyOf(index));
         if (top <= target && target <= top + height) {
             IndexedListViewRenderData item = createOrReuseElement(index);
             item.offset = top;
@@ -184,8 +191,7 @@ std::optional<IndexedListViewRenderData> IndexedListViewElement::constructNextEl
     return std::nullopt;
 }
 
-double IndexedListViewElement::updateElementPosition2(IndexedListViewRenderData &item, double newHeight,
-                                                      double offset)
+double IndexedListViewElement::updateElementPosition2(IndexedListViewRenderData &item, double newHeight, double offset)
 {
     const double delta = newHeight - item.height;
     totalItemHeight += delta;

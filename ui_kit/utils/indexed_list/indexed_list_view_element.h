@@ -37,6 +37,11 @@ public:
     QWidget *host() const { return _host; }
 
     static QString getKeyByItemIndex(int index);
+    // The key widgets and heights are kept under: the index, or what the
+    // owner's key function says, so rows keep their widget and measured
+    // height when rows are inserted before them.
+    QString keyOf(int index) const { return _itemKey ? _itemKey(index) : getKeyByItemIndex(index); }
+    void setItemKey(std::function<QString(int)> itemKey) { _itemKey = std::move(itemKey); }
     double getItemHeight(const QString &key) const;
     void setItemHeight(const QString &key, double height);
     int estimatedChildCount() const { return _itemCount; }
@@ -63,6 +68,7 @@ private:
 
     QWidget *_host;
     IndexedItemBuilder _itemBuilder;
+    std::function<QString(int)> _itemKey;
     int _itemCount;
 };
 

@@ -35,7 +35,8 @@ agent::AgentPermissionRequest permissionRequest(const QString &id, const QString
 
 int messagesOfType(const ChatControllerBase &c, ChatMessageType type)
 {
-    return int(std::count_if(c.messages.begin(), c.messages.end(), [&](const ChatMessage &m) { return m.type == type; }));
+    return int(
+        std::count_if(c.messages.begin(), c.messages.end(), [&](const ChatMessage &m) { return m.type == type; }));
 }
 
 TEST_F(ChatControllerTest, WithoutSnapshotOrProxyEverythingIsIdle)
@@ -106,7 +107,7 @@ TEST_F(ChatControllerTest, LoadGroupsTheStoredSessionAndFetchesUsageOnlyWhileZer
     EXPECT_EQ(remote.count("agentGetTokenUsage"), 1);
 }
 
-TEST_F(ChatControllerTest, AnOpenedSessionShowsItsNewestPageFirstUnlessItIsShorterThanAPage)
+TEST_F(ChatControllerTest, AnOpenedSessionShowsItsNewestPageFirstAndReadsOlderPagesOnRequest)
 {
     struct Case
     {
@@ -123,6 +124,10 @@ TEST_F(ChatControllerTest, AnOpenedSessionShowsItsNewestPageFirstUnlessItIsShort
             rows << stored(QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0')), i % 2 ? "assistant" : "user",
                            QStringLiteral("第 %1 条").arg(i), i + 1);
         storeMessages(rows);
+        // The device holds what is stored here: its catch-up brings nothing.
+        remote.answers[QStringLiteral("agentGetMaxSeq")] = [n = k.stored](const Json &) {
+            return Json{{"maxSeq", n * 10}};
+        };
         auto c = makeController();
         c->firstPageSize = k.pageSize;
         QList<qsizetype> shown;
@@ -134,8 +139,27 @@ TEST_F(ChatControllerTest, AnOpenedSessionShowsItsNewestPageFirstUnlessItIsShort
         // The newest message is there from the first paint on.
         EXPECT_EQ(c->messages.last().id, rows.last().id);
         EXPECT_FALSE(c->groupedMessages.groups.isEmpty());
-        EXPECT_TRUE(waitFor([&] { return c->messages.size() == k.stored; }));
-        EXPECT_EQ(c->messages.first().id, rows.first().id);
+        // Nothing older is read until asked for; a reload keeps the window
+        // and a message stored meanwhile joins it at the end.
+        settle();
+        EXPECT_EQ(c->messages.size(), k.firstShown);
+        EXPECT_EQ(c->hasOlderMessages(), k.firstShown < k.stored);
+        wait(c->loadMessages());
+        EXPECT_EQ(c->messages.size(), k.firstShown);
+        // Each request reads the page before the oldest shown, until the first.
+        int pages = 0;
+        while (c->hasOlderMessages() && pages < 10) {
+            const qsizetype before = c->messages.size();
+            const QString oldest = c->messages.first().id;
+            wait(c->loadOlderMessages());
+            ++pages;
+            EXPECT_EQ(c->messages.size(), std::min<qsizetype>(k.stored, before + c->historyPageSize));
+            EXPECT_LT(c->messages.first().id, oldest);
+        }
+        EXPECT_EQ(pages, (k.stored - k.firstShown + 49) / 50);
+        ASSERT_EQ(c->messages.size(), k.stored);
+        for (int i = 0; i < k.stored; ++i)
+            EXPECT_EQ(c->messages[i].id, rows[i].id) << i;
         // Grouped again once the older ones are in.
         EXPECT_EQ(c->groupedMessages.groups.size(), MessageGrouper::group(c->messages).groups.size());
         c->onDispose();
@@ -152,7 +176,8 @@ TEST_F(ChatControllerTest, LoadKeepsLocalFilesAndUnansweredRequests)
     c->agentProxy = cached.get();
     wait(c->loadMessages());
     ChatMessage local = chat("f-local", ChatMessageRole::user, ChatMessageType::file, "[文件] a.txt", 2);
-    ChatMessage perm = c->buildPermissionMessage(permissionRequest("r1", "bash", "command_execute", {{"command", "ls"}}));
+    ChatMessage perm = c->buildPermissionMessage(
+        permissionRequest("r1", "bash", "command_execute", {{"command", "ls"}}));
     c->messages << local << perm;
     wait(c->loadMessages());
     EXPECT_EQ(messagesOfType(*c, ChatMessageType::file), 1);
@@ -310,7 +335,8 @@ TEST_F(ChatControllerTest, MessageStatusTextsMapOrAreIgnored)
     auto c = makeController();
     c->messages << chat("m1", ChatMessageRole::user, ChatMessageType::text, "hi", 1);
     const std::pair<const char *, MessageProcessingStatus> rows[] = {
-        {"streaming", MessageProcessingStatus::processing}, {"sendFailed", MessageProcessingStatus::failed},
+        {"streaming", MessageProcessingStatus::processing},
+        {"sendFailed", MessageProcessingStatus::failed},
         {"paused", MessageProcessingStatus::failed}, // not in the table: unchanged
         {"none", MessageProcessingStatus::none}};
     for (const auto &[text, expected] : rows) {
@@ -352,7 +378,9 @@ TEST_F(ChatControllerTest, DispatchOfEveryEventType)
         {E::todoTaskItemChanged, Json::object(), none},
         {E::specChanged, Json::object(), none},
         {E::configChanged, Json::object(), none},
-        {E::tokenUsageUpdated, {{"sessionUsage", {{"totalTokens", 9}}}, {"messageId", "m"}, {"messageUsage", {{"totalTokens", 2}}}}, none},
+        {E::tokenUsageUpdated,
+         {{"sessionUsage", {{"totalTokens", 9}}}, {"messageId", "m"}, {"messageUsage", {{"totalTokens", 2}}}},
+         none},
         {E::llmRetrying, {{"attempt", 1}}, none},
         {E::unknown, Json::object(), none},
     };
@@ -405,7 +433,8 @@ TEST_F(ChatControllerTest, EventEffectsOnState)
          {{"sessionUsage", {{"totalTokens", 9}}}, {"messageId", "m"}, {"messageUsage", {{"totalTokens", 2}}}});
     EXPECT_EQ(c->sessionUsage.totalTokens, 9);
     EXPECT_EQ(c->getMessageTokenUsage("m")->totalTokens, 2);
-    send(agent::AgentEventType::agentStatusChanged, {{"status", "processing"}, {"isStreaming", 1}, {"queueLength", "x"}});
+    send(agent::AgentEventType::agentStatusChanged,
+         {{"status", "processing"}, {"isStreaming", 1}, {"queueLength", "x"}});
     EXPECT_EQ(c->chatWindowStatus(), ChatWindowStatus::replying);
 
     // Another device cleared the session: the chat empties, reloads 500 ms later, the usage stays.
@@ -604,8 +633,7 @@ protected:
                                 {"pattern", base::toStd(pattern)},
                                 {"isAllowed", true},
                                 {"sessionId", "s1"}});
-        ConfigServiceImpl::instance().writeConfig(QStringLiteral("session_permission__s1"),
-                                                  base::jsonToString(list));
+        ConfigServiceImpl::instance().writeConfig(QStringLiteral("session_permission__s1"), base::jsonToString(list));
         PermissionService::resetForTesting();
     }
     void pend(const agent::AgentPermissionRequest &request)
@@ -632,7 +660,11 @@ TEST_F(ChatPermissionTest, AutoApprovalRows)
         {"simple", bash, exec, {{"command", "git log"}}, true},
         // The agent wraps the tool's arguments in its request data.
         {"agentWrapped", bash, exec, {{"toolName", "bash"}, {"arguments", {{"command", "git log"}}}}, true},
-        {"agentWrappedRedirect", bash, exec, {{"toolName", "bash"}, {"arguments", {{"command", "git log > out"}}}}, false},
+        {"agentWrappedRedirect",
+         bash,
+         exec,
+         {{"toolName", "bash"}, {"arguments", {{"command", "git log > out"}}}},
+         false},
         {"everyPartCovered", bash, exec, {{"command", "git log && cat README.md"}}, true},
         {"onePartUncovered", bash, exec, {{"command", "git log && rm -rf build"}}, false},
         {"substitution", bash, exec, {{"command", "git log $(rm -rf ~)"}}, false},
@@ -928,7 +960,8 @@ TEST_F(ChatControllerTest, ModelSyncFillsOnlyAnAgentWithoutKey)
         const char *expected;
         bool stream;
     };
-    const Row rows[] = {{"Anthropic", "anthropic", true}, {"somecloud", "openai", true}, {"deepseek", "deepseek", false}};
+    const Row rows[] = {
+        {"Anthropic", "anthropic", true}, {"somecloud", "openai", true}, {"deepseek", "deepseek", false}};
     for (const Row &r : rows) {
         // A fresh agent each row: once it has a key, the sync leaves it alone.
         auto fresh = makeRemoteProxy(QStringLiteral("dev-b"));
@@ -946,7 +979,8 @@ TEST_F(ChatControllerTest, ModelSyncFillsOnlyAnAgentWithoutKey)
         ASSERT_EQ(remote.count("agentSetProvider"), before + 1) << r.provider;
         const std::string sent = remote.lastParams("agentSetProvider").dump();
         EXPECT_NE(sent.find(std::string("\"provider\":\"") + r.expected + "\""), std::string::npos) << sent;
-        EXPECT_NE(sent.find(r.stream ? "\"streamEnabled\":true" : "\"streamEnabled\":false"), std::string::npos) << sent;
+        EXPECT_NE(sent.find(r.stream ? "\"streamEnabled\":true" : "\"streamEnabled\":false"), std::string::npos)
+            << sent;
         wait(c->syncProxyConfig());
         EXPECT_EQ(remote.count("agentSetProvider"), before + 1) << "the agent has a key now";
         c->onDispose();

@@ -86,22 +86,33 @@ std::optional<double> BubbleTextRules::preferredMobileTextWidth(const QString &t
 {
     if (!cardStyle || !std::isfinite(available) || available <= 0 || hasToolCallsOrErrors || hasBlockMarkdown(text))
         return std::nullopt;
-    const QString plain = plainTextForWidth(text);
-    if (plain.isEmpty())
-        return std::nullopt;
     QFont font = bodyFont;
     font.setPixelSize(16);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    QTextLayout layout(plain, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e6);
-    layout.endLayout();
-    const double w = line.isValid() ? line.naturalTextWidth() : 0;
+    const auto naturalWidth = [&font](const QString &part) {
+        QTextLayout layout(part, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        return line.isValid() ? line.naturalTextWidth() : 0.0;
+    };
+    // A long text fills the column long before its end: its head is measured,
+    // so a streamed paragraph is not laid out on one line at every delta.
+    constexpr qsizetype kHead = 320;
+    if (text.size() > kHead) {
+        const QString head = plainTextForWidth(text.left(kHead));
+        if (naturalWidth(head) + 18 >= 0.94 * available)
+            return available;
+    }
+    const QString plain = plainTextForWidth(text);
+    if (plain.isEmpty())
+        return std::nullopt;
+    const double w = naturalWidth(plain);
     if (w <= 0)
         return std::nullopt;
     const double allowance = w >= 90 ? 18 : 12;

@@ -262,33 +262,54 @@ void ChatMessageBubble::resizeEvent(QResizeEvent *)
         _options.avatar->setGeometry(g.avatar);
 }
 
-void ChatMessageBubble::paintEvent(QPaintEvent *)
+void ChatMessageBubble::paintEvent(QPaintEvent *event)
 {
     // The frame and its shadow change only with the card's size: drawn once
     // into a picture, a scrolled bubble costs one copy instead of ten
-    // anti-aliased paths.
+    // anti-aliased paths. A tall card keeps the picture of a short one and
+    // stretches its straight middle, so a reply growing by a line does not
+    // draw a picture as tall as the whole reply again.
     const QRect card = _card->geometry();
     const qreal ratio = devicePixelRatioF();
     const QRect area = rect();
+    const bool user = _message.role == ChatMessageRole::user;
+    constexpr int kCap = kCardRadius + 16;
+    const bool stretch = !(_options.cardStyle && user) && card.height() > 3 * kCap;
+    const QRect cacheCard = stretch ? QRect(card.x(), card.y(), card.width(), 2 * kCap + 1) : card;
+    const QSize cacheArea(area.width(), area.height() - card.height() + cacheCard.height());
+    if (cacheArea.isEmpty() || cacheCard.isEmpty())
+        return;
     const std::pair<bool, QRgb> look{theme().dark, toQColor(theme().scheme.primary).rgba()};
-    if (_frameCache.isNull() || _frameCacheCard != card || _frameCache.size() != area.size() * ratio
+    if (_frameCache.isNull() || _frameCacheCard != cacheCard || _frameCache.size() != cacheArea * ratio
         || _frameCache.devicePixelRatio() != ratio || _frameCacheLook != look) {
-        _frameCache = QPixmap(area.size() * ratio);
+        _frameCache = QPixmap(cacheArea * ratio);
         _frameCache.setDevicePixelRatio(ratio);
         _frameCache.fill(Qt::transparent);
         QPainter cache(&_frameCache);
-        paintFrame(cache);
-        _frameCacheCard = card;
+        paintFrame(cache, QRectF(cacheCard));
+        _frameCacheCard = cacheCard;
         _frameCacheLook = look;
     }
     QPainter p(this);
-    p.drawPixmap(0, 0, _frameCache);
+    if (!stretch) {
+        p.drawPixmap(0, 0, _frameCache);
+        return;
+    }
+    p.setClipRect(event->rect());
+    const int split = card.top() + kCap;
+    const int tail = cacheArea.height() - split - 1;
+    const auto part = [ratio](int top, int width, int height) {
+        return QRectF(0, top * ratio, width * ratio, height * ratio);
+    };
+    p.drawPixmap(QRectF(0, 0, area.width(), split), _frameCache, part(0, area.width(), split));
+    p.drawPixmap(QRectF(0, split, area.width(), area.height() - split - tail), _frameCache,
+                 part(split, area.width(), 1));
+    p.drawPixmap(QRectF(0, area.height() - tail, area.width(), tail), _frameCache, part(split + 1, area.width(), tail));
 }
 
-void ChatMessageBubble::paintFrame(QPainter &p) const
+void ChatMessageBubble::paintFrame(QPainter &p, const QRectF &frame) const
 {
     const AppTheme &theme = this->theme();
-    const QRectF frame = QRectF(_card->geometry());
     const QPainterPath path = framePath(frame);
     p.setRenderHint(QPainter::Antialiasing);
     const bool user = _message.role == ChatMessageRole::user;

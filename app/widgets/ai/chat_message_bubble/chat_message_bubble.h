@@ -96,7 +96,7 @@ private:
     };
     Geometry layoutFor(int width) const;
     QPainterPath framePath(const QRectF &rect) const;
-    void paintFrame(QPainter &painter) const;
+    void paintFrame(QPainter &painter, const QRectF &frame) const;
 
     ChatMessage _message;
     // A page's own theme given at building time, kept for paint; without

@@ -1,32 +1,47 @@
 #include "app/widgets/ai/chat_message_bubble/rounded_clip_effect.h"
 
+#include "app/widgets/ai/typing_indicator/effect_painted_part.h"
+
 #include <QPainter>
+#include <QPixmap>
+#include <QWidget>
 
 namespace tavrio {
 
-RoundedClipEffect::RoundedClipEffect(std::function<QPainterPath(const QRectF &)> path, QObject *parent)
-    : QGraphicsEffect(parent), _path(std::move(path))
+RoundedClipEffect::RoundedClipEffect(std::function<QPainterPath(const QRectF &)> path, QWidget *target)
+    : QGraphicsEffect(target), _path(std::move(path)), _target(target)
 {
 }
 
 void RoundedClipEffect::draw(QPainter *painter)
 {
-    QPoint offset;
-    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset);
-    if (source.isNull())
+    if (!_target)
         return;
-    const double ratio = source.devicePixelRatio();
-    const QRectF bounds(QPointF(offset), QSizeF(source.width() / ratio, source.height() / ratio));
+    // Only the part being painted goes through a picture: the card of a long
+    // streamed reply is thousands of pixels tall and changes with every delta.
+    const QRect part = effectPaintedPart(painter, _target);
+    if (part.isEmpty())
+        return;
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const QPixmap source = renderEffectPart(_target, part, ratio);
+    const QRectF all(_target->rect());
+    const QPainterPath path = _path(all);
+    // Away from the corners the path is the card's rectangle: a plain copy.
+    if (path.contains(QRectF(part))) {
+        painter->drawPixmap(part.topLeft(), source);
+        return;
+    }
     QBrush brush(source);
     QTransform transform;
-    transform.translate(offset.x(), offset.y());
+    transform.translate(part.left(), part.top());
     transform.scale(1 / ratio, 1 / ratio);
     brush.setTransform(transform);
     painter->save();
+    painter->setClipRect(part, Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(brush);
-    painter->drawPath(_path(boundingRectFor(sourceBoundingRect(Qt::LogicalCoordinates)).intersected(bounds)));
+    painter->drawPath(path);
     painter->restore();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QGraphicsEffect>
 #include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
@@ -12,14 +14,16 @@ namespace tavrio {
 class RoundedClipEffect final : public QGraphicsEffect
 {
 public:
-    // The path in the widget's own coordinates, asked at every paint.
-    explicit RoundedClipEffect(std::function<QPainterPath(const QRectF &)> path, QObject *parent = nullptr);
+    // The path in the target's own coordinates, asked at every paint; set the
+    // effect on `target`, which also owns it.
+    RoundedClipEffect(std::function<QPainterPath(const QRectF &)> path, QWidget *target);
 
 protected:
     void draw(QPainter *painter) override;
 
 private:
     std::function<QPainterPath(const QRectF &)> _path;
+    QPointer<QWidget> _target;
 };
 
 } // namespace tavrio

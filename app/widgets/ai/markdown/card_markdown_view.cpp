@@ -83,11 +83,16 @@ int CardMarkdownView::heightForWidth(int width) const
 
 QSize CardMarkdownView::sizeHint() const
 {
+    // Asked often by layouts, which then ask the height for the hinted width:
+    // the width laid out last, since laying a long reply out at another width
+    // costs its whole length (twice: there and back).
+    const int margins = _margins.left() + _margins.right();
+    if (document().textWidth() > 0) {
+        const int laidOut = int(std::ceil(document().textWidth())) + margins;
+        return {_preferredWidth ? *_preferredWidth : laidOut,
+                int(std::ceil(document().size().height())) + _margins.top() + _margins.bottom()};
+    }
     const int width = _preferredWidth ? *_preferredWidth : 480;
-    // Asked often by layouts: the height at the width laid out last, since
-    // laying a long reply out at another width costs its whole length.
-    if (document().textWidth() > 0)
-        return {width, int(std::ceil(document().size().height())) + _margins.top() + _margins.bottom()};
     return {width, heightForWidth(width)};
 }
 

@@ -1,8 +1,10 @@
 #include "app/widgets/ai/typing_indicator/animated_sweep_mask.h"
 
 #include "app/widgets/ai/typing_indicator/animated_status_text.h"
+#include "app/widgets/ai/typing_indicator/effect_painted_part.h"
 
 #include <QGraphicsEffect>
+#include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -32,25 +34,23 @@ public:
 protected:
     void draw(QPainter *painter) override
     {
-        QPoint offset;
-        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset,
-                                            QGraphicsEffect::PadToEffectiveBoundingRect);
-        if (source.isNull())
+        auto *widget = qobject_cast<QWidget *>(parent());
+        if (!widget)
             return;
-        QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Only the part being painted: a long streamed reply under the sweep
+        // is far taller than the viewport and repaints with every frame.
+        const QRect part = effectPaintedPart(painter, widget);
+        if (part.isEmpty())
+            return;
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QImage image = renderEffectPartImage(widget, part, ratio);
         {
             QPainter p(&image);
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            const double ratio = source.devicePixelRatio();
-            p.scale(ratio, ratio);
-            const double width = image.width() / ratio;
-            p.fillRect(QRectF(0, 0, width, image.height() / ratio),
-                       AnimatedSweepMask::sweepGradient(progress, width, base, highlight));
+            p.translate(-part.topLeft());
+            p.fillRect(part, AnimatedSweepMask::sweepGradient(progress, widget->width(), base, highlight));
         }
-        const QTransform restore = painter->worldTransform();
-        painter->setWorldTransform(QTransform());
-        painter->drawImage(offset, image);
-        painter->setWorldTransform(restore);
+        painter->drawImage(part.topLeft(), image);
     }
 };
 

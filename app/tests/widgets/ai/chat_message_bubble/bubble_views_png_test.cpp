@@ -19,6 +19,9 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -232,4 +235,63 @@ TEST(BubbleSweep, RunsWhileShown)
     EXPECT_TRUE(mask.isSweeping());
     mask.hide();
     EXPECT_FALSE(mask.isSweeping());
+}
+
+// A streamed reply far taller than the list: the card and its body are drawn
+// only where the list shows them, so what a scrolled window shows must match
+// the same rows of the whole card drawn at once, and the sweep over the text
+// must still leave the text there.
+TEST(BubbleLongStream, AScrolledTallCardShowsTheSameRowsAsTheWholeCard)
+{
+    ScopedKitTheme theme(false);
+    QString text;
+    for (int i = 0; i < 14; ++i)
+        text += kReply + QStringLiteral("\n\n");
+    for (const bool sweep : {false, true}) {
+        SCOPED_TRACE(sweep ? "sweep" : "no sweep");
+        ChatMessage message = make(QStringLiteral("long"), ChatMessageRole::assistant, QString());
+        message.isStreaming = true;
+        message.streamingContent = text;
+        ChatMessageBubble::Options options;
+        options.isGenerating = true;
+        options.showSweep = sweep;
+        QScrollArea area;
+        area.resize(680, 420);
+        auto *bubble = new ChatMessageBubble(message, nullptr, options);
+        bubble->resize(640, bubble->heightForWidth(640));
+        area.setWidget(bubble);
+        ASSERT_GT(bubble->height(), 3 * area.height());
+        const QRect card = bubble->card()->geometry();
+        const QImage whole = bubble->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        const int scrolled = bubble->height() / 2;
+        area.verticalScrollBar()->setValue(scrolled);
+        area.viewport()->repaint();
+        const QPoint origin = area.viewport()->mapTo(&area, QPoint(0, 0));
+        const QImage shown = area.screen()
+                                 ->grabWindow(area.winId(), origin.x(), origin.y(), area.viewport()->width(),
+                                              area.viewport()->height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shown.isNull());
+        const int left = card.left() + 24, right = card.right() - 24;
+        int differing = 0, inked = 0;
+        const QRgb paper = shown.pixel(left, 10);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = left; x <= right; ++x) {
+                const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y + scrolled);
+                inked += a != paper ? 1 : 0;
+                if (sweep)
+                    continue;
+                if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2
+                    || std::abs(qBlue(a) - qBlue(b)) > 2)
+                    ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(inked, 500) << "no text drawn in the scrolled card";
+        if (sweep)
+            save(area, QStringLiteral("bubble_long_stream_scrolled"), false);
+    }
 }

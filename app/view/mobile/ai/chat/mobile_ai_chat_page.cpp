@@ -352,6 +352,15 @@ void MobileAiChatPage::build()
     _list = new MobileChatListView(
         [self](const MobileChatListItem &item) -> QWidget * { return self ? self->_factory->build(item) : nullptr; });
     _list->setObjectName(QStringLiteral("list"));
+    // Near the top: the page of older messages before the oldest shown.
+    connect(_list, &MobileChatListView::nearTop, this, [self] {
+        if (!self || !self->_chat || !self->_chat->hasOlderMessages() || self->_chat->isLoadingOlderMessages())
+            return;
+        [](QPointer<ChatViewController> chat) -> QCoro::Task<void> {
+            if (chat)
+                co_await chat->loadOlderMessages();
+        }(self->_chat);
+    });
     // Reading back through the chat puts the keyboard away.
     connect(_list, &MobileChatListView::dragStarted, this, [self] {
         if (!self || !self->_input || !self->_input->hasFocus())

@@ -195,6 +195,8 @@ void MobileChatListView::scrollContentsBy(int dx, int dy)
     if (!_restoring)
         _fromBottom = verticalScrollBar()->maximum() - verticalScrollBar()->value();
     syncHostedWidgets();
+    if (!_restoring && dy > 0 && verticalScrollBar()->value() < viewport()->height())
+        Q_EMIT nearTop();
 }
 
 void MobileChatListView::updateGeometries()

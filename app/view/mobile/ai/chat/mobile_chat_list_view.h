@@ -51,6 +51,8 @@ public:
 Q_SIGNALS:
     // A finger or the mouse started dragging the list (once per press).
     void dragStarted();
+    // The reader scrolled to within a screen of the oldest row shown.
+    void nearTop();
 
 protected:
     bool viewportEvent(QEvent *event) override;

@@ -26,8 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/tests/service/employee_chat/chat_test_support.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -35,6 +38,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace tavrio;
 using namespace tavrio::mobile;
@@ -431,6 +435,48 @@ TEST_F(MobileChatPageTest, OnlyRowsNearTheViewportAreBuiltAndKeysKeepTheirWidget
     EXPECT_TRUE(list->hostedWidget(MobileChatListItem::kKeyPrefix + "user:m0:"));
 }
 
+TEST_F(MobileChatPageTest, ScrollingUpReadsOlderMessagesPageByPageUntilTheFirstInOrder)
+{
+    constexpr int kStored = 300;
+    QList<agent::AgentMessage> rows;
+    QStringList keys;
+    for (int i = 0; i < kStored; ++i) {
+        const QString id = QStringLiteral("m%1").arg(i, 4, 10, QLatin1Char('0'));
+        const char *role = i % 2 ? "assistant" : "user";
+        rows << stored(id, role, QStringLiteral("第 %1 条消息").arg(i), i + 1);
+        keys << QString::fromLatin1(role) + QLatin1Char(':') + id + QLatin1Char(':');
+    }
+    storeMessages(rows);
+    // The device holds what is stored here: its catch-up brings nothing.
+    remote.answers[QStringLiteral("agentGetMaxSeq")] = [](const Json &) { return Json{{"maxSeq", kStored * 10}}; };
+    MobileAiChatPage &p = openPage(false);
+    wait(chat().loadSession());
+    pump(12);
+    ASSERT_TRUE(chat().hasOlderMessages());
+    EXPECT_LT(p.list()->items().size(), 100);
+    QScrollBar *bar = p.list()->verticalScrollBar();
+    QElapsedTimer limit;
+    limit.start();
+    int wheels = 0;
+    while ((chat().hasOlderMessages() || chat().isLoadingOlderMessages() || bar->value() > 0)
+           && limit.elapsed() < 60000) {
+        QWheelEvent up(QPointF(100, 300), p.list()->viewport()->mapToGlobal(QPointF(100, 300)), QPoint(),
+                       QPoint(0, 360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(p.list()->viewport(), &up);
+        pump(2);
+        ++wheels;
+    }
+    pump();
+    EXPECT_FALSE(chat().hasOlderMessages());
+    QStringList shown;
+    for (const QString &key : itemKeys())
+        if (key.startsWith(QLatin1String("user:")) || key.startsWith(QLatin1String("assistant:")))
+            shown << key;
+    EXPECT_EQ(shown, keys);
+    std::printf("[ paging ] phone: %d wheel steps to the first message\n", wheels);
+    savePng(QStringLiteral("mobile_chat_older_pages_read"));
+}
+
 TEST_F(MobileChatPageTest, DraggingTheMessageListPutsTheKeyboardAway)
 {
     openPage();
@@ -623,8 +669,8 @@ TEST_F(MobileChatPageTest, PicturesOfTheConversationWithToolPanelsAndAPermission
         };
         const QColor seen = shot.pixelColor(probe);
         const QColor chatFill = fill(MobileChatItemFactory::chatTheme());
-        EXPECT_LE(distance(seen, chatFill), 18) << theme.name.toStdString() << " " << seen.name().toStdString() << " "
-                                                << chatFill.name().toStdString();
+        EXPECT_LE(distance(seen, chatFill), 18)
+            << theme.name.toStdString() << " " << seen.name().toStdString() << " " << chatFill.name().toStdString();
         if (theme.seed) {
             // The monochrome app theme and the neutral chat palette tell apart.
             const QColor appFill = fill(AppTheme::current());

@@ -14,6 +14,7 @@
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
@@ -88,6 +89,11 @@ EmployeeChatView::EmployeeChatView(ChatViewController *chat, Fields fields, Sync
     _scroll = new ui_kit::IndexedListViewController(this);
     _list = ui_kit::IndexedListView::builder(
         _scroll, [this](QWidget *, int index, QWidget *reuse) { return buildRow(index, reuse); }, 0, _pages);
+    // Rows are kept by their group's key: older rows read in above keep the
+    // built and measured rows under the reader instead of building them anew.
+    _list->element().setItemKey([entries = _entries](int index) {
+        return index < entries->size() ? entries->at(index).key : QStringLiteral("spacer");
+    });
     _list->setObjectName(QStringLiteral("chatThread"));
     _list->setAccessibleName(QStringLiteral("消息列表"));
     _list->setFrameShape(QFrame::NoFrame);
@@ -96,8 +102,12 @@ EmployeeChatView::EmployeeChatView(ChatViewController *chat, Fields fields, Sync
     _pages->addWidget(_list);
     // Only the reader moves the bar's value with its signals on: the list's own
     // layout passes block them.
-    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int value) { _followEnd = value >= _list->verticalScrollBar()->maximum() - 4; });
+    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        _followEnd = value >= _list->verticalScrollBar()->maximum() - 4;
+        // Near the top: the page of older messages before the oldest shown.
+        if (value < _list->viewport()->height())
+            loadOlderIfNeeded();
+    });
     // Rows measure again after they show (fonts, wrapped text, a resize): the
     // end moves then, and a thread that follows it goes along.
     _list->viewport()->installEventFilter(this);
@@ -163,8 +173,14 @@ void EmployeeChatView::rebuild()
     }
     const bool showingList = _pages->currentWidget() == _list;
     if (showingList && updateOpenRowsInPlace()) {
+        // The grown rows are measured and placed now, so the paint that follows
+        // shows them at their new height once instead of a frame later again.
+        for (int level = 0; level < 6; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (_followEnd)
-            queueFollowEnd();
+            scrollToEnd();
+        else
+            _list->layoutNow();
         return;
     }
     QList<ThreadEntry> next = threadEntries(*_chat);
@@ -208,6 +224,12 @@ void EmployeeChatView::rebuild()
     _list->rebuildItems([this](QWidget *, int index, QWidget *reuse) { return buildRow(index, reuse); },
                         int(_entries->size()) + 1);
     _list->layoutNow();
+    // A thread shorter than the view has no top to scroll to: read on.
+    if (_list->verticalScrollBar()->maximum() < _list->viewport()->height())
+        QTimer::singleShot(0, this, [self = QPointer<EmployeeChatView>(this)] {
+            if (self)
+                self->loadOlderIfNeeded();
+        });
     // New rows appear at the bottom: follow them while the reader is there.
     if (atEnd)
         scrollToEnd();
@@ -313,6 +335,16 @@ bool EmployeeChatView::updateOpenRowsInPlace()
         was = std::move(now);
     }
     return true;
+}
+
+void EmployeeChatView::loadOlderIfNeeded()
+{
+    if (!_chat || !_chat->hasOlderMessages() || _chat->isLoadingOlderMessages())
+        return;
+    [](QPointer<ChatViewController> chat) -> QCoro::Task<void> {
+        if (chat)
+            co_await chat->loadOlderMessages();
+    }(_chat);
 }
 
 void EmployeeChatView::scrollToEnd()

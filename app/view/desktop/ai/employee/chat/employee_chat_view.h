@@ -74,6 +74,7 @@ private:
     bool updateInPlace(QList<ThreadEntry> &next);
     bool updateOpenRowsInPlace();
     void noteShownGroups();
+    void loadOlderIfNeeded();
 
     QPointer<ChatViewController> _chat;
     Fields _fields;

@@ -11,6 +11,7 @@
 #include "app/view/desktop/ai/employee/chat/thread_item.h"
 
 #include "app/tests/service/employee_chat/chat_controller_fixture.h"
+#include "app/tests/service/employee_chat/chat_test_support.h"
 #include "app/tests/view/desktop/ai/employee/employee_pictures.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/ai/chat_input/composer_action_chip.h"
@@ -29,14 +30,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <cstdio>
+#include <vector>
 
 using namespace tavrio;
 using namespace tavrio::test;
@@ -386,6 +390,78 @@ TEST_F(DesktopChatViewTest, OlderRowsReadInAboveKeepTheReadersPlace)
             EXPECT_EQ(bar->value(), bar->maximum());
         }
     }
+}
+
+TEST_F(DesktopChatViewTest, ScrollingUpReadsOlderMessagesPageByPageUntilTheFirstInOrder)
+{
+    constexpr int kStored = 400;
+    QList<agent::AgentMessage> rows;
+    QStringList keys;
+    for (int i = 0; i < kStored; ++i) {
+        const QString id = QStringLiteral("m%1").arg(i, 4, 10, QLatin1Char('0'));
+        rows << stored(id, i % 2 ? "assistant" : "user", QStringLiteral("第 %1 条消息").arg(i), i + 1);
+        keys << QStringLiteral("g:") + id;
+    }
+    storeMessages(rows);
+    // The device holds what is stored here: its catch-up brings nothing.
+    remote.answers[QStringLiteral("agentGetMaxSeq")] = [](const Json &) { return Json{{"maxSeq", kStored * 10}}; };
+    auto c = makeChat(false);
+    EmployeeChatView view(c.get(), {}, timers.get());
+    view.resize(900, 700);
+    view.show();
+    wait(c->loadSession());
+    pump(12);
+    ASSERT_TRUE(c->hasOlderMessages());
+    const qsizetype firstRows = view.entries().size();
+    EXPECT_LT(firstRows, 120);
+    QScrollBar *bar = view.list()->verticalScrollBar();
+    ASSERT_EQ(bar->value(), bar->maximum());
+
+    // The reader scrolls up with the wheel; every row that shows is noted.
+    QSet<QString> seen;
+    const auto noteShown = [&] {
+        for (auto *item : view.list()->viewport()->findChildren<ThreadItem *>(Qt::FindDirectChildrenOnly))
+            if (item->isVisible() && item->geometry().intersects(view.list()->viewport()->rect()))
+                seen.insert(item->key());
+    };
+    noteShown();
+    double worstMs = 0;
+    int wheels = 0;
+    std::vector<double> pageMs;
+    qsizetype shownMessages = c->messages.size();
+    QElapsedTimer limit;
+    limit.start();
+    while ((c->hasOlderMessages() || c->isLoadingOlderMessages() || bar->value() > 0) && limit.elapsed() < 60000) {
+        QWheelEvent up(QPointF(100, 100), view.list()->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
+                       QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QElapsedTimer step;
+        step.start();
+        QApplication::sendEvent(view.list()->viewport(), &up);
+        pump(2);
+        worstMs = std::max(worstMs, double(step.nsecsElapsed()) / 1e6);
+        if (c->messages.size() != shownMessages) {
+            pageMs.push_back(double(step.nsecsElapsed()) / 1e6);
+            shownMessages = c->messages.size();
+        }
+        ++wheels;
+        noteShown();
+    }
+    pump(6);
+    EXPECT_FALSE(c->hasOlderMessages());
+    // Every stored message is in the thread once, in the stored order, and each was shown on the way up.
+    EXPECT_EQ(rowTexts(view), keys);
+    EXPECT_EQ(seen.size(), kStored);
+    for (const QString &key : keys)
+        EXPECT_TRUE(seen.contains(key)) << key.toStdString();
+    QStringList pages;
+    for (const double ms : pageMs)
+        pages << QString::number(ms, 'f', 1);
+    std::printf("[ paging ] first rows %lld, %d wheel steps to the first message, longest step %.1f ms; the "
+                "steps that read a page: %s ms\n",
+                static_cast<long long>(firstRows), wheels, worstMs, qPrintable(pages.join(QStringLiteral(", "))));
+    const QString shot = QDir::tempPath() + QStringLiteral("/tavrio-chat-older-pages-read.png");
+    view.grab().save(shot);
+    std::printf("[ picture ] %s\n", qPrintable(shot));
 }
 
 TEST_F(DesktopChatViewTest, GroupRenderingRules)

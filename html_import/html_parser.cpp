@@ -17,11 +17,13 @@ namespace {
 const QStringList &styledTags()
 {
     static const QStringList tags{
-        "abbr", "acronym", "address", "b", "bdi", "bdo", "big", "cite", "code", "data", "del", "dfn", "em",
-        "font", "i", "ins", "kbd", "mark", "q", "rt", "s", "samp", "small", "span", "strike", "strong", "sub",
-        "sup", "time", "tt", "u", "var", "wbr", "article", "aside", "blockquote", "body", "center", "dd",
-        "div", "dl", "dt", "figcaption", "figure", "footer", "h1", "h2", "h3", "h4", "h5", "h6", "header",
-        "hr", "html", "li", "main", "nav", "noscript", "ol", "p", "pre", "section", "summary", "ul"};
+        "abbr", "acronym", "address",    "b",       "bdi",    "bdo",        "big",  "cite",     "code", "data",
+        "del",  "dfn",     "em",         "font",    "i",      "ins",        "kbd",  "mark",     "q",    "rt",
+        "s",    "samp",    "small",      "span",    "strike", "strong",     "sub",  "sup",      "time", "tt",
+        "u",    "var",     "wbr",        "article", "aside",  "blockquote", "body", "center",   "dd",   "div",
+        "dl",   "dt",      "figcaption", "figure",  "footer", "h1",         "h2",   "h3",       "h4",   "h5",
+        "h6",   "header",  "hr",         "html",    "li",     "main",       "nav",  "noscript", "ol",   "p",
+        "pre",  "section", "summary",    "ul"};
     return tags;
 }
 const QStringList &interactableTags()
@@ -31,8 +33,8 @@ const QStringList &interactableTags()
 }
 const QStringList &replacedTags()
 {
-    static const QStringList tags{"audio", "br", "iframe", "img", "svg", "template", "video", "rp", "rt", "ruby",
-                                  "math"};
+    static const QStringList tags{"audio", "br", "iframe", "img",  "svg", "template",
+                                  "video", "rp", "rt",     "ruby", "math"};
     return tags;
 }
 const QStringList &layoutTags()
@@ -101,25 +103,40 @@ class Lexer
 public:
     Lexer(const QStringList &extraTags, const QStringList &acceptedTags)
         : _extra(extraTags.begin(), extraTags.end()), _accepted(acceptedTags.begin(), acceptedTags.end())
-    {}
+    {
+    }
 
-    StyledElementPtr lex(const GumboNode *node, int depth = 0)
+    // `parentDom` is the attributes of the node's parent element, which its
+    // text takes as its own.
+    StyledElementPtr lex(const GumboNode *node, int depth, const DomAttributesPtr &parentDom)
     {
         switch (node->type) {
         case GUMBO_NODE_ELEMENT:
-        case GUMBO_NODE_TEMPLATE:
-            return lexElement(node, depth);
+        case GUMBO_NODE_TEMPLATE: return lexElement(node, depth);
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_CDATA:
         case GUMBO_NODE_WHITESPACE:
-            return std::make_unique<TextContentElement>(QString::fromUtf8(node->v.text.text),
-                                                        isElement(node->parent) ? node->parent : nullptr);
-        default:
-            return std::make_unique<EmptyContentElement>();
+            return std::make_unique<TextContentElement>(QString::fromUtf8(node->v.text.text), parentDom);
+        default: return std::make_unique<EmptyContentElement>();
         }
     }
 
 private:
+    // None for an element without attributes, the common case.
+    static DomAttributesPtr domOf(const GumboNode *node)
+    {
+        if (!isElement(node) || node->v.element.attributes.length == 0)
+            return nullptr;
+        auto dom = std::make_shared<DomAttributes>();
+        const GumboVector &attributes = node->v.element.attributes;
+        dom->values.reserve(attributes.length);
+        for (unsigned i = 0; i < attributes.length; ++i) {
+            const auto *attribute = static_cast<const GumboAttribute *>(attributes.data[i]);
+            dom->values.emplace_back(QByteArray(attribute->name), QString::fromUtf8(attribute->value));
+        }
+        return dom;
+    }
+
     Family familyOf(const GumboNode *node, const QString &name)
     {
         const GumboTag tag = node->v.element.tag;
@@ -168,7 +185,7 @@ private:
             const GumboNode *next = pending.back();
             pending.pop_back();
             if (!isElement(next)) {
-                out.push_back(lex(next, maxLexDepth));
+                out.push_back(lex(next, maxLexDepth, domOf(next->parent)));
                 continue;
             }
             const QString name = tagName(next);
@@ -192,44 +209,42 @@ private:
         // A tag outside the list drops its content, so it is not lexed at all.
         if (family == Family::none)
             return std::make_unique<EmptyContentElement>();
+        DomAttributesPtr dom = domOf(node);
         StyledChildren children;
         const GumboVector &childNodes = node->v.element.children;
         children.reserve(childNodes.length);
         for (unsigned i = 0; i < childNodes.length; ++i) {
             const auto *child = static_cast<const GumboNode *>(childNodes.data[i]);
             if (depth + 1 < maxLexDepth)
-                children.push_back(lex(child, depth + 1));
+                children.push_back(lex(child, depth + 1, dom));
             else
                 lexFlat(child, children);
         }
         switch (family) {
         case Family::styled:
-        case Family::extra:
-            return parseStyledElement(node, std::move(name), std::move(children));
+        case Family::extra: return parseStyledElement(node, std::move(name), std::move(children), std::move(dom));
         case Family::interactable:
             return std::make_unique<InteractableElement>(std::move(name), attributeOr(node, "id"), classesOf(node),
-                                                         std::move(children), Style{}, node);
-        case Family::replaced:
-            return parseReplacedElement(node, std::move(name), std::move(children));
-        case Family::layout:
-            return parseLayoutElement(node, std::move(name), std::move(children));
+                                                         std::move(children), Style{}, std::move(dom));
+        case Family::replaced: return parseReplacedElement(node, std::move(name), std::move(children), std::move(dom));
+        case Family::layout: return parseLayoutElement(node, std::move(name), std::move(children), std::move(dom));
         case Family::tableCell: {
             Style style;
             if (name == QLatin1String("th"))
                 style.fontWeight = FontWeight::w700;
             return std::make_unique<TableCellElement>(std::move(name), attributeOr(node, "id"), classesOf(node),
-                                                      std::move(children), style, node);
+                                                      std::move(children), style, std::move(dom));
         }
         case Family::tableDefinition:
             return std::make_unique<TableStyleElement>(std::move(name), kNoId, QStringList{}, std::move(children),
-                                                       Style{}, node);
-        case Family::none:
-            break;
+                                                       Style{}, std::move(dom));
+        case Family::none: break;
         }
         return std::make_unique<EmptyContentElement>();
     }
 
-    static StyledElementPtr parseStyledElement(const GumboNode *node, QString name, StyledChildren children)
+    static StyledElementPtr parseStyledElement(const GumboNode *node, QString name, StyledChildren children,
+                                               DomAttributesPtr dom)
     {
         static const QSet<QString> italic{"address", "cite", "dfn", "em", "i", "var"};
         Style style;
@@ -238,10 +253,11 @@ private:
         else if (name == QLatin1String("b") || name == QLatin1String("strong"))
             style.fontWeight = FontWeight::w700;
         return std::make_unique<StyledElement>(std::move(name), attributeOr(node, "id"), classesOf(node),
-                                               std::move(children), style, node);
+                                               std::move(children), style, std::move(dom));
     }
 
-    static StyledElementPtr parseReplacedElement(const GumboNode *node, QString name, StyledChildren children)
+    static StyledElementPtr parseReplacedElement(const GumboNode *node, QString name, StyledChildren children,
+                                                 DomAttributesPtr dom)
     {
         if (name == QLatin1String("audio") || name == QLatin1String("video")) {
             std::vector<std::optional<QString>> sources;
@@ -254,18 +270,18 @@ private:
             const QString id = attributeOr(node, "id");
             if (name == QLatin1String("audio"))
                 return std::make_unique<AudioContentElement>(std::move(name), id, QStringList{}, StyledChildren{},
-                                                             Style{}, node);
-            return std::make_unique<VideoContentElement>(std::move(name), id, QStringList{}, StyledChildren{},
-                                                         Style{}, node);
+                                                             Style{}, std::move(dom));
+            return std::make_unique<VideoContentElement>(std::move(name), id, QStringList{}, StyledChildren{}, Style{},
+                                                         std::move(dom));
         }
         if (name == QLatin1String("br"))
-            return std::make_unique<TextContentElement>(QStringLiteral("\n"), node);
+            return std::make_unique<TextContentElement>(QStringLiteral("\n"), std::move(dom));
         if (name == QLatin1String("img"))
             return std::make_unique<ImageContentElement>(std::move(name), attributeOr(node, "id"), QStringList{},
-                                                         StyledChildren{}, Style{}, node);
+                                                         StyledChildren{}, Style{}, std::move(dom));
         if (name == QLatin1String("svg"))
             return std::make_unique<SvgContentElement>(std::move(name), attributeOr(node, "id"), QStringList{},
-                                                       StyledChildren{}, Style{}, node);
+                                                       StyledChildren{}, Style{}, std::move(dom));
         if (name == QLatin1String("ruby"))
             return std::make_unique<RubyElement>(std::move(name), attributeOr(node, "id"), QStringList{},
                                                  std::move(children), Style{}, nullptr);
@@ -275,25 +291,30 @@ private:
         return std::make_unique<EmptyContentElement>(std::move(name));
     }
 
-    static StyledElementPtr parseLayoutElement(const GumboNode *node, QString name, StyledChildren children)
+    static StyledElementPtr parseLayoutElement(const GumboNode *node, QString name, StyledChildren children,
+                                               DomAttributesPtr dom)
     {
         if (name == QLatin1String("details")) {
             if (children.empty())
                 return std::make_unique<EmptyLayoutElement>(QStringLiteral("empty"), kNoId, QStringList{},
                                                             StyledChildren{}, Style{}, nullptr);
             return std::make_unique<DetailsContentElement>(std::move(name), attributeOr(node, "id"), QStringList{},
-                                                           std::move(children), Style{}, node);
+                                                           std::move(children), Style{}, std::move(dom));
         }
         if (name == QLatin1String("table"))
             return std::make_unique<TableLayoutElement>(std::move(name), attributeOr(node, "id"), QStringList{},
-                                                        std::move(children), Style{}, node);
+                                                        std::move(children), Style{}, std::move(dom));
         if (name == QLatin1String("tr"))
-            return std::make_unique<TableRowLayoutElement>(std::move(name), kNoId, QStringList{},
-                                                           std::move(children), Style{}, node);
-        return std::make_unique<TableSectionLayoutElement>(std::move(name), kNoId, QStringList{},
-                                                           std::move(children), Style{}, nullptr);
+            return std::make_unique<TableRowLayoutElement>(std::move(name), kNoId, QStringList{}, std::move(children),
+                                                           Style{}, std::move(dom));
+        return std::make_unique<TableSectionLayoutElement>(std::move(name), kNoId, QStringList{}, std::move(children),
+                                                           Style{}, nullptr);
     }
 
+public:
+    static DomAttributesPtr rootDom(const GumboNode *html) { return domOf(html); }
+
+private:
     QSet<QString> _extra;
     QSet<QString> _accepted;
     std::array<std::optional<Family>, GUMBO_TAG_LAST> _knownFamilies{};
@@ -321,9 +342,15 @@ HtmlDocument::~HtmlDocument()
     gumbo_destroy_output(&kGumboDefaultOptions, _output);
 }
 
-const GumboInternalNode *HtmlDocument::document() const { return _output->document; }
+const GumboInternalNode *HtmlDocument::document() const
+{
+    return _output->document;
+}
 
-const GumboInternalNode *HtmlDocument::htmlElement() const { return _output->root; }
+const GumboInternalNode *HtmlDocument::htmlElement() const
+{
+    return _output->root;
+}
 
 StyledElementPtr HtmlParser::lexDomTree(const HtmlDocument &document, const QStringList &extraTags,
                                         const QStringList &acceptedTags, const Style &rootStyle)
@@ -332,15 +359,14 @@ StyledElementPtr HtmlParser::lexDomTree(const HtmlDocument &document, const QStr
     StyledChildren children;
     const GumboVector &top = document.document()->v.document.children;
     for (unsigned i = 0; i < top.length; ++i)
-        children.push_back(lexer.lex(static_cast<const GumboNode *>(top.data[i])));
+        children.push_back(lexer.lex(static_cast<const GumboNode *>(top.data[i]), 0, nullptr));
     return std::make_unique<StyledElement>(QStringLiteral("[Tree Root]"), kNoId, QStringList{}, std::move(children),
-                                           rootStyle, document.htmlElement());
+                                           rootStyle, lexer.rootDom(document.htmlElement()));
 }
 
 QStringList htmlTags()
 {
-    return styledTags() + interactableTags() + replacedTags() + layoutTags() + tableCellTags()
-        + tableDefinitionTags();
+    return styledTags() + interactableTags() + replacedTags() + layoutTags() + tableCellTags() + tableDefinitionTags();
 }
 
 namespace {
@@ -351,16 +377,16 @@ namespace {
 // distinct text is parsed once.
 struct InlineStyleCache
 {
-    const GumboInternalNode *node = nullptr;
+    const DomAttributes *dom = nullptr;
     std::optional<Style> style;
     QHash<QString, std::optional<Style>> byText;
 };
 
 void applyInlineStyles(StyledElement &node, InlineStyleCache &cache)
 {
-    if (node.node) {
-        if (node.node != cache.node) {
-            cache.node = node.node;
+    if (node.dom) {
+        if (node.dom.get() != cache.dom) {
+            cache.dom = node.dom.get();
             cache.style.reset();
             if (const auto css = node.attribute("style")) {
                 auto known = cache.byText.constFind(*css);

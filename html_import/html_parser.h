@@ -8,6 +8,7 @@
 
 #include <optional>
 
+struct GumboInternalNode;
 struct GumboInternalOutput;
 
 namespace html_import {

@@ -12,12 +12,12 @@ public:
     using StyledElement::StyledElement;
 };
 
-// DOM text, or the "\n" of a `br`. Its node is the parent element, so its
-// attributes (and so its inline CSS) are its parent's.
+// DOM text, or the "\n" of a `br`. Its attributes (and so its inline CSS)
+// are its parent element's.
 class TextContentElement final : public ReplacedElement
 {
 public:
-    TextContentElement(QString text, const GumboInternalNode *node);
+    TextContentElement(QString text, DomAttributesPtr dom);
     ElementKind kind() const override { return ElementKind::textContent; }
     QString toString() const override;
 
@@ -31,7 +31,7 @@ public:
     ElementKind kind() const override { return ElementKind::emptyContent; }
 };
 
-template<ElementKind K>
+template <ElementKind K>
 class ReplacedKind final : public ReplacedElement
 {
 public:

@@ -2,39 +2,37 @@
 
 #include "html_import/src/replaced_element.h"
 
-#include <gumbo.h>
-
 namespace html_import {
 
-StyledElement::StyledElement(QString name, QString elementId, QStringList elementClasses,
-                             StyledChildren children, Style style, const GumboInternalNode *node)
+StyledElement::StyledElement(QString name, QString elementId, QStringList elementClasses, StyledChildren children,
+                             Style style, DomAttributesPtr dom)
     : name(std::move(name)), elementId(std::move(elementId)), elementClasses(std::move(elementClasses)),
-      children(std::move(children)), style(std::move(style)), node(node)
-{}
+      children(std::move(children)), style(std::move(style)), dom(std::move(dom))
+{
+}
 
 StyledElement::~StyledElement() = default;
 
 QHash<QString, QString> StyledElement::attributes() const
 {
     QHash<QString, QString> out;
-    if (!node || (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE))
+    if (!dom)
         return out;
-    const GumboVector &attributes = node->v.element.attributes;
-    for (unsigned i = 0; i < attributes.length; ++i) {
-        const auto *attribute = static_cast<const GumboAttribute *>(attributes.data[i]);
-        out.insert(QString::fromUtf8(attribute->name), QString::fromUtf8(attribute->value));
-    }
+    for (const auto &[name, value] : dom->values)
+        out.insert(QString::fromUtf8(name), value);
     return out;
 }
 
 std::optional<QString> StyledElement::attribute(const char *name) const
 {
-    if (!node || (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE))
+    if (!dom)
         return std::nullopt;
-    const GumboAttribute *found = gumbo_get_attribute(&node->v.element.attributes, name);
-    if (!found)
-        return std::nullopt;
-    return QString::fromUtf8(found->value);
+    // Names are matched without case, as gumbo's own look-up does.
+    for (const auto &[own, value] : dom->values) {
+        if (own.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
 }
 
 QString StyledElement::toString() const
@@ -52,9 +50,10 @@ QString StyledElement::toString() const
     return out;
 }
 
-TextContentElement::TextContentElement(QString text, const GumboInternalNode *node)
-    : ReplacedElement(QStringLiteral("[text]"), kNoId, {}, {}, Style{}, node), text(std::move(text))
-{}
+TextContentElement::TextContentElement(QString text, DomAttributesPtr dom)
+    : ReplacedElement(QStringLiteral("[text]"), kNoId, {}, {}, Style{}, std::move(dom)), text(std::move(text))
+{
+}
 
 QString TextContentElement::toString() const
 {
@@ -65,6 +64,7 @@ QString TextContentElement::toString() const
 
 EmptyContentElement::EmptyContentElement(QString name)
     : ReplacedElement(std::move(name), kNoId, {}, {}, Style{}, nullptr)
-{}
+{
+}
 
 } // namespace html_import

@@ -2,6 +2,7 @@
 
 #include "html_import/style.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -9,8 +10,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-struct GumboInternalNode;
 
 namespace html_import {
 
@@ -40,13 +39,21 @@ using StyledChildren = std::vector<StyledElementPtr>;
 
 inline const QString kNoId = QStringLiteral("[[No ID]]");
 
-// One node of the styled tree made from gumbo's document. `node` points into
-// the HtmlDocument the tree was lexed from, which must outlive the tree.
+// An element's attributes copied out of gumbo's parse, so the styled tree
+// outlives it; an element's text nodes share its record.
+struct DomAttributes
+{
+    std::vector<std::pair<QByteArray, QString>> values;
+};
+using DomAttributesPtr = std::shared_ptr<const DomAttributes>;
+
+// One node of the styled tree made from gumbo's document. `dom` holds the
+// attributes of its element (none for one without any, or without one).
 class StyledElement
 {
 public:
-    StyledElement(QString name, QString elementId, QStringList elementClasses, StyledChildren children,
-                  Style style, const GumboInternalNode *node);
+    StyledElement(QString name, QString elementId, QStringList elementClasses, StyledChildren children, Style style,
+                  DomAttributesPtr dom);
     virtual ~StyledElement();
     Q_DISABLE_COPY_MOVE(StyledElement)
 
@@ -57,7 +64,7 @@ public:
     QStringList elementClasses;
     StyledChildren children;
     Style style;
-    const GumboInternalNode *node = nullptr;
+    DomAttributesPtr dom;
 
     // The DOM node's attributes (names lower-cased by the parser); empty
     // without a DOM node.

@@ -11,6 +11,7 @@
 #include "editor/block/image/image_block.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"
+#include "editor/utils/freed_heap.h"
 #include "html_import/src/replaced_element.h"
 
 #include <QFileInfo>
@@ -235,7 +236,7 @@ private:
 
     static void readOwnAttributes(const StyledElement &node, PryxElementStyle &record)
     {
-        if (!node.node)
+        if (!node.dom)
             return;
         const auto isTrue = [&](const char *name) { return node.attribute(name) == QLatin1String("true"); };
         if (isTrue("linethrough"))
@@ -434,9 +435,17 @@ QString HtmlPasteBounds::nestingCut()
     return QStringLiteral("粘贴的内容嵌套超过 %1 层，更深的格式未导入，文字已保留").arg(html_import::maxSourceDepth);
 }
 
-ParsedHtml::ParsedHtml(const QString &html, const html_import::Style &rootStyle) : document(html)
+ParsedHtml::ParsedHtml(const QString &html, const html_import::Style &rootStyle)
 {
-    root = html_import::HtmlParser::lexDomTree(document, {}, html_import::htmlTags(), rootStyle);
+    {
+        const html_import::HtmlDocument document(html);
+        cuts = document.cuts();
+        root = html_import::HtmlParser::lexDomTree(document, {}, html_import::htmlTags(), rootStyle);
+    }
+    // The walk runs on another worker, whose arena would not reuse what a
+    // large parse freed on this one; a small one is not worth the trim.
+    if (html.size() >= (1 << 20))
+        releaseFreedHeap();
     html_import::applyInlineStyles(*root);
     body = html_import::getBodyElement(*root);
 }
@@ -460,7 +469,7 @@ QCoro::Task<PryxElements> parseHtmlBlockElements(CopyService &service, ZoltAsset
     ParsedHtmlPtr parsed = co_await parseInBackground(std::move(html));
     if (auto own = co_await copyIdElements(service, bodyCopyId(*parsed)))
         co_return std::move(*own);
-    const html_import::SourceCuts sourceCuts = parsed->document.cuts();
+    const html_import::SourceCuts sourceCuts = parsed->cuts;
     Grouped grouped = co_await walkBody(std::move(parsed), assets, origin, true);
     if (cuts)
         *cuts += cutMessages(sourceCuts, grouped.cutParagraphs);

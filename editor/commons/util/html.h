@@ -31,12 +31,14 @@ struct PryxElementStyle
     std::optional<QString> itemType;
 };
 
-// Pasted HTML parsed once: the gumbo document, its styled tree with inline
-// CSS applied and the tree's body (none without one).
+// Pasted HTML parsed once: the styled tree with inline CSS applied, the
+// tree's body (none without one) and what the source's bounds left out.
+// gumbo's document is gone once the tree is made, so the two are never
+// alive beside the walk's elements.
 struct ParsedHtml
 {
     explicit ParsedHtml(const QString &html, const html_import::Style &rootStyle = {});
-    html_import::HtmlDocument document;
+    html_import::SourceCuts cuts;
     html_import::StyledElementPtr root;
     html_import::StyledElement *body = nullptr;
 };

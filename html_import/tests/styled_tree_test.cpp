@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace html_import {
 namespace {
 
@@ -39,7 +41,8 @@ struct KindCase
 };
 
 class StyledTreeKinds : public ::testing::TestWithParam<KindCase>
-{};
+{
+};
 
 TEST_P(StyledTreeKinds, NodeOfKind)
 {
@@ -64,36 +67,64 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Button", "<button>x</button>", {0}, ElementKind::emptyContent, "empty", {}},
         KindCase{"Rt", "<ruby>a<rt>b</rt></ruby>", {0, 1}, ElementKind::styled, "rt", {}},
         KindCase{"Ruby", "<ruby>a</ruby>", {0}, ElementKind::ruby, "ruby", {}},
-        KindCase{"Th", "<table><tr><th>h</th></tr></table>", {0, 0, 0, 0}, ElementKind::tableCell, "th",
+        KindCase{"Th",
+                 "<table><tr><th>h</th></tr></table>",
+                 {0, 0, 0, 0},
+                 ElementKind::tableCell,
+                 "th",
                  Style{.fontWeight = FontWeight::w700}},
         KindCase{"Td", "<table><tr><td>d</td></tr></table>", {0, 0, 0, 0}, ElementKind::tableCell, "td", {}},
-        KindCase{"ImplicitTbody", "<table><tr><td>d</td></tr></table>", {0, 0}, ElementKind::tableSectionLayout,
-                 "tbody", {}},
+        KindCase{"ImplicitTbody",
+                 "<table><tr><td>d</td></tr></table>",
+                 {0, 0},
+                 ElementKind::tableSectionLayout,
+                 "tbody",
+                 {}},
         KindCase{"Tr", "<table><tr><td>d</td></tr></table>", {0, 0, 0}, ElementKind::tableRowLayout, "tr", {}},
         KindCase{"Table", "<table><tr><td>d</td></tr></table>", {0}, ElementKind::tableLayout, "table", {}},
-        KindCase{"SpanInTh", "<table><tr><th><span style='font-weight:400'>x</span></th></tr></table>",
-                 {0, 0, 0, 0, 0}, ElementKind::styled, "span", Style{.fontWeight = FontWeight::w400}},
-        KindCase{"EmNormal", "<em style='font-style: normal'>x</em>", {0}, ElementKind::styled, "em",
+        KindCase{"SpanInTh",
+                 "<table><tr><th><span style='font-weight:400'>x</span></th></tr></table>",
+                 {0, 0, 0, 0, 0},
+                 ElementKind::styled,
+                 "span",
+                 Style{.fontWeight = FontWeight::w400}},
+        KindCase{"EmNormal",
+                 "<em style='font-style: normal'>x</em>",
+                 {0},
+                 ElementKind::styled,
+                 "em",
                  Style{.fontStyle = FontStyle::normal}},
         KindCase{"Em", "<em>x</em>", {0}, ElementKind::styled, "em", Style{.fontStyle = FontStyle::italic}},
-        KindCase{"Strong", "<strong>x</strong>", {0}, ElementKind::styled, "strong",
-                 Style{.fontWeight = FontWeight::w700}},
-        KindCase{"AudioSourceWithoutSrc", "<audio><source type='audio/ogg'></audio>", {0},
-                 ElementKind::emptyContent, "empty", {}},
+        KindCase{
+            "Strong", "<strong>x</strong>", {0}, ElementKind::styled, "strong", Style{.fontWeight = FontWeight::w700}},
+        KindCase{"AudioSourceWithoutSrc",
+                 "<audio><source type='audio/ogg'></audio>",
+                 {0},
+                 ElementKind::emptyContent,
+                 "empty",
+                 {}},
         KindCase{"AudioWithSrc", "<audio src='a.ogg'></audio>", {0}, ElementKind::audioContent, "audio", {}},
         KindCase{"VideoSource", "<video><source src='v.mp4'></video>", {0}, ElementKind::videoContent, "video", {}},
         KindCase{"DetailsEmpty", "<details></details>", {0}, ElementKind::emptyLayout, "empty", {}},
         KindCase{"Details", "<details>x</details>", {0}, ElementKind::detailsContent, "details", {}},
-        KindCase{"TextOfStyledSpan", "<span style='color:red'>x</span>", {0, 0}, ElementKind::textContent,
-                 "[text]", Style{.color = 0xFFFF0000u}},
+        KindCase{"TextOfStyledSpan",
+                 "<span style='color:red'>x</span>",
+                 {0, 0},
+                 ElementKind::textContent,
+                 "[text]",
+                 Style{.color = 0xFFFF0000u}},
         KindCase{"Br", "a<br>b", {1}, ElementKind::textContent, "[text]", {}},
         KindCase{"Img", "<img src='a.png'>", {0}, ElementKind::imageContent, "img", {}},
         KindCase{"Svg", "<svg><circle/></svg>", {0}, ElementKind::svgContent, "svg", {}},
         KindCase{"Math", "<math><mi>x</mi></math>", {0}, ElementKind::math, "math", {}},
         KindCase{"Iframe", "<iframe src='x'></iframe>", {0}, ElementKind::emptyContent, "iframe", {}},
         KindCase{"Anchor", "<a href='u'>t</a>", {0}, ElementKind::interactable, "a", {}},
-        KindCase{"Col", "<table><colgroup><col></colgroup><tr><td>x</td></tr></table>", {0, 0},
-                 ElementKind::tableStyle, "colgroup", {}}),
+        KindCase{"Col",
+                 "<table><colgroup><col></colgroup><tr><td>x</td></tr></table>",
+                 {0, 0},
+                 ElementKind::tableStyle,
+                 "colgroup",
+                 {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StyledTree, RootHoldsTopLevelNodesAndFollowsGumbosTree)
@@ -153,6 +184,60 @@ TEST(StyledTree, TagListIsFamiliesInOrder)
     EXPECT_EQ(tags.indexOf("a"), 64);
     EXPECT_EQ(tags.last(), "colgroup");
 }
+
+// Each node's name, kind, style and attributes, depth first.
+void dumpStyledTree(const StyledElement &node, QStringList &out)
+{
+    QStringList attributes;
+    const auto all = node.attributes();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        attributes << it.key() + u'=' + it.value();
+    attributes.sort();
+    out << node.toString().section(u'\n', 0, 0) + u' ' + QString::number(int(node.kind())) + u' '
+               + QString::number(node.style.color.value_or(0)) + u' ' + attributes.join(u',');
+    for (const auto &child : node.children)
+        dumpStyledTree(*child, out);
+}
+
+// The tree read with its document alive, or once the document is gone.
+QStringList styledTreeDump(const QString &html, bool documentGone)
+{
+    auto document = std::make_unique<HtmlDocument>(html);
+    StyledElementPtr root = HtmlParser::lexDomTree(*document, {}, htmlTags());
+    if (documentGone)
+        document.reset();
+    applyInlineStyles(*root);
+    QStringList out;
+    dumpStyledTree(*root, out);
+    return out;
+}
+
+class OutlivedTree : public testing::TestWithParam<const char *>
+{
+};
+
+// The tree reads the same attributes and styles once gumbo's document is gone.
+TEST_P(OutlivedTree, KeepsWhatItReadOfTheDocument)
+{
+    const QString html = QString::fromUtf8(GetParam());
+    const QStringList alive = styledTreeDump(html, false);
+    EXPECT_GT(alive.size(), 3);
+    EXPECT_EQ(styledTreeDump(html, true), alive);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, OutlivedTree,
+    testing::Values(
+        "<html lang='zh'><body id='b'><p style='color: red' data-x='1'>a<b>b</b>c</p><p>d</p></body></html>",
+        "<body><video src='v.mp4'><source src='w.webm'></video><audio><source src='a.ogg'></audio>"
+        "<img src='i.png' alt='x'><a href='https://example.com'>l</a></body>",
+        "<body><table><tr><th style='color: blue'>h</th><td colspan='2'>1</td></tr></table></body>",
+        // Past the lexed depth the rest is read flat.
+        "<body><div><div><div><div><div><div><div><div><div><div><div><div><div><div><div><div>"
+        "<div><div><div><div><div><div><div><div><div><div><div><div><div><div><div><div>"
+        "<div><div><div><div><div><div><div><div><div><div><div><div><div><div><div><div>"
+        "<div><div><div><div><div><div><div><div><div><div><div><div><div><div><div><div>"
+        "<span style='color: red' title='t'>deep<img src='d.png'>er</span></body>"));
 
 } // namespace
 } // namespace html_import

@@ -60,6 +60,13 @@
 //   MB" is the import alone: 79 MB at 1 MB and 788 MB at 10 MB, so the
 //   import's own peak (gumbo's tree, the styled tree, the runs) is what
 //   stands between this and 500 MB now, with the 3.0 KB a paragraph kept.
+//   The styled tree copies the attributes it reads out of gumbo's tree, so
+//   the paste drops gumbo's document before the walk (load 5-11, old and
+//   new binaries alternated): import alone 79 -> 60-67 MB at 1 MB, 788 ->
+//   671 MB at 10 MB (2.3-3.3 s either way); the paste 5.5-7.0 s and 1,022-
+//   1,034 MB either way, the document it keeps being the peak. Freeing each
+//   DOM subtree while lexing took the import to 597 MB but made the 10 MB
+//   paste 1-2 s slower (6.5-9.3 s against 5.5-6.3 s), so it was left out.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"

@@ -114,6 +114,16 @@ public:
     bool isLoadingOlderMessages() const { return _loadingOlder; }
     // Reads the page of stored messages before the oldest one shown; one at a time.
     QCoro::Task<void> loadOlderMessages();
+    // How the last page read in joined the groups: the groups before it, how
+    // many new ones lead the groups now, and how many of the old leading ones
+    // they stand for (the group across the page boundary is built again).
+    struct OlderPageJoin
+    {
+        QList<MessageGroup> before, after;
+        qsizetype added = 0;
+        qsizetype replaced = 0;
+    };
+    const std::optional<OlderPageJoin> &olderPageJoin() const { return _olderPageJoin; }
     void loadMessagesDebounced(bool forceRefresh = false);
     void scheduleUpdateView();
     std::optional<QString> retryDetailTextForMessage(const ChatMessage &message) const;
@@ -164,6 +174,9 @@ public:
     void _sortMessagesForGrouping();
     static QString _computeChatMessagesSignature(const QList<ChatMessage> &messages);
     bool _regroupMessagesIfNeeded(bool force = false);
+    // Puts the stored messages [at, from) before the ones shown, converting and
+    // grouping only them; false: they must be read with the whole window.
+    QCoro::Task<bool> _prependOlderPage(QList<agent::AgentMessage> whole, qsizetype at, qsizetype from);
     void _detectAndInsertGroupCreatedCards();
     void _detectAndInsertSpecAndTodoCards();
 
@@ -300,6 +313,7 @@ private:
         _employeeOnlineSubscription, _connectionStateSubscription;
     agent::AgentNotificationSubscription _messageArrivalSubscription, _notificationHubSubscription;
     bool _disposed = false;
+    std::optional<OlderPageJoin> _olderPageJoin;
 };
 
 } // namespace tavrio

@@ -216,6 +216,7 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
             co_return;
         }
 
+        _olderPageJoin.reset();
         _sortMessagesForGrouping();
         base::printLine(tag + QStringLiteral("]   sort (") + QString::number(messages.size())
                         + QStringLiteral(" msgs): ") + QString::number(step.restart()) + QStringLiteral("ms"));
@@ -336,18 +337,26 @@ QCoro::Task<void> ChatControllerBase::loadOlderMessages()
         const QList<agent::AgentMessage> whole = co_await proxy->getMessages();
         if (!self)
             co_return;
+        bool prepended = false;
         if (_historyFrom) {
             const auto from = std::find_if(whole.cbegin(), whole.cend(),
                                            [&](const agent::AgentMessage &m) { return m.id == *_historyFrom; });
             const qsizetype at = from == whole.cend()
                                      ? 0
                                      : std::max<qsizetype>(0, (from - whole.cbegin()) - historyPageSize);
-            if (at == 0)
-                _historyFrom.reset();
-            else
-                _historyFrom = whole.at(at).id;
+            if (from != whole.cend() && at < from - whole.cbegin())
+                prepended = co_await _prependOlderPage(whole, at, from - whole.cbegin());
+            if (!self)
+                co_return;
+            if (!prepended) {
+                if (at == 0)
+                    _historyFrom.reset();
+                else
+                    _historyFrom = whole.at(at).id;
+            }
         }
-        co_await loadMessages();
+        if (!prepended)
+            co_await loadMessages();
     } catch (const std::exception &e) {
         if (self)
             AILogger::warning(QStringLiteral("读取更早的消息失败"), Json{{"error", e.what()}});
@@ -356,6 +365,144 @@ QCoro::Task<void> ChatControllerBase::loadOlderMessages()
         co_return;
     _loadingOlder = false;
     updateView();
+}
+
+QCoro::Task<bool> ChatControllerBase::_prependOlderPage(QList<agent::AgentMessage> whole, qsizetype at, qsizetype from)
+{
+    QPointer<ChatControllerBase> self(this);
+    std::shared_ptr<base::AsyncMutex> lock = _loadLock;
+    auto guard = co_await lock->scopedLock();
+    if (!self)
+        co_return false;
+    // Only onto what the last load made, with nothing changed since: else the
+    // whole window is read again.
+    const auto untouched = [&] {
+        return !messages.isEmpty() && messages.isSharedWith(_lastLoaded) && whole.isSharedWith(_lastStored)
+               && _historyFrom == _lastHistoryFrom && _historyFrom && whole.at(from).id == *_historyFrom
+               && callingToolIds == _lastCallingToolIds && _lastMessagesSignature;
+    };
+    // A tool result opening the window belongs to a call on the page: both
+    // must convert together.
+    if (!untouched() || whole.at(from).role == u"tool")
+        co_return false;
+    // The boundary: the first user text of the window after a text. Groups
+    // before it are built again with the page; the ones from it stay.
+    qsizetype cut = -1;
+    const qsizetype look = std::min<qsizetype>(messages.size(), 400);
+    for (qsizetype i = 1; i < look; ++i) {
+        const ChatMessage &m = messages.at(i);
+        if (m.type == ChatMessageType::text && m.role == ChatMessageRole::user
+            && messages.at(i - 1).type == ChatMessageType::text) {
+            cut = i;
+            break;
+        }
+    }
+    if (cut < 0)
+        co_return false;
+    const QString cutId = messages.at(cut).id;
+    qsizetype keptFrom = -1;
+    for (qsizetype g = 0; g < groupedMessages.groups.size() && g <= cut + 1; ++g) {
+        const MessageGroup &group = groupedMessages.groups.at(g);
+        if (group.type == MessageGroupType::user && group.message.id == cutId) {
+            keptFrom = g;
+            break;
+        }
+    }
+    if (keptFrom < 0)
+        co_return false;
+
+    struct OlderPage
+    {
+        QList<ChatMessage> page;
+        GroupedMessages grouped;
+        QString signature;
+        bool joins = true;
+    };
+    const QList<agent::AgentMessage> stored = whole.mid(at, from - at);
+    const QList<ChatMessage> head = messages.mid(0, cut);
+    const QList<MessageGroup> oldHead = groupedMessages.groups.mid(0, keptFrom);
+    const auto build = [stored, head, oldHead, ids = callingToolIds] {
+        OlderPage out;
+        out.page = AgentMessageConverter::convert(stored, ids).messages;
+        for (qsizetype i = 0; i < out.page.size(); ++i) {
+            ChatMessage &m = out.page[i];
+            // A call on the page whose result is in the window: read together.
+            if (m.id.startsWith(QStringLiteral("synthetic_result_")) || m.type == ChatMessageType::permissionRequest
+                || m.type == ChatMessageType::confirmRequest) {
+                out.joins = false;
+                return out;
+            }
+            if (!m.metadata || !m.metadata->is_object())
+                m.metadata = base::Json::object();
+            (*m.metadata)["_sortIndex"] = i;
+        }
+        std::stable_sort(out.page.begin(), out.page.end(),
+                         [](const ChatMessage &a, const ChatMessage &b) { return a.createdAt < b.createdAt; });
+        if (!out.page.isEmpty() && !head.isEmpty() && head.first().createdAt < out.page.last().createdAt) {
+            out.joins = false;
+            return out;
+        }
+        QSet<QString> headIds;
+        for (const ChatMessage &m : head)
+            headIds.insert(m.id);
+        // The old leading groups took results only from before the boundary.
+        for (const MessageGroup &g : oldHead)
+            for (const ToolCallEntry &e : g.toolCalls)
+                if (e.result && !headIds.contains(e.result->id)) {
+                    out.joins = false;
+                    return out;
+                }
+        out.grouped = MessageGrouper::group(out.page + head);
+        if (out.grouped.pendingPermissionMessage || out.grouped.pendingConfirmMessage) {
+            out.joins = false;
+            return out;
+        }
+        if (out.grouped.activeGroup) {
+            out.grouped.groups.append(std::move(*out.grouped.activeGroup));
+            out.grouped.activeGroup.reset();
+        }
+        // A call left open could take a result from after the boundary.
+        for (const MessageGroup &g : std::as_const(out.grouped.groups))
+            for (const ToolCallEntry &e : g.toolCalls)
+                if (!e.result) {
+                    out.joins = false;
+                    return out;
+                }
+        out.signature = _computeChatMessagesSignature(out.page);
+        return out;
+    };
+    OlderPage older = co_await QtConcurrent::run(build);
+    if (!self || !older.joins || older.page.isEmpty() || !untouched())
+        co_return false;
+
+    const qsizetype shownBefore = messages.size();
+    OlderPageJoin join;
+    join.before = groupedMessages.groups;
+    join.added = older.grouped.groups.size();
+    join.replaced = keptFrom;
+    QList<MessageGroup> groups = std::move(older.grouped.groups);
+    groups.reserve(groups.size() + join.before.size() - keptFrom);
+    for (qsizetype g = keptFrom; g < join.before.size(); ++g)
+        groups.append(join.before.at(g));
+    groupedMessages.groups = std::move(groups);
+    QList<ChatMessage> joined = std::move(older.page);
+    joined.reserve(joined.size() + shownBefore);
+    joined.append(messages);
+    messages = std::move(joined);
+    // The signature is the count, then each message's part in order.
+    const QString &was = *_lastMessagesSignature;
+    const QString &page = older.signature;
+    _lastMessagesSignature = QString::number(messages.size()) + u':' + QStringView(page).mid(page.indexOf(u':') + 1)
+                             + QStringView(was).mid(was.indexOf(u':') + 1);
+    _historyFrom = at == 0 ? std::nullopt : std::optional<QString>(whole.at(at).id);
+    _detectAndInsertGroupCreatedCards();
+    _detectAndInsertSpecAndTodoCards();
+    join.after = groupedMessages.groups;
+    _olderPageJoin = std::move(join);
+    _lastStored = whole;
+    _lastHistoryFrom = _historyFrom;
+    _lastLoaded = messages;
+    co_return true;
 }
 
 QCoro::Task<void> ChatControllerBase::syncMessages()

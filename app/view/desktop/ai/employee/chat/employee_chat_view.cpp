@@ -183,7 +183,9 @@ void EmployeeChatView::rebuild()
             _list->layoutNow();
         return;
     }
-    QList<ThreadEntry> next = threadEntries(*_chat);
+    QList<ThreadEntry> next = showingList ? entriesWithOlderPage() : QList<ThreadEntry>();
+    if (next.isEmpty())
+        next = threadEntries(*_chat);
     if (next.isEmpty()) {
         *_entries = std::move(next);
         noteShownGroups();
@@ -283,6 +285,28 @@ bool EmployeeChatView::updateInPlace(QList<ThreadEntry> &next)
     *_entries = std::move(next);
     noteShownGroups();
     return true;
+}
+
+QList<ThreadEntry> EmployeeChatView::entriesWithOlderPage() const
+{
+    // A page read in before the shown groups: only its groups are made into
+    // rows, the rows of the groups after it are kept as they are.
+    const auto &join = _chat->olderPageJoin();
+    const QList<MessageGroup> &groups = _chat->groupedMessages.groups;
+    if (!join || !join->before.isSharedWith(_shownGroups) || !groups.isSharedWith(join->after)
+        || _chat->isSending() != _shownSending || _chat->tokenUsageRevision() != _shownUsageRevision)
+        return {};
+    const QList<ThreadEntry> &shown = *_entries;
+    const qsizetype kept = join->before.size() - join->replaced;
+    if (shown.size() < join->before.size() || join->added + kept > groups.size())
+        return {};
+    QList<ThreadEntry> next = groupThreadEntries(*_chat, 0, join->added);
+    next.reserve(groups.size() + 4);
+    for (qsizetype i = join->replaced; i < join->before.size(); ++i)
+        next.append(shown.at(i));
+    next.append(groupThreadEntries(*_chat, join->added + kept, groups.size()));
+    next.append(openThreadEntries(*_chat));
+    return next;
 }
 
 void EmployeeChatView::noteShownGroups()

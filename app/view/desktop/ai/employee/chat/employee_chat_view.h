@@ -71,6 +71,7 @@ protected:
 private:
     void handleRetry(const QString &text);
     QWidget *buildRow(int index, QWidget *reuse);
+    QList<ThreadEntry> entriesWithOlderPage() const;
     bool updateInPlace(QList<ThreadEntry> &next);
     bool updateOpenRowsInPlace();
     void noteShownGroups();

@@ -138,6 +138,16 @@ QList<ThreadEntry> threadEntries(const ChatViewController &c)
     return entries;
 }
 
+QList<ThreadEntry> groupThreadEntries(const ChatViewController &c, qsizetype from, qsizetype to)
+{
+    const ThreadEntryMaker maker{c};
+    QList<ThreadEntry> entries;
+    entries.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i)
+        entries.append(maker.make(c.groupedMessages.groups.at(i), QStringLiteral("g:")));
+    return entries;
+}
+
 QList<ThreadEntry> openThreadEntries(const ChatViewController &c)
 {
     QList<ThreadEntry> entries;

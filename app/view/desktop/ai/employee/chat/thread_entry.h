@@ -34,6 +34,8 @@ struct ThreadEntry
 // The rows of the thread from top to bottom: groups, the open group, the
 // pending confirm and permission questions, the tail line while the agent works.
 QList<ThreadEntry> threadEntries(const ChatViewController &controller);
+// The rows of the stored groups [from, to).
+QList<ThreadEntry> groupThreadEntries(const ChatViewController &controller, qsizetype from, qsizetype to);
 // The rows after the stored groups: the open group, the questions, the tail line.
 QList<ThreadEntry> openThreadEntries(const ChatViewController &controller);
 

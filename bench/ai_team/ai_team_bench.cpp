@@ -438,6 +438,7 @@ void benchStoreOpen()
     {
         std::vector<double> firstPaint, allIn;
         int firstRows = 0;
+        double longestStep = 0;
     };
     // A fresh proxy each round: nothing of the session is kept from before.
     const auto open = [&](int pageSize, Open &out) {
@@ -470,7 +471,11 @@ void benchStoreOpen()
                         if (c)
                             co_await c->loadOlderMessages();
                     }(&chat);
+                // One turn of the loop: a page merged and listed holds it this long.
+                QElapsedTimer turn;
+                turn.start();
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                out.longestStep = std::max(out.longestStep, double(turn.nsecsElapsed()) / 1e6);
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCoreApplication::processEvents();
@@ -489,6 +494,8 @@ void benchStoreOpen()
     std::printf("    newest page first: first paint p50 %.1f ms (%d messages), all in p50 %.1f ms; %.1fx faster to the "
                 "first paint (goal <= 100 ms)\n",
                 page50, page.firstRows, percentile(page.allIn, 0.5), page50 > 0 ? whole50 / page50 : 0.0);
+    std::printf("    older pages read in up to the first message: longest UI step %.1f ms over 7 rounds (goal <= 50 ms)\n",
+                page.longestStep);
     base::setConsoleSinkForTesting({});
 }
 

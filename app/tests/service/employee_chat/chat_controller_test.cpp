@@ -169,6 +169,56 @@ TEST_F(ChatControllerTest, AnOpenedSessionShowsItsNewestPageFirstAndReadsOlderPa
     }
 }
 
+TEST_F(ChatControllerTest, OlderPagesJoinTheShownGroupsAsTheWholeWindowWouldGroupThem)
+{
+    // Turns of a question, a tool call, its result and a reply: page
+    // boundaries fall inside turns and between a call and its result.
+    QList<agent::AgentMessage> rows;
+    for (int turn = 0; turn < 60; ++turn) {
+        const QString n = QStringLiteral("%1").arg(turn, 3, 10, QLatin1Char('0'));
+        const qint64 t = turn * 10;
+        rows << stored(QStringLiteral("m") + n + QStringLiteral("a"), "user", QStringLiteral("问题 ") + n, t + 1);
+        rows << storedCall(QStringLiteral("m") + n + QStringLiteral("b"), t + 2, {{QStringLiteral("c") + n, "bash"}});
+        rows << storedResult(QStringLiteral("m") + n + QStringLiteral("c"), QStringLiteral("c") + n, "ok", t + 3);
+        rows << stored(QStringLiteral("m") + n + QStringLiteral("d"), "assistant", QStringLiteral("回复 ") + n, t + 4);
+    }
+    storeMessages(rows);
+    remote.answers[QStringLiteral("agentGetMaxSeq")] = [n = rows.size()](const Json &) {
+        return Json{{"maxSeq", n * 10}};
+    };
+    auto c = makeController();
+    c->firstPageSize = 50;
+    wait(c->loadSession());
+    settle();
+    int joined = 0;
+    for (int pages = 0; c->hasOlderMessages() && pages < 10; ++pages) {
+        wait(c->loadOlderMessages());
+        if (c->olderPageJoin())
+            ++joined;
+        const GroupedMessages whole = MessageGrouper::group(c->messages);
+        ASSERT_EQ(c->groupedMessages.groups.size(), whole.groups.size());
+        for (qsizetype g = 0; g < whole.groups.size(); ++g) {
+            const MessageGroup &got = c->groupedMessages.groups[g];
+            const MessageGroup &want = whole.groups[g];
+            EXPECT_EQ(got.type, want.type) << g;
+            if (want.message.content != MessageGrouper::kPlaceholderText)
+                EXPECT_EQ(got.message.id, want.message.id) << g;
+            ASSERT_EQ(got.toolCalls.size(), want.toolCalls.size()) << g;
+            for (qsizetype i = 0; i < want.toolCalls.size(); ++i)
+                EXPECT_EQ(got.toolCalls[i].result.has_value(), want.toolCalls[i].result.has_value()) << g;
+        }
+    }
+    ASSERT_EQ(c->messages.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_TRUE(c->messages[i].id.startsWith(rows[i].id)) << i;
+    // The pages went before the shown groups instead of the window being grouped again.
+    EXPECT_GT(joined, 0);
+    c->onDispose();
+    settle();
+    wait(agent::MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a"))
+             .deleteMessages(QStringLiteral("dev-b"), QStringLiteral("emp-1")));
+}
+
 TEST_F(ChatControllerTest, LoadKeepsLocalFilesAndUnansweredRequests)
 {
     storeMessages({stored("u1", "user", "hi", 1)});

@@ -494,8 +494,9 @@ void benchStoreOpen()
     std::printf("    newest page first: first paint p50 %.1f ms (%d messages), all in p50 %.1f ms; %.1fx faster to the "
                 "first paint (goal <= 100 ms)\n",
                 page50, page.firstRows, percentile(page.allIn, 0.5), page50 > 0 ? whole50 / page50 : 0.0);
-    std::printf("    older pages read in up to the first message: longest UI step %.1f ms over 7 rounds (goal <= 50 ms)\n",
-                page.longestStep);
+    std::printf(
+        "    older pages read in up to the first message: longest UI step %.1f ms over 7 rounds (goal <= 50 ms)\n",
+        page.longestStep);
     base::setConsoleSinkForTesting({});
 }
 

@@ -13,9 +13,12 @@
 
 #include "base/platform/process_tree.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 
 #include <fcntl.h>
@@ -320,6 +323,89 @@ INSTANTIATE_TEST_SUITE_P(AppEnds, ReaperAppEndTest,
                                            AppEndRow{"InputClosed", AppEnd::inputClosed},
                                            AppEndRow{"Terminated", AppEnd::terminated}),
                          [](const ::testing::TestParamInfo<AppEndRow> &info) { return info.param.name; });
+
+// The same through the real tool in a process standing for the app: this test
+// binary run again, which starts the command and then ends without stopping
+// it, killed or leaving through exit() with the tool still holding the command.
+const char kAppSideFolder[] = "TAVRIO_TEST_COMMAND_APP_FOLDER";
+const char kAppSideEnd[] = "TAVRIO_TEST_COMMAND_APP_END";
+
+// Does nothing unless the test below started this binary as its app.
+TEST(CommandAppSide, RunsACommandUntilTheAppEnds)
+{
+    const QString folder = qEnvironmentVariable(kAppSideFolder);
+    if (folder.isEmpty())
+        return;
+    const bool exits = qEnvironmentVariable(kAppSideEnd) == QStringLiteral("exit");
+    const QString sleepFile = folder + QStringLiteral("/cleared.pid");
+    const QString command = QStringLiteral(
+                                "echo $PPID > '%2'; (setsid env -i /bin/sh -c '/bin/sleep 1000 & echo $! > \"%1\"' &); "
+                                "sleep 300")
+                                .arg(sleepFile, folder + QStringLiteral("/reaper.pid"));
+    CommandExecuteTool tool;
+    // Started, never awaited: the app ends while the command runs.
+    QCoro::Task<tool::ToolResult> running = tool.execute(
+        base::Json{{"command", command.toStdString()}, {"timeout", 600}});
+    const auto sleepRuns = [&] {
+        QFile file(sleepFile);
+        return file.open(QIODevice::ReadOnly) && test::processAlive(file.readAll().trimmed().toLongLong());
+    };
+    ASSERT_TRUE(test::waitUntil(sleepRuns, 10000));
+    if (exits)
+        std::exit(0);
+    // Killed from outside long before this ends.
+    test::spinFor(60000);
+    FAIL() << "the app was not ended";
+}
+
+struct CommandAppEndRow
+{
+    const char *name;
+    const char *end;
+};
+
+void PrintTo(const CommandAppEndRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class CommandAppEndTest : public ::testing::TestWithParam<CommandAppEndRow>
+{
+};
+
+TEST_P(CommandAppEndTest, TheDoubleForkedSleepOfARunningCommandIsGoneOnceTheAppHasEnded)
+{
+    test::TempTree tree;
+    QProcess app;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kAppSideFolder), tree.root());
+    environment.insert(QString::fromLatin1(kAppSideEnd), QString::fromLatin1(GetParam().end));
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=CommandAppSide.RunsACommandUntilTheAppEnds")});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    const auto sleepPid = [&tree] { return tree.read("cleared.pid").trimmed().toLongLong(); };
+    ASSERT_TRUE(test::waitUntil([&] { return test::processAlive(sleepPid()); }, 15000));
+    const qint64 reaperPid = tree.read("reaper.pid").trimmed().toLongLong();
+    ASSERT_GT(reaperPid, 0);
+    // Out of its own session, its environment cleared and its parent gone: only the reaper holds it.
+    EXPECT_EQ(parentOf(sleepPid()), reaperPid);
+    EXPECT_EQ(parentOf(reaperPid), app.processId());
+
+    if (QByteArray(GetParam().end) == "kill")
+        ::kill(static_cast<pid_t>(app.processId()), SIGKILL);
+    if (!app.waitForFinished(10000)) {
+        app.kill();
+        app.waitForFinished(5000);
+        ADD_FAILURE() << "the app did not end";
+    }
+    EXPECT_TRUE(allGone({sleepPid(), reaperPid}));
+}
+
+INSTANTIATE_TEST_SUITE_P(AppEnds, CommandAppEndTest,
+                         ::testing::Values(CommandAppEndRow{"Killed", "kill"}, CommandAppEndRow{"Exits", "exit"}),
+                         [](const ::testing::TestParamInfo<CommandAppEndRow> &info) { return info.param.name; });
 
 } // namespace
 } // namespace agent

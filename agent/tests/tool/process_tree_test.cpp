@@ -351,8 +351,11 @@ TEST(CommandAppSide, RunsACommandUntilTheAppEnds)
         return file.open(QIODevice::ReadOnly) && test::processAlive(file.readAll().trimmed().toLongLong());
     };
     ASSERT_TRUE(test::waitUntil(sleepRuns, 10000));
-    if (exits)
+    if (exits) {
+        // Once the test has looked at the tree.
+        ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(folder + QStringLiteral("/end")); }, 30000));
         std::exit(0);
+    }
     // Killed from outside long before this ends.
     test::spinFor(60000);
     FAIL() << "the app was not ended";
@@ -395,6 +398,8 @@ TEST_P(CommandAppEndTest, TheDoubleForkedSleepOfARunningCommandIsGoneOnceTheAppH
 
     if (QByteArray(GetParam().end) == "kill")
         ::kill(static_cast<pid_t>(app.processId()), SIGKILL);
+    else
+        tree.write(QStringLiteral("end"), QByteArray());
     if (!app.waitForFinished(10000)) {
         app.kill();
         app.waitForFinished(5000);

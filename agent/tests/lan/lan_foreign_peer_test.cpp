@@ -2,6 +2,7 @@
 
 #include "agent/src/device/impl/file_transfer_token_manager.h"
 #include "agent/src/entity/binary_chunk_frame.h"
+#include "agent/src/lan/lan_security.h"
 
 #include "base/testing/wait.h"
 
@@ -10,7 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QUrl>
+#include <QWebSocket>
 
 using namespace agent;
 using namespace agent::test;
@@ -285,6 +289,59 @@ TEST_F(LanLoopbackTest, WrongPairingProofsLockTheirAddressOutForAWhile)
         paired = tryConnect();
     EXPECT_TRUE(paired);
     EXPECT_GE(locked.elapsed(), 1000) << "not before the lockout ran out";
+}
+
+// A link opened before its address was locked cannot go on answering the
+// challenge: even the right proof on it is refused until the lockout ends.
+TEST_F(LanLoopbackTest, ALinkOpenedBeforeTheLockoutCannotAnswerDuringIt)
+{
+    LanHostSettings settings = hostSettings();
+    settings.maxPairingFailures = 2;
+    settings.pairingLockoutMs = 60'000;
+    startHost(settings);
+
+    // Open, challenged, not yet answered.
+    QWebSocket early;
+    QString nonce;
+    bool closed = false;
+    QObject::connect(&early, &QWebSocket::textMessageReceived, &_context, [&](const QString &text) {
+        const LanMessage m = LanMessage::fromJsonText(text);
+        if (m.type == LanMessageType::clientInfo && nonce.isEmpty())
+            nonce = m.fileHash.value_or(QString());
+    });
+    QObject::connect(&early, &QWebSocket::disconnected, &_context, [&] { closed = true; });
+    QObject::connect(&early, &QWebSocket::sslErrors, &_context, [&](const QList<QSslError> &) {
+        // The host's certificate is self-signed; this link pins nothing.
+        early.ignoreSslErrors();
+    });
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    early.setSslConfiguration(tls);
+    early.open(QUrl(QStringLiteral("wss://127.0.0.1:%1/ws").arg(host().hostPort())));
+    ASSERT_TRUE(waitUntil([&] { return !nonce.isEmpty(); }));
+
+    LanClientSettings wrong = clientSettings();
+    wrong.pairingSecret = QByteArray("not the secret");
+    wrong.reconnectDelayMs = 50;
+    LanClientServiceImpl &guesser = LanClientServiceImpl::getInstance(QStringLiteral("dev-guess"), QStringLiteral("t"));
+    guesser.configure(wrong);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        base::test::wait(guesser.connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+        settle(300);
+        base::test::wait(guesser.disconnect());
+    }
+
+    LanMessage answer = LanMessage::make(LanMessageType::clientInfo);
+    answer.id = QStringLiteral("answer-1");
+    answer.fromId = QStringLiteral("dev-early");
+    answer.fromName = QStringLiteral("early");
+    answer.content = QStringLiteral("{}");
+    answer.fileName = QStringLiteral("dev-early");
+    answer.fileHash = lan_security::registrationProof(_secret, nonce, QStringLiteral("dev-early"));
+    answer.topic = QStringLiteral("t");
+    early.sendTextMessage(answer.toJsonText());
+    EXPECT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_FALSE(registered(QStringLiteral("dev-early")));
 }
 
 } // namespace

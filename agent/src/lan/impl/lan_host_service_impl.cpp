@@ -234,8 +234,7 @@ bool LanHostServiceImpl::admitLink(QTcpSocket *socket)
         return !link.first || link.first->state() == QAbstractSocket::UnconnectedState;
     });
     const QString address = socket->peerAddress().toString();
-    if (const auto locked = _pairingFailures.find(address);
-        locked != _pairingFailures.end() && locked->second.lockedUntilMs > base::Clock::current().nowMs()) {
+    if (pairingLocked(address)) {
         log().warn(QStringLiteral("link refused, too many wrong pairing proofs: ") + address);
         return false;
     }
@@ -390,6 +389,12 @@ QString LanHostServiceImpl::addressOf(const QString &cid) const
     return socket ? socket->peerAddress().toString() : QString();
 }
 
+bool LanHostServiceImpl::pairingLocked(const QString &address) const
+{
+    const auto locked = _pairingFailures.find(address);
+    return locked != _pairingFailures.end() && locked->second.lockedUntilMs > base::Clock::current().nowMs();
+}
+
 void LanHostServiceImpl::notePairingFailure(const QString &cid)
 {
     const QString address = addressOf(cid);
@@ -443,6 +448,11 @@ void LanHostServiceImpl::handleClientInfo(const QString &cid, LanMessage message
             refuse(cid, QStringLiteral("no device id"));
             return;
         }
+    } else if (!auth.passed && pairingLocked(addressOf(cid))) {
+        // Links opened before the lockout would otherwise go on guessing, one
+        // proof each, past the limit.
+        refuse(cid, QStringLiteral("too many wrong pairing proofs from ") + addressOf(cid));
+        return;
     } else if (!lan_security::proofMatches(_settings.pairingSecret, auth.nonce, newDeviceId,
                                            message.fileHash.value_or(QString()))) {
         notePairingFailure(cid);

@@ -107,6 +107,7 @@ private:
     };
     std::map<QString, PairingFailures> _pairingFailures;
     void notePairingFailure(const QString &cid);
+    bool pairingLocked(const QString &address) const;
     QString addressOf(const QString &cid) const;
     bool mayReach(const QString &cid, std::size_t receiver);
     std::unique_ptr<QWebSocketServer> _webSockets;

@@ -2,9 +2,10 @@
 // painting view, against the same output read through the pseudo-terminal and
 // dropped: `seq` (short lines, where the per-line cost shows) and `cat` of a
 // coloured log (long lines). Also the longest stall of the UI loop, and the
-// screen library alone fed the same bytes in a bare loop: its own floor. The
-// `seq` run is also timed with every line through the library, as a plain run
-// would go without its fast path.
+// screen library alone fed the same bytes in a bare loop (its own floor), and
+// its parser and state without its screen. Both runs are also timed
+// with every line through the library, as they would go without the paths
+// that keep runs of lines out of its screen.
 #include "app/view/desktop/terminal/emulator/terminal_emulator.h"
 #include "app/view/desktop/terminal/emulator/terminal_screen_view.h"
 #include "app/view/desktop/terminal/emulator/terminal_view_controller.h"
@@ -58,6 +59,7 @@ struct Run
     qint64 maxWriteMs = 0;
     int paints = 0;
     qint64 plainRunLines = 0;
+    qint64 styledRunLines = 0;
 };
 
 enum class Through { nothing, emulator, emulatorAndView };
@@ -117,8 +119,10 @@ Run runProgram(const QString &program, const QStringList &args, Through through,
         run.paints = view->paintCount();
     }
     run.ms = clock.elapsed();
-    if (terminal)
+    if (terminal) {
         run.plainRunLines = terminal->plainRunLines();
+        run.styledRunLines = terminal->styledRunLines();
+    }
     return run;
 }
 
@@ -152,6 +156,36 @@ qint64 bareLibrary(const QByteArray &bytes)
     return clock.elapsed();
 }
 
+// The library's parser and state alone, no screen: what is left of its cost
+// once the screen's per-line scroll is out of the way.
+qint64 bareLibraryState(const QByteArray &bytes)
+{
+    QElapsedTimer clock;
+    clock.start();
+    VTerm *vt = vterm_new(kRows, kColumns);
+    vterm_set_utf8(vt, 1);
+    VTermState *state = vterm_obtain_state(vt);
+    static const VTermStateCallbacks callbacks = {
+        [](VTermGlyphInfo *, VTermPos, void *) { return 1; },
+        nullptr,
+        [](VTermRect, int, int, void *) {
+        return 1;
+        },
+        [](VTermRect, VTermRect, void *) {
+        return 1;
+    },
+                                     [](VTermRect, int, void *) { return 1; }, nullptr,
+                                     [](VTermAttr, VTermValue *, void *) { return 1; }, nullptr, nullptr, nullptr,
+                                     nullptr,
+                                     };
+    vterm_state_set_callbacks(state, &callbacks, nullptr);
+    vterm_state_reset(state, 1);
+    for (qsizetype at = 0; at < bytes.size(); at += 65536)
+        vterm_input_write(vt, bytes.constData() + at, size_t(qMin<qsizetype>(65536, bytes.size() - at)));
+    vterm_free(vt);
+    return clock.elapsed();
+}
+
 QByteArray seqBytes()
 {
     // What the terminal hands on: each newline as CR LF.
@@ -161,19 +195,21 @@ QByteArray seqBytes()
     return out;
 }
 
-void report(const char *name, const Run &baseline, qint64 bare, const Run &model, const Run &full,
+void report(const char *name, const Run &baseline, qint64 bare, qint64 bareState, const Run &model, const Run &full,
             const Run *everyLine = nullptr)
 {
     std::printf("%s\n", name);
     std::printf("  baseline (pty read, dropped): %lld ms, %lld bytes, max loop stall %lld ms\n", baseline.ms,
                 baseline.bytes, baseline.maxStallMs);
-    if (bare >= 0)
-        std::printf("  screen library alone:         %lld ms\n", bare);
+    std::printf("  screen library alone:         %lld ms (%.2fx)\n", bare,
+                double(bare) / double(qMax<qint64>(1, baseline.ms)));
+    std::printf("  its parser and state alone:   %lld ms (%.2fx)\n", bareState,
+                double(bareState) / double(qMax<qint64>(1, baseline.ms)));
     std::printf("  pty + emulator (no view):     %lld ms, max loop stall %lld ms, longest write %lld ms\n", model.ms,
                 model.maxStallMs, model.maxWriteMs);
     std::printf("  pty + emulator + view:        %lld ms, %lld bytes, max loop stall %lld ms, %d paints, "
-                "%lld lines kept as plain text\n",
-                full.ms, full.bytes, full.maxStallMs, full.paints, full.plainRunLines);
+                "%lld lines kept as plain text, %lld as styled text\n",
+                full.ms, full.bytes, full.maxStallMs, full.paints, full.plainRunLines, full.styledRunLines);
     if (everyLine)
         std::printf("  same, every line through the screen library: %lld ms, max loop stall %lld ms (%.2fx)\n",
                     everyLine->ms, everyLine->maxStallMs, double(everyLine->ms) / double(qMax<qint64>(1, baseline.ms)));
@@ -190,20 +226,28 @@ int main(int argc, char **argv)
     const QStringList seqArgs{QStringLiteral("1"), QString::number(kSeqLines)};
     const Run seqBase = runProgram(QStringLiteral("seq"), seqArgs, Through::nothing);
     const qint64 seqBare = bareLibrary(seqBytes());
+    const qint64 seqBareState = bareLibraryState(seqBytes());
     const Run seqModel = runProgram(QStringLiteral("seq"), seqArgs, Through::emulator);
     const Run seqFull = runProgram(QStringLiteral("seq"), seqArgs, Through::emulatorAndView);
     const Run seqEveryLine = runProgram(QStringLiteral("seq"), seqArgs, Through::emulatorAndView, false);
     std::printf("terminal_bench at %dx%d\n", kRows, kColumns);
-    report(qPrintable(QStringLiteral("seq 1 %1 (short lines)").arg(kSeqLines)), seqBase, seqBare, seqModel, seqFull,
-           &seqEveryLine);
+    report(qPrintable(QStringLiteral("seq 1 %1 (short lines)").arg(kSeqLines)), seqBase, seqBare, seqBareState,
+           seqModel, seqFull, &seqEveryLine);
 
     QTemporaryDir dir;
     const QString log = writeLog(dir);
     const Run catBase = runProgram(QStringLiteral("/bin/cat"), {log}, Through::nothing);
     const Run catModel = runProgram(QStringLiteral("/bin/cat"), {log}, Through::emulator);
     const Run catFull = runProgram(QStringLiteral("/bin/cat"), {log}, Through::emulatorAndView);
+    const Run catEveryLine = runProgram(QStringLiteral("/bin/cat"), {log}, Through::emulatorAndView, false);
+    QFile logFile(log);
+    if (!logFile.open(QIODevice::ReadOnly))
+        qFatal("cannot read the log");
+    const QByteArray logBytes = logFile.readAll().replace("\n", "\r\n");
+    const qint64 catBare = bareLibrary(logBytes);
+    const qint64 catBareState = bareLibraryState(logBytes);
     report(qPrintable(
                QStringLiteral("cat of a %1 MB coloured log").arg(double(QFile(log).size()) / (1024 * 1024), 0, 'f', 1)),
-           catBase, -1, catModel, catFull);
+           catBase, catBare, catBareState, catModel, catFull, &catEveryLine);
     return 0;
 }

@@ -192,25 +192,42 @@ TEST(TerminalEmulator, AFloodThroughThePtyPausesTheReadsAndLosesNothing)
     (void)pauses;
 }
 
-// Plain runs skip the screen library's scroll per line. Whatever the output
-// does around them (colours, scroll regions, other character sets, the
-// alternate screen, wide text, long lines, reads cut anywhere), the screen and
-// the scrollback read cell for cell as with every byte through the library.
-TEST(TerminalEmulator, PlainRunsReadAsIfEveryLineWentThroughTheLibrary)
+// Runs of plain or coloured lines skip the screen library's scroll per line.
+// Whatever the output does around them (colours, scroll regions, other
+// character sets, the alternate screen, wide text, long lines, reads cut
+// anywhere), the screen and the scrollback read cell for cell as with every
+// byte through the library.
+TEST(TerminalEmulator, RunsOfLinesReadAsIfEveryLineWentThroughTheLibrary)
 {
     QRandomGenerator random(424242);
-    auto plainRun = [&](int lines) {
-        QByteArray out;
-        for (int i = 0; i < lines; ++i) {
-            switch (random.bounded(8)) {
-            case 0: out += "\r\n"; break;                       // empty
-            case 1: out += QByteArray(30, 'w') + "\r\n"; break; // exactly the width
-            case 2: out += QByteArray(31, 'v') + "\r\n"; break; // wraps
-            case 3: out += "spaces after   \r\n"; break;
-            case 4: out += QByteArray::number(random.bounded(1'000'000)) + "\r\n"; break; // the same in line drawing
-            default: out += "n" + QByteArray::number(random.bounded(1'000'000)) + "\r\n"; break;
-            }
+    auto number = [&] { return QByteArray::number(random.bounded(1'000'000)); };
+    auto lineOf = [&](bool coloured) -> QByteArray {
+        switch (random.bounded(coloured ? 16 : 8)) {
+        case 0: return "\r\n";                       // empty
+        case 1: return QByteArray(30, 'w') + "\r\n"; // exactly the width
+        case 2: return QByteArray(31, 'v') + "\r\n"; // wraps
+        case 3: return "spaces after   \r\n";
+        case 4: return number() + "\r\n"; // the same in line drawing
+        case 5:
+        case 6:
+        case 7: return "n" + number() + "\r\n";
+        // Colour changes, reset at the end or carried to the next line.
+        case 8: return "\x1b[3" + QByteArray::number(random.bounded(8)) + "mINFO\x1b[0m " + number() + "\r\n";
+        case 9: return "\x1b[1;4;38;5;" + QByteArray::number(random.bounded(256)) + "m" + number() + "\r\n";
+        case 10: return "\x1b[48;2;10;20;30mon a colour \x1b[3m" + number() + "\r\n"; // rows cleared in it
+        case 11: return QStringLiteral("处理完成 \x1b[7mé\x1b[m 中\r\n").toUtf8();    // wide text
+        case 12: return QStringLiteral("e\u0301 combined \x1b[32mok\r\n").toUtf8();
+        case 13: return "\x1b[38:5:200m\x1b[21m" + QByteArray(29, 'c') + "\x1b[0m\r\n"; // one short of the width
+        case 14:
+            return QStringLiteral("\x1b[91m").toUtf8() + QByteArray(27, 'd')
+                   + QStringLiteral("中\r\n").toUtf8();                                     // a wide one at the edge
+        default: return "\x1b[22;24;27;39;49m\x1b[K\x1b[?25l" + number() + "\x1b[?25h\r\n"; // not only colours
         }
+    };
+    auto someLines = [&](int lines, bool coloured = true) {
+        QByteArray out;
+        for (int i = 0; i < lines; ++i)
+            out += lineOf(coloured);
         return out;
     };
     const QList<std::pair<QByteArray, QByteArray>> frames = {
@@ -255,10 +272,13 @@ TEST(TerminalEmulator, PlainRunsReadAsIfEveryLineWentThroughTheLibrary)
                 const TerminalCell a = fast.cell(line, column);
                 const TerminalCell b = reference.cell(line, column);
                 if (a.text != b.text || a.foreground != b.foreground || a.background != b.background || a.bold != b.bold
-                    || a.width != b.width) {
+                    || a.italic != b.italic || a.underline != b.underline || a.width != b.width) {
                     ADD_FAILURE() << frame << ", line " << line << " column " << column << ": "
                                   << fast.lineText(line).toStdString() << " | "
-                                  << reference.lineText(line).toStdString();
+                                  << reference.lineText(line).toStdString() << "; cell \"" << a.text.toStdString()
+                                  << "\" " << std::hex << a.foreground << " " << a.background.value_or(0) << " w"
+                                  << a.width << " | \"" << b.text.toStdString() << "\" " << b.foreground << " "
+                                  << b.background.value_or(0) << " w" << b.width;
                     return false;
                 }
             }
@@ -266,19 +286,29 @@ TEST(TerminalEmulator, PlainRunsReadAsIfEveryLineWentThroughTheLibrary)
         return true;
     };
     bool same = true;
-    for (int round = 0; round < 12 && same; ++round) {
+    for (int round = 0; round < 24 && same; ++round) {
         for (const auto &[before, after] : frames) {
             const int lines = 1 + random.bounded(round % 3 == 0 ? 400 : 40);
-            feedBoth(before + plainRun(lines) + after);
+            feedBoth(before + someLines(lines, round % 2 == 0) + after);
             if (!(same = sameTail(2 * lines + 20, before.constData())))
                 break;
         }
     }
     // Longer than the scrollback in one go.
-    feedBoth(plainRun(25'000) + "\x1b[32mlast\x1b[0m");
+    feedBoth(someLines(25'000, false) + "\x1b[32mlast\x1b[0m");
     EXPECT_TRUE(sameTail(fast.totalLines(), "a long run"));
     EXPECT_GT(fast.plainRunLines(), 10'000);
     EXPECT_EQ(reference.plainRunLines(), 0);
+    // A long coloured run, as a build log.
+    QByteArray log;
+    for (int i = 0; i < 25'000; ++i)
+        log += "\x1b[3" + QByteArray::number(i % 8) + "m" + QByteArray::number(i) + "\x1b[0m step "
+               + (i % 3 == 0 ? QStringLiteral("完成").toUtf8() : QByteArray("done")) + "\r\n";
+    const qint64 styledBefore = fast.styledRunLines();
+    feedBoth(log);
+    EXPECT_TRUE(sameTail(fast.totalLines(), "a long coloured run"));
+    EXPECT_GT(fast.styledRunLines() - styledBefore, 20'000);
+    EXPECT_EQ(reference.styledRunLines(), 0);
 }
 
 TEST(TerminalEmulator, KeysPastesAndResizeReachTheProgram)

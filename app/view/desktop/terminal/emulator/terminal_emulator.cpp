@@ -1,10 +1,13 @@
 #include "app/view/desktop/terminal/emulator/terminal_emulator.h"
 
+#include "app/view/desktop/terminal/emulator/terminal_styled_lines.h"
+
 #include <vterm.h>
 
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tavrio {
@@ -34,10 +37,14 @@ VTermModifier modifiersOf(Qt::KeyboardModifiers modifiers)
 
 struct TerminalEmulator::ScrollLine
 {
+    enum class Form : quint8 { cells, plain, styled };
+    Form form = Form::cells;
     std::vector<VTermScreenCell> cells;
     // A plain row instead: ASCII text, each character drawn as `look`.
     std::string plain;
     VTermScreenCell look{};
+    // Or text with colours.
+    TerminalStyledLine styled;
 };
 
 TerminalEmulator::ScrollLine &TerminalEmulator::nextScrollLine()
@@ -85,6 +92,7 @@ struct TerminalEmulatorCallbacks
         while (used > 0 && cells[used - 1].chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cells[used - 1].bg))
             --used;
         TerminalEmulator::ScrollLine &line = t->nextScrollLine();
+        line.form = TerminalEmulator::ScrollLine::Form::cells;
         line.plain.clear();
         line.cells.assign(cells, cells + used);
         ++t->_pushes;
@@ -143,6 +151,10 @@ TerminalEmulator::TerminalEmulator(int rows, int columns, QObject *parent)
         const VTermColor c = rgb(kAnsi[i]);
         vterm_state_set_palette_color(state, i, &c);
     }
+    VTermColor palette[16];
+    for (int i = 0; i < 16; ++i)
+        palette[i] = rgb(kAnsi[i]);
+    _styled = std::make_unique<TerminalStyledLines>(fg, bg, palette);
     _screen = vterm_obtain_screen(_vterm);
     static const VTermScreenCallbacks callbacks = {
         &TerminalEmulatorCallbacks::damage,
@@ -236,6 +248,8 @@ qsizetype TerminalEmulator::feedStep()
     if (_plainRunsFast) {
         if (const qsizetype taken = feedPlainRun(bytes, length))
             return taken;
+        if (const qsizetype taken = feedStyledRun(bytes, length))
+            return taken;
     }
     // Up to the end of a line, so the next line start can take the plain run.
     qsizetype slice = qMin(kSliceBytes, length);
@@ -256,6 +270,7 @@ void TerminalEmulator::feedLibrary(const char *bytes, qsizetype length)
         if (b == 0x1B) {
             _escapeScan = EscapeScan::escape;
             _plainRunsBlocked = false;
+            _styledRunsBlocked = false;
             continue;
         }
         if (b == 0x18 || b == 0x1A) {
@@ -270,6 +285,7 @@ void TerminalEmulator::feedLibrary(const char *bytes, qsizetype length)
         if (b == 0x0E || b == 0x0F) {
             _shiftedOut = b == 0x0E;
             _plainRunsBlocked = false;
+            _styledRunsBlocked = false;
             continue;
         }
         if (b < 0x20 || b == 0x7F || _escapeScan == EscapeScan::ground)
@@ -396,6 +412,7 @@ qsizetype TerminalEmulator::feedPlainRun(const char *bytes, qsizetype length)
     for (qsizetype i = skipped; i < kept; ++i) {
         const qsizetype start = i == 0 ? first + 2 : _lineEnds[size_t(i - 1)];
         ScrollLine &line = nextScrollLine();
+        line.form = ScrollLine::Form::plain;
         line.cells.clear();
         line.plain.assign(bytes + start, size_t(_lineEnds[size_t(i)] - start - 2));
         line.look = look;
@@ -405,6 +422,115 @@ qsizetype TerminalEmulator::feedPlainRun(const char *bytes, qsizetype length)
     const qsizetype tailStart = _lineEnds[size_t(kept - 1)];
     vterm_input_write(_vterm, bytes + tailStart, size_t(_lineEnds.back() - tailStart));
     _plainRunLines += lines + 1;
+    _damaged = true;
+    return _lineEnds.back();
+}
+
+namespace {
+
+bool penIsDefaultForStyledRun(VTermState *state)
+{
+    VTermValue v;
+    for (const VTermAttr attr :
+         {VTERM_ATTR_BOLD, VTERM_ATTR_ITALIC, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE, VTERM_ATTR_STRIKE}) {
+        if (!vterm_state_get_penattr(state, attr, &v) || v.boolean)
+            return false;
+    }
+    for (const VTermAttr attr : {VTERM_ATTR_UNDERLINE, VTERM_ATTR_FONT}) {
+        if (!vterm_state_get_penattr(state, attr, &v) || v.number != 0)
+            return false;
+    }
+    if (!vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &v) || !VTERM_COLOR_IS_DEFAULT_FG(&v.color))
+        return false;
+    return vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &v) && VTERM_COLOR_IS_DEFAULT_BG(&v.color);
+}
+
+bool sameStyledCell(const TerminalCell &a, const TerminalCell &b)
+{
+    return a.text == b.text && a.foreground == b.foreground && a.background == b.background && a.bold == b.bold
+           && a.italic == b.italic && a.underline == b.underline && a.width == b.width;
+}
+
+} // namespace
+
+qsizetype TerminalEmulator::feedStyledRun(const char *bytes, qsizetype length)
+{
+    // As the plain run, for lines with colour changes: the lines that scroll
+    // off are read into the scrollback without the library's screen, the last
+    // screenful is written through it, each row cleared first in the pen it
+    // would have been scrolled in with. The first line goes through the
+    // library and must come out cell for cell as read here.
+    const int rows = _rows;
+    if (rows < 3 || _styledRunsBlocked || !_g0Ascii || _shiftedOut || _altScreen || _escapeScan != EscapeScan::ground)
+        return 0;
+    VTermState *state = vterm_obtain_state(_vterm);
+    VTermPos pos;
+    vterm_state_get_cursorpos(state, &pos);
+    if (pos.row != rows - 1 || pos.col != 0 || !penIsDefaultForStyledRun(state))
+        return 0;
+    if (_prepared.empty())
+        _prepared.resize(1);
+    int pen = TerminalStyledLines::kDefaultPen;
+    const qsizetype first = _styled->scanLine(bytes, length, _columns, pen, _prepared[0].styled);
+    if (first <= 0)
+        return 0;
+    const quint64 pushes = _pushes;
+    feedLibrary(bytes, first);
+    vterm_state_get_cursorpos(state, &pos);
+    bool same = _pushes == pushes + 1 && pos.row == rows - 1 && pos.col == 0;
+    if (same) {
+        // The line now sits just above the cursor.
+        _prepared[0].form = ScrollLine::Form::styled;
+        const int line = scrollbackLines() + rows - 2;
+        for (int c = 0; c < _columns && same; ++c)
+            same = sameStyledCell(cell(line, c), scrollbackCell(_prepared[0], c));
+    }
+    if (!same) {
+        _styledRunsBlocked = true;
+        return first;
+    }
+    constexpr size_t kRunLines = 4096;
+    _lineEnds.clear();
+    _linePens.clear();
+    for (qsizetype at = first; at < length && _lineEnds.size() < kRunLines;) {
+        const size_t n = _lineEnds.size();
+        if (_prepared.size() <= n)
+            _prepared.resize(n + 1);
+        int next = pen;
+        const qsizetype taken = _styled->scanLine(bytes + at, length - at, _columns, next, _prepared[n].styled);
+        if (taken < 0)
+            break;
+        at += taken;
+        pen = next;
+        _lineEnds.push_back(at);
+        _linePens.push_back(pen);
+    }
+    const auto lines = qsizetype(_lineEnds.size());
+    if (lines < rows)
+        return first;
+
+    const QByteArray up = QByteArray::number(rows - 1);
+    const QByteArray scroll = "\x1b[" + up + 'S';
+    vterm_input_write(_vterm, scroll.constData(), size_t(scroll.size()));
+    const qsizetype kept = lines - (rows - 1);
+    const qsizetype skipped = qMax<qsizetype>(0, kept - kScrollbackLines);
+    for (qsizetype i = skipped; i < kept; ++i) {
+        ScrollLine &line = nextScrollLine();
+        line.form = ScrollLine::Form::styled;
+        line.cells.clear();
+        line.plain.clear();
+        std::swap(line.styled, _prepared[size_t(i)].styled);
+    }
+    const QByteArray back = "\x1b[0m" + _styled->penPath(_linePens[size_t(kept - 1)]) + "\x1b[" + up + 'A';
+    vterm_input_write(_vterm, back.constData(), size_t(back.size()));
+    static constexpr char kClearRow[] = "\x1b[2K";
+    for (qsizetype i = kept; i < lines; ++i) {
+        const qsizetype start = _lineEnds[size_t(i - 1)];
+        vterm_input_write(_vterm, kClearRow, sizeof kClearRow - 1);
+        vterm_input_write(_vterm, bytes + start, size_t(_lineEnds[size_t(i)] - start));
+    }
+    vterm_input_write(_vterm, kClearRow, sizeof kClearRow - 1);
+    _styledRunLines += lines + 1;
     _damaged = true;
     return _lineEnds.back();
 }
@@ -432,6 +558,7 @@ void TerminalEmulator::resize(int rows, int columns)
     vterm_set_size(_vterm, rows, columns);
     vterm_screen_flush_damage(_screen);
     _plainRunsBlocked = false;
+    _styledRunsBlocked = false;
     _damaged = false;
     if (onResize)
         onResize(columns, rows);
@@ -498,25 +625,47 @@ void TerminalEmulator::paste(const QString &text)
     vterm_keyboard_end_paste(_vterm);
 }
 
+TerminalCell TerminalEmulator::scrollbackCell(const ScrollLine &row, int column) const
+{
+    switch (row.form) {
+    case ScrollLine::Form::plain: {
+        if (size_t(column) >= row.plain.size())
+            return {QString(), kForeground};
+        VTermScreenCell source = row.look;
+        source.chars[0] = uint32_t(quint8(row.plain[size_t(column)]));
+        source.chars[1] = 0;
+        source.width = 1;
+        return TerminalEmulatorCallbacks::convert(_screen, source);
+    }
+    case ScrollLine::Form::styled: {
+        const TerminalStyledLine &s = row.styled;
+        const auto at = size_t(column);
+        if (at >= s.chars.size()) {
+            return s.filled ? TerminalEmulatorCallbacks::convert(_screen, _styled->look(s.eraseLook))
+                            : TerminalCell{QString(), kForeground};
+        }
+        const auto run = std::upper_bound(s.runs.begin(), s.runs.end(), column,
+                                          [](int c, const std::pair<int, int> &r) { return c < r.first; });
+        // The right half of a wide character keeps the cleared row's look.
+        VTermScreenCell source = _styled->look(
+            s.chars[at] == TerminalStyledLine::kContinuation ? s.eraseLook : std::prev(run)->second);
+        source.chars[0] = s.chars[at];
+        source.chars[1] = 0;
+        source.width = at + 1 < s.chars.size() && s.chars[at + 1] == TerminalStyledLine::kContinuation ? 2 : 1;
+        return TerminalEmulatorCallbacks::convert(_screen, source);
+    }
+    case ScrollLine::Form::cells: break;
+    }
+    return size_t(column) < row.cells.size() ? TerminalEmulatorCallbacks::convert(_screen, row.cells[size_t(column)])
+                                             : TerminalCell{QString(), kForeground};
+}
+
 TerminalCell TerminalEmulator::cell(int line, int column) const
 {
     if (line < 0 || column < 0 || column >= _columns)
         return {QString(), kForeground};
-    if (line < scrollbackLines()) {
-        const ScrollLine &row = _scrollback[(_scrollbackStart + size_t(line)) % _scrollback.size()];
-        if (!row.plain.empty() || row.cells.empty()) {
-            if (size_t(column) >= row.plain.size())
-                return {QString(), kForeground};
-            VTermScreenCell source = row.look;
-            source.chars[0] = uint32_t(quint8(row.plain[size_t(column)]));
-            source.chars[1] = 0;
-            source.width = 1;
-            return TerminalEmulatorCallbacks::convert(_screen, source);
-        }
-        return size_t(column) < row.cells.size()
-                   ? TerminalEmulatorCallbacks::convert(_screen, row.cells[size_t(column)])
-                   : TerminalCell{QString(), kForeground};
-    }
+    if (line < scrollbackLines())
+        return scrollbackCell(_scrollback[(_scrollbackStart + size_t(line)) % _scrollback.size()], column);
     const int screenRow = line - scrollbackLines();
     if (screenRow >= _rows)
         return {QString(), kForeground};

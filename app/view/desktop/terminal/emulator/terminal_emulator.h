@@ -17,6 +17,8 @@ struct VTermScreen;
 
 namespace tavrio {
 
+class TerminalStyledLines;
+
 // One character cell as the view paints it; a wide (CJK) cell has width 2
 // and is followed by an empty cell of width 0.
 struct TerminalCell
@@ -82,6 +84,8 @@ public:
     void setPlainRunsFastPath(bool on) { _plainRunsFast = on; }
     // Lines that took the plain-run path since construction.
     qint64 plainRunLines() const { return _plainRunLines; }
+    // Lines with colours that took the same path (kept in a compact form).
+    qint64 styledRunLines() const { return _styledRunLines; }
     std::function<void(bool paused)> onBacklog;
     void write(const QString &text) { write(text.toUtf8()); }
     // Cells of the screen; `onResize` reports the change.
@@ -126,8 +130,11 @@ private:
     void feedLibrary(const char *bytes, qsizetype length);
     // A run of plain lines at the bottom of a plainly scrolling screen, or 0.
     qsizetype feedPlainRun(const char *bytes, qsizetype length);
+    // The same for lines of text and colour changes, or 0.
+    qsizetype feedStyledRun(const char *bytes, qsizetype length);
     struct ScrollLine;
     ScrollLine &nextScrollLine();
+    TerminalCell scrollbackCell(const ScrollLine &row, int column) const;
 
     VTerm *_vterm;
     VTermScreen *_screen;
@@ -151,6 +158,12 @@ private:
     // A failed check holds until an escape sequence or a resize changes things.
     bool _plainRunsBlocked = false;
     qint64 _plainRunLines = 0;
+    std::unique_ptr<TerminalStyledLines> _styled;
+    bool _styledRunsBlocked = false;
+    qint64 _styledRunLines = 0;
+    // Lines of a coloured run read ahead, and the pen at each one's end.
+    std::vector<ScrollLine> _prepared;
+    std::vector<int> _linePens;
     // Rows the library pushed into the scrollback: shows whether a line feed
     // scrolled the whole screen.
     quint64 _pushes = 0;

@@ -36,9 +36,7 @@ TerminalScreenView::TerminalScreenView(TerminalEmulator *terminal, TerminalViewC
     setAttribute(Qt::WA_InputMethodEnabled);
     setCursor(Qt::IBeamCursor);
     setAccessibleName(QStringLiteral("终端"));
-    connect(terminal, &TerminalEmulator::changed, this, [this] {
-        scheduleFrame();
-    });
+    connect(terminal, &TerminalEmulator::changed, this, [this] { scheduleFrame(); });
     if (selection)
         connect(selection, &TerminalViewController::changed, this, &TerminalScreenView::scheduleFrame);
 }
@@ -126,7 +124,8 @@ void TerminalScreenView::paintEvent(QPaintEvent *)
             if (cell.background)
                 p.fillRect(QRectF(x, y, _cell.width() * span, _cell.height()), QColor::fromRgba(*cell.background));
             if (selected && !(TerminalPos{line, c} < selected->first) && TerminalPos{line, c} < selected->second)
-                p.fillRect(QRectF(x, y, _cell.width() * span, _cell.height()), QColor::fromRgba(TerminalEmulator::kCursor));
+                p.fillRect(QRectF(x, y, _cell.width() * span, _cell.height()),
+                           QColor::fromRgba(TerminalEmulator::kCursor));
             const bool plain = span == 1 && !cell.italic && !cell.underline;
             if (plain && !run.isEmpty() && cell.foreground == runCell.foreground && cell.bold == runCell.bold) {
                 run += cell.text.isEmpty() ? QStringLiteral(" ") : cell.text;
@@ -151,7 +150,8 @@ void TerminalScreenView::paintEvent(QPaintEvent *)
     }
     if (_terminal->cursorVisible() && _scrollOffset == 0) {
         const QPoint cur = _terminal->cursor();
-        p.fillRect(QRectF(kMargin + cur.x() * _cell.width(), kMargin + cur.y() * _cell.height(), _cell.width(), _cell.height()),
+        p.fillRect(QRectF(kMargin + cur.x() * _cell.width(), kMargin + cur.y() * _cell.height(), _cell.width(),
+                          _cell.height()),
                    QColor::fromRgba(TerminalEmulator::kCursor));
     }
     _lastPaintMs = timing.elapsed();

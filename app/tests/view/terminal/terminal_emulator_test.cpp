@@ -111,6 +111,13 @@ TEST(TerminalEmulator, BadInputIsFedInSlicesWithoutStallingTheLoop)
         EXPECT_EQ(t.plainRunLines(), 0);
         EXPECT_EQ(t.scrollbackLines(), TerminalEmulator::kScrollbackLines);
              }},
+      {"a wide character cut at a read boundary after text",
+       {QByteArray("ab\xE5"), QByteArray("\xAE\x8C"
+                                         "cd")},
+       [](const TerminalEmulator &t) { EXPECT_EQ(t.lineText(0), QStringLiteral("ab完cd")); }},
+      {"a wide character whose end never comes",
+       {QByteArray("ab\xE5\xAE")},
+       [](const TerminalEmulator &t) { EXPECT_EQ(t.lineText(0).left(2), QStringLiteral("ab")); }},
       {"escape sequence cut at a read boundary",
        {QByteArray("plain \x1b[3"), QByteArray("1mred\x1b[0m \x1b]0;ti"),
         QByteArray("tle\x07"

@@ -47,6 +47,13 @@ struct TerminalEmulator::ScrollLine
     TerminalStyledLine styled;
 };
 
+struct TerminalEmulator::TailLine
+{
+    TerminalStyledLine styled;
+    std::string bytes;
+    int penAtStart = 0;
+};
+
 TerminalEmulator::ScrollLine &TerminalEmulator::nextScrollLine()
 {
     constexpr size_t capacity = kScrollbackLines;
@@ -187,6 +194,7 @@ void TerminalEmulator::damaged()
 
 QPoint TerminalEmulator::cursor() const
 {
+    settle();
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(_vterm), &pos);
     return QPoint(pos.col, pos.row);
@@ -212,16 +220,39 @@ void TerminalEmulator::write(const QByteArray &bytes)
 void TerminalEmulator::flush()
 {
     feed(-1);
+    settleRun();
+    _releasing = true;
+    feed(-1);
+    _releasing = false;
 }
 
 bool TerminalEmulator::feed(int budgetMs)
 {
     QElapsedTimer clock;
     clock.start();
+    _holding = false;
     while (pendingBytes() > 0) {
-        _pendingAt += feedStep();
+        const qsizetype taken = feedStep();
+        if (taken == 0) {
+            _holding = true;
+            break;
+        }
+        _pendingAt += taken;
         if (budgetMs >= 0 && clock.elapsed() >= budgetMs)
             break;
+    }
+    if (_holding && !_holdTimerArmed) {
+        _holdTimerArmed = true;
+        QTimer::singleShot(kHoldMs, this, [this] {
+            _holdTimerArmed = false;
+            // Nothing finished what was held: it goes as it is.
+            settleRun();
+            _releasing = true;
+            const bool all = feed(kSliceBudgetMs);
+            _releasing = false;
+            if (!all)
+                scheduleFeed();
+        });
     }
     vterm_screen_flush_damage(_screen);
     if (pendingBytes() == 0) {
@@ -238,13 +269,38 @@ bool TerminalEmulator::feed(int budgetMs)
         _damaged = false;
         Q_EMIT changed();
     }
-    return pendingBytes() == 0;
+    return pendingBytes() == 0 || _holding;
 }
+
+namespace {
+
+// Bytes at the end of `bytes` that start a UTF-8 sequence without finishing it.
+qsizetype partialUtf8AtEnd(const char *bytes, qsizetype length)
+{
+    for (qsizetype k = 1; k <= qMin<qsizetype>(3, length); ++k) {
+        const auto b = quint8(bytes[length - k]);
+        if (b >= 0x80 && b <= 0xBF)
+            continue;
+        const qsizetype need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return need > k ? k : 0;
+    }
+    return 0;
+}
+
+} // namespace
 
 qsizetype TerminalEmulator::feedStep()
 {
     const char *bytes = _pending.constData() + _pendingAt;
     const qsizetype length = pendingBytes();
+    if (_runOpen) {
+        const qsizetype taken = continueStyledRun(bytes, length);
+        if (taken > 0)
+            return taken;
+        if (taken < 0 && !_releasing)
+            return 0;
+        settleRun();
+    }
     if (_plainRunsFast) {
         if (const qsizetype taken = feedPlainRun(bytes, length))
             return taken;
@@ -255,12 +311,21 @@ qsizetype TerminalEmulator::feedStep()
     qsizetype slice = qMin(kSliceBytes, length);
     if (const void *newline = std::memchr(bytes, '\n', size_t(slice)))
         slice = static_cast<const char *>(newline) - bytes + 1;
+    // The library turns a UTF-8 sequence cut between two writes into U+FFFD
+    // unless the sequence starts its write: the cut part goes with the next
+    // piece, or waits a frame at most for the rest to come.
+    if (!_releasing) {
+        slice -= partialUtf8AtEnd(bytes, slice);
+        if (slice == 0)
+            return 0;
+    }
     feedLibrary(bytes, slice);
     return slice;
 }
 
 void TerminalEmulator::feedLibrary(const char *bytes, qsizetype length)
 {
+    settleRun();
     // Follows the library's parser as far as plain text cares: whether an
     // escape sequence or string is open, and the designations and shifts that
     // change what ASCII bytes show. C0 controls inside a sequence run and keep
@@ -521,18 +586,82 @@ qsizetype TerminalEmulator::feedStyledRun(const char *bytes, qsizetype length)
         line.plain.clear();
         std::swap(line.styled, _prepared[size_t(i)].styled);
     }
-    const QByteArray back = "\x1b[0m" + _styled->penPath(_linePens[size_t(kept - 1)]) + "\x1b[" + up + 'A';
-    vterm_input_write(_vterm, back.constData(), size_t(back.size()));
-    static constexpr char kClearRow[] = "\x1b[2K";
+    // The last screenful waits in the tail until the run ends.
+    _tail.resize(size_t(rows - 1));
+    _tailStart = 0;
     for (qsizetype i = kept; i < lines; ++i) {
+        TailLine &t = _tail[size_t(i - kept)];
         const qsizetype start = _lineEnds[size_t(i - 1)];
-        vterm_input_write(_vterm, kClearRow, sizeof kClearRow - 1);
-        vterm_input_write(_vterm, bytes + start, size_t(_lineEnds[size_t(i)] - start));
+        std::swap(t.styled, _prepared[size_t(i)].styled);
+        t.bytes.assign(bytes + start, size_t(_lineEnds[size_t(i)] - start));
+        t.penAtStart = _linePens[size_t(i - 1)];
     }
-    vterm_input_write(_vterm, kClearRow, sizeof kClearRow - 1);
+    _runOpen = true;
+    _runPen = pen;
     _styledRunLines += lines + 1;
     _damaged = true;
     return _lineEnds.back();
+}
+
+qsizetype TerminalEmulator::continueStyledRun(const char *bytes, qsizetype length)
+{
+    // Each further line pushes the oldest of the tail into the scrollback.
+    if (_prepared.empty())
+        _prepared.resize(1);
+    qsizetype at = 0;
+    while (at < length) {
+        int pen = _runPen;
+        const qsizetype taken = _styled->scanLine(bytes + at, length - at, _columns, pen, _prepared[0].styled);
+        if (taken < 0) {
+            if (at == 0)
+                return taken == TerminalStyledLines::kIncomplete ? -1 : 0;
+            break;
+        }
+        TailLine &oldest = _tail[_tailStart];
+        ScrollLine &line = nextScrollLine();
+        line.form = ScrollLine::Form::styled;
+        line.cells.clear();
+        line.plain.clear();
+        std::swap(line.styled, oldest.styled);
+        std::swap(oldest.styled, _prepared[0].styled);
+        oldest.bytes.assign(bytes + at, size_t(taken));
+        oldest.penAtStart = _runPen;
+        _tailStart = (_tailStart + 1) % _tail.size();
+        _runPen = pen;
+        at += taken;
+        ++_styledRunLines;
+    }
+    _damaged = true;
+    return at;
+}
+
+void TerminalEmulator::settle() const
+{
+    // Reading the screen writes what an open run keeps back; what shows is
+    // the same either way.
+    if (_runOpen)
+        const_cast<TerminalEmulator *>(this)->settleRun();
+}
+
+void TerminalEmulator::settleRun()
+{
+    if (!_runOpen)
+        return;
+    _runOpen = false;
+    // Each row of the last screenful is cleared in the pen it would have
+    // been scrolled in with, then written.
+    const TailLine &oldest = _tail[_tailStart];
+    const QByteArray back = "\x1b[0m" + _styled->penPath(oldest.penAtStart) + "\x1b["
+                            + QByteArray::number(int(_tail.size())) + 'A';
+    vterm_input_write(_vterm, back.constData(), size_t(back.size()));
+    static constexpr char kClearRow[] = "\x1b[2K";
+    for (size_t i = 0; i < _tail.size(); ++i) {
+        const TailLine &t = _tail[(_tailStart + i) % _tail.size()];
+        vterm_input_write(_vterm, kClearRow, sizeof kClearRow - 1);
+        vterm_input_write(_vterm, t.bytes.data(), t.bytes.size());
+    }
+    vterm_input_write(_vterm, kClearRow, sizeof kClearRow - 1);
+    _damaged = true;
 }
 
 void TerminalEmulator::scheduleFeed()
@@ -553,6 +682,7 @@ void TerminalEmulator::resize(int rows, int columns)
     columns = qMax(2, columns);
     if (rows == _rows && columns == _columns)
         return;
+    settleRun();
     _rows = rows;
     _columns = columns;
     vterm_set_size(_vterm, rows, columns);
@@ -669,6 +799,7 @@ TerminalCell TerminalEmulator::cell(int line, int column) const
     const int screenRow = line - scrollbackLines();
     if (screenRow >= _rows)
         return {QString(), kForeground};
+    settle();
     VTermScreenCell source;
     vterm_screen_get_cell(_screen, VTermPos{screenRow, column}, &source);
     return TerminalEmulatorCallbacks::convert(_screen, source);

@@ -164,6 +164,24 @@ private:
     // Lines of a coloured run read ahead, and the pen at each one's end.
     std::vector<ScrollLine> _prepared;
     std::vector<int> _linePens;
+    // An open coloured run: its last screenful is not written to the library
+    // yet, so the run can go on with the next read. Anything that looks at
+    // the screen or feeds the library writes it first (`settle`).
+    struct TailLine;
+    std::vector<TailLine> _tail;
+    size_t _tailStart = 0;
+    bool _runOpen = false;
+    int _runPen = 0;
+    // The start of a line at the end of what came, held back while a run is
+    // open in case the next read finishes it; a frame at most.
+    bool _holding = false;
+    bool _holdTimerArmed = false;
+    // Feeding what was held, as it is.
+    bool _releasing = false;
+    static constexpr int kHoldMs = 16;
+    qsizetype continueStyledRun(const char *bytes, qsizetype length);
+    void settle() const;
+    void settleRun();
     // Rows the library pushed into the scrollback: shows whether a line feed
     // scrolled the whole screen.
     quint64 _pushes = 0;

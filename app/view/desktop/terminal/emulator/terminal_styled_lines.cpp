@@ -191,46 +191,54 @@ qsizetype TerminalStyledLines::scanLine(const char *bytes, qsizetype length, int
 {
     const auto *b = reinterpret_cast<const unsigned char *>(bytes);
     const qsizetype end = qMin(length, kLongestLine);
+    // Out of bytes: more may finish the line, unless it is already too long.
+    const qsizetype ranOut = end == length ? kIncomplete : -1;
     int current = pen;
-    out.chars.clear();
     out.runs.clear();
     out.eraseLook = _pens[size_t(current)].erase;
     out.filled = !VTERM_COLOR_IS_DEFAULT_BG(&_looks[size_t(out.eraseLook)].bg);
-    int runLook = -1;
     // The library keeps a line's last column for a character that wraps;
     // stopping one short never meets that.
-    const auto lastColumn = size_t(columns - 1);
-    auto put = [&](uint32_t c, int width) {
-        if (out.chars.size() + size_t(width) > lastColumn)
-            return false;
+    const auto lastColumn = size_t(qMax(0, columns - 1));
+    out.chars.resize(lastColumn);
+    uint32_t *chars = out.chars.data();
+    size_t used = 0;
+    int runLook = -1;
+    auto startRun = [&] {
         const int look = _pens[size_t(current)].text;
         if (look != runLook) {
-            out.runs.emplace_back(int(out.chars.size()), look);
+            out.runs.emplace_back(int(used), look);
             runLook = look;
         }
-        out.chars.push_back(c);
-        if (width == 2)
-            out.chars.push_back(TerminalStyledLine::kContinuation);
-        return true;
     };
     for (qsizetype i = 0; i < end;) {
         const unsigned char c = b[i];
         if (c >= 0x20 && c < 0x7F) {
-            if (!put(c, 1))
-                return -1;
-            ++i;
+            startRun();
+            do {
+                if (used == lastColumn)
+                    return -1;
+                chars[used++] = b[i++];
+            } while (i < end && b[i] >= 0x20 && b[i] < 0x7F);
         } else if (c == '\r') {
-            if (i + 1 >= end || b[i + 1] != '\n')
+            if (i + 1 >= end)
+                return ranOut;
+            if (b[i + 1] != '\n')
                 return -1;
+            out.chars.resize(used);
             pen = current;
             return i + 2;
         } else if (c == 0x1B) {
-            if (i + 1 >= end || b[i + 1] != '[')
+            if (i + 1 >= end)
+                return ranOut;
+            if (b[i + 1] != '[')
                 return -1;
             qsizetype j = i + 2;
             while (j < end && j - i < kLongestSgr && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';' || b[j] == ':'))
                 ++j;
-            if (j >= end || b[j] != 'm')
+            if (j >= end)
+                return ranOut;
+            if (b[j] != 'm')
                 return -1;
             current = penAfter(current, bytes + i, j + 1 - i);
             if (current < 0)
@@ -240,16 +248,20 @@ qsizetype TerminalStyledLines::scanLine(const char *bytes, qsizetype length, int
             uint32_t cp = 0;
             const int n = decodeStyledUtf8(b + i, end - i, &cp);
             if (n == 0)
-                return -1;
+                return end - i < 4 ? ranOut : -1;
             const int width = widthOf(cp);
-            if (width == 0 || !put(cp, width))
+            if (width == 0 || used + size_t(width) > lastColumn)
                 return -1;
+            startRun();
+            chars[used++] = cp;
+            if (width == 2)
+                chars[used++] = TerminalStyledLine::kContinuation;
             i += n;
         } else {
             return -1;
         }
     }
-    return -1;
+    return ranOut;
 }
 
 } // namespace tavrio

@@ -47,8 +47,10 @@ public:
 
     static constexpr int kDefaultPen = 0;
 
-    // One line from `bytes`: its length with the CR LF, or -1 when it is not
-    // such a line. `pen` is the pen at its start and becomes the pen at its end.
+    // One line from `bytes`: its length with the CR LF, -1 when it is not
+    // such a line, kIncomplete when it may be one once more bytes come. `pen`
+    // is the pen at its start and becomes the pen at its end.
+    static constexpr qsizetype kIncomplete = -2;
     qsizetype scanLine(const char *bytes, qsizetype length, int columns, int &pen, TerminalStyledLine &out);
     // Colour changes that take the default pen to `pen`.
     const QByteArray &penPath(int pen) const { return _pens[size_t(pen)].path; }

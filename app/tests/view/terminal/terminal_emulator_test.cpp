@@ -209,7 +209,7 @@ TEST(TerminalEmulator, RunsOfLinesReadAsIfEveryLineWentThroughTheLibrary)
     QRandomGenerator random(424242);
     auto number = [&] { return QByteArray::number(random.bounded(1'000'000)); };
     auto lineOf = [&](bool coloured) -> QByteArray {
-        switch (random.bounded(coloured ? 16 : 8)) {
+        switch (random.bounded(coloured ? 19 : 8)) {
         case 0: return "\r\n";                       // empty
         case 1: return QByteArray(30, 'w') + "\r\n"; // exactly the width
         case 2: return QByteArray(31, 'v') + "\r\n"; // wraps
@@ -227,7 +227,11 @@ TEST(TerminalEmulator, RunsOfLinesReadAsIfEveryLineWentThroughTheLibrary)
         case 13: return "\x1b[38:5:200m\x1b[21m" + QByteArray(29, 'c') + "\x1b[0m\r\n"; // one short of the width
         case 14:
             return QStringLiteral("\x1b[91m").toUtf8() + QByteArray(27, 'd')
-                   + QStringLiteral("中\r\n").toUtf8();                                     // a wide one at the edge
+                   + QStringLiteral("中\r\n").toUtf8(); // a wide one at the edge
+        // Clears to the end of the row, as compilers' coloured messages do.
+        case 16: return "\x1b[01m\x1b[Kmain.c:3:5:\x1b[m\x1b[K \x1b[01;31m\x1b[Kerror:\x1b[m\x1b[K x\r\n";
+        case 17: return QStringLiteral("\x1b[44m\x1b[0K\x1b[0m宽字\x1b[K 字\x1b[45m\r\n").toUtf8();
+        case 18: return "\x1b[1K\x1b[2Kother clears\r\n";
         default: return "\x1b[22;24;27;39;49m\x1b[K\x1b[?25l" + number() + "\x1b[?25h\r\n"; // not only colours
         }
     };

@@ -776,9 +776,7 @@ TerminalCell TerminalEmulator::scrollbackCell(const ScrollLine &row, int column)
         }
         const auto run = std::upper_bound(s.runs.begin(), s.runs.end(), column,
                                           [](int c, const std::pair<int, int> &r) { return c < r.first; });
-        // The right half of a wide character keeps the cleared row's look.
-        VTermScreenCell source = _styled->look(
-            s.chars[at] == TerminalStyledLine::kContinuation ? s.eraseLook : std::prev(run)->second);
+        VTermScreenCell source = _styled->look(std::prev(run)->second);
         source.chars[0] = s.chars[at];
         source.chars[1] = 0;
         source.width = at + 1 < s.chars.size() && s.chars[at + 1] == TerminalStyledLine::kContinuation ? 2 : 1;

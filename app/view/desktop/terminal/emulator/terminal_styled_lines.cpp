@@ -195,8 +195,8 @@ qsizetype TerminalStyledLines::scanLine(const char *bytes, qsizetype length, int
     const qsizetype ranOut = end == length ? kIncomplete : -1;
     int current = pen;
     out.runs.clear();
-    out.eraseLook = _pens[size_t(current)].erase;
-    out.filled = !VTERM_COLOR_IS_DEFAULT_BG(&_looks[size_t(out.eraseLook)].bg);
+    // The look of the cells not written yet: the row as it was cleared.
+    int eraseLook = _pens[size_t(current)].erase;
     // The library keeps a line's last column for a character that wraps;
     // stopping one short never meets that.
     const auto lastColumn = size_t(qMax(0, columns - 1));
@@ -204,8 +204,7 @@ qsizetype TerminalStyledLines::scanLine(const char *bytes, qsizetype length, int
     uint32_t *chars = out.chars.data();
     size_t used = 0;
     int runLook = -1;
-    auto startRun = [&] {
-        const int look = _pens[size_t(current)].text;
+    auto startRun = [&](int look) {
         if (look != runLook) {
             out.runs.emplace_back(int(used), look);
             runLook = look;
@@ -214,7 +213,7 @@ qsizetype TerminalStyledLines::scanLine(const char *bytes, qsizetype length, int
     for (qsizetype i = 0; i < end;) {
         const unsigned char c = b[i];
         if (c >= 0x20 && c < 0x7F) {
-            startRun();
+            startRun(_pens[size_t(current)].text);
             do {
                 if (used == lastColumn)
                     return -1;
@@ -226,6 +225,8 @@ qsizetype TerminalStyledLines::scanLine(const char *bytes, qsizetype length, int
             if (b[i + 1] != '\n')
                 return -1;
             out.chars.resize(used);
+            out.eraseLook = eraseLook;
+            out.filled = !VTERM_COLOR_IS_DEFAULT_BG(&_looks[size_t(eraseLook)].bg);
             pen = current;
             return i + 2;
         } else if (c == 0x1B) {
@@ -238,6 +239,13 @@ qsizetype TerminalStyledLines::scanLine(const char *bytes, qsizetype length, int
                 ++j;
             if (j >= end)
                 return ranOut;
+            if (b[j] == 'K' && (j == i + 2 || (j == i + 3 && b[i + 2] == '0'))) {
+                // Clearing to the end of the row: on a row written left to
+                // right that only changes the look of the cells not written yet.
+                eraseLook = _pens[size_t(current)].erase;
+                i = j + 1;
+                continue;
+            }
             if (b[j] != 'm')
                 return -1;
             current = penAfter(current, bytes + i, j + 1 - i);
@@ -252,10 +260,13 @@ qsizetype TerminalStyledLines::scanLine(const char *bytes, qsizetype length, int
             const int width = widthOf(cp);
             if (width == 0 || used + size_t(width) > lastColumn)
                 return -1;
-            startRun();
+            startRun(_pens[size_t(current)].text);
             chars[used++] = cp;
-            if (width == 2)
+            if (width == 2) {
+                // The right half keeps the look of the cell it lands on.
+                startRun(eraseLook);
                 chars[used++] = TerminalStyledLine::kContinuation;
+            }
             i += n;
         } else {
             return -1;

@@ -21,17 +21,18 @@ struct TerminalStyledLine
     static constexpr uint32_t kContinuation = uint32_t(-1);
     // A wide character is followed by kContinuation.
     std::vector<uint32_t> chars;
-    // (first column, look) in column order.
+    // (first column, look) in column order; the right half of a wide
+    // character keeps the look of the cleared cell it covers.
     std::vector<std::pair<int, int>> runs;
-    // The look of the row as cleared before the text: blank cells after the
-    // text and the right halves of wide characters keep it.
+    // The look of the blank cells after the text, as the row was cleared.
     int eraseLook = 0;
     // Cleared cells after the text count only on a background colour; on the
     // default one they are dropped, as the library's own scrollback does.
     bool filled = false;
 };
 
-// Reads lines of printable text and colour changes (SGR) ending in CR LF as
+// Reads lines of printable text, colour changes (SGR) and clears to the end
+// of the row (EL 0) ending in CR LF as
 // the screen library would draw them on a fresh bottom row, without its
 // screen. What each colour change and each non-ASCII character does is asked
 // of a one-row library terminal once and remembered, so the result is the

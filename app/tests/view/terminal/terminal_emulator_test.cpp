@@ -208,8 +208,14 @@ TEST(TerminalEmulator, RunsOfLinesReadAsIfEveryLineWentThroughTheLibrary)
 {
     QRandomGenerator random(424242);
     auto number = [&] { return QByteArray::number(random.bounded(1'000'000)); };
-    auto lineOf = [&](bool coloured) -> QByteArray {
-        switch (random.bounded(coloured ? 19 : 8)) {
+    // Plain lines, coloured ones of every kind, or only those a run can hold.
+    enum class Lines { plain, coloured, runs };
+    auto lineOf = [&](Lines kind) -> QByteArray {
+        static constexpr int kRunKinds[] = {3, 4, 5, 8, 9, 10, 11, 13, 14, 16, 17};
+        const int pick = kind == Lines::plain      ? random.bounded(8)
+                         : kind == Lines::coloured ? random.bounded(19)
+                                                   : kRunKinds[random.bounded(int(std::size(kRunKinds)))];
+        switch (pick) {
         case 0: return "\r\n";                       // empty
         case 1: return QByteArray(30, 'w') + "\r\n"; // exactly the width
         case 2: return QByteArray(31, 'v') + "\r\n"; // wraps
@@ -235,10 +241,10 @@ TEST(TerminalEmulator, RunsOfLinesReadAsIfEveryLineWentThroughTheLibrary)
         default: return "\x1b[22;24;27;39;49m\x1b[K\x1b[?25l" + number() + "\x1b[?25h\r\n"; // not only colours
         }
     };
-    auto someLines = [&](int lines, bool coloured = true) {
+    auto someLines = [&](int lines, Lines kind) {
         QByteArray out;
         for (int i = 0; i < lines; ++i)
-            out += lineOf(coloured);
+            out += lineOf(kind);
         return out;
     };
     const QList<std::pair<QByteArray, QByteArray>> frames = {
@@ -300,13 +306,26 @@ TEST(TerminalEmulator, RunsOfLinesReadAsIfEveryLineWentThroughTheLibrary)
     for (int round = 0; round < 24 && same; ++round) {
         for (const auto &[before, after] : frames) {
             const int lines = 1 + random.bounded(round % 3 == 0 ? 400 : 40);
-            feedBoth(before + someLines(lines, round % 2 == 0) + after);
+            feedBoth(before + someLines(lines, Lines(round % 3)) + after);
             if (!(same = sameTail(2 * lines + 20, before.constData())))
                 break;
         }
+        // A resize in the middle of a run, before all of it has been read.
+        if (same && round % 4 == 3) {
+            const QByteArray run = someLines(200, Lines::runs);
+            fast.write(run);
+            reference.write(run);
+            fast.resize(12, 32);
+            reference.resize(12, 32);
+            feedBoth(someLines(100, Lines::runs));
+            same = sameTail(320, "a resize in a run");
+            fast.resize(10, 30);
+            reference.resize(10, 30);
+            same = same && sameTail(320, "a resize back");
+        }
     }
     // Longer than the scrollback in one go.
-    feedBoth(someLines(25'000, false) + "\x1b[32mlast\x1b[0m");
+    feedBoth(someLines(25'000, Lines::plain) + "\x1b[32mlast\x1b[0m");
     EXPECT_TRUE(sameTail(fast.totalLines(), "a long run"));
     EXPECT_GT(fast.plainRunLines(), 10'000);
     EXPECT_EQ(reference.plainRunLines(), 0);

@@ -771,8 +771,9 @@ TerminalCell TerminalEmulator::scrollbackCell(const ScrollLine &row, int column)
         const TerminalStyledLine &s = row.styled;
         const auto at = size_t(column);
         if (at >= s.chars.size()) {
-            return s.filled ? TerminalEmulatorCallbacks::convert(_screen, _styled->look(s.eraseLook))
-                            : TerminalCell{QString(), kForeground};
+            return s.filled && column < s.columns
+                       ? TerminalEmulatorCallbacks::convert(_screen, _styled->look(s.eraseLook))
+                       : TerminalCell{QString(), kForeground};
         }
         const auto run = std::upper_bound(s.runs.begin(), s.runs.end(), column,
                                           [](int c, const std::pair<int, int> &r) { return c < r.first; });

@@ -226,6 +226,7 @@ qsizetype TerminalStyledLines::scanLine(const char *bytes, qsizetype length, int
                 return -1;
             out.chars.resize(used);
             out.eraseLook = eraseLook;
+            out.columns = columns;
             out.filled = !VTERM_COLOR_IS_DEFAULT_BG(&_looks[size_t(eraseLook)].bg);
             pen = current;
             return i + 2;

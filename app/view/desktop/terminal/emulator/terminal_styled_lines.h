@@ -29,6 +29,8 @@ struct TerminalStyledLine
     // Cleared cells after the text count only on a background colour; on the
     // default one they are dropped, as the library's own scrollback does.
     bool filled = false;
+    // The screen's width when the line was written: the cleared cells end there.
+    int columns = 0;
 };
 
 // Reads lines of printable text, colour changes (SGR) and clears to the end

@@ -164,39 +164,57 @@ TEST(TerminalEmulator, BadInputIsFedInSlicesWithoutStallingTheLoop)
 }
 
 // A program flooding the terminal: the reads pause while the screen model is
-// behind, and the whole output arrives.
+// behind, and the whole output arrives, plain or coloured.
 TEST(TerminalEmulator, AFloodThroughThePtyPausesTheReadsAndLosesNothing)
 {
-    QString error;
-    auto pty = base::platform::PtyProcess::spawn(
-        {QStringLiteral("seq"), {QStringLiteral("1"), QStringLiteral("60000")}, QString(), {}, 43, 164}, &error);
-    ASSERT_TRUE(pty) << error.toStdString();
-    TerminalEmulator t(43, 164);
-    bool done = false;
-    int pauses = 0;
-    QObject::connect(pty.get(), &base::platform::PtyProcess::output, &t, [&](const QByteArray &b) { t.write(b); });
-    QObject::connect(pty.get(), &base::platform::PtyProcess::finished, &t, [&](int) { done = true; });
-    t.onBacklog = [&](bool paused) {
-        pauses += paused ? 1 : 0;
-        pty->setReadPaused(paused);
+    const struct
+    {
+        const char *name;
+        QString program;
+        QStringList arguments;
+    } floods[] = {
+        {"seq", QStringLiteral("seq"), {QStringLiteral("1"), QStringLiteral("60000")}},
+        {"coloured numbers",
+         QStringLiteral("awk"),
+         {QStringLiteral("BEGIN { for (i = 1; i <= 60000; i++) printf \"\\033[3%dm%d\\033[0m\\n\", i % 8, i }")}},
     };
-    QElapsedTimer clock;
-    clock.start();
-    while ((!done || t.pendingBytes() > 0) && clock.elapsed() < 60'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(done);
-    EXPECT_EQ(t.pendingBytes(), 0);
-    EXPECT_LE(t.pendingBytes(), TerminalEmulator::kBacklogLimit);
-    // The last number is on screen, the ones before it in the scrollback, in order.
-    QStringList tail;
-    for (int line = t.totalLines() - 1; line >= 0 && tail.size() < 3; --line)
-        if (!t.lineText(line).isEmpty())
-            tail.prepend(t.lineText(line));
-    EXPECT_EQ(tail, (QStringList{QStringLiteral("59998"), QStringLiteral("59999"), QStringLiteral("60000")}));
-    EXPECT_EQ(t.scrollbackLines(), TerminalEmulator::kScrollbackLines);
-    const int first = t.lineText(0).toInt();
-    EXPECT_EQ(t.lineText(1).toInt(), first + 1);
-    (void)pauses;
+    for (const auto &flood : floods) {
+        QString error;
+        auto pty = base::platform::PtyProcess::spawn({flood.program, flood.arguments, QString(), {}, 43, 164}, &error);
+        ASSERT_TRUE(pty) << error.toStdString();
+        TerminalEmulator t(43, 164);
+        bool done = false;
+        QObject::connect(pty.get(), &base::platform::PtyProcess::output, &t, [&](const QByteArray &b) { t.write(b); });
+        QObject::connect(pty.get(), &base::platform::PtyProcess::finished, &t, [&](int) { done = true; });
+        t.onBacklog = [&](bool paused) { pty->setReadPaused(paused); };
+        QElapsedTimer clock;
+        clock.start();
+        while ((!done || t.pendingBytes() > 0) && clock.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(done) << flood.name;
+        EXPECT_EQ(t.pendingBytes(), 0) << flood.name;
+        // The last number is on screen, the ones before it in the scrollback, in order.
+        QStringList tail;
+        int last = -1;
+        for (int line = t.totalLines() - 1; line >= 0 && tail.size() < 3; --line) {
+            if (!t.lineText(line).isEmpty()) {
+                tail.prepend(t.lineText(line));
+                last = last < 0 ? line : last;
+            }
+        }
+        EXPECT_EQ(tail, (QStringList{QStringLiteral("59998"), QStringLiteral("59999"), QStringLiteral("60000")}))
+            << flood.name;
+        EXPECT_EQ(t.scrollbackLines(), TerminalEmulator::kScrollbackLines) << flood.name;
+        const int first = t.lineText(0).toInt();
+        EXPECT_EQ(t.lineText(1).toInt(), first + 1) << flood.name;
+        if (flood.program == QStringLiteral("awk")) {
+            // Each number in its colour, in the scrollback as on screen.
+            for (const int line : {0, 1, last})
+                EXPECT_EQ(t.cell(line, 0).foreground, TerminalEmulator::kAnsi[t.lineText(line).toInt() % 8])
+                    << flood.name << " line " << line;
+            EXPECT_GT(t.styledRunLines(), 50'000) << flood.name;
+        }
+    }
 }
 
 // Runs of plain or coloured lines skip the screen library's scroll per line.

@@ -66,6 +66,35 @@ TEST_F(TerminalGallery, StartScreenRunningTerminalAndList)
             EXPECT_EQ(panel.screen()->scrollOffset(), 30);
             test::settle(60);
             ui_kit::test::saveGallery(&panel, QStringLiteral("terminal_scrolled_back_after_flood") + suffix);
+
+            // The same after a flood of coloured lines, kept in their compact form.
+            controller.pty->write("clear; awk 'BEGIN { for (i = 1; i <= 50000; i++) printf \"\\033[3%dm%06d\\033[0m "
+                                  "构建 \\033[1mstep\\033[0m \\033[44m ok \\033[0m\\n\", i % 8, i }'; echo fin\r");
+            ASSERT_TRUE(waitFor(
+                [&] {
+                const int cursorLine = controller.terminal->scrollbackLines() + controller.terminal->cursor().y();
+                for (int line = cursorLine; line >= 0 && line > cursorLine - 3; --line)
+                    if (controller.terminal->lineText(line) == QStringLiteral("fin"))
+                        return true;
+                return false;
+                },
+                30'000));
+            EXPECT_GT(controller.terminal->styledRunLines(), 40'000);
+            for (int i = 0; i < 10; ++i) {
+                QWheelEvent wheel(middle, panel.screen()->mapToGlobal(middle), {}, QPoint(0, 120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(panel.screen(), &wheel);
+            }
+            test::settle(60);
+            const int top = controller.terminal->scrollbackLines() - panel.screen()->scrollOffset();
+            const QString shown = controller.terminal->lineText(top);
+            EXPECT_TRUE(shown.contains(QStringLiteral("构建 step  ok"))) << shown.toStdString();
+            EXPECT_EQ(controller.terminal->cell(top, 0).foreground, TerminalEmulator::kAnsi[shown.left(6).toInt() % 8]);
+            EXPECT_FALSE(controller.terminal->cell(top, 0).bold);
+            EXPECT_EQ(controller.terminal->cell(top, 7).width, 2);
+            EXPECT_TRUE(controller.terminal->cell(top, 12).bold);
+            EXPECT_EQ(controller.terminal->cell(top, 17).background, TerminalEmulator::kAnsi[4]);
+            ui_kit::test::saveGallery(&panel, QStringLiteral("terminal_scrolled_back_after_coloured_flood") + suffix);
         }
 
         TerminalListPage list(new TerminalListController);

@@ -154,13 +154,11 @@ TerminalEmulator::TerminalEmulator(int rows, int columns, QObject *parent)
     const VTermColor fg = rgb(kForeground);
     const VTermColor bg = rgb(kBackground);
     vterm_state_set_default_colors(state, &fg, &bg);
-    for (int i = 0; i < 16; ++i) {
-        const VTermColor c = rgb(kAnsi[i]);
-        vterm_state_set_palette_color(state, i, &c);
-    }
     VTermColor palette[16];
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 16; ++i) {
         palette[i] = rgb(kAnsi[i]);
+        vterm_state_set_palette_color(state, i, &palette[i]);
+    }
     _styled = std::make_unique<TerminalStyledLines>(fg, bg, palette);
     _screen = vterm_obtain_screen(_vterm);
     static const VTermScreenCallbacks callbacks = {

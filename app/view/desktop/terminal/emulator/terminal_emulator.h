@@ -78,9 +78,10 @@ public:
     // Feeds whatever still waits, now.
     void flush();
     qsizetype pendingBytes() const { return _pending.size() - _pendingAt; }
-    // Runs of plain lines that scroll straight through go to the scrollback
-    // as text, without the screen library's per-line scroll; the screen and
-    // scrollback read the same either way. Off only to compare against.
+    // Runs of plain or coloured lines that scroll straight through go to the
+    // scrollback as text, without the screen library's per-line scroll; the
+    // screen and scrollback read the same either way. Off only to compare
+    // against.
     void setPlainRunsFastPath(bool on) { _plainRunsFast = on; }
     // Lines that took the plain-run path since construction.
     qint64 plainRunLines() const { return _plainRunLines; }
@@ -172,8 +173,9 @@ private:
     size_t _tailStart = 0;
     bool _runOpen = false;
     int _runPen = 0;
-    // The start of a line at the end of what came, held back while a run is
-    // open in case the next read finishes it; a frame at most.
+    // The end of what came, held back in case the next read finishes it: the
+    // start of a line while a run is open, or a cut UTF-8 sequence. A frame
+    // at most.
     bool _holding = false;
     bool _holdTimerArmed = false;
     // Feeding what was held, as it is.

@@ -160,6 +160,7 @@ TerminalEmulator::TerminalEmulator(int rows, int columns, QObject *parent)
         vterm_state_set_palette_color(state, i, &palette[i]);
     }
     _styled = std::make_unique<TerminalStyledLines>(fg, bg, palette);
+    _firstLine = std::make_unique<ScrollLine>();
     _screen = vterm_obtain_screen(_vterm);
     static const VTermScreenCallbacks callbacks = {
         &TerminalEmulatorCallbacks::damage,
@@ -236,6 +237,7 @@ bool TerminalEmulator::feed(int budgetMs)
             break;
         }
         _pendingAt += taken;
+        _fedTotal += taken;
         if (budgetMs >= 0 && clock.elapsed() >= budgetMs)
             break;
     }
@@ -531,27 +533,14 @@ qsizetype TerminalEmulator::feedStyledRun(const char *bytes, qsizetype length)
     vterm_state_get_cursorpos(state, &pos);
     if (pos.row != rows - 1 || pos.col != 0 || !penIsDefaultForStyledRun(state))
         return 0;
-    if (_prepared.empty())
-        _prepared.resize(1);
+    if (_fedTotal < _styledQuietUntil)
+        return 0;
     int pen = TerminalStyledLines::kDefaultPen;
-    const qsizetype first = _styled->scanLine(bytes, length, _columns, pen, _prepared[0].styled);
+    const qsizetype first = _styled->scanLine(bytes, length, _columns, pen, _firstLine->styled);
     if (first <= 0)
         return 0;
-    const quint64 pushes = _pushes;
-    feedLibrary(bytes, first);
-    vterm_state_get_cursorpos(state, &pos);
-    bool same = _pushes == pushes + 1 && pos.row == rows - 1 && pos.col == 0;
-    if (same) {
-        // The line now sits just above the cursor.
-        _prepared[0].form = ScrollLine::Form::styled;
-        const int line = scrollbackLines() + rows - 2;
-        for (int c = 0; c < _columns && same; ++c)
-            same = sameStyledCell(cell(line, c), scrollbackCell(_prepared[0], c));
-    }
-    if (!same) {
-        _styledRunsBlocked = true;
-        return first;
-    }
+    // Worth it only with more than a screenful after the first line; fewer go
+    // through the library, and the next try comes after them.
     constexpr size_t kRunLines = 4096;
     _lineEnds.clear();
     _linePens.clear();
@@ -569,8 +558,25 @@ qsizetype TerminalEmulator::feedStyledRun(const char *bytes, qsizetype length)
         _linePens.push_back(pen);
     }
     const auto lines = qsizetype(_lineEnds.size());
-    if (lines < rows)
+    if (lines < rows) {
+        _styledQuietUntil = _fedTotal + (_lineEnds.empty() ? first : _lineEnds.back());
+        return 0;
+    }
+    const quint64 pushes = _pushes;
+    feedLibrary(bytes, first);
+    vterm_state_get_cursorpos(state, &pos);
+    bool same = _pushes == pushes + 1 && pos.row == rows - 1 && pos.col == 0;
+    if (same) {
+        // The line now sits just above the cursor.
+        _firstLine->form = ScrollLine::Form::styled;
+        const int line = scrollbackLines() + rows - 2;
+        for (int c = 0; c < _columns && same; ++c)
+            same = sameStyledCell(cell(line, c), scrollbackCell(*_firstLine, c));
+    }
+    if (!same) {
+        _styledRunsBlocked = true;
         return first;
+    }
 
     const QByteArray up = QByteArray::number(rows - 1);
     const QByteArray scroll = "\x1b[" + up + 'S';

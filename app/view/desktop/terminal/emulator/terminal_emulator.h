@@ -162,7 +162,12 @@ private:
     std::unique_ptr<TerminalStyledLines> _styled;
     bool _styledRunsBlocked = false;
     qint64 _styledRunLines = 0;
-    // Lines of a coloured run read ahead, and the pen at each one's end.
+    // Bytes fed so far, and up to where too few lines for a run were seen.
+    qint64 _fedTotal = 0;
+    qint64 _styledQuietUntil = 0;
+    // The first line of a coloured run as read here, to hold against the
+    // library's; the lines read ahead, and the pen at each one's end.
+    std::unique_ptr<ScrollLine> _firstLine;
     std::vector<ScrollLine> _prepared;
     std::vector<int> _linePens;
     // An open coloured run: its last screenful is not written to the library

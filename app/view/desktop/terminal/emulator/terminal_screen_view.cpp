@@ -141,7 +141,10 @@ void TerminalScreenView::paintEvent(QPaintEvent *)
                     font.setUnderline(cell.underline);
                     p.setFont(font);
                     p.setPen(QColor::fromRgba(cell.foreground));
-                    p.drawText(QRectF(x, y, _cell.width() * span, _cell.height()), Qt::AlignCenter, cell.text);
+                    // Centred in its cells; laying the text out in a box costs
+                    // far more than drawing it at a point.
+                    const qreal advance = advanceOf(font, cell.text);
+                    p.drawText(QPointF(x + (_cell.width() * span - advance) / 2, y + _ascent), cell.text);
                 }
             }
             c += span - 1;
@@ -155,6 +158,20 @@ void TerminalScreenView::paintEvent(QPaintEvent *)
                    QColor::fromRgba(TerminalEmulator::kCursor));
     }
     _lastPaintMs = timing.elapsed();
+}
+
+qreal TerminalScreenView::advanceOf(const QFont &font, const QString &text)
+{
+    const int style = (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0);
+    QHash<QString, qreal> &known = _advances[size_t(style)];
+    if (const auto it = known.constFind(text); it != known.cend())
+        return *it;
+    // Output full of ever new characters only refills the cache.
+    if (known.size() > 4096)
+        known.clear();
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+    known.insert(text, advance);
+    return advance;
 }
 
 void TerminalScreenView::keyPressEvent(QKeyEvent *event)

@@ -2,8 +2,11 @@
 
 #include "app/view/desktop/terminal/emulator/terminal_emulator.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
+
+#include <array>
 
 namespace tavrio {
 
@@ -54,6 +57,8 @@ protected:
 
 private:
     void scheduleFrame();
+    // The width `text` takes in `font`, remembered per look.
+    qreal advanceOf(const QFont &font, const QString &text);
     void fitToSize();
     int firstVisibleLine() const;
 
@@ -68,6 +73,7 @@ private:
     int _paints = 0;
     qint64 _lastPaintMs = 0;
     std::optional<TerminalPos> _dragAnchor;
+    std::array<QHash<QString, qreal>, 8> _advances;
 };
 
 } // namespace tavrio

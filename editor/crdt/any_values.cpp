@@ -61,23 +61,31 @@ crdt::AnyMap mapFromJson(const base::Json &object)
     return map;
 }
 
+QString ownedCopy(const QString &text)
+{
+    // A literal's data is static: nothing to pin.
+    if (!text.data_ptr().isMutable())
+        return text;
+    return QString(text.constData(), text.size());
+}
+
 crdt::AnyMap allAttributes(const PryxTextElement &e)
 {
     crdt::AnyMap out;
     if (e.newLine)
         out.append(QStringLiteral("newLine"), Any(true));
-    out.append(QStringLiteral("type"), Any(e.type));
+    out.append(QStringLiteral("type"), Any(ownedCopy(e.type)));
     out.append(QStringLiteral("level"), Any(e.level));
     if (e.url)
-        out.append(QStringLiteral("url"), Any(*e.url));
+        out.append(QStringLiteral("url"), Any(ownedCopy(*e.url)));
     if (e.indent)
         out.append(QStringLiteral("indent"), Any(*e.indent));
     if (e.alignment)
-        out.append(QStringLiteral("alignment"), Any(*e.alignment));
+        out.append(QStringLiteral("alignment"), Any(ownedCopy(*e.alignment)));
     if (e.childNote)
-        out.append(QStringLiteral("childNote"), Any(*e.childNote));
+        out.append(QStringLiteral("childNote"), Any(ownedCopy(*e.childNote)));
     if (e.text)
-        out.append(QStringLiteral("text"), Any(*e.text));
+        out.append(QStringLiteral("text"), Any(ownedCopy(*e.text)));
     if (e.color)
         out.append(QStringLiteral("color"), Any(*e.color));
     if (e.background)
@@ -93,7 +101,7 @@ crdt::AnyMap allAttributes(const PryxTextElement &e)
     if (e.remark)
         out.append(QStringLiteral("remark"), Any(*e.remark));
     if (e.itemType)
-        out.append(QStringLiteral("itemType"), Any(*e.itemType));
+        out.append(QStringLiteral("itemType"), Any(ownedCopy(*e.itemType)));
     if (e.checked)
         out.append(QStringLiteral("checked"), Any(*e.checked));
     return out;
@@ -120,7 +128,7 @@ crdt::AnyMap textAttributes(const PryxTextElement &run, const PryxTextElement *i
     if (const auto &underline = pick(run.underline, base.underline))
         out.append(QStringLiteral("underline"), Any(*underline));
     if (const auto &url = pick(run.url, base.url))
-        out.append(QStringLiteral("url"), Any(*url));
+        out.append(QStringLiteral("url"), Any(ownedCopy(*url)));
     return out;
 }
 

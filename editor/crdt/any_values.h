@@ -25,6 +25,10 @@ class PryxTextElement;
 
 namespace editor::any_values {
 
+// A copy with its own buffer, made on the calling thread: a document keeps
+// no string that pins the pages of the thread which parsed it.
+QString ownedCopy(const QString &text);
+
 // What getAllAttributes and getTextAttributes hold, keys in the same order,
 // as CRDT values without the detour through JSON.
 crdt::AnyMap allAttributes(const PryxTextElement &element);

@@ -40,12 +40,12 @@ std::shared_ptr<crdt::YMap> PryxTextElement::getYMap() const
         if (itemType == kFormula) {
             crdt::AnyMap embed;
             embed.set(QStringLiteral("itemType"), kFormula);
-            embed.set(QStringLiteral("text"), runText ? Any(*runText) : Any());
+            embed.set(QStringLiteral("text"), runText ? Any(any_values::ownedCopy(*runText)) : Any());
             text->insertEmbed(position, Any(std::move(embed)));
             position += 1;
             return;
         }
-        const QString piece = runText.value_or(QString());
+        const QString piece = runText ? any_values::ownedCopy(*runText) : QString();
         text->insert(position, piece, std::move(attributes));
         position += piece.size();
     };

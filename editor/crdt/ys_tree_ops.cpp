@@ -64,7 +64,7 @@ qint64 runsLength(const Runs &runs)
 
 struct Pasted
 {
-    // Until its map is made.
+    // Until its batch has joined the document.
     PryxElementPtr element;
     std::shared_ptr<crdt::YMap> map;
     bool textLike = false;
@@ -73,10 +73,8 @@ struct Pasted
 
 const std::shared_ptr<crdt::YMap> &mapOf(Pasted &p)
 {
-    if (!p.map) {
+    if (!p.map)
         p.map = p.element->getYMap();
-        p.element.reset();
-    }
     return p.map;
 }
 
@@ -105,10 +103,16 @@ void insertPastedMaps(YsTree &tree, qint64 at, std::vector<Pasted> &m, qint64 fr
         else
             tree.insertYsBlocks(at, maps);
         previous = maps.back();
-        for (qint64 k = start; k < end; ++k)
+        // The elements were made on the import's worker and go only once the
+        // batch's maps are in: freed one by one between the maps' own
+        // allocations, this thread's allocator cache would hand their chunks
+        // straight to the document, which would then pin the worker's pages.
+        for (qint64 k = start; k < end; ++k) {
             m[size_t(k)].map.reset();
-        // The elements were made on the import's worker: what they held goes
-        // back to the system, or this thread could not reuse it.
+            m[size_t(k)].element.reset();
+        }
+        // What they held goes back to the system, or this thread could not
+        // reuse it.
         if (to - from > batch)
             releaseFreedHeap();
     } while (i < to);

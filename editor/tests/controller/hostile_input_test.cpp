@@ -8,6 +8,10 @@
 
 #include <functional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace editor {
 namespace {
 
@@ -145,6 +149,38 @@ TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)
         }
     }
 }
+
+#ifdef __GLIBC__
+double heapInUseMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1 << 20);
+}
+
+// The import runs on a worker whose allocator arena this thread does not
+// use: once the document holds the paste, what the import freed there goes
+// back, so the paste adds about the heap the document holds, not that plus
+// pages pinned by document chunks scattered through the worker's arena.
+TEST(HostileInput, ALargePasteKeepsNoMoreResidentThanItsDocumentHeap)
+{
+    ControllerFixture f(QStringLiteral("[]"));
+    f.caret(0, 0);
+    f.clipboard.textValue = QStringLiteral("x");
+    f.clipboard.htmlValue = paragraphsHtml(4 << 20);
+    test::resetPeakResident();
+    const double resident = test::residentMb();
+    const double heap = heapInUseMb();
+    f.paste();
+    f.frame();
+    releaseFreedHeap();
+    const double keptHeap = heapInUseMb() - heap;
+    const double keptResident = test::residentMb() - resident;
+    std::printf("kept heap %.1f MB, resident %.1f MB\n", keptHeap, keptResident);
+    ASSERT_GT(f.controller.blockManager().blocks.size(), size_t(100'000));
+    EXPECT_GT(keptHeap, 100);
+    EXPECT_LT(keptResident, keptHeap * 1.1 + 20);
+}
+#endif
 
 } // namespace
 } // namespace editor

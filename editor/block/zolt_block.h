@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/block/block_text_mark.h"
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/utils/rich_text_layout.h"
 
@@ -111,9 +112,9 @@ public:
     double blockHeight = 10;
     bool needLayout = true;
     bool selected = false;
-    std::optional<TextPosition> selectStart;
-    std::optional<TextPosition> selectEnd;
-    std::optional<TextPosition> hoverPosition;
+    BlockTextMark selectStart;
+    BlockTextMark selectEnd;
+    BlockTextMark hoverPosition;
 
     virtual void layout(const QSizeF &size) = 0;
     // Gives back what layout() built for painting and hit tests, keeping the

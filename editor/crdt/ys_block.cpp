@@ -131,7 +131,8 @@ void YsBlock::applyToTableBlock(const std::set<const crdt::AbstractType *> *chan
                     if (!cellMap)
                         continue;
                     ZoltBlockPtr cell;
-                    if (auto it = cellCache.find(cellMap.get()); it != cellCache.end()) {
+                    if (const auto it = cellCache ? cellCache->find(cellMap.get()) : cache.end();
+                        cellCache && it != cellCache->end()) {
                         cell = it->second;
                         if (!changed || changed->count(cellMap.get())) {
                             applyYMapToElement(*cellMap, *cell->element());
@@ -155,7 +156,7 @@ void YsBlock::applyToTableBlock(const std::set<const crdt::AbstractType *> *chan
             elementRows.push_back(std::move(elementRow));
         }
     }
-    cellCache = std::move(cache);
+    cellCache = std::make_unique<std::map<const crdt::YMap *, ZoltBlockPtr>>(std::move(cache));
     element.rows = std::move(elementRows);
     table->setCells(std::move(rows));
 }

@@ -12,7 +12,7 @@
 namespace crdt {
 class AbstractType;
 class YMap;
-}
+} // namespace crdt
 
 namespace editor {
 
@@ -41,7 +41,8 @@ public:
     crdt::YMap *map;
     qint64 buildNumber = 0;
     ZoltBlockPtr block;
-    std::map<const crdt::YMap *, ZoltBlockPtr> cellCache;
+    // A table's cell blocks by cell map; none for the other kinds.
+    std::unique_ptr<std::map<const crdt::YMap *, ZoltBlockPtr>> cellCache;
 };
 
 using YsBlockPtr = std::shared_ptr<YsBlock>;

@@ -176,11 +176,11 @@ void TextBlock::layout(const QSizeF &size)
     QColor color = theme().textColor;
     if (isQuote())
         color.setAlphaF(0.8f);
-    if (_lastColor == color && !needLayout && size.width() == blockWidth)
+    if (_lastColor == color.rgba() && !needLayout && size.width() == blockWidth)
         return;
     needLayout = false;
     blockWidth = size.width();
-    _lastColor = color;
+    _lastColor = color.rgba();
 
     std::vector<TextPosition> hovers;
     if (hoverPosition)

@@ -3,6 +3,7 @@
 #include "editor/block/zolt_block.h"
 
 #include <QHash>
+#include <QRgb>
 
 #include <memory>
 
@@ -125,7 +126,8 @@ public:
 private:
     bool isQuote() const;
     QSizeF formulaSize(const QString &source);
-    std::optional<QColor> _lastColor;
+    // The text colour of the last layout, as 8-bit RGBA.
+    std::optional<QRgb> _lastColor;
 };
 
 // A heading: a text block whose element has a level.

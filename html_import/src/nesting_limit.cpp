@@ -14,22 +14,28 @@ bool isLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// Tag names are compared once per tag of a large paste: lengths first, the
+// names' own lengths known at compile time.
+template <size_t N>
+bool isOneOf(QByteArrayView name, const std::array<QByteArrayView, N> &names)
+{
+    return std::any_of(names.begin(), names.end(), [&](QByteArrayView n) {
+        return n.size() == name.size() && name.compare(n, Qt::CaseInsensitive) == 0;
+    });
+}
+
 bool opensNothing(QByteArrayView name)
 {
-    static constexpr std::array<const char *, 25> names{
+    static constexpr std::array<QByteArrayView, 25> names{
         "area", "base", "br", "col", "embed", "hr", "img", "input", "link",   "meta",  "param", "source", "track",
         "wbr",  "p",    "li", "dt",  "dd",    "tr", "td",  "th",    "option", "tbody", "thead", "tfoot"};
-    return std::any_of(names.begin(), names.end(),
-                       [&](const char *n) { return name.compare(QByteArrayView(n), Qt::CaseInsensitive) == 0; });
+    return isOneOf(name, names);
 }
 
 bool isRawText(QByteArrayView name)
 {
-    for (const char *n : {"script", "style", "textarea", "title", "xmp"}) {
-        if (name.compare(QByteArrayView(n), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    static constexpr std::array<QByteArrayView, 5> names{"script", "style", "textarea", "title", "xmp"};
+    return isOneOf(name, names);
 }
 
 // The index just past the '>' closing the tag at `from`, quotes respected.
@@ -94,7 +100,7 @@ ScanResult scan(const QByteArray &html, int limit, qsizetype maxText, QByteArray
         if (open < 0 || open + 1 >= html.size())
             break;
         const char next = html[open + 1];
-        if (html.mid(open, 4) == "<!--") {
+        if (QByteArrayView(html).sliced(open).startsWith("<!--")) {
             const qsizetype close = html.indexOf("-->", open + 4);
             i = close < 0 ? html.size() : close + 3;
             continue;

@@ -67,6 +67,21 @@
 //   1,034 MB either way, the document it keeps being the peak. Freeing each
 //   DOM subtree while lexing took the import to 597 MB but made the 10 MB
 //   paste 1-2 s slower (6.5-9.3 s against 5.5-6.3 s), so it was left out.
+//   The import's worker arena (load 10-12, old and new binaries alternated):
+//   elements freed one by one between the document's own allocations left
+//   their chunks in this thread's allocator cache, which handed them to the
+//   document, so some 15 MB of document chunks pinned about 300 MB of the
+//   worker's freed pages, which no trim could give back. Freeing a batch's
+//   elements only once its maps are in, and copying the run texts the
+//   document keeps, gives those pages back: 10 MB 6.8-7.4 s -> 6.0-6.5 s,
+//   peak 1,034 -> 808 MB (81x the input), kept 790 -> 754 MB (2.9 KB a
+//   paragraph, with blocks keeping their selection and hover marks in a word
+//   each); 1 MB 0.51-0.66 s, 112-114 MB -> 0.58-0.66 s, 102-103 MB; the
+//   table 1.05-1.26 s, 264 MB -> 1.05-1.09 s, 218 MB. The peak is now the
+//   walk's elements at its end, about the document's size; the document
+//   itself is shared-text items (about 950 B a paragraph), its map and text
+//   objects (530 B) and their contents, with the editor's blocks about
+//   330 B of it.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"

@@ -1,37 +1,50 @@
 #include "app/startup/exit_drill.h"
 
 #include "app/route/app_router.h"
-#include "app/service/ai/ai_device_client.h"
 #include "app/service/ai/markdown_converter.h"
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/utils/space_util.h"
+#include "app/view/desktop/ai/employee/employee_list/create_employee_dialog.h"
+#include "app/view/desktop/ai/employee/employee_list/employee_list_panel.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
+#include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
+#include "app/view/desktop/doc/create_doc_dialog.h"
+#include "app/view/desktop/doc/doc_form_field.h"
+#include "app/view/desktop/doc/doc_repo_form.h"
 #include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/view/desktop/task/dialog/task_text_field.h"
 #include "app/view/desktop/task/dialog/zolt_task_create_view.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/nav/chrome_icon_button.h"
+#include "app/widgets/nav/module_tab_button.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 #include "base/clock.h"
 #include "base/pending_work.h"
 #include "editor/widget/edit_surface.h"
+#include "ui_kit/popup/drop_menu.h"
+#include "ui_kit/popup/drop_menu_entry_view.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QUuid>
 #include <QWidget>
 
 #include <qcoro/qcorotimer.h>
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace tavrio {
 
@@ -57,28 +70,59 @@ QCoro::Task<bool> waitFor(std::function<bool()> ready, int timeoutMs)
     co_return true;
 }
 
-ui_kit::DropMenu *findEntry(std::vector<ui_kit::DropMenu> &menus, const QString &text)
+// A left click as the mouse gives one: press and release at the middle.
+void clickWidget(QWidget *target)
 {
-    for (auto &menu : menus) {
-        if (menu.text == text)
-            return &menu;
-        if (auto *found = findEntry(menu.children, text))
-            return found;
-    }
+    if (!target)
+        return;
+    QPointer<QWidget> alive(target);
+    const QPointF local = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    // A press may already close what it landed on.
+    if (!alive)
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+ui_kit::DropMenuEntryView *shownMenuEntry(const QString &text)
+{
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *view = qobject_cast<ui_kit::DropMenuEntryView *>(widget))
+            if (view->isVisible() && view->entry() && view->entry()->text == text)
+                return view;
     return nullptr;
 }
 
-bool tapMenuEntry(QWidget *window, const QString &text)
+// The menu as a user works it: a click on the menu bar's button, then on each
+// entry of `path` once its level shows.
+QCoro::Task<bool> chooseFromMenu(QPointer<QWidget> window, QStringList path)
 {
     auto *bar = window ? window->findChild<DesktopMenuBar *>() : nullptr;
     if (!bar)
-        return false;
-    auto menus = bar->buildMenus();
-    ui_kit::DropMenu *entry = findEntry(menus, text);
-    if (!entry || !entry->onTap)
-        return false;
-    entry->onTap(bar);
-    return true;
+        co_return false;
+    clickWidget(bar->button());
+    for (const QString &text : path) {
+        QPointer<ui_kit::DropMenuEntryView> entry;
+        const bool shown = co_await waitFor([&] { return (entry = shownMenuEntry(text)) != nullptr; }, 5000);
+        if (!shown || !entry)
+            co_return false;
+        clickWidget(entry);
+    }
+    co_return true;
+}
+
+template <typename Dialog>
+Dialog *shownDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            for (Dialog *dialog : widget->findChildren<Dialog *>())
+                if (dialog->isVisible())
+                    return dialog;
+    return nullptr;
 }
 
 NoteDetailPage *notePage()
@@ -96,48 +140,72 @@ void typeInto(QWidget *target, const QString &text)
     }
 }
 
-// A task as a user makes one: the menu's "新建任务", its name typed as key
-// events into the dialog, then "创建".
+// A task as a user makes one: 文件 › 新建任务 clicked in the menu, its name
+// typed as key events into the dialog, then a click on "创建".
 QCoro::Task<bool> createTaskThroughTheMenu(QPointer<QWidget> window, QString name)
 {
-    if (!tapMenuEntry(window, QStringLiteral("新建任务")))
+    if (!co_await chooseFromMenu(window, {QStringLiteral("文件"), QStringLiteral("新建任务")}))
         co_return false;
     QPointer<ZoltTaskCreateView> dialog;
-    const bool shown = co_await waitFor(
-        [&] {
-        dialog = window ? window->findChild<ZoltTaskCreateView *>() : nullptr;
-        return dialog && dialog->isVisible();
-        },
-        8000);
-    if (!shown)
+    const bool shown = co_await waitFor([&] { return (dialog = shownDialog<ZoltTaskCreateView>()) != nullptr; }, 8000);
+    if (!shown || !dialog)
         co_return false;
     QLineEdit *field = dialog->nameField()->lineEdit();
+    clickWidget(field);
     field->setFocus();
     typeInto(field, name);
-    dialog->createButton()->click();
+    clickWidget(dialog->createButton());
     // The dialog closes once the task is stored.
     co_return co_await waitFor([&] { return !dialog || !dialog->isVisible(); }, 8000);
 }
 
-// A document (its repository, group, node and content) through the document
-// service, as the AI's document tools write one: no key path of the drill
-// reaches the document tree's forms.
-QCoro::Task<bool> createDocumentThroughTheServices(QString spaceId, QString text)
+// A document repository as a user makes one: 文件 › 新建文档仓库 clicked in
+// the menu, its title typed as key events, then a click on "创建".
+QCoro::Task<bool> createRepositoryThroughTheMenu(QPointer<QWidget> window, QString title)
+{
+    if (!co_await chooseFromMenu(window, {QStringLiteral("文件"), QStringLiteral("新建文档仓库")}))
+        co_return false;
+    QPointer<CreateDocDialog> dialog;
+    const bool shown = co_await waitFor([&] { return (dialog = shownDialog<CreateDocDialog>()) != nullptr; }, 8000);
+    if (!shown || !dialog)
+        co_return false;
+    QLineEdit *field = dialog->form()->titleField()->lineEdit();
+    clickWidget(field);
+    field->setFocus();
+    typeInto(field, title);
+    clickWidget(dialog->createButton());
+    co_return co_await waitFor([&] { return !dialog || !dialog->isVisible(); }, 8000);
+}
+
+// The repository of that title, looked up as the repository list reads it.
+QCoro::Task<std::optional<QString>> repositoryTitled(QString spaceId, QString title)
+{
+    const auto response = co_await DocServiceImpl::getInstance(spaceId).queryDocRepositoryList(std::nullopt, 100);
+    if (!response.data || !response.data->is_object())
+        co_return std::nullopt;
+    for (const char *key : {"data", "list"}) {
+        const auto it = response.data->find(key);
+        if (it == response.data->end() || !it->is_array())
+            continue;
+        for (const auto &map : *it) {
+            const auto repo = cloud_client::DuvuZirRepository::fromJson(map);
+            if (repo.title == title)
+                co_return repo.uuid.toString();
+        }
+    }
+    co_return std::nullopt;
+}
+
+// A page of text (group, node and content) in that repository through the
+// document service, as the AI's document tools write one: the drill does not
+// walk the document tree's forms.
+QCoro::Task<bool> writeDocumentThroughTheServices(QString spaceId, QString repoId, QString text)
 {
     const auto docs = [spaceId]() -> DocServiceImpl & { return DocServiceImpl::getInstance(spaceId); };
     const auto stamp = base::DateTime::fromMs(base::Clock::current().nowMs());
-    DocService::Repo repo;
-    repo.uuid = cloud_client::UuidValue::generate();
-    repo.title = text;
-    repo.description = QString();
-    repo.createTime = stamp;
-    repo.updateTime = stamp;
-    const auto answer = co_await docs().createDocRepository(repo);
-    if (answer.code != 200)
-        co_return false;
     DocService::Group group;
     group.uuid = cloud_client::UuidValue::generate();
-    group.docRepoId = repo.uuid.toString();
+    group.docRepoId = repoId;
     group.title = text;
     group.orderIndex = 0;
     group.createTime = stamp;
@@ -146,7 +214,7 @@ QCoro::Task<bool> createDocumentThroughTheServices(QString spaceId, QString text
     DocService::Node node;
     node.uuid = cloud_client::UuidValue::generate();
     node.docGroupId = group.uuid.toString();
-    node.docRepoId = repo.uuid.toString();
+    node.docRepoId = repoId;
     node.title = text;
     node.orderIndex = 0;
     node.createTime = stamp;
@@ -165,29 +233,39 @@ QCoro::Task<bool> createDocumentThroughTheServices(QString spaceId, QString text
     co_return true;
 }
 
-// An AI employee of this device through the device client, as the employee
-// page's create form stores one (without a model: the form's model is optional).
-QCoro::Task<bool> createEmployeeThroughTheServices(QString name)
+// An AI employee as a user makes one: the "AI 团队" tab clicked, the list's
+// "+" clicked, the name typed as key events once the form shows (the devices
+// load first), then a click on "创建"; no model, the form's model is optional.
+QCoro::Task<bool> createEmployeeThroughThePage(QPointer<QWidget> window, QString name)
 {
-    const bool ready = co_await waitFor(
-        [] {
-        AIDeviceClient *client = AIDeviceClient::forCurrentSpace();
-        return client && client->isInitialized();
-        },
-        20000);
-    QPointer<AIDeviceClient> client = ready ? AIDeviceClient::forCurrentSpace() : nullptr;
-    if (!client)
+    ModuleTabButton *tab = nullptr;
+    for (auto *button : window ? window->findChildren<ModuleTabButton *>() : QList<ModuleTabButton *>())
+        if (button->isVisible() && button->text() == QStringLiteral("AI 团队"))
+            tab = button;
+    if (!tab)
         co_return false;
-    agent::AiEmployeeEntity employee;
-    employee.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    employee.name = name;
-    employee.enableTools = 1;
-    employee.enableMcp = 0;
-    employee.deviceId = client->deviceId();
-    employee.currentDeviceId = client->deviceId();
-    employee.createTime = employee.updateTime = base::Clock::current().nowMs();
-    co_await client->createEmployee(employee);
-    co_return true;
+    clickWidget(tab);
+    QPointer<EmployeeListPanel> panel;
+    const bool opened = co_await waitFor(
+        [&] {
+        auto *page = qobject_cast<DesktopAiEmployeePage *>(Routes::webRouter().currentPage());
+        panel = page ? page->listPanel() : nullptr;
+        return panel && panel->createButton() && panel->createButton()->isVisible();
+        },
+        10000);
+    if (!opened || !panel)
+        co_return false;
+    clickWidget(panel->createButton());
+    QPointer<CreateEmployeeDialog> dialog;
+    const bool shown = co_await waitFor(
+        [&] { return (dialog = shownDialog<CreateEmployeeDialog>()) != nullptr && dialog->showsForm(); }, 20000);
+    if (!shown || !dialog)
+        co_return false;
+    clickWidget(dialog->nameField());
+    dialog->nameField()->setFocus();
+    typeInto(dialog->nameField(), name);
+    clickWidget(dialog->createButton());
+    co_return co_await waitFor([&] { return !dialog || !dialog->isVisible(); }, 20000);
 }
 
 QCoro::Task<bool> createOtherKinds(QPointer<QWidget> window, QString text)
@@ -196,12 +274,17 @@ QCoro::Task<bool> createOtherKinds(QPointer<QWidget> window, QString text)
         say("failed: the task was not created");
         co_return false;
     }
+    if (!co_await createRepositoryThroughTheMenu(window, text)) {
+        say("failed: the document repository was not created");
+        co_return false;
+    }
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
-    if (!co_await createDocumentThroughTheServices(spaceId, text)) {
+    const std::optional<QString> repoId = co_await repositoryTitled(spaceId, text);
+    if (!repoId || !co_await writeDocumentThroughTheServices(spaceId, *repoId, text)) {
         say("failed: the document was not created");
         co_return false;
     }
-    if (!co_await createEmployeeThroughTheServices(text)) {
+    if (!co_await createEmployeeThroughThePage(window, text)) {
         say("failed: the employee was not created");
         co_return false;
     }
@@ -227,7 +310,7 @@ QCoro::Task<void> drill(QPointer<QWidget> window, QString way, int notes, QStrin
         bool opened = false;
         // A tap may land while the previous note is still being set up: tap again then.
         for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-            if (!tapMenuEntry(window, QStringLiteral("新建笔记"))) {
+            if (!co_await chooseFromMenu(window, {QStringLiteral("文件"), QStringLiteral("新建笔记")})) {
                 say("failed: no menu entry 新建笔记");
                 co_return;
             }
@@ -289,7 +372,7 @@ QCoro::Task<void> drill(QPointer<QWidget> window, QString way, int notes, QStrin
         else if (window)
             window->close();
     } else if (way == QStringLiteral("quit")) {
-        if (!tapMenuEntry(window, QStringLiteral("退出")))
+        if (!co_await chooseFromMenu(window, {QStringLiteral("文件"), QStringLiteral("退出")}))
             say("failed: no quit entry");
     }
 }

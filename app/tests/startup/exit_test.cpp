@@ -85,7 +85,8 @@ TEST_P(AppExit, EndsWithStatusZeroAndTheTypedNoteStored)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TAVRIO_EXIT_DRILL"), QString::fromLatin1(way.drill));
     env.insert(QStringLiteral("TAVRIO_EXIT_DRILL_TEXT"), text);
-    // A task, a document and an employee are made too, each named by the text.
+    // A task, a document repository holding a page and an employee are made
+    // too through the menu and the pages, each named by the text.
     env.insert(QStringLiteral("TAVRIO_EXIT_DRILL_ALL_KINDS"), QStringLiteral("1"));
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::MergedChannels);
@@ -116,6 +117,7 @@ TEST_P(AppExit, EndsWithStatusZeroAndTheTypedNoteStored)
     EXPECT_FALSE(output.contains(QStringLiteral("still pending"))) << qPrintable(output.right(4000));
     EXPECT_EQ(notesHolding(home.path(), text), 1) << qPrintable(output.right(4000));
     EXPECT_EQ(rowsHolding(home.path(), "tavrio_local.db", "zolt_task", "name", text), 1);
+    EXPECT_EQ(rowsHolding(home.path(), "tavrio_local.db", "zolt_doc_repository", "title", text), 1);
     EXPECT_EQ(rowsHolding(home.path(), "tavrio_local.db", "zolt_doc_node_content", "textContent", text), 1);
     EXPECT_EQ(rowsHolding(home.path(), "db/dodaverod.db", "employees", "name", text), 1);
     EXPECT_EQ(filesOutsideTheLayout(home.path()), QStringList());

@@ -6,6 +6,8 @@
 #include "app/widgets/app/toast.h"
 #include "base/testing/wait.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMap>
 
 namespace tavrio::test {
@@ -63,9 +65,10 @@ protected:
     QMap<QString, QString> nodesOf(const QString &group)
     {
         QMap<QString, QString> nodes;
-        for (const QString &row : sql(QStringLiteral("SELECT n.title, n.orderIndex, IFNULL(p.title, '') FROM zolt_doc_node n "
-                                                     "LEFT JOIN zolt_doc_node p ON p.uuid = n.puuid WHERE n.docGroupId = '")
-                                      + group + QStringLiteral("'"))) {
+        for (const QString &row :
+             sql(QStringLiteral("SELECT n.title, n.orderIndex, IFNULL(p.title, '') FROM zolt_doc_node n "
+                                "LEFT JOIN zolt_doc_node p ON p.uuid = n.puuid WHERE n.docGroupId = '")
+                 + group + QStringLiteral("'"))) {
             const QStringList cols = row.split(QLatin1Char('|'));
             nodes.insert(cols.value(0), cols.value(1) + QLatin1Char('|') + cols.value(2));
         }
@@ -74,8 +77,9 @@ protected:
     QString contentOf(const QString &title, const QString &column)
     {
         // Line breaks written as backslash and n, so a row stays one line of the shell's output.
-        return sql(QStringLiteral("SELECT REPLACE(c.") + column + QStringLiteral(", char(10), '\\n') FROM zolt_doc_node_content c JOIN zolt_doc_node n "
-                                                                       "ON n.uuid = c.docNodeId WHERE n.title = '")
+        return sql(QStringLiteral("SELECT REPLACE(c.") + column
+                   + QStringLiteral(", char(10), '\\n') FROM zolt_doc_node_content c JOIN zolt_doc_node n "
+                                    "ON n.uuid = c.docNodeId WHERE n.title = '")
                    + title + QStringLiteral("'"))
             .join(QLatin1Char('\n'));
     }
@@ -86,8 +90,9 @@ TEST_F(MarkdownToDocumentsTest, TreeOfAFolderSkipsFilesStandingBesideTheirFolder
     const auto tree = doc_import::buildFileTree(fixture(QStringLiteral("md_basic")));
     QStringList rows;
     for (const auto &row : doc_import::flattenFileTree(tree))
-        rows << QString::number(row.depth) + QLatin1Char(' ') + row.name + (row.isFolder ? QStringLiteral("/") : QString())
-                    + QLatin1Char(' ') + QString::number(row.childrenCount);
+        rows << QString::number(row.depth) + QLatin1Char(' ') + row.name
+                    + (row.isFolder ? QStringLiteral("/") : QString()) + QLatin1Char(' ')
+                    + QString::number(row.childrenCount);
     EXPECT_EQ(rows, (QStringList{"0 alpha.md 0", "0 beta.md 0", "0 gamma.md 0", "0 sub/ 1", "1 inner.md 0"}));
     EXPECT_EQ(doc_import::fileCount(tree), 4);
     EXPECT_TRUE(doc_import::buildFileTree(fixture(QStringLiteral("md_basic/notes"))).empty());
@@ -97,7 +102,8 @@ TEST_F(MarkdownToDocumentsTest, TreeOfAFolderSkipsFilesStandingBesideTheirFolder
 TEST_F(MarkdownToDocumentsTest, PickedFilesReplaceTheSelectionAndKeepOnlyMarkdown)
 {
     DocImportController c;
-    c.setPickedFiles({fixture(QStringLiteral("md_basic/alpha.md")), fixture(QStringLiteral("md_basic/notes/readme.txt")),
+    c.setPickedFiles({fixture(QStringLiteral("md_basic/alpha.md")),
+                      fixture(QStringLiteral("md_basic/notes/readme.txt")),
                       fixture(QStringLiteral("md_edge/README.MD")), fixture(QStringLiteral("md_basic/nothing.md"))});
     ASSERT_EQ(c.fileTree().size(), 2u);
     EXPECT_EQ(c.fileTree()[0].name, QStringLiteral("alpha.md"));
@@ -157,6 +163,45 @@ TEST_F(MarkdownToDocumentsTest, AFolderLandsAfterTheGroupsLargestOrderIndexWithI
     importInto(again, target);
     EXPECT_EQ(sql("SELECT orderIndex FROM zolt_doc_node WHERE title = 'alpha' ORDER BY orderIndex"),
               (QStringList{"8", "12"}));
+}
+
+TEST_F(MarkdownToDocumentsTest, AFolderOfSeveralBatchesIsStoredWholeWhenTheImportEnds)
+{
+    // 3 folders of 90 files: 273 nodes, so the rows go in more than one batch
+    // and the last one is still being written as the last file converts.
+    const QString root = home.file(QStringLiteral("many"));
+    for (int folder = 0; folder < 3; ++folder) {
+        const QString dir = QStringLiteral("%1/part%2").arg(root).arg(folder);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        for (int n = 0; n < 90; ++n) {
+            QFile file(QStringLiteral("%1/page%2_%3.md").arg(dir).arg(folder).arg(n, 2, 10, QLatin1Char('0')));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("# 第 %1 页\n\n正文 %1\n").arg(n).toUtf8());
+        }
+    }
+    const Target target = makeTarget(spaceId);
+    DocImportController c;
+    wait(c.setPickedFolder(root));
+    ASSERT_EQ(c.totalFileCount(), 270);
+    importInto(c, target);
+    EXPECT_EQ(c.successCount(), 270);
+    EXPECT_EQ(c.failCount(), 0);
+    EXPECT_EQ(messages(c.logs()).value(c.logs().size() - 2), "导入完成！成功: 270, 失败: 0");
+
+    // Read back at once: nothing of the run lands after it says it is done.
+    const auto nodes = nodesOf(target.group);
+    EXPECT_EQ(nodes.size(), 1 + 3 + 270);
+    for (int folder = 0; folder < 3; ++folder) {
+        // Every file under the folder it was in, the folders in the group's order.
+        EXPECT_EQ(nodes.value(QStringLiteral("part%1").arg(folder)), QStringLiteral("%1|").arg(8 + folder));
+        for (int n = 0; n < 90; ++n)
+            EXPECT_EQ(nodes.value(QStringLiteral("page%1_%2").arg(folder).arg(n, 2, 10, QLatin1Char('0'))),
+                      QStringLiteral("%1|part%2").arg(8 + n).arg(folder));
+    }
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM zolt_doc_node_content c JOIN zolt_doc_node n ON n.uuid = "
+                                 "c.docNodeId WHERE n.docGroupId = '")
+                  + target.group + QStringLiteral("' AND c.textContent LIKE '# 第 % 页%'")),
+              QStringList{"270"});
 }
 
 TEST_F(MarkdownToDocumentsTest, EdgeFilesFailAloneKeepTheirTitlesAndImportOnlyRealImages)

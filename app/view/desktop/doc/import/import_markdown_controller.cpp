@@ -284,6 +284,9 @@ QCoro::Task<void> ImportMarkdownController::startImport()
     co_await _flushBatch();
     if (!self)
         co_return;
+    co_await _finishWriting();
+    if (!self)
+        co_return;
 
     endRun();
     _currentFileName.reset();
@@ -390,11 +393,30 @@ QCoro::Task<void> ImportMarkdownController::_flushBatch()
     if (_pendingNodes.isEmpty())
         co_return;
     QPointer<ImportMarkdownController> self(this);
-    const QStringList files = std::exchange(_pendingFiles, {});
+    co_await _finishWriting();
+    if (!self)
+        co_return;
+    // Started here, it runs up to the commit's hand-off to the database thread.
+    _writing.emplace(_writeBatch(std::exchange(_pendingNodes, {}), std::exchange(_pendingContents, {}),
+                                 std::exchange(_pendingFiles, {})));
+}
+
+QCoro::Task<void> ImportMarkdownController::_finishWriting()
+{
+    if (!_writing)
+        co_return;
+    QCoro::Task<void> writing = std::move(*_writing);
+    _writing.reset();
+    co_await std::move(writing);
+}
+
+QCoro::Task<void> ImportMarkdownController::_writeBatch(QList<DuvuZirNode> nodes, QList<DuvuZirNodeContent> contents,
+                                                        QStringList files)
+{
+    QPointer<ImportMarkdownController> self(this);
     std::optional<QString> error;
     try {
-        co_await docService().createDocNodesWithContents(std::exchange(_pendingNodes, {}),
-                                                         std::exchange(_pendingContents, {}));
+        co_await docService().createDocNodesWithContents(std::move(nodes), std::move(contents));
     } catch (const std::exception &e) {
         error = base::errorMessage(e);
     }

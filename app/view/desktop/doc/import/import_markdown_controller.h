@@ -75,9 +75,14 @@ private:
                                       std::optional<QString> parentUuid);
     QCoro::Task<void> _importFile(FileTreeNode file, qint64 &counter, QString groupId, QString repoId,
                                   tavrio::ZoltWebAssetsFileManager &assets, std::optional<QString> parentUuid);
-    // Writes the queued nodes and contents in one transaction; on failure
-    // the files of the batch count as failed.
+    // Starts writing the queued nodes and contents in one transaction, once
+    // the batch before has landed, and returns while it is written: the next
+    // files convert meanwhile. On failure the files of the batch count as failed.
     QCoro::Task<void> _flushBatch();
+    // Waits for the batch being written, if any.
+    QCoro::Task<void> _finishWriting();
+    QCoro::Task<void> _writeBatch(QList<cloud_client::DuvuZirNode> nodes,
+                                  QList<cloud_client::DuvuZirNodeContent> contents, QStringList files);
 
     // Rows are written in batches of this many nodes: one commit each
     // instead of two per file.
@@ -85,6 +90,8 @@ private:
     QList<cloud_client::DuvuZirNode> _pendingNodes;
     QList<cloud_client::DuvuZirNodeContent> _pendingContents;
     QStringList _pendingFiles;
+    // At most one batch is on its way, so batches (and a folder before its files) land in order.
+    std::optional<QCoro::Task<void>> _writing;
 
     tavrio::DocServiceImpl *_docService = nullptr;
     ImportMarkdownStep _step = ImportMarkdownStep::selectFiles;

@@ -20,13 +20,15 @@
 // does not do.
 
 #include "app/entity/space_config.h"
-#include "app/service/config/config_service_impl.h"
 #include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/config/config_service_impl.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/doc/import/import_markdown_controller.h"
+#include "app/view/desktop/doc/import/import_markdown_dialog.h"
 #include "app/view/desktop/doc/import/markdown_file_conversion.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "base/console.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
@@ -54,7 +56,7 @@ constexpr std::chrono::minutes kDeadline{10};
 constexpr int kRuns = 3;
 constexpr int kFilesPerFolder = 5;
 
-template<typename T>
+template <typename T>
 T wait(QCoro::Task<T> task)
 {
     return base::test::wait(std::move(task), kDeadline);
@@ -195,6 +197,32 @@ int main(int argc, char **argv)
         nodes = int(wait(docs.queryDocNodeList(group)).size());
     }
 
+    // The same import with its dialog on screen, as the user runs it: the
+    // progress, the file name and the log follow the run, and the time runs
+    // to the paint of the finished screen.
+    qint64 shownMs = std::numeric_limits<qint64>::max();
+    int rebuilds = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const QString group = newGroup(docs, repo.uuid.toString(), 200 + run);
+        auto *controller = new doc_import::ImportMarkdownController;
+        doc_import::ImportMarkdownDialogContent content(controller);
+        content.resize(560, 640);
+        content.show();
+        wait(controller->setPickedFolder(root));
+        wait(controller->onRepositoryChanged(repo.uuid.toString()));
+        controller->onGroupChanged(group);
+        QApplication::processEvents();
+        const int rebuildsBefore = content.rebuildCount();
+        QElapsedTimer timer;
+        timer.start();
+        wait(controller->startImport());
+        content.repaint();
+        shownMs = std::min(shownMs, timer.elapsed());
+        rebuilds = content.rebuildCount() - rebuildsBefore;
+        if (controller->successCount() != corpus.texts.size())
+            success = controller->successCount();
+    }
+
     // The bare insert of the same rows: every node and content map of one
     // import written as one batch on the space's database, nothing else.
     qint64 insertMs = std::numeric_limits<qint64>::max();
@@ -234,7 +262,8 @@ int main(int argc, char **argv)
                 batch.insert(QStringLiteral("zolt_doc_node"), local_store::ModelConverter::docNodeToMap(node),
                              base::sql::Conflict::Replace);
                 batch.insert(QStringLiteral("zolt_doc_node_content"),
-                             local_store::ModelConverter::docNodeContentFullToMap(content), base::sql::Conflict::Replace);
+                             local_store::ModelConverter::docNodeContentFullToMap(content),
+                             base::sql::Conflict::Replace);
             }
             QElapsedTimer timer;
             timer.start();
@@ -251,6 +280,8 @@ int main(int argc, char **argv)
                 double(convertMs) / double(std::max<qint64>(parseMs, 1)));
     std::printf("  import into a group : %7lld ms  %.2fx parse (%d imported, %d nodes)\n", (long long)importMs,
                 double(importMs) / double(std::max<qint64>(parseMs, 1)), success, nodes);
+    std::printf("  import, dialog shown: %7lld ms  %.2fx the import alone (%d rebuilds of the dialog)\n",
+                (long long)shownMs, double(shownMs) / double(std::max<qint64>(importMs, 1)), rebuilds);
     std::printf("  bare insert of rows : %7lld ms (the same nodes and contents, one batch)\n", (long long)insertMs);
     std::printf("  the import's writes : %7lld ms  %.2fx the bare insert (import less read + convert)\n",
                 (long long)rowsMs, double(rowsMs) / double(std::max<qint64>(insertMs, 1)));

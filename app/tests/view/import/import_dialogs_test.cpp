@@ -222,7 +222,9 @@ TEST_P(ImportDialogsTest, MarkdownIntoDocumentsFromTheMenuToTheNodes)
 
     bool importingShot = false;
     QObject::connect(c, &ui_kit::MvcController::changed, host, [&] {
-        if (!importingShot && c->currentStep() == doc_import::ImportMarkdownStep::importing && c->processedCount() == 2) {
+        // The progress shows at most every 50 ms: the first file's screen is the one sure to show.
+        if (!importingShot && c->currentStep() == doc_import::ImportMarkdownStep::importing
+            && c->currentFileName().has_value() && c->processedCount() < c->totalFileCount()) {
             importingShot = true;
             EXPECT_FALSE(button(host, "取消"));
             EXPECT_FALSE(content->frame()->closeButton() && content->frame()->closeButton()->isVisibleTo(host));

@@ -46,7 +46,14 @@ base::Json listOf(const cloud_client::ZoltResponse &response, bool orList)
 
 } // namespace
 
-ImportMarkdownController::ImportMarkdownController(QObject *parent) : ImportRunController(parent) {}
+ImportMarkdownController::ImportMarkdownController(QObject *parent) : ImportRunController(parent)
+{
+    _progressTimer.setSingleShot(true);
+    connect(&_progressTimer, &QTimer::timeout, this, [this] {
+        _progressShown.start();
+        updateView();
+    });
+}
 
 ImportMarkdownController::~ImportMarkdownController() = default;
 
@@ -289,6 +296,8 @@ QCoro::Task<void> ImportMarkdownController::startImport()
         co_return;
 
     endRun();
+    _progressTimer.stop();
+    _progressShown.invalidate();
     _currentFileName.reset();
     _step = ImportMarkdownStep::completed;
     logRunSummary();
@@ -336,7 +345,7 @@ QCoro::Task<void> ImportMarkdownController::_importFile(FileTreeNode file, qint6
 {
     QPointer<ImportMarkdownController> self(this);
     _currentFileName = file.name;
-    updateView();
+    _showProgress();
     log(QStringLiteral("正在导入: ") + file.name);
     bool success = false;
     QString error;
@@ -362,8 +371,8 @@ QCoro::Task<void> ImportMarkdownController::_importFile(FileTreeNode file, qint6
         content.previewContent = converted.preview;
         content.createTime = node.createTime;
         content.updateTime = node.updateTime;
-        _pendingNodes << node;
-        _pendingContents << content;
+        _pendingNodes << std::move(node);
+        _pendingContents << std::move(content);
         _pendingFiles << file.name;
         success = true;
     } catch (const std::exception &e) {
@@ -385,6 +394,18 @@ QCoro::Task<void> ImportMarkdownController::_importFile(FileTreeNode file, qint6
     if (!self)
         co_return;
     ++_processedCount;
+    _showProgress();
+}
+
+void ImportMarkdownController::_showProgress()
+{
+    if (_progressShown.isValid() && _progressShown.elapsed() < kProgressMs) {
+        if (!_progressTimer.isActive())
+            _progressTimer.start(int(kProgressMs - _progressShown.elapsed()));
+        return;
+    }
+    _progressTimer.stop();
+    _progressShown.start();
     updateView();
 }
 

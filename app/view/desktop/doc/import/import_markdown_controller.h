@@ -5,8 +5,10 @@
 #include "app/view/desktop/doc/import/import_run_controller.h"
 #include "cloud_client/src/protocol/entity_records.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 
 #include <optional>
 
@@ -79,6 +81,10 @@ private:
     // the batch before has landed, and returns while it is written: the next
     // files convert meanwhile. On failure the files of the batch count as failed.
     QCoro::Task<void> _flushBatch();
+    // A file's progress shows at once, unless the view was rebuilt less than
+    // kProgressMs ago: then once that time is up. Rebuilding the dialog for
+    // each file cost the import more than its conversion.
+    void _showProgress();
     // Waits for the batch being written, if any.
     QCoro::Task<void> _finishWriting();
     QCoro::Task<void> _writeBatch(QList<cloud_client::DuvuZirNode> nodes,
@@ -92,6 +98,9 @@ private:
     QStringList _pendingFiles;
     // At most one batch is on its way, so batches (and a folder before its files) land in order.
     std::optional<QCoro::Task<void>> _writing;
+    static constexpr qint64 kProgressMs = 50;
+    QElapsedTimer _progressShown;
+    QTimer _progressTimer;
 
     tavrio::DocServiceImpl *_docService = nullptr;
     ImportMarkdownStep _step = ImportMarkdownStep::selectFiles;

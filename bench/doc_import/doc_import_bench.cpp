@@ -18,6 +18,15 @@
 // sync journal every stored row goes through (each row and its history kept
 // as JSON text, then escaped again for the merge store), which the bare insert
 // does not do.
+//
+// With each batch written while the next files convert, and the progress
+// shown at most every 50 ms, alternating with the previous build at load 10-11
+// (taskset -c 2-14): the import with its dialog on screen 1402-1618 ms against
+// 4172-5370 ms (1002 rebuilds of the dialog down to 30-37); the import alone
+// 1079-1160 ms against 1104-1284 ms; the writes 0.46x-1.34x the bare insert
+// against 0.71x-2.14x. The rest is the conversion: the CRDT round trip costs
+// about 2.6x the JSON of the parsed elements alone (406 against 158 ms for the
+// 500 files); it merges neighbouring runs, so the two texts differ.
 
 #include "app/entity/space_config.h"
 #include "app/service/assets/zolt_web_assets_file_manager.h"

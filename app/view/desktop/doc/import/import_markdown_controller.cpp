@@ -13,6 +13,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace doc_import {
 
@@ -288,6 +289,9 @@ QCoro::Task<void> ImportMarkdownController::startImport()
     co_await _importFileTree(_fileTree, base, groupId, repoId, assets, std::nullopt);
     if (!self)
         co_return;
+    co_await _finishFilesInFlight(0);
+    if (!self)
+        co_return;
     co_await _flushBatch();
     if (!self)
         co_return;
@@ -311,10 +315,25 @@ QCoro::Task<void> ImportMarkdownController::_importFileTree(std::vector<FileTree
 {
     QPointer<ImportMarkdownController> self(this);
     qint64 counter = baseOrderIndex + 1;
+    // The files of this folder are read a few ahead of the one being parsed,
+    // so the parse does not wait on the disk and the pool's hand-off each time.
+    std::deque<QCoro::Task<QString>> reads;
+    std::size_t nextRead = 0;
+    const auto readAhead = [&] {
+        while (reads.size() < kReadsAhead && nextRead < nodes.size()) {
+            const FileTreeNode &ahead = nodes[nextRead++];
+            if (!ahead.isFolder && ahead.path)
+                reads.push_back(readUtf8File(*ahead.path));
+        }
+    };
     for (auto &entry : nodes) {
         if (!self)
             co_return;
         if (entry.isFolder) {
+            // The file before it is logged and queued first, so the log keeps the walk's order.
+            co_await _finishFilesInFlight(0);
+            if (!self)
+                co_return;
             DuvuZirNode node;
             node.title = entry.name;
             node.docRepoId = repoId;
@@ -335,60 +354,89 @@ QCoro::Task<void> ImportMarkdownController::_importFileTree(std::vector<FileTree
         }
         if (!entry.path)
             continue;
-        co_await _importFile(std::move(entry), counter, groupId, repoId, assets, parentUuid);
+        readAhead();
+        QCoro::Task<QString> read = std::move(reads.front());
+        reads.pop_front();
+        co_await _importFile(std::move(entry), std::move(read), counter, groupId, repoId, assets, parentUuid);
     }
 }
 
-QCoro::Task<void> ImportMarkdownController::_importFile(FileTreeNode file, qint64 &counter, QString groupId,
-                                                        QString repoId, tavrio::ZoltWebAssetsFileManager &assets,
+QCoro::Task<void> ImportMarkdownController::_importFile(FileTreeNode file, QCoro::Task<QString> read, qint64 &counter,
+                                                        QString groupId, QString repoId,
+                                                        tavrio::ZoltWebAssetsFileManager &assets,
                                                         std::optional<QString> parentUuid)
 {
     QPointer<ImportMarkdownController> self(this);
     _currentFileName = file.name;
     _showProgress();
-    log(QStringLiteral("正在导入: ") + file.name);
-    bool success = false;
-    QString error;
-    QStringList cuts;
+    // Parsed here while workers make the stored form of the files before it.
+    FileInFlight next;
+    next.name = file.name;
     try {
-        const ConvertedMarkdown converted = co_await convertMarkdownFile(assets, *file.path);
-        cuts = converted.cuts;
-        DuvuZirNode node;
-        node.title = titleOfFileName(file.name);
-        node.docNodeType = kRichText;
-        node.docRepoId = repoId;
-        node.docGroupId = groupId;
-        node.puuid = parentUuid;
-        node.orderIndex = counter;
-        node.createTime = base::DateTime::now();
-        node.updateTime = node.createTime;
-        ++counter;
-        DuvuZirNodeContent content;
-        content.docNodeId = node.uuid.toString();
-        content.docNodeType = kRichText;
-        content.docNodeContent = converted.contentJson;
-        content.textContent = converted.source;
-        content.previewContent = converted.preview;
-        content.createTime = node.createTime;
-        content.updateTime = node.updateTime;
-        _pendingNodes << std::move(node);
-        _pendingContents << std::move(content);
-        _pendingFiles << file.name;
-        success = true;
+        ParsedMarkdown parsed = co_await parseMarkdownSource(assets, *file.path, co_await std::move(read));
+        next.node.title = titleOfFileName(file.name);
+        next.node.docNodeType = kRichText;
+        next.node.docRepoId = repoId;
+        next.node.docGroupId = groupId;
+        next.node.puuid = parentUuid;
+        next.content.docNodeId = next.node.uuid.toString();
+        next.content.docNodeType = kRichText;
+        next.content.textContent = std::move(parsed.source);
+        next.content.previewContent = std::move(parsed.preview);
+        next.cuts = std::move(parsed.cuts);
+        next.storedJson.emplace(storedJsonOf(std::move(parsed.elements)));
     } catch (const std::exception &e) {
-        error = base::errorMessage(e);
+        next.error = base::errorMessage(e);
     }
     if (!self)
         co_return;
-    if (!success)
-        cuts.clear();
-    addResult(file.name, success, cuts);
-    if (success)
+    // A file that fails to parse takes no place in the order.
+    if (next.storedJson)
+        next.node.orderIndex = counter++;
+    _inFlight.push_back(std::move(next));
+    co_await _finishFilesInFlight(kFilesInFlight - 1);
+}
+
+QCoro::Task<void> ImportMarkdownController::_finishFilesInFlight(std::size_t keep)
+{
+    QPointer<ImportMarkdownController> self(this);
+    while (self && _inFlight.size() > keep)
+        co_await _finishOldestFile();
+}
+
+QCoro::Task<void> ImportMarkdownController::_finishOldestFile()
+{
+    QPointer<ImportMarkdownController> self(this);
+    FileInFlight file = std::move(_inFlight.front());
+    _inFlight.pop_front();
+    if (file.storedJson) {
+        try {
+            file.content.docNodeContent = co_await std::move(*file.storedJson);
+        } catch (const std::exception &e) {
+            file.error = base::errorMessage(e);
+        }
+        if (!self)
+            co_return;
+    }
+    const bool success = !file.error;
+    log(QStringLiteral("正在导入: ") + file.name);
+    if (success) {
+        file.node.createTime = base::DateTime::now();
+        file.node.updateTime = file.node.createTime;
+        file.content.createTime = file.node.createTime;
+        file.content.updateTime = file.node.updateTime;
+        _pendingNodes << std::move(file.node);
+        _pendingContents << std::move(file.content);
+        _pendingFiles << file.name;
+    }
+    addResult(file.name, success, success ? file.cuts : QStringList());
+    if (success) {
         log(QStringLiteral("✓ 导入成功: ") + file.name);
-    for (const QString &cut : cuts)
-        log(cutLogLine(cut));
-    if (!success)
-        log(QStringLiteral("✗ 导入失败: ") + file.name + QStringLiteral(" - ") + error);
+        for (const QString &cut : std::as_const(file.cuts))
+            log(cutLogLine(cut));
+    } else {
+        log(QStringLiteral("✗ 导入失败: ") + file.name + QStringLiteral(" - ") + *file.error);
+    }
     if (_pendingNodes.size() >= kBatchNodes)
         co_await _flushBatch();
     if (!self)

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <cstddef>
+#include <deque>
 #include <optional>
 
 namespace tavrio {
@@ -75,8 +77,14 @@ private:
     QCoro::Task<void> _importFileTree(std::vector<FileTreeNode> nodes, qint64 baseOrderIndex, QString groupId,
                                       QString repoId, tavrio::ZoltWebAssetsFileManager &assets,
                                       std::optional<QString> parentUuid);
-    QCoro::Task<void> _importFile(FileTreeNode file, qint64 &counter, QString groupId, QString repoId,
-                                  tavrio::ZoltWebAssetsFileManager &assets, std::optional<QString> parentUuid);
+    // Parses the file and leaves its stored form being made on a worker; the
+    // oldest files are logged and queued once more than kFilesInFlight wait.
+    QCoro::Task<void> _importFile(FileTreeNode file, QCoro::Task<QString> read, qint64 &counter, QString groupId,
+                                  QString repoId, tavrio::ZoltWebAssetsFileManager &assets,
+                                  std::optional<QString> parentUuid);
+    // Finishes files in the walk's order until `keep` are left.
+    QCoro::Task<void> _finishFilesInFlight(std::size_t keep);
+    QCoro::Task<void> _finishOldestFile();
     // Starts writing the queued nodes and contents in one transaction, once
     // the batch before has landed, and returns while it is written: the next
     // files convert meanwhile. On failure the files of the batch count as failed.
@@ -96,6 +104,20 @@ private:
     QList<cloud_client::DuvuZirNode> _pendingNodes;
     QList<cloud_client::DuvuZirNodeContent> _pendingContents;
     QStringList _pendingFiles;
+    // A parsed file whose stored form a worker is making, or the reason it failed.
+    struct FileInFlight
+    {
+        QString name;
+        cloud_client::DuvuZirNode node;
+        cloud_client::DuvuZirNodeContent content;
+        QStringList cuts;
+        std::optional<QCoro::Task<QString>> storedJson;
+        std::optional<QString> error;
+    };
+    // A few at once: the stored form costs about twice the parse.
+    static constexpr std::size_t kFilesInFlight = 4;
+    static constexpr std::size_t kReadsAhead = 4;
+    std::deque<FileInFlight> _inFlight;
     // At most one batch is on its way, so batches (and a folder before its files) land in order.
     std::optional<QCoro::Task<void>> _writing;
     static constexpr qint64 kProgressMs = 50;

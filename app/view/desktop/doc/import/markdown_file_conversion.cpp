@@ -1,6 +1,9 @@
 #include "app/view/desktop/doc/import/markdown_file_conversion.h"
 
 #include "base/error.h"
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
+#include "crdt/utils/y_doc.h"
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/commons/service/assets_importer.h"
 #include "editor/commons/util/markdown/markdown.h"
@@ -50,19 +53,49 @@ QCoro::Task<QString> readUtf8File(QString path)
     co_return outcome.text;
 }
 
+QCoro::Task<ParsedMarkdown> parseMarkdownFile(editor::ZoltAssetsImporter &assets, QString path)
+{
+    QString source = co_await readUtf8File(path);
+    co_return co_await parseMarkdownSource(assets, std::move(path), std::move(source));
+}
+
+QCoro::Task<ParsedMarkdown> parseMarkdownSource(editor::ZoltAssetsImporter &assets, QString path, QString source)
+{
+    ParsedMarkdown parsed;
+    parsed.source = std::move(source);
+    QStringList cuts;
+    parsed.elements = co_await editor::parseMarkdown(assets, parsed.source, QFileInfo(path).absolutePath(),
+                                                     editor::HtmlOrigin::user(), &cuts);
+    for (const QString &cut : cuts)
+        parsed.cuts << QStringLiteral("文件 ") + fileNameOf(path) + QStringLiteral(" ") + cut;
+    parsed.preview = previewOfElements(parsed.elements);
+    co_return parsed;
+}
+
+QCoro::Task<QString> storedJsonOf(std::vector<editor::PryxElementPtr> elements)
+{
+    // The elements are this job's alone from here on; the document is made
+    // and dropped on the worker.
+    co_return co_await QtConcurrent::run([elements = std::move(elements)] {
+        auto doc = std::make_shared<crdt::YDoc>();
+        crdt::AnyList maps;
+        maps.reserve(elements.size());
+        for (const auto &element : elements)
+            maps.push_back(crdt::Any(element->getYMap()));
+        if (!maps.empty())
+            doc->getArray()->insert(0, maps);
+        return editor::yDocToJson(*doc);
+    });
+}
+
 QCoro::Task<ConvertedMarkdown> convertMarkdownFile(editor::ZoltAssetsImporter &assets, QString path)
 {
+    ParsedMarkdown parsed = co_await parseMarkdownFile(assets, path);
     ConvertedMarkdown converted;
-    converted.source = co_await readUtf8File(path);
-    QStringList cuts;
-    const auto elements = co_await editor::parseMarkdown(assets, converted.source, QFileInfo(path).absolutePath(),
-                                                         editor::HtmlOrigin::user(), &cuts);
-    for (const QString &cut : cuts)
-        converted.cuts << QStringLiteral("文件 ") + fileNameOf(path) + QStringLiteral(" ") + cut;
-    // Through a CRDT document and back, so the stored maps are those an edit would write.
-    const auto doc = co_await editor::elementsToYDoc(elements);
-    converted.contentJson = editor::yDocToJson(*doc);
-    converted.preview = previewOfElements(elements);
+    converted.contentJson = co_await storedJsonOf(std::move(parsed.elements));
+    converted.preview = std::move(parsed.preview);
+    converted.source = std::move(parsed.source);
+    converted.cuts = std::move(parsed.cuts);
     co_return converted;
 }
 

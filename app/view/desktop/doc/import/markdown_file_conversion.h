@@ -28,8 +28,26 @@ struct ConvertedMarkdown
 // or is not valid UTF-8 throws base::Error with the reason.
 QCoro::Task<QString> readUtf8File(QString path);
 
-// Reads, parses (images relative to the file's folder become assets through
-// `assets`) and converts one file; errors reach the caller.
+// A file read and parsed, before its stored form is made.
+struct ParsedMarkdown
+{
+    std::vector<editor::PryxElementPtr> elements;
+    QString preview;
+    QString source;
+    QStringList cuts;
+};
+
+// Reads and parses one file on this thread (images relative to the file's
+// folder become assets through `assets`); errors reach the caller.
+QCoro::Task<ParsedMarkdown> parseMarkdownFile(editor::ZoltAssetsImporter &assets, QString path);
+// The same for a text already read from `path`.
+QCoro::Task<ParsedMarkdown> parseMarkdownSource(editor::ZoltAssetsImporter &assets, QString path, QString source);
+
+// The stored form of parsed elements, made on a worker thread: the element
+// maps read back from a CRDT document, as an edit would write them.
+QCoro::Task<QString> storedJsonOf(std::vector<editor::PryxElementPtr> elements);
+
+// Both steps: reads, parses and converts one file; errors reach the caller.
 QCoro::Task<ConvertedMarkdown> convertMarkdownFile(editor::ZoltAssetsImporter &assets, QString path);
 
 // The texts of the text elements, empty ones skipped, at most six.

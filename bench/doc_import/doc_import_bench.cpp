@@ -27,6 +27,14 @@
 // against 0.71x-2.14x. The rest is the conversion: the CRDT round trip costs
 // about 2.6x the JSON of the parsed elements alone (406 against 158 ms for the
 // 500 files); it merges neighbouring runs, so the two texts differ.
+//
+// Then reading a few files ahead and making each file's stored form on a
+// worker while the next one parses, alternating with the build before these
+// three changes at load 10-13: the import alone 761-957 ms against
+// 1190-1540 ms, 0.54x-0.63x read + convert + bare insert against
+// 1.15x-1.45x; with its dialog on screen 1108-1329 ms against 4807-5877 ms.
+// The import now ends before converting the files one by one does, so its
+// writes no longer show as time of their own.
 
 #include "app/entity/space_config.h"
 #include "app/service/assets/zolt_web_assets_file_manager.h"
@@ -294,6 +302,9 @@ int main(int argc, char **argv)
     std::printf("  bare insert of rows : %7lld ms (the same nodes and contents, one batch)\n", (long long)insertMs);
     std::printf("  the import's writes : %7lld ms  %.2fx the bare insert (import less read + convert)\n",
                 (long long)rowsMs, double(rowsMs) / double(std::max<qint64>(insertMs, 1)));
+    if (importMs < convertMs)
+        std::printf("                        (the import converts on workers and writes while it converts, so "
+                    "it ends before converting alone does)\n");
     std::printf("  import / (convert + bare insert): %.2fx\n",
                 double(importMs) / double(std::max<qint64>(convertMs + insertMs, 1)));
     std::printf("  goal: the import's writes within 3x the bare insert (best of %d runs)\n", kRuns);

@@ -15,6 +15,9 @@
 #include "crdt/crdt_test_access.h"
 #include "crdt/encoding/encoding_utils.h"
 #include "crdt/encoding/update_encoder_v2.h"
+#include "crdt/structs/item.h"
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
 #include "crdt/utils/delete_set.h"
 #include "crdt/utils/y_doc.h"
@@ -75,7 +78,8 @@ bool loadTrace(const QString &path, Trace &trace)
     trace.endContent = QString::fromStdString(json.at("endContent").get<std::string>());
     for (const auto &txn : json.at("txns")) {
         for (const auto &p : txn.at("patches")) {
-            Patch patch{p.at(0).get<qint64>(), p.at(1).get<qint64>(), QString::fromStdString(p.at(2).get<std::string>())};
+            Patch patch{p.at(0).get<qint64>(), p.at(1).get<qint64>(),
+                        QString::fromStdString(p.at(2).get<std::string>())};
             // Positions count code points; these traces stay in the BMP, where
             // code points and UTF-16 units agree.
             for (QChar c : patch.ins) {
@@ -246,16 +250,127 @@ bool runAppends(int count, int rounds)
     return ok;
 }
 
+// The first patches of a trace, each time into a new document: a short
+// edit of a note, where the document's and each transaction's fixed cost
+// weigh most.
+bool runShortTrace(const Trace &trace, size_t patches, int repeats, int rounds)
+{
+    const size_t n = std::min(patches, trace.patches.size());
+    double bestText = 1e18;
+    double bestString = 1e18;
+    QString lastText;
+    QString lastString;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int r = 0; r < repeats; ++r) {
+            crdt::YDoc doc;
+            doc.clientId = 1;
+            auto text = doc.get<crdt::YText>(QStringLiteral("text"), [] { return std::make_shared<crdt::YText>(); });
+            for (size_t i = 0; i < n; ++i) {
+                const Patch &p = trace.patches[i];
+                doc.transact([&](crdt::Transaction &) {
+                    if (p.del > 0)
+                        text->remove(p.pos, p.del);
+                    if (!p.ins.isEmpty())
+                        text->insert(p.pos, p.ins);
+                });
+            }
+            if (r == 0)
+                lastText = text->toString();
+        }
+        bestText = std::min(bestText, double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        for (int r = 0; r < repeats; ++r) {
+            QString s;
+            for (size_t i = 0; i < n; ++i) {
+                const Patch &p = trace.patches[i];
+                if (p.del > 0)
+                    s.remove(p.pos, p.del);
+                if (!p.ins.isEmpty())
+                    s.insert(p.pos, p.ins);
+            }
+            if (r == 0)
+                lastString = s;
+        }
+        bestString = std::min(bestString, double(timer.nsecsElapsed()) / 1e6);
+    }
+    const bool ok = lastText == lastString;
+    const double transactions = double(n) * repeats;
+    std::printf("%-16s patches %7zu  YText %9.2f ms  QString %9.2f ms  ratio %6.2f  "
+                "per patch %6.3f us (QString %6.3f us)  %d new documents  %s\n",
+                qPrintable(QStringLiteral("%1/%2").arg(trace.name.left(11)).arg(n)), n, bestText, bestString,
+                bestText / bestString, bestText * 1000.0 / transactions, bestString * 1000.0 / transactions, repeats,
+                ok ? "ok" : "MISMATCH");
+    return ok;
+}
+
+// A document of paragraphs made the way the editor makes them (a block map
+// with its level, type and text under the root array), inserted in batches:
+// the heap it keeps per paragraph and per struct, and the sizes behind it.
+bool runParagraphs(int count)
+{
+    std::printf("sizeof  Item %zu  GC %zu  YMap %zu  YText %zu  YArray %zu  ContentAny %zu  ContentString %zu  "
+                "ContentType %zu  Any %zu\n",
+                sizeof(crdt::Item), sizeof(crdt::GC), sizeof(crdt::YMap), sizeof(crdt::YText), sizeof(crdt::YArray),
+                sizeof(crdt::ContentAny), sizeof(crdt::ContentString), sizeof(crdt::ContentType), sizeof(crdt::Any));
+    const QString line = QStringLiteral("A paragraph of pasted text, some sixty characters in length.");
+    malloc_trim(0);
+    const size_t heapBefore = heapInUse();
+    qsizetype structs = 0;
+    qint64 length = 0;
+    size_t kept = 0;
+    {
+        crdt::YDoc doc;
+        doc.clientId = 1;
+        auto blocks = doc.getArray();
+        constexpr int kBatch = 1000;
+        for (int done = 0; done < count; done += kBatch) {
+            doc.transact([&](crdt::Transaction &) {
+                crdt::AnyList batch;
+                for (int i = done; i < std::min(count, done + kBatch); ++i) {
+                    auto map = std::make_shared<crdt::YMap>();
+                    map->set(QStringLiteral("level"), qint64(0));
+                    map->set(QStringLiteral("type"), QStringLiteral("text"));
+                    map->set(QStringLiteral("text"), std::make_shared<crdt::YText>(line));
+                    batch.emplace_back(map);
+                }
+                blocks->insert(blocks->length, batch);
+            });
+        }
+        kept = heapInUse() - heapBefore;
+        structs = qsizetype(crdt::CrdtTestAccess::store(doc).structs(1)->size());
+        length = blocks->length;
+    }
+    const bool ok = length == count;
+    std::printf("%-16s paragraphs %6d  structs %7lld  heap kept %7.1f MB  per paragraph %6.0f B  per struct %5.0f B  "
+                "%s\n",
+                "paragraphs", count, (long long)structs, double(kept) / (1024.0 * 1024.0), double(kept) / count,
+                double(kept) / double(std::max<qsizetype>(structs, 1)), ok ? "ok" : "MISMATCH");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString dir = qEnvironmentVariable("TAVRIO_TRACE_DIR", qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/../shared/bench/editing-traces"));
+    QString dir = qEnvironmentVariable("TAVRIO_TRACE_DIR",
+                                       qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral("."))
+                                           + QStringLiteral("/../shared/bench/editing-traces"));
     const int rounds = qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS")
                            : 4;
-    bool ok = runAppends(20000, std::max(rounds, 10));
+    // TAVRIO_BENCH_ONLY=appends (or paragraphs, traces, short) runs one case, for profiling.
+    const QString only = qEnvironmentVariable("TAVRIO_BENCH_ONLY");
+    const auto wanted = [&](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
+    bool ok = true;
+    if (wanted("paragraphs"))
+        ok = runParagraphs(100000) && ok;
+    if (wanted("appends"))
+        ok = runAppends(20000, std::max(rounds, 10)) && ok;
+    if (!wanted("traces") && !wanted("short"))
+        return ok ? 0 : 1;
     const QStringList files = QDir(dir).entryList({QStringLiteral("*.json.gz")}, QDir::Files, QDir::Name);
     if (files.isEmpty()) {
         std::fprintf(stderr, "no traces in %s\n", qPrintable(dir));
@@ -267,7 +382,12 @@ int main(int argc, char **argv)
             ok = false;
             continue;
         }
-        ok = runTrace(trace, rounds) && ok;
+        if (wanted("traces"))
+            ok = runTrace(trace, rounds) && ok;
+        if (wanted("short")) {
+            ok = runShortTrace(trace, 200, 500, std::max(rounds, 5)) && ok;
+            ok = runShortTrace(trace, 2000, 50, std::max(rounds, 5)) && ok;
+        }
     }
     return ok ? 0 : 1;
 }

@@ -164,6 +164,7 @@ Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
     ++parent->epoch;
 
     store.addStruct(std::move(owned));
+    tr.noteStructAdded();
     self->content->integrate(tr, self);
     tr.addChangedType(parent, self->parentSub);
     if (parent->isDeletedNested() || (self->parentSub && self->right))

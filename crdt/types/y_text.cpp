@@ -461,7 +461,7 @@ bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &
     l->length += added;
     length += added;
     ++epoch;
-    tr.addChangedType(this, std::nullopt);
+    tr.addChangedListType(this);
     return true;
 }
 

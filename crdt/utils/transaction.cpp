@@ -50,6 +50,26 @@ void Transaction::release()
     _observedTypes.clear();
     _deepCalls.clear();
     _inPlaceAppends.clear();
+    _structsAdded = false;
+}
+
+bool Transaction::cleanupIsTrivial() const
+{
+    if (_structsAdded || !structsToMerge.empty() || !deleteSet.isEmpty() || !changedParentTypes.isEmpty()
+        || !addedSubdocs.empty() || !removedSubdocs.empty() || !loadedSubdocs.empty())
+        return false;
+    if (doc->hasAfterAllTransactionsListeners() || doc->hasSubdocsChangedListeners())
+        return false;
+    return !eventsObserved();
+}
+
+void Transaction::releaseTrivial()
+{
+    // The rest of release() finds its tables empty on this path.
+    changedTypes.clear();
+    _inPlaceAppends.clear();
+    if (!origin.isNone())
+        origin = Origin();
 }
 
 bool Transaction::adds(const AbstractStruct *s) const
@@ -65,14 +85,30 @@ void Transaction::addChangedType(AbstractType *type, const ItemKey &parentSub)
         if (!before || item->id.clock >= *before || item->deleted())
             return;
     }
-    // Most transactions change one type, many times over.
-    TypeChange &change = !changedTypes.isEmpty() && changedTypes.at(changedTypes.size() - 1).first == type
-                             ? changedTypes.at(changedTypes.size() - 1).second
-                             : changedTypes[type];
+    TypeChange &change = changeOf(type);
     if (parentSub)
         change.addKey(*parentSub);
     else
         change.list = true;
+}
+
+void Transaction::addChangedListType(AbstractType *type)
+{
+    if (Item *item = type->item) {
+        const qint64 *before = beforeState.find(item->id.client);
+        if (!before || item->id.clock >= *before || item->deleted())
+            return;
+    }
+    changeOf(type).list = true;
+}
+
+TypeChange &Transaction::changeOf(AbstractType *type)
+{
+    // Most transactions change one type, many times over.
+    if (changedTypes.isEmpty())
+        return changedTypes.append(type, TypeChange());
+    auto &last = changedTypes.at(changedTypes.size() - 1);
+    return last.first == type ? last.second : changedTypes[type];
 }
 
 void Transaction::addParentEvent(AbstractType *type, const std::shared_ptr<YEvent> &event)

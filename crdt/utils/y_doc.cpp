@@ -126,6 +126,18 @@ void YDoc::transact(FunctionRef<void(Transaction &)> fn, const Origin &origin)
     } catch (...) {
         error = std::current_exception();
     }
+    // Alone and with nothing to clean up (typing at the end of an unobserved
+    // text), the transaction goes straight back for reuse.
+    if (!error && wasEmpty && _pendingCleanups.size() == 1 && _pendingCleanups.front().get() == _currentTransaction
+        && _currentTransaction->cleanupIsTrivial()) {
+        _currentTransaction = nullptr;
+        std::unique_ptr<Transaction> done = std::move(_pendingCleanups.front());
+        _pendingCleanups.clear();
+        done->releaseTrivial();
+        if (_spareTransactions.size() < kSpareTransactions)
+            _spareTransactions.push_back(std::move(done));
+        return;
+    }
     if (!_pendingCleanups.empty() && _pendingCleanups.front().get() == _currentTransaction) {
         try {
             Transaction::cleanupTransactions(_pendingCleanups, 0);
@@ -150,8 +162,7 @@ std::unique_ptr<Transaction> YDoc::takeTransaction(const Origin &origin)
 
 void YDoc::recycleTransactions(std::vector<std::unique_ptr<Transaction>> &finished)
 {
-    // Nested bursts can queue many; a couple cover the usual one at a time.
-    constexpr size_t kSpareLimit = 2;
+    constexpr size_t kSpareLimit = kSpareTransactions;
     if (finished.size() == 1 && _spareTransactions.size() < kSpareLimit) {
         std::unique_ptr<Transaction> tr = std::move(finished.front());
         finished.clear();

@@ -114,6 +114,9 @@ private:
         _subdocsChanged.invoke(loaded, added, removed);
     }
     std::unique_ptr<Transaction> takeTransaction(const Origin &origin);
+    // Finished transactions kept for reuse: nested bursts can queue many; a
+    // couple cover the usual one at a time.
+    static constexpr size_t kSpareTransactions = 2;
 
     OrderedMap<QString, std::shared_ptr<AbstractType>> _rootTypes;
     StructStore _store;

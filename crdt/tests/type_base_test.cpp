@@ -134,3 +134,26 @@ TEST(TypeBaseTest, AnyCompareByValueAndTypesByIdentity)
     EXPECT_EQ(Any(m1), Any(m1));
     EXPECT_NE(Any(m1), Any(m2));
 }
+
+// A handler may clear or replace itself while it runs: the running call
+// finishes, and the next change reaches whatever is set then.
+TEST(TypeBaseTest, HandlerReplacingItselfWhileRunning)
+{
+    YDoc doc;
+    auto map = rootMap(doc);
+    QStringList calls;
+    map->eventHandler = [&](AbstractType &t, const YEventArgs &) {
+        calls << QStringLiteral("first");
+        t.eventHandler = [&](AbstractType &self, const YEventArgs &) {
+            calls << QStringLiteral("second");
+            self.eventHandler = nullptr;
+            calls << QStringLiteral("second done");
+        };
+        calls << QStringLiteral("first done");
+    };
+    for (int i = 0; i < 3; ++i)
+        map->set(QStringLiteral("k"), Any(i));
+    EXPECT_EQ(calls, (QStringList{"first", "first done", "second", "second done"}));
+    EXPECT_FALSE(map->eventHandler);
+    EXPECT_FALSE(map->observed());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crdt/utils/any.h"
+#include "crdt/utils/lazy_function.h"
 #include "crdt/utils/ordered_map.h"
 
 #include <QString>
@@ -32,8 +33,8 @@ struct YDeepEventArgs
 class AbstractType : public std::enable_shared_from_this<AbstractType>
 {
 public:
-    using EventHandler = std::function<void(AbstractType &, const YEventArgs &)>;
-    using DeepEventHandler = std::function<void(AbstractType &, const YDeepEventArgs &)>;
+    using EventHandler = LazyFunction<void(AbstractType &, const YEventArgs &)>;
+    using DeepEventHandler = LazyFunction<void(AbstractType &, const YDeepEventArgs &)>;
 
     AbstractType();
     virtual ~AbstractType();
@@ -92,7 +93,8 @@ public:
     qint64 liveFormats = 0;
 
 private:
-    OrderedMap<const void *, std::any> _attachments;
+    // Made by the first attachment; most types never get one.
+    std::unique_ptr<OrderedMap<const void *, std::any>> _attachments;
 };
 
 } // namespace crdt

@@ -12,7 +12,9 @@ YMap::~YMap() = default;
 void YMap::set(const QString &key, const Any &value)
 {
     if (!doc) {
-        prelimContent.set(key, value);
+        if (!_prelim)
+            _prelim = std::make_unique<AnyMap>();
+        _prelim->set(key, value);
         return;
     }
     doc->transact([&](Transaction &tr) { typeMapSet(tr, key, value); });
@@ -26,7 +28,8 @@ Any YMap::get(const QString &key) const
 void YMap::remove(const QString &key)
 {
     if (!doc) {
-        prelimContent.remove(key);
+        if (_prelim)
+            _prelim->remove(key);
         return;
     }
     doc->transact([&](Transaction &tr) { typeMapDelete(tr, key); });
@@ -40,7 +43,7 @@ bool YMap::containsKey(const QString &key) const
 
 Any YMap::getPrelim(const QString &key) const
 {
-    return prelimContent.value(key);
+    return _prelim ? _prelim->value(key) : Any();
 }
 
 AnyMap YMap::toJsonMap() const
@@ -54,10 +57,10 @@ AnyMap YMap::toJsonMap() const
 void YMap::integrate(YDoc *d, Item *i)
 {
     AbstractType::integrate(d, i);
-    AnyMap prelim = std::move(prelimContent);
-    prelimContent.clear();
-    if (prelim.isEmpty())
+    const std::unique_ptr<AnyMap> owned = std::move(_prelim);
+    if (!owned || owned->isEmpty())
         return;
+    const AnyMap &prelim = *owned;
     d->transact([&](Transaction &) {
         for (const auto &entry : prelim)
             set(entry.first, entry.second);

@@ -81,16 +81,18 @@ public:
     DeepEventHandler deepEventHandler;
     YDoc *doc = nullptr;
     qint64 length = 0;
-    // Set when the holding item's content was collected; `item` is then none.
-    bool collected = false;
     // Bumped by every integration and deletion of an own item; caches of
     // positions are valid only for the epoch they were taken in.
     quint64 epoch = 0;
     // Bumped when an own item is freed (merged into its left neighbour or
     // collected); item pointers kept by caches hold only while it stays.
     quint64 freedItems = 0;
-    // Format items of the list part that are not deleted.
-    qint64 liveFormats = 0;
+    // Format items of the list part that are not deleted. Each is an item of
+    // its own in memory, so 32 bits cannot run out; it shares a word with
+    // the flag below.
+    qint32 liveFormats = 0;
+    // Set when the holding item's content was collected; `item` is then none.
+    bool collected = false;
 
 private:
     // Made by the first attachment; most types never get one.

@@ -166,7 +166,7 @@ void ContentType::deleteContent(Transaction &tr)
         else if (i->id.clock < tr.beforeClock(i->id.client))
             tr.structsToMerge.push_back(i->id);
     }
-    tr.changedTypes.remove(type.get());
+    tr.forgetChangedType(type.get());
 }
 
 void ContentType::gc(StructStore &store)

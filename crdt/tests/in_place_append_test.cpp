@@ -263,3 +263,42 @@ TEST(InPlaceAppendTest, TypingFromAHandlerIsCleanedUpByTheOuterPass)
     EXPECT_TRUE(CrdtTestAccess::pendingCleanups(r.doc).empty());
     EXPECT_EQ(CrdtTestAccess::currentTransaction(r.doc), nullptr);
 }
+
+// The changed-type table a listener reads lists types in the order they
+// changed, and drops a text whose holder went in the same transaction, with
+// the in-place append counted like any other change.
+TEST(InPlaceAppendTest, ChangedTypesKeepOrderAndDropDeletedHolders)
+{
+    YDoc doc;
+    doc.clientId = 1;
+    auto root = doc.get<YMap>(QStringLiteral("m"), [] { return std::make_shared<YMap>(); });
+    auto first = std::make_shared<YText>();
+    auto second = std::make_shared<YText>();
+    auto doomed = std::make_shared<YText>();
+    root->set(QStringLiteral("first"), first);
+    root->set(QStringLiteral("second"), second);
+    root->set(QStringLiteral("doomed"), doomed);
+    for (auto *t : {first.get(), second.get(), doomed.get()})
+        t->insert(0, QStringLiteral("ab"));
+
+    std::vector<const AbstractType *> changed;
+    std::vector<const AbstractType *> events;
+    doc.transact([&](Transaction &) {
+        first->insert(2, QStringLiteral("c"));
+        doomed->insert(2, QStringLiteral("c"));
+        root->remove(QStringLiteral("doomed"));
+        // Listeners that arrive now see the whole transaction.
+        first->eventHandler = [&](AbstractType &t, const YEventArgs &) { events.push_back(&t); };
+        second->eventHandler = [&](AbstractType &t, const YEventArgs &) { events.push_back(&t); };
+        doc.observeAfterTransaction(&changed, [&](Transaction &tr) {
+            for (const auto &entry : tr.changedTypes)
+                changed.push_back(entry.first);
+        });
+        second->insert(2, QStringLiteral("c"));
+    });
+    EXPECT_EQ(changed, (std::vector<const AbstractType *>{first.get(), root.get(), second.get()}));
+    EXPECT_EQ(events, (std::vector<const AbstractType *>{first.get(), second.get()}));
+    EXPECT_EQ(first->toString(), QStringLiteral("abc"));
+    EXPECT_EQ(second->toString(), QStringLiteral("abc"));
+    EXPECT_FALSE(root->containsKey(QStringLiteral("doomed")));
+}

@@ -467,7 +467,7 @@ bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &
     l->length += added;
     length += added;
     ++epoch;
-    tr.addChangedListType(this);
+    tr.addAppendedType(this);
     return true;
 }
 

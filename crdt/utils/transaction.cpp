@@ -51,6 +51,7 @@ void Transaction::release()
     _deepCalls.clear();
     _inPlaceAppends.clear();
     _structsAdded = false;
+    _appendedType = nullptr;
 }
 
 bool Transaction::cleanupIsTrivial() const
@@ -67,6 +68,7 @@ void Transaction::releaseTrivial()
 {
     // The rest of release() finds its tables empty on this path.
     changedTypes.clear();
+    _appendedType = nullptr;
     _inPlaceAppends.clear();
     if (!origin.isNone())
         origin = Origin();
@@ -77,8 +79,22 @@ bool Transaction::adds(const AbstractStruct *s) const
     return s->id.clock >= beforeClock(s->id.client);
 }
 
+void Transaction::recordAppendedType()
+{
+    AbstractType *type = _appendedType;
+    _appendedType = nullptr;
+    addChangedListType(type);
+}
+
+void Transaction::forgetChangedType(AbstractType *type)
+{
+    flushAppendedType();
+    changedTypes.remove(type);
+}
+
 void Transaction::addChangedType(AbstractType *type, const ItemKey &parentSub)
 {
+    flushAppendedType();
     Item *item = type->item;
     if (item) {
         const qint64 *before = beforeState.find(item->id.client);
@@ -129,6 +145,8 @@ void Transaction::addParentEvent(AbstractType *type, const std::shared_ptr<YEven
 bool Transaction::eventsObserved() const
 {
     if (doc->transactionsObserved())
+        return true;
+    if (_appendedType && _appendedType->observed())
         return true;
     for (const auto &entry : changedTypes) {
         if (entry.first->observed())
@@ -193,6 +211,7 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
     Transaction &tr = *list[i];
     std::exception_ptr pending;
 
+    tr.flushAppendedType();
     if (!tr.deleteSet.isEmpty())
         tr.deleteSet.sortAndMergeDeleteSet();
     if (tr.afterState.isEmpty())

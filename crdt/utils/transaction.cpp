@@ -66,8 +66,10 @@ bool Transaction::cleanupIsTrivial() const
 
 void Transaction::releaseTrivial()
 {
-    // The rest of release() finds its tables empty on this path.
-    changedTypes.clear();
+    // The rest of release() finds its tables empty on this path, and so
+    // does this table when only in-place appends ran.
+    if (!changedTypes.isEmpty())
+        changedTypes.clear();
     _appendedType = nullptr;
     _inPlaceAppends.clear();
     if (!origin.isNone())

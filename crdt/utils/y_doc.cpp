@@ -105,14 +105,8 @@ QString YDoc::findRootTypeKey(const AbstractType *type) const
     throw std::runtime_error("");
 }
 
-void YDoc::transact(FunctionRef<void(Transaction &)> fn, const Origin &origin)
+void YDoc::transactOutermost(FunctionRef<void(Transaction &)> fn, const Origin &origin)
 {
-    // Inside an open transaction there is nothing to set up or clean up, and
-    // an error reaches the caller as it would through the catch below.
-    if (_currentTransaction) {
-        fn(*_currentTransaction);
-        return;
-    }
     auto tr = takeTransaction(origin);
     _currentTransaction = tr.get();
     const bool wasEmpty = _pendingCleanups.empty();

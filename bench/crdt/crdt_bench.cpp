@@ -78,8 +78,7 @@ bool loadTrace(const QString &path, Trace &trace)
     trace.endContent = QString::fromStdString(json.at("endContent").get<std::string>());
     for (const auto &txn : json.at("txns")) {
         for (const auto &p : txn.at("patches")) {
-            Patch patch{p.at(0).get<qint64>(), p.at(1).get<qint64>(),
-                        QString::fromStdString(p.at(2).get<std::string>())};
+            Patch patch{p.at(0).get<qint64>(), p.at(1).get<qint64>(), QString::fromStdString(p.at(2).get<std::string>())};
             // Positions count code points; these traces stay in the BMP, where
             // code points and UTF-16 units agree.
             for (QChar c : patch.ins) {
@@ -355,9 +354,7 @@ bool runParagraphs(int count)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString dir = qEnvironmentVariable("TAVRIO_TRACE_DIR",
-                                       qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral("."))
-                                           + QStringLiteral("/../shared/bench/editing-traces"));
+    QString dir = qEnvironmentVariable("TAVRIO_TRACE_DIR", qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/../shared/bench/editing-traces"));
     const int rounds = qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS")
                            : 4;

@@ -61,6 +61,9 @@ void YMap::integrate(YDoc *d, Item *i)
     if (!owned || owned->isEmpty())
         return;
     const AnyMap &prelim = *owned;
+    // A map made off the document and then placed keeps exactly its keys.
+    if (map.isEmpty())
+        map.reserve(prelim.size());
     d->transact([&](Transaction &) {
         for (const auto &entry : prelim)
             set(entry.first, entry.second);

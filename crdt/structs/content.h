@@ -127,6 +127,7 @@ class AnyRun
 {
 public:
     explicit AnyRun(AnyList values);
+    explicit AnyRun(Any value) : _one(std::move(value)) {}
 
     size_t size() const { return _many ? _many->size() : 1; }
     bool empty() const { return size() == 0; }
@@ -150,6 +151,8 @@ class ContentAny final : public AbstractContent
 {
 public:
     explicit ContentAny(AnyList values) : values(std::move(values)) {}
+    // The one value of a map key, without a list made to hand it over.
+    explicit ContentAny(Any value) : values(std::move(value)) {}
     int ref() const override { return 8; }
     qint64 length() const override { return qint64(values.size()); }
     AnyList getContent() const override { return values.toList(); }

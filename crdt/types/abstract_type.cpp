@@ -90,7 +90,7 @@ void AbstractType::typeMapSet(Transaction &tr, const QString &key, const Any &va
         break;
     }
     default:
-        content = std::make_unique<ContentAny>(AnyList{value});
+        content = std::make_unique<ContentAny>(Any(value));
         break;
     }
     auto item = Item::create(ID(d->clientId, d->_store.getState(d->clientId)), left,

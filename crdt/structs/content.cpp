@@ -159,7 +159,7 @@ void ContentType::deleteContent(Transaction &tr)
         else if (i->id.clock < tr.beforeClock(i->id.client))
             tr.structsToMerge.push_back(i->id);
     }
-    for (auto &entry : type->map) {
+    for (const auto entry : type->map) {
         Item *i = entry.second;
         if (!i->deleted())
             i->deleteItem(tr);
@@ -178,7 +178,7 @@ void ContentType::gc(StructStore &store)
         i = next;
     }
     type->start = nullptr;
-    for (auto &entry : type->map) {
+    for (const auto entry : type->map) {
         Item *k = entry.second;
         while (k) {
             Item *left = k->left;

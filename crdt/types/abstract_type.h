@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crdt/types/items_by_key.h"
 #include "crdt/utils/any.h"
 #include "crdt/utils/lazy_function.h"
 #include "crdt/utils/ordered_map.h"
@@ -76,7 +77,7 @@ public:
 
     Item *item = nullptr;
     Item *start = nullptr;
-    OrderedMap<QString, Item *> map;
+    ItemsByKey map;
     EventHandler eventHandler;
     DeepEventHandler deepEventHandler;
     YDoc *doc = nullptr;

@@ -73,7 +73,7 @@ std::shared_ptr<AbstractType> YDoc::getImpl(const QString &name,
 
     auto made = factory();
     made->map = existing->map;
-    for (auto &entry : made->map) {
+    for (const auto entry : made->map) {
         for (Item *n = entry.second; n; n = n->left)
             n->parent = made.get();
     }

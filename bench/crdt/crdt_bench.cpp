@@ -11,6 +11,17 @@
 // text nobody observes grows the last item in place (no item, no merge, no
 // events); automerge-paper 0.83-0.93x -> 0.58-0.71x, seph-blog1 1.6-2.9x ->
 // 0.9-1.2x. Structs and encoded bytes are unchanged.
+//
+// The short cases replay a trace's first 200 or 2,000 patches into a new
+// document each time, where the fixed costs weigh most; the paragraphs case
+// prints the heap a document of 100,000 editor-style paragraphs keeps. Same
+// run, taskset -c 2-14, load 11-14: a transaction that only grew an item in
+// place skips the cleanup pass, so automerge-paper/200 went from 9.3-10.2x
+// QString to 4.7-6.1x and the appends from 0.09-0.19 us (7.9-9.1x) to
+// 0.055-0.09 us (4.6-6.4x); callgrind counts about 640 instructions per
+// append transaction, down from 1,170. Paragraphs keep 1,196 bytes each, down
+// from 1,650 (items 112 -> 104 bytes, maps and texts 248 -> 144/152, one
+// pointer per map key, single map values inline).
 
 #include "crdt/crdt_test_access.h"
 #include "crdt/encoding/encoding_utils.h"

@@ -13,7 +13,9 @@ qsizetype ItemsByKey::indexOf(const QString &key) const
 {
     if (_index.isEmpty()) {
         for (size_t i = 0; i < _items.size(); ++i) {
-            if (keyOf(_items[i]) == key)
+            // Keys are shared, so most matches are the same characters.
+            const QString &own = keyOf(_items[i]);
+            if (own.size() == key.size() && (own.constData() == key.constData() || own == key))
                 return qsizetype(i);
         }
         return -1;

@@ -12,8 +12,11 @@ YMap::~YMap() = default;
 void YMap::set(const QString &key, const Any &value)
 {
     if (!doc) {
-        if (!_prelim)
+        if (!_prelim) {
             _prelim = std::make_unique<AnyMap>();
+            // A block's few keys without regrowing the table.
+            _prelim->reserve(4);
+        }
         _prelim->set(key, value);
         return;
     }

@@ -22,6 +22,8 @@ static std::vector<StructList *> structsOf(StructStore &store)
 
 YDoc::YDoc(YDocOptions options) : docOptions(std::move(options)), clientId(generateNewClientId()) {}
 
+static constexpr int kYDocTypeContentRef = 7;
+
 static void detachType(AbstractType &type)
 {
     type.doc = nullptr;
@@ -41,8 +43,10 @@ YDoc::~YDoc()
         for (AbstractStruct *s : *entry) {
             if (!s->isItem())
                 continue;
-            if (auto *ct = dynamic_cast<ContentType *>(static_cast<Item *>(s)->content.get()))
-                detachType(*ct->type);
+            // Told by reference number: a cast per item is a tenth of closing a large document.
+            AbstractContent *content = static_cast<Item *>(s)->content.get();
+            if (content->ref() == kYDocTypeContentRef)
+                detachType(*static_cast<ContentType *>(content)->type);
         }
     }
     for (auto &entry : _rootTypes) {

@@ -21,7 +21,9 @@
 // 0.055-0.09 us (4.6-6.4x); callgrind counts about 640 instructions per
 // append transaction, down from 1,170. Paragraphs keep 1,196 bytes each, down
 // from 1,650 (items 112 -> 104 bytes, maps and texts 248 -> 144/152, one
-// pointer per map key, single map values inline).
+// pointer per map key, single map values inline). Through the editor's paste
+// bench (editor_bench --paste, old and new library, same run) the document a
+// 10 MB HTML paste keeps went from 789 to 686 MB, and 84 to 73 MB at 1 MB.
 
 #include "crdt/crdt_test_access.h"
 #include "crdt/encoding/encoding_utils.h"

@@ -24,6 +24,10 @@
 // pointer per map key, single map values inline). Through the editor's paste
 // bench (editor_bench --paste, old and new library, same run) the document a
 // 10 MB HTML paste keeps went from 789 to 686 MB, and 84 to 73 MB at 1 MB.
+// The prepends case (a new item and the full cleanup per key) stays at
+// 0.21-0.23 us; 6% fewer instructions. The bench now keeps glibc from
+// trimming the heap between rounds, which had moved single cases by up to
+// 20% depending on allocation order.
 
 #include "crdt/crdt_test_access.h"
 #include "crdt/encoding/encoding_utils.h"
@@ -218,7 +222,7 @@ bool runTrace(const Trace &trace, int rounds)
 
 // Appends one character at a time, each in its own transaction: the cost
 // left is the fixed cost of a transaction, not the search for a position.
-bool runAppends(int count, int rounds)
+bool runAppends(int count, int rounds, bool atStart = false)
 {
     // Built once, so neither side pays for making the inserted strings.
     std::vector<QString> alphabet;
@@ -237,7 +241,7 @@ bool runAppends(int count, int rounds)
             timer.start();
             for (int i = 0; i < count; ++i) {
                 const QString &c = alphabet[size_t(i) % alphabet.size()];
-                doc.transact([&](crdt::Transaction &) { text->insert(i, c); });
+                doc.transact([&](crdt::Transaction &) { text->insert(atStart ? 0 : i, c); });
             }
             bestText = std::min(bestText, double(timer.nsecsElapsed()) / 1e6);
             expected = text->toString();
@@ -247,7 +251,7 @@ bool runAppends(int count, int rounds)
         QString s;
         for (int i = 0; i < count; ++i) {
             const QString &c = alphabet[size_t(i) % alphabet.size()];
-            s.insert(i, c);
+            s.insert(atStart ? 0 : i, c);
         }
         bestString = std::min(bestString, double(timer.nsecsElapsed()) / 1e6);
         if (s != expected) {
@@ -257,7 +261,7 @@ bool runAppends(int count, int rounds)
     }
     std::printf("%-16s patches %7d  YText %9.2f ms  QString %9.2f ms  ratio %6.2f  "
                 "per transaction %6.3f us (QString %6.3f us)  %s\n",
-                "appends", count, bestText, bestString, bestText / bestString, bestText * 1000.0 / count,
+                atStart ? "prepends" : "appends", count, bestText, bestString, bestText / bestString, bestText * 1000.0 / count,
                 bestString * 1000.0 / count, ok ? "ok" : "MISMATCH");
     return ok;
 }
@@ -367,11 +371,16 @@ bool runParagraphs(int count)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Rounds make and drop whole documents; without this glibc hands the
+    // top of the heap back after each and the next round pays page faults
+    // that depend on where its last allocation happened to land (up to 20%
+    // of a round, unrelated to the library).
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     QString dir = qEnvironmentVariable("TAVRIO_TRACE_DIR", qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/../shared/bench/editing-traces"));
     const int rounds = qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS")
                            : 4;
-    // TAVRIO_BENCH_ONLY=appends (or paragraphs, traces, short) runs one case, for profiling.
+    // TAVRIO_BENCH_ONLY=appends (or prepends, paragraphs, traces, short) runs one case, for profiling.
     const QString only = qEnvironmentVariable("TAVRIO_BENCH_ONLY");
     const auto wanted = [&](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
     bool ok = true;
@@ -379,6 +388,9 @@ int main(int argc, char **argv)
         ok = runParagraphs(100000) && ok;
     if (wanted("appends"))
         ok = runAppends(20000, std::max(rounds, 10)) && ok;
+    // Each key before the last: a new item and the general cleanup every time.
+    if (wanted("prepends"))
+        ok = runAppends(2000, std::max(rounds, 10), true) && ok;
     if (!wanted("traces") && !wanted("short"))
         return ok ? 0 : 1;
     const QStringList files = QDir(dir).entryList({QStringLiteral("*.json.gz")}, QDir::Files, QDir::Name);

@@ -375,7 +375,10 @@ int main(int argc, char **argv)
     // top of the heap back after each and the next round pays page faults
     // that depend on where its last allocation happened to land (up to 20%
     // of a round, unrelated to the library).
+    // Fixing the trim threshold stops glibc from raising its mmap threshold,
+    // so that is fixed too: a growing list would else be mapped afresh.
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     QString dir = qEnvironmentVariable("TAVRIO_TRACE_DIR", qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/../shared/bench/editing-traces"));
     const int rounds = qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS")

@@ -13,21 +13,25 @@
 // 0.9-1.2x. Structs and encoded bytes are unchanged.
 //
 // The short cases replay a trace's first 200 or 2,000 patches into a new
-// document each time, where the fixed costs weigh most; the paragraphs case
-// prints the heap a document of 100,000 editor-style paragraphs keeps. Same
-// run, taskset -c 2-14, load 11-14: a transaction that only grew an item in
-// place skips the cleanup pass, so automerge-paper/200 went from 9.3-10.2x
-// QString to 4.7-6.1x and the appends from 0.09-0.19 us (7.9-9.1x) to
-// 0.055-0.09 us (4.6-6.4x); callgrind counts about 640 instructions per
-// append transaction, down from 1,170. Paragraphs keep 1,196 bytes each, down
-// from 1,650 (items 112 -> 104 bytes, maps and texts 248 -> 144/152, one
-// pointer per map key, single map values inline). Through the editor's paste
-// bench (editor_bench --paste, old and new library, same run) the document a
-// 10 MB HTML paste keeps went from 789 to 686 MB, and 84 to 73 MB at 1 MB.
-// The prepends case (a new item and the full cleanup per key) stays at
-// 0.21-0.23 us; 6% fewer instructions. The bench now keeps glibc from
-// trimming the heap between rounds, which had moved single cases by up to
-// 20% depending on allocation order.
+// document each time, where the fixed costs weigh most; prepends put every
+// key before the last (a new item and the full cleanup each time); the
+// paragraphs case prints the heap a document of 100,000 editor-style
+// paragraphs keeps. Old and new library alternated, three runs each,
+// taskset -c 2-14, load 7-12: a transaction that only grew an item in place
+// now skips the cleanup pass, so appends went from 0.107-0.109 us (8.8-9.3x
+// QString) to 0.050-0.052 us (3.8-4.0x), about 640 callgrind instructions
+// a transaction instead of 1,170; automerge-paper/200 10.0-11.6x -> 5.8-5.9x,
+// /2000 7.8-9.3x -> 4.9-5.6x; seph-blog1/200 1.42-1.54x -> 1.01-1.02x; the
+// whole traces 0.47-0.51x -> 0.44-0.47x and 0.83-0.85x -> 0.69-0.73x.
+// Prepends stay at 0.21-0.26 us with 6% fewer instructions. Paragraphs keep
+// 1,238 bytes each instead of 1,691 (items 112 -> 104 bytes, maps and texts
+// 248 -> 144/152, one pointer per map key, single map values inline).
+// Through the editor's paste bench (editor_bench --paste, old and new
+// library, same run) the document a 10 MB HTML paste keeps went from 789 to
+// 686 MB, and 84 to 73 MB at 1 MB. The bench keeps glibc from trimming the
+// heap between rounds, which had moved single cases by up to 20% depending
+// on where a round's last allocation landed. Structs and encoded bytes are
+// unchanged.
 
 #include "crdt/crdt_test_access.h"
 #include "crdt/encoding/encoding_utils.h"

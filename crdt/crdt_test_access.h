@@ -32,7 +32,11 @@ public:
     }
     static ListenerMap<const QByteArray &, const Origin &, Transaction &> &updateV2(YDoc &doc) { return doc._updateV2; }
 
-    static const std::vector<std::function<void()>> &pending(const YText &text) { return text._pending; }
+    static const std::vector<std::function<void()>> &pending(const YText &text)
+    {
+        static const std::vector<std::function<void()>> none;
+        return text._pending ? *text._pending : none;
+    }
     static int cleanupFormattingGap(YText &text, Transaction &tr, Item *start, Item *end,
                                     const Attributes &startAttributes, Attributes endAttributes)
     {

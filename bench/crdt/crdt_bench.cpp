@@ -11,10 +11,34 @@
 // text nobody observes grows the last item in place (no item, no merge, no
 // events); automerge-paper 0.83-0.93x -> 0.58-0.71x, seph-blog1 1.6-2.9x ->
 // 0.9-1.2x. Structs and encoded bytes are unchanged.
+//
+// The short cases replay a trace's first 200 or 2,000 patches into a new
+// document each time, where the fixed costs weigh most; prepends put every
+// key before the last (a new item and the full cleanup each time); the
+// paragraphs case prints the heap a document of 100,000 editor-style
+// paragraphs keeps. Old and new library alternated, three runs each,
+// taskset -c 2-14, load 7-12: a transaction that only grew an item in place
+// now skips the cleanup pass, so appends went from 0.107-0.109 us (8.8-9.3x
+// QString) to 0.050-0.052 us (3.8-4.0x), about 640 callgrind instructions
+// a transaction instead of 1,170; automerge-paper/200 10.0-11.6x -> 5.8-5.9x,
+// /2000 7.8-9.3x -> 4.9-5.6x; seph-blog1/200 1.42-1.54x -> 1.01-1.02x; the
+// whole traces 0.47-0.51x -> 0.44-0.47x and 0.83-0.85x -> 0.69-0.73x.
+// Prepends stay at 0.21-0.26 us with 6% fewer instructions. Paragraphs keep
+// 1,238 bytes each instead of 1,691 (items 112 -> 104 bytes, maps and texts
+// 248 -> 144/152, one pointer per map key, single map values inline).
+// Through the editor's paste bench (editor_bench --paste, old and new
+// library, same run) the document a 10 MB HTML paste keeps went from 789 to
+// 686 MB, and 84 to 73 MB at 1 MB. The bench keeps glibc from trimming the
+// heap between rounds, which had moved single cases by up to 20% depending
+// on where a round's last allocation landed. Structs and encoded bytes are
+// unchanged.
 
 #include "crdt/crdt_test_access.h"
 #include "crdt/encoding/encoding_utils.h"
 #include "crdt/encoding/update_encoder_v2.h"
+#include "crdt/structs/item.h"
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
 #include "crdt/utils/delete_set.h"
 #include "crdt/utils/y_doc.h"
@@ -202,7 +226,7 @@ bool runTrace(const Trace &trace, int rounds)
 
 // Appends one character at a time, each in its own transaction: the cost
 // left is the fixed cost of a transaction, not the search for a position.
-bool runAppends(int count, int rounds)
+bool runAppends(int count, int rounds, bool atStart = false)
 {
     // Built once, so neither side pays for making the inserted strings.
     std::vector<QString> alphabet;
@@ -221,7 +245,7 @@ bool runAppends(int count, int rounds)
             timer.start();
             for (int i = 0; i < count; ++i) {
                 const QString &c = alphabet[size_t(i) % alphabet.size()];
-                doc.transact([&](crdt::Transaction &) { text->insert(i, c); });
+                doc.transact([&](crdt::Transaction &) { text->insert(atStart ? 0 : i, c); });
             }
             bestText = std::min(bestText, double(timer.nsecsElapsed()) / 1e6);
             expected = text->toString();
@@ -231,7 +255,7 @@ bool runAppends(int count, int rounds)
         QString s;
         for (int i = 0; i < count; ++i) {
             const QString &c = alphabet[size_t(i) % alphabet.size()];
-            s.insert(i, c);
+            s.insert(atStart ? 0 : i, c);
         }
         bestString = std::min(bestString, double(timer.nsecsElapsed()) / 1e6);
         if (s != expected) {
@@ -241,8 +265,108 @@ bool runAppends(int count, int rounds)
     }
     std::printf("%-16s patches %7d  YText %9.2f ms  QString %9.2f ms  ratio %6.2f  "
                 "per transaction %6.3f us (QString %6.3f us)  %s\n",
-                "appends", count, bestText, bestString, bestText / bestString, bestText * 1000.0 / count,
+                atStart ? "prepends" : "appends", count, bestText, bestString, bestText / bestString, bestText * 1000.0 / count,
                 bestString * 1000.0 / count, ok ? "ok" : "MISMATCH");
+    return ok;
+}
+
+// The first patches of a trace, each time into a new document: a short
+// edit of a note, where the document's and each transaction's fixed cost
+// weigh most.
+bool runShortTrace(const Trace &trace, size_t patches, int repeats, int rounds)
+{
+    const size_t n = std::min(patches, trace.patches.size());
+    double bestText = 1e18;
+    double bestString = 1e18;
+    QString lastText;
+    QString lastString;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int r = 0; r < repeats; ++r) {
+            crdt::YDoc doc;
+            doc.clientId = 1;
+            auto text = doc.get<crdt::YText>(QStringLiteral("text"), [] { return std::make_shared<crdt::YText>(); });
+            for (size_t i = 0; i < n; ++i) {
+                const Patch &p = trace.patches[i];
+                doc.transact([&](crdt::Transaction &) {
+                    if (p.del > 0)
+                        text->remove(p.pos, p.del);
+                    if (!p.ins.isEmpty())
+                        text->insert(p.pos, p.ins);
+                });
+            }
+            if (r == 0)
+                lastText = text->toString();
+        }
+        bestText = std::min(bestText, double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        for (int r = 0; r < repeats; ++r) {
+            QString s;
+            for (size_t i = 0; i < n; ++i) {
+                const Patch &p = trace.patches[i];
+                if (p.del > 0)
+                    s.remove(p.pos, p.del);
+                if (!p.ins.isEmpty())
+                    s.insert(p.pos, p.ins);
+            }
+            if (r == 0)
+                lastString = s;
+        }
+        bestString = std::min(bestString, double(timer.nsecsElapsed()) / 1e6);
+    }
+    const bool ok = lastText == lastString;
+    const double transactions = double(n) * repeats;
+    std::printf("%-16s patches %7zu  YText %9.2f ms  QString %9.2f ms  ratio %6.2f  "
+                "per patch %6.3f us (QString %6.3f us)  %d new documents  %s\n",
+                qPrintable(QStringLiteral("%1/%2").arg(trace.name.left(11)).arg(n)), n, bestText, bestString,
+                bestText / bestString, bestText * 1000.0 / transactions, bestString * 1000.0 / transactions, repeats,
+                ok ? "ok" : "MISMATCH");
+    return ok;
+}
+
+// A document of paragraphs made the way the editor makes them (a block map
+// with its level, type and text under the root array), inserted in batches:
+// the heap it keeps per paragraph and per struct, and the sizes behind it.
+bool runParagraphs(int count)
+{
+    std::printf("sizeof  Item %zu  GC %zu  YMap %zu  YText %zu  YArray %zu  ContentAny %zu  ContentString %zu  "
+                "ContentType %zu  Any %zu\n",
+                sizeof(crdt::Item), sizeof(crdt::GC), sizeof(crdt::YMap), sizeof(crdt::YText), sizeof(crdt::YArray),
+                sizeof(crdt::ContentAny), sizeof(crdt::ContentString), sizeof(crdt::ContentType), sizeof(crdt::Any));
+    const QString line = QStringLiteral("A paragraph of pasted text, some sixty characters in length.");
+    malloc_trim(0);
+    const size_t heapBefore = heapInUse();
+    qsizetype structs = 0;
+    qint64 length = 0;
+    size_t kept = 0;
+    {
+        crdt::YDoc doc;
+        doc.clientId = 1;
+        auto blocks = doc.getArray();
+        constexpr int kBatch = 1000;
+        for (int done = 0; done < count; done += kBatch) {
+            doc.transact([&](crdt::Transaction &) {
+                crdt::AnyList batch;
+                for (int i = done; i < std::min(count, done + kBatch); ++i) {
+                    auto map = std::make_shared<crdt::YMap>();
+                    map->set(QStringLiteral("level"), qint64(0));
+                    map->set(QStringLiteral("type"), QStringLiteral("text"));
+                    map->set(QStringLiteral("text"), std::make_shared<crdt::YText>(line));
+                    batch.emplace_back(map);
+                }
+                blocks->insert(blocks->length, batch);
+            });
+        }
+        kept = heapInUse() - heapBefore;
+        structs = qsizetype(crdt::CrdtTestAccess::store(doc).structs(1)->size());
+        length = blocks->length;
+    }
+    const bool ok = length == count;
+    std::printf("%-16s paragraphs %6d  structs %7lld  heap kept %7.1f MB  per paragraph %6.0f B  per struct %5.0f B  "
+                "%s\n",
+                "paragraphs", count, (long long)structs, double(kept) / (1024.0 * 1024.0), double(kept) / count,
+                double(kept) / double(std::max<qsizetype>(structs, 1)), ok ? "ok" : "MISMATCH");
     return ok;
 }
 
@@ -251,11 +375,31 @@ bool runAppends(int count, int rounds)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Rounds make and drop whole documents; without this glibc hands the
+    // top of the heap back after each and the next round pays page faults
+    // that depend on where its last allocation happened to land (up to 20%
+    // of a round, unrelated to the library).
+    // Fixing the trim threshold stops glibc from raising its mmap threshold,
+    // so that is fixed too: a growing list would else be mapped afresh.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     QString dir = qEnvironmentVariable("TAVRIO_TRACE_DIR", qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/../shared/bench/editing-traces"));
     const int rounds = qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS")
                            : 4;
-    bool ok = runAppends(20000, std::max(rounds, 10));
+    // TAVRIO_BENCH_ONLY=appends (or prepends, paragraphs, traces, short) runs one case, for profiling.
+    const QString only = qEnvironmentVariable("TAVRIO_BENCH_ONLY");
+    const auto wanted = [&](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
+    bool ok = true;
+    if (wanted("paragraphs"))
+        ok = runParagraphs(100000) && ok;
+    if (wanted("appends"))
+        ok = runAppends(20000, std::max(rounds, 10)) && ok;
+    // Each key before the last: a new item and the general cleanup every time.
+    if (wanted("prepends"))
+        ok = runAppends(2000, std::max(rounds, 10), true) && ok;
+    if (!wanted("traces") && !wanted("short"))
+        return ok ? 0 : 1;
     const QStringList files = QDir(dir).entryList({QStringLiteral("*.json.gz")}, QDir::Files, QDir::Name);
     if (files.isEmpty()) {
         std::fprintf(stderr, "no traces in %s\n", qPrintable(dir));
@@ -267,7 +411,12 @@ int main(int argc, char **argv)
             ok = false;
             continue;
         }
-        ok = runTrace(trace, rounds) && ok;
+        if (wanted("traces"))
+            ok = runTrace(trace, rounds) && ok;
+        if (wanted("short")) {
+            ok = runShortTrace(trace, 200, 500, std::max(rounds, 5)) && ok;
+            ok = runShortTrace(trace, 2000, 50, std::max(rounds, 5)) && ok;
+        }
     }
     return ok ? 0 : 1;
 }

@@ -2,38 +2,55 @@
 
 #include "crdt/utils/id.h"
 
+#include <new>
+
 namespace crdt {
 
 class UpdateEncoderV2;
 
 // A run of units of one client at consecutive clocks: an item or a
-// placeholder for collected content.
+// placeholder for collected content. The two kinds are told apart by a flag
+// instead of a table of virtual functions, which would cost every item of a
+// large document a pointer and its allocation a size class.
 class AbstractStruct
 {
 public:
-    AbstractStruct(ID id, qint64 length) : id(id), length(length) {}
-    virtual ~AbstractStruct();
+    // Structs are owned through base pointers; deleting one runs the
+    // destructor of its kind.
+    static void operator delete(AbstractStruct *s, std::destroying_delete_t);
+    // Not virtual: only the delete above reaches it, after the kind's own.
+    ~AbstractStruct() = default;
 
-    virtual bool isItem() const = 0;
-    virtual bool deleted() const = 0;
-    virtual bool mergeWith(AbstractStruct *right) = 0;
-    virtual void write(UpdateEncoderV2 &encoder, qint64 offset) const = 0;
+    bool isItem() const { return _isItem; }
+    bool deleted() const { return !_isItem || (info & kDeletedFlag); }
+    bool mergeWith(AbstractStruct *right);
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const;
 
     ID id;
     qint64 length;
+    // An item's flags (Item::Flag); here so they share the word of the kind.
+    int info = 0;
+
+protected:
+    static constexpr int kDeletedFlag = 4;
+
+    AbstractStruct(ID id, qint64 length, bool isItem) : id(id), length(length), _isItem(isItem) {}
+
+private:
+    bool _isItem;
 };
 
 // Collected content whose items are gone; only id and length remain.
 class GC final : public AbstractStruct
 {
 public:
-    using AbstractStruct::AbstractStruct;
-    ~GC() override;
+    GC(ID id, qint64 length) : AbstractStruct(id, length, false) {}
+    ~GC();
 
-    bool isItem() const override { return false; }
-    bool deleted() const override { return true; }
-    bool mergeWith(AbstractStruct *right) override;
-    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+    bool isItem() const { return false; }
+    bool deleted() const { return true; }
+    bool mergeWith(AbstractStruct *right);
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const;
 };
 
 } // namespace crdt

@@ -159,14 +159,14 @@ void ContentType::deleteContent(Transaction &tr)
         else if (i->id.clock < tr.beforeClock(i->id.client))
             tr.structsToMerge.push_back(i->id);
     }
-    for (auto &entry : type->map) {
+    for (const auto entry : type->map) {
         Item *i = entry.second;
         if (!i->deleted())
             i->deleteItem(tr);
         else if (i->id.clock < tr.beforeClock(i->id.client))
             tr.structsToMerge.push_back(i->id);
     }
-    tr.changedTypes.remove(type.get());
+    tr.forgetChangedType(type.get());
 }
 
 void ContentType::gc(StructStore &store)
@@ -178,7 +178,7 @@ void ContentType::gc(StructStore &store)
         i = next;
     }
     type->start = nullptr;
-    for (auto &entry : type->map) {
+    for (const auto entry : type->map) {
         Item *k = entry.second;
         while (k) {
             Item *left = k->left;
@@ -197,17 +197,60 @@ void ContentType::write(UpdateEncoderV2 &encoder, qint64) const
     encoder.writeTypeRef(type->typeRef());
 }
 
+// AnyRun
+
+AnyRun::AnyRun(AnyList values)
+{
+    if (values.size() == 1)
+        _one = std::move(values.front());
+    else
+        _many = std::make_unique<AnyList>(std::move(values));
+}
+
+void AnyRun::truncate(size_t count)
+{
+    if (count >= size())
+        return;
+    if (count == 1) {
+        _one = (*_many)[0];
+        _many.reset();
+    } else if (_many) {
+        _many->resize(count);
+    } else {
+        _one = Any();
+        _many = std::make_unique<AnyList>();
+    }
+}
+
+void AnyRun::append(const AnyRun &other)
+{
+    if (other.empty())
+        return;
+    if (!_many) {
+        auto list = std::make_unique<AnyList>();
+        list->reserve(1 + other.size());
+        list->push_back(std::move(_one));
+        _one = Any();
+        _many = std::move(list);
+    } else if (_many->empty() && other.size() == 1) {
+        _one = other._one;
+        _many.reset();
+        return;
+    }
+    _many->insert(_many->end(), other.begin(), other.end());
+}
+
 // ContentAny
 
 std::unique_ptr<AbstractContent> ContentAny::copy() const
 {
-    return std::make_unique<ContentAny>(values);
+    return std::make_unique<ContentAny>(values.toList());
 }
 
 std::unique_ptr<AbstractContent> ContentAny::splice(qint64 offset)
 {
     auto right = std::make_unique<ContentAny>(AnyList(values.begin() + offset, values.end()));
-    values.resize(size_t(offset));
+    values.truncate(size_t(offset));
     return right;
 }
 
@@ -216,7 +259,7 @@ bool ContentAny::mergeWith(AbstractContent &right)
     if (right.ref() != 8)
         return false;
     auto *r = static_cast<ContentAny *>(&right);
-    values.insert(values.end(), r->values.begin(), r->values.end());
+    values.append(r->values);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 
 namespace crdt {
@@ -120,19 +121,47 @@ public:
     std::shared_ptr<AbstractType> type;
 };
 
+// The values of one any-content item. Most hold the one value of a map key,
+// kept inline; longer runs (array inserts) keep a list.
+class AnyRun
+{
+public:
+    explicit AnyRun(AnyList values);
+    explicit AnyRun(Any value) : _one(std::move(value)) {}
+
+    size_t size() const { return _many ? _many->size() : 1; }
+    bool empty() const { return size() == 0; }
+    const Any &operator[](size_t i) const { return _many ? (*_many)[i] : _one; }
+    const Any *begin() const { return _many ? _many->data() : &_one; }
+    const Any *end() const { return begin() + size(); }
+    AnyList toList() const { return AnyList(begin(), end()); }
+    // Keeps the first `count` values.
+    void truncate(size_t count);
+    void append(const AnyRun &other);
+
+    bool operator==(const AnyList &other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+
+private:
+    Any _one;
+    // Set for any other count than one.
+    std::unique_ptr<AnyList> _many;
+};
+
 class ContentAny final : public AbstractContent
 {
 public:
     explicit ContentAny(AnyList values) : values(std::move(values)) {}
+    // The one value of a map key, without a list made to hand it over.
+    explicit ContentAny(Any value) : values(std::move(value)) {}
     int ref() const override { return 8; }
     qint64 length() const override { return qint64(values.size()); }
-    AnyList getContent() const override { return values; }
+    AnyList getContent() const override { return values.toList(); }
     std::unique_ptr<AbstractContent> copy() const override;
     std::unique_ptr<AbstractContent> splice(qint64 offset) override;
     bool mergeWith(AbstractContent &right) override;
     void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
 
-    AnyList values;
+    AnyRun values;
 };
 
 class ContentDoc final : public AbstractContent

@@ -17,7 +17,7 @@ static constexpr int kRefFormat = 6;
 
 Item::Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent, ItemKey parentSub,
            std::unique_ptr<AbstractContent> content)
-    : AbstractStruct(id, content->length()), left(left), right(right), origin(origin), rightOrigin(rightOrigin),
+    : AbstractStruct(id, content->length(), true), left(left), right(right), origin(origin), rightOrigin(rightOrigin),
       parent(parent), parentSub(std::move(parentSub)), content(std::move(content))
 {
     info = this->content->countable() ? Countable : 0;
@@ -164,6 +164,7 @@ Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
     ++parent->epoch;
 
     store.addStruct(std::move(owned));
+    tr.noteStructAdded();
     self->content->integrate(tr, self);
     tr.addChangedType(parent, self->parentSub);
     if (parent->isDeletedNested() || (self->parentSub && self->right))

@@ -23,7 +23,7 @@ public:
 
     Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent, ItemKey parentSub,
          std::unique_ptr<AbstractContent> content);
-    ~Item() override;
+    ~Item();
 
     static std::unique_ptr<Item> create(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin,
                                         AbstractType *parent, ItemKey parentSub,
@@ -36,14 +36,14 @@ public:
     void deleteItem(Transaction &tr);
     // Cuts the item at `diff`; the caller puts the returned right part into the store.
     std::unique_ptr<Item> splitItem(Transaction &tr, qint64 diff);
-    bool mergeWith(AbstractStruct *right) override;
+    bool mergeWith(AbstractStruct *right);
     // Frees the content of a deleted item; with `parentGCd` the item itself is
     // replaced by a GC struct and must not be touched afterwards.
     void gc(StructStore &store, bool parentGCd);
-    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const;
 
-    bool isItem() const override { return true; }
-    bool deleted() const override { return info & Deleted; }
+    bool isItem() const { return true; }
+    bool deleted() const { return info & Deleted; }
     bool keep() const { return info & Keep; }
     void setKeep(bool on) { info = on ? (info | Keep) : (info & ~Keep); }
     bool marker() const { return info & Marker; }
@@ -64,7 +64,8 @@ public:
     AbstractType *parent = nullptr;
     ItemKey parentSub;
     std::unique_ptr<AbstractContent> content;
-    int info = 0;
 };
+
+static_assert(Item::Deleted == 4, "the struct base reads the deleted flag of an item");
 
 } // namespace crdt

@@ -197,3 +197,108 @@ TEST(InPlaceAppendTest, DeepHandlerOfAHolderCountsAsObserving)
     EXPECT_EQ(seen, (DeltaList{Delta::makeRetain(2), Delta::makeInsert(Any(QStringLiteral("c")))}));
     EXPECT_EQ(text->toString(), QStringLiteral("abc"));
 }
+
+// Typing nobody observes skips the cleanup; the transaction object is reused.
+// A listener that arrives afterwards must still see clocks as the general
+// path leaves them, and the text must read back as typed.
+TEST(InPlaceAppendTest, ListenerAfterUnobservedTypingSeesTrueClocks)
+{
+    struct Kind
+    {
+        const char *name;
+        std::function<void(YDoc &, std::function<void(Transaction &)>)> listen;
+    };
+    const std::vector<Kind> kinds =
+        {
+            {"after transaction",
+             [](YDoc &doc, std::function<void(Transaction &)> f) { doc.observeAfterTransaction(&doc, std::move(f)); }},
+            {"update",
+             [](YDoc &doc, std::function<void(Transaction &)> f) {
+        doc.observeUpdateV2(&doc, [f](const QByteArray &, const Origin &, Transaction &tr) { f(tr); });
+             }},
+            {"after all transactions",
+             [](YDoc &doc, std::function<void(Transaction &)> f) {
+        CrdtTestAccess::afterAllTransactions(doc).set(&doc, [f](std::vector<Transaction *> &trs) {
+            for (Transaction *tr : trs)
+                f(*tr);
+        });
+             }},
+                            };
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        Replica r(false);
+        r.text->insert(0, QStringLiteral("a"));
+        for (int i = 1; i < 6; ++i)
+            r.doc.transact([&](Transaction &) { r.text->insert(i, QStringLiteral("b")); });
+        EXPECT_EQ(structsOf(r.doc, 1), QStringLiteral("0+6"));
+        std::vector<std::pair<qint64, qint64>> clocks;
+        kind.listen(r.doc, [&](Transaction &tr) {
+            clocks.emplace_back(tr.beforeState.value(1, -1), tr.afterState.value(1, -1));
+        });
+        r.doc.transact([&](Transaction &) { r.text->insert(6, QStringLiteral("cd")); });
+        r.text->insert(0, QStringLiteral(">"));
+        EXPECT_EQ(clocks, (std::vector<std::pair<qint64, qint64>>{{6, 8}, {8, 9}}));
+        EXPECT_EQ(r.text->toString(), QStringLiteral(">abbbbbcd"));
+        EXPECT_TRUE(CrdtTestAccess::pendingCleanups(r.doc).empty());
+        EXPECT_EQ(CrdtTestAccess::currentTransaction(r.doc), nullptr);
+    }
+}
+
+// Typing started by an event handler while another transaction is cleaned
+// up queues behind it and is cleaned up by the same pass, not skipped.
+TEST(InPlaceAppendTest, TypingFromAHandlerIsCleanedUpByTheOuterPass)
+{
+    Replica r(false);
+    auto other = r.doc.get<YText>(QStringLiteral("other"), [] { return std::make_shared<YText>(); });
+    other->insert(0, QStringLiteral("x"));
+    r.text->insert(0, QStringLiteral("a"));
+    other->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &) {
+        r.text->insert(r.text->length, QStringLiteral("b"));
+    };
+    other->insert(1, QStringLiteral("y"));
+    other->insert(2, QStringLiteral("z"));
+    EXPECT_EQ(r.text->toString(), QStringLiteral("abb"));
+    EXPECT_EQ(other->toString(), QStringLiteral("xyz"));
+    EXPECT_EQ(structsOf(r.doc, 1), QStringLiteral("0+1 1+1 2+1 3+1 4+1 5+1"));
+    EXPECT_TRUE(CrdtTestAccess::pendingCleanups(r.doc).empty());
+    EXPECT_EQ(CrdtTestAccess::currentTransaction(r.doc), nullptr);
+}
+
+// The changed-type table a listener reads lists types in the order they
+// changed, and drops a text whose holder went in the same transaction, with
+// the in-place append counted like any other change.
+TEST(InPlaceAppendTest, ChangedTypesKeepOrderAndDropDeletedHolders)
+{
+    YDoc doc;
+    doc.clientId = 1;
+    auto root = doc.get<YMap>(QStringLiteral("m"), [] { return std::make_shared<YMap>(); });
+    auto first = std::make_shared<YText>();
+    auto second = std::make_shared<YText>();
+    auto doomed = std::make_shared<YText>();
+    root->set(QStringLiteral("first"), first);
+    root->set(QStringLiteral("second"), second);
+    root->set(QStringLiteral("doomed"), doomed);
+    for (auto *t : {first.get(), second.get(), doomed.get()})
+        t->insert(0, QStringLiteral("ab"));
+
+    std::vector<const AbstractType *> changed;
+    std::vector<const AbstractType *> events;
+    doc.transact([&](Transaction &) {
+        first->insert(2, QStringLiteral("c"));
+        doomed->insert(2, QStringLiteral("c"));
+        root->remove(QStringLiteral("doomed"));
+        // Listeners that arrive now see the whole transaction.
+        first->eventHandler = [&](AbstractType &t, const YEventArgs &) { events.push_back(&t); };
+        second->eventHandler = [&](AbstractType &t, const YEventArgs &) { events.push_back(&t); };
+        doc.observeAfterTransaction(&changed, [&](Transaction &tr) {
+            for (const auto &entry : tr.changedTypes)
+                changed.push_back(entry.first);
+        });
+        second->insert(2, QStringLiteral("c"));
+    });
+    EXPECT_EQ(changed, (std::vector<const AbstractType *>{first.get(), root.get(), second.get()}));
+    EXPECT_EQ(events, (std::vector<const AbstractType *>{first.get(), second.get()}));
+    EXPECT_EQ(first->toString(), QStringLiteral("abc"));
+    EXPECT_EQ(second->toString(), QStringLiteral("abc"));
+    EXPECT_FALSE(root->containsKey(QStringLiteral("doomed")));
+}

@@ -207,3 +207,33 @@ TEST(ItemTest, CollectingALiveItemFails)
         EXPECT_STREQ(e.what(), "invalid operation.");
     }
 }
+
+// Any-content keeps one value inline and longer runs in a list; a split at
+// every offset and the merge back give the same values.
+TEST(ItemTest, AnyContentSplitsAndMergesBackAtEveryOffset)
+{
+    const std::vector<AnyList> runs = {
+        {Any(1), Any(2)},
+        {Any(QStringLiteral("a")), Any(), Any(3)},
+        {Any(true), Any(2.5), Any(QStringLiteral("x")), Any(AnyList{Any(1)})},
+    };
+    for (const AnyList &run : runs) {
+        for (size_t at = 1; at < run.size(); ++at) {
+            SCOPED_TRACE(at);
+            ContentAny left(run);
+            auto right = left.splice(qint64(at));
+            EXPECT_EQ(left.values, AnyList(run.begin(), run.begin() + qsizetype(at)));
+            EXPECT_EQ(left.length(), qint64(at));
+            EXPECT_EQ(static_cast<ContentAny *>(right.get())->values, AnyList(run.begin() + qsizetype(at), run.end()));
+            EXPECT_EQ(left.getContent().size(), at);
+            ASSERT_TRUE(left.mergeWith(*right));
+            EXPECT_EQ(left.values, run);
+            EXPECT_EQ(left.getContent(), run);
+            EXPECT_EQ(left.copy()->getContent(), run);
+        }
+    }
+    ContentAny one({Any(7)});
+    EXPECT_EQ(one.length(), 1);
+    ASSERT_TRUE(one.mergeWith(*std::make_unique<ContentAny>(AnyList{Any(8)})));
+    EXPECT_EQ(one.values, (AnyList{Any(7), Any(8)}));
+}

@@ -134,3 +134,74 @@ TEST(TypeBaseTest, AnyCompareByValueAndTypesByIdentity)
     EXPECT_EQ(Any(m1), Any(m1));
     EXPECT_NE(Any(m1), Any(m2));
 }
+
+// A handler may clear or replace itself while it runs: the running call
+// finishes, and the next change reaches whatever is set then.
+TEST(TypeBaseTest, HandlerReplacingItselfWhileRunning)
+{
+    YDoc doc;
+    auto map = rootMap(doc);
+    QStringList calls;
+    map->eventHandler = [&](AbstractType &t, const YEventArgs &) {
+        calls << QStringLiteral("first");
+        t.eventHandler = [&](AbstractType &self, const YEventArgs &) {
+            calls << QStringLiteral("second");
+            self.eventHandler = nullptr;
+            calls << QStringLiteral("second done");
+        };
+        calls << QStringLiteral("first done");
+    };
+    for (int i = 0; i < 3; ++i)
+        map->set(QStringLiteral("k"), Any(i));
+    EXPECT_EQ(calls, (QStringList{"first", "first done", "second", "second done"}));
+    EXPECT_FALSE(map->eventHandler);
+    EXPECT_FALSE(map->observed());
+}
+
+// A map's key table is searched linearly while small and through an index
+// past that; both must find the newest item of each key and keep the keys in
+// the order they first appeared, across rewrites and deletes.
+TEST(TypeBaseTest, KeyTableAcrossItsIndexThreshold)
+{
+    for (int count : {1, 8, 9, 40}) {
+        SCOPED_TRACE(count);
+        YDoc doc;
+        auto map = rootMap(doc);
+        QStringList expectedKeys;
+        for (int i = 0; i < count; ++i) {
+            const QString key = QStringLiteral("key-%1").arg(i);
+            map->set(key, Any(qint64(i)));
+            expectedKeys << key;
+        }
+        // Rewrite every other key, twice in one transaction, and delete every third.
+        doc.transact([&](Transaction &) {
+            for (int i = 0; i < count; i += 2) {
+                map->set(QStringLiteral("key-%1").arg(i), Any(qint64(-i)));
+                map->set(QStringLiteral("key-%1").arg(i), Any(qint64(1000 + i)));
+            }
+        });
+        for (int i = 0; i < count; i += 3)
+            map->remove(QStringLiteral("key-%1").arg(i));
+        EXPECT_EQ(map->map.size(), count);
+        QStringList liveKeys;
+        for (int i = 0; i < count; ++i) {
+            const QString key = QStringLiteral("key-%1").arg(i);
+            Item *item = map->map.value(key);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(*item->parentSub, key);
+            EXPECT_EQ(item->right, nullptr);
+            if (i % 3 == 0) {
+                EXPECT_FALSE(map->containsKey(key));
+                continue;
+            }
+            liveKeys << key;
+            EXPECT_EQ(map->get(key), Any(qint64(i % 2 == 0 ? 1000 + i : i)));
+        }
+        EXPECT_EQ(keysOf(map->toJsonMap()), liveKeys);
+        EXPECT_EQ(map->map.value(QStringLiteral("missing")), nullptr);
+        QStringList order;
+        for (const auto entry : map->map)
+            order << entry.first;
+        EXPECT_EQ(order, expectedKeys);
+    }
+}

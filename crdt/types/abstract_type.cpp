@@ -90,7 +90,7 @@ void AbstractType::typeMapSet(Transaction &tr, const QString &key, const Any &va
         break;
     }
     default:
-        content = std::make_unique<ContentAny>(AnyList{value});
+        content = std::make_unique<ContentAny>(Any(value));
         break;
     }
     auto item = Item::create(ID(d->clientId, d->_store.getState(d->clientId)), left,
@@ -142,7 +142,7 @@ void AbstractType::callTypeObservers(Transaction &tr, const std::shared_ptr<YEve
 void AbstractType::invokeEventHandlers()
 {
     if (eventHandler) {
-        auto handler = eventHandler;
+        auto handler = eventHandler.get();
         handler(*this, YEventArgs{});
     }
 }
@@ -150,7 +150,7 @@ void AbstractType::invokeEventHandlers()
 void AbstractType::callDeepEventHandlerListeners(const std::vector<std::shared_ptr<YEvent>> &events)
 {
     if (deepEventHandler) {
-        auto handler = deepEventHandler;
+        auto handler = deepEventHandler.get();
         handler(*this, YDeepEventArgs{events});
     }
 }
@@ -173,17 +173,23 @@ bool AbstractType::isDeletedNested() const
 
 void AbstractType::setAttachment(const void *owner, std::any value)
 {
-    _attachments.set(owner, std::move(value));
+    if (!_attachments)
+        _attachments = std::make_unique<OrderedMap<const void *, std::any>>();
+    _attachments->set(owner, std::move(value));
 }
 
 const std::any *AbstractType::attachment(const void *owner) const
 {
-    return _attachments.find(owner);
+    return _attachments ? _attachments->find(owner) : nullptr;
 }
 
 bool AbstractType::removeAttachment(const void *owner)
 {
-    return _attachments.remove(owner);
+    if (!_attachments || !_attachments->remove(owner))
+        return false;
+    if (_attachments->isEmpty())
+        _attachments.reset();
+    return true;
 }
 
 } // namespace crdt

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "crdt/types/items_by_key.h"
 #include "crdt/utils/any.h"
+#include "crdt/utils/lazy_function.h"
 #include "crdt/utils/ordered_map.h"
 
 #include <QString>
@@ -32,8 +34,8 @@ struct YDeepEventArgs
 class AbstractType : public std::enable_shared_from_this<AbstractType>
 {
 public:
-    using EventHandler = std::function<void(AbstractType &, const YEventArgs &)>;
-    using DeepEventHandler = std::function<void(AbstractType &, const YDeepEventArgs &)>;
+    using EventHandler = LazyFunction<void(AbstractType &, const YEventArgs &)>;
+    using DeepEventHandler = LazyFunction<void(AbstractType &, const YDeepEventArgs &)>;
 
     AbstractType();
     virtual ~AbstractType();
@@ -75,24 +77,27 @@ public:
 
     Item *item = nullptr;
     Item *start = nullptr;
-    OrderedMap<QString, Item *> map;
+    ItemsByKey map;
     EventHandler eventHandler;
     DeepEventHandler deepEventHandler;
     YDoc *doc = nullptr;
     qint64 length = 0;
-    // Set when the holding item's content was collected; `item` is then none.
-    bool collected = false;
     // Bumped by every integration and deletion of an own item; caches of
     // positions are valid only for the epoch they were taken in.
     quint64 epoch = 0;
     // Bumped when an own item is freed (merged into its left neighbour or
     // collected); item pointers kept by caches hold only while it stays.
     quint64 freedItems = 0;
-    // Format items of the list part that are not deleted.
-    qint64 liveFormats = 0;
+    // Format items of the list part that are not deleted. Each is an item of
+    // its own in memory, so 32 bits cannot run out; it shares a word with
+    // the flag below.
+    qint32 liveFormats = 0;
+    // Set when the holding item's content was collected; `item` is then none.
+    bool collected = false;
 
 private:
-    OrderedMap<const void *, std::any> _attachments;
+    // Made by the first attachment; most types never get one.
+    std::unique_ptr<OrderedMap<const void *, std::any>> _attachments;
 };
 
 } // namespace crdt

@@ -14,9 +14,11 @@ YArray::~YArray() = default;
 void YArray::insert(qint64 index, const AnyList &values)
 {
     if (!doc) {
-        if (index < 0 || index > qint64(prelimContent.size()))
+        if (index < 0 || index > qint64(_prelim ? _prelim->size() : 0))
             throw std::out_of_range("Index out of range");
-        prelimContent.insert(prelimContent.begin() + index, values.begin(), values.end());
+        if (!_prelim)
+            _prelim = std::make_unique<AnyList>();
+        _prelim->insert(_prelim->begin() + index, values.begin(), values.end());
         return;
     }
     doc->transact([&](Transaction &tr) { insertGenerics(tr, index, values); });
@@ -27,9 +29,9 @@ void YArray::remove(qint64 index, qint64 len)
     if (!doc) {
         if (len <= 0)
             return;
-        if (index < 0 || index + len > qint64(prelimContent.size()))
+        if (index < 0 || index + len > qint64(_prelim ? _prelim->size() : 0))
             throw std::out_of_range("Index out of range");
-        prelimContent.erase(prelimContent.begin() + index, prelimContent.begin() + index + len);
+        _prelim->erase(_prelim->begin() + index, _prelim->begin() + index + len);
         return;
     }
     doc->transact([&](Transaction &tr) { deleteImpl(tr, index, len); });
@@ -72,10 +74,9 @@ AnyList YArray::toJsonList() const
 void YArray::integrate(YDoc *d, Item *i)
 {
     AbstractType::integrate(d, i);
-    AnyList prelim = std::move(prelimContent);
-    prelimContent.clear();
-    if (!prelim.empty())
-        insert(0, prelim);
+    const std::unique_ptr<AnyList> prelim = std::move(_prelim);
+    if (prelim && !prelim->empty())
+        insert(0, *prelim);
 }
 
 std::shared_ptr<AbstractType> YArray::copyEmpty() const

@@ -23,7 +23,9 @@ public:
     std::shared_ptr<YEvent> makeEvent(Transaction &tr) override;
     QString typeName() const override { return QStringLiteral("YArray"); }
 
-    AnyList prelimContent;
+private:
+    // Made by the first insert before integration; an array in a document keeps none.
+    std::unique_ptr<AnyList> _prelim;
 };
 
 } // namespace crdt

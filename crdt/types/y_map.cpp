@@ -12,7 +12,12 @@ YMap::~YMap() = default;
 void YMap::set(const QString &key, const Any &value)
 {
     if (!doc) {
-        prelimContent.set(key, value);
+        if (!_prelim) {
+            _prelim = std::make_unique<AnyMap>();
+            // A block's few keys without regrowing the table.
+            _prelim->reserve(4);
+        }
+        _prelim->set(key, value);
         return;
     }
     doc->transact([&](Transaction &tr) { typeMapSet(tr, key, value); });
@@ -26,7 +31,8 @@ Any YMap::get(const QString &key) const
 void YMap::remove(const QString &key)
 {
     if (!doc) {
-        prelimContent.remove(key);
+        if (_prelim)
+            _prelim->remove(key);
         return;
     }
     doc->transact([&](Transaction &tr) { typeMapDelete(tr, key); });
@@ -40,7 +46,7 @@ bool YMap::containsKey(const QString &key) const
 
 Any YMap::getPrelim(const QString &key) const
 {
-    return prelimContent.value(key);
+    return _prelim ? _prelim->value(key) : Any();
 }
 
 AnyMap YMap::toJsonMap() const
@@ -54,10 +60,13 @@ AnyMap YMap::toJsonMap() const
 void YMap::integrate(YDoc *d, Item *i)
 {
     AbstractType::integrate(d, i);
-    AnyMap prelim = std::move(prelimContent);
-    prelimContent.clear();
-    if (prelim.isEmpty())
+    const std::unique_ptr<AnyMap> owned = std::move(_prelim);
+    if (!owned || owned->isEmpty())
         return;
+    const AnyMap &prelim = *owned;
+    // A map made off the document and then placed keeps exactly its keys.
+    if (map.isEmpty())
+        map.reserve(prelim.size());
     d->transact([&](Transaction &) {
         for (const auto &entry : prelim)
             set(entry.first, entry.second);

@@ -18,6 +18,8 @@ public:
     bool containsKey(const QString &key) const;
     Any getPrelim(const QString &key) const;
     AnyMap toJsonMap() const;
+    // Entries written before the map joined a document.
+    qsizetype prelimSize() const { return _prelim ? _prelim->size() : 0; }
 
     void integrate(YDoc *doc, Item *item) override;
     std::shared_ptr<AbstractType> copyEmpty() const override;
@@ -25,7 +27,9 @@ public:
     std::shared_ptr<YEvent> makeEvent(Transaction &tr) override;
     QString typeName() const override { return QStringLiteral("YMap"); }
 
-    AnyMap prelimContent;
+private:
+    // Made by the first write before integration; a map in a document keeps none.
+    std::unique_ptr<AnyMap> _prelim;
 };
 
 } // namespace crdt

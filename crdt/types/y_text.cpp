@@ -148,6 +148,13 @@ YText::YText(const QString &text)
 
 YText::~YText() = default;
 
+void YText::queueEdit(std::function<void()> edit)
+{
+    if (!_pending)
+        _pending = std::make_unique<std::vector<std::function<void()>>>();
+    _pending->push_back(std::move(edit));
+}
+
 void YText::updateCurrentAttributes(Attributes &attributes, const ContentFormat &format)
 {
     if (format.value.isNull())
@@ -260,7 +267,7 @@ void YText::insert(qint64 index, const QString &text, std::optional<Attributes> 
     if (text.isEmpty())
         return;
     if (!doc) {
-        _pending.push_back([this, index, text, attributes] { insert(index, text, attributes); });
+        queueEdit([this, index, text, attributes] { insert(index, text, attributes); });
         return;
     }
     doc->transact([&](Transaction &tr) {
@@ -280,7 +287,7 @@ void YText::insert(qint64 index, const QString &text, std::optional<Attributes> 
 void YText::insertEmbed(qint64 index, const Any &embed, const Attributes &attributes)
 {
     if (!doc) {
-        _pending.push_back([this, index, embed, attributes] { insertEmbed(index, embed, attributes); });
+        queueEdit([this, index, embed, attributes] { insertEmbed(index, embed, attributes); });
         return;
     }
     doc->transact([&](Transaction &tr) {
@@ -296,7 +303,7 @@ void YText::format(qint64 index, qint64 len, const Attributes &attributes)
     if (len == 0)
         return;
     if (!doc) {
-        _pending.push_back([this, index, len, attributes] { format(index, len, attributes); });
+        queueEdit([this, index, len, attributes] { format(index, len, attributes); });
         return;
     }
     // At or past the end there is no content to format; closing format items
@@ -319,7 +326,7 @@ void YText::remove(qint64 index, qint64 len)
     if (len == 0)
         return;
     if (!doc) {
-        _pending.push_back([this, index, len] { remove(index, len); });
+        queueEdit([this, index, len] { remove(index, len); });
         return;
     }
     doc->transact([&](Transaction &tr) {
@@ -332,7 +339,7 @@ void YText::remove(qint64 index, qint64 len)
 void YText::applyDelta(const DeltaList &delta)
 {
     if (!doc) {
-        _pending.push_back([this, delta] { applyDelta(delta); });
+        queueEdit([this, delta] { applyDelta(delta); });
         return;
     }
     doc->transact([&](Transaction &tr) {
@@ -411,12 +418,11 @@ void YText::integrate(YDoc *d, Item *i)
     AbstractType::integrate(d, i);
     // A remembered item belongs to the store the text was in before.
     _positions.reset();
-    auto queued = std::move(_pending);
-    _pending.clear();
-    if (queued.empty())
+    const auto queued = std::move(_pending);
+    if (!queued || queued->empty())
         return;
     d->transact([&](Transaction &) {
-        for (auto &edit : queued)
+        for (auto &edit : *queued)
             edit();
     });
     // The edits made before joining leave no caret behind in the text.
@@ -461,7 +467,7 @@ bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &
     l->length += added;
     length += added;
     ++epoch;
-    tr.addChangedType(this, std::nullopt);
+    tr.addAppendedType(this);
     return true;
 }
 

@@ -111,8 +111,10 @@ private:
     // Made by the first position search; a text that joins a document
     // drops them, so the many texts of a paste keep none.
     std::unique_ptr<PositionCaches> _positions;
-    // Edits made before the text joined a document, replayed when it does.
-    std::vector<std::function<void()>> _pending;
+    // Edits made before the text joined a document, replayed when it does;
+    // made by the first such edit.
+    std::unique_ptr<std::vector<std::function<void()>>> _pending;
+    void queueEdit(std::function<void()> edit);
 };
 
 } // namespace crdt

@@ -78,6 +78,9 @@ public:
             _index.clear();
     }
 
+    // Room for `count` entries in all, for a caller that knows how many come.
+    void reserve(qsizetype count) { _entries.reserve(size_t(count)); }
+
     void swap(OrderedMap &other) noexcept
     {
         _entries.swap(other._entries);

@@ -79,7 +79,7 @@ std::optional<AbsolutePosition> AbsolutePosition::tryCreateFromRelativePosition(
         }
         if (rpos.association >= 0) {
             if (auto m = std::dynamic_pointer_cast<YMap>(type))
-                index = m->prelimContent.size();
+                index = m->prelimSize();
             else
                 index = type->length;
         }

@@ -50,6 +50,30 @@ void Transaction::release()
     _observedTypes.clear();
     _deepCalls.clear();
     _inPlaceAppends.clear();
+    _structsAdded = false;
+    _appendedType = nullptr;
+}
+
+bool Transaction::cleanupIsTrivial() const
+{
+    if (_structsAdded || !structsToMerge.empty() || !deleteSet.isEmpty() || !changedParentTypes.isEmpty()
+        || !addedSubdocs.empty() || !removedSubdocs.empty() || !loadedSubdocs.empty())
+        return false;
+    if (doc->hasAfterAllTransactionsListeners() || doc->hasSubdocsChangedListeners())
+        return false;
+    return !eventsObserved();
+}
+
+void Transaction::releaseTrivial()
+{
+    // The rest of release() finds its tables empty on this path, and so
+    // does this table when only in-place appends ran.
+    if (!changedTypes.isEmpty())
+        changedTypes.clear();
+    _appendedType = nullptr;
+    _inPlaceAppends.clear();
+    if (!origin.isNone())
+        origin = Origin();
 }
 
 bool Transaction::adds(const AbstractStruct *s) const
@@ -57,22 +81,52 @@ bool Transaction::adds(const AbstractStruct *s) const
     return s->id.clock >= beforeClock(s->id.client);
 }
 
+void Transaction::recordAppendedType()
+{
+    AbstractType *type = _appendedType;
+    _appendedType = nullptr;
+    addChangedListType(type);
+}
+
+void Transaction::forgetChangedType(AbstractType *type)
+{
+    flushAppendedType();
+    changedTypes.remove(type);
+}
+
 void Transaction::addChangedType(AbstractType *type, const ItemKey &parentSub)
 {
+    flushAppendedType();
     Item *item = type->item;
     if (item) {
         const qint64 *before = beforeState.find(item->id.client);
         if (!before || item->id.clock >= *before || item->deleted())
             return;
     }
-    // Most transactions change one type, many times over.
-    TypeChange &change = !changedTypes.isEmpty() && changedTypes.at(changedTypes.size() - 1).first == type
-                             ? changedTypes.at(changedTypes.size() - 1).second
-                             : changedTypes[type];
+    TypeChange &change = changeOf(type);
     if (parentSub)
         change.addKey(*parentSub);
     else
         change.list = true;
+}
+
+void Transaction::addChangedListType(AbstractType *type)
+{
+    if (Item *item = type->item) {
+        const qint64 *before = beforeState.find(item->id.client);
+        if (!before || item->id.clock >= *before || item->deleted())
+            return;
+    }
+    changeOf(type).list = true;
+}
+
+TypeChange &Transaction::changeOf(AbstractType *type)
+{
+    // Most transactions change one type, many times over.
+    if (changedTypes.isEmpty())
+        return changedTypes.append(type, TypeChange());
+    auto &last = changedTypes.at(changedTypes.size() - 1);
+    return last.first == type ? last.second : changedTypes[type];
 }
 
 void Transaction::addParentEvent(AbstractType *type, const std::shared_ptr<YEvent> &event)
@@ -93,6 +147,8 @@ void Transaction::addParentEvent(AbstractType *type, const std::shared_ptr<YEven
 bool Transaction::eventsObserved() const
 {
     if (doc->transactionsObserved())
+        return true;
+    if (_appendedType && _appendedType->observed())
         return true;
     for (const auto &entry : changedTypes) {
         if (entry.first->observed())
@@ -157,6 +213,7 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
     Transaction &tr = *list[i];
     std::exception_ptr pending;
 
+    tr.flushAppendedType();
     if (!tr.deleteSet.isEmpty())
         tr.deleteSet.sortAndMergeDeleteSet();
     if (tr.afterState.isEmpty())

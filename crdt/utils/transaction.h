@@ -47,6 +47,21 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     void addChangedType(AbstractType *type, const ItemKey &parentSub);
+    // The same for a change of the type's list part.
+    void addChangedListType(AbstractType *type);
+    // The list change of an in-place append. Kept out of changedTypes until
+    // another change or the cleanup needs the table: typing changes one type
+    // per transaction, and a transaction whose cleanup is skipped never
+    // needs the table at all.
+    void addAppendedType(AbstractType *type)
+    {
+        if (_appendedType != type) {
+            flushAppendedType();
+            _appendedType = type;
+        }
+    }
+    // Drops a type whose holder was deleted in this transaction.
+    void forgetChangedType(AbstractType *type);
     // Adds an event to the list of a type it reaches, in changedParentTypes.
     void addParentEvent(AbstractType *type, const std::shared_ptr<YEvent> &event);
     static void cleanupTransactions(std::vector<std::unique_ptr<Transaction>> &list, size_t i);
@@ -57,6 +72,8 @@ public:
     // An append that grew the item before it instead of adding one; `at` is
     // the first clock it added. Undone by a split when events are built.
     void noteInPlaceAppend(ID at) { _inPlaceAppends.push_back(at); }
+    // A struct joined the store; its neighbours may merge at cleanup.
+    void noteStructAdded() { _structsAdded = true; }
 
     std::vector<ID> structsToMerge;
     YDoc *doc;
@@ -77,6 +94,19 @@ private:
     // tables below keep their capacity instead of being allocated anew.
     void restart(const Origin &origin);
     void release();
+    // Whether cleanup has nothing to do: no struct added, split or deleted,
+    // no subdocument and nobody to tell. Only in-place appends change a
+    // document this way, and they already grew the item the merge would make.
+    bool cleanupIsTrivial() const;
+    // What release() does for a transaction cleanupIsTrivial() held for.
+    void releaseTrivial();
+    TypeChange &changeOf(AbstractType *type);
+    void flushAppendedType()
+    {
+        if (_appendedType)
+            recordAppendedType();
+    }
+    void recordAppendedType();
     bool eventsObserved() const;
     // Splits the items grown by in-place appends where each append began, so
     // events see the inserted items they would have seen otherwise; the merge
@@ -96,6 +126,8 @@ private:
     std::vector<std::vector<std::shared_ptr<YEvent>>> _spareEventLists;
     std::vector<DeepCall> _deepCalls;
     std::vector<ID> _inPlaceAppends;
+    bool _structsAdded = false;
+    AbstractType *_appendedType = nullptr;
     // The after state of the transaction this object ran before, so the next
     // cleanup overwrites clocks in place instead of building the table anew.
     StateVector _previousAfterState;

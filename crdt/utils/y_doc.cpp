@@ -22,6 +22,8 @@ static std::vector<StructList *> structsOf(StructStore &store)
 
 YDoc::YDoc(YDocOptions options) : docOptions(std::move(options)), clientId(generateNewClientId()) {}
 
+static constexpr int kYDocTypeContentRef = 7;
+
 static void detachType(AbstractType &type)
 {
     type.doc = nullptr;
@@ -41,8 +43,10 @@ YDoc::~YDoc()
         for (AbstractStruct *s : *entry) {
             if (!s->isItem())
                 continue;
-            if (auto *ct = dynamic_cast<ContentType *>(static_cast<Item *>(s)->content.get()))
-                detachType(*ct->type);
+            // Told by reference number: a cast per item is a tenth of closing a large document.
+            AbstractContent *content = static_cast<Item *>(s)->content.get();
+            if (content->ref() == kYDocTypeContentRef)
+                detachType(*static_cast<ContentType *>(content)->type);
         }
     }
     for (auto &entry : _rootTypes) {
@@ -73,7 +77,7 @@ std::shared_ptr<AbstractType> YDoc::getImpl(const QString &name,
 
     auto made = factory();
     made->map = existing->map;
-    for (auto &entry : made->map) {
+    for (const auto entry : made->map) {
         for (Item *n = entry.second; n; n = n->left)
             n->parent = made.get();
     }
@@ -105,14 +109,8 @@ QString YDoc::findRootTypeKey(const AbstractType *type) const
     throw std::runtime_error("");
 }
 
-void YDoc::transact(FunctionRef<void(Transaction &)> fn, const Origin &origin)
+void YDoc::transactOutermost(FunctionRef<void(Transaction &)> fn, const Origin &origin)
 {
-    // Inside an open transaction there is nothing to set up or clean up, and
-    // an error reaches the caller as it would through the catch below.
-    if (_currentTransaction) {
-        fn(*_currentTransaction);
-        return;
-    }
     auto tr = takeTransaction(origin);
     _currentTransaction = tr.get();
     const bool wasEmpty = _pendingCleanups.empty();
@@ -125,6 +123,18 @@ void YDoc::transact(FunctionRef<void(Transaction &)> fn, const Origin &origin)
         fn(*_currentTransaction);
     } catch (...) {
         error = std::current_exception();
+    }
+    // Alone and with nothing to clean up (typing at the end of an unobserved
+    // text), the transaction goes straight back for reuse.
+    if (!error && wasEmpty && _pendingCleanups.size() == 1 && _pendingCleanups.front().get() == _currentTransaction
+        && _currentTransaction->cleanupIsTrivial()) {
+        _currentTransaction = nullptr;
+        std::unique_ptr<Transaction> done = std::move(_pendingCleanups.front());
+        _pendingCleanups.clear();
+        done->releaseTrivial();
+        if (_spareTransactions.size() < kSpareTransactions)
+            _spareTransactions.push_back(std::move(done));
+        return;
     }
     if (!_pendingCleanups.empty() && _pendingCleanups.front().get() == _currentTransaction) {
         try {
@@ -150,8 +160,7 @@ std::unique_ptr<Transaction> YDoc::takeTransaction(const Origin &origin)
 
 void YDoc::recycleTransactions(std::vector<std::unique_ptr<Transaction>> &finished)
 {
-    // Nested bursts can queue many; a couple cover the usual one at a time.
-    constexpr size_t kSpareLimit = 2;
+    constexpr size_t kSpareLimit = kSpareTransactions;
     if (finished.size() == 1 && _spareTransactions.size() < kSpareLimit) {
         std::unique_ptr<Transaction> tr = std::move(finished.front());
         finished.clear();

@@ -43,7 +43,15 @@ public:
     }
     std::shared_ptr<YArray> getArray();
     QString findRootTypeKey(const AbstractType *type) const;
-    void transact(FunctionRef<void(Transaction &)> fn, const Origin &origin = Origin());
+    void transact(FunctionRef<void(Transaction &)> fn, const Origin &origin = Origin())
+    {
+        // Inside an open transaction there is nothing to set up or clean up,
+        // and an error reaches the caller as it would from the outer call.
+        if (_currentTransaction)
+            fn(*_currentTransaction);
+        else
+            transactOutermost(fn, origin);
+    }
     AnyMap toJson() const;
     void destroy();
     Any meta() const { return Any(); }
@@ -114,6 +122,10 @@ private:
         _subdocsChanged.invoke(loaded, added, removed);
     }
     std::unique_ptr<Transaction> takeTransaction(const Origin &origin);
+    void transactOutermost(FunctionRef<void(Transaction &)> fn, const Origin &origin);
+    // Finished transactions kept for reuse: nested bursts can queue many; a
+    // couple cover the usual one at a time.
+    static constexpr size_t kSpareTransactions = 2;
 
     OrderedMap<QString, std::shared_ptr<AbstractType>> _rootTypes;
     StructStore _store;

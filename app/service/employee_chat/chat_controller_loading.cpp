@@ -298,12 +298,15 @@ QCoro::Task<bool> ChatControllerBase::_loadNewestPage()
     QElapsedTimer step;
     step.start();
     try {
-        const QList<agent::AgentMessage> newest = co_await proxy->getNewestMessages(firstPageSize);
+        QList<agent::AgentMessage> newest = co_await proxy->getNewestMessages(firstPageSize);
         if (!self || !proxy)
             co_return false;
         // A session this short is read whole by the full load just as fast.
         if (newest.size() < firstPageSize)
             co_return false;
+        // Tool results whose call is older come with the next page.
+        while (newest.size() > 1 && newest.first().role == u"tool")
+            newest.removeFirst();
         _historyFrom = newest.first().id;
         ConvertResult converted = AgentMessageConverter::convert(newest, callingToolIds);
         messages = std::move(converted.messages);
@@ -341,9 +344,11 @@ QCoro::Task<void> ChatControllerBase::loadOlderMessages()
         if (_historyFrom) {
             const auto from = std::find_if(whole.cbegin(), whole.cend(),
                                            [&](const agent::AgentMessage &m) { return m.id == *_historyFrom; });
-            const qsizetype at = from == whole.cend()
-                                     ? 0
-                                     : std::max<qsizetype>(0, (from - whole.cbegin()) - historyPageSize);
+            qsizetype at = from == whole.cend() ? 0 : std::max<qsizetype>(0, (from - whole.cbegin()) - historyPageSize);
+            // A window never opens on a tool result: its call comes in with it,
+            // so the next page can still go before the groups shown.
+            while (at > 0 && whole.at(at).role == u"tool")
+                --at;
             if (from != whole.cend() && at < from - whole.cbegin())
                 prepended = co_await _prependOlderPage(whole, at, from - whole.cbegin());
             if (!self)

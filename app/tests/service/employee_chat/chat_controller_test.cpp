@@ -191,7 +191,8 @@ TEST_F(ChatControllerTest, OlderPagesJoinTheShownGroupsAsTheWholeWindowWouldGrou
     wait(c->loadSession());
     settle();
     int joined = 0;
-    for (int pages = 0; c->hasOlderMessages() && pages < 10; ++pages) {
+    int pages = 0;
+    for (; c->hasOlderMessages() && pages < 10; ++pages) {
         wait(c->loadOlderMessages());
         if (c->olderPageJoin())
             ++joined;
@@ -211,8 +212,10 @@ TEST_F(ChatControllerTest, OlderPagesJoinTheShownGroupsAsTheWholeWindowWouldGrou
     ASSERT_EQ(c->messages.size(), rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i)
         EXPECT_TRUE(c->messages[i].id.startsWith(rows[i].id)) << i;
-    // The pages went before the shown groups instead of the window being grouped again.
+    // The pages went before the shown groups instead of the window being
+    // grouped again, also where a page would have begun with a tool result.
     EXPECT_GT(joined, 0);
+    EXPECT_EQ(joined, pages);
     c->onDispose();
     settle();
     wait(agent::MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a"))

@@ -507,9 +507,11 @@ TEST_F(MobileChatPageTest, AnOlderPageGoesBeforeTheRowsAsTheWholeWindowWouldGrou
         QApplication::sendEvent(viewport, &up);
     };
     int joined = 0;
+    int pages = 0;
     QElapsedTimer limit;
     limit.start();
     while (chat().hasOlderMessages() && limit.elapsed() < 60000) {
+        ++pages;
         // Up with the wheel until the list asks for the page before the oldest row.
         while (!chat().isLoadingOlderMessages() && chat().hasOlderMessages() && limit.elapsed() < 60000) {
             wheelUp();
@@ -538,11 +540,13 @@ TEST_F(MobileChatPageTest, AnOlderPageGoesBeforeTheRowsAsTheWholeWindowWouldGrou
         }
         EXPECT_GT(list->items().size(), rowsBefore);
         // The rows are those of the whole window grouped at once, in order.
+        // (Read through a const reference: a write access would copy the groups.)
+        const QList<MessageGroup> &shownGroups = std::as_const(chat()).groupedMessages.groups;
         const GroupedMessages whole = MessageGrouper::group(chat().messages);
-        ASSERT_EQ(chat().groupedMessages.groups.size(), whole.groups.size());
+        ASSERT_EQ(shownGroups.size(), whole.groups.size());
         for (qsizetype g = 0; g < whole.groups.size(); ++g) {
-            EXPECT_EQ(chat().groupedMessages.groups[g].type, whole.groups[g].type) << g;
-            EXPECT_EQ(chat().groupedMessages.groups[g].toolCalls.size(), whole.groups[g].toolCalls.size()) << g;
+            EXPECT_EQ(shownGroups[g].type, whole.groups[g].type) << g;
+            EXPECT_EQ(shownGroups[g].toolCalls.size(), whole.groups[g].toolCalls.size()) << g;
         }
         const QList<MobileChatListItem> fresh = mobileChatListItems(chat());
         ASSERT_EQ(list->items().size(), fresh.size());
@@ -557,7 +561,7 @@ TEST_F(MobileChatPageTest, AnOlderPageGoesBeforeTheRowsAsTheWholeWindowWouldGrou
     }
     EXPECT_FALSE(chat().hasOlderMessages());
     EXPECT_EQ(chat().messages.size(), rows.size());
-    EXPECT_GT(joined, 0);
+    EXPECT_EQ(joined, pages);
     savePng(QStringLiteral("mobile_chat_older_page_joined"));
 }
 

@@ -20,6 +20,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace tavrio {
 
@@ -46,6 +47,14 @@ Json idList(const QList<ChatMessage> &list)
     for (const ChatMessage &m : list)
         ids.push_back(base::toStd(m.id));
     return ids;
+}
+
+// Lists of thousands of messages take milliseconds to free: the last
+// reference to a replaced one goes on a worker thread.
+template <typename... Lists>
+void freeOnWorkerThread(Lists &&...lists)
+{
+    [[maybe_unused]] const auto freed = QtConcurrent::run([... held = std::forward<Lists>(lists)] {});
 }
 
 int countFiles(const QList<ChatMessage> &list)
@@ -221,19 +230,31 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         base::printLine(tag + QStringLiteral("]   sort (") + QString::number(messages.size())
                         + QStringLiteral(" msgs): ") + QString::number(step.restart()) + QStringLiteral("ms"));
         bool regrouped = false;
-        if (messages.size() >= kOffThreadFrom
-            && (!_lastMessagesSignature || _computeChatMessagesSignature(messages) != *_lastMessagesSignature)) {
-            // The same for grouping a long window; anything that changed the
-            // messages meanwhile has them grouped again here.
+        if (messages.size() >= kOffThreadFrom) {
+            // The same for grouping a long window, its signature included (it
+            // reads every message); anything that changed the messages
+            // meanwhile has them grouped again here.
+            struct Grouping
+            {
+                QString signature;
+                std::optional<GroupedMessages> grouped;
+            };
             const QList<ChatMessage> grouping = messages;
-            GroupedMessages grouped = co_await QtConcurrent::run(
-                [grouping] { return MessageGrouper::group(grouping); });
+            Grouping done = co_await QtConcurrent::run([grouping, last = _lastMessagesSignature] {
+                Grouping out;
+                out.signature = _computeChatMessagesSignature(grouping);
+                if (!last || out.signature != *last)
+                    out.grouped = MessageGrouper::group(grouping);
+                return out;
+            });
             if (!self || !proxy)
                 co_return;
             if (messages.isSharedWith(grouping)) {
-                groupedMessages = std::move(grouped);
-                _lastMessagesSignature = _computeChatMessagesSignature(messages);
-                regrouped = true;
+                if (done.grouped) {
+                    freeOnWorkerThread(std::exchange(groupedMessages, std::move(*done.grouped)));
+                    regrouped = true;
+                }
+                _lastMessagesSignature = std::move(done.signature);
             } else {
                 regrouped = _regroupMessagesIfNeeded();
             }
@@ -258,9 +279,8 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         }
         _detectAndInsertGroupCreatedCards();
         _detectAndInsertSpecAndTodoCards();
-        _lastStored = whole;
+        freeOnWorkerThread(std::exchange(_lastStored, whole), std::exchange(_lastLoaded, messages));
         _lastHistoryFrom = _historyFrom;
-        _lastLoaded = messages;
         _lastCallingToolIds = callingToolIds;
         _lastDecisionCount = permissionDecisions.size() + confirmDecisions.size();
 

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -140,6 +141,16 @@ int main(int argc, char **argv)
         base::test::wait(controller.loadMessages());
         unchangedMs.push_back(t.nsecsElapsed() / 1e6);
     }
+    // A 1 ms timer notes the longest the event loop went without turning
+    // while the reloads after a new message ran.
+    double longestStallMs = 0;
+    QElapsedTimer sinceTick;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestStallMs = std::max(longestStallMs, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
     for (int r = 0; r < kRounds; ++r) {
         agent::ChatMessage row = proxy._agentMessageToChatMessage(message(kMessages + r * 6 + 3));
         row.employeeId = kEmployee;
@@ -147,7 +158,10 @@ int main(int argc, char **argv)
         base::test::wait(store.addMessage(kDevice, row));
         QElapsedTimer t;
         t.start();
+        sinceTick.start();
+        tick.start();
         base::test::wait(controller.loadMessages());
+        tick.stop();
         newMessageMs.push_back(t.nsecsElapsed() / 1e6);
     }
     const double convert = median(convertMs);
@@ -157,7 +171,8 @@ int main(int argc, char **argv)
                 static_cast<long long>(controller.groupedMessages.groups.size()));
     std::printf("convert alone:          %8.2f ms\n", convert);
     std::printf("reload, unchanged:      %8.2f ms  (%.2fx convert)\n", unchanged, unchanged / convert);
-    std::printf("reload, one new message:%8.2f ms  (%.2fx convert)\n", added, added / convert);
+    std::printf("reload, one new message:%8.2f ms  (%.2fx convert), longest UI stall %.2f ms\n", added, added / convert,
+                longestStallMs);
     std::printf("steps of the last reload:\n");
     for (const QString &line : perfLines)
         std::printf("  %s\n", qPrintable(line));

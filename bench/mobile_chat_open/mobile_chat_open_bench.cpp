@@ -5,8 +5,9 @@
 // against the baseline (goal: within 300 ms of it), the frame times while
 // scrolling (goal: under 16 ms), the session opened from the store newest
 // page first and scrolled up to its first message (longest UI step, goal
-// under 50 ms), and the UI loop's longest stall while a 500 MB pending file is
-// hashed (goal: under 30 ms).
+// under 50 ms, and apart the longest of the steps that take a page in), and
+// the UI loop's longest stall while a 500 MB pending file is hashed (goal:
+// under 30 ms).
 #include "app/service/employee_chat/chat_controller_base.h"
 #include "app/theme/theme_installer.h"
 #include "app/view/mobile/ai/chat/mobile_ai_chat_page.h"
@@ -272,6 +273,9 @@ int main(int argc, char **argv)
         // Paging up to the first message (newest page first only).
         double longestStepMs = 0;
         int longestStepAt = 0;
+        // Of the steps in which a page was taken in.
+        double longestPageStepMs = 0;
+        int pageSteps = 0;
         int stepsOver50 = 0;
         double pagingMs = 0;
         int pagedRows = 0;
@@ -311,8 +315,14 @@ int main(int argc, char **argv)
                 sinceTick.start();
                 QTimer tick;
                 tick.setInterval(1);
+                qsizetype inBefore = chat->messages.size();
                 QObject::connect(&tick, &QTimer::timeout, [&] {
                     const double step = double(sinceTick.nsecsElapsed()) / 1e6;
+                    if (chat->messages.size() != inBefore) {
+                        inBefore = chat->messages.size();
+                        out.longestPageStepMs = std::max(out.longestPageStepMs, step);
+                        ++out.pageSteps;
+                    }
                     if (step > out.longestStepMs) {
                         out.longestStepMs = step;
                         out.longestStepAt = int(chat->messages.size());
@@ -413,6 +423,8 @@ int main(int argc, char **argv)
                 "longest UI step %.1f ms with %d messages in (goal <= 50), %d steps over 50 ms\n",
                 pageFirst.wheels, pageFirst.pagingMs, pageFirst.pagedRows, pageFirst.longestStepMs,
                 pageFirst.longestStepAt, pageFirst.stepsOver50);
+    std::printf("      the %d steps that took a page in: longest %.1f ms (goal <= 16-25)\n", pageFirst.pageSteps,
+                pageFirst.longestPageStepMs);
     std::printf("  hashing 500 MB: %lld ms, longest UI stall %.1f ms (goal < 30)\n", static_cast<long long>(hashMs),
                 longestStall);
     std::fflush(stdout);

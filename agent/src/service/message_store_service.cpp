@@ -57,6 +57,13 @@ QCoro::Task<QList<ChatMessage>> MessageStoreServiceImpl::getNewestMessagesWithDe
     co_return co_await _messages.getNewestMessages(deviceId, employeeId, limit);
 }
 
+QCoro::Task<QList<ChatMessage>> MessageStoreServiceImpl::getLiveMessagesByIdsWithDeviceId(QString deviceId,
+                                                                                          QString employeeId,
+                                                                                          QStringList uuids)
+{
+    co_return co_await _messages.getLiveMessagesByIds(deviceId, employeeId, uuids);
+}
+
 QCoro::Task<std::optional<ChatMessage>> MessageStoreServiceImpl::getMessage(QString uuid)
 {
     co_return co_await _messages.find(uuid);

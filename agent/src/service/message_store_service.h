@@ -38,6 +38,8 @@ public:
                                                             std::optional<int> limit = std::nullopt,
                                                             std::optional<int> offset = std::nullopt) override;
     QCoro::Task<QList<ChatMessage>> getNewestMessagesWithDeviceId(QString deviceId, QString employeeId, int limit);
+    QCoro::Task<QList<ChatMessage>> getLiveMessagesByIdsWithDeviceId(QString deviceId, QString employeeId,
+                                                                     QStringList uuids);
     QCoro::Task<std::optional<ChatMessage>> getMessage(QString uuid);
     // Returns the message as passed in; the summary gets the seq it was stored with.
     QCoro::Task<ChatMessage> addMessage(QString deviceId, ChatMessage message, bool updateWatermark = true) override;

@@ -661,3 +661,63 @@ TEST_F(CachedAgentProxyTest, TheNewestPageIsTheTailOfTheWholeListWhetherReadFrom
 
 } // namespace
 } // namespace agent
+
+namespace agent {
+namespace {
+
+TEST_F(CachedAgentProxyTest, AReadAfterWritesTakesOnlyTheRowsWrittenAndListsWhatAWholeReadLists)
+{
+    FakeRemoteAgent &remote = newRemote();
+    test::FakeTimerHub hub;
+    CachedAgentProxy &proxy = remoteProxy(remote, hub);
+    for (int i = 1; i <= 5; ++i)
+        storeRow(QStringLiteral("emp-1"), QStringLiteral("m%1").arg(i), i * 10);
+    ASSERT_EQ(base::test::wait(proxy.getMessages()).size(), 5);
+
+    const QString dev = QStringLiteral("dev-b");
+    const auto edited = [&](const QString &id, const QString &content) {
+        ChatMessage row = *base::test::wait(store().getMessage(id));
+        row.content = content;
+        base::test::wait(store().updateMessage(dev, row));
+    };
+    struct Write
+    {
+        const char *what;
+        std::function<void()> write;
+        bool namesItsRows;
+    };
+    const QList<Write> writes{
+        {"added at the end", [&] { storeRow(QStringLiteral("emp-1"), QStringLiteral("m6"), 60); }, true},
+        {"added between by time", [&] { storeRow(QStringLiteral("emp-1"), QStringLiteral("m2b"), 25); }, true},
+        {"edited in place", [&] { edited(QStringLiteral("m3"), QStringLiteral("改过的内容")); }, true},
+        {"status by uuid",
+         [&] { base::test::wait(store().updateMessageStatus(dev, QStringLiteral("m4"), MessageStatus::failed)); },
+         true},
+        {"soft delete", [&] { base::test::wait(store().softDeleteMessage(dev, QStringLiteral("m1"))); }, true},
+        {"hard delete", [&] { base::test::wait(store().hardDeleteMessage(QStringLiteral("m5"))); }, true},
+        {"another session", [&] { storeRow(QStringLiteral("emp-2"), QStringLiteral("x1"), 70); }, true},
+        {"read mark", [&] { base::test::wait(store().markAsReadInDb(dev, QStringLiteral("emp-1"))); }, false},
+        {"added after a whole read", [&] { storeRow(QStringLiteral("emp-1"), QStringLiteral("m7"), 80); }, true},
+        {"session cleared", [&] { base::test::wait(store().deleteMessages(dev, QStringLiteral("emp-1"))); }, false},
+    };
+    const auto summary = [](const QList<AgentMessage> &list) {
+        QStringList out;
+        for (const AgentMessage &m : list)
+            out << m.id + u'|' + m.content.value_or(QString()) + u'|' + m.status.value_or(QString()) + u'|'
+                       + (m.metadata && m.metadata->value("isRead", false) ? u'r' : u'-');
+        return out;
+    };
+    for (const Write &w : writes) {
+        const quint64 before = MessageStore::writeCount();
+        w.write();
+        EXPECT_EQ(MessageStore::rowsWrittenSince(QStringLiteral("emp-1"), before).has_value(), w.namesItsRows)
+            << w.what;
+        const QList<AgentMessage> taken = base::test::wait(proxy.getMessages());
+        // A proxy that never read the session reads it whole.
+        CachedAgentProxy &fresh = remoteProxy(remote, hub);
+        EXPECT_EQ(summary(taken), summary(base::test::wait(fresh.getMessages()))) << w.what;
+    }
+}
+
+} // namespace
+} // namespace agent

@@ -20,6 +20,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace tavrio {
 
@@ -46,6 +47,14 @@ Json idList(const QList<ChatMessage> &list)
     for (const ChatMessage &m : list)
         ids.push_back(base::toStd(m.id));
     return ids;
+}
+
+// Lists of thousands of messages take milliseconds to free: the last
+// reference to a replaced one goes on a worker thread.
+template <typename... Lists>
+void freeOnWorkerThread(Lists &&...lists)
+{
+    [[maybe_unused]] const auto freed = QtConcurrent::run([... held = std::forward<Lists>(lists)] {});
 }
 
 int countFiles(const QList<ChatMessage> &list)
@@ -221,19 +230,31 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         base::printLine(tag + QStringLiteral("]   sort (") + QString::number(messages.size())
                         + QStringLiteral(" msgs): ") + QString::number(step.restart()) + QStringLiteral("ms"));
         bool regrouped = false;
-        if (messages.size() >= kOffThreadFrom
-            && (!_lastMessagesSignature || _computeChatMessagesSignature(messages) != *_lastMessagesSignature)) {
-            // The same for grouping a long window; anything that changed the
-            // messages meanwhile has them grouped again here.
+        if (messages.size() >= kOffThreadFrom) {
+            // The same for grouping a long window, its signature included (it
+            // reads every message); anything that changed the messages
+            // meanwhile has them grouped again here.
+            struct Grouping
+            {
+                QString signature;
+                std::optional<GroupedMessages> grouped;
+            };
             const QList<ChatMessage> grouping = messages;
-            GroupedMessages grouped = co_await QtConcurrent::run(
-                [grouping] { return MessageGrouper::group(grouping); });
+            Grouping done = co_await QtConcurrent::run([grouping, last = _lastMessagesSignature] {
+                Grouping out;
+                out.signature = _computeChatMessagesSignature(grouping);
+                if (!last || out.signature != *last)
+                    out.grouped = MessageGrouper::group(grouping);
+                return out;
+            });
             if (!self || !proxy)
                 co_return;
             if (messages.isSharedWith(grouping)) {
-                groupedMessages = std::move(grouped);
-                _lastMessagesSignature = _computeChatMessagesSignature(messages);
-                regrouped = true;
+                if (done.grouped) {
+                    freeOnWorkerThread(std::exchange(groupedMessages, std::move(*done.grouped)));
+                    regrouped = true;
+                }
+                _lastMessagesSignature = std::move(done.signature);
             } else {
                 regrouped = _regroupMessagesIfNeeded();
             }
@@ -258,9 +279,8 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         }
         _detectAndInsertGroupCreatedCards();
         _detectAndInsertSpecAndTodoCards();
-        _lastStored = whole;
+        freeOnWorkerThread(std::exchange(_lastStored, whole), std::exchange(_lastLoaded, messages));
         _lastHistoryFrom = _historyFrom;
-        _lastLoaded = messages;
         _lastCallingToolIds = callingToolIds;
         _lastDecisionCount = permissionDecisions.size() + confirmDecisions.size();
 
@@ -298,12 +318,15 @@ QCoro::Task<bool> ChatControllerBase::_loadNewestPage()
     QElapsedTimer step;
     step.start();
     try {
-        const QList<agent::AgentMessage> newest = co_await proxy->getNewestMessages(firstPageSize);
+        QList<agent::AgentMessage> newest = co_await proxy->getNewestMessages(firstPageSize);
         if (!self || !proxy)
             co_return false;
         // A session this short is read whole by the full load just as fast.
         if (newest.size() < firstPageSize)
             co_return false;
+        // Tool results whose call is older come with the next page.
+        while (newest.size() > 1 && newest.first().role == u"tool")
+            newest.removeFirst();
         _historyFrom = newest.first().id;
         ConvertResult converted = AgentMessageConverter::convert(newest, callingToolIds);
         messages = std::move(converted.messages);
@@ -341,9 +364,11 @@ QCoro::Task<void> ChatControllerBase::loadOlderMessages()
         if (_historyFrom) {
             const auto from = std::find_if(whole.cbegin(), whole.cend(),
                                            [&](const agent::AgentMessage &m) { return m.id == *_historyFrom; });
-            const qsizetype at = from == whole.cend()
-                                     ? 0
-                                     : std::max<qsizetype>(0, (from - whole.cbegin()) - historyPageSize);
+            qsizetype at = from == whole.cend() ? 0 : std::max<qsizetype>(0, (from - whole.cbegin()) - historyPageSize);
+            // A window never opens on a tool result: its call comes in with it,
+            // so the next page can still go before the groups shown.
+            while (at > 0 && whole.at(at).role == u"tool")
+                --at;
             if (from != whole.cend() && at < from - whole.cbegin())
                 prepended = co_await _prependOlderPage(whole, at, from - whole.cbegin());
             if (!self)

@@ -4,6 +4,7 @@
 #include "agent/src/persistence/stores/message_store.h"
 #include "agent/src/service/message_store_service.h"
 
+#include <QSet>
 #include <QUuid>
 
 #include "base/error.h"
@@ -47,6 +48,22 @@ bool flagOf(const Json &metadata, const char *key)
     if (it->is_number_integer())
         return it->get<qint64>() != 0;
     return false;
+}
+
+// The order a whole read of the store lists a session in: time, sequence, id.
+bool storedBefore(const AgentMessage &a, const AgentMessage &b)
+{
+    const auto seq = [](const AgentMessage &m) -> qint64 {
+        if (!m.metadata || !m.metadata->is_object())
+            return 0;
+        const auto it = m.metadata->find("seq");
+        return it != m.metadata->end() && it->is_number_integer() ? it->get<qint64>() : 0;
+    };
+    if (a.createdAt.micros() != b.createdAt.micros())
+        return a.createdAt.micros() < b.createdAt.micros();
+    if (const qint64 x = seq(a), y = seq(b); x != y)
+        return x < y;
+    return a.id < b.id;
 }
 
 } // namespace
@@ -215,21 +232,49 @@ void CachedAgentProxy::_updateCacheState(CacheState state)
 QCoro::Task<QList<AgentMessage>> CachedAgentProxy::getMessages()
 {
     QPointer<CachedAgentProxy> self(this);
-    // Read before the rows: a write landing during the read moves it again.
+    // Read before the rows: a write landing during the read moves them again.
     const quint64 revision = MessageStore::sessionRevision(_employeeId);
+    const quint64 writes = MessageStore::writeCount();
     if (!_storedRevision || *_storedRevision != revision) {
-        const QList<ChatMessage> rows = co_await _messageStoreService.getMessagesWithDeviceId(_deviceId, _employeeId);
-        if (!self)
-            co_return QList<AgentMessage>();
-        QList<AgentMessage> stored;
-        stored.reserve(rows.size());
-        for (const ChatMessage &row : rows)
-            stored << _chatMessageToAgentMessage(row);
-        std::stable_sort(stored.begin(), stored.end(), [](const AgentMessage &a, const AgentMessage &b) {
+        const auto byRead = [](const AgentMessage &a, const AgentMessage &b) {
             return a.createdAt.micros() < b.createdAt.micros();
-        });
-        _storedMessages = std::move(stored);
+        };
+        // Only the rows written since the last read, while the store can name them.
+        const std::optional<QStringList> written = _storedRevision && _storedWrites
+                                                       ? MessageStore::rowsWrittenSince(_employeeId, *_storedWrites)
+                                                       : std::nullopt;
+        if (written && written->size() <= kSinceReadLimit) {
+            const QList<ChatMessage> rows = co_await _messageStoreService.getLiveMessagesByIdsWithDeviceId(
+                _deviceId, _employeeId, *written);
+            if (!self)
+                co_return QList<AgentMessage>();
+            const QSet<QString> ids(written->cbegin(), written->cend());
+            QList<AgentMessage> stored;
+            stored.reserve(_storedMessages.size() + rows.size());
+            for (const AgentMessage &m : std::as_const(_storedMessages))
+                if (!ids.contains(m.id))
+                    stored << m;
+            // Each in the place a whole read would list it.
+            for (const ChatMessage &row : rows) {
+                AgentMessage m = _chatMessageToAgentMessage(row);
+                const auto at = std::upper_bound(stored.begin(), stored.end(), m, storedBefore);
+                stored.insert(at, std::move(m));
+            }
+            _storedMessages = std::move(stored);
+        } else {
+            const QList<ChatMessage> rows = co_await _messageStoreService.getMessagesWithDeviceId(_deviceId,
+                                                                                                  _employeeId);
+            if (!self)
+                co_return QList<AgentMessage>();
+            QList<AgentMessage> stored;
+            stored.reserve(rows.size());
+            for (const ChatMessage &row : rows)
+                stored << _chatMessageToAgentMessage(row);
+            std::stable_sort(stored.begin(), stored.end(), byRead);
+            _storedMessages = std::move(stored);
+        }
         _storedRevision = revision;
+        _storedWrites = writes;
     }
     // A copy that shares the kept list: the task's return would move a member out.
     co_return _withLocalMessages(_storedMessages);

@@ -79,6 +79,8 @@ public:
     static constexpr int kSessionClearGuardMs = 500;
     static constexpr int kRemoteListLimit = 9999;
     static constexpr int kErrorTextLimit = 500;
+    // More rows written than this since the last read: the session is read whole.
+    static constexpr int kSinceReadLimit = 500;
     static inline const QString kLocalToolCallPrefix = QStringLiteral("local_toolcall_");
     static inline const QString kErrorPrefix = QStringLiteral("error_");
 
@@ -265,6 +267,8 @@ private:
     // hands the same list out again.
     QList<AgentMessage> _storedMessages;
     std::optional<quint64> _storedRevision;
+    // The store's write count at that read: a later read takes only the rows written since.
+    std::optional<quint64> _storedWrites;
 
     QList<AgentMessage> _withLocalMessages(QList<AgentMessage> messages) const;
 };

@@ -11,6 +11,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <deque>
 #include <mutex>
 
 namespace agent {
@@ -22,6 +23,17 @@ struct MessageStoreRevisions
     std::mutex lock;
     quint64 everySession = 0;
     QHash<QString, quint64> bySession;
+    // The latest writes in order, each with the rows it names, so a reader
+    // that kept a copy at one of them reads only the rows written since.
+    struct Write
+    {
+        quint64 at = 0;
+        QString employeeId;
+        QString uuid;
+    };
+    static constexpr size_t kKeptWrites = 4096;
+    quint64 writes = 0;
+    std::deque<Write> journal;
 };
 
 MessageStoreRevisions &messageStoreRevisions()
@@ -31,10 +43,13 @@ MessageStoreRevisions &messageStoreRevisions()
 }
 
 // Moves the session's revision when it leaves scope, so the move follows the
-// write's commit (or its failure, which may have written part).
+// write's commit (or its failure, which may have written part). A write that
+// names no row (a session cleared, rows deleted or marked read together) sends
+// every reader of that session back to a whole read.
 struct SessionWriteMark
 {
     QString employeeId;
+    QString uuid;
     ~SessionWriteMark()
     {
         MessageStoreRevisions &r = messageStoreRevisions();
@@ -43,6 +58,9 @@ struct SessionWriteMark
             ++r.everySession;
         else
             ++r.bySession[employeeId];
+        r.journal.push_back({++r.writes, employeeId, uuid});
+        if (r.journal.size() > MessageStoreRevisions::kKeptWrites)
+            r.journal.pop_front();
     }
 };
 
@@ -100,6 +118,58 @@ quint64 MessageStore::sessionRevision(const QString &employeeId)
     MessageStoreRevisions &r = messageStoreRevisions();
     const std::lock_guard<std::mutex> guard(r.lock);
     return r.everySession + r.bySession.value(employeeId);
+}
+
+quint64 MessageStore::writeCount()
+{
+    MessageStoreRevisions &r = messageStoreRevisions();
+    const std::lock_guard<std::mutex> guard(r.lock);
+    return r.writes;
+}
+
+std::optional<QStringList> MessageStore::rowsWrittenSince(const QString &employeeId, quint64 since)
+{
+    MessageStoreRevisions &r = messageStoreRevisions();
+    const std::lock_guard<std::mutex> guard(r.lock);
+    if (since > r.writes)
+        return std::nullopt;
+    if (since < r.writes && (r.journal.empty() || r.journal.front().at > since + 1))
+        return std::nullopt; // older than the writes kept
+    QStringList uuids;
+    for (auto it = r.journal.rbegin(); it != r.journal.rend() && it->at > since; ++it) {
+        if (!it->employeeId.isEmpty() && it->employeeId != employeeId)
+            continue;
+        if (it->uuid.isEmpty())
+            return std::nullopt;
+        uuids.append(it->uuid);
+    }
+    uuids.removeDuplicates();
+    return uuids;
+}
+
+QCoro::Task<QList<ChatMessage>> MessageStore::getLiveMessagesByIds(QString deviceId, QString employeeId,
+                                                                   QStringList uuids) const
+{
+    auto job = [=](SQLite::Database &db) {
+        QList<ChatMessage> out;
+        // A few hundred ids a statement keeps under SQLite's bound-parameter limit.
+        constexpr qsizetype kChunk = 400;
+        for (qsizetype from = 0; from < uuids.size(); from += kChunk) {
+            const QStringList chunk = uuids.mid(from, kChunk);
+            base::sql::Args args{employeeId, deviceId};
+            QStringList marks;
+            for (const QString &uuid : chunk) {
+                args.append(uuid);
+                marks << QStringLiteral("?");
+            }
+            out.append(toMessages(base::sql::query(
+                db, QStringLiteral("SELECT * FROM messages WHERE employee_id = ? AND device_id = ? AND ") % kLive
+                        % QStringLiteral(" AND uuid IN (") % marks.join(u',') % QStringLiteral(")"),
+                args)));
+        }
+        return out;
+    };
+    co_return co_await run(std::move(job));
 }
 
 qint64 MessageStore::nextSeqInJob(SQLite::Database &db, const QString &deviceId)
@@ -195,7 +265,7 @@ QCoro::Task<qint64> MessageStore::getNextSeq(QString deviceId) const
 QCoro::Task<qint64> MessageStore::_write(QString deviceId, ChatMessage message, bool updateWatermark,
                                          bool keepStoredSeq) const
 {
-    const SessionWriteMark written{message.employeeId};
+    const SessionWriteMark written{message.employeeId, message.id};
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
         return base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
@@ -233,7 +303,7 @@ QCoro::Task<qint64> MessageStore::updateWithDeviceId(QString deviceId, ChatMessa
 QCoro::Task<void> MessageStore::updateStatus(QString deviceId, QString uuid, MessageStatus status,
                                              std::optional<QString> processingError) const
 {
-    const SessionWriteMark written{QString()};
+    const SessionWriteMark written{QString(), uuid};
     _validateDeviceId(deviceId, QStringLiteral("getNextSeq"));
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
@@ -255,7 +325,7 @@ QCoro::Task<void> MessageStore::updateStatus(QString deviceId, QString uuid, Mes
 
 QCoro::Task<void> MessageStore::remove(QString uuid) const
 {
-    const SessionWriteMark written{QString()};
+    const SessionWriteMark written{QString(), uuid};
     auto job = [uuid](SQLite::Database &db) { base::sql::execute(db, QStringLiteral("DELETE FROM messages WHERE uuid = ?"), {uuid}); };
     co_await run(std::move(job));
 }
@@ -345,7 +415,7 @@ QCoro::Task<QStringList> MessageStore::getStaleLocalToolCallMessages(QString emp
 
 QCoro::Task<void> MessageStore::markAsReadByUuid(QString uuid) const
 {
-    const SessionWriteMark written{QString()};
+    const SessionWriteMark written{QString(), uuid};
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
         base::sql::execute(db, QStringLiteral("UPDATE messages SET is_read = 1, update_time = ? WHERE uuid = ? "
@@ -370,7 +440,7 @@ QCoro::Task<std::optional<ChatMessage>> MessageStore::getLastMessage(QString dev
 
 QCoro::Task<std::optional<qint64>> MessageStore::softDeleteForSync(QString uuid, QString deviceId) const
 {
-    const SessionWriteMark written{QString()};
+    const SessionWriteMark written{QString(), uuid};
     _validateDeviceId(deviceId, QStringLiteral("getNextSeq"));
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {

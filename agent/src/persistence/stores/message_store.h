@@ -61,6 +61,16 @@ public:
     // (a write known only by uuid moves every session's), so a reader can tell
     // that a copy it read at this count is still current.
     static quint64 sessionRevision(const QString &employeeId);
+    // How many writes this process has made to the table; read before the
+    // rows, it is the point a later read can take up from.
+    static quint64 writeCount();
+    // The ids of the session's rows written after write `since` (rows written
+    // by id alone included, whatever their session), or nothing when one of
+    // those writes named no row or is too old to be known.
+    static std::optional<QStringList> rowsWrittenSince(const QString &employeeId, quint64 since);
+    // The live rows of a session among these ids, in no given order.
+    QCoro::Task<QList<ChatMessage>> getLiveMessagesByIds(QString deviceId, QString employeeId,
+                                                         QStringList uuids) const;
 
 private:
     QCoro::Task<qint64> _write(QString deviceId, ChatMessage message, bool updateWatermark, bool keepStoredSeq) const;

@@ -191,7 +191,8 @@ TEST_F(ChatControllerTest, OlderPagesJoinTheShownGroupsAsTheWholeWindowWouldGrou
     wait(c->loadSession());
     settle();
     int joined = 0;
-    for (int pages = 0; c->hasOlderMessages() && pages < 10; ++pages) {
+    int pages = 0;
+    for (; c->hasOlderMessages() && pages < 10; ++pages) {
         wait(c->loadOlderMessages());
         if (c->olderPageJoin())
             ++joined;
@@ -211,8 +212,63 @@ TEST_F(ChatControllerTest, OlderPagesJoinTheShownGroupsAsTheWholeWindowWouldGrou
     ASSERT_EQ(c->messages.size(), rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i)
         EXPECT_TRUE(c->messages[i].id.startsWith(rows[i].id)) << i;
-    // The pages went before the shown groups instead of the window being grouped again.
+    // The pages went before the shown groups instead of the window being
+    // grouped again, also where a page would have begun with a tool result.
     EXPECT_GT(joined, 0);
+    EXPECT_EQ(joined, pages);
+    c->onDispose();
+    settle();
+    wait(agent::MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a"))
+             .deleteMessages(QStringLiteral("dev-b"), QStringLiteral("emp-1")));
+}
+
+TEST_F(ChatControllerTest, ALongWindowReloadedAfterNewRowsGroupsThemAsAWholeReadWould)
+{
+    // Long enough for the window to convert and group on a worker.
+    QList<agent::AgentMessage> rows;
+    for (int turn = 0; turn < 90; ++turn) {
+        const QString n = QStringLiteral("%1").arg(turn, 3, 10, QLatin1Char('0'));
+        const int t = turn * 10;
+        rows << stored(QStringLiteral("m") + n + QStringLiteral("a"), "user", QStringLiteral("问题 ") + n, t + 1);
+        rows << storedCall(QStringLiteral("m") + n + QStringLiteral("b"), t + 2, {{QStringLiteral("c") + n, "bash"}});
+        rows << storedResult(QStringLiteral("m") + n + QStringLiteral("c"), QStringLiteral("c") + n, "ok", t + 3);
+        rows << stored(QStringLiteral("m") + n + QStringLiteral("d"), "assistant", QStringLiteral("回复 ") + n, t + 4);
+    }
+    storeMessages(rows);
+    auto c = makeController();
+    c->agentProxy = cached.get();
+    wait(c->loadMessages());
+    ASSERT_EQ(c->messages.size(), rows.size());
+    const auto sameAsWhole = [&](const char *when) {
+        const GroupedMessages whole = MessageGrouper::group(c->messages);
+        ASSERT_EQ(std::as_const(*c).groupedMessages.groups.size(), whole.groups.size()) << when;
+        for (qsizetype g = 0; g < whole.groups.size(); ++g) {
+            const MessageGroup &got = std::as_const(*c).groupedMessages.groups[g];
+            EXPECT_EQ(got.type, whole.groups[g].type) << when << " " << g;
+            if (whole.groups[g].message.content != MessageGrouper::kPlaceholderText)
+                EXPECT_EQ(got.message.id, whole.groups[g].message.id) << when << " " << g;
+            EXPECT_EQ(got.toolCalls.size(), whole.groups[g].toolCalls.size()) << when << " " << g;
+        }
+    };
+    sameAsWhole("first load");
+    // A new question and a call whose result comes in the next reload.
+    storeMessages({stored(QStringLiteral("n1"), "user", QStringLiteral("新问题"), 2000),
+                   storedCall(QStringLiteral("n2"), 2001, {{QStringLiteral("cn"), "bash"}})});
+    wait(c->loadMessages());
+    const auto holds = [&](const QString &id) {
+        return std::any_of(c->messages.cbegin(), c->messages.cend(),
+                           [&](const ChatMessage &m) { return m.id.startsWith(id); });
+    };
+    EXPECT_TRUE(holds(QStringLiteral("n1")));
+    EXPECT_TRUE(holds(QStringLiteral("n2")));
+    sameAsWhole("after two new rows");
+    storeMessages({storedResult(QStringLiteral("n3"), QStringLiteral("cn"), "done", 2002)});
+    wait(c->loadMessages());
+    sameAsWhole("after the result");
+    // Nothing stored since: the groups stay as they are.
+    const QList<MessageGroup> kept = std::as_const(*c).groupedMessages.groups;
+    wait(c->loadMessages());
+    EXPECT_TRUE(std::as_const(*c).groupedMessages.groups.isSharedWith(kept));
     c->onDispose();
     settle();
     wait(agent::MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a"))

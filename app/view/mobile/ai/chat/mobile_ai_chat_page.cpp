@@ -727,14 +727,45 @@ void MobileAiChatPage::refreshList()
         _body->setCurrentIndex(0);
         return;
     }
-    QList<MobileChatListItem> items = mobileChatListItems(*_chat);
-    if (items.isEmpty()) {
-        _body->setCurrentIndex(1);
-        _list->setItems({});
-        return;
+    if (!refreshListInPlace()) {
+        const QList<MessageGroup> &groups = _chat->groupedMessages.groups;
+        _shownGroupRows = mobileListRowCount(groups, 0, groups.size());
+        _list->setItems(mobileChatListItems(*_chat));
     }
-    _body->setCurrentIndex(2);
-    _list->setItems(std::move(items));
+    _body->setCurrentIndex(_list->items().isEmpty() ? 1 : 2);
+    _shownGroups = _chat->groupedMessages.groups;
+    _shownSending = _chat->isSending();
+    _shownUsageRevision = _chat->tokenUsageRevision();
+}
+
+bool MobileAiChatPage::refreshListInPlace()
+{
+    const QList<MessageGroup> &groups = _chat->groupedMessages.groups;
+    if (_list->items().isEmpty() || _chat->isSending() != _shownSending
+        || _chat->tokenUsageRevision() != _shownUsageRevision)
+        return false;
+    const qsizetype openRows = _list->items().size() - _shownGroupRows;
+    if (groups.isSharedWith(_shownGroups)) {
+        // The stored groups are the ones shown: only the rows after them (an
+        // answer growing, a question waiting, the status line) are made again.
+        _list->replaceEnds(0, {}, openRows, mobileOpenListItems(*_chat));
+        return true;
+    }
+    // A page of older messages went before the shown groups: only its groups
+    // are made into rows, the rows of the groups after it keep their widgets.
+    const auto &join = _chat->olderPageJoin();
+    if (!join || !join->before.isSharedWith(_shownGroups) || !groups.isSharedWith(join->after))
+        return false;
+    const qsizetype kept = join->before.size() - join->replaced;
+    if (join->replaced < 0 || kept < 0 || join->added + kept > groups.size())
+        return false;
+    const qsizetype replacedRows = mobileListRowCount(join->before, 0, join->replaced);
+    QList<MobileChatListItem> head = mobileGroupListItems(*_chat, 0, join->added);
+    QList<MobileChatListItem> tail = mobileGroupListItems(*_chat, join->added + kept, groups.size());
+    _shownGroupRows += head.size() - replacedRows + tail.size();
+    tail.append(mobileOpenListItems(*_chat));
+    _list->replaceEnds(replacedRows, std::move(head), openRows, std::move(tail));
+    return true;
 }
 
 void MobileAiChatPage::sendInputText(const QString &text)

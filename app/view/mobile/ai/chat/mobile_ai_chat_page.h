@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/service/ai/chat_message.h"
+#include "app/service/employee_chat/message_group.h"
 #include "app/view/mobile/ai/chat/full_content/message_action_sheet.h"
 #include "app/view/mobile/ai/chat/mobile_chat_palette.h"
 
@@ -96,6 +97,8 @@ private:
     void refreshComposer();
     void refreshPendingBar();
     void refreshList();
+    // False: the rows must be listed again from the groups.
+    bool refreshListInPlace();
     void fitInput();
     void toast(const QString &text);
 
@@ -140,6 +143,11 @@ private:
     QString _avatarName;
     QString _avatarImage;
     bool _settingText = false;
+    // The groups the list rows were last made from, and how many rows they gave.
+    QList<MessageGroup> _shownGroups;
+    qsizetype _shownGroupRows = 0;
+    bool _shownSending = false;
+    int _shownUsageRevision = -1;
 };
 
 } // namespace tavrio::mobile

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace tavrio::mobile {
 
 GroupRendering renderingFor(const MessageGroup &group)
@@ -57,41 +59,74 @@ bool shouldAnimateWindowStatus(const ChatControllerBase &c)
            || status == ChatWindowStatus::retrying;
 }
 
-QList<MobileChatListItem> mobileChatListItems(const ChatControllerBase &c)
+namespace {
+
+bool makesNoListRow(const MessageGroup &group)
+{
+    return group.type == MessageGroupType::permission || group.type == MessageGroupType::confirm;
+}
+
+MobileChatListItem mobileListItem(const ChatControllerBase &c, bool sending, const MessageGroup &group,
+                                  MobileChatListItem::Kind kind, const QString &key)
+{
+    MobileChatListItem item;
+    item.kind = kind;
+    item.group = group;
+    item.sending = sending;
+    item.key = MobileChatListItem::kKeyPrefix + key;
+    size_t seed = groupSignature(group);
+    // Streaming and the token badge follow the sending flag.
+    seed ^= (sending ? 0x51ULL : 0x73ULL) + (seed << 6) + (seed >> 2);
+    if (group.type == MessageGroupType::assistant && !sending) {
+        if (const auto usage = c.getMessageTokenUsage(group.message.id))
+            seed ^= size_t(usage->totalTokens) * 31 + size_t(usage->promptTokens) + (seed << 6);
+    }
+    item.signature = seed;
+    return item;
+}
+
+} // namespace
+
+qsizetype mobileListRowCount(const QList<MessageGroup> &groups, qsizetype from, qsizetype to)
+{
+    qsizetype rows = 0;
+    for (qsizetype i = std::max<qsizetype>(0, from); i < std::min(to, groups.size()); ++i)
+        rows += makesNoListRow(groups.at(i)) ? 0 : 1;
+    return rows;
+}
+
+QList<MobileChatListItem> mobileGroupListItems(const ChatControllerBase &c, qsizetype from, qsizetype to)
+{
+    const QList<MessageGroup> &groups = c.groupedMessages.groups;
+    const bool sending = c.isSending();
+    QList<MobileChatListItem> items;
+    to = std::min(to, groups.size());
+    items.reserve(std::max<qsizetype>(0, to - from));
+    for (qsizetype i = std::max<qsizetype>(0, from); i < to; ++i) {
+        const MessageGroup &group = groups.at(i);
+        if (!makesNoListRow(group))
+            items.append(
+                mobileListItem(c, sending, group, MobileChatListItem::Kind::group, messageGroupListKey(group)));
+    }
+    return items;
+}
+
+QList<MobileChatListItem> mobileOpenListItems(const ChatControllerBase &c)
 {
     const GroupedMessages &g = c.groupedMessages;
     const bool sending = c.isSending();
     QList<MobileChatListItem> items;
-    items.reserve(g.groups.size() + 4);
-    const auto add = [&](const MessageGroup &group, MobileChatListItem::Kind kind, const QString &key) {
-        MobileChatListItem item;
-        item.kind = kind;
-        item.group = group;
-        item.sending = sending;
-        item.key = MobileChatListItem::kKeyPrefix + key;
-        size_t seed = groupSignature(group);
-        // Streaming and the token badge follow the sending flag.
-        seed ^= (sending ? 0x51ULL : 0x73ULL) + (seed << 6) + (seed >> 2);
-        if (group.type == MessageGroupType::assistant && !sending) {
-            if (const auto usage = c.getMessageTokenUsage(group.message.id))
-                seed ^= size_t(usage->totalTokens) * 31 + size_t(usage->promptTokens) + (seed << 6);
-        }
-        item.signature = seed;
-        items.append(std::move(item));
-    };
-    for (const MessageGroup &group : g.groups) {
-        if (group.type == MessageGroupType::permission || group.type == MessageGroupType::confirm)
-            continue;
-        add(group, MobileChatListItem::Kind::group, messageGroupListKey(group));
-    }
     if (g.activeGroup)
-        add(*g.activeGroup, MobileChatListItem::Kind::group, messageGroupListKey(*g.activeGroup));
+        items.append(mobileListItem(c, sending, *g.activeGroup, MobileChatListItem::Kind::group,
+                                    messageGroupListKey(*g.activeGroup)));
     if (g.pendingConfirmMessage)
-        add(MessageGroup::confirm(*g.pendingConfirmMessage), MobileChatListItem::Kind::pendingConfirm,
-            QStringLiteral("pending-confirm:") + g.pendingConfirmMessage->id);
+        items.append(mobileListItem(c, sending, MessageGroup::confirm(*g.pendingConfirmMessage),
+                                    MobileChatListItem::Kind::pendingConfirm,
+                                    QStringLiteral("pending-confirm:") + g.pendingConfirmMessage->id));
     if (g.pendingPermissionMessage)
-        add(MessageGroup::permission(*g.pendingPermissionMessage), MobileChatListItem::Kind::pendingPermission,
-            QStringLiteral("pending-permission:") + g.pendingPermissionMessage->id);
+        items.append(mobileListItem(c, sending, MessageGroup::permission(*g.pendingPermissionMessage),
+                                    MobileChatListItem::Kind::pendingPermission,
+                                    QStringLiteral("pending-permission:") + g.pendingPermissionMessage->id));
     if (shouldAnimateWindowStatus(c)) {
         MobileChatListItem item;
         item.kind = MobileChatListItem::Kind::tailStatus;
@@ -100,6 +135,13 @@ QList<MobileChatListItem> mobileChatListItems(const ChatControllerBase &c)
         item.signature = qHash(item.tailText) ^ size_t(c.chatWindowStatus());
         items.append(std::move(item));
     }
+    return items;
+}
+
+QList<MobileChatListItem> mobileChatListItems(const ChatControllerBase &c)
+{
+    QList<MobileChatListItem> items = mobileGroupListItems(c, 0, c.groupedMessages.groups.size());
+    items.append(mobileOpenListItems(c));
     return items;
 }
 

@@ -53,6 +53,11 @@ QString groupTypeName(MessageGroupType type);
 // The list's rows: the groups but permission and confirm ones, the open group,
 // the pending confirm and permission requests and the tail status line.
 QList<MobileChatListItem> mobileChatListItems(const ChatControllerBase &controller);
+// The rows of the stored groups [from, to): permission and confirm groups make none.
+QList<MobileChatListItem> mobileGroupListItems(const ChatControllerBase &controller, qsizetype from, qsizetype to);
+qsizetype mobileListRowCount(const QList<MessageGroup> &groups, qsizetype from, qsizetype to);
+// The rows after the stored groups: the open group, the waiting questions and the tail status line.
+QList<MobileChatListItem> mobileOpenListItems(const ChatControllerBase &controller);
 // True while the window status is thinking, replying or retrying.
 bool shouldAnimateWindowStatus(const ChatControllerBase &controller);
 

@@ -1,67 +1,23 @@
 #include "app/view/mobile/ai/chat/mobile_chat_list_view.h"
 
-#include <QAbstractListModel>
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTouchEvent>
 
+#include <algorithm>
+
 namespace tavrio::mobile {
 
-// Rows: a top spacer that pushes a short conversation down, the items, and
-// the bottom padding.
-class MobileChatListModel final : public QAbstractListModel
-{
-public:
-    explicit MobileChatListModel(QObject *parent) : QAbstractListModel(parent) {}
-
-    int itemCount = 0;
-
-    void reset(int count)
-    {
-        beginResetModel();
-        itemCount = count;
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : itemCount + 2; }
-    QVariant data(const QModelIndex &, int) const override { return {}; }
-};
-
-namespace {
-
-// Makes room for the hosted widget; the widget paints itself.
-class HostingDelegate final : public QStyledItemDelegate
-{
-public:
-    explicit HostingDelegate(MobileChatListView *view) : QStyledItemDelegate(view), _view(view) {}
-    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override {}
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
-    {
-        return {1, _view->rowHeightForModelRow(index.row())};
-    }
-
-private:
-    MobileChatListView *_view;
-};
-
-} // namespace
-
 MobileChatListView::MobileChatListView(Builder builder, QWidget *parent)
-    : QListView(parent), _builder(std::move(builder)), _model(new MobileChatListModel(this))
+    : QAbstractScrollArea(parent), _builder(std::move(builder))
 {
-    setModel(_model);
-    setItemDelegate(new HostingDelegate(this));
-    setUniformItemSizes(false);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::NoFrame);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->setSingleStep(24);
     setAccessibleName(QStringLiteral("消息列表"));
@@ -89,34 +45,64 @@ int MobileChatListView::estimateHeight(const MobileChatListItem &item) const
     return h + kGap;
 }
 
-int MobileChatListView::rowHeightForModelRow(int modelRow) const
+int MobileChatListView::heightFor(const MobileChatListItem &item) const
 {
-    const int n = int(_items.size());
-    if (modelRow == n + 1)
-        return kBottomPadding;
-    if (modelRow == 0) {
-        // The sum is asked for on every layout pass: kept until a height changes.
-        if (_contentHeight < 0) {
-            int content = kBottomPadding;
-            for (int i = 0; i < n; ++i)
-                content += rowHeightForModelRow(i + 1);
-            _contentHeight = content;
+    const auto it = _heights.constFind(item.key);
+    return it != _heights.cend() ? it.value() : estimateHeight(item);
+}
+
+const std::vector<int> &MobileChatListView::tops() const
+{
+    // A running sum of ints: cheap next to anything that measures a row.
+    if (_topsDirty) {
+        _tops.resize(_rowHeights.size() + 1);
+        int y = 0;
+        for (size_t i = 0; i < _rowHeights.size(); ++i) {
+            _tops[i] = y;
+            y += _rowHeights[i];
         }
-        return std::max(kTopPadding, viewport()->height() - _contentHeight);
+        _tops[_rowHeights.size()] = y;
+        _topsDirty = false;
     }
-    const MobileChatListItem &item = _items.at(modelRow - 1);
-    if (const auto it = _heights.constFind(item.key); it != _heights.cend())
-        return it.value();
-    if (const auto it = _estimates.constFind(item.key); it != _estimates.cend())
-        return it.value();
-    const int estimate = estimateHeight(item);
-    _estimates.insert(item.key, estimate);
-    return estimate;
+    return _tops;
+}
+
+int MobileChatListView::spacer() const
+{
+    // Pushes a short conversation down to the composer.
+    return std::max(kTopPadding, viewport()->height() - (tops().back() + kBottomPadding));
+}
+
+int MobileChatListView::totalHeight() const
+{
+    return spacer() + tops().back() + kBottomPadding;
+}
+
+QRect MobileChatListView::rowRect(qsizetype row) const
+{
+    const int top = spacer() - verticalScrollBar()->value() + tops().at(size_t(row));
+    return {0, top, viewport()->width(), _rowHeights.at(size_t(row))};
+}
+
+std::optional<MobileChatListView::Anchor> MobileChatListView::anchor() const
+{
+    // At the newest row the list follows the bottom instead.
+    if (_fromBottom <= 0 || _items.isEmpty())
+        return std::nullopt;
+    const std::vector<int> &t = tops();
+    const int offset = verticalScrollBar()->value() - spacer();
+    // The first row whose bottom is below the viewport's top.
+    const auto it = std::upper_bound(t.begin() + 1, t.end(), offset);
+    const qsizetype row = std::min<qsizetype>(qsizetype(it - t.begin()) - 1, _items.size() - 1);
+    return Anchor{_items.at(row).key, row, t[size_t(row)] - offset};
 }
 
 void MobileChatListView::setItems(QList<MobileChatListItem> items)
 {
+    _rowsHandedIn += items.size();
+    std::optional<Anchor> kept = anchor();
     QSet<QString> keep;
+    keep.reserve(items.size());
     for (const MobileChatListItem &item : items)
         keep.insert(item.key);
     for (const QString &key : _hosted.keys())
@@ -125,10 +111,74 @@ void MobileChatListView::setItems(QList<MobileChatListItem> items)
     for (auto it = _heights.begin(); it != _heights.end();)
         it = keep.contains(it.key()) ? std::next(it) : _heights.erase(it);
     _items = std::move(items);
-    _estimates.clear();
-    _contentHeight = -1;
-    _model->reset(int(_items.size()));
-    relayoutSoon();
+    _rowHeights.resize(size_t(_items.size()));
+    for (qsizetype i = 0; i < _items.size(); ++i)
+        _rowHeights[size_t(i)] = heightFor(_items.at(i));
+    _topsDirty = true;
+    if (kept) {
+        const auto at = std::find_if(_items.cbegin(), _items.cend(),
+                                     [&](const MobileChatListItem &item) { return item.key == kept->key; });
+        if (at == _items.cend())
+            kept.reset();
+        else
+            kept->row = at - _items.cbegin();
+    }
+    applyLayout(kept);
+}
+
+void MobileChatListView::replaceEnds(qsizetype headCount, QList<MobileChatListItem> head, qsizetype tailCount,
+                                     QList<MobileChatListItem> tail)
+{
+    const qsizetype n = _items.size();
+    headCount = std::clamp<qsizetype>(headCount, 0, n);
+    tailCount = std::clamp<qsizetype>(tailCount, 0, n - headCount);
+    _rowsHandedIn += head.size() + tail.size();
+    std::optional<Anchor> kept = anchor();
+    QSet<QString> incoming;
+    for (const MobileChatListItem &item : std::as_const(head))
+        incoming.insert(item.key);
+    for (const MobileChatListItem &item : std::as_const(tail))
+        incoming.insert(item.key);
+    const auto letGo = [&](qsizetype i) {
+        const QString &key = _items.at(i).key;
+        if (!incoming.contains(key)) {
+            dropHosted(key);
+            _heights.remove(key);
+        }
+    };
+    for (qsizetype i = 0; i < headCount; ++i)
+        letGo(i);
+    for (qsizetype i = n - tailCount; i < n; ++i)
+        letGo(i);
+    const qsizetype middle = n - headCount - tailCount;
+    const qsizetype shift = head.size() - headCount;
+    if (kept) {
+        if (kept->row >= headCount && kept->row < headCount + middle)
+            kept->row += shift;
+        else
+            kept.reset();
+    }
+
+    QList<MobileChatListItem> next;
+    next.reserve(head.size() + middle + tail.size());
+    std::vector<int> heights;
+    heights.reserve(size_t(head.size() + middle + tail.size()));
+    for (MobileChatListItem &item : head) {
+        heights.push_back(heightFor(item));
+        next.append(std::move(item));
+    }
+    for (qsizetype i = headCount; i < headCount + middle; ++i) {
+        heights.push_back(_rowHeights[size_t(i)]);
+        next.append(std::move(_items[i]));
+    }
+    for (MobileChatListItem &item : tail) {
+        heights.push_back(heightFor(item));
+        next.append(std::move(item));
+    }
+    _items = std::move(next);
+    _rowHeights = std::move(heights);
+    _topsDirty = true;
+    applyLayout(kept);
 }
 
 QWidget *MobileChatListView::hostedWidget(const QString &key) const
@@ -176,49 +226,61 @@ void MobileChatListView::relayoutSoon()
         if (!self)
             return;
         self->_layoutQueued = false;
-        self->doItemsLayout();
+        self->syncHostedWidgets();
     });
+}
+
+void MobileChatListView::applyLayout(const std::optional<Anchor> &kept)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int height = viewport()->height();
+    _restoring = true;
+    bar->setPageStep(height);
+    bar->setRange(0, std::max(0, totalHeight() - height));
+    int value = bar->maximum() - std::max(0, _fromBottom);
+    if (kept && kept->row >= 0 && kept->row < _items.size())
+        value = spacer() + tops()[size_t(kept->row)] - kept->top;
+    bar->setValue(std::clamp(value, 0, bar->maximum()));
+    _restoring = false;
+    _fromBottom = bar->maximum() - bar->value();
+    if (!_syncing)
+        syncHostedWidgets();
 }
 
 void MobileChatListView::scrollToNewest()
 {
     _fromBottom = 0;
-    _restoring = true;
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    _restoring = false;
-    syncHostedWidgets();
+    applyLayout(std::nullopt);
 }
 
 void MobileChatListView::scrollContentsBy(int dx, int dy)
 {
-    QListView::scrollContentsBy(dx, dy);
+    // Moves the built rows with the pixels; the sync then places any it missed.
+    viewport()->scroll(dx, dy);
     if (!_restoring)
         _fromBottom = verticalScrollBar()->maximum() - verticalScrollBar()->value();
-    syncHostedWidgets();
+    if (!_restoring)
+        syncHostedWidgets();
     if (!_restoring && dy > 0 && verticalScrollBar()->value() < viewport()->height())
         Q_EMIT nearTop();
 }
 
-void MobileChatListView::updateGeometries()
-{
-    QListView::updateGeometries();
-    QScrollBar *bar = verticalScrollBar();
-    _restoring = true;
-    bar->setValue(std::max(0, bar->maximum() - _fromBottom));
-    _restoring = false;
-    syncHostedWidgets();
-}
-
 void MobileChatListView::resizeEvent(QResizeEvent *event)
 {
-    // Row heights follow the width.
-    for (const Hosted &hosted : std::as_const(_hosted))
-        if (hosted.widget)
-            hosted.widget->updateGeometry();
-    QListView::resizeEvent(event);
-    _estimates.clear();
-    _contentHeight = -1;
-    relayoutSoon();
+    QAbstractScrollArea::resizeEvent(event);
+    // Estimates follow the width; measured rows are measured again when built.
+    if (const int width = contentWidth(); width != _estimateWidth) {
+        _estimateWidth = width;
+        for (const Hosted &hosted : std::as_const(_hosted))
+            if (hosted.widget)
+                hosted.widget->updateGeometry();
+        for (qsizetype i = 0; i < _items.size(); ++i)
+            if (!_heights.contains(_items.at(i).key))
+                _rowHeights[size_t(i)] = estimateHeight(_items.at(i));
+        _topsDirty = true;
+    }
+    // A viewport that shrinks (the keyboard) keeps what is at its bottom.
+    applyLayout(std::nullopt);
 }
 
 bool MobileChatListView::viewportEvent(QEvent *event)
@@ -255,7 +317,7 @@ bool MobileChatListView::viewportEvent(QEvent *event)
     case QEvent::TouchCancel: _pressAt.reset(); break;
     default: break;
     }
-    return QListView::viewportEvent(event);
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 bool MobileChatListView::eventFilter(QObject *watched, QEvent *event)
@@ -264,78 +326,78 @@ bool MobileChatListView::eventFilter(QObject *watched, QEvent *event)
         // A row's content changed size (a panel opened, a document finished rendering).
         for (auto it = _hosted.cbegin(); it != _hosted.cend(); ++it) {
             if (it->widget == watched) {
-                const int h = measure(it->widget);
-                if (_heights.value(it.key()) != h) {
-                    _heights.insert(it.key(), h);
-                    _contentHeight = -1;
+                if (_heights.value(it.key()) != measure(it->widget))
                     relayoutSoon();
-                }
                 break;
             }
         }
     }
-    return QListView::eventFilter(watched, event);
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void MobileChatListView::syncHostedWidgets()
 {
-    if (_syncing || _items.isEmpty())
+    if (_syncing)
         return;
+    if (_items.isEmpty()) {
+        for (const QString &key : _hosted.keys())
+            dropHosted(key);
+        return;
+    }
     _syncing = true;
-    const QRect band = viewport()->rect().adjusted(0, -kBuildBand, 0, kBuildBand);
     const int width = contentWidth();
     const int left = (viewport()->width() - width) / 2;
-    bool heightsChanged = false;
-    // Rows run top to bottom: only those from the first reaching into the band
-    // are visited, not the whole session on every frame.
-    const auto rowOf = [this](int i) { return visualRect(_model->index(i + 1)); };
-    int low = 0;
-    int high = int(_items.size());
-    while (low < high) {
-        const int mid = (low + high) / 2;
-        const QRect row = rowOf(mid);
-        if (row.isValid() && row.bottom() < band.top())
-            low = mid + 1;
-        else
-            high = mid;
-    }
     QSet<QString> inBandKeys;
-    for (int i = low; i < _items.size(); ++i) {
-        const MobileChatListItem &item = _items.at(i);
-        const QRect row = rowOf(i);
-        if (row.isValid() && row.top() > band.bottom())
-            break;
-        const bool inBand = row.isValid() && row.intersects(band);
-        auto found = _hosted.find(item.key);
-        if (!inBand) {
-            if (found != _hosted.end())
+    bool settled = false;
+    // Built rows measure their true height: a few passes settle the rows that
+    // move into the band as the estimates above them are replaced.
+    for (int pass = 0; pass < 4 && !settled; ++pass) {
+        const std::optional<Anchor> kept = anchor();
+        const std::vector<int> &t = tops();
+        const int base = spacer() - verticalScrollBar()->value();
+        const int bandTop = -kBuildBand;
+        const int bandBottom = viewport()->height() + kBuildBand;
+        // Only the rows from the first reaching into the band are visited.
+        const auto first = std::upper_bound(t.begin() + 1, t.end(), bandTop - base);
+        bool heightsChanged = false;
+        inBandKeys.clear();
+        for (qsizetype i = qsizetype(first - t.begin()) - 1; i < _items.size(); ++i) {
+            const int top = base + t[size_t(i)];
+            if (top > bandBottom)
+                break;
+            const MobileChatListItem &item = _items.at(i);
+            inBandKeys.insert(item.key);
+            auto found = _hosted.find(item.key);
+            if (found != _hosted.end() && (found->signature != item.signature || !found->widget)) {
                 dropHosted(item.key);
-            continue;
+                found = _hosted.end();
+            }
+            QWidget *widget = nullptr;
+            if (found == _hosted.end()) {
+                widget = _builder(item);
+                if (!widget)
+                    continue;
+                widget->setParent(viewport());
+                widget->installEventFilter(this);
+                _hosted.insert(item.key, Hosted{widget, item.signature});
+                widget->show();
+            } else {
+                widget = found->widget;
+            }
+            const int h = measure(widget);
+            if (_heights.value(item.key, -1) != h)
+                _heights.insert(item.key, h);
+            if (_rowHeights[size_t(i)] != h) {
+                _rowHeights[size_t(i)] = h;
+                heightsChanged = true;
+            }
+            widget->setGeometry(left, top, width, std::max(0, h - kGap));
         }
-        inBandKeys.insert(item.key);
-        if (found != _hosted.end() && (found->signature != item.signature || !found->widget)) {
-            dropHosted(item.key);
-            found = _hosted.end();
+        settled = !heightsChanged;
+        if (heightsChanged) {
+            _topsDirty = true;
+            applyLayout(kept);
         }
-        QWidget *widget = nullptr;
-        if (found == _hosted.end()) {
-            widget = _builder(item);
-            if (!widget)
-                continue;
-            widget->setParent(viewport());
-            widget->installEventFilter(this);
-            _hosted.insert(item.key, Hosted{widget, item.signature});
-            widget->show();
-        } else {
-            widget = found->widget;
-        }
-        const int h = measure(widget);
-        if (_heights.value(item.key, -1) != h) {
-            _heights.insert(item.key, h);
-            _contentHeight = -1;
-            heightsChanged = true;
-        }
-        widget->setGeometry(left, row.top(), width, std::max(0, h - kGap));
     }
     // Rows the band left behind (or that left the list) are let go.
     const QStringList hostedKeys = _hosted.keys();
@@ -343,7 +405,8 @@ void MobileChatListView::syncHostedWidgets()
         if (!inBandKeys.contains(key))
             dropHosted(key);
     _syncing = false;
-    if (heightsChanged)
+    // Still moving: the rest waits for the next turn of the event loop.
+    if (!settled)
         relayoutSoon();
 }
 

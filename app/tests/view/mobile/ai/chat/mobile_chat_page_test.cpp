@@ -9,6 +9,7 @@
 #include "app/view/mobile/ai/employee_avatar_style.h"
 
 #include "app/service/config/config_service_impl.h"
+#include "app/service/employee_chat/message_grouper.h"
 #include "app/service/theme/theme_service_impl.h"
 #include "app/tests/service/employee_chat/chat_controller_fixture.h"
 #include "app/tests/support/timed_wait.h"
@@ -475,6 +476,93 @@ TEST_F(MobileChatPageTest, ScrollingUpReadsOlderMessagesPageByPageUntilTheFirstI
     EXPECT_EQ(shown, keys);
     std::printf("[ paging ] phone: %d wheel steps to the first message\n", wheels);
     savePng(QStringLiteral("mobile_chat_older_pages_read"));
+}
+
+TEST_F(MobileChatPageTest, AnOlderPageGoesBeforeTheRowsAsTheWholeWindowWouldGroupAndTheReadRowStays)
+{
+    // Turns of a question, a tool call, its result and a reply: page
+    // boundaries fall inside turns and between a call and its result.
+    QList<agent::AgentMessage> rows;
+    for (int turn = 0; turn < 60; ++turn) {
+        const QString n = QStringLiteral("%1").arg(turn, 3, 10, QLatin1Char('0'));
+        const int t = turn * 10;
+        rows << stored(QStringLiteral("m") + n + QStringLiteral("a"), "user", QStringLiteral("问题 ") + n, t + 1);
+        rows << storedCall(QStringLiteral("m") + n + QStringLiteral("b"), t + 2, {{QStringLiteral("c") + n, "bash"}});
+        rows << storedResult(QStringLiteral("m") + n + QStringLiteral("c"), QStringLiteral("c") + n, "ok", t + 3);
+        rows << stored(QStringLiteral("m") + n + QStringLiteral("d"), "assistant", QStringLiteral("回复 ") + n, t + 4);
+    }
+    storeMessages(rows);
+    remote.answers[QStringLiteral("agentGetMaxSeq")] = [n = rows.size()](const Json &) {
+        return Json{{"maxSeq", n * 10}};
+    };
+    MobileAiChatPage &p = openPage(false);
+    wait(chat().loadSession());
+    pump(12);
+    ASSERT_TRUE(chat().hasOlderMessages());
+    MobileChatListView *list = p.list();
+    QWidget *viewport = list->viewport();
+    const auto wheelUp = [&] {
+        QWheelEvent up(QPointF(100, 300), viewport->mapToGlobal(QPointF(100, 300)), QPoint(), QPoint(0, 240),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &up);
+    };
+    int joined = 0;
+    int pages = 0;
+    QElapsedTimer limit;
+    limit.start();
+    while (chat().hasOlderMessages() && limit.elapsed() < 60000) {
+        ++pages;
+        // Up with the wheel until the list asks for the page before the oldest row.
+        while (!chat().isLoadingOlderMessages() && chat().hasOlderMessages() && limit.elapsed() < 60000) {
+            wheelUp();
+            QCoreApplication::processEvents();
+        }
+        // The row in the middle of the screen while the page is read.
+        QString readKey;
+        int readTop = 0;
+        for (const QString &key : list->builtKeys()) {
+            const QRect at = list->hostedWidget(key)->geometry();
+            if (at.top() <= viewport->height() / 2 && at.bottom() >= viewport->height() / 2) {
+                readKey = key;
+                readTop = at.top();
+            }
+        }
+        ASSERT_FALSE(readKey.isEmpty());
+        QPointer<QWidget> read = list->hostedWidget(readKey);
+        const qsizetype rowsBefore = list->items().size();
+        const qsizetype handedBefore = list->rowsHandedIn();
+        ASSERT_TRUE(waitUntil([&] { return !chat().isLoadingOlderMessages(); }, 10000));
+        pump();
+        if (chat().olderPageJoin()) {
+            ++joined;
+            // Only the page's rows (and the few it built again) were made.
+            EXPECT_LT(list->rowsHandedIn() - handedBefore, 60) << list->items().size();
+        }
+        EXPECT_GT(list->items().size(), rowsBefore);
+        // The rows are those of the whole window grouped at once, in order.
+        // (Read through a const reference: a write access would copy the groups.)
+        const QList<MessageGroup> &shownGroups = std::as_const(chat()).groupedMessages.groups;
+        const GroupedMessages whole = MessageGrouper::group(chat().messages);
+        ASSERT_EQ(shownGroups.size(), whole.groups.size());
+        for (qsizetype g = 0; g < whole.groups.size(); ++g) {
+            EXPECT_EQ(shownGroups[g].type, whole.groups[g].type) << g;
+            EXPECT_EQ(shownGroups[g].toolCalls.size(), whole.groups[g].toolCalls.size()) << g;
+        }
+        const QList<MobileChatListItem> fresh = mobileChatListItems(chat());
+        ASSERT_EQ(list->items().size(), fresh.size());
+        for (qsizetype i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(list->items()[i].key, fresh[i].key) << i;
+            EXPECT_EQ(list->items()[i].signature, fresh[i].signature) << i;
+        }
+        // The row being read kept its widget and its place on screen.
+        ASSERT_TRUE(read) << readKey.toStdString();
+        EXPECT_EQ(list->hostedWidget(readKey), read.data());
+        EXPECT_EQ(read->geometry().top(), readTop) << readKey.toStdString();
+    }
+    EXPECT_FALSE(chat().hasOlderMessages());
+    EXPECT_EQ(chat().messages.size(), rows.size());
+    EXPECT_EQ(joined, pages);
+    savePng(QStringLiteral("mobile_chat_older_page_joined"));
 }
 
 TEST_F(MobileChatPageTest, DraggingTheMessageListPutsTheKeyboardAway)

@@ -91,7 +91,7 @@ TEST_F(BlockTest, appendsGroupLinesPerHourFile)
     const QDateTime nine = configA.localDateTime(2024, 5, 6, 9).addSecs(60);
     const QDateTime ten = configA.localDateTime(2024, 5, 6, 10).addSecs(60);
     wait(service.addBackupDataList({{nine, "a"}, {ten, "b"}, {nine, "c"}}));
-    wait(service.addBackupDataList({{std::nullopt, "d"}}));  // now is 09:30
+    wait(service.addBackupDataList({{std::nullopt, "d"}})); // now is 09:30
     const QStringList files = filesUnder(configA.getLocalPublicBlockDir(), ".txt");
     ASSERT_EQ(files.size(), 2);
     EXPECT_TRUE(files[0].startsWith("2024-05-06-09-"));
@@ -122,7 +122,8 @@ TEST_F(BlockTest, uploadedBlockIsGzipWithChecksumAndIndexEntry)
 {
     ZoltbakBlockDataServiceImpl service(configA);
     wait(service.addBackupDataList(rows(3)));
-    const QString localFile = configA.getLocalPublicBlockDir() + "/" + filesUnder(configA.getLocalPublicBlockDir(), ".txt")[0];
+    const QString localFile = configA.getLocalPublicBlockDir() + "/"
+                              + filesUnder(configA.getLocalPublicBlockDir(), ".txt")[0];
     const QString uuid = FileUtils::getFileName(localFile).mid(14).chopped(4);
     wait(service.uploadBlockData(false));
 
@@ -130,15 +131,16 @@ TEST_F(BlockTest, uploadedBlockIsGzipWithChecksumAndIndexEntry)
     const QString object = storageRoot() + "/" + remote;
     ASSERT_TRUE(QFile::exists(object));
     if (hasTool("zcat")) {
-        EXPECT_EQ(runTool("zcat", {object}), rows(3)[0].line.toUtf8() + "\n" + rows(3)[1].line.toUtf8() + "\n"
-                                                 + rows(3)[2].line.toUtf8());
+        EXPECT_EQ(runTool("zcat", {object}),
+                  rows(3)[0].line.toUtf8() + "\n" + rows(3)[1].line.toUtf8() + "\n" + rows(3)[2].line.toUtf8());
     }
     const QByteArray sidecar = readAll(object + ".sha256");
     EXPECT_EQ(sidecar.size(), 64);
     if (hasTool("sha256sum")) {
         EXPECT_EQ(runTool("sha256sum", {object}).left(64), sidecar);
     }
-    const QString index = QString::fromUtf8(GZipUtil::decompressBytes(readAll(storageRoot() + "/tavrio/public/indexes/data/dev-a")));
+    const QString index = QString::fromUtf8(
+        GZipUtil::decompressBytes(readAll(storageRoot() + "/tavrio/public/indexes/data/dev-a")));
     EXPECT_EQ(index, QString::fromLatin1(sidecar) + " " + remote + "\n");
     EXPECT_EQ(QString::fromUtf8(readAll(configA.getLocalBlockIndexPath())), index);
     EXPECT_FALSE(QFile::exists(localFile));
@@ -147,7 +149,7 @@ TEST_F(BlockTest, uploadedBlockIsGzipWithChecksumAndIndexEntry)
 
 TEST_F(BlockTest, encryptionFollowsTheKeys)
 {
-    makePrivate(std::nullopt);  // key id without secret: plain gzip under the private root
+    makePrivate(std::nullopt); // key id without secret: plain gzip under the private root
     {
         ZoltbakBlockDataServiceImpl service(configA);
         wait(service.addBackupDataList(rows(2)));
@@ -199,6 +201,22 @@ TEST_F(BlockTest, secondDeviceReceivesRowsInBatchesOf500)
     wait(b.reloadAllData({again}));
     EXPECT_EQ(again->lines().size(), 1700);
     EXPECT_TRUE(loggerB->errors.isEmpty()) << loggerB->errors.join('\n').toStdString();
+}
+
+TEST_F(BlockTest, theLastReceiverTakesEachBatchItself)
+{
+    ZoltbakBlockDataServiceImpl a(configA);
+    wait(a.addBackupDataList(rows(1200)));
+    wait(a.uploadBlockData(false));
+
+    ZoltbakBlockDataServiceImpl b(configB);
+    auto first = std::make_shared<RecordingReceiver>();
+    auto last = std::make_shared<RecordingReceiver>();
+    wait(b.downloadAllData({first, last}));
+    EXPECT_EQ(first->lines(), last->lines());
+    EXPECT_EQ(last->lines().size(), 1200);
+    // Nothing of the engine keeps the last receiver's lines alive while it works on them.
+    EXPECT_EQ(last->soleOwner, QList<bool>(last->batches.size(), true));
 }
 
 TEST_F(BlockTest, encryptedBlocksTravelBetweenDevices)
@@ -357,8 +375,8 @@ TEST_F(BlockTest, badLinesAreSkippedAndTheBlockCountsAsConsumed)
     EXPECT_EQ(receiver->lines(), QStringList({good1, "", good2, good1}));
     EXPECT_EQ(receiver->ends, 1);
     const QString prefix = "跳过无效的数据行: tavrio/public/data/2024-05-06/9/evil-0.gz 第 ";
-    for (const QString &line : {"2 行, 错误: 不是 JSON 对象", "3 行, 错误: 不是 JSON 对象", "5 行, 错误: UTF-8 解码失败",
-                                "7 行, 错误: 行过长: 20971528 字节，上限 16777216 字节"})
+    for (const QString &line : {"2 行, 错误: 不是 JSON 对象", "3 行, 错误: 不是 JSON 对象",
+                                "5 行, 错误: UTF-8 解码失败", "7 行, 错误: 行过长: 20971528 字节，上限 16777216 字节"})
         EXPECT_TRUE(loggerB->hasError(prefix + line)) << line.toStdString() << "\n"
                                                       << loggerB->errors.join('\n').toStdString();
     EXPECT_EQ(loggerB->errors.size(), 4);
@@ -463,7 +481,7 @@ TEST(BlockIndexesServiceTest, localFileAndSharedInstances)
     EXPECT_EQ(lines.takeLast(), "");
     lines.sort();
     EXPECT_EQ(lines, QStringList({"c1 p 1", "c3 p2"}));
-    wait(service->uploadIndexes());  // no storage: nothing happens
+    wait(service->uploadIndexes()); // no storage: nothing happens
 
     ZoltbakBlockIndexesService::resetForTesting();
     writeAll(config.getLocalBlockIndexPath(), "c1 p 1\njunk\nc3 p2\n");

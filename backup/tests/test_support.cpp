@@ -46,7 +46,7 @@ QByteArray gzipRepeated(const QByteArray &head, const QByteArray &piece, qint64 
     const QByteArray repeated = deflatePart(stream, piece, Z_FULL_FLUSH);
     QByteArray end = deflatePart(stream, tail, Z_FINISH);
     deflateEnd(&stream);
-    end.chop(8);  // the trailer counts head, one piece and tail; write the real one
+    end.chop(8); // the trailer counts head, one piece and tail; write the real one
     out.reserve(out.size() + repeated.size() * count + end.size() + 8);
     for (qint64 i = 0; i < count; ++i)
         out += repeated;
@@ -126,8 +126,9 @@ QCoro::Task<void> RecordingReceiver::onReceive(QList<ZoltbakDataLine> lines)
         batches.append(QStringList());
         throw BackupError(QStringLiteral("receiver failed"));
     }
+    soleOwner.append(lines.isDetached());
     QStringList texts;
-    for (const ZoltbakDataLine &line : lines)
+    for (const ZoltbakDataLine &line : std::as_const(lines))
         texts.append(line.line);
     batchSizes.append(int(lines.size()));
     batches.append(texts);
@@ -180,8 +181,8 @@ void writeAll(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-ZoltbakConfig fileConfig(const QString &id, const QString &localRoot, const QString &storageRoot,
-                         base::Clock *clock, std::shared_ptr<RecordingLogger> logger)
+ZoltbakConfig fileConfig(const QString &id, const QString &localRoot, const QString &storageRoot, base::Clock *clock,
+                         std::shared_ptr<RecordingLogger> logger)
 {
     ZoltbakConfig config;
     config.id = id;

@@ -35,8 +35,10 @@ public:
 
     QList<int> batchSizes;
     QList<QStringList> batches;
+    // Per batch: whether this receiver held the only reference to its list.
+    QList<bool> soleOwner;
     int ends = 0;
-    int failOnBatch = -1;  // throws on that batch number (from 0)
+    int failOnBatch = -1; // throws on that batch number (from 0)
 };
 
 // Runs a program with arguments (no shell), returns its stdout; fails the test on a non-zero exit.
@@ -60,8 +62,8 @@ void resetPeakRss();
 qint64 peakRssBytes();
 
 // A configuration over a local storage folder shared by all devices of a test.
-ZoltbakConfig fileConfig(const QString &id, const QString &localRoot, const QString &storageRoot,
-                         base::Clock *clock, std::shared_ptr<RecordingLogger> logger = {});
+ZoltbakConfig fileConfig(const QString &id, const QString &localRoot, const QString &storageRoot, base::Clock *clock,
+                         std::shared_ptr<RecordingLogger> logger = {});
 
 // Local ms of a calendar time in the clock's zone.
 qint64 localMs(const base::Clock &clock, int year, int month, int day, int hour, int minute = 0, int second = 0);

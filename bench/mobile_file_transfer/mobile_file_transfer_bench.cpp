@@ -3,6 +3,8 @@
 // two device clients on a loopback LAN host, against the same bytes read
 // through the raw read RPC in the same chunks in the same run. Goal: under
 // 1.3x the baseline, and no event-loop stall over 50 ms during the explorer's run.
+// Then the saved copy is sent back through the page's upload, against the raw
+// write RPC of the same chunks.
 //
 // The LAN host and the device that holds the file run in a child process, as
 // they do on another machine, so the stall figures are the phone's own; that
@@ -49,12 +51,12 @@ constexpr int kRounds = 3;
 const QString kA = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
 const QString kB = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
 
-// The save dialog answers with one fixed path.
+// The save dialog answers with one fixed path, the open dialog with another.
 class FixedSave final : public FileDialogBackend
 {
 public:
-    explicit FixedSave(QString path) : _path(std::move(path)) {}
-    QCoro::Task<QStringList> openFiles(QWidget *, QString, FileFilter, bool) override { co_return QStringList(); }
+    FixedSave(QString path, QString open) : _path(std::move(path)), _open(std::move(open)) {}
+    QCoro::Task<QStringList> openFiles(QWidget *, QString, FileFilter, bool) override { co_return QStringList{_open}; }
     QCoro::Task<std::optional<QString>> saveFile(QWidget *, QString, QString, FileFilter) override
     {
         std::optional<QString> path = _path;
@@ -64,6 +66,7 @@ public:
 
 private:
     QString _path;
+    QString _open;
 };
 
 QByteArray digestOf(const QString &path)
@@ -227,6 +230,22 @@ QCoro::Task<void> rawRead(agent::DeviceClient &client, QString path, QString tar
     }
 }
 
+// The raw write RPC in the explorer's chunk size, read and encoded here.
+QCoro::Task<void> rawWrite(agent::DeviceClient &client, QString from, QString target)
+{
+    QFile in(from);
+    in.open(QIODevice::ReadOnly);
+    bool first = true;
+    while (!in.atEnd()) {
+        const QByteArray bytes = in.read(RemoteFileExplorerController::kChunk);
+        const agent::FileWriteResult written = co_await client.fileTransfer().writeRemoteFile(
+            target, QString::fromLatin1(bytes.toBase64()), kB, !first);
+        if (!written.success)
+            break;
+        first = false;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -290,7 +309,8 @@ int main(int argc, char **argv)
     // The explorer page over the current space's device client.
     await(DeviceManagerService::instance().setCurrentSpace(kA));
     const QString saved = home.filePath(QStringLiteral("saved.bin"));
-    FileDialogService::setBackendForTesting(std::make_shared<FixedSave>(saved));
+    const QString upload = home.filePath(QStringLiteral("up.bin"));
+    FileDialogService::setBackendForTesting(std::make_shared<FixedSave>(saved, upload));
     auto *page = new MobileRemoteFileExplorerPage(new RemoteFileExplorerController(QStringLiteral("书房电脑"), kB));
     page->resize(390, 844);
     page->show();
@@ -340,6 +360,35 @@ int main(int argc, char **argv)
                     static_cast<long long>(rawWorstBusy));
         same = same && digestOf(saved) == digest;
     }
+    // Uploads: the page's (open dialog, chunks read and sent) against the raw write RPC.
+    QFile::copy(saved, upload);
+    const QString rawUploadTarget = shared + QStringLiteral("/raw-up.bin");
+    const QString pageUploadTarget = shared + QStringLiteral("/up.bin");
+    std::vector<double> rawUpMs, pageUpMs;
+    qint64 rawUpStall = 0, rawUpBusy = 0, pageUpStall = 0, pageUpBusy = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer t;
+        {
+            Stall stall;
+            t.start();
+            await(rawWrite(agent::DeviceClient::getInstance(kA), upload, rawUploadTarget));
+            rawUpMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            rawUpStall = std::max(rawUpStall, stall.worst());
+            rawUpBusy = std::max(rawUpBusy, stall.worstBusy());
+        }
+        same = same && digestOf(rawUploadTarget) == digest;
+        Stall stall;
+        t.restart();
+        await(page->handleUpload());
+        pageUpMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        pageUpStall = std::max(pageUpStall, stall.worst());
+        pageUpBusy = std::max(pageUpBusy, stall.worstBusy());
+        std::printf(
+            "    upload round %d: explorer %.0f ms (stall %lld ms, %lld ms busy), raw %.0f ms (stall %lld ms)\n",
+            round + 1, pageUpMs.back(), static_cast<long long>(stall.worst()),
+            static_cast<long long>(stall.worstBusy()), rawUpMs.back(), static_cast<long long>(rawUpStall));
+        same = same && digestOf(pageUploadTarget) == digest;
+    }
     const double raw = median(rawMs);
     const double explorer = median(explorerMs);
     std::printf("serving side in %s\n", oneProcess ? "this process" : "a child process");
@@ -350,6 +399,13 @@ int main(int argc, char **argv)
                 "time of the UI thread inside one stall: explorer %lld ms, raw %lld ms\n",
                 static_cast<long long>(explorerStall), static_cast<long long>(rawStall),
                 static_cast<long long>(explorerBusy), static_cast<long long>(rawBusy));
+    std::printf(
+        "50 MB upload through the explorer, median of %d: %.0f ms vs raw write RPC %.0f ms (%.2fx); longest "
+        "event-loop stall (goal < 50 ms): explorer %lld ms (%lld ms busy), raw write RPC alone %lld ms (%lld ms "
+        "busy); digests %s\n",
+        kRounds, median(pageUpMs), median(rawUpMs), median(pageUpMs) / median(rawUpMs),
+        static_cast<long long>(pageUpStall), static_cast<long long>(pageUpBusy), static_cast<long long>(rawUpStall),
+        static_cast<long long>(rawUpBusy), same ? "equal" : "DIFFER");
     delete page;
     await(agent::DeviceClient::getInstance(kA).disconnect());
     if (oneProcess) {

@@ -1,5 +1,7 @@
 #include "app/service/sync/zoltbak_merge_store.h"
 
+#include "app/service/sync/written_key_filter.h"
+
 #include "base/console.h"
 #include "base/db_executor.h"
 #include "base/error.h"
@@ -10,10 +12,10 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <QCoreApplication>
-#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 #include <utility>
 #include <vector>
@@ -27,8 +29,6 @@ constexpr int kWriteDelayMs = 100;
 constexpr qsizetype kWriteBatch = 256;
 // Write jobs that may wait on the store's thread, each of kWriteBatch entries.
 constexpr int kMaxWritingJobs = 8;
-// About 8 MB of hashes, the keys of some 500,000 rows.
-constexpr qsizetype kMaxWrittenHashes = 1000000;
 
 // Values are JSON texts of texts, as the key-value box writes them.
 std::string encode(const QString &text)
@@ -76,11 +76,10 @@ struct ZoltbakMergeStore::Pending
     // Write jobs handed over and not yet done.
     int writing = 0;
     // While the file held nothing when opened, a key is on disk only if it
-    // was written since: the hashes of those keys let a read of keys never
+    // was written since: the filter of those keys lets a read of keys never
     // written skip the disk, and with it the wait for the writes queued
-    // before it. A hash shared by two keys only costs a read.
-    bool startedEmpty = false;
-    QSet<size_t> writtenHashes;
+    // before it. It weighs the same at a hundred keys as at a million.
+    std::unique_ptr<WrittenKeyFilter> written;
 };
 
 QCoro::Task<void> ZoltbakMergeStore::persist(QCoro::Task<void> write, std::weak_ptr<Pending> pending)
@@ -97,7 +96,8 @@ QCoro::Task<void> ZoltbakMergeStore::persist(QCoro::Task<void> write, std::weak_
 ZoltbakMergeStore::ZoltbakMergeStore(std::unique_ptr<base::DbExecutor> executor, bool empty)
     : _executor(std::move(executor)), _pending(std::make_shared<Pending>())
 {
-    _pending->startedEmpty = empty;
+    if (empty)
+        _pending->written = std::make_unique<WrittenKeyFilter>();
 }
 
 ZoltbakMergeStore::~ZoltbakMergeStore()
@@ -163,16 +163,13 @@ void ZoltbakMergeStore::submitPending()
     Changes changes;
     changes.reserve(std::size_t(pending.texts.size()));
     for (auto it = pending.texts.constBegin(); it != pending.texts.constEnd(); ++it) {
-        if (pending.startedEmpty)
-            pending.writtenHashes.insert(qHash(it.key()));
+        if (pending.written)
+            pending.written->add(it.key());
         changes.emplace_back(it.key(), it.value());
     }
     pending.texts.clear();
-    if (pending.writtenHashes.size() > kMaxWrittenHashes) {
-        // Past this the set weighs more than the reads it saves.
-        pending.startedEmpty = false;
-        pending.writtenHashes = {};
-    }
+    if (pending.written && !pending.written->isUseful())
+        pending.written.reset();
     ++pending.writing;
     // Jobs run in order: a read queued after this one sees these writes.
     persist(_executor->run([changes = std::move(changes)](SQLite::Database &db) mutable { writeChanges(db, changes); }),
@@ -193,7 +190,7 @@ QCoro::Task<QHash<QString, QString>> ZoltbakMergeStore::read(QStringList keys)
     for (const QString &key : std::as_const(keys)) {
         if (auto it = pending.texts.constFind(key); it != pending.texts.constEnd())
             found.insert(key, it.value());
-        else if (!pending.startedEmpty || pending.writtenHashes.contains(qHash(key)))
+        else if (!pending.written || pending.written->mayContain(key))
             missing.push_back(base::toStd(key));
     }
     if (missing.empty()) {

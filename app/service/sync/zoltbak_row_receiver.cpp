@@ -8,6 +8,9 @@
 #include "base/error.h"
 #include "base/outside_json.h"
 
+#include <memory>
+#include <utility>
+
 namespace tavrio {
 
 namespace {
@@ -33,28 +36,35 @@ std::vector<base::Json> blockLineRows(const std::string &content, QStringList &m
     return rows;
 }
 
-DecodedBlockLines decodeBlockLines(const QList<backup::ZoltbakDataLine> &lines)
+// Each line's text is let go as soon as its rows are out: a batch's texts
+// and their rows are never all held at once.
+DecodedBlockLines decodeBlockLines(QList<backup::ZoltbakDataLine> &lines)
 {
     DecodedBlockLines decoded;
     try {
-        for (const auto &line : lines) {
-            if (line.line.isEmpty())
+        for (auto &line : lines) {
+            const QString text = std::exchange(line.line, QString());
+            if (text.isEmpty())
                 continue;
             // A line that is no JSON object fails the whole block.
-            const base::Json json = base::parseOutsideJson(line.line);
+            const base::Json json = base::parseOutsideJson(text);
             if (!json.is_object())
                 throw std::invalid_argument("block line is no JSON object");
             const auto type = json.find("type");
             if (type == json.end() || !type->is_string())
                 continue;
             const auto content = json.find("content");
-            const std::string text = content != json.end() && content->is_string() ? content->get<std::string>()
-                                                                                   : std::string();
-            decoded.rows.emplace_back(base::fromStd(type->get<std::string>()), blockLineRows(text, decoded.messages));
+            const std::string empty;
+            const std::string &rowsText = content != json.end() && content->is_string()
+                                              ? content->get_ref<const std::string &>()
+                                              : empty;
+            decoded.rows.emplace_back(base::fromStd(type->get<std::string>()),
+                                      blockLineRows(rowsText, decoded.messages));
         }
     } catch (...) {
         decoded.failure = std::current_exception();
     }
+    lines.clear();
     return decoded;
 }
 
@@ -67,7 +77,10 @@ ZoltbakRowReceiver::ZoltbakRowReceiver(QString spaceId, ReceivedRowsMerger merge
 
 QCoro::Task<void> ZoltbakRowReceiver::onReceive(QList<backup::ZoltbakDataLine> lines)
 {
-    auto decode = [lines = std::move(lines)] { return decodeBlockLines(lines); };
+    // Shared with the job, which empties it: the lines do not wait here for
+    // the merges below.
+    auto pending = std::make_shared<QList<backup::ZoltbakDataLine>>(std::move(lines));
+    auto decode = [pending] { return decodeBlockLines(*pending); };
     DecodedBlockLines decoded = co_await base::runInBackground(decode);
     for (const QString &message : std::as_const(decoded.messages))
         base::printLine(message);

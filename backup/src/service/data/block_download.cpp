@@ -19,6 +19,8 @@
 #include <QStringDecoder>
 #include <QtDebug>
 
+#include <utility>
+
 // Closures passed to coroutines are named locals first: GCC 12 destroys a
 // closure temporary of a co_await expression twice.
 
@@ -166,9 +168,16 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
         batch.reserve(batchSize);
         qsizetype batchLength = 0;
         auto handOver = [&]() -> QCoro::Task<void> {
-            for (const auto &receiver : receivers)
-                co_await receiver->onReceive(batch);
+            // The last receiver takes the batch itself, so the lines go as
+            // soon as it is done with them instead of after its merges.
+            for (qsizetype i = 0; i < receivers.size(); ++i) {
+                if (i + 1 < receivers.size())
+                    co_await receivers.at(i)->onReceive(batch);
+                else
+                    co_await receivers.at(i)->onReceive(std::exchange(batch, {}));
+            }
             batch.clear();
+            batch.reserve(batchSize);
             batchLength = 0;
             releaseFreedHeap();
         };

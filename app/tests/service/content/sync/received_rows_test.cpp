@@ -1,13 +1,16 @@
 #include "app/service/note/note_service_impl.h"
 #include "app/service/sync/sync_conflict_notices.h"
+#include "app/service/sync/zoltbak_merge_store.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/sync/zoltbak_row_receiver.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/utils/space_util.h"
 #include "base/console.h"
 #include "base/date_time.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/instance_map.h"
 
+#include <QDir>
 #include <QUuid>
 
 using namespace tavrio;
@@ -240,4 +243,28 @@ TEST_F(ReceivedRowsTest, TagRelationsOfALargeBlockAreRebuiltAsItMerges)
     EXPECT_EQ(count("SELECT count(*) FROM zolt_note"), total);
     EXPECT_EQ(count("SELECT count(DISTINCT targetId) FROM zolt_tag_relation"), total);
     EXPECT_EQ(count("SELECT count(*) FROM zolt_tag WHERE name = ?", {QStringLiteral("甲")}), 1);
+}
+
+TEST_F(ReceivedRowsTest, ABrokenHistoryFailsTheBatchAndKeepsWhatMergedBeforeIt)
+{
+    auto &helper = ZoltbakRowMergeHelper::getInstance(spaceId);
+    const QString first = newUuid();
+    const QString broken = newUuid();
+    const QString last = newUuid();
+    // A history that is no list, as a damaged store would hold it.
+    wait(helper.mergeRows(ZoltbakDataType::note, {noteRow(broken, "旧", 1700000001000)}));
+    const QString folder = wait(SpaceUtil::getDataDownloadCacheDir(spaceId));
+    auto store = wait(
+        ZoltbakMergeStore::open(QDir::cleanPath(folder), QString::fromLatin1(ZoltbakRowMergeHelper::kBoxName)));
+    store->write("note." + broken + ".history", QStringLiteral(R"({"not":"a list"})"));
+
+    std::vector<base::Json> rows{noteRow(first, "一", 1700000002000), noteRow(broken, "二", 1700000002000),
+                                 noteRow(last, "三", 1700000002000)};
+    EXPECT_THROW(wait(helper.mergeBatch(ZoltbakDataType::note, std::move(rows))), std::runtime_error);
+    wait(helper.flush());
+    const auto firstState = wait(helper.storedText("note." + first));
+    ASSERT_TRUE(firstState.has_value());
+    EXPECT_EQ(base::parseJson(*firstState).value("title", std::string()), "一");
+    EXPECT_EQ(historyLength(first), 1);
+    EXPECT_FALSE(wait(helper.storedText("note." + last)).has_value()) << "nothing after the failure is written";
 }

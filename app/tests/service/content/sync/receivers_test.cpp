@@ -6,6 +6,8 @@
 #include "base/console.h"
 #include "base/testing/wait.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <qcoro/qcorotimer.h>
@@ -58,6 +60,14 @@ protected:
     ReceivedRowsMerger recorder()
     {
         return [this](QString, ZoltbakDataType type, std::vector<base::Json> rows) -> QCoro::Task<void> {
+            ++mergesStarted;
+            QElapsedTimer held;
+            held.start();
+            while (holdMerges && held.elapsed() < 10000) {
+                QTimer timer;
+                timer.start(5);
+                co_await timer;
+            }
             if (pauseMerges) {
                 QTimer timer;
                 timer.start(20);
@@ -73,6 +83,9 @@ protected:
     QStringList console;
     bool failMerges = false;
     bool pauseMerges = false;
+    // Merges wait while set (10 s at most).
+    bool holdMerges = false;
+    int mergesStarted = 0;
 };
 
 } // namespace
@@ -208,6 +221,33 @@ TEST_F(ReceiversTest, ABatchMergingBehindTheReadLinesStillDecidesTheBlock)
     lines.append({std::nullopt, QStringLiteral("not json")});
     EXPECT_ANY_THROW(wait(receiver.onReceive(lines)));
     EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"note", 501}}));
+}
+
+TEST_F(ReceiversTest, AHandOverLetsGoOfItsLinesBeforeItWaitsForTheMergeAhead)
+{
+    holdMerges = true;
+    ZoltbakRowReceiver receiver(spaceId, recorder());
+    wait(receiver.onReceive(linesOf("note", noteRows(501))));
+    QList<backup::ZoltbakDataLine> second = linesOf("note", noteRows(501, "y"));
+    // Copies of the texts alone: each is shared with the receiver's lines while it holds them.
+    QStringList texts;
+    for (const auto &line : std::as_const(second))
+        texts << line.line;
+    QCoro::Task<void> handOver = receiver.onReceive(std::move(second));
+    QElapsedTimer clock;
+    clock.start();
+    while (mergesStarted < 2 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(mergesStarted, 2) << "the second batch's rows are decoded and merging";
+    ASSERT_TRUE(merges.isEmpty()) << "the first merge is still held";
+    qsizetype stillHeld = 0;
+    for (const QString &text : std::as_const(texts))
+        stillHeld += text.isDetached() ? 0 : 1;
+    EXPECT_EQ(stillHeld, 0) << "lines held while the hand-over waits for the merge ahead";
+    holdMerges = false;
+    wait(std::move(handOver));
+    wait(receiver.onReceiveEnd());
+    EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"note", 501}, {"note", 501}}));
 }
 
 TEST_F(ReceiversTest, SyncTextNestedPastTheLimitIsRefused)

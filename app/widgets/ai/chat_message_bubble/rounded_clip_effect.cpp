@@ -31,39 +31,19 @@ void RoundedClipEffect::draw(QPainter *painter)
         return;
     }
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    // Only the bands holding the rounded corners are filled through the path;
-    // the straight middle of a tall card is copied as it is.
-    int band = 0;
-    for (const int inset : {4, 8, 12, 16, 24, 32, 48}) {
-        if (2 * inset < _target->height() && path.contains(all.adjusted(0, inset, 0, -inset))) {
-            band = inset;
-            break;
-        }
-    }
-    const QRect middle = band ? part.intersected(_target->rect().adjusted(0, band, 0, -band)) : QRect();
-    if (!middle.isEmpty())
-        painter->drawPixmap(middle.topLeft(), renderEffectPart(_target, middle, ratio));
-    const QRect pieces[] = {
-        middle.isEmpty() ? part : QRect(part.left(), part.top(), part.width(), middle.top() - part.top()),
-        middle.isEmpty() ? QRect()
-                         : QRect(part.left(), middle.bottom() + 1, part.width(), part.bottom() - middle.bottom())};
-    for (const QRect &piece : pieces) {
-        if (piece.isEmpty())
-            continue;
-        const QPixmap source = renderEffectPart(_target, piece, ratio);
-        QBrush brush(source);
-        QTransform transform;
-        transform.translate(piece.left(), piece.top());
-        transform.scale(1 / ratio, 1 / ratio);
-        brush.setTransform(transform);
-        painter->save();
-        painter->setClipRect(piece, Qt::IntersectClip);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(brush);
-        painter->drawPath(path);
-        painter->restore();
-    }
+    const QPixmap source = renderEffectPart(_target, part, ratio);
+    QBrush brush(source);
+    QTransform transform;
+    transform.translate(part.left(), part.top());
+    transform.scale(1 / ratio, 1 / ratio);
+    brush.setTransform(transform);
+    painter->save();
+    painter->setClipRect(part, Qt::IntersectClip);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawPath(path);
+    painter->restore();
 }
 
 } // namespace tavrio

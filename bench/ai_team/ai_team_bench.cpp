@@ -10,9 +10,14 @@
 //     file (goal within 1.3x) and the longest event-loop stall (goal under 50 ms);
 // (d) a session of 5,000 stored messages opened from the agent database as the
 //     app opens it, to the first paint (goal under 100 ms), newest page first
-//     against the whole session read first.
+//     against the whole session read first;
+// (e) that session, all read in, wheel-scrolled from its end back up as a
+//     reader does, against a QListView of the same texts wheel-scrolled as far:
+//     frame percentiles (goal p95 <= 16 ms, p99 <= 25 ms).
+#include "app/view/desktop/ai/employee/chat/chat_input_section.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_page_actions.h"
+#include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
 #include "app/view/desktop/ai/employee/chat/thread_entry.h"
 #include "app/view/desktop/ai/employee/chat/thread_item_factory.h"
@@ -39,6 +44,7 @@
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -136,6 +142,28 @@ void scrollThrough(QWidget &widget, QScrollBar *bar, Step step, Scroll &out)
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         (void)widget;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        ++out.frames;
+        out.worstMs = std::max(out.worstMs, ms);
+        out.slowFrames += ms > 16.0 ? 1 : 0;
+        out.times.push_back(ms);
+    }
+}
+
+// One notch of the wheel up over the viewport, then the frame's turn of the loop.
+void wheelUp(QWidget *viewport, int notches, Scroll &out)
+{
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    for (int i = 0; i < notches; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const double ms = double(t.nsecsElapsed()) / 1e6;
         ++out.frames;
         out.worstMs = std::max(out.worstMs, ms);
@@ -497,6 +525,78 @@ void benchStoreOpen()
     std::printf(
         "    older pages read in up to the first message: longest UI step %.1f ms over 7 rounds (goal <= 50 ms)\n",
         page.longestStep);
+
+    // (e) the whole session read in, then the wheel from its end back up.
+    {
+        constexpr int kNotches = 1500;
+        agent::CachedAgentProxy cold(device, employee, store, agent::CachedAgentProxy::SessionSummarySynced(), remote);
+        // The chat area of the page: the thread under its floating composer. The stack lets the controller go.
+        QPointer<ChatViewController> chat = new ChatViewController(employee, QStringLiteral("s-stored"));
+        chat->agentProxy = &cold;
+        chat->firstPageSize = 0;
+        auto stack = std::make_unique<DesktopEmployeeChatStack>(chat, ChatStackActions{});
+        EmployeeChatView &view = *stack->chatView();
+        stack->resize(kWidth, kHeight);
+        stack->show();
+        [](QPointer<ChatViewController> c) -> QCoro::Task<void> {
+            if (c)
+                co_await c->loadSession();
+        }(chat);
+        QElapsedTimer limit;
+        limit.start();
+        while (view.entries().isEmpty() && limit.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        view.scrollToEnd();
+        view.list()->layoutNow();
+        QCoreApplication::processEvents();
+        const int endOffset = view.list()->verticalScrollBar()->value();
+        Scroll wheel;
+        wheelUp(view.list()->viewport(), kNotches, wheel);
+        const int scrolled = endOffset - view.list()->verticalScrollBar()->value();
+        // The same scroll from the end again with the composer hidden (the rows measured by now): what its
+        // floating over the thread costs a frame.
+        stack->inputSection()->hide();
+        view.scrollToEnd();
+        view.list()->layoutNow();
+        QCoreApplication::processEvents();
+        Scroll bare;
+        wheelUp(view.list()->viewport(), kNotches, bare);
+        const int rows = int(view.entries().size());
+        stack.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // The baseline lists each stored message's text as one row.
+        QStringList texts;
+        for (int i = 0; i < kStored; ++i)
+            texts << storedMessage(i).content.value_or(QString());
+        QStringListModel model(texts);
+        QListView plain;
+        plain.setWordWrap(true);
+        plain.setUniformItemSizes(false);
+        plain.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        plain.setModel(&model);
+        plain.resize(kWidth, kHeight);
+        plain.show();
+        QCoreApplication::processEvents();
+        plain.verticalScrollBar()->setValue(plain.verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        Scroll baseline;
+        wheelUp(plain.viewport(), kNotches, baseline);
+        std::printf("(e) the %d stored messages (%d rows) in the chat area, wheel-scrolled up %d notches (%d px): "
+                    "frames p50 %.2f / p95 %.2f / "
+                    "p99 %.2f ms, %d over 16 ms, worst %.1f ms (goal p95 <= 16, p99 <= 25)\n",
+                    kStored, rows, kNotches, scrolled, percentile(wheel.times, 0.5), percentile(wheel.times, 0.95),
+                    percentile(wheel.times, 0.99), wheel.slowFrames, wheel.worstMs);
+        std::printf("    the same with the composer hidden: p50 %.2f / p95 %.2f / p99 %.2f ms, %d over 16 ms\n",
+                    percentile(bare.times, 0.5), percentile(bare.times, 0.95), percentile(bare.times, 0.99),
+                    bare.slowFrames);
+        std::printf(
+            "    QListView of the same texts: p50 %.2f / p95 %.2f / p99 %.2f ms, %d over 16 ms; p95 ratio %.2f\n",
+            percentile(baseline.times, 0.5), percentile(baseline.times, 0.95), percentile(baseline.times, 0.99),
+            baseline.slowFrames, percentile(wheel.times, 0.95) / std::max(0.001, percentile(baseline.times, 0.95)));
+    }
     base::setConsoleSinkForTesting({});
 }
 

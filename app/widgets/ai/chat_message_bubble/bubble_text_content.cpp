@@ -158,10 +158,11 @@ void BubbleTextContent::buildBody(const QString &text, const QString &key, QVBox
             _cardView->setContentMargins(QMargins(16, user ? 10 : 12, 14, user ? 10 : 12));
             connect(_cardView, &CardMarkdownView::linkActivated, this,
                     [this](const QString &href) { ui_kit::LinkOpener().open(href, this); });
-            if (_options.showSweep)
-                column->addWidget(
-                    new AnimatedSweepMask(_cardView, at(_textColor, user ? 0.76 : 0.70), sweepHighlight, this));
-            else
+            if (_options.showSweep) {
+                auto *mask = new AnimatedSweepMask(_cardView, at(_textColor, user ? 0.76 : 0.70), sweepHighlight, this);
+                mask->keepPictureBetweenFrames(_cardView, &CardMarkdownView::renderChanged);
+                column->addWidget(mask);
+            } else
                 column->addWidget(_cardView);
         } else {
             _viewerView = new MarkdownContentViewerView(_controller, this);

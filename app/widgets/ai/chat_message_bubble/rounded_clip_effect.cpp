@@ -22,15 +22,16 @@ void RoundedClipEffect::draw(QPainter *painter)
     const QRect part = effectPaintedPart(painter, _target);
     if (part.isEmpty())
         return;
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    const QPixmap source = renderEffectPart(_target, part, ratio);
     const QRectF all(_target->rect());
     const QPainterPath path = _path(all);
-    // Away from the corners the path is the card's rectangle: a plain copy.
+    // Away from the corners the path is the card's rectangle: the card draws
+    // straight into the window, as without the effect.
     if (path.contains(QRectF(part))) {
-        painter->drawPixmap(part.topLeft(), source);
+        drawSource(painter);
         return;
     }
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const QPixmap source = renderEffectPart(_target, part, ratio);
     QBrush brush(source);
     QTransform transform;
     transform.translate(part.left(), part.top());

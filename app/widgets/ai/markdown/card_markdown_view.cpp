@@ -22,6 +22,25 @@ CardMarkdownView::CardMarkdownView(QWidget *parent) : QWidget(parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     _doc = std::make_shared<CardMarkdownDocument>();
+    watchDocument();
+}
+
+void CardMarkdownView::watchDocument()
+{
+    // A shared document can be extended through another view of it.
+    disconnect(_documentWatch);
+    _documentWatch = connect(&_doc->document(), &QTextDocument::contentsChanged, this,
+                             &CardMarkdownView::renderChanged);
+}
+
+void CardMarkdownView::setSelection(int anchor, int position)
+{
+    if (anchor == _anchor && position == _position)
+        return;
+    _anchor = anchor;
+    _position = position;
+    Q_EMIT renderChanged();
+    update();
 }
 
 CardMarkdownView::~CardMarkdownView() = default;
@@ -30,7 +49,9 @@ void CardMarkdownView::setSharedDocument(std::shared_ptr<CardMarkdownDocument> d
 {
     if (document && document != _doc) {
         _doc = std::move(document);
+        watchDocument();
         _anchor = _position = -1;
+        Q_EMIT renderChanged();
         updateGeometry();
         update();
     }
@@ -44,10 +65,18 @@ QTextDocument &CardMarkdownView::document() const
 void CardMarkdownView::setMarkdown(const QString &markdown, const CardMarkdownStyle &style)
 {
     _markdown = markdown;
+    // The decorations take their colours from the style, not the document.
+    const bool restyled = !(style == _style);
     _style = style;
-    if (!_doc->update(markdown, style))
+    if (!_doc->update(markdown, style)) {
+        if (restyled) {
+            Q_EMIT renderChanged();
+            update();
+        }
         return;
+    }
     _anchor = _position = -1;
+    Q_EMIT renderChanged();
     setAccessibleName(markdown.left(200));
     updateGeometry();
     update();
@@ -55,7 +84,10 @@ void CardMarkdownView::setMarkdown(const QString &markdown, const CardMarkdownSt
 
 void CardMarkdownView::setContentMargins(const QMargins &margins)
 {
+    if (_margins == margins)
+        return;
     _margins = margins;
+    Q_EMIT renderChanged();
     updateGeometry();
 }
 
@@ -190,8 +222,8 @@ void CardMarkdownView::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     _pressedLink = document().documentLayout()->anchorAt(event->position() - QPointF(_margins.left(), _margins.top()));
-    _anchor = _position = hitTest(event->position().toPoint());
-    update();
+    const int at = hitTest(event->position().toPoint());
+    setSelection(at, at);
 }
 
 void CardMarkdownView::mouseMoveEvent(QMouseEvent *event)
@@ -201,8 +233,7 @@ void CardMarkdownView::mouseMoveEvent(QMouseEvent *event)
     setCursor(link.isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
     if (!(event->buttons() & Qt::LeftButton) || _anchor < 0)
         return;
-    _position = hitTest(event->position().toPoint());
-    update();
+    setSelection(_anchor, hitTest(event->position().toPoint()));
 }
 
 void CardMarkdownView::mouseReleaseEvent(QMouseEvent *event)
@@ -222,9 +253,7 @@ void CardMarkdownView::mouseDoubleClickEvent(QMouseEvent *event)
     QTextCursor cursor(&document());
     cursor.setPosition(hitTest(event->position().toPoint()));
     cursor.select(QTextCursor::WordUnderCursor);
-    _anchor = cursor.anchor();
-    _position = cursor.position();
-    update();
+    setSelection(cursor.anchor(), cursor.position());
 }
 
 void CardMarkdownView::keyPressEvent(QKeyEvent *event)
@@ -254,11 +283,9 @@ QString CardMarkdownView::selectedText() const
 
 void CardMarkdownView::selectAll()
 {
-    _anchor = 0;
     QTextCursor end(&document());
     end.movePosition(QTextCursor::End);
-    _position = end.position();
-    update();
+    setSelection(0, end.position());
 }
 
 } // namespace tavrio

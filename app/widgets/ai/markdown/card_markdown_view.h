@@ -46,6 +46,9 @@ public:
 
 Q_SIGNALS:
     void linkActivated(const QString &href);
+    // What the view draws changed: its text, style, margins or selection.
+    // Whoever keeps a picture of the view draws it again.
+    void renderChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,6 +63,8 @@ private:
     void layoutTo(int width) const;
     int hitTest(const QPoint &point) const;
     void paintDecorations(QPainter &painter) const;
+    void watchDocument();
+    void setSelection(int anchor, int position);
 
     std::shared_ptr<CardMarkdownDocument> _doc;
     CardMarkdownStyle _style;
@@ -69,6 +74,7 @@ private:
     int _anchor = -1;
     int _position = -1;
     QString _pressedLink;
+    QMetaObject::Connection _documentWatch;
 };
 
 } // namespace tavrio

@@ -3,6 +3,7 @@
 #include "app/widgets/ai/typing_indicator/animated_status_text.h"
 #include "app/widgets/ai/typing_indicator/effect_painted_part.h"
 
+#include <QEvent>
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QPainter>
@@ -30,6 +31,10 @@ public:
     QColor base;
     QColor highlight;
     double progress = 0;
+    // The source drawn last, kept while the child reports no change.
+    bool keepPicture = false;
+    bool pictureStale = true;
+    int renders = 0;
 
 protected:
     void draw(QPainter *painter) override
@@ -43,7 +48,32 @@ protected:
         if (part.isEmpty())
             return;
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        QImage image = renderEffectPartImage(widget, part, ratio);
+        QImage image;
+        if (keepPicture) {
+            // A frame of the sweep alone recolours the kept picture: laying
+            // out and drawing a long text costs far more than the copy.
+            if (pictureStale || _pictureRatio != ratio || _pictureSize != widget->size()
+                || !_picturePart.contains(part)) {
+                _picture = renderEffectPartImage(widget, part, ratio);
+                _picturePart = part;
+                _pictureRatio = ratio;
+                _pictureSize = widget->size();
+                pictureStale = false;
+                ++renders;
+            }
+            if (_picturePart == part) {
+                image = _picture;
+                image.detach();
+            } else {
+                image = _picture.copy(
+                    QRectF(QPointF(part.topLeft() - _picturePart.topLeft()) * ratio, QSizeF(part.size()) * ratio)
+                        .toAlignedRect());
+                image.setDevicePixelRatio(ratio);
+            }
+        } else {
+            image = renderEffectPartImage(widget, part, ratio);
+            ++renders;
+        }
         {
             QPainter p(&image);
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -52,6 +82,12 @@ protected:
         }
         painter->drawImage(part.topLeft(), image);
     }
+
+private:
+    QImage _picture;
+    QRect _picturePart;
+    qreal _pictureRatio = 0;
+    QSize _pictureSize;
 };
 
 AnimatedSweepMask::AnimatedSweepMask(QWidget *child, QColor baseColor, QColor highlightColor, QWidget *parent)
@@ -75,8 +111,50 @@ AnimatedSweepMask::AnimatedSweepMask(QWidget *child, QColor baseColor, QColor hi
 
 AnimatedSweepMask::~AnimatedSweepMask() = default;
 
+void AnimatedSweepMask::setKeepsPicture(bool keep)
+{
+    if (_effect->keepPicture == keep)
+        return;
+    _effect->keepPicture = keep;
+    _effect->pictureStale = true;
+    if (keep)
+        _child->installEventFilter(this);
+    else
+        _child->removeEventFilter(this);
+}
+
+void AnimatedSweepMask::childPictureChanged()
+{
+    _effect->pictureStale = true;
+}
+
+int AnimatedSweepMask::childRenders() const
+{
+    return _effect->renders;
+}
+
+bool AnimatedSweepMask::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _child) {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::PaletteChange:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::EnabledChange:
+        case QEvent::LayoutDirectionChange: _effect->pictureStale = true; break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void AnimatedSweepMask::setColors(const QColor &baseColor, const QColor &highlightColor)
 {
+    _effect->pictureStale = true;
     _effect->base = baseColor;
     _effect->highlight = highlightColor;
     _effect->update();

@@ -28,11 +28,28 @@ public:
     // highlight blended at 0.82 over base, base at 0.28, 0.5 and 0.72.
     static QLinearGradient sweepGradient(double progress, double width, const QColor &base, const QColor &highlight);
 
+    // Keeps the child's picture between frames of the sweep, so a frame only
+    // recolours it; drawn again when `changed` fires or the child's size,
+    // palette, font or style changes. Only for a child that reports every
+    // change of what it draws through `changed`.
+    template <class Sender>
+    void keepPictureBetweenFrames(Sender *sender, void (Sender::*changed)())
+    {
+        connect(sender, changed, this, &AnimatedSweepMask::childPictureChanged);
+        setKeepsPicture(true);
+    }
+    void childPictureChanged();
+    // How many times the child was drawn for the sweep.
+    int childRenders() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setKeepsPicture(bool keep);
+
     QWidget *_child;
     SweepMaskEffect *_effect;
     QVariantAnimation *_animation;

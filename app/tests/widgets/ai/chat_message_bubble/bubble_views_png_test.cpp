@@ -25,6 +25,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace tavrio;
@@ -235,6 +238,78 @@ TEST(BubbleSweep, RunsWhileShown)
     EXPECT_TRUE(mask.isSweeping());
     mask.hide();
     EXPECT_FALSE(mask.isSweeping());
+}
+
+// The sweep recolours a kept picture of the body on its frames; the picture is
+// drawn again when the text grows on its last line (the body keeps its size)
+// or when a selection is made by keys, so neither is lost under the sweep.
+TEST(BubbleSweep, FramesReuseTheBodyPictureUntilWhatItDrawsChanges)
+{
+    ScopedKitTheme theme(false);
+    const QString head = QString(50, QChar(0x540C));
+    struct Case
+    {
+        const char *name;
+        std::function<void(ChatMessageBubble &, ChatMessage &)> change;
+    };
+    const Case cases[] =
+        {
+            {"the text grows on its last line",
+             [](ChatMessageBubble &bubble, ChatMessage &message) {
+        message.streamingContent += QStringLiteral("步方案");
+        ASSERT_TRUE(bubble.updateStreamingMessage(message));
+             }},
+            {"all selected by keys",
+             [](ChatMessageBubble &bubble, ChatMessage &) {
+        QTest::keyClick(bubble.textContent()->cardView(), Qt::Key_A, Qt::ControlModifier);
+             }},
+               };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatMessage message = make(QStringLiteral("live"), ChatMessageRole::assistant, QString());
+        message.isStreaming = true;
+        message.streamingContent = head;
+        ChatMessageBubble::Options options;
+        options.isGenerating = true;
+        options.showSweep = true;
+        Page page;
+        auto *bubble = new ChatMessageBubble(message, nullptr, options);
+        page.add(bubble);
+        page.fit();
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        auto *mask = bubble->findChild<AnimatedSweepMask *>();
+        ASSERT_TRUE(mask && mask->isSweeping());
+        CardMarkdownView *body = bubble->textContent()->cardView();
+        ASSERT_TRUE(body);
+        QTest::qWait(250);
+        const int settled = mask->childRenders();
+        ASSERT_GT(settled, 0);
+        QTest::qWait(250);
+        EXPECT_EQ(mask->childRenders(), settled) << "a frame of the sweep drew the text again";
+
+        // Pixels of the body unlike the card's own colour: text, or the selection.
+        const auto ink = [&] {
+            const QRect area(body->mapTo(&page, QPoint(0, 0)), body->size());
+            const QImage shown =
+                page.screen()->grabWindow(page.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QRgb card = shown.pixel(area.left() + 3, area.center().y());
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    count += std::abs(qGray(shown.pixel(x, y)) - qGray(card)) > 24 ? 1 : 0;
+            return count;
+        };
+        const int before = ink();
+        const QSize size = body->size();
+        c.change(*bubble, message);
+        ASSERT_TRUE(waitUntil([&] { return mask->childRenders() > settled; }, 2000));
+        QTest::qWait(50);
+        EXPECT_EQ(body->size(), size) << "the change should keep the body's size";
+        EXPECT_GT(ink(), before + 60) << "the sweep still shows the picture from before the change";
+        if (c.change && std::string(c.name) == "all selected by keys")
+            save(page, QStringLiteral("bubble_sweep_selected"), false);
+    }
 }
 
 // A streamed reply far taller than the list: the card and its body are drawn

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -27,6 +28,8 @@ PendingFilesPopup::PickFiles &testPicker()
 }
 
 // The composer's card: raised surface, round corners, a faint border and two soft shadows.
+// It floats over the thread, so every scroll frame repaints it: the shapes are
+// drawn once per size and colours and copied after that.
 class ComposerCard final : public QWidget
 {
 public:
@@ -36,20 +39,41 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(6, 8, -6, -6);
-        for (int i = 6; i > 0; --i) {
-            QPainterPath shadow;
-            shadow.addRoundedRect(r.adjusted(-i, -i - 2, i, i), 24 + i, 24 + i);
-            p.fillPath(shadow, DesktopLayoutTokens::shadowColor(0.012));
+        const qreal ratio = devicePixelRatioF();
+        const QColor shadow = DesktopLayoutTokens::shadowColor(0.012), surface = t.neutralSurfaceRaisedColor(),
+                     line = t.neutralLineColor(0.1);
+        if (_picture.isNull() || _pictureSize != size() || _pictureRatio != ratio || _shadow != shadow
+            || _surface != surface || _line != line) {
+            _pictureSize = size();
+            _pictureRatio = ratio;
+            _shadow = shadow;
+            _surface = surface;
+            _line = line;
+            _picture = QPixmap(size() * ratio);
+            _picture.setDevicePixelRatio(ratio);
+            _picture.fill(Qt::transparent);
+            QPainter p(&_picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QRectF r = QRectF(rect()).adjusted(6, 8, -6, -6);
+            for (int i = 6; i > 0; --i) {
+                QPainterPath ring;
+                ring.addRoundedRect(r.adjusted(-i, -i - 2, i, i), 24 + i, 24 + i);
+                p.fillPath(ring, shadow);
+            }
+            QPainterPath box;
+            box.addRoundedRect(r, 24, 24);
+            p.fillPath(box, surface);
+            p.setPen(line);
+            p.drawPath(box);
         }
-        QPainterPath box;
-        box.addRoundedRect(r, 24, 24);
-        p.fillPath(box, t.neutralSurfaceRaisedColor());
-        p.setPen(t.neutralLineColor(0.1));
-        p.drawPath(box);
+        QPainter(this).drawPixmap(0, 0, _picture);
     }
+
+private:
+    QPixmap _picture;
+    QSize _pictureSize;
+    qreal _pictureRatio = 0;
+    QColor _shadow, _surface, _line;
 };
 
 // The strip over the card's top edge: dragging it up makes the editor taller.

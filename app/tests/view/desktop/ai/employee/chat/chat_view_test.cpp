@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
@@ -744,6 +745,58 @@ TEST_F(DesktopChatViewTest, StackEditorDragAndInsetRules)
     pump();
     EXPECT_GE(stack.messageBottomInset(), 188);
     EXPECT_EQ(stack.messageBottomInset(), DesktopEmployeeChatStack::insetFor(stack.inputSection()->height()));
+}
+
+// The composer floats over the thread and keeps a picture of its card between
+// frames: rows wheel-scrolled under it leave it as it was, and a theme switch
+// draws it in the new colours, as a composer made in that theme draws it.
+TEST_F(DesktopChatViewTest, TheComposerCardLooksTheSameWhileRowsScrollUnderItAndAfterAThemeSwitch)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "to dark" : "to light");
+        useTheme(!dark);
+        QPointer<ChatViewController> c = makeChat(false).release();
+        DesktopEmployeeChatStack stack(c, ChatStackActions{});
+        stack.resize(900, 700);
+        stack.show();
+        pump();
+        for (int i = 0; i < 40; ++i)
+            c->groupedMessages.groups << MessageGroup::assistant(
+                msg(QStringLiteral("m%1").arg(i), ChatMessageRole::assistant, ChatMessageType::text,
+                    QStringLiteral("第 %1 条回复：同步模块把变更日志按小时写入块文件。").arg(i)));
+        stack.chatView()->rebuild();
+        pump();
+        ASSERT_EQ(stack.chatView()->pageName(), QStringLiteral("list"));
+        QWidget *viewport = stack.chatView()->list()->viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        for (int notch = 0; notch < 6; ++notch) {
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &wheel);
+            pump(2);
+        }
+        ASSERT_FALSE(stack.chatView()->followsEnd()) << "the wheel did not scroll the thread";
+        useTheme(dark);
+        pump();
+        // The card and its controls; the text field's caret blinks on its own clock.
+        const auto grabComposer = [](DesktopEmployeeChatStack &s) {
+            QImage image = s.inputSection()->grab().toImage();
+            QWidget *field = s.inputSection()->editor();
+            QPainter(&image).fillRect(QRect(field->mapTo(s.inputSection(), QPoint(0, 0)), field->size()), Qt::black);
+            return image;
+        };
+        const QImage switched = grabComposer(stack);
+
+        DesktopEmployeeChatStack other(makeChat(false).release(), ChatStackActions{});
+        other.resize(900, 700);
+        other.show();
+        pump();
+        const QImage made = grabComposer(other);
+        ASSERT_EQ(switched.size(), made.size());
+        EXPECT_TRUE(switched == made) << "the composer kept the card drawn in the other theme";
+        saveEmployeePicture(stack, QStringLiteral("chat-composer-over-rows-%1").arg(dark ? u"dark" : u"light"));
+    }
+    useTheme(false);
 }
 
 TEST_F(DesktopChatViewTest, PendingFilesPanelRulesAndPopup)

@@ -5,15 +5,91 @@
 #include "base/app_context.h"
 #include "base/reset_registry.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 
-#include <qcoro/qcorosignal.h>
+#include <coroutine>
+#include <memory>
+#include <utility>
 
 namespace tavrio {
 
 namespace {
+
+// Where the next dialog starts: the folder last chosen in this run, else the
+// user's documents, else home; never the process's working directory.
+QString &lastFileDialogFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString fileDialogStartFolder()
+{
+    const QString &last = lastFileDialogFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+// The outcome of one dialog, taken inside its finished signal: the dialog may
+// be gone by the time the waiting coroutine runs.
+struct FileDialogOutcome
+{
+    std::coroutine_handle<> waiter;
+    QStringList files;
+    bool accepted = false;
+    bool ended = false;
+};
+
+// Resumes on the dialog's end, or on its deletion (a parent closed under it),
+// from a queued call on the application so the dialog's own deletion can not
+// drop the wake-up.
+class FileDialogEnded
+{
+public:
+    explicit FileDialogEnded(QFileDialog *dialog) : _dialog(dialog) {}
+
+    bool await_ready() const noexcept { return _dialog.isNull(); }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        _outcome->waiter = waiter;
+        auto wake = [outcome = _outcome] {
+            QMetaObject::invokeMethod(
+                qApp,
+                [outcome] {
+                if (const auto handle = std::exchange(outcome->waiter, {}))
+                    handle.resume();
+                },
+                Qt::QueuedConnection);
+        };
+        QPointer<QFileDialog> dialog = _dialog;
+        QObject::connect(_dialog.data(), &QDialog::finished, qApp, [outcome = _outcome, dialog, wake](int result) {
+            if (std::exchange(outcome->ended, true))
+                return;
+            outcome->accepted = dialog && result == QDialog::Accepted;
+            if (outcome->accepted)
+                outcome->files = dialog->selectedFiles();
+            wake();
+        });
+        QObject::connect(_dialog.data(), &QObject::destroyed, qApp, [outcome = _outcome, wake] {
+            if (!std::exchange(outcome->ended, true))
+                wake();
+        });
+    }
+    QStringList await_resume() const { return _outcome->accepted ? _outcome->files : QStringList(); }
+
+private:
+    QPointer<QFileDialog> _dialog;
+    std::shared_ptr<FileDialogOutcome> _outcome = std::make_shared<FileDialogOutcome>();
+};
 
 // Qt's file dialog, shown window-modal and awaited rather than run in a
 // nested event loop.
@@ -22,24 +98,22 @@ class QtFileDialogBackend final : public FileDialogBackend
 public:
     QCoro::Task<QStringList> openFiles(QWidget *parent, QString title, FileFilter filter, bool multiple) override
     {
-        QPointer<QFileDialog> dialog = new QFileDialog(parent, title, QString(), filter.nameFilter());
+        QPointer<QFileDialog> dialog = new QFileDialog(parent, title, fileDialogStartFolder(), filter.nameFilter());
         dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        const bool accepted = co_await run(dialog);
-        co_return accepted ? take(dialog) : QStringList();
+        co_return co_await run(dialog);
     }
 
     QCoro::Task<std::optional<QString>> saveFile(QWidget *parent, QString title, QString suggestedName,
-                                                  FileFilter filter) override
+                                                 FileFilter filter) override
     {
-        QPointer<QFileDialog> dialog = new QFileDialog(parent, title, QString(), filter.nameFilter());
+        QPointer<QFileDialog> dialog = new QFileDialog(parent, title, fileDialogStartFolder(), filter.nameFilter());
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         if (!filter.extensions.isEmpty())
             dialog->setDefaultSuffix(filter.extensions.front());
         dialog->selectFile(suggestedName);
-        const bool accepted = co_await run(dialog);
-        const QStringList files = accepted ? take(dialog) : QStringList();
+        const QStringList files = co_await run(dialog);
         if (files.isEmpty())
             co_return std::nullopt;
         co_return files.front();
@@ -51,17 +125,19 @@ public:
     }
 
 private:
-    static QCoro::Task<bool> run(QPointer<QFileDialog> dialog)
+    // The chosen files, empty when cancelled. The dialog is deleted here, not
+    // on close.
+    static QCoro::Task<QStringList> run(QPointer<QFileDialog> dialog)
     {
         dialog->setWindowModality(Qt::WindowModal);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
-        const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-        co_return dialog && result == QDialog::Accepted;
+        const QStringList files = co_await FileDialogEnded(dialog.data());
+        if (dialog)
+            dialog->deleteLater();
+        if (!files.isEmpty())
+            lastFileDialogFolder() = QFileInfo(files.front()).absolutePath();
+        co_return files;
     }
-
-    // Read while the dialog is still alive: it is resumed from inside its finished signal.
-    static QStringList take(const QPointer<QFileDialog> &dialog) { return dialog ? dialog->selectedFiles() : QStringList(); }
 };
 
 std::shared_ptr<FileDialogBackend> &backend()
@@ -98,7 +174,7 @@ QCoro::Task<QStringList> FileDialogService::openFiles(QWidget *parent, QString t
 }
 
 QCoro::Task<std::optional<QString>> FileDialogService::saveFile(QWidget *parent, QString title, QString suggestedName,
-                                                                 FileFilter filter)
+                                                                FileFilter filter)
 {
     auto path = co_await backend()->saveFile(parent, title, suggestedName, filter);
     if (!path || path->isEmpty())
@@ -121,6 +197,9 @@ void FileDialogService::setBackendForTesting(std::shared_ptr<FileDialogBackend> 
     backend() = std::move(instance);
 }
 
-void FileDialogService::resetForTesting() { backend() = std::make_shared<QtFileDialogBackend>(); }
+void FileDialogService::resetForTesting()
+{
+    backend() = std::make_shared<QtFileDialogBackend>();
+}
 
 } // namespace tavrio

@@ -4,6 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
 using namespace tavrio;
 using base::test::wait;
 
@@ -24,7 +38,8 @@ TEST_F(FileDialogServiceTest, OpensOneOrSeveralFilesWithAFilter)
     dialogs->answers = {{"/d/a.png", "/d/b.jpg"}, {"/d/a.png", "/d/b.jpg"}, {}};
     EXPECT_EQ(wait(FileDialogService::openFiles(nullptr, QStringLiteral("选择图片"), images)),
               QStringList({"/d/a.png", "/d/b.jpg"}));
-    EXPECT_EQ(wait(FileDialogService::openFile(nullptr, QStringLiteral("选择图片"), images)), QStringLiteral("/d/a.png"));
+    EXPECT_EQ(wait(FileDialogService::openFile(nullptr, QStringLiteral("选择图片"), images)),
+              QStringLiteral("/d/a.png"));
     EXPECT_EQ(wait(FileDialogService::openFile(nullptr, QStringLiteral("选择图片"), images)), std::nullopt);
     ASSERT_EQ(dialogs->asks.size(), 3u);
     EXPECT_TRUE(dialogs->asks[0].multiple);
@@ -51,25 +66,115 @@ TEST_F(FileDialogServiceTest, SavesUnderTheSuggestedNameWithTheFiltersExtension)
     };
     for (const auto &row : rows) {
         dialogs->answers = {row.answer};
-        EXPECT_EQ(wait(FileDialogService::saveFile(nullptr, QStringLiteral("导出 PDF"), QStringLiteral("笔记.pdf"), pdf)),
-                  row.path)
+        EXPECT_EQ(
+            wait(FileDialogService::saveFile(nullptr, QStringLiteral("导出 PDF"), QStringLiteral("笔记.pdf"), pdf)),
+            row.path)
             << row.answer.join(u',').toStdString();
         EXPECT_EQ(dialogs->asks.back().suggestedName, QStringLiteral("笔记.pdf"));
         EXPECT_EQ(dialogs->asks.back().filter, QStringLiteral("PDF 文件 (*.pdf)"));
     }
     // Without a filter any name is kept as chosen.
     dialogs->answers = {{"/d/x"}};
-    EXPECT_EQ(wait(FileDialogService::saveFile(nullptr, QStringLiteral("保存文件"), QStringLiteral("x"))), QStringLiteral("/d/x"));
+    EXPECT_EQ(wait(FileDialogService::saveFile(nullptr, QStringLiteral("保存文件"), QStringLiteral("x"))),
+              QStringLiteral("/d/x"));
 }
 
 TEST_F(FileDialogServiceTest, PicksAFolderOrNothing)
 {
     dialogs->answers = {{"/home/u/文档"}, {""}};
-    EXPECT_EQ(wait(FileDialogService::pickFolder(nullptr, QStringLiteral("选择文件夹"))), QStringLiteral("/home/u/文档"));
+    EXPECT_EQ(wait(FileDialogService::pickFolder(nullptr, QStringLiteral("选择文件夹"))),
+              QStringLiteral("/home/u/文档"));
     EXPECT_EQ(wait(FileDialogService::pickFolder(nullptr, QStringLiteral("选择文件夹"))), std::nullopt);
     EXPECT_EQ(wait(FileDialogService::pickFolder(nullptr, QStringLiteral("选择文件夹"))), std::nullopt);
     EXPECT_EQ(dialogs->asks.size(), 3u);
     EXPECT_EQ(dialogs->asks[0].kind, QStringLiteral("folder"));
+}
+
+// Runs `act` on the next file dialog shown; the caller's wait bounds how long.
+void onNextFileDialog(std::function<void(QFileDialog *)> act)
+{
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (dialog && dialog->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                act(dialog);
+                return;
+            }
+        }
+    });
+    poll->start();
+}
+
+void typeNameAndReturn(QFileDialog *dialog, const QString &name)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, 5000));
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, name);
+    // The completer's popup, left open by the typing, would take the Return.
+    if (QCompleter *completer = edit->completer(); completer && completer->popup())
+        completer->popup()->hide();
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// The desktop's own dialog, answered by typing as a user would: the chosen
+// file comes back, and each dialog starts at home or the folder last used,
+// never the working directory.
+TEST(QtFileDialogTest, ReturnsTheTypedFileAndStartsAtHomeThenTheLastFolder)
+{
+    FileDialogService::resetForTesting();
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QTemporaryDir work;
+    QTemporaryDir target;
+    ASSERT_TRUE(work.isValid() && target.isValid());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString home = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    QString startedIn;
+    const QString typed = target.filePath(QStringLiteral("export.md"));
+    onNextFileDialog([&](QFileDialog *dialog) {
+        startedIn = dialog->directory().absolutePath();
+        typeNameAndReturn(dialog, typed);
+    });
+    const FileFilter markdown{QStringLiteral("Markdown 文件"), {QStringLiteral("md")}};
+    EXPECT_EQ(wait(FileDialogService::saveFile(&window, QStringLiteral("导出为 Markdown"), QStringLiteral("笔记.md"),
+                                               markdown),
+                   std::chrono::seconds(20)),
+              typed);
+    EXPECT_EQ(QDir(startedIn), QDir(home));
+
+    // An open dialog browsed by name: starts where the save went.
+    QFile file(target.filePath(QStringLiteral("import_me.md")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# 标题\n");
+    file.close();
+    onNextFileDialog([&](QFileDialog *dialog) {
+        startedIn = dialog->directory().absolutePath();
+        typeNameAndReturn(dialog, QStringLiteral("import_me.md"));
+    });
+    EXPECT_EQ(
+        wait(FileDialogService::openFile(&window, QStringLiteral("选择文件"), markdown), std::chrono::seconds(20)),
+        file.fileName());
+    EXPECT_EQ(QDir(startedIn), QDir(target.path()));
+
+    // Escape is a cancel, and the dialog is gone afterwards.
+    onNextFileDialog([](QFileDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(
+        wait(FileDialogService::openFile(&window, QStringLiteral("选择文件"), markdown), std::chrono::seconds(20)),
+        std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<QFileDialog *>().isEmpty(), 5000);
+    QDir::setCurrent(previous);
 }
 
 } // namespace

@@ -327,21 +327,32 @@ QByteArray PdfExportUtils::renderPdf(const std::vector<std::shared_ptr<editor::Z
     return fixPdfOutput(bytes, setup.pageSize, fonts.regular);
 }
 
-QCoro::Task<bool> PdfExportUtils::exportToPdf(std::vector<std::shared_ptr<editor::ZoltBlock>> blocks, QString fileName,
-                                              QString title, QWidget *parent)
+QCoro::Task<std::optional<QString>> PdfExportUtils::choosePdfPath(QWidget *parent, QString fileName)
+{
+    co_return co_await FileDialogService::saveFile(parent, QString::fromUtf8(kDialogTitle), fileName,
+                                                   FileFilter{QStringLiteral("PDF 文件"), {QStringLiteral("pdf")}});
+}
+
+QCoro::Task<void> PdfExportUtils::writePdf(std::vector<std::shared_ptr<editor::ZoltBlock>> blocks, QString path,
+                                           QString title)
 {
     co_await resolveImageFiles(blocks);
     const QByteArray bytes = renderPdf(blocks, title);
-    const auto path = co_await FileDialogService::saveFile(
-        parent, QString::fromUtf8(kDialogTitle), fileName,
-        FileFilter{QStringLiteral("PDF 文件"), {QStringLiteral("pdf")}});
-    if (!path)
-        co_return false;
-    QSaveFile file(*path);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(
-            QString(QStringLiteral("无法写入文件: ") + *path + QStringLiteral(" (") + file.errorString() + u')')
+            QString(QStringLiteral("无法写入文件: ") + path + QStringLiteral(" (") + file.errorString() + u')')
                 .toStdString());
+}
+
+// The question comes first: nothing is laid out for a save that is cancelled.
+QCoro::Task<bool> PdfExportUtils::exportToPdf(std::vector<std::shared_ptr<editor::ZoltBlock>> blocks, QString fileName,
+                                              QString title, QWidget *parent)
+{
+    const auto path = co_await choosePdfPath(parent, fileName);
+    if (!path)
+        co_return false;
+    co_await writePdf(std::move(blocks), *path, std::move(title));
     co_return true;
 }
 

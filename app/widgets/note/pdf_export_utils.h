@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -38,6 +39,11 @@ public:
     // writing reach the caller.
     static QCoro::Task<bool> exportToPdf(std::vector<std::shared_ptr<editor::ZoltBlock>> blocks, QString fileName,
                                          QString title, QWidget *parent = nullptr);
+    // Asks where to save a PDF named `fileName`; none when cancelled.
+    static QCoro::Task<std::optional<QString>> choosePdfPath(QWidget *parent, QString fileName);
+    // Writes to a path already chosen; errors of layout or writing reach the caller.
+    static QCoro::Task<void> writePdf(std::vector<std::shared_ptr<editor::ZoltBlock>> blocks, QString path,
+                                      QString title);
     // Looks every image block (table cells included) up by its asset id, as a
     // note loaded from storage names its images by id alone.
     static QCoro::Task<void> resolveImageFiles(std::vector<std::shared_ptr<editor::ZoltBlock>> blocks);

@@ -3,6 +3,7 @@
 #include "app/widgets/file/file_dialog_service.h"
 
 #include <deque>
+#include <functional>
 
 namespace tavrio::test {
 
@@ -20,6 +21,8 @@ struct ScriptedFileDialogs final : FileDialogBackend
     };
     std::deque<QStringList> answers;
     std::vector<Ask> asks;
+    // Run on every save question, to look at what is on screen while it is asked.
+    std::function<void()> onSave;
 
     QStringList next()
     {
@@ -39,9 +42,12 @@ struct ScriptedFileDialogs final : FileDialogBackend
         asks.push_back({QStringLiteral("open"), title, {}, filter.nameFilter(), multiple});
         co_return next();
     }
-    QCoro::Task<std::optional<QString>> saveFile(QWidget *, QString title, QString suggestedName, FileFilter filter) override
+    QCoro::Task<std::optional<QString>> saveFile(QWidget *, QString title, QString suggestedName,
+                                                 FileFilter filter) override
     {
         asks.push_back({QStringLiteral("save"), title, suggestedName, filter.nameFilter(), false});
+        if (onSave)
+            onSave();
         co_return first(next());
     }
     QCoro::Task<std::optional<QString>> pickFolder(QWidget *, QString title) override

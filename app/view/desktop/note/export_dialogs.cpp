@@ -1,6 +1,8 @@
 #include "app/view/desktop/note/export_dialogs.h"
 
+#include "app/view/desktop/note/export_pdf_controller.h"
 #include "app/view/desktop/note/note_dialog_host.h"
+#include "app/widgets/note/pdf_export_utils.h"
 
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
@@ -22,6 +24,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <vector>
+
 namespace tavrio {
 
 namespace {
@@ -30,7 +35,8 @@ namespace {
 class Swatch final : public QAbstractButton
 {
 public:
-    Swatch(QColor colour, bool selected, QWidget *parent) : QAbstractButton(parent), _colour(colour), _selected(selected)
+    Swatch(QColor colour, bool selected, QWidget *parent)
+        : QAbstractButton(parent), _colour(colour), _selected(selected)
     {
         setFixedSize(32, 32);
         setCursor(Qt::PointingHandCursor);
@@ -105,16 +111,37 @@ void ExportPdfDialog::rebuild()
                                                      : tokens.textColor();
     palette.setColor(QPalette::WindowText, colour);
     _status->setPalette(palette);
+    // A failure stops the spinning: the bar stays, full, beside the message.
+    if (_controller->hasError) {
+        _progress->setRange(0, 1);
+        _progress->setValue(1);
+    }
     _progress->setVisible(_controller->isExporting || _controller->hasError);
     if (_frame->closeButton())
         _frame->closeButton()->setVisible(!_controller->isExporting);
 }
 
-ExportPdfDialog *ExportPdfDialog::show(QWidget *context, ExportPdfController *controller)
+namespace {
+
+QCoro::Task<void> choosePdfThenShowProgress(QPointer<QWidget> context, std::unique_ptr<ExportPdfController> controller)
 {
-    auto *dialog = new ExportPdfDialog(controller);
-    openNoteDialog(context, dialog, false);
-    return dialog;
+    const auto path = co_await PdfExportUtils::choosePdfPath(context, controller->fileName);
+    if (!path || !context)
+        co_return;
+    controller->setExporter([path = *path](std::vector<std::shared_ptr<editor::ZoltBlock>> blocks, QString,
+                                           QString title, QWidget *) -> QCoro::Task<bool> {
+        co_await PdfExportUtils::writePdf(std::move(blocks), path, std::move(title));
+        co_return true;
+    });
+    openNoteDialog(context, new ExportPdfDialog(controller.release()), false);
+}
+
+} // namespace
+
+void ExportPdfDialog::show(QWidget *context, ExportPdfController *controller)
+{
+    content::startDetached(choosePdfThenShowProgress(context, std::unique_ptr<ExportPdfController>(controller)),
+                           QStringLiteral("导出PDF失败"));
 }
 
 NoteImageRender NoteImageRender::render(const std::vector<std::shared_ptr<editor::ZoltBlock>> &blocks,

@@ -41,8 +41,9 @@ public:
     DesktopDialogFrame *frame() const { return _frame; }
     QLabel *statusLabel() const { return _status; }
     QProgressBar *progressBar() const { return _progress; }
-    // Opens the dialog over `context`; outside taps do not close it.
-    static ExportPdfDialog *show(QWidget *context, ExportPdfController *controller);
+    // Asks where to save first, then opens the progress over `context`
+    // (outside taps do not close it); a cancel shows nothing. Takes the controller.
+    static void show(QWidget *context, ExportPdfController *controller);
 
 private:
     void rebuild();
@@ -65,8 +66,8 @@ struct NoteImageRender
     QImage image;
     bool cut = false;
 
-    static NoteImageRender render(const std::vector<std::shared_ptr<editor::ZoltBlock>> &blocks, const QColor &background,
-                                  double padding, double devicePixelRatio);
+    static NoteImageRender render(const std::vector<std::shared_ptr<editor::ZoltBlock>> &blocks,
+                                  const QColor &background, double padding, double devicePixelRatio);
 };
 
 // The PNG export preview: background colour and padding, then "导出" hands the

@@ -102,6 +102,42 @@ TEST_F(NoteExportTest, PdfIsWrittenCancelledOrFailedAndSaysWhich)
     EXPECT_EQ(failed.status, ExportPdfController::kFailedPrefix + QStringLiteral("磁盘已满"));
 }
 
+// From the note's menu: the save question comes before any progress, a
+// cancel shows none, and the chosen file is written and read back.
+TEST_F(NoteExportTest, PdfAsksWhereBeforeShowingProgressThenWritesThere)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    open(QStringLiteral("周报"), doc({para(QStringLiteral("季度总结"))}));
+    controller->editorForExport();
+    const auto blocks = controller->editController()->blockManager().blocks;
+    QWidget context;
+    context.resize(800, 600);
+    context.show();
+    auto progressShown = [&] { return !context.findChildren<ExportPdfDialog *>().isEmpty(); };
+    std::vector<bool> shownWhileAsked;
+    dialogs->onSave = [&] { shownWhileAsked.push_back(progressShown()); };
+
+    ExportPdfDialog::show(&context,
+                          new ExportPdfController(blocks, QStringLiteral("周报.pdf"), QStringLiteral("周报")));
+    ASSERT_TRUE(waitUntil([&] { return dialogs->asks.size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(progressShown());
+
+    const QString path = out(QStringLiteral("周报.pdf"));
+    dialogs->answers.push_back({path});
+    ExportPdfDialog::show(&context,
+                          new ExportPdfController(blocks, QStringLiteral("周报.pdf"), QStringLiteral("周报")));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto shown = context.findChildren<ExportPdfDialog *>();
+        return !shown.isEmpty() && shown.front()->controller().isCompleted;
+    }));
+    EXPECT_EQ(shownWhileAsked, std::vector<bool>({false, false}));
+    EXPECT_EQ(context.findChildren<ExportPdfDialog *>().front()->statusLabel()->text(), ExportPdfController::kDoneText);
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("季度总结"))) << text.toStdString();
+}
+
 TEST_F(NoteExportTest, ThePdfDialogRunningDoneAndFailedInLightAndDark)
 {
     open(QStringLiteral("对话框"), doc({para(QStringLiteral("x"))}));
@@ -137,6 +173,9 @@ TEST_F(NoteExportTest, ThePdfDialogRunningDoneAndFailedInLightAndDark)
         ExportPdfDialog dialog(failing);
         ASSERT_TRUE(waitUntil([&] { return failing->hasError; }));
         EXPECT_TRUE(dialog.progressBar()->isVisibleTo(&dialog));
+        // Stopped: a full bar, no longer spinning.
+        EXPECT_EQ(dialog.progressBar()->maximum(), 1);
+        EXPECT_EQ(dialog.progressBar()->value(), 1);
         EXPECT_TRUE(dialog.frame()->closeButton()->isVisibleTo(&dialog));
         savePicture(dialog, QStringLiteral("pdf-dialog-failed") + suffix);
     }

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -191,4 +192,28 @@ TEST_F(UpdateDialogTest, OneDialogPerRunAndOnlyWhileTheRootIsThere)
     root.reset();
     QTest::qWait(50);
     EXPECT_EQ(opened.size(), 1);
+}
+
+// Callers wait for the dialog: its close must end the wait, not drop it.
+TEST_F(UpdateDialogTest, ShowEndsOnceTheDialogIsClosed)
+{
+    QWidget root;
+    root.resize(800, 600);
+    root.show();
+    bool ended = false;
+    auto watcher = [&]() -> QCoro::Task<void> {
+        co_await UpdateDialog::show(&root, version());
+        ended = true;
+    };
+    watcher();
+    QPointer<UpdateDialog> dialog;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        dialog = root.findChild<UpdateDialog *>();
+        return dialog && dialog->isVisible();
+        },
+        3000));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return ended; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }, 3000));
 }

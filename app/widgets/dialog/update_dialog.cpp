@@ -125,9 +125,12 @@ UpdateDialog::~UpdateDialog()
 QCoro::Task<void> UpdateDialog::show(QWidget *context, AppVersion version)
 {
     QPointer<UpdateDialog> dialog = new UpdateDialog(std::move(version), context);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted here, not on close: a close deletes the dialog before the
+    // queued "finished" reaches this coroutine, which then never resumed.
     dialog->open();
     co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
 }
 
 void UpdateDialog::select(const VersionAttachment &attachment)

@@ -46,9 +46,12 @@ ImagePreviewDialog::ImagePreviewDialog(const QString &path, QWidget *parent)
 QCoro::Task<void> ImagePreviewDialog::show(QWidget *context, QString path)
 {
     QPointer<ImagePreviewDialog> dialog = new ImagePreviewDialog(path, context ? context->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted here, not on close: a close deletes the dialog before the
+    // queued "finished" reaches this coroutine, which then never resumed.
     dialog->open();
     co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
 }
 
 QRectF ImagePreviewDialog::imageRect() const

@@ -213,7 +213,12 @@ TEST_F(UpdateDialogTest, ShowEndsOnceTheDialogIsClosed)
         return dialog && dialog->isVisible();
         },
         3000));
-    QTest::keyClick(dialog, Qt::Key_Escape);
+    QPushButton *later = nullptr;
+    for (auto *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == QString::fromUtf8(UpdateDialog::Texts::later))
+            later = button;
+    ASSERT_NE(later, nullptr);
+    QTest::mouseClick(later, Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return ended; }, 3000));
     EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }, 3000));
 }

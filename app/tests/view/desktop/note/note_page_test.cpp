@@ -96,6 +96,38 @@ TEST_F(NotePageTest, TextTypedIntoTheDetailPageIsThereAfterReopening)
     EXPECT_TRUE(reopened.controller()->noteContent()->contains(QStringLiteral("hello world")));
 }
 
+// Symbols typed into the body are stored as typed in the search text, so the
+// keyword search finds them; the Markdown export's escapes stay out of it.
+TEST_F(NotePageTest, TypedSymbolsAreStoredAsTypedAndFoundBySearch)
+{
+    const auto note = makeNote(QStringLiteral("符号"), QStringLiteral("[]"));
+    const QString id = note.uuid.toString();
+    const QString typed = QStringLiteral("symbols !@#$%^&*()_+-=[]{};:,./<>?");
+    {
+        NoteContentHost page(id);
+        page.resize(900, 640);
+        page.show();
+        ASSERT_TRUE(waitUntil([&] { return page.controller() && page.controller()->editController(); }));
+        ASSERT_TRUE(waitUntil([&] { return page.view() && page.view()->surface(); }));
+        QApplication::setActiveWindow(&page);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page, 5000));
+        auto *surface = page.view()->surface();
+        page.view()->titleField()->setFocus();
+        QTest::keyClick(page.view()->titleField(), Qt::Key_Tab);
+        ASSERT_TRUE(waitUntil([&] { return surface->hasFocus(); }, 3000));
+        QTest::keyClicks(surface, typed);
+        ASSERT_TRUE(waitUntil([&] { return page.controller()->isCache(); }));
+    }
+    ASSERT_TRUE(settleDetached());
+    const auto saved = stored(id);
+    ASSERT_TRUE(saved && saved->textContent);
+    EXPECT_EQ(saved->textContent->trimmed(), typed);
+    const auto hits = wait(
+        NoteServiceImpl::getInstance(spaceId).queryNoteList(QStringLiteral("()_+"), {}, {}, std::nullopt));
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits.front().uuid.toString(), id);
+}
+
 // A page closed before, while and after its note has loaded: each leaving
 // controller waits for its own first load before it goes, so nothing of the
 // load lands on a freed controller and the note stays as it was.

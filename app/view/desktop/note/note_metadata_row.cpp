@@ -15,11 +15,6 @@ namespace tavrio {
 
 namespace {
 
-QVariant timeValue(const std::optional<base::DateTime> &time)
-{
-    return time ? QVariant(time->toIso8601()) : QVariant();
-}
-
 // The update time with a clock; a click searches the note's day.
 class NoteDateButton final : public QAbstractButton
 {
@@ -88,7 +83,8 @@ void NoteTagChip::paintEvent(QPaintEvent *)
 
 QString NoteMetadataRow::dateText(const std::optional<base::DateTime> &time)
 {
-    return ZoltDateUtils::getDateTimeString(timeValue(time));
+    // Padded hours and minutes, as the note list shows them ("03:07", never "3:7").
+    return time ? ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(time->ms())) : QString();
 }
 
 QString NoteMetadataRow::dateTooltip(const std::optional<base::DateTime> &create, const std::optional<base::DateTime> &update)

@@ -1,4 +1,5 @@
 #include "app/route/app_router.h"
+#include "base/clock.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/widgets/app/toast.h"
@@ -26,6 +27,7 @@
 #include "editor/widget/edit_surface.h"
 
 #include <QLabel>
+#include <QTimeZone>
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -126,6 +128,19 @@ TEST_F(NotePageTest, TypedSymbolsAreStoredAsTypedAndFoundBySearch)
         NoteServiceImpl::getInstance(spaceId).queryNoteList(QStringLiteral("()_+"), {}, {}, std::nullopt));
     ASSERT_EQ(hits.size(), 1);
     EXPECT_EQ(hits.front().uuid.toString(), id);
+}
+
+// The header shows the update time with two-digit hours and minutes.
+TEST_F(NotePageTest, TheHeaderTimeHasTwoDigitHoursAndMinutes)
+{
+    auto note = makeNote(QStringLiteral("时间"), doc({para(QStringLiteral("正文"))}));
+    const QDateTime at(QDate(2026, 12, 20), QTime(3, 7), base::Clock::current().zone());
+    note.updateTime = base::DateTime::fromMs(at.toMSecsSinceEpoch());
+    auto controller = openController(note, spaceId);
+    controller.view->show();
+    ASSERT_TRUE(
+        waitUntil([&] { return controller.view->metadataRow() && controller.view->metadataRow()->dateButton(); }));
+    EXPECT_EQ(controller.view->metadataRow()->dateButton()->accessibleName(), QStringLiteral("2026-12-20 03:07"));
 }
 
 // A page closed before, while and after its note has loaded: each leaving

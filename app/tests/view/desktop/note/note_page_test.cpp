@@ -448,6 +448,29 @@ TEST_F(NotePageTest, TheTagButtonOpensThePickerAndAPickedTagReachesTheNote)
     EXPECT_EQ(opened.view->metadataRow()->chips().size(), 1);
 }
 
+// The "添加标签" hint is part of the tag control: a click opens the picker and
+// leaves the caret out of the body.
+TEST_F(NotePageTest, ClickingTheAddTagHintOpensThePicker)
+{
+    const auto note = makeNote(QStringLiteral("标签提示"), doc({para(QStringLiteral("正文"))}));
+    auto opened = openController(note, spaceId);
+    opened.view->resize(900, 600);
+    opened.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(opened.view.get(), 5000));
+    QLabel *hint = opened.view->metadataRow()->emptyTagsLabel();
+    ASSERT_TRUE(waitUntil([&] { return hint->isVisible() && hint->width() > 0; }));
+    EXPECT_EQ(hint->text(), QStringLiteral("添加标签"));
+    EXPECT_EQ(hint->accessibleName(), QStringLiteral("添加标签"));
+    QTest::mouseClick(hint, Qt::LeftButton, {}, QPoint(6, hint->height() / 2));
+    TagPopupWidget *popup = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        popup = opened.view->window()->findChild<TagPopupWidget *>();
+        return popup != nullptr;
+    }));
+    EXPECT_FALSE(opened.view->surface() && opened.view->surface()->hasFocus());
+    savePicture(*opened.view, QStringLiteral("note-add-tag-hint-picker"));
+}
+
 TEST_F(NotePageTest, TheSmallEditorStartsEmptyAndACancelledPickChangesNothing)
 {
     auto dialogs = std::make_shared<ScriptedFileDialogs>();

@@ -23,6 +23,9 @@ struct MarkdownOptions
     bool root = true;
     // A table cell: one line, no block marks.
     bool inCell = false;
+    // Off for the stored search text: the user's characters as typed, with the
+    // block and run marks, so a search for "()_+" finds them.
+    bool escapeText = true;
 };
 
 // Base of every document element; a map of an unknown type reads as one.

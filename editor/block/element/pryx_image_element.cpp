@@ -57,8 +57,10 @@ QString PryxImageElement::getMarkDown(const MarkdownOptions &options) const
     std::optional<QString> path;
     if (options.filePathBuilder)
         path = options.filePathBuilder(id);
-    return QStringLiteral("![") + markdown_escape::inlineText(alt.value_or(QString())) + QStringLiteral("](")
-           + markdown_escape::destination(path.value_or(QStringLiteral("assets/") + id)) + QLatin1Char(')');
+    const QString altText = alt.value_or(QString());
+    return QStringLiteral("![") + (options.escapeText ? markdown_escape::inlineText(altText) : altText)
+           + QStringLiteral("](") + markdown_escape::destination(path.value_or(QStringLiteral("assets/") + id))
+           + QLatin1Char(')');
 }
 
 QString PryxImageElement::getHtml(bool) const

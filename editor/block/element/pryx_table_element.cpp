@@ -101,8 +101,9 @@ QString PryxTableElement::getMarkDown(const MarkdownOptions &options) const
     if (n == 0)
         return QString();
     auto cellMarkdown = [&](const TableRow &row, qsizetype i) {
-        return i < qsizetype(row.size()) ? row[size_t(i)]->getMarkDown({options.filePathBuilder, true, true})
-                                         : QString();
+        return i < qsizetype(row.size())
+                   ? row[size_t(i)]->getMarkDown({options.filePathBuilder, true, true, options.escapeText})
+                   : QString();
     };
     QString out = QStringLiteral("|");
     for (qsizetype i = 0; i < n; ++i)

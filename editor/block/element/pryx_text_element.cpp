@@ -721,21 +721,39 @@ QString PryxTextElement::getMarkDown(const MarkdownOptions &options) const
 {
     const QString own = text.value_or(QString());
     if (!options.root) {
+        if (!options.escapeText)
+            return hasMarks(*this) ? wrapInMarks(*this, own) : own;
         bool lineStart = false;
         return pieceMarkdown({hasMarks(*this) ? this : nullptr, own}, lineStart, Context::block, u'*');
     }
     const Context context = options.inCell ? Context::cell : level > 0 ? Context::heading : Context::block;
-    MarkedWriter writer(context);
-    if (!own.isEmpty())
-        writer.write(PryxTextElement(), own);
-    if (children) {
-        for (const auto &run : *children) {
-            // An inline image run is written as its text alone.
-            if (run->text && !run->text->isEmpty())
-                writer.write(*run, *run->text);
+    QString content;
+    if (options.escapeText) {
+        MarkedWriter writer(context);
+        if (!own.isEmpty())
+            writer.write(PryxTextElement(), own);
+        if (children) {
+            for (const auto &run : *children) {
+                // An inline image run is written as its text alone.
+                if (run->text && !run->text->isEmpty())
+                    writer.write(*run, *run->text);
+            }
         }
+        content = writer.finish();
+    } else {
+        content = own;
+        if (children) {
+            for (const auto &run : *children) {
+                if (!run->text || run->text->isEmpty())
+                    continue;
+                const bool marked = hasMarks(*run) && (!run->isLeafItem() || run->itemType == kFormula);
+                content += marked ? wrapInMarks(*run, *run->text) : *run->text;
+            }
+        }
+        // A cell stays on its table row.
+        if (options.inCell)
+            content.replace(u'\n', u' ');
     }
-    const QString content = writer.finish();
     if (options.inCell)
         return content;
     QString prefix;

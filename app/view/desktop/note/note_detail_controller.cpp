@@ -11,6 +11,8 @@
 #include "app/view/desktop/note/note_left_panel_state.h"
 #include "app/view/desktop/note/note_sidebar_controller.h"
 #include "app/view/desktop/note/note_tab_controller.h"
+#include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 
 #include <QStackedWidget>
@@ -371,6 +373,19 @@ QCoro::Task<void> NoteDetailController::reloadCurrentNote()
 
 QCoro::Task<void> NoteDetailController::onNoteEditChanged(EditEvent event)
 {
+    if (event.type == EditEventType::noteDeleted) {
+        // The open editor must not save the deleted note back, and its tab goes
+        // the way a closed one does.
+        if (NoteContentHost *host = _hosts.value(event.id)) {
+            if (auto *rich = host->controller())
+                rich->noteProvider().markDeleted();
+            if (auto *mind = host->mindController())
+                mind->noteProvider().markDeleted();
+        }
+        if (_tabs->containsNote(event.id))
+            start(closeTab(nullptr, event.id));
+        co_return;
+    }
     if (event.type != EditEventType::noteUpdated)
         co_return;
     QPointer<NoteDetailController> self(this);

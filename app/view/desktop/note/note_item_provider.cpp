@@ -97,6 +97,13 @@ void NoteItemProvider::clearCache()
     ConfigServiceImpl::instance().writeConfig(cacheKey(), QVariant());
 }
 
+void NoteItemProvider::markDeleted()
+{
+    _deleted = true;
+    if (_isCache)
+        clearCache();
+}
+
 QCoro::Task<void> NoteItemProvider::saveNote()
 {
     if (!hasContent() || !_isCache || _deleted)

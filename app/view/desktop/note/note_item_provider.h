@@ -63,6 +63,9 @@ public:
     // Tells the lists about a working copy taken up on load, so its card shows its title.
     QCoro::Task<void> announceCache();
     void clearCache();
+    // The item was deleted while open: its unsaved edits are dropped and it is
+    // never saved again, which would write the row back as not deleted.
+    void markDeleted();
     QCoro::Task<void> saveNote();
     virtual QCoro::Task<void> updateTitle(QString title) = 0;
     virtual QCoro::Task<void> updateInfo() { co_return; }

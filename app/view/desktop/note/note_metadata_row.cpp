@@ -8,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -15,10 +16,37 @@ namespace tavrio {
 
 namespace {
 
-QVariant timeValue(const std::optional<base::DateTime> &time)
+// The "添加标签" hint reads as part of the tag control, so a click on it opens
+// the same picker as the tag button instead of falling through to the body.
+class NoteTagHintLabel final : public QLabel
 {
-    return time ? QVariant(time->toIso8601()) : QVariant();
-}
+public:
+    NoteTagHintLabel(std::function<void()> onClick, QWidget *parent) : QLabel(parent), _onClick(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && !text().isEmpty())
+            event->accept();
+        else
+            QLabel::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && !text().isEmpty() && rect().contains(event->position().toPoint())) {
+            event->accept();
+            _onClick();
+            return;
+        }
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> _onClick;
+};
 
 // The update time with a clock; a click searches the note's day.
 class NoteDateButton final : public QAbstractButton
@@ -88,7 +116,8 @@ void NoteTagChip::paintEvent(QPaintEvent *)
 
 QString NoteMetadataRow::dateText(const std::optional<base::DateTime> &time)
 {
-    return ZoltDateUtils::getDateTimeString(timeValue(time));
+    // Padded hours and minutes, as the note list shows them ("03:07", never "3:7").
+    return time ? ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(time->ms())) : QString();
 }
 
 QString NoteMetadataRow::dateTooltip(const std::optional<base::DateTime> &create, const std::optional<base::DateTime> &update)
@@ -122,7 +151,7 @@ NoteMetadataRow::NoteMetadataRow(QWidget *parent) : QWidget(parent)
     _tagButton = new DesktopIconButton(QStringLiteral("sell"), 16, iconStyle, QStringLiteral("选择标签"), _tags);
     connect(_tagButton, &QAbstractButton::clicked, this, [this] { Q_EMIT tagPickerRequested(_tagButton); });
     _tagsLayout->addWidget(_tagButton);
-    _empty = new QLabel(_tags);
+    _empty = new NoteTagHintLabel([this] { Q_EMIT tagPickerRequested(_tagButton); }, _tags);
     const auto restyle = [this] {
         QPalette faint = _empty->palette();
         QColor muted = DesktopLayoutTokens::current().textColor();
@@ -192,6 +221,7 @@ void NoteMetadataRow::setValues(const std::optional<base::DateTime> &create, con
     _chipRow->parentWidget()->parentWidget()->setVisible(!shown.isEmpty());
     _empty->setVisible(shown.isEmpty());
     _empty->setText(shown.isEmpty() && editable ? QStringLiteral("添加标签") : QString());
+    _empty->setAccessibleName(_empty->text());
 }
 
 void NoteMetadataRow::resizeEvent(QResizeEvent *event)

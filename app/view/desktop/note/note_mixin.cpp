@@ -95,7 +95,7 @@ QString NoteMixin::getCreateTime() const
     const auto &note = hostNote();
     if (!note || !note->createTime)
         return {};
-    return ZoltDateUtils::getDateTimeString(QDateTime::fromMSecsSinceEpoch(note->createTime->ms()));
+    return ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(note->createTime->ms()));
 }
 
 QString NoteMixin::getUpdateTime() const
@@ -103,7 +103,7 @@ QString NoteMixin::getUpdateTime() const
     const auto &note = hostNote();
     if (!note || !note->updateTime)
         return {};
-    return ZoltDateUtils::getDateTimeString(QDateTime::fromMSecsSinceEpoch(note->updateTime->ms()));
+    return ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(note->updateTime->ms()));
 }
 
 bool NoteMixin::copyRefused() const

@@ -69,14 +69,14 @@ QString NoteShareController::getCreateTime() const
 {
     if (!note || !note->createTime)
         return {};
-    return ZoltDateUtils::getDateTimeString(QVariant(note->createTime->toIso8601()));
+    return ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(note->createTime->ms()));
 }
 
 QString NoteShareController::getUpdateTime() const
 {
     if (!note || !note->updateTime)
         return {};
-    return ZoltDateUtils::getDateTimeString(QVariant(note->updateTime->toIso8601()));
+    return ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(note->updateTime->ms()));
 }
 
 void NoteShareController::onInitState(QWidget *context, ui_kit::MvcViewBase *state)

@@ -74,6 +74,11 @@ NoteSidebarView::NoteSidebarView(NoteSidebarController *controller, QWidget *par
         if (guard)
             content::startDetached(guard->searchNotes(text), QStringLiteral("搜索笔记失败"));
     };
+    // Emptying the text searches again with no keyword through onChanged.
+    search.onClear = [this] {
+        if (_search)
+            _search->controller()->clear();
+    };
     _search = new DesktopSidebarSearchField(search, DesktopSearchFieldStyle::fromTokens(t, true), header);
     _search->setAccessibleName(kSearchHint);
     _search->setFixedHeight(30);

@@ -54,7 +54,7 @@ private:
     void pickDate();
 
     NoteSidebarController *_controller;
-    DesktopSidebarSearchField *_search;
+    DesktopSidebarSearchField *_search = nullptr;
     DesktopIconButton *_create;
     QWidget *_filterRow;
     NoteSidebarToolButton *_date = nullptr;

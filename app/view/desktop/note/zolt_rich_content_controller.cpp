@@ -219,7 +219,10 @@ QCoro::Task<void> ZoltRichContentController::contentChanged()
             const editor::PryxElementPtr element = text ? text->textElement.peek() : block->element();
             if (block->asText() && preview.size() < kPreviewLines)
                 preview << element->getText();
-            markdown += element->getMarkDown() + QLatin1Char('\n');
+            // The search text keeps the user's characters; escaping is for exports.
+            editor::MarkdownOptions searchForm;
+            searchForm.escapeText = false;
+            markdown += element->getMarkDown(searchForm) + QLatin1Char('\n');
         }
         _provider->setTextContent(markdown);
         _provider->setPreviewContent(preview.join(QLatin1Char('\n')));

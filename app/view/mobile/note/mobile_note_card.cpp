@@ -123,7 +123,7 @@ QWidget *MobileNoteCard::content()
         left->addWidget(titleText);
     }
     const QString time = note && note->updateTime
-                             ? ZoltDateUtils::getDateTimeString(QDateTime::fromMSecsSinceEpoch(note->updateTime->ms()))
+                             ? ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(note->updateTime->ms()))
                              : QString();
     const QStringList tags = c->tags();
     auto *meta = new MobileNoteMetaLine(time,

@@ -1,4 +1,5 @@
 #include "app/route/app_router.h"
+#include "base/clock.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/widgets/app/toast.h"
@@ -26,6 +27,7 @@
 #include "editor/widget/edit_surface.h"
 
 #include <QLabel>
+#include <QTimeZone>
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -94,6 +96,51 @@ TEST_F(NotePageTest, TextTypedIntoTheDetailPageIsThereAfterReopening)
     ASSERT_TRUE(waitUntil([&] { return reopened.controller() && reopened.controller()->editController(); }));
     EXPECT_FALSE(reopened.controller()->isCache());
     EXPECT_TRUE(reopened.controller()->noteContent()->contains(QStringLiteral("hello world")));
+}
+
+// Symbols typed into the body are stored as typed in the search text, so the
+// keyword search finds them; the Markdown export's escapes stay out of it.
+TEST_F(NotePageTest, TypedSymbolsAreStoredAsTypedAndFoundBySearch)
+{
+    const auto note = makeNote(QStringLiteral("符号"), QStringLiteral("[]"));
+    const QString id = note.uuid.toString();
+    const QString typed = QStringLiteral("symbols !@#$%^&*()_+-=[]{};:,./<>?");
+    {
+        NoteContentHost page(id);
+        page.resize(900, 640);
+        page.show();
+        ASSERT_TRUE(waitUntil([&] { return page.controller() && page.controller()->editController(); }));
+        ASSERT_TRUE(waitUntil([&] { return page.view() && page.view()->surface(); }));
+        QApplication::setActiveWindow(&page);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page, 5000));
+        auto *surface = page.view()->surface();
+        page.view()->titleField()->setFocus();
+        QTest::keyClick(page.view()->titleField(), Qt::Key_Tab);
+        ASSERT_TRUE(waitUntil([&] { return surface->hasFocus(); }, 3000));
+        QTest::keyClicks(surface, typed);
+        ASSERT_TRUE(waitUntil([&] { return page.controller()->isCache(); }));
+    }
+    ASSERT_TRUE(settleDetached());
+    const auto saved = stored(id);
+    ASSERT_TRUE(saved && saved->textContent);
+    EXPECT_EQ(saved->textContent->trimmed(), typed);
+    const auto hits = wait(
+        NoteServiceImpl::getInstance(spaceId).queryNoteList(QStringLiteral("()_+"), {}, {}, std::nullopt));
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits.front().uuid.toString(), id);
+}
+
+// The header shows the update time with two-digit hours and minutes.
+TEST_F(NotePageTest, TheHeaderTimeHasTwoDigitHoursAndMinutes)
+{
+    auto note = makeNote(QStringLiteral("时间"), doc({para(QStringLiteral("正文"))}));
+    const QDateTime at(QDate(2026, 12, 20), QTime(3, 7), base::Clock::current().zone());
+    note.updateTime = base::DateTime::fromMs(at.toMSecsSinceEpoch());
+    auto controller = openController(note, spaceId);
+    controller.view->show();
+    ASSERT_TRUE(
+        waitUntil([&] { return controller.view->metadataRow() && controller.view->metadataRow()->dateButton(); }));
+    EXPECT_EQ(controller.view->metadataRow()->dateButton()->accessibleName(), QStringLiteral("2026-12-20 03:07"));
 }
 
 // A page closed before, while and after its note has loaded: each leaving
@@ -399,6 +446,29 @@ TEST_F(NotePageTest, TheTagButtonOpensThePickerAndAPickedTagReachesTheNote)
     ASSERT_TRUE(waitUntil([&] { return provider.info->tags == QStringLiteral("plan"); }));
     EXPECT_TRUE(provider.isCache());
     EXPECT_EQ(opened.view->metadataRow()->chips().size(), 1);
+}
+
+// The "添加标签" hint is part of the tag control: a click opens the picker and
+// leaves the caret out of the body.
+TEST_F(NotePageTest, ClickingTheAddTagHintOpensThePicker)
+{
+    const auto note = makeNote(QStringLiteral("标签提示"), doc({para(QStringLiteral("正文"))}));
+    auto opened = openController(note, spaceId);
+    opened.view->resize(900, 600);
+    opened.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(opened.view.get(), 5000));
+    QLabel *hint = opened.view->metadataRow()->emptyTagsLabel();
+    ASSERT_TRUE(waitUntil([&] { return hint->isVisible() && hint->width() > 0; }));
+    EXPECT_EQ(hint->text(), QStringLiteral("添加标签"));
+    EXPECT_EQ(hint->accessibleName(), QStringLiteral("添加标签"));
+    QTest::mouseClick(hint, Qt::LeftButton, {}, QPoint(6, hint->height() / 2));
+    TagPopupWidget *popup = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        popup = opened.view->window()->findChild<TagPopupWidget *>();
+        return popup != nullptr;
+    }));
+    EXPECT_FALSE(opened.view->surface() && opened.view->surface()->hasFocus());
+    savePicture(*opened.view, QStringLiteral("note-add-tag-hint-picker"));
 }
 
 TEST_F(NotePageTest, TheSmallEditorStartsEmptyAndACancelledPickChangesNothing)

@@ -1,4 +1,5 @@
 #include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
 #include "app/view/desktop/note/note_card.h"
@@ -6,6 +7,7 @@
 #include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/note_detail_controller.h"
 #include "app/view/desktop/note/note_left_panel_state.h"
+#include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/note_sidebar_controller.h"
 #include "app/view/desktop/note/note_sidebar_view.h"
 #include "app/view/desktop/note/note_tab_controller.h"
@@ -179,6 +181,46 @@ TEST_F(NoteWorkspaceTest, ADeletedActiveNoteSaysSoAndOpensTheRemainingTab)
     ASSERT_TRUE(pageShowing(kept));
     EXPECT_EQ(tabIds(), QStringList{kept});
     EXPECT_EQ(activeTab(), kept);
+}
+
+// Deleting the open note from its card closes its tab, opens the neighbour,
+// and its unsaved edit neither survives nor brings the note back.
+TEST_F(NoteWorkspaceTest, DeletingTheOpenNoteFromItsCardClosesItsTab)
+{
+    const QString kept = makeNote(QStringLiteral("留下"), doc({para(QStringLiteral("x"))})).uuid.toString();
+    const QString gone = makeNote(QStringLiteral("删掉"), doc({para(QStringLiteral("y"))})).uuid.toString();
+    openTabs({kept, gone}, gone);
+    go(QStringLiteral("/note/detail/") + gone);
+    NoteDetailPage *shown = pageShowing(gone);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(waitUntil([&] { return shown->currentHost()->view() && shown->currentHost()->view()->surface(); }));
+    auto *surface = shown->currentHost()->view()->surface();
+    QApplication::setActiveWindow(window.get());
+    surface->setFocus();
+    QTest::keyClicks(surface, QStringLiteral("unsaved"));
+    ASSERT_TRUE(waitUntil([&] { return shown->currentHost()->controller()->isCache(); }));
+
+    NoteCard *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (NoteCard *c : window->findChildren<NoteCard *>())
+            if (c->controller().note && c->controller().note->uuid.toString() == gone)
+                card = c;
+        return card != nullptr;
+    }));
+    // The card's "更多" menu entry, as the menu runs it.
+    for (const NoteMenuEntry &entry : card->menuEntries())
+        if (entry.text == QStringLiteral("删除笔记"))
+            entry.action();
+    DesktopConfirmDialog *question = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (question = visibleQuestion()) != nullptr; }));
+    question->confirmButton()->click();
+
+    ASSERT_TRUE(waitUntil([&] { return tabIds() == QStringList{kept}; }));
+    EXPECT_EQ(activeTab(), kept);
+    EXPECT_TRUE(pageShowing(kept));
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    EXPECT_FALSE(stored(gone));
+    EXPECT_TRUE(ConfigServiceImpl::instance().readValue(QStringLiteral("note.cache.") + gone).isNull());
 }
 
 TEST_F(NoteWorkspaceTest, TheListWidthIsStoredPerSpaceAndRestored)

@@ -9,7 +9,9 @@
 #include "app/view/desktop/note/note_sidebar_tool_button.h"
 #include "app/view/desktop/note/note_sidebar_view.h"
 #include "app/view/desktop/note/tag_filter_panel.h"
+#include "app/widgets/desktop/desktop_sidebar_search_field.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 namespace tavrio::test {
@@ -71,6 +73,25 @@ TEST_F(NoteListTest, ShowsTwentyNotesAtMostAndSaysWhyTheListIsEmpty)
     EXPECT_EQ(view->clearFiltersButton(), nullptr);
     wait(controller->searchNotes(QString()));
     EXPECT_TRUE(waitUntil([&] { return view->cards().size() == 20; }));
+}
+
+TEST_F(NoteListTest, TheSearchClearButtonEmptiesTheFieldAndShowsEveryNoteAgain)
+{
+    note(QStringLiteral("apple"));
+    note(QStringLiteral("banana"));
+    auto view = openList();
+    ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 2; }));
+    QLineEdit *field = view->searchField()->controller();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("apple"));
+    ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 1; }));
+    QWidget *clear = view->searchField()->clearButton();
+    ASSERT_TRUE(clear && clear->isVisible());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return view->cards().size() == 2; }));
+    EXPECT_TRUE(controller->searchKeyword().isEmpty());
+    EXPECT_FALSE(clear->isVisible());
 }
 
 TEST_F(NoteListTest, TheDateAndTagFiltersNarrowTheListAndShowOnTheirButtons)

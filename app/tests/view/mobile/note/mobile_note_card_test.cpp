@@ -5,6 +5,7 @@
 #include "app/view/mobile/note/mobile_note_card_controller.h"
 #include "app/view/mobile/note/mobile_note_meta_line.h"
 #include "app/view/mobile/note/mobile_note_tag_chip.h"
+#include "base/clock.h"
 #include "base/json_util.h"
 
 #include <QDateTime>
@@ -36,6 +37,17 @@ TEST(MobileNoteCardImages, FindsDistinctReferencesInOrderOfFirstOccurrence)
 class MobileNoteCardTest : public MobileNoteTabTest
 {
 };
+
+// The card's time reads like the desktop list's: two-digit hours and minutes.
+TEST_F(MobileNoteCardTest, ShowsTheUpdateTimeWithTwoDigitHoursAndMinutes)
+{
+    const QDateTime at(QDate(2026, 12, 20), QTime(3, 3), base::Clock::current().zone());
+    auto note = seed(QStringLiteral("时间"), at.toMSecsSinceEpoch());
+    note.updateTime = base::DateTime::fromMs(at.toMSecsSinceEpoch());
+    auto card = std::make_unique<MobileNoteCard>(new MobileNoteCardController(note));
+    EXPECT_TRUE(card->findChild<MobileNoteMetaLine *>()->text().startsWith(QStringLiteral("2026-12-20 03:03")))
+        << card->findChild<MobileNoteMetaLine *>()->text().toStdString();
+}
 
 TEST_F(MobileNoteCardTest, FollowsEditsOfItsNoteWhileItIsTheCardsController)
 {

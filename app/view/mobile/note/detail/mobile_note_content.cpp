@@ -16,13 +16,16 @@ RichTextDigest MobileNoteContent::digest(editor::YsEditController &editor)
 {
     RichTextDigest out;
     QStringList preview;
+    // The stored search text keeps the user's characters; escaping is for exports.
+    editor::MarkdownOptions searchForm;
+    searchForm.escapeText = false;
     for (const auto &block : editor.blockManager().blocks) {
         const auto element = block->element();
         if (!element)
             continue;
         if (block->asText() && preview.size() < kPreviewLines)
             preview << element->getText();
-        out.markdown += element->getMarkDown();
+        out.markdown += element->getMarkDown(searchForm);
         out.markdown += QLatin1Char('\n');
     }
     out.preview = preview.join(QLatin1Char('\n'));

@@ -71,9 +71,9 @@ QString NoteHistoryController::titleOf(const cloud_client::ZoltNoteRecord &recor
 QString NoteHistoryController::timeOf(const cloud_client::ZoltNoteRecord &record)
 {
     if (record.updateTime)
-        return ZoltDateUtils::getDateTimeString(QDateTime::fromMSecsSinceEpoch(record.updateTime->ms()));
+        return ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(record.updateTime->ms()));
     if (record.createTime)
-        return ZoltDateUtils::getDateTimeString(QDateTime::fromMSecsSinceEpoch(record.createTime->ms()));
+        return ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(record.createTime->ms()));
     return texts::kUnknownTime;
 }
 

@@ -107,6 +107,25 @@ TEST_F(MobileNoteEditorTest, AnEditWritesTheCacheAndTheEditEventAndLeavingSavesO
     EXPECT_TRUE(stored(id)->textContent->contains(QStringLiteral("xyz")));
 }
 
+// Symbols typed on the phone are stored as typed in the search text, so the
+// keyword search finds them.
+TEST_F(MobileNoteEditorTest, TypedSymbolsAreStoredAsTypedAndFoundBySearch)
+{
+    const auto note = makeNote(QStringLiteral("符号"), doc({para(QString())}));
+    const QString id = note.uuid.toString();
+    open(id);
+    const QString typed = QStringLiteral("!@#$%^&*()_+-=[]{};:,./<>?");
+    typeIntoEditor(typed);
+    ASSERT_TRUE(waitUntil([&] { return controller()->hasUnsavedChanges; }));
+    leave();
+    ASSERT_TRUE(waitUntil([&] { return stored(id)->noteContent->contains(QStringLiteral("()_+")); }));
+    EXPECT_TRUE(stored(id)->textContent->contains(typed)) << stored(id)->textContent->toStdString();
+    const auto hits = base::test::wait(
+        NoteServiceImpl::getInstance(spaceId).queryNoteList(QStringLiteral("()_+"), {}, {}, std::nullopt));
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits.front().uuid.toString(), id);
+}
+
 TEST_F(MobileNoteEditorTest, ALargeNoteSnapshotsWhenTypingPausesAndLeavingFlushesTheLastEdit)
 {
     QStringList blocks;

@@ -203,8 +203,8 @@ TEST_P(NoteHistoryTest, PreviewsByTheExactTypeAndListsUntitledAndUndatedVersions
             record.createTime = base::DateTime::fromMs(created);
         if (c.updateTime)
             record.updateTime = base::DateTime::fromMs(updated);
-        const QString time = c.updateTime   ? ZoltDateUtils::getDateTimeString(QDateTime::fromMSecsSinceEpoch(updated))
-                             : c.createTime ? ZoltDateUtils::getDateTimeString(QDateTime::fromMSecsSinceEpoch(created))
+        const QString time = c.updateTime   ? ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(updated))
+                             : c.createTime ? ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(created))
                                             : hit::kUnknownTime;
         NoteHistoryItem item(record);
         EXPECT_EQ(item.titleText(), c.shownTitle);

@@ -175,6 +175,21 @@ TEST_F(DeviceClientTest, ADeviceThatLeavesTakesItsEmployeesOfflineAndComesBackOn
     EXPECT_TRUE(test::waitUntil([&] { return online.back() == std::make_pair(QStringLiteral("emp-1"), true); }));
 }
 
+TEST_F(DeviceClientTest, AfterARestartAnEmployeeOfThisDeviceIsOnlineBeforeAnyChange)
+{
+    DeviceClient &first = device(QStringLiteral("dev-a"));
+    storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-own"), QStringLiteral("dev-a"));
+    ASSERT_TRUE(test::waitUntil([&] { return first.isEmployeeOnline(QStringLiteral("emp-own")) == true; }));
+
+    base::test::wait(first.context().agentManager().disposeAll());
+    test::settle(30);
+    clients.clear();
+    base::resetAllForTesting();
+
+    DeviceClient &again = device(QStringLiteral("dev-a"));
+    EXPECT_TRUE(test::waitUntil([&] { return again.isEmployeeOnline(QStringLiteral("emp-own")) == true; }));
+}
+
 TEST_F(DeviceClientTest, AClientWithoutTheSpacesSecretIsRefusedEverywhere)
 {
     startHost(hostSettings());

@@ -271,7 +271,7 @@ TEST_F(ToolCallingLoopTest, OverflowCompressesOnceAndRetries)
 
 TEST_F(ToolCallingLoopTest, RefusalsBeforeTheTurnStarts)
 {
-    EXPECT_EQ(lastError(run()), QStringLiteral("未配置 LLM Provider，请先调用 updateProvider()"));
+    EXPECT_EQ(lastError(run()), QStringLiteral("AI未配置，请先选择AI提供商"));
     script([](int) { return test::ScriptedRound{QStringLiteral("x")}; });
     EXPECT_EQ(lastError(run(QString())), QStringLiteral("消息内容不能为空"));
     EXPECT_FALSE(endStatus.has_value());

@@ -1,4 +1,5 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
+#include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/agent/notification/agent_notification_hub.h"
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
@@ -173,6 +174,47 @@ TEST_F(DeviceClientTest, ADeviceThatLeavesTakesItsEmployeesOfflineAndComesBackOn
     ASSERT_TRUE(test::waitUntil([&] { return a.isEmployeeOnline(QStringLiteral("emp-1")) == true; }));
     // The state holder delivers its events after the publisher returns.
     EXPECT_TRUE(test::waitUntil([&] { return online.back() == std::make_pair(QStringLiteral("emp-1"), true); }));
+}
+
+TEST_F(DeviceClientTest, AfterARestartAnEmployeeOfThisDeviceIsOnlineBeforeAnyChange)
+{
+    DeviceClient &first = device(QStringLiteral("dev-a"));
+    storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-own"), QStringLiteral("dev-a"));
+    ASSERT_TRUE(test::waitUntil([&] { return first.isEmployeeOnline(QStringLiteral("emp-own")) == true; }));
+
+    base::test::wait(first.context().agentManager().disposeAll());
+    test::settle(30);
+    clients.clear();
+    base::resetAllForTesting();
+
+    DeviceClient &again = device(QStringLiteral("dev-a"));
+    EXPECT_TRUE(test::waitUntil([&] { return again.isEmployeeOnline(QStringLiteral("emp-own")) == true; }));
+}
+
+TEST_F(DeviceClientTest, AMessageToAnEmployeeWithoutAModelEndsInAnErrorTheUserCanActOn)
+{
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    a.context().agentManager().setAdapterFactory([](const AiEmployeeEntity &) {
+        auto adapter = std::make_shared<LlmChatAdapter>();
+        adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
+        return adapter;
+    });
+    storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-own"), QStringLiteral("dev-a"));
+    CachedAgentProxy *proxy = base::test::wait(a.getOrCreateAgentProxy(QStringLiteral("emp-own")));
+    MessageInput input;
+    input.content = QStringLiteral("你好");
+    base::test::wait(proxy->proxy().sendMessage(input));
+
+    std::optional<QString> shown;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+        for (const AgentMessage &m : base::test::wait(proxy->getMessages()))
+            if (m.role == QStringLiteral("assistant") && m.status == QStringLiteral("failed"))
+                shown = m.content;
+        return shown.has_value();
+        },
+        10000));
+    EXPECT_EQ(*shown, QStringLiteral("处理失败: AI未配置，请先选择AI提供商"));
 }
 
 TEST_F(DeviceClientTest, AClientWithoutTheSpacesSecretIsRefusedEverywhere)

@@ -59,8 +59,9 @@ void mergeDelta(QList<LlmToolCall> &calls, const LlmToolCall &delta)
 std::optional<QString> LlmChatAdapter::validateStreamReady() const
 {
     if (!_chatCapability) {
-        log().error(QStringLiteral("_chatCapability is null"));
-        return QStringLiteral("未配置 LLM Provider，请先调用 updateProvider()");
+        // The log keeps the developer's detail; the text goes into the chat as is.
+        log().error(QStringLiteral("_chatCapability is null: 未配置 LLM Provider，请先调用 updateProvider()"));
+        return QStringLiteral("AI未配置，请先选择AI提供商");
     }
     if (_isStreaming) {
         log().error(QStringLiteral("already streaming"));

@@ -107,6 +107,9 @@ void EmployeeOnlineTracker::startListening()
     _log.info(QStringLiteral("[startListening] 启动事件监听, deviceId=") + _deviceId);
     QObject::connect(&_services.employees, &EmployeeManagerImpl::employeeEvent, this,
                      &EmployeeOnlineTracker::_onEmployeeChanged);
+    // Stored employees raise no change event after a restart; without this pass
+    // the ones of this device read as unknown (shown offline) until one is edited.
+    refreshEmployeeOnlineStates();
 }
 
 void EmployeeOnlineTracker::_onEmployeeChanged(const EmployeeChangeEvent &event)

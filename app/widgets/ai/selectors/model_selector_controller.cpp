@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <utility>
+
 namespace tavrio {
 
 namespace {
@@ -16,6 +18,13 @@ namespace {
 base::Json errorExtra(const std::exception &e)
 {
     return base::Json{{"error", base::errorMessage(e).toStdString()}};
+}
+
+// The last failure of reading the online devices that went into the log.
+QString &remoteFailureLogged()
+{
+    static QString text;
+    return text;
 }
 
 } // namespace
@@ -156,8 +165,11 @@ QCoro::Task<void> ModelSelectorController::mergeRemoteDeviceConfigs()
     QList<agent::LanDeviceInfo> devices;
     try {
         devices = co_await _peers->getOnlineDevices();
+        remoteFailureLogged().clear();
     } catch (const std::exception &e) {
-        AILogger::warning(QStringLiteral("ModelSelector: 拉取远端设备配置失败"), errorExtra(e));
+        // Every selector reloads on each change; one entry per distinct failure is enough.
+        if (std::exchange(remoteFailureLogged(), base::errorMessage(e)) != base::errorMessage(e))
+            AILogger::warning(QStringLiteral("ModelSelector: 拉取远端设备配置失败"), errorExtra(e));
         co_return;
     }
     if (!self || devices.isEmpty())

@@ -47,7 +47,8 @@ QString SpaceModelSelectorPeers::ownDeviceId() const
 
 QCoro::Task<QList<agent::LanDeviceInfo>> SpaceModelSelectorPeers::getOnlineDevices()
 {
-    if (!_device)
+    // Off the LAN there are no other devices to ask, and asking only fails.
+    if (!_device || _device->connectionState() != AIDeviceClient::ConnectionState::connected)
         co_return {};
     co_return co_await _device->getOnlineDevices();
 }

@@ -51,6 +51,7 @@ public:
     bool agentHeld = false;
     std::optional<agent::ProviderConfig> agentConfig;
     std::optional<QString> agentAsyncError;
+    std::optional<QString> onlineError;
     std::optional<agent::ProviderConfig> agentCached;
     bool cachedRead = false;
     bool setProviderFails = false;
@@ -72,6 +73,8 @@ public:
     QString ownDeviceId() const override { return own; }
     QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices() override
     {
+        if (onlineError)
+            throw base::Error(*onlineError);
         co_return QList<agent::LanDeviceInfo>(devices);
     }
     QCoro::Task<std::map<QString, base::Json>> getModelConfigsFromDevice(QString deviceId) override
@@ -212,6 +215,30 @@ TEST_F(ModelSelector, OtherDevicesEntriesFollowTheSpacesAndReplaceTheLocalDuplic
     EXPECT_EQ(c.configs()[2].type, AIProviderType::anthropic);
     EXPECT_EQ(c.selectedUuid(), QStringLiteral("b")) << "the stored flag decides without agent and current";
     EXPECT_FALSE(c.isLoading());
+}
+
+TEST_F(ModelSelector, AnOnlineListThatKeepsFailingIsLoggedOnceUntilItIsReadAgain)
+{
+    QStringList warnings;
+    base::setConsoleSinkForTesting([&warnings](const QString &line) {
+        if (line.contains(QStringLiteral("拉取远端设备配置失败")))
+            warnings << line;
+    });
+    ModelSelectorController &selector = make();
+    ASSERT_TRUE(warnings.isEmpty());
+    peers->onlineError = QStringLiteral("Not connected to LAN");
+    for (int i = 0; i < 4; ++i)
+        finishWithin(selector.loadConfigs(), 3000);
+    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_EQ(uuids(selector.configs()), QStringList({"a", "b"}));
+
+    peers->onlineError.reset();
+    finishWithin(selector.loadConfigs(), 3000);
+    peers->onlineError = QStringLiteral("Not connected to LAN");
+    finishWithin(selector.loadConfigs(), 3000);
+    EXPECT_EQ(warnings.size(), 2);
+    peers->onlineError.reset();
+    finishWithin(selector.loadConfigs(), 3000);
 }
 
 TEST_F(ModelSelector, SelectionRules)

@@ -1,4 +1,5 @@
 #include "app/startup/first_run.h"
+#include "app/startup/last_module.h"
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/mcp/mcp_manager.h"
@@ -60,9 +61,12 @@ QCoro::Task<void> firstRun(QWidget *given)
         cloud_client::UserServiceImpl::instance().setOfficialServerUrl(server);
     SpaceReceivers::install();
     SyncStateNotifier::connectBridge();
-    // The page history starts at the layout's first page.
-    GlobalRouteHistoryService::instance().initializeWithRoute(ui_kit::platformIsMobile() ? QStringLiteral("/mobile")
-                                                                                         : QStringLiteral("/note"));
+    // The page history starts at the layout's first page, on the desktop the module shown last.
+    const bool mobile = ui_kit::platformIsMobile();
+    GlobalRouteHistoryService::instance().initializeWithRoute(mobile ? QStringLiteral("/mobile")
+                                                                     : LastModule::startRoute());
+    if (!mobile)
+        LastModule::track();
 
     QString spaceId = SpaceUtil::getCurrentSpaceId();
     if (spaceId.isEmpty())

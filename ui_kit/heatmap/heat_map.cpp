@@ -6,14 +6,21 @@
 #include "base/clock.h"
 
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace ui_kit {
 
-HeatMap::HeatMap(HeatMapConfig config, const HeatMapStyle &style, QWidget *parent)
-    : QScrollArea(parent), _style(style)
+HeatMap::HeatMap(HeatMapConfig config, const HeatMapStyle &style, QWidget *parent) : QScrollArea(parent), _style(style)
 {
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The wheel and the trackpad scroll the weeks; a bar under the grid only eats
+    // room in the narrow panes that show it.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (_page)
+            _page->setVisibleLeft(value);
+    });
     setWidgetResizable(false);
     rebuild(std::move(config));
 }
@@ -23,7 +30,8 @@ void HeatMap::rebuild(HeatMapConfig config)
     const QDateTime now = base::Clock::current().nowLocal();
     _page = new HeatMapPage(DateUtil::oneYearBefore(now), now, std::move(config), _style);
     setWidget(_page);
-    setFixedHeight(_page->height() + horizontalScrollBar()->sizeHint().height());
+    setFixedHeight(_page->height());
+    fitTrailingSpace();
     scrollToLatest();
 }
 
@@ -36,7 +44,41 @@ void HeatMap::showEvent(QShowEvent *event)
 void HeatMap::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
+    fitTrailingSpace();
     scrollToLatest();
+}
+
+void HeatMap::fitTrailingSpace()
+{
+    // Scrolled to the end, the view's left edge falls on a week's edge.
+    const int weeks = int(_page->columns().size()) * HeatMapPage::cellSpan;
+    const int view = viewport()->width();
+    if (_page->weekTextWidth() + weeks <= view) {
+        _page->setTrailingSpace(0);
+        return;
+    }
+    const int over = (_page->weekTextWidth() + weeks - view) - _page->weekTextWidth();
+    const int rest = ((over % HeatMapPage::cellSpan) + HeatMapPage::cellSpan) % HeatMapPage::cellSpan;
+    _page->setTrailingSpace(rest == 0 ? 0 : HeatMapPage::cellSpan - rest);
+}
+
+void HeatMap::wheelEvent(QWheelEvent *event)
+{
+    const QPoint pixels = event->pixelDelta();
+    const QPoint angle = event->angleDelta();
+    int delta = 0;
+    if (!pixels.isNull())
+        delta = pixels.x() != 0 ? pixels.x() : pixels.y();
+    else
+        delta = (angle.x() != 0 ? angle.x() : angle.y()) * 3 * HeatMapPage::cellSpan / 120;
+    auto *bar = horizontalScrollBar();
+    const int before = bar->value();
+    bar->setValue(before - delta);
+    // At either end the wheel goes on to the page around the map.
+    if (bar->value() == before)
+        event->ignore();
+    else
+        event->accept();
 }
 
 void HeatMap::scrollToLatest()

@@ -24,9 +24,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void scrollToLatest();
+    void fitTrailingSpace();
 
     HeatMapStyle _style;
     HeatMapPage *_page = nullptr;

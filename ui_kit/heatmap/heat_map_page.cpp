@@ -109,8 +109,40 @@ QSize HeatMapPage::sizeHint() const
     double labelsRight = _weekTextWidth;
     if (!_monthLabels.empty())
         labelsRight = _monthLabels.back().x + _monthLabels.back().width + HeatMapContainer::margin;
-    const int gridRight = _weekTextWidth + int(_columns.size()) * cellSpan;
+    const int gridRight = _weekTextWidth + int(_columns.size()) * cellSpan + _trailing;
     return {std::max(gridRight, int(std::ceil(labelsRight))), monthRowHeight + 7 * cellSpan};
+}
+
+void HeatMapPage::setTrailingSpace(int width)
+{
+    width = std::max(0, width);
+    if (width == _trailing)
+        return;
+    _trailing = width;
+    setFixedSize(sizeHint());
+}
+
+void HeatMapPage::setVisibleLeft(int x)
+{
+    if (x == _visibleLeft)
+        return;
+    _visibleLeft = x;
+    update();
+}
+
+std::optional<double> HeatMapPage::labelDrawX(int index, int visibleLeft) const
+{
+    const auto &label = _monthLabels[size_t(index)];
+    const double next = index + 1 < int(_monthLabels.size()) ? _monthLabels[size_t(index) + 1].x : double(width());
+    const double left = visibleLeft + HeatMapContainer::margin;
+    if (label.x >= left)
+        return label.x;
+    // Its weeks scrolled partly out: kept whole at the edge, or left out when the
+    // next month's label follows too closely.
+    const double textWidth = QFontMetrics(font()).horizontalAdvance(label.text);
+    if (left + textWidth + HeatMapContainer::margin > next)
+        return std::nullopt;
+    return left;
 }
 
 QRect HeatMapPage::cellRect(int column, int row) const
@@ -138,9 +170,14 @@ void HeatMapPage::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(_style.labelText);
     p.setFont(font());
-    for (const auto &label : _monthLabels)
-        p.drawText(QRectF(label.x, 0, label.natural ? label.width + 1 : label.width, monthRowHeight),
+    for (int i = 0; i < int(_monthLabels.size()); ++i) {
+        const auto &label = _monthLabels[size_t(i)];
+        const auto x = labelDrawX(i, _visibleLeft);
+        if (!x)
+            continue;
+        p.drawText(QRectF(*x, 0, label.natural ? label.width + 1 : label.width, monthRowHeight),
                    Qt::AlignLeft | Qt::AlignVCenter, label.text);
+    }
     p.setFont(_weekFont);
     for (int i = 1; i < 8; ++i)
         p.drawText(QRect(HeatMapContainer::margin, i * cellSpan + HeatMapContainer::margin, _weekTextWidth,

@@ -43,6 +43,18 @@ public:
 
     QSize sizeHint() const override;
 
+    // Blank width after the last week: the owner picks it so that, scrolled to the
+    // end, the first week in view is a whole one.
+    void setTrailingSpace(int width);
+    int trailingSpace() const { return _trailing; }
+    int weekTextWidth() const { return _weekTextWidth; }
+    // The left edge of the owner's view: a month label that starts left of it is
+    // drawn at that edge while its weeks are in view, never cut.
+    void setVisibleLeft(int x);
+    // Where a month label is drawn for that left edge; none when it is out of view
+    // or has no room before the next one.
+    std::optional<double> labelDrawX(int index, int visibleLeft) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -62,6 +74,8 @@ private:
     std::vector<int> _monthList;
     std::vector<HeatMapMonthLabel> _monthLabels;
     int _weekTextWidth = 0;
+    int _trailing = 0;
+    int _visibleLeft = 0;
     QFont _weekFont;
 };
 

@@ -33,7 +33,8 @@ DropMenuPanel::DropMenuPanel(DropMenuWidget *menu, int level) : QWidget(nullptr)
     items->setSpacing(0);
     const DropMenuConfig &config = menu->config();
     for (const DropMenu &entry : menu->level(level)) {
-        const double h = config.perEntryExtras && entry.itemHeight ? *entry.itemHeight : config.itemHeight;
+        // An entry's own height (a divider's thin band) holds in every menu, not only the editor's.
+        const double h = entry.itemHeight ? *entry.itemHeight : config.itemHeight;
         auto *view = new DropMenuEntryView(menu, level, &entry, h);
         items->addWidget(view);
         _entries.append(view);
@@ -52,7 +53,7 @@ QSize DropMenuPanel::contentSize() const
     const DropMenuConfig &config = _menu->config();
     double width = config.width;
     const DropMenu *parent = _menu->levelParent(_level);
-    if (config.perEntryExtras && parent && parent->childrenWidth)
+    if (parent && parent->childrenWidth)
         width = *parent->childrenWidth;
     double height = 0;
     for (DropMenuEntryView *e : _entries)

@@ -5,9 +5,12 @@
 #include "base/clock.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -171,3 +174,53 @@ TEST_F(HeatMapTest, OpensOnTheLatestWeeksAndGallery)
     darkMap.show();
     EXPECT_TRUE(test::saveGallery(&darkMap, QStringLiteral("heat_map_dark")));
 }
+
+// The narrow panes that show the map (task sidebar, mobile drawer): opened on the
+// latest weeks with a whole week at the left edge and no month name cut there.
+class HeatMapNarrowTest : public ClockFixture, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(HeatMapNarrowTest, TheLeftEdgeShowsWholeWeeksAndWholeMonthNames)
+{
+    setToday(day(2026, 12, 20, QTime(10, 0)));
+    HeatMap map(config());
+    map.resize(GetParam(), map.height());
+    map.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&map, 5000));
+    auto *bar = map.horizontalScrollBar();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(map.height(), map.page()->height());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    ASSERT_GT(bar->maximum(), 0);
+    const auto *page = map.page();
+    EXPECT_EQ((bar->value() - page->weekTextWidth()) % HeatMapPage::cellSpan, 0) << "value " << bar->value();
+
+    auto checkLabels = [&](const char *where) {
+        int shown = 0;
+        for (int i = 0; i < int(page->monthLabels().size()); ++i) {
+            const auto x = page->labelDrawX(i, bar->value());
+            if (!x)
+                continue;
+            const double right = *x + QFontMetrics(page->font()).horizontalAdvance(page->monthLabels()[i].text);
+            if (right <= bar->value())
+                continue;
+            ++shown;
+            EXPECT_GE(*x, bar->value()) << where << ": " << page->monthLabels()[i].text.toStdString();
+        }
+        EXPECT_GT(shown, 0) << where;
+    };
+    checkLabels("at the end");
+    EXPECT_TRUE(test::saveGallery(&map, QStringLiteral("heat_map_narrow_%1").arg(GetParam())));
+
+    // The mouse wheel scrolls back through the year, and the labels stay whole.
+    const QPointF at(map.width() / 2.0, map.height() / 2.0);
+    QWheelEvent wheel(at, map.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(map.viewport(), &wheel);
+    EXPECT_LT(bar->value(), bar->maximum());
+    checkLabels("after the wheel");
+    EXPECT_TRUE(test::saveGallery(&map, QStringLiteral("heat_map_narrow_%1_scrolled").arg(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, HeatMapNarrowTest, testing::Values(260, 277, 300));

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QPushButton>
 
 using namespace tavrio;
@@ -148,6 +149,23 @@ TEST_F(SettingsPanes, AppearanceWritesThemeKeys)
     ASSERT_TRUE(waitUntil([] { return ThemeServiceImpl::instance().fontSize() == 18.0; }, 3000));
     EXPECT_EQ(stored(AppearanceSettingsController::kFontSizeKey).toInt(), 18);
     EXPECT_EQ(stored(QStringLiteral("theme.fontSize")).toString(), QStringLiteral("18.0"));
+}
+
+TEST_F(SettingsPanes, ThePresetCardShowsItsTitleAndDescriptionUncut)
+{
+    open();
+    auto *look = pane<AppearanceSettingsView>();
+    ASSERT_TRUE(look);
+    auto *card = look->presetCard();
+    ASSERT_TRUE(waitUntil([&] { return card->isVisible() && card->width() > 0; }, 3000));
+    const auto &t = DesktopLayoutTokens::current();
+    const int room = DesktopThemePreviewCard::compactTextWidth(card->width());
+    EXPECT_GE(room, QFontMetrics(t.font(11)).horizontalAdvance(card->preset().description))
+        << card->width() << " px card for " << card->preset().description.toStdString();
+    EXPECT_GE(room, QFontMetrics(t.font(13, QFont::Bold)).horizontalAdvance(card->preset().title));
+    EXPECT_LE(card->width(), AppearanceSettingsView::kPresetCardMaxWidth);
+    EXPECT_TRUE(
+        openSettingsHost()->settingsDialog()->grab().save(galleryFolder() + "/settings_appearance_preset_card.png"));
 }
 
 TEST_F(SettingsPanes, PatternIdsOpacityStepsAndMaskDecimals)

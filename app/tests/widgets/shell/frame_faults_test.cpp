@@ -3,6 +3,7 @@
 #include "app/service/mcp/mcp_manager.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/note/note_detail_page.h"
@@ -408,6 +409,67 @@ TEST_P(AppMenu, FollowsTheThemeAndNamesItsEntries)
         EXPECT_EQ(card.lightness() < 128, dark) << qPrintable(card.name());
         EXPECT_EQ(card.rgb(), DesktopLayoutTokens::current().neutralSurfaceRaisedColor().rgb());
         ui_kit::test::saveGallery(&window, dark ? QStringLiteral("app_menu_dark") : QStringLiteral("app_menu_light"));
+    }
+    test::useTheme(false);
+}
+
+TEST_P(AppMenu, FileAndImportSubmenusHaveThinDividersAndTheirOwnWidth)
+{
+    const bool dark = GetParam();
+    base::test::TempHome home;
+    test::useTheme(dark);
+    {
+        QWidget window;
+        window.resize(900, 600);
+        auto *bar = new DesktopMenuBar(&window);
+        bar->setGeometry(8, 560, 40, 30);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+        bar->openMenu();
+        settle();
+        // The panel that lists the entry of that name, once it is open.
+        auto panelWith = [&](const QString &name) -> ui_kit::DropMenuPanel * {
+            for (auto *panel : window.findChildren<ui_kit::DropMenuPanel *>())
+                for (auto *entry : panel->entries())
+                    if (entry->entry()->text == name && panel->isVisible())
+                        return panel;
+            return nullptr;
+        };
+        auto entryNamed = [](ui_kit::DropMenuPanel *panel, const QString &name) -> QWidget * {
+            for (auto *entry : panel->entries())
+                if (entry->entry()->text == name)
+                    return entry;
+            return nullptr;
+        };
+        ui_kit::DropMenuPanel *main = panelWith(QStringLiteral("文件"));
+        ASSERT_TRUE(main);
+        QTest::mouseClick(entryNamed(main, QStringLiteral("文件")), Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil([&] { return panelWith(QStringLiteral("导入")) != nullptr; }, 3000));
+        ui_kit::DropMenuPanel *file = panelWith(QStringLiteral("导入"));
+        QTest::mouseClick(entryNamed(file, QStringLiteral("导入")), Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil([&] { return panelWith(QStringLiteral("导入ZIP...")) != nullptr; }, 3000));
+        ui_kit::DropMenuPanel *import = panelWith(QStringLiteral("导入ZIP..."));
+        settle();
+
+        for (auto *panel : {file, import}) {
+            int dividers = 0;
+            int entriesHeight = 0;
+            for (auto *entry : panel->entries()) {
+                entriesHeight += entry->height();
+                if (entry->entry()->text.isEmpty()) {
+                    ++dividers;
+                    EXPECT_EQ(entry->height(), 9);
+                } else {
+                    EXPECT_EQ(entry->height(), 36) << entry->entry()->text.toStdString();
+                }
+            }
+            EXPECT_GE(dividers, 1);
+            // No blank room below the last entry either.
+            EXPECT_LE(panel->height() - entriesHeight, 40) << panel->height() << " for " << entriesHeight;
+        }
+        EXPECT_GT(import->width(), main->width());
+        ui_kit::test::saveGallery(&window, dark ? QStringLiteral("app_menu_import_dark")
+                                                : QStringLiteral("app_menu_import_light"));
     }
     test::useTheme(false);
 }

@@ -203,11 +203,13 @@ QCoro::Task<void> ZoltMindContentController::initMindMapEditor()
     mindmap::MindDocument document;
     try {
         if (!stored || stored->isEmpty()) {
-            // A new map: one root named after the note; nothing is written until the first change.
+            // A new map: one root named after the note, or "思维导图" as its card in the list
+            // shows it, never an empty box; nothing is written until the first change.
             built = createMapController(rootDir, false);
             auto root = std::make_shared<mindmap::MindNodeInfo>();
             root->uuid = mindmap::newTimeUuid();
-            root->content = noteTitle();
+            const QString title = noteTitle();
+            root->content = title.isEmpty() ? kNewRootText : title;
             document.primaryRootId = root->uuid;
             document.nodes.push_back(root);
         } else {
@@ -384,7 +386,7 @@ QCoro::Task<void> ZoltMindContentController::exportAsPng(QWidget *context)
                 } else {
                     auto root = std::make_shared<mindmap::MindNodeInfo>();
                     root->uuid = mindmap::newTimeUuid();
-                    root->content = noteTitle();
+                    root->content = noteTitle().isEmpty() ? kNewRootText : noteTitle();
                     document.nodes.push_back(root);
                 }
                 document.noteId = noteId();

@@ -55,6 +55,8 @@ public:
     static inline const QString kExported = QStringLiteral("导出成功：");
     static inline const QString kExportFailed = QStringLiteral("导出失败：");
     static inline const QString kUnreadable = QStringLiteral("思维导图内容无法读取：");
+    // The root text of a new map whose note has no title yet.
+    static inline const QString kNewRootText = QStringLiteral("思维导图");
 
     explicit ZoltMindContentController(std::unique_ptr<NoteItemProvider> provider,
                                        std::optional<SearchItem> searchItem = std::nullopt, QObject *parent = nullptr);

@@ -178,6 +178,50 @@ TEST_F(MindNoteTest, ANewMindNoteOpensOneRootNamedAfterItAndWritesNothing)
     EXPECT_TRUE(ConfigServiceImpl::instance().readValue(QStringLiteral("note.cache.") + note.uuid.toString()).isNull());
 }
 
+TEST_F(MindNoteTest, AnUntitledNewMapShowsANamedRootAndItsFirstChildNamesTheNote)
+{
+    // As the create menu makes it: no title and no content.
+    const auto note = makeMindNote(QString(), std::nullopt);
+    const QString id = note.uuid.toString();
+    {
+        NoteContentHost page(id);
+        page.resize(900, 640);
+        page.show();
+        ASSERT_TRUE(waitUntil([&] { return page.mindController() && page.mindController()->mindMapController(); }));
+        ASSERT_TRUE(waitUntil([&] { return page.mindView() && page.mindView()->canvas(); }));
+        QApplication::setActiveWindow(&page);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page, 5000));
+        auto *map = page.mindController()->mindMapController();
+        EXPECT_EQ(map->root()->info->content, ZoltMindContentController::kNewRootText);
+        savePicture(page, QStringLiteral("mind-page-new-untitled"));
+
+        auto *canvas = page.mindView()->canvas();
+        map->selectState().setSelectNode(map->root());
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Tab);
+        ASSERT_TRUE(waitUntil([&] { return canvas->editor() && canvas->editor()->isVisible(); }, 3000));
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("第一项"));
+        QApplication::sendEvent(canvas->editor(), &commit);
+        QTest::keyClick(canvas->editor(), Qt::Key_Return);
+        ASSERT_TRUE(
+            waitUntil([&] { return page.mindController()->titleText() == ZoltMindContentController::kNewRootText; }));
+        savePicture(page, QStringLiteral("mind-page-new-untitled-child"));
+    }
+    ASSERT_TRUE(settle());
+    const auto saved = stored(id);
+    ASSERT_TRUE(saved && saved->noteContent);
+    EXPECT_EQ(saved->title, ZoltMindContentController::kNewRootText);
+    const auto json = base::parseJson(*saved->noteContent);
+    const auto root = json["primaryRootId"].get<std::string>();
+    bool rootNamed = false;
+    for (const auto &node : json["nodes"])
+        if (node["uuid"].get<std::string>() == root)
+            rootNamed = node["content"].get<std::string>() == ZoltMindContentController::kNewRootText.toStdString();
+    EXPECT_TRUE(rootNamed) << saved->noteContent->toStdString();
+    EXPECT_TRUE(saved->noteContent->contains(QStringLiteral("第一项")));
+}
+
 TEST_F(MindNoteTest, UnreadableContentShowsTheReasonAndNoMap)
 {
     const auto note = makeMindNote(QStringLiteral("坏"), QStringLiteral("[1,2]"));

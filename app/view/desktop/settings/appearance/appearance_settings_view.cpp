@@ -20,8 +20,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavrio {
 
@@ -101,7 +103,7 @@ void AppearanceSettingsView::build()
             {QStringLiteral("dark_mode"), Texts::darkMode, QStringLiteral("切换为更适合低光环境的深色主题。"), _dark}),
         new SettingsItem({QStringLiteral("palette"), Texts::preset,
                           QStringLiteral("选择桌面端完整配色方案，可与深浅模式独立组合。"), _cardBox, std::nullopt,
-                          280}),
+                          kPresetCardMaxWidth}),
         new SettingsItem({QStringLiteral("format_size"), Texts::fontSize,
                           QStringLiteral("调整界面文字尺寸，让列表、标题和正文更适合你的阅读距离。"), _font,
                           std::nullopt, 320}),
@@ -133,6 +135,8 @@ void AppearanceSettingsView::rebuildPresetCard()
         _card->deleteLater();
     }
     _card = new DesktopThemePreviewCard(controller()->desktopThemePreset(), true, true, _cardBox);
+    // As wide as the preset's texts need, within the row's room for its control.
+    _cardBox->setFixedWidth(std::min(_card->compactWidth(), kPresetCardMaxWidth));
     _cardBox->layout()->addWidget(_card);
     connect(_card, &QAbstractButton::clicked, this, [this] {
         QPointer<AppearanceSettingsController> c = controller();

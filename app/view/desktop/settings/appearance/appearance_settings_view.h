@@ -19,6 +19,8 @@ class AppearanceSettingsView final : public SettingsPaneView
     Q_OBJECT
 
 public:
+    // The row's room for the preset card.
+    static constexpr int kPresetCardMaxWidth = 320;
     struct Texts
     {
         static inline const QString title = QStringLiteral("界面外观");

@@ -15,13 +15,16 @@
 #include "app/widgets/desktop/desktop_kit_style.h"
 
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QSizePolicy>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -87,6 +90,8 @@ void TaskCard::build()
     _title = new QLabel(this);
     _title->setFont(t.font(14, QFont::Bold));
     _title->setMinimumWidth(40);
+    // Its cut text must not hold the card's width: the row gives it what is left.
+    _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QPalette pal = _title->palette();
     pal.setColor(QPalette::WindowText, t.neutralTextColor());
     _title->setPalette(pal);
@@ -119,11 +124,27 @@ void TaskCard::build()
     rebuild();
 }
 
+void TaskCard::elideTitle()
+{
+    // The label's width is only known once the card is laid out, and changes with
+    // the list's width: the title is cut again at every size.
+    const QString full = _controller->title();
+    const QString shown = QFontMetrics(_title->font()).elidedText(full, Qt::ElideRight, std::max(40, _title->width()));
+    if (_title->text() != shown)
+        _title->setText(shown);
+}
+
+void TaskCard::resizeEvent(QResizeEvent *event)
+{
+    // The layout has placed the title by now.
+    QWidget::resizeEvent(event);
+    elideTitle();
+}
+
 void TaskCard::rebuild()
 {
     const auto &t = DesktopLayoutTokens::current();
-    _title->setText(
-        QFontMetrics(_title->font()).elidedText(_controller->title(), Qt::ElideRight, std::max(40, _title->width())));
+    elideTitle();
     _title->setToolTip(_controller->title());
     auto *layout = static_cast<QVBoxLayout *>(_body->layout());
     while (QLayoutItem *item = layout->takeAt(0)) {

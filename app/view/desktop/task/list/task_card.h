@@ -48,6 +48,7 @@ public:
     void finishFade();
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -56,6 +57,7 @@ protected:
 private:
     void build();
     void rebuild();
+    void elideTitle();
     void setHovered(bool hovered);
 
     TaskCardController *_controller;

@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -337,7 +338,9 @@ TEST_P(TaskListViewTest, CardShowsItsButtonsUnderThePointerAndFiltersByItsTags)
     ASSERT_TRUE(waitUntil([&] { return content::runningDetached() == 0 && page->controller()->isSelectTag("工作"); }));
     // The filtered reload may land after the flag is set on a busy machine.
     EXPECT_TRUE(waitUntil([&] { return page->cardList()->cards().size() == 2; }, 10000))
-        << "cards " << page->cardList()->cards().size() << ", rows " << page->controller()->pageController()->rows.size() << ", loading " << page->controller()->pageController()->isLoading() << ", tags "
+        << "cards " << page->cardList()->cards().size() << ", rows "
+        << page->controller()->pageController()->rows.size() << ", loading "
+        << page->controller()->pageController()->isLoading() << ", tags "
         << page->controller()->selectTags().join(u',').toStdString();
     idle(page);
     for (auto *c : page->cardList()->cards())
@@ -345,6 +348,37 @@ TEST_P(TaskListViewTest, CardShowsItsButtonsUnderThePointerAndFiltersByItsTags)
             EXPECT_EQ(static_cast<TaskTagFilterChip *>(chip)->selected(),
                       static_cast<TaskTagFilterChip *>(chip)->text() == "工作");
     snap(window.get(), QStringLiteral("task_list_card_filtered"));
+}
+
+TEST_P(TaskListViewTest, ACardShowsItsWholeTitleWhenThereIsRoomAndCutsItToTheCardWhenNot)
+{
+    const QString title = QStringLiteral(
+        "QA task one for the card title width, with a tail of words that goes on and on");
+    addTask(title, [](auto &t) { t.difficulty = 3; });
+    TaskPage *page = open(1400);
+    page->controller()->switchView(TaskViewType::card);
+    idle(page);
+    ASSERT_TRUE(page->cardList());
+    ASSERT_EQ(page->cardList()->cards().size(), 1);
+    TaskCard *card = page->cardList()->cards().first();
+    ASSERT_TRUE(waitUntil([&] { return card->titleLabel()->text() == title; }, 3000))
+        << card->titleLabel()->text().toStdString() << " in " << card->titleLabel()->width() << " px";
+    snap(window.get(), QStringLiteral("task_card_long_title"));
+
+    // Narrower than the title: cut with an ellipsis at the label's width, not at its first one.
+    window->resize(560, 720);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        QCoreApplication::processEvents();
+        const QString shown = card->titleLabel()->text();
+        return shown != title && shown.endsWith(QChar(0x2026));
+        },
+        3000))
+        << card->titleLabel()->text().toStdString();
+    const QFontMetrics metrics(card->titleLabel()->font());
+    EXPECT_LE(metrics.horizontalAdvance(card->titleLabel()->text()), card->titleLabel()->width());
+    EXPECT_GT(card->titleLabel()->text().size(), 8) << card->titleLabel()->text().toStdString();
+    snap(window.get(), QStringLiteral("task_card_long_title_narrow"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, TaskListViewTest, ::testing::Values(false, true),

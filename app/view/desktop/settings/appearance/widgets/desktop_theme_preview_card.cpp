@@ -5,7 +5,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+
 #include <QPainterPath>
+#include <algorithm>
 
 namespace tavrio {
 
@@ -79,7 +81,21 @@ DesktopThemePreviewCard::DesktopThemePreviewCard(DesktopThemePreset preset, bool
 
 QSize DesktopThemePreviewCard::sizeHint() const
 {
-    return _compact ? QSize(240, 48) : QSize(220, heightForWidth(220));
+    return _compact ? QSize(compactWidth(), 48) : QSize(220, heightForWidth(220));
+}
+
+int DesktopThemePreviewCard::compactTextWidth(int cardWidth)
+{
+    return cardWidth - 2 * kCompactInset - kCompactTextLeft - 17 - 8;
+}
+
+int DesktopThemePreviewCard::compactWidth() const
+{
+    // Wide enough for the title and the description on their one line each.
+    const auto &t = tokens();
+    const int text = std::max(QFontMetrics(t.font(13, QFont::Bold)).horizontalAdvance(_preset.title),
+                              QFontMetrics(t.font(11)).horizontalAdvance(_preset.description));
+    return std::max(240, text + 1 - compactTextWidth(0));
 }
 
 int DesktopThemePreviewCard::heightForWidth(int width) const
@@ -100,7 +116,7 @@ void DesktopThemePreviewCard::paintEvent(QPaintEvent *)
     else
         roundedBox(p, rect(), 8, t.neutralSurfaceMixColor(0.94),
                    state.hovered || hasKeyboardFocus() ? alpha(primary, 0.4) : t.neutralLineColor(0.12), 1);
-    const int inset = _compact ? 10 : 12;
+    const int inset = _compact ? kCompactInset : 12;
     const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     if (_compact)
         paintCompact(p, box, palette);
@@ -112,7 +128,7 @@ void DesktopThemePreviewCard::paintCompact(QPainter &p, const QRectF &box, const
 {
     const auto &t = tokens();
     paletteDots(p, QPointF(box.left(), box.center().y() - 12), palette);
-    const QRectF text(box.left() + 58 + 10, box.top(), box.width() - 58 - 10 - 17 - 8, box.height());
+    const QRectF text(box.left() + kCompactTextLeft, box.top(), compactTextWidth(width()), box.height());
     const QFont title = t.font(13, QFont::Bold), description = t.font(11);
     p.setFont(title);
     p.setPen(t.neutralTextColor());

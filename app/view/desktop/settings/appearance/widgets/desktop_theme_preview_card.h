@@ -20,6 +20,12 @@ public:
     bool selected() const { return _selected; }
     bool compact() const { return _compact; }
     QSize sizeHint() const override;
+    // The compact form: the width that shows title and description uncut, and the
+    // room its text has at a given card width.
+    int compactWidth() const;
+    static int compactTextWidth(int cardWidth);
+    static constexpr int kCompactInset = 10;
+    static constexpr int kCompactTextLeft = 58 + 10;
     bool hasHeightForWidth() const override { return !_compact; }
     int heightForWidth(int width) const override;
 

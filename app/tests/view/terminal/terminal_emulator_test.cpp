@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -333,6 +334,10 @@ TEST(TerminalEmulator, RunsOfLinesReadAsIfEveryLineWentThroughTheLibrary)
             const QByteArray run = someLines(200, Lines::runs);
             fast.write(run);
             reference.write(run);
+            // A large write is fed in timed slices: both must have read the
+            // same bytes when the size changes, or they legitimately differ.
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return fast.pendingBytes() == 0 && reference.pendingBytes() == 0; }, 5000));
             fast.resize(12, 32);
             reference.resize(12, 32);
             feedBoth(someLines(100, Lines::runs));

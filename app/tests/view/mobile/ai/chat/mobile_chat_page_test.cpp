@@ -512,6 +512,9 @@ TEST_F(MobileChatPageTest, AnOlderPageGoesBeforeTheRowsAsTheWholeWindowWouldGrou
     limit.start();
     while (chat().hasOlderMessages() && limit.elapsed() < 60000) {
         ++pages;
+        // Counted before the wheel: on a busy machine the page can be read and
+        // shown within one turn of the loop below.
+        const qsizetype rowsBefore = list->items().size();
         // Up with the wheel until the list asks for the page before the oldest row.
         while (!chat().isLoadingOlderMessages() && chat().hasOlderMessages() && limit.elapsed() < 60000) {
             wheelUp();
@@ -529,7 +532,6 @@ TEST_F(MobileChatPageTest, AnOlderPageGoesBeforeTheRowsAsTheWholeWindowWouldGrou
         }
         ASSERT_FALSE(readKey.isEmpty());
         QPointer<QWidget> read = list->hostedWidget(readKey);
-        const qsizetype rowsBefore = list->items().size();
         const qsizetype handedBefore = list->rowsHandedIn();
         ASSERT_TRUE(waitUntil([&] { return !chat().isLoadingOlderMessages(); }, 10000));
         pump();

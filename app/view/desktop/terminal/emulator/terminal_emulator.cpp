@@ -411,6 +411,18 @@ qsizetype plainLineLength(const char *bytes, qsizetype length, int columns)
 
 } // namespace
 
+VTermState *TerminalEmulator::runStartState(bool blocked) const
+{
+    // Either kind of run starts only where the whole screen scrolls and the
+    // cursor stands at the start of its bottom row.
+    if (_rows < 3 || blocked || !_g0Ascii || _shiftedOut || _altScreen || _escapeScan != EscapeScan::ground)
+        return nullptr;
+    VTermState *state = vterm_obtain_state(_vterm);
+    VTermPos pos;
+    vterm_state_get_cursorpos(state, &pos);
+    return pos.row == _rows - 1 && pos.col == 0 ? state : nullptr;
+}
+
 qsizetype TerminalEmulator::feedPlainRun(const char *bytes, qsizetype length)
 {
     // A run of plain lines from the bottom row of a screen that scrolls whole
@@ -419,13 +431,10 @@ qsizetype TerminalEmulator::feedPlainRun(const char *bytes, qsizetype length)
     // the last screenful. The first line is fed as usual and shows that the
     // screen scrolls that way and what the text looks like.
     const int rows = _rows;
-    if (rows < 3 || _plainRunsBlocked || !_g0Ascii || _shiftedOut || _altScreen || _escapeScan != EscapeScan::ground)
+    VTermState *state = runStartState(_plainRunsBlocked);
+    if (!state)
         return 0;
-    VTermState *state = vterm_obtain_state(_vterm);
     VTermPos pos;
-    vterm_state_get_cursorpos(state, &pos);
-    if (pos.row != rows - 1 || pos.col != 0)
-        return 0;
     const qsizetype first = plainLineLength(bytes, length, _columns);
     if (first <= 0)
         return 0;
@@ -526,13 +535,10 @@ qsizetype TerminalEmulator::feedStyledRun(const char *bytes, qsizetype length)
     // would have been scrolled in with. The first line goes through the
     // library and must come out cell for cell as read here.
     const int rows = _rows;
-    if (rows < 3 || _styledRunsBlocked || !_g0Ascii || _shiftedOut || _altScreen || _escapeScan != EscapeScan::ground)
+    VTermState *state = runStartState(_styledRunsBlocked);
+    if (!state || !penIsDefaultForStyledRun(state))
         return 0;
-    VTermState *state = vterm_obtain_state(_vterm);
     VTermPos pos;
-    vterm_state_get_cursorpos(state, &pos);
-    if (pos.row != rows - 1 || pos.col != 0 || !penIsDefaultForStyledRun(state))
-        return 0;
     if (_fedTotal < _styledQuietUntil)
         return 0;
     int pen = TerminalStyledLines::kDefaultPen;

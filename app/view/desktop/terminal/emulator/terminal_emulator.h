@@ -14,6 +14,7 @@
 
 struct VTerm;
 struct VTermScreen;
+struct VTermState;
 
 namespace tavrio {
 
@@ -130,6 +131,7 @@ private:
     // Bytes to the screen library, with the character-set tracking.
     void feedLibrary(const char *bytes, qsizetype length);
     // A run of plain lines at the bottom of a plainly scrolling screen, or 0.
+    VTermState *runStartState(bool blocked) const;
     qsizetype feedPlainRun(const char *bytes, qsizetype length);
     // The same for lines of text and colour changes, or 0.
     qsizetype feedStyledRun(const char *bytes, qsizetype length);

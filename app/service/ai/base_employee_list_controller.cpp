@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "base/pending_work.h"
 
 #include <QUuid>
 
@@ -59,6 +60,9 @@ void BaseEmployeeListController::onDispose()
 
 QCoro::Task<void> BaseEmployeeListController::refresh()
 {
+    // The dialog is closed by now: an exit right after the click must still
+    // wait for the employee to be stored.
+    const auto pending = base::PendingWork::begin(QStringLiteral("employee create"));
     QPointer<BaseEmployeeListController> self(this);
     QPointer<AIDeviceClient> client = _client;
     try {

@@ -5,6 +5,8 @@
 
 #include <QUrlQuery>
 
+#include <utility>
+
 namespace tavrio::test {
 
 FakeVersionService::FakeVersionService()
@@ -22,15 +24,30 @@ QString FakeVersionService::fileUrl(const QString &name) const
     return QStringLiteral("http://127.0.0.1:%1/files/%2").arg(_port).arg(name);
 }
 
+void FakeVersionService::answerLatest(QHttpServerResponder &responder) const
+{
+    responder.write(QByteArray::fromStdString(latest.dump()), {{"Content-Type", "application/json"}},
+                    QHttpServerResponder::StatusCode::Ok);
+}
+
+void FakeVersionService::releaseLatest()
+{
+    holdLatest = false;
+    for (const auto &responder : std::exchange(_held, {}))
+        answerLatest(*responder);
+}
+
 bool FakeVersionService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     const QString path = request.url().path();
     if (path == QLatin1String("/api/versions/latest")) {
         ++latestRequests;
         lastChannel = QUrlQuery(request.url()).queryItemValue(QStringLiteral("channel"));
-        makeResponder(request, socket)
-            .write(QByteArray::fromStdString(latest.dump()), {{"Content-Type", "application/json"}},
-                   QHttpServerResponder::StatusCode::Ok);
+        QHttpServerResponder responder = makeResponder(request, socket);
+        if (holdLatest)
+            _held.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
+        else
+            answerLatest(responder);
         return true;
     }
     if (path.startsWith(QLatin1String("/files/"))) {

@@ -9,6 +9,10 @@
 #include <QPointer>
 #include <QString>
 #include <QTcpSocket>
+#include <QtHttpServer/QHttpServerResponder>
+
+#include <memory>
+#include <vector>
 
 namespace tavrio::test {
 
@@ -34,12 +38,18 @@ public:
     int latestRequests = 0;
     QString lastChannel;
     QHash<QString, File> files;
+    // While set, answers to /api/versions/latest wait for releaseLatest().
+    bool holdLatest = false;
+    void releaseLatest();
 
 private:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
+    void answerLatest(QHttpServerResponder &responder) const;
+
     quint16 _port = 0;
+    std::vector<std::unique_ptr<QHttpServerResponder>> _held;
 };
 
 } // namespace tavrio::test

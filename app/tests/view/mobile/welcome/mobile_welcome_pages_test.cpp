@@ -152,6 +152,8 @@ TEST_P(MobileWelcomePages, AboutShowsTheVersionAndChecksOnceAtATime)
     EXPECT_FALSE(openUpdateDialog());
 
     // Two quick presses run one check; the second finds the button disabled.
+    // The answer waits, so the picture below cannot let the first check end.
+    versions.holdLatest = true;
     QTest::mouseClick(page->checkButton(), Qt::LeftButton);
     EXPECT_TRUE(page->controller()->isChecking);
     EXPECT_FALSE(page->checkButton()->isEnabled());
@@ -159,6 +161,10 @@ TEST_P(MobileWelcomePages, AboutShowsTheVersionAndChecksOnceAtATime)
     f.savePng(page->checkButton(), QStringLiteral("mobile_about_checking"));
     QTest::mouseClick(page->checkButton(), Qt::LeftButton);
     page->controller()->checkUpdate();
+    ASSERT_TRUE(MobileShellFixture::waitFor([&] { return versions.latestRequests > 0; }));
+    MobileShellFixture::settle();
+    EXPECT_TRUE(page->controller()->isChecking);
+    versions.releaseLatest();
     ASSERT_TRUE(MobileShellFixture::waitFor([&] { return !page->controller()->isChecking; }));
     EXPECT_EQ(versions.latestRequests, 1);
     EXPECT_EQ(Toast::lastMessage(), MobileAboutController::kUpToDate);

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "base/pending_work.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -46,6 +47,9 @@ QCoro::Task<void> EmployeeListController::createEmployee(std::optional<QString> 
                                                          std::optional<QString> description,
                                                          std::optional<AIConfigInfo> config, QString name)
 {
+    // The dialog is closed by now: an exit right after the click must still
+    // wait for the employee to be stored.
+    const auto pending = base::PendingWork::begin(QStringLiteral("employee create"));
     QPointer<EmployeeListController> self(this);
     QPointer<AIDeviceClient> device = client();
     try {

@@ -104,6 +104,9 @@ public:
     virtual QCoro::Task<bool> pushEmployeeToDevice(QString employeeId, QString deviceId);
 
 Q_SIGNALS:
+    // The device layer finished starting (or gave up): lists read before it
+    // found nothing and read again.
+    void initialized();
     void sessionChanged(const agent::SessionChangeEvent &event);
     void employeeChanged(const agent::EmployeeChangeEvent &event);
     void agentEvent(const agent::AgentEvent &event);

@@ -87,7 +87,7 @@ void BaseSessionListController::onInit()
 void BaseSessionListController::onDispose()
 {
     for (QMetaObject::Connection *c :
-         {&_sessionSub, &_agentSub, &_dataSyncSub, &_deviceSub, &_onlineSub, &_connectionSub, &_employeeSub})
+         {&_sessionSub, &_agentSub, &_dataSyncSub, &_deviceSub, &_onlineSub, &_connectionSub, &_employeeSub, &_initSub})
         QObject::disconnect(*c);
     _hubSub.cancel();
     _unreadSub.cancel();
@@ -687,8 +687,11 @@ void BaseSessionListController::_handleUpdatedSummary(const agent::AgentLatestMe
 void BaseSessionListController::subscribeConnectionState()
 {
     QObject::disconnect(_connectionSub);
+    QObject::disconnect(_initSub);
     if (!_client)
         return;
+    // A page opened while the device layer was still starting listed nothing.
+    _initSub = connect(_client.data(), &AIDeviceClient::initialized, this, [this] { _debouncedReload(); });
     _connectionSub = connect(_client.data(), &AIDeviceClient::connectionStateChanged, this,
                              [this](AIDeviceClient::ConnectionState state) {
         if (state == connectionState)

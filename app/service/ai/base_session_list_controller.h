@@ -108,7 +108,8 @@ private:
 
     QPointer<AIDeviceClient> _client;
     SyncTimers &_timers;
-    QMetaObject::Connection _sessionSub, _agentSub, _dataSyncSub, _deviceSub, _onlineSub, _connectionSub, _employeeSub;
+    QMetaObject::Connection _sessionSub, _agentSub, _dataSyncSub, _deviceSub, _onlineSub, _connectionSub, _employeeSub,
+        _initSub;
     agent::AgentNotificationSubscription _hubSub, _unreadSub;
     void _debouncedEmployeeReload();
 

@@ -11,7 +11,12 @@
 #include "app/service/sync/lan_config_service.h"
 #include "app/utils/space_util.h"
 
+#include "base/error.h"
 #include "base/instance_map.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include <QDeadlineTimer>
 
 #include <QPointer>
 
@@ -77,6 +82,26 @@ QCoro::Task<void> DeviceClientAdapter::initialize()
     } catch (const std::exception &e) {
         qWarning("AI device client of space %s failed to start: %s", qPrintable(spaceId), e.what());
     }
+    if (!self)
+        co_return;
+    _initFinished = true;
+    Q_EMIT initialized();
+}
+
+QCoro::Task<void> DeviceClientAdapter::_untilInitialized()
+{
+    // Starting reads the space's configuration and opens the agent database;
+    // a page opened right after start-up asks before that is done.
+    constexpr int kWaitMs = 20000;
+    QPointer<DeviceClientAdapter> self(this);
+    const QDeadlineTimer deadline(kWaitMs);
+    while (self && !self->_client.isInitialized() && !self->_initFinished && !deadline.hasExpired()) {
+        // Re-checked in slices: the client may also be started by the LAN starter.
+        co_await qCoro(static_cast<AIDeviceClient *>(self.data()), &AIDeviceClient::initialized,
+                       std::chrono::milliseconds(200));
+    }
+    if (!self || !self->_client.isInitialized())
+        throw base::Error(QStringLiteral("设备未就绪"));
 }
 
 bool DeviceClientAdapter::isInitialized() const
@@ -118,36 +143,43 @@ agent::AgentNotificationHub *DeviceClientAdapter::notificationHub()
 
 QCoro::Task<QList<agent::AiEmployeeEntity>> DeviceClientAdapter::getEmployees(bool allDevices)
 {
+    co_await _untilInitialized();
     co_return co_await _client.employeeManager().getEmployees(allDevices);
 }
 
 QCoro::Task<agent::AiEmployeeEntity> DeviceClientAdapter::createEmployee(agent::AiEmployeeEntity employee)
 {
+    co_await _untilInitialized();
     co_return co_await _client.employeeManager().createEmployee(std::move(employee));
 }
 
 QCoro::Task<QList<agent::AiEmployeeSessionEntity>> DeviceClientAdapter::getAllSessions()
 {
+    co_await _untilInitialized();
     co_return co_await _client.sessionManager().getAllSessions();
 }
 
 QCoro::Task<std::optional<agent::AiEmployeeSessionEntity>> DeviceClientAdapter::getSession(QString employeeId)
 {
+    co_await _untilInitialized();
     co_return co_await _client.sessionManager().getSession(std::move(employeeId));
 }
 
 QCoro::Task<agent::AiEmployeeSessionEntity> DeviceClientAdapter::getOrCreateSession(QString employeeId)
 {
+    co_await _untilInitialized();
     co_return co_await _client.sessionManager().getOrCreateSession(std::move(employeeId));
 }
 
 QCoro::Task<void> DeviceClientAdapter::saveSession(agent::AiEmployeeSessionEntity session)
 {
+    co_await _untilInitialized();
     co_await _client.sessionManager().save(std::move(session));
 }
 
 QCoro::Task<QList<agent::SessionSummaryEntity>> DeviceClientAdapter::getAllSummaries()
 {
+    co_await _untilInitialized();
     QList<agent::SessionSummaryEntity> summaries =
         co_await agent::SessionSummaryStore(agent::DatabaseManager::getInstance(_client.deviceId)).getAllSummaries();
     std::stable_sort(summaries.begin(), summaries.end(), [](const auto &l, const auto &r) {
@@ -156,8 +188,7 @@ QCoro::Task<QList<agent::SessionSummaryEntity>> DeviceClientAdapter::getAllSumma
     co_return summaries;
 }
 
-// Until the device client is initialised, pulls and pushes have nothing to do and
-// deletions stay on this device.
+// Until the device client is initialised, pulls and pushes have nothing to do.
 QCoro::Task<void> DeviceClientAdapter::syncEmployeesFromDevices()
 {
     if (_client.isInitialized())
@@ -178,18 +209,14 @@ QCoro::Task<void> DeviceClientAdapter::syncSessionSummariesFromDevices()
 
 QCoro::Task<void> DeviceClientAdapter::deleteSession(QString employeeId)
 {
-    if (_client.isInitialized())
-        co_await _client.deleteSession(std::move(employeeId));
-    else
-        co_await _client.sessionManager().deleteSession(std::move(employeeId));
+    co_await _untilInitialized();
+    co_await _client.deleteSession(std::move(employeeId));
 }
 
 QCoro::Task<void> DeviceClientAdapter::deleteEmployee(QString employeeId)
 {
-    if (_client.isInitialized())
-        co_await _client.deleteEmployee(std::move(employeeId));
-    else
-        co_await _client.employeeManager().deleteEmployee(std::move(employeeId));
+    co_await _untilInitialized();
+    co_await _client.deleteEmployee(std::move(employeeId));
 }
 
 QCoro::Task<void> DeviceClientAdapter::broadcastEmployeeToAllDevices(QString employeeId)
@@ -212,16 +239,19 @@ QCoro::Task<QList<agent::LanDeviceInfo>> DeviceClientAdapter::getOnlineDevices()
 
 QCoro::Task<void> DeviceClientAdapter::markAllMessagesAsRead(QString employeeId, std::optional<QString> deviceId)
 {
+    co_await _untilInitialized();
     co_await _client.markAllMessagesAsRead(std::move(employeeId), std::move(deviceId));
 }
 
 QCoro::Task<std::optional<agent::AiEmployeeEntity>> DeviceClientAdapter::getEmployee(QString employeeId)
 {
+    co_await _untilInitialized();
     co_return co_await _client.employeeManager().getEmployee(std::move(employeeId));
 }
 
 QCoro::Task<void> DeviceClientAdapter::updateEmployee(agent::AiEmployeeEntity employee)
 {
+    co_await _untilInitialized();
     co_await _client.employeeManager().updateEmployee(std::move(employee));
 }
 
@@ -235,6 +265,7 @@ QCoro::Task<std::optional<agent::AiEmployeeEntity>> DeviceClientAdapter::syncEmp
 QCoro::Task<agent::CachedAgentProxy *> DeviceClientAdapter::getOrCreateAgentProxy(
     QString employeeId, std::optional<QString> deviceId, std::optional<agent::AiEmployeeEntity> employee)
 {
+    co_await _untilInitialized();
     co_return co_await _client.getOrCreateAgentProxy(std::move(employeeId), std::move(employee), std::move(deviceId));
 }
 
@@ -267,6 +298,7 @@ void DeviceClientAdapter::removeRemoteModelConfigUpdatedCallback(int token)
 QCoro::Task<agent::CachedAgentProxy *> DeviceClientAdapter::getOrCreateAgentProxyWithoutSession(
     QString employeeId, std::optional<QString> deviceId)
 {
+    co_await _untilInitialized();
     co_return co_await _client.getOrCreateAgentProxy(std::move(employeeId), std::nullopt, std::move(deviceId), false);
 }
 

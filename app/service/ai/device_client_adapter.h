@@ -70,7 +70,12 @@ public:
     QCoro::Task<bool> pushEmployeeToDevice(QString employeeId, QString deviceId) override;
 
 private:
+    // Store calls made while the device client is still starting wait for it
+    // (bounded), instead of failing on a database not yet open.
+    QCoro::Task<void> _untilInitialized();
+
     agent::DeviceClient &_client;
+    bool _initFinished = false;
 };
 
 } // namespace tavrio

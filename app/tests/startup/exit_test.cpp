@@ -116,10 +116,20 @@ TEST_P(AppExit, EndsWithStatusZeroAndTheTypedNoteStored)
     EXPECT_EQ(app.exitCode(), 0) << qPrintable(output.right(4000));
     EXPECT_FALSE(output.contains(QStringLiteral("still pending"))) << qPrintable(output.right(4000));
     EXPECT_EQ(notesHolding(home.path(), text), 1) << qPrintable(output.right(4000));
-    EXPECT_EQ(rowsHolding(home.path(), "tavrio_local.db", "zolt_task", "name", text), 1);
-    EXPECT_EQ(rowsHolding(home.path(), "tavrio_local.db", "zolt_doc_repository", "title", text), 1);
-    EXPECT_EQ(rowsHolding(home.path(), "tavrio_local.db", "zolt_doc_node_content", "textContent", text), 1);
-    EXPECT_EQ(rowsHolding(home.path(), "db/dodaverod.db", "employees", "name", text), 1);
+    EXPECT_EQ(rowsHolding(home.path(), "tavrio_local.db", "zolt_task", "name", text), 1)
+        << qPrintable(output.right(4000));
+    EXPECT_EQ(rowsHolding(home.path(), "tavrio_local.db", "zolt_doc_repository", "title", text), 1)
+        << qPrintable(output.right(4000));
+    EXPECT_EQ(rowsHolding(home.path(), "tavrio_local.db", "zolt_doc_node_content", "textContent", text), 1)
+        << qPrintable(output.right(4000));
+    // What the app said of the employee and the drill, where the tail would be the exit's own lines.
+    QStringList story;
+    for (const QString &line : output.split(u'\n'))
+        if (line.contains(QStringLiteral("员工")) || line.contains(QStringLiteral("Employee"))
+            || line.contains(QStringLiteral("ExitDrill")) || line.contains(QStringLiteral("[Exit]")))
+            story << line;
+    EXPECT_EQ(rowsHolding(home.path(), "db/dodaverod.db", "employees", "name", text), 1)
+        << qPrintable(story.join(u'\n'));
     EXPECT_EQ(filesOutsideTheLayout(home.path()), QStringList());
 }
 

@@ -136,4 +136,27 @@ TEST_F(DeviceClientAdapterTest, EachSpaceIsADeviceWithItsOwnStorageAndItsChanges
     EXPECT_TRUE(wait(client->getEmployees(false)).isEmpty());
 }
 
+TEST_F(DeviceClientAdapterTest, CallsMadeWhileTheDeviceStartsWaitForItAndTheListsHearWhenItIsUp)
+{
+    SpaceConfig space;
+    space.uuid = "sp-early";
+    space.storagePath = home.file("early");
+    wait(SpaceConfigService::instance().addConfig(space));
+    wait(SpaceConfigService::instance().updateCurrentSpace("sp-early"));
+    DeviceClientAdapter &client = DeviceClientAdapter::forSpace("sp-early");
+    // Starting reads the space's configuration first: a page opened at once asks before the database is open.
+    ASSERT_FALSE(client.isInitialized());
+    int announced = 0;
+    QObject scope;
+    QObject::connect(&client, &AIDeviceClient::initialized, &scope, [&announced] { ++announced; });
+    agent::AiEmployeeEntity employee;
+    employee.uuid = "emp-early";
+    employee.name = "早到的员工";
+    EXPECT_EQ(wait(client.createEmployee(employee)).uuid, QStringLiteral("emp-early"));
+    EXPECT_TRUE(client.isInitialized());
+    EXPECT_EQ(announced, 1);
+    ASSERT_EQ(wait(client.getEmployees(false)).size(), 1);
+    EXPECT_TRUE(wait(client.getAllSessions()).isEmpty());
+}
+
 } // namespace

@@ -40,6 +40,7 @@
 #include "ui_kit/utils/app_color.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
@@ -550,6 +551,11 @@ TEST_P(KitFollowsTheTheme, DarkModeRepaintsAStyleOfTheThemesTokens)
     std::vector<std::shared_ptr<QObject>> keep;
     FixedSheet themed(c.build(DesktopLayoutTokens::current(), keep));
     FixedSheet pinned(c.build(DesktopLayoutTokens::forTheme(AppTheme::current()), keep));
+    // Clear of the pointer: a sheet shown under it starts a hover fade, which a
+    // slow machine would still be running at the first picture.
+    const QPoint away = QCursor::pos() + QPoint(40, 40);
+    themed.move(away);
+    pinned.move(away + QPoint(0, themed.height() + 20));
     for (auto *sheet : {&themed, &pinned})
         sheet->show();
     settle();

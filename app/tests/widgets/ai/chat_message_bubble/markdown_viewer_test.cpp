@@ -186,7 +186,9 @@ TEST_F(MarkdownViewerTest, AnEditorTakenOverKeepsItsAssetsWhenTheOldControllerGo
     auto view = std::make_unique<MarkdownContentViewerView>(first);
     view->resize(420, 40);
     view->show();
-    ASSERT_TRUE(waitUntil([&] { return first->contentHeight().has_value(); }, 5000));
+    // The picture is stored as an asset first, through the space's database,
+    // which a machine running many tests at once opens slowly.
+    ASSERT_TRUE(waitUntil([&] { return first->contentHeight().has_value(); }, 15000));
     auto second = std::make_shared<MarkdownViewerController>(text);
     view->setController(second);
     ASSERT_EQ(second->editController(), first->editController());

@@ -99,6 +99,9 @@ int main(int argc, char **argv)
             note.title = QStringLiteral("崩溃笔记 %1-%2").arg(QCoreApplication::applicationPid()).arg(i);
             note.noteContent = QStringLiteral("[]");
             wait(notes.createNote(note));
+            // Stored by now: the test counts these to know the kills had something to cut.
+            std::printf("written %d\n", i);
+            std::fflush(stdout);
         }
     }
 

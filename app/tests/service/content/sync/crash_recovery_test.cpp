@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -105,6 +106,8 @@ TEST_F(CrashRecoveryTest, NotesCommittedBeforeAKillReachTheOtherDevice)
     // Kills spread over the first 600 ms of each run: start-up, first push, steady writing.
     std::uniform_int_distribution<int> delay(0, 600);
     constexpr int kKills = 10;
+    int written = 0;
+    const auto countWritten = [](const QByteArray &out) { return int(out.count("written ")); };
     for (int kill = 0; kill < kKills; ++kill) {
         QProcess child;
         child.start(writer, {homeA, remote, a, QStringLiteral("write")});
@@ -112,6 +115,23 @@ TEST_F(CrashRecoveryTest, NotesCommittedBeforeAKillReachTheOtherDevice)
         settle(delay(random));
         child.kill(); // SIGKILL
         ASSERT_TRUE(child.waitForFinished(10000));
+        written += countWritten(child.readAllStandardOutput());
+    }
+    // A loaded machine may cut every seeded run before it wrote much: more runs,
+    // each killed only once it has stored a few notes.
+    const QDeadlineTimer enough(60000);
+    while (written <= kKills && !enough.hasExpired()) {
+        QProcess child;
+        child.start(writer, {homeA, remote, a, QStringLiteral("write")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QByteArray out;
+        while (countWritten(out) < 3 && !enough.hasExpired() && child.state() == QProcess::Running) {
+            child.waitForReadyRead(100);
+            out += child.readAllStandardOutput();
+        }
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+        written += countWritten(out + child.readAllStandardOutput());
     }
 
     // The device's database path, as the helper reports it once done.

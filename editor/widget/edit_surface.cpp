@@ -518,6 +518,15 @@ void EditSurface::onFocus(bool hasFocus)
     update();
 }
 
+void EditSurface::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The controller hears of its size before the first paint: a caret placed
+    // earlier (focus on opening) would be scrolled into a view of no height.
+    if (_controller)
+        _controller->onLayoutBuild(QSizeF(size()));
+}
+
 void EditSurface::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);

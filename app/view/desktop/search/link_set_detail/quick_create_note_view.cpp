@@ -215,6 +215,12 @@ void QuickCreateNoteView::rebuild()
         _length->setPalette(pal);
         _length->setAlignment(Qt::AlignRight);
         _editorBox->layout()->addWidget(_length);
+        // Sized and shown at once rather than on the layout's next turn: a hidden
+        // surface cannot take the focus, and what is typed meanwhile would go to
+        // the dialog's first button.
+        _editorBox->layout()->activate();
+        _surface->show();
+        _length->show();
         _surface->setFocus(Qt::OtherFocusReason);
     }
     if (_length && small.editController())
@@ -259,8 +265,10 @@ void QuickCreateNoteView::rebuildChips()
 void QuickCreateNoteView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The editor box has its size here, and the surface made now is the focus the
+    // window opens with, so the first keystroke already lands in the editor.
     if (!_surface)
-        QMetaObject::invokeMethod(this, &QuickCreateNoteView::rebuild, Qt::QueuedConnection);
+        rebuild();
 }
 
 void QuickCreateNoteView::paintEvent(QPaintEvent *)

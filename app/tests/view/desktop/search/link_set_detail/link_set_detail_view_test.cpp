@@ -147,6 +147,40 @@ TEST_F(LinkPanelTest, QuickNoteAndQuickTaskAreLinkedAtOnce)
     EXPECT_EQ(view->cards().size(), 2);
 }
 
+// Typing starts the moment the dialog opens: the window system activates it and
+// hands the input method's commit and the keys to its focus before anything queued
+// has run. Every character ends up in the stored note.
+TEST_F(LinkPanelTest, WhatIsTypedAsTheQuickNoteOpensIsKept)
+{
+    auto *view = open();
+    view->createNoteButton()->click();
+    auto *host = shownDialog();
+    ASSERT_TRUE(host);
+    auto *noteView = qobject_cast<QuickCreateNoteView *>(host->dialog());
+    ASSERT_TRUE(noteView && host->windowHandle());
+    QApplication::setActiveWindow(host);
+    EXPECT_TRUE(noteView->surface() && QApplication::focusWidget() == noteView->surface())
+        << "the editor is the dialog's focus as soon as it shows";
+    // Where the window system delivers the dialog's input.
+    QObject *target = host->windowHandle()->focusObject();
+    ASSERT_TRUE(target);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("先记下"));
+    QApplication::sendEvent(target, &commit);
+    for (const char c : {'a', 'b', 'c'})
+        QTest::keyClick(host->windowHandle(), c);
+    ASSERT_EQ(noteView->controller().small().editController()->textLength(), 6);
+    EXPECT_EQ(noteView->controller().small().editController()->scrollOffset(), 0.0) << "the first line stays in view";
+    ASSERT_TRUE(waitUntil([&] { return noteView->saveButton()->isEnabled(); }, 3000));
+    noteView->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == C::kNoteLinked; }, 5000));
+    const auto links = stored();
+    ASSERT_EQ(links.size(), 1);
+    const auto note = base::test::wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(*links[0].targetUuid));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->title, QStringLiteral("先记下abc"));
+}
+
 class LinkPanelPictures : public LinkPanelTest, public ::testing::WithParamInterface<bool>
 {
 };
@@ -197,11 +231,12 @@ TEST_P(LinkPanelPictures, EveryCardKindAndAnErrorCard)
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("Chapter 3 读完第三章，整理摘录"));
     QApplication::sendEvent(noteView->surface(), &commit);
+    EXPECT_EQ(noteView->controller().small().editController()->textLength(), commit.commitString().size());
     auto &tags = noteView->controller().small().tagPopupController();
     tags.toggleTag(QStringLiteral("阅读"));
     tags.toggleTag(QStringLiteral("摘录"));
     ASSERT_TRUE(waitUntil([&] { return noteView->chipTags().size() == 2; }, 10000));
-    // The typed text reaches the editor's model a moment later on a slow machine.
+    // The button follows the editor's content.
     EXPECT_TRUE(waitUntil([&] { return noteView->saveButton()->isEnabled(); }, 10000));
     snap(noteView, QStringLiteral("link_quick_note_dialog"), dark);
     host->dismiss();

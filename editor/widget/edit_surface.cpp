@@ -523,7 +523,8 @@ void EditSurface::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // The controller hears of its size before the first paint: a caret placed
     // earlier (focus on opening) would be scrolled into a view of no height.
-    if (_controller)
+    // A surface folded away to nothing keeps the size it was last shown at.
+    if (_controller && !size().isEmpty())
         _controller->onLayoutBuild(QSizeF(size()));
 }
 

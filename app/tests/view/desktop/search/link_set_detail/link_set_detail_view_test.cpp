@@ -38,6 +38,13 @@ QStringList cardTitles(ZoltLinkSetDetailView *view)
     return out;
 }
 
+// The panel lists `count` links and the last toast says `message`. The toast alone
+// could be an earlier test's, since the last message outlives a test.
+bool linkedAndSaid(ZoltLinkSetDetailView *view, int count, const QString &message)
+{
+    return view->controller()->shownLinks.size() == count && Toast::lastMessage() == message;
+}
+
 // Runs the card's "删除链接" entry as the menu would.
 void tapDelete(ZoltLinkCard *card)
 {
@@ -113,7 +120,7 @@ TEST_F(LinkPanelTest, QuickNoteAndQuickTaskAreLinkedAtOnce)
     QApplication::sendEvent(noteView->surface(), &commit);
     ASSERT_TRUE(waitUntil([&] { return noteView->saveButton()->isEnabled(); }, 3000));
     noteView->saveButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == C::kNoteLinked; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return linkedAndSaid(view, 1, C::kNoteLinked); }, 5000));
     auto links = stored();
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links[0].type, C::kNote);
@@ -133,7 +140,7 @@ TEST_F(LinkPanelTest, QuickNoteAndQuickTaskAreLinkedAtOnce)
     taskView->controller()->name = QStringLiteral("买书");
     taskView->controller()->estimate = {QStringLiteral("2"), TaskEstimate::kHour};
     taskView->createButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == C::kTaskLinked; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return linkedAndSaid(view, 2, C::kTaskLinked); }, 5000));
     links = stored();
     ASSERT_EQ(links.size(), 2);
     const auto taskLink = std::find_if(links.begin(), links.end(), [](const auto &l) { return l.type == C::kTask; });
@@ -173,7 +180,7 @@ TEST_F(LinkPanelTest, WhatIsTypedAsTheQuickNoteOpensIsKept)
     EXPECT_EQ(noteView->controller().small().editController()->scrollOffset(), 0.0) << "the first line stays in view";
     ASSERT_TRUE(waitUntil([&] { return noteView->saveButton()->isEnabled(); }, 3000));
     noteView->saveButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == C::kNoteLinked; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return linkedAndSaid(view, 1, C::kNoteLinked); }, 5000));
     const auto links = stored();
     ASSERT_EQ(links.size(), 1);
     const auto note = base::test::wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(*links[0].targetUuid));

@@ -754,14 +754,13 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
         // The elements are imported off this thread; the blocks are made
         // only once the controller is known to be alive.
         QStringList cuts;
-        PryxElements elements = co_await parseHtmlBlockElements(service, importer ? *importer : noImports, *source,
-                                                                HtmlOrigin::clipboard(_clipboard->localFiles()), &cuts);
+        PastedBlocks pasted = co_await parseHtmlPasteBlocks(service, importer ? *importer : noImports, *source,
+                                                            HtmlOrigin::clipboard(_clipboard->localFiles()), &cuts);
         if (alive.expired())
             co_return;
         for (const QString &cut : cuts)
             showToast(cut);
-        std::vector<ZoltBlockPtr> blocks = pastedElementBlocks(*this, elements);
-        PryxElements().swap(elements);
+        std::vector<ZoltBlockPtr> blocks = pastedBlocks(*this, pasted);
         while (!blocks.empty() && blocks.front()->isEmpty())
             blocks.erase(blocks.begin());
         while (!blocks.empty() && blocks.back()->isEmpty())

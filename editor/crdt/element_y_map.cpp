@@ -5,6 +5,7 @@
 #include "editor/block/element/pryx_code_element.h"
 #include "editor/block/element/pryx_table_element.h"
 #include "editor/block/element/pryx_text_element.h"
+#include "editor/commons/util/pasted_paragraph.h"
 #include "editor/crdt/any_values.h"
 
 namespace editor {
@@ -54,6 +55,54 @@ std::shared_ptr<crdt::YMap> PryxTextElement::getYMap() const
     if (children) {
         for (const auto &child : *children)
             insertRun(child->text, child->itemType, any_values::textAttributes(*child, this));
+    }
+    return map;
+}
+
+std::shared_ptr<crdt::YMap> PastedParagraph::getYMap() const
+{
+    auto map = std::make_shared<crdt::YMap>();
+    map->set(QStringLiteral("type"), quote ? QStringLiteral("quote") : QStringLiteral("text"));
+    if (indent)
+        map->set(QStringLiteral("indent"), *indent);
+    if (itemType)
+        map->set(QStringLiteral("itemType"), any_values::ownedCopy(*itemType));
+    auto text = std::make_shared<crdt::YText>(QString());
+    map->set(QStringLiteral("text"), text);
+    qint64 position = 0;
+    qsizetype at = 0;
+    for (const PastedRun &run : _runs) {
+        const PastedRunStyle &s = _styles->at(run.style);
+        // Fresh copies: the paragraph's text was made on the import's worker.
+        const QString piece(_text.constData() + at, run.length);
+        at += run.length;
+        if (!s.hasText || piece.isEmpty())
+            continue;
+        if (s.itemType == kFormula) {
+            crdt::AnyMap embed;
+            embed.set(QStringLiteral("itemType"), kFormula);
+            embed.set(QStringLiteral("text"), Any(piece));
+            text->insertEmbed(position, Any(std::move(embed)));
+            position += 1;
+            continue;
+        }
+        crdt::AnyMap attributes;
+        if (s.color)
+            attributes.append(QStringLiteral("color"), Any(*s.color));
+        if (s.background)
+            attributes.append(QStringLiteral("background"), Any(*s.background));
+        if (s.bold)
+            attributes.append(QStringLiteral("bold"), Any(*s.bold));
+        if (s.italic)
+            attributes.append(QStringLiteral("italic"), Any(*s.italic));
+        if (s.lineThrough)
+            attributes.append(QStringLiteral("lineThrough"), Any(*s.lineThrough));
+        if (s.underline)
+            attributes.append(QStringLiteral("underline"), Any(*s.underline));
+        if (s.url)
+            attributes.append(QStringLiteral("url"), Any(any_values::ownedCopy(*s.url)));
+        text->insert(position, piece, std::move(attributes));
+        position += piece.size();
     }
     return map;
 }

@@ -1,6 +1,8 @@
 #include "editor/crdt/ys_tree_ops.h"
 
 #include "editor/block/element/pryx_text_element.h"
+#include "editor/block/text/text_block.h"
+#include "editor/commons/util/pasted_paragraph.h"
 #include "editor/crdt/any_values.h"
 #include "editor/crdt/ys_table.h"
 #include "editor/crdt/ys_text.h"
@@ -64,8 +66,10 @@ qint64 runsLength(const Runs &runs)
 
 struct Pasted
 {
-    // Until its batch has joined the document.
+    // Until its batch has joined the document: the element, or the compact
+    // paragraph that makes the map without one.
     PryxElementPtr element;
+    std::shared_ptr<const PastedParagraph> paragraph;
     std::shared_ptr<crdt::YMap> map;
     bool textLike = false;
     Runs runs;
@@ -74,7 +78,7 @@ struct Pasted
 const std::shared_ptr<crdt::YMap> &mapOf(Pasted &p)
 {
     if (!p.map)
-        p.map = p.element->getYMap();
+        p.map = p.paragraph ? p.paragraph->getYMap() : p.element->getYMap();
     return p.map;
 }
 
@@ -110,6 +114,7 @@ void insertPastedMaps(YsTree &tree, qint64 at, std::vector<Pasted> &m, qint64 fr
         for (qint64 k = start; k < end; ++k) {
             m[size_t(k)].map.reset();
             m[size_t(k)].element.reset();
+            m[size_t(k)].paragraph.reset();
         }
         // What they held goes back to the system, or this thread could not
         // reuse it.
@@ -281,6 +286,17 @@ void YsTreeOps::insertContent(YsTree &tree, std::vector<ZoltBlockPtr> blocks)
         // Only the elements are kept; each becomes a map when its batch is
         // inserted.
         for (size_t i = 0; i < blocks.size(); ++i) {
+            // Only the two ends can merge into the text at the caret.
+            const bool end = pasted.empty() || i + 1 == lastElement;
+            const TextBlock *textBlock = blocks[i]->asText();
+            if (auto compact = textBlock ? textBlock->textElement.pastedParagraph() : nullptr; compact && !end) {
+                Pasted p;
+                p.paragraph = std::move(compact);
+                p.textLike = true;
+                blocks[i].reset();
+                pasted.push_back(std::move(p));
+                continue;
+            }
             const PryxElementPtr element = blocks[i]->element();
             blocks[i].reset();
             if (!element)
@@ -289,8 +305,7 @@ void YsTreeOps::insertContent(YsTree &tree, std::vector<ZoltBlockPtr> blocks)
             p.element = element;
             const auto *text = dynamic_cast<const PryxTextElement *>(element.get());
             p.textLike = text && isTextType(text->type);
-            // Only the two ends can merge into the text at the caret.
-            if (p.textLike && (pasted.empty() || i + 1 == lastElement))
+            if (p.textLike && end)
                 p.runs = elementRuns(*text);
             pasted.push_back(std::move(p));
         }

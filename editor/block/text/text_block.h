@@ -9,6 +9,8 @@
 
 namespace editor {
 
+class PastedParagraph;
+
 // Where a text block's element comes from when it is first used.
 class TextElementSource
 {
@@ -18,6 +20,9 @@ public:
     virtual PryxTextElementPtr build() const = 0;
     // The heading level the element will have, read without building it.
     virtual qint64 level() const = 0;
+    // A pasted paragraph not built yet, which a paste adjusts and inserts
+    // without building; none for the other sources.
+    virtual std::shared_ptr<PastedParagraph> pastedParagraph() const { return nullptr; }
 };
 
 // A text block's element, read from its source the first time it is used:
@@ -60,6 +65,7 @@ public:
         return fresh ? fresh : PryxTextElement::make();
     }
     qint64 level() const { return _source ? _source->level() : _element->level; }
+    std::shared_ptr<PastedParagraph> pastedParagraph() const { return _source ? _source->pastedParagraph() : nullptr; }
 
 private:
     mutable PryxTextElementPtr _element;

@@ -14,6 +14,8 @@
 #include "editor/utils/freed_heap.h"
 #include "html_import/src/replaced_element.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QSet>
 
@@ -52,6 +54,20 @@ bool isInline(const QString &name)
 }
 
 using ImageResults = std::unordered_map<const StyledElement *, PryxElementPtr>;
+
+// A pasted text block's paragraph until something reads its element.
+class PastedTextSource final : public TextElementSource
+{
+public:
+    explicit PastedTextSource(PastedParagraphPtr paragraph) : _paragraph(std::move(paragraph)) {}
+
+    PryxTextElementPtr build() const override { return _paragraph->build(); }
+    qint64 level() const override { return 0; }
+    std::shared_ptr<PastedParagraph> pastedParagraph() const override { return _paragraph; }
+
+private:
+    PastedParagraphPtr _paragraph;
+};
 
 // The img nodes the walk reaches, in the order it reaches them.
 void collectImages(const StyledElement &node, std::vector<const StyledElement *> &images)
@@ -126,7 +142,10 @@ class HtmlWalker
 public:
     explicit HtmlWalker(const ImageResults &images) : _images(images) {}
 
-    void walk(StyledElement &node, PryxElements &out, PryxElementStyle record) const
+    // `Out` takes push_back and back() and empty() of a PryxElements; only
+    // its last element is ever changed after it is pushed.
+    template <typename Out>
+    void walk(StyledElement &node, Out &out, PryxElementStyle record) const
     {
         if (isTextNode(node)) {
             walkText(node, out, record);
@@ -175,15 +194,10 @@ public:
             title->itemType = record.itemType;
             out.push_back(title);
         }
-        PryxElements &target = title ? titleRuns : out;
-        for (auto &child : node.children) {
-            walk(*child, target, record);
-            child.reset();
-        }
-        if (!target.empty())
-            target.back()->newLine = endsParagraph;
-        else if (node.children.empty() && name != QLatin1String("empty"))
-            target.push_back(makeRun(std::nullopt, record, endsParagraph));
+        if (title)
+            walkChildren(node, titleRuns, record, endsParagraph);
+        else
+            walkChildren(node, out, record, endsParagraph);
         if (title) {
             TextRuns runs;
             for (const PryxElementPtr &element : titleRuns) {
@@ -196,6 +210,20 @@ public:
     }
 
 private:
+    template <typename Out>
+    void walkChildren(StyledElement &node, Out &target, const PryxElementStyle &record, bool endsParagraph) const
+    {
+        const bool childless = node.children.empty();
+        for (auto &child : node.children) {
+            walk(*child, target, record);
+            child.reset();
+        }
+        if (!target.empty())
+            target.back()->newLine = endsParagraph;
+        else if (childless && node.name != QLatin1String("empty"))
+            target.push_back(makeRun(std::nullopt, record, endsParagraph));
+    }
+
     static PryxTextElementPtr makeRun(std::optional<QString> text, const PryxElementStyle &record, bool newLine)
     {
         auto run = PryxTextElement::make({.text = std::move(text),
@@ -214,7 +242,8 @@ private:
         return run;
     }
 
-    static void walkText(const StyledElement &node, PryxElements &out, PryxElementStyle &record)
+    template <typename Out>
+    static void walkText(const StyledElement &node, Out &out, PryxElementStyle &record)
     {
         if (const auto &decoration = node.style.textDecoration) {
             record.underline = decoration->contains(DecorationLine::underline);
@@ -282,11 +311,122 @@ std::optional<QString> bodyCopyId(const ParsedHtml &parsed)
 
 struct Grouped
 {
-    PryxElements blocks;
+    PastedBlocks blocks;
     qint64 cutParagraphs = 0;
 };
 
-Grouped groupIntoBlocks(const PryxElements &elements);
+// A title past the paragraph bound keeps its first characters too.
+bool boundTitle(PryxTextElement &title)
+{
+    if (!title.children)
+        return false;
+    TextRuns &runs = *title.children;
+    qsizetype length = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const qsizetype own = runs[i]->text ? runs[i]->text->size() : 0;
+        if (length + own <= HtmlPasteBounds::maxParagraphLength) {
+            length += own;
+            continue;
+        }
+        runs[i]->text = runs[i]->text->left(HtmlPasteBounds::maxParagraphLength - length);
+        runs.resize(i + 1);
+        title.calcLength();
+        return true;
+    }
+    return false;
+}
+
+// Gathers the walk's runs into paragraphs while it walks, each paragraph
+// kept compact once its last run came: only the runs of the paragraph
+// being walked exist as elements. The walk may still change the element it
+// pushed last, so each is read only once the next one comes.
+class PasteGrouper
+{
+public:
+    void push_back(PryxElementPtr element)
+    {
+        if (_last)
+            take(std::move(_last));
+        _last = std::move(element);
+        _pushed = true;
+    }
+    PryxElementPtr &back() { return _last; }
+    bool empty() const { return !_pushed; }
+
+    Grouped finish()
+    {
+        if (_last)
+            take(std::move(_last));
+        flush();
+        return std::move(_grouped);
+    }
+
+private:
+    void take(PryxElementPtr element)
+    {
+        if (auto text = std::dynamic_pointer_cast<PryxTextElement>(element)) {
+            if (text->type != QLatin1String("title")) {
+                keep(text);
+                if (text->newLine)
+                    flush();
+                return;
+            }
+            flush();
+            if (boundTitle(*text))
+                ++_grouped.cutParagraphs;
+            _grouped.blocks.push_back({.element = std::move(element)});
+        } else if (std::dynamic_pointer_cast<PryxImageElement>(element)
+                   || std::dynamic_pointer_cast<PryxCodeElement>(element)) {
+            flush();
+            _grouped.blocks.push_back({.element = std::move(element)});
+        }
+    }
+
+    // A paragraph past the bound keeps its first characters; its later
+    // runs are dropped (10 MB of unclosed spans is one paragraph).
+    void keep(const PryxTextElementPtr &run)
+    {
+        const qsizetype length = run->text ? run->text->size() : 0;
+        if (_pendingLength + length <= HtmlPasteBounds::maxParagraphLength) {
+            _pendingLength += length;
+            _pending.push_back(run);
+            return;
+        }
+        if (!_pendingCut) {
+            _pendingCut = true;
+            ++_grouped.cutParagraphs;
+            const qsizetype room = HtmlPasteBounds::maxParagraphLength - _pendingLength;
+            if (room > 0) {
+                run->text = run->text->left(room);
+                _pendingLength += room;
+                _pending.push_back(run);
+            }
+        }
+    }
+
+    void flush()
+    {
+        _pendingLength = 0;
+        _pendingCut = false;
+        if (_pending.empty())
+            return;
+        const bool compact = std::all_of(_pending.begin(), _pending.end(),
+                                         [](const PryxTextElementPtr &run) { return PastedRunStyle::fits(*run); });
+        if (compact)
+            _grouped.blocks.push_back({.paragraph = std::make_shared<PastedParagraph>(_styles, _pending)});
+        else
+            _grouped.blocks.push_back({.element = PryxTextElement::make({.children = std::move(_pending)})});
+        _pending = {};
+    }
+
+    std::shared_ptr<PastedRunStyles> _styles = std::make_shared<PastedRunStyles>();
+    PryxElementPtr _last;
+    bool _pushed = false;
+    Grouped _grouped;
+    TextRuns _pending;
+    qsizetype _pendingLength = 0;
+    bool _pendingCut = false;
+};
 
 using ParsedHtmlPtr = std::shared_ptr<const ParsedHtml>;
 
@@ -326,90 +466,22 @@ QCoro::Task<Grouped> walkBody(ParsedHtmlPtr parsed, ZoltAssetsImporter &assets, 
     for (const StyledElement *node : imageNodes)
         (*images)[node] = co_await resolveImage(*node, assets, origin);
     co_return co_await takeFromWorker([parsed = std::move(parsed), images, grouped]() mutable {
+        if (grouped) {
+            PasteGrouper grouper;
+            HtmlWalker(*images).walk(*parsed->body, grouper, PryxElementStyle{});
+            // The styled tree is not needed past the walk.
+            parsed.reset();
+            return grouper.finish();
+        }
         PryxElements out;
         HtmlWalker(*images).walk(*parsed->body, out, PryxElementStyle{});
-        // The styled tree is not needed past the walk.
         parsed.reset();
-        return grouped ? groupIntoBlocks(out) : Grouped{std::move(out)};
+        Grouped runs;
+        runs.blocks.reserve(out.size());
+        for (PryxElementPtr &element : out)
+            runs.blocks.push_back({.element = std::move(element)});
+        return runs;
     });
-}
-
-// A title past the paragraph bound keeps its first characters too.
-bool boundTitle(PryxTextElement &title)
-{
-    if (!title.children)
-        return false;
-    TextRuns &runs = *title.children;
-    qsizetype length = 0;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const qsizetype own = runs[i]->text ? runs[i]->text->size() : 0;
-        if (length + own <= HtmlPasteBounds::maxParagraphLength) {
-            length += own;
-            continue;
-        }
-        runs[i]->text = runs[i]->text->left(HtmlPasteBounds::maxParagraphLength - length);
-        runs.resize(i + 1);
-        title.calcLength();
-        return true;
-    }
-    return false;
-}
-
-Grouped groupIntoBlocks(const PryxElements &elements)
-{
-    Grouped grouped;
-    PryxElements &blocks = grouped.blocks;
-    TextRuns pending;
-    qsizetype pendingLength = 0;
-    bool pendingCut = false;
-    const auto flush = [&] {
-        pendingLength = 0;
-        pendingCut = false;
-        if (pending.empty())
-            return;
-        blocks.push_back(PryxTextElement::make({.children = std::move(pending)}));
-        pending = {};
-    };
-    // A paragraph past the bound keeps its first characters; its later
-    // runs are dropped (10 MB of unclosed spans is one paragraph).
-    const auto keep = [&](const PryxTextElementPtr &run) {
-        const qsizetype length = run->text ? run->text->size() : 0;
-        if (pendingLength + length <= HtmlPasteBounds::maxParagraphLength) {
-            pendingLength += length;
-            pending.push_back(run);
-            return;
-        }
-        if (!pendingCut) {
-            pendingCut = true;
-            ++grouped.cutParagraphs;
-            const qsizetype room = HtmlPasteBounds::maxParagraphLength - pendingLength;
-            if (room > 0) {
-                run->text = run->text->left(room);
-                pendingLength += room;
-                pending.push_back(run);
-            }
-        }
-    };
-    for (const PryxElementPtr &element : elements) {
-        if (auto text = std::dynamic_pointer_cast<PryxTextElement>(element)) {
-            if (text->type != QLatin1String("title")) {
-                keep(text);
-                if (text->newLine)
-                    flush();
-                continue;
-            }
-            flush();
-            if (boundTitle(*text))
-                ++grouped.cutParagraphs;
-            blocks.push_back(text);
-        } else if (std::dynamic_pointer_cast<PryxImageElement>(element)
-                   || std::dynamic_pointer_cast<PryxCodeElement>(element)) {
-            flush();
-            blocks.push_back(element);
-        }
-    }
-    flush();
-    return grouped;
 }
 
 QStringList cutMessages(const html_import::SourceCuts &source, qint64 cutParagraphs)
@@ -459,21 +531,60 @@ QCoro::Task<std::optional<PryxElements>> parseCopyIdElement(CopyService &service
 QCoro::Task<PryxElements> parseHtmlToBlockElement(QString html, ZoltAssetsImporter &assets, HtmlOrigin origin)
 {
     ParsedHtmlPtr parsed = co_await parseInBackground(std::move(html));
-    co_return (co_await walkBody(std::move(parsed), assets, origin, false)).blocks;
+    const Grouped runs = co_await walkBody(std::move(parsed), assets, origin, false);
+    PryxElements out;
+    out.reserve(runs.blocks.size());
+    for (const PastedBlock &block : runs.blocks)
+        out.push_back(block.element);
+    co_return out;
 }
 
-QCoro::Task<PryxElements> parseHtmlBlockElements(CopyService &service, ZoltAssetsImporter &assets, QString html,
-                                                 HtmlOrigin origin, QStringList *cuts)
+QCoro::Task<PastedBlocks> parseHtmlPasteBlocks(CopyService &service, ZoltAssetsImporter &assets, QString html,
+                                               HtmlOrigin origin, QStringList *cuts)
 {
     // One parse serves the copy-id check and the walk.
     ParsedHtmlPtr parsed = co_await parseInBackground(std::move(html));
-    if (auto own = co_await copyIdElements(service, bodyCopyId(*parsed)))
-        co_return std::move(*own);
+    if (auto own = co_await copyIdElements(service, bodyCopyId(*parsed))) {
+        PastedBlocks blocks;
+        blocks.reserve(own->size());
+        for (PryxElementPtr &element : *own)
+            blocks.push_back({.element = std::move(element)});
+        co_return blocks;
+    }
     const html_import::SourceCuts sourceCuts = parsed->cuts;
     Grouped grouped = co_await walkBody(std::move(parsed), assets, origin, true);
     if (cuts)
         *cuts += cutMessages(sourceCuts, grouped.cutParagraphs);
     co_return std::move(grouped.blocks);
+}
+
+QCoro::Task<PryxElements> parseHtmlBlockElements(CopyService &service, ZoltAssetsImporter &assets, QString html,
+                                                 HtmlOrigin origin, QStringList *cuts)
+{
+    const PastedBlocks blocks = co_await parseHtmlPasteBlocks(service, assets, std::move(html), origin, cuts);
+    PryxElements out;
+    out.reserve(blocks.size());
+    for (const PastedBlock &block : blocks)
+        out.push_back(block.build());
+    co_return out;
+}
+
+std::vector<ZoltBlockPtr> pastedBlocks(BlockHost &host, PastedBlocks &pasted)
+{
+    std::vector<ZoltBlockPtr> blocks;
+    blocks.reserve(pasted.size());
+    for (PastedBlock &block : pasted) {
+        if (block.paragraph) {
+            blocks.push_back(std::make_shared<TextBlock>(
+                host, std::make_unique<const PastedTextSource>(std::move(block.paragraph))));
+        } else {
+            std::vector<ZoltBlockPtr> one = pastedElementBlocks(host, {block.element});
+            block.element.reset();
+            blocks.insert(blocks.end(), one.begin(), one.end());
+        }
+    }
+    PastedBlocks().swap(pasted);
+    return blocks;
 }
 
 std::vector<ZoltBlockPtr> pastedElementBlocks(BlockHost &host, const PryxElements &elements)

@@ -3,6 +3,7 @@
 #include "editor/block/zolt_block.h"
 #include "editor/commons/service/copy_service.h"
 #include "editor/commons/util/image_source.h"
+#include "editor/commons/util/pasted_paragraph.h"
 #include "html_import/html_parser.h"
 
 #include <QString>
@@ -66,6 +67,16 @@ struct HtmlPasteBounds
 // the messages for what the bounds left out.
 QCoro::Task<PryxElements> parseHtmlBlockElements(CopyService &service, ZoltAssetsImporter &assets, QString html,
                                                  HtmlOrigin origin = HtmlOrigin::user(), QStringList *cuts = nullptr);
+
+// The blocks a paste inserts, as parseHtmlBlockElements reads them, with
+// foreign HTML's plain paragraphs kept compact until they are inserted.
+QCoro::Task<PastedBlocks> parseHtmlPasteBlocks(CopyService &service, ZoltAssetsImporter &assets, QString html,
+                                               HtmlOrigin origin = HtmlOrigin::user(), QStringList *cuts = nullptr);
+
+// The block of each pasted block, owned by `host`, as pastedElementBlocks
+// makes them; a compact paragraph's text block builds its element only
+// when it is read. `pasted` is emptied as its blocks are made.
+std::vector<ZoltBlockPtr> pastedBlocks(BlockHost &host, PastedBlocks &pasted);
 
 // The block of each pasted element, owned by `host`: titles as title blocks
 // of height 50, runs as text blocks, images and code as theirs.

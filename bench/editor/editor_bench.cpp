@@ -479,7 +479,7 @@ struct ImportCost
     double peakMb = qQNaN();
 };
 
-// The HTML import alone, up to the elements the paste makes blocks of:
+// The HTML import alone, up to the blocks the paste inserts:
 // process CPU seconds, so the paste's own cost past it shows, and the
 // resident peak while it runs and holds its elements.
 ImportCost importCost(const QString &html)
@@ -489,7 +489,7 @@ ImportCost importCost(const QString &html)
     editor::test::resetPeakResident();
     const double before = editor::test::residentMb();
     const double start = processCpuMs();
-    const editor::PryxElements elements = QCoro::waitFor(editor::parseHtmlBlockElements(copies, assets, html));
+    const editor::PastedBlocks blocks = QCoro::waitFor(editor::parseHtmlPasteBlocks(copies, assets, html));
     return {(processCpuMs() - start) / 1000, editor::test::peakResidentMb() - before};
 }
 

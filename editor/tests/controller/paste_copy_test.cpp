@@ -2,6 +2,7 @@
 
 #include "base/json_util.h"
 #include "editor/block/text/text_block.h"
+#include "editor/commons/util/html.h"
 #include "editor/tests/commons/fake_importer.h"
 
 #include "crdt/types/y_map.h"
@@ -336,6 +337,86 @@ TEST(Paste, FarParagraphsReadTheirTextWhenFirstUsed)
     f.frame();
     EXPECT_EQ(blocks[1500]->element()->getText(), QStringLiteral("改第1500段粗"));
     EXPECT_EQ(blocks[1999]->element()->getText(), QStringLiteral("第1999段粗"));
+}
+
+// Runs of every format the import reads, an empty paragraph, a line break,
+// a formula, a heading and a link, three or more paragraphs so that the
+// middle ones are pasted in their compact form.
+const QString mixedFormatsHtml = QStringLiteral(
+    "<p>甲<b>粗</b><i>斜</i><u>下</u><s>删</s>尾</p>"
+    "<p><span style=\"color:#ff0000\">红</span><span style=\"background-color:#00ff00\">底</span>"
+    "<a href=\"https://x.example/\">链</a><b><i>粗斜</i></b></p>"
+    "<p></p><p></p>"
+    "<p>一<br>二</p>"
+    "<p><b>全粗</b></p>"
+    "<p><span itemtype=\"formula\">x^2</span>后</p>"
+    "<p itemtype=\"check\" indent=\"2\"><font lineThrough=\"true\" underline=\"true\">勾</font></p>"
+    "<h2>标题</h2>"
+    "<p>末<i>段</i></p>");
+
+struct LandingRow
+{
+    const char *name;
+    const char *before;
+    qint64 block;
+    qint64 offset;
+};
+
+// The same paste read as whole elements and inserted through insertContent,
+// which is what compact paragraphs stand in for.
+QString pastedAsElements(const LandingRow &row, const QString &html)
+{
+    ControllerFixture f(normal(row.before));
+    f.caret(row.block, row.offset);
+    test::FakeImporter assets(f.home.path());
+    const PryxElements elements = base::test::wait(parseHtmlBlockElements(f.copyService, assets, html));
+    std::vector<ZoltBlockPtr> blocks = pastedElementBlocks(f.controller, elements);
+    while (!blocks.empty() && blocks.front()->isEmpty())
+        blocks.erase(blocks.begin());
+    while (!blocks.empty() && blocks.back()->isEmpty())
+        blocks.pop_back();
+    f.controller.insertContent(std::move(blocks), QStringLiteral("x"));
+    return f.json();
+}
+
+// Wherever a paste lands, its compact paragraphs give the document, the
+// stored JSON and what a copy of it pastes back that whole elements give.
+TEST(Paste, CompactParagraphsLoseNoFormat)
+{
+    const LandingRow rows[] = {
+        {"into an empty note", "[]", 0, 0},
+        {"mid list item, the list goes on", DOC(LI("abcd")), 0, 2},
+        {"at the end of a quote, the quote goes on", DOC(R"({"type":"quote","level":0,"text":"引用"})"), 0, 2},
+        {"into an indented paragraph", DOC(R"({"type":"text","level":0,"indent":2,"text":"ab"})"), 0, 1},
+        {"into code as plain lines", DOC(CODE("ab")), 0, 1},
+    };
+    for (const LandingRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        ControllerFixture f(normal(row.before));
+        f.caret(row.block, row.offset);
+        f.clipboard.htmlValue = mixedFormatsHtml;
+        f.clipboard.textValue = QStringLiteral("x");
+        f.paste();
+        const QString pasted = f.json();
+        EXPECT_EQ(pasted, pastedAsElements(row, mixedFormatsHtml));
+        // What the note stores reads back as the same document.
+        EXPECT_EQ(yDocToJson(*jsonToYDoc(pasted)), pasted);
+    }
+
+    // A copy of the pasted note pastes back the same runs.
+    ControllerFixture f(QStringLiteral("[]"));
+    f.caret(0, 0);
+    f.clipboard.htmlValue = mixedFormatsHtml;
+    f.clipboard.textValue = QStringLiteral("x");
+    f.paste();
+    const QString pasted = f.json();
+    const qint64 last = qint64(f.controller.blockManager().blocks.size()) - 1;
+    f.select(0, 0, last, f.controller.blockManager().blocks.back()->length());
+    f.copySelect();
+    ASSERT_TRUE(f.copyService.copyId);
+    // Pasted over the whole selection.
+    f.paste();
+    EXPECT_EQ(f.json(), pasted);
 }
 
 QString bodyOf(const QString &id, const QString &inner)

@@ -211,14 +211,14 @@ private:
             return std::make_unique<EmptyContentElement>();
         DomAttributesPtr dom = domOf(node);
         StyledChildren children;
-        const GumboVector &childNodes = node->v.element.children;
-        children.reserve(childNodes.length);
-        for (unsigned i = 0; i < childNodes.length; ++i) {
-            const auto *child = static_cast<const GumboNode *>(childNodes.data[i]);
-            if (depth + 1 < maxLexDepth)
-                children.push_back(lex(child, depth + 1, dom));
-            else
-                lexFlat(child, children);
+        if (_deferBody && !_body.node && node->v.element.tag == GUMBO_TAG_BODY) {
+            // Its children are lexed one at a time later.
+            _body = {node, depth, dom};
+        } else {
+            const GumboVector &childNodes = node->v.element.children;
+            children.reserve(childNodes.length);
+            for (unsigned i = 0; i < childNodes.length; ++i)
+                lexChild(static_cast<const GumboNode *>(childNodes.data[i]), depth, dom, children);
         }
         switch (family) {
         case Family::styled:
@@ -314,10 +314,31 @@ private:
 public:
     static DomAttributesPtr rootDom(const GumboNode *html) { return domOf(html); }
 
+    // A child of an element at `depth` with attributes `dom`, into `out`.
+    void lexChild(const GumboNode *child, int depth, const DomAttributesPtr &dom, StyledChildren &out)
+    {
+        if (depth + 1 < maxLexDepth)
+            out.push_back(lex(child, depth + 1, dom));
+        else
+            lexFlat(child, out);
+    }
+
+    struct DeferredBody
+    {
+        const GumboNode *node = nullptr;
+        int depth = 0;
+        DomAttributesPtr dom;
+    };
+    // Leaves the first body's children out, to be lexed through lexChild.
+    void deferBody() { _deferBody = true; }
+    const DeferredBody &deferredBody() const { return _body; }
+
 private:
     QSet<QString> _extra;
     QSet<QString> _accepted;
     std::array<std::optional<Family>, GUMBO_TAG_LAST> _knownFamilies{};
+    bool _deferBody = false;
+    DeferredBody _body;
 };
 
 void appendText(const StyledElement &node, QString &out)
@@ -409,6 +430,66 @@ StyledElement &applyInlineStyles(StyledElement &node)
     InlineStyleCache cache;
     applyInlineStyles(node, cache);
     return node;
+}
+
+struct StreamedBodyTree::State
+{
+    explicit State(const QStringList &extraTags, const QStringList &acceptedTags) : lexer(extraTags, acceptedTags) {}
+    Lexer lexer;
+    InlineStyleCache styles;
+};
+
+StreamedBodyTree::StreamedBodyTree(const HtmlDocument &document, const QStringList &extraTags,
+                                   const QStringList &acceptedTags, const Style &rootStyle)
+    : _state(std::make_unique<State>(extraTags, acceptedTags))
+{
+    Lexer &lexer = _state->lexer;
+    lexer.deferBody();
+    StyledChildren children;
+    const GumboVector &top = document.document()->v.document.children;
+    for (unsigned i = 0; i < top.length; ++i)
+        children.push_back(lexer.lex(static_cast<const GumboNode *>(top.data[i]), 0, nullptr));
+    root = std::make_unique<StyledElement>(QStringLiteral("[Tree Root]"), kNoId, QStringList{}, std::move(children),
+                                           rootStyle, lexer.rootDom(document.htmlElement()));
+    applyInlineStyles(*root, _state->styles);
+    body = getBodyElement(*root);
+    // A body element the lexer dropped has no children to give.
+    if (body && lexer.deferredBody().node)
+        _childCount = lexer.deferredBody().node->v.element.children.length;
+}
+
+StreamedBodyTree::~StreamedBodyTree() = default;
+
+void StreamedBodyTree::takeBodyChild(size_t i, StyledChildren &out)
+{
+    const auto &deferred = _state->lexer.deferredBody();
+    const auto *child = static_cast<const GumboNode *>(deferred.node->v.element.children.data[i]);
+    const size_t first = out.size();
+    _state->lexer.lexChild(child, deferred.depth, deferred.dom, out);
+    for (size_t k = first; k < out.size(); ++k)
+        applyInlineStyles(*out[k], _state->styles);
+}
+
+bool containsImage(const HtmlDocument &document)
+{
+    std::vector<const GumboNode *> pending{document.document()};
+    while (!pending.empty()) {
+        const GumboNode *node = pending.back();
+        pending.pop_back();
+        const GumboVector *children = nullptr;
+        if (node->type == GUMBO_NODE_DOCUMENT) {
+            children = &node->v.document.children;
+        } else if (isElement(node)) {
+            if (node->v.element.tag == GUMBO_TAG_IMG)
+                return true;
+            children = &node->v.element.children;
+        }
+        if (children) {
+            for (unsigned i = 0; i < children->length; ++i)
+                pending.push_back(static_cast<const GumboNode *>(children->data[i]));
+        }
+    }
+    return false;
 }
 
 StyledElement *getBodyElement(StyledElement &node)

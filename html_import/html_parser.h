@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 struct GumboInternalNode;
@@ -42,6 +43,36 @@ struct HtmlParser
     static StyledElementPtr lexDomTree(const HtmlDocument &document, const QStringList &extraTags,
                                        const QStringList &acceptedTags, const Style &rootStyle = {});
 };
+
+// The styled tree of lexDomTree with the first body's children lexed one at
+// a time on demand, each with its inline CSS laid on as applyInlineStyles
+// would: a walk that frees each child once walked never holds the whole tree
+// beside gumbo's parse. `document` outlives it.
+class StreamedBodyTree final
+{
+public:
+    StreamedBodyTree(const HtmlDocument &document, const QStringList &extraTags, const QStringList &acceptedTags,
+                     const Style &rootStyle = {});
+    ~StreamedBodyTree();
+    Q_DISABLE_COPY_MOVE(StreamedBodyTree)
+
+    // Inline CSS laid on already; the body has no children yet.
+    StyledElementPtr root;
+    StyledElement *body = nullptr;
+
+    size_t bodyChildCount() const { return _childCount; }
+    // The nodes body child `i` lexes to (one, or its flattened content past
+    // the depth bound), appended to `out`; each child once.
+    void takeBodyChild(size_t i, StyledChildren &out);
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+    size_t _childCount = 0;
+};
+
+// Whether gumbo's parse holds an img element anywhere.
+bool containsImage(const HtmlDocument &document);
 
 // Every tag the import lexes, family by family (a new list on each call).
 QStringList htmlTags();

@@ -199,15 +199,28 @@ void dumpStyledTree(const StyledElement &node, QStringList &out)
         dumpStyledTree(*child, out);
 }
 
-// The tree read with its document alive, or once the document is gone.
-QStringList styledTreeDump(const QString &html, bool documentGone)
+enum class TreeRead { documentAlive, documentGone, bodyStreamed };
+
+// The tree read with its document alive, once the document is gone, or with
+// the body's children lexed one at a time and put back under it.
+QStringList styledTreeDump(const QString &html, TreeRead read)
 {
     auto document = std::make_unique<HtmlDocument>(html);
+    QStringList out;
+    if (read == TreeRead::bodyStreamed) {
+        StreamedBodyTree streamed(*document, {}, htmlTags());
+        if (streamed.body) {
+            EXPECT_TRUE(streamed.body->children.empty());
+            for (size_t i = 0; i < streamed.bodyChildCount(); ++i)
+                streamed.takeBodyChild(i, streamed.body->children);
+        }
+        dumpStyledTree(*streamed.root, out);
+        return out;
+    }
     StyledElementPtr root = HtmlParser::lexDomTree(*document, {}, htmlTags());
-    if (documentGone)
+    if (read == TreeRead::documentGone)
         document.reset();
     applyInlineStyles(*root);
-    QStringList out;
     dumpStyledTree(*root, out);
     return out;
 }
@@ -216,13 +229,15 @@ class OutlivedTree : public testing::TestWithParam<const char *>
 {
 };
 
-// The tree reads the same attributes and styles once gumbo's document is gone.
+// The tree reads the same attributes and styles once gumbo's document is
+// gone, and with its body lexed child by child.
 TEST_P(OutlivedTree, KeepsWhatItReadOfTheDocument)
 {
     const QString html = QString::fromUtf8(GetParam());
-    const QStringList alive = styledTreeDump(html, false);
+    const QStringList alive = styledTreeDump(html, TreeRead::documentAlive);
     EXPECT_GT(alive.size(), 3);
-    EXPECT_EQ(styledTreeDump(html, true), alive);
+    EXPECT_EQ(styledTreeDump(html, TreeRead::documentGone), alive);
+    EXPECT_EQ(styledTreeDump(html, TreeRead::bodyStreamed), alive);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -237,7 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
         "<div><div><div><div><div><div><div><div><div><div><div><div><div><div><div><div>"
         "<div><div><div><div><div><div><div><div><div><div><div><div><div><div><div><div>"
         "<div><div><div><div><div><div><div><div><div><div><div><div><div><div><div><div>"
-        "<span style='color: red' title='t'>deep<img src='d.png'>er</span></body>"));
+        "<span style='color: red' title='t'>deep<img src='d.png'>er</span></body>",
+        // Text straight in a styled body, and a second body's attributes, which gumbo merges.
+        "<body style='color: green' class='c'>t<p style='color: red'>u</p>v<span>w</span></body>"
+        "<body data-y='2'><p>x</p></body>",
+        "<p style='color: blue'>no body tag</p>text<h2>h</h2><script>s()</script>"));
 
 } // namespace
 } // namespace html_import

@@ -140,7 +140,10 @@ std::optional<qint64> parseAttributeInt(const QString &name, const QString &valu
 class HtmlWalker
 {
 public:
-    explicit HtmlWalker(const ImageResults &images) : _images(images) {}
+    HtmlWalker(const ImageResults &images, html_import::StreamedBodyTree *streamed)
+        : _images(images), _streamed(streamed)
+    {
+    }
 
     // `Out` takes push_back and back() and empty() of a PryxElements; only
     // its last element is ever changed after it is pushed.
@@ -213,10 +216,21 @@ private:
     template <typename Out>
     void walkChildren(StyledElement &node, Out &target, const PryxElementStyle &record, bool endsParagraph) const
     {
-        const bool childless = node.children.empty();
+        bool childless = node.children.empty();
         for (auto &child : node.children) {
             walk(*child, target, record);
             child.reset();
+        }
+        if (_streamed && &node == _streamed->body) {
+            // The body's children come one at a time and go once walked.
+            childless = _streamed->bodyChildCount() == 0;
+            html_import::StyledChildren lexed;
+            for (size_t i = 0; i < _streamed->bodyChildCount(); ++i) {
+                _streamed->takeBodyChild(i, lexed);
+                for (auto &child : lexed)
+                    walk(*child, target, record);
+                lexed.clear();
+            }
         }
         if (!target.empty())
             target.back()->newLine = endsParagraph;
@@ -290,6 +304,7 @@ private:
     }
 
     const ImageResults &_images;
+    html_import::StreamedBodyTree *_streamed;
 };
 
 QCoro::Task<std::optional<PryxElements>> copyIdElements(CopyService &service, std::optional<QString> attribute)
@@ -448,7 +463,7 @@ QCoro::Task<R> takeFromWorker(F fn)
 QCoro::Task<ParsedHtmlPtr> parseInBackground(QString html)
 {
     co_return co_await takeFromWorker([html = std::move(html)]() mutable -> ParsedHtmlPtr {
-        auto parsed = std::make_shared<ParsedHtml>(html);
+        auto parsed = std::make_shared<ParsedHtml>(html, html_import::Style{}, true);
         html = QString();
         return parsed;
     });
@@ -468,13 +483,13 @@ QCoro::Task<Grouped> walkBody(ParsedHtmlPtr parsed, ZoltAssetsImporter &assets, 
     co_return co_await takeFromWorker([parsed = std::move(parsed), images, grouped]() mutable {
         if (grouped) {
             PasteGrouper grouper;
-            HtmlWalker(*images).walk(*parsed->body, grouper, PryxElementStyle{});
+            HtmlWalker(*images, parsed->streamed.get()).walk(*parsed->body, grouper, PryxElementStyle{});
             // The styled tree is not needed past the walk.
             parsed.reset();
             return grouper.finish();
         }
         PryxElements out;
-        HtmlWalker(*images).walk(*parsed->body, out, PryxElementStyle{});
+        HtmlWalker(*images, parsed->streamed.get()).walk(*parsed->body, out, PryxElementStyle{});
         parsed.reset();
         Grouped runs;
         runs.blocks.reserve(out.size());
@@ -507,12 +522,22 @@ QString HtmlPasteBounds::nestingCut()
     return QStringLiteral("粘贴的内容嵌套超过 %1 层，更深的格式未导入，文字已保留").arg(html_import::maxSourceDepth);
 }
 
-ParsedHtml::ParsedHtml(const QString &html, const html_import::Style &rootStyle)
+ParsedHtml::ParsedHtml(const QString &html, const html_import::Style &rootStyle, bool streamBody)
 {
     {
-        const html_import::HtmlDocument document(html);
-        cuts = document.cuts();
-        root = html_import::HtmlParser::lexDomTree(document, {}, html_import::htmlTags(), rootStyle);
+        auto parsed = std::make_unique<html_import::HtmlDocument>(html);
+        cuts = parsed->cuts();
+        // Images are looked up in the styled tree before the walk, so a page
+        // with any is lexed whole.
+        if (streamBody && !html_import::containsImage(*parsed)) {
+            streamed = std::make_unique<html_import::StreamedBodyTree>(*parsed, QStringList{}, html_import::htmlTags(),
+                                                                       rootStyle);
+            root = std::move(streamed->root);
+            body = streamed->body;
+            document = std::move(parsed);
+            return;
+        }
+        root = html_import::HtmlParser::lexDomTree(*parsed, {}, html_import::htmlTags(), rootStyle);
     }
     // The walk runs on another worker, whose arena would not reuse what a
     // large parse freed on this one; a small one is not worth the trim.

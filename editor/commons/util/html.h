@@ -38,10 +38,16 @@ struct PryxElementStyle
 // alive beside the walk's elements.
 struct ParsedHtml
 {
-    explicit ParsedHtml(const QString &html, const html_import::Style &rootStyle = {});
+    // With `streamBody`, a page without images keeps gumbo's parse and
+    // lexes the body's children only as the walk reaches them, so the whole
+    // styled tree never stands beside the parse.
+    explicit ParsedHtml(const QString &html, const html_import::Style &rootStyle = {}, bool streamBody = false);
     html_import::SourceCuts cuts;
     html_import::StyledElementPtr root;
     html_import::StyledElement *body = nullptr;
+    // Only while the body is streamed; the lexer goes before the parse.
+    std::unique_ptr<html_import::HtmlDocument> document;
+    std::unique_ptr<html_import::StreamedBodyTree> streamed;
 };
 
 // Our own copy recognised by the body's copy id: fresh copies of the copied

@@ -34,6 +34,11 @@ public:
         const auto held = std::dynamic_pointer_cast<crdt::YMap>(_map.lock());
         return held ? any_values::optInt(held->get(QStringLiteral("level"))).value_or(0) : 0;
     }
+    bool quote() const override
+    {
+        const auto held = std::dynamic_pointer_cast<crdt::YMap>(_map.lock());
+        return held && any_values::optString(held->get(QStringLiteral("type"))) == QLatin1String("quote");
+    }
 
 private:
     std::weak_ptr<crdt::AbstractType> _map;

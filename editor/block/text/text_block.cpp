@@ -56,8 +56,9 @@ double TextBlock::quotePaddingVertical() const
 namespace {
 bool isQuoteText(const ZoltBlockPtr &block)
 {
+    // A neighbour's element is not built only to learn this.
     const auto *text = block ? block->asText() : nullptr;
-    return text && text->textElement->type == QLatin1String("quote");
+    return text && text->textElement.quote();
 }
 } // namespace
 

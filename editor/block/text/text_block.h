@@ -20,6 +20,12 @@ public:
     virtual PryxTextElementPtr build() const = 0;
     // The heading level the element will have, read without building it.
     virtual qint64 level() const = 0;
+    // Whether the element will be a quote line, read without building it.
+    virtual bool quote() const
+    {
+        const PryxTextElementPtr element = build();
+        return element && element->type == QLatin1String("quote");
+    }
     // A pasted paragraph not built yet, which a paste adjusts and inserts
     // without building; none for the other sources.
     virtual std::shared_ptr<PastedParagraph> pastedParagraph() const { return nullptr; }
@@ -65,6 +71,7 @@ public:
         return fresh ? fresh : PryxTextElement::make();
     }
     qint64 level() const { return _source ? _source->level() : _element->level; }
+    bool quote() const { return _source ? _source->quote() : _element->type == QLatin1String("quote"); }
     std::shared_ptr<PastedParagraph> pastedParagraph() const { return _source ? _source->pastedParagraph() : nullptr; }
 
 private:

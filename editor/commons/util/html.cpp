@@ -63,6 +63,7 @@ public:
 
     PryxTextElementPtr build() const override { return _paragraph->build(); }
     qint64 level() const override { return 0; }
+    bool quote() const override { return _paragraph->quote; }
     std::shared_ptr<PastedParagraph> pastedParagraph() const override { return _paragraph; }
 
 private:

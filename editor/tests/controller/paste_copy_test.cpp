@@ -419,6 +419,33 @@ TEST(Paste, CompactParagraphsLoseNoFormat)
     EXPECT_EQ(f.json(), pasted);
 }
 
+// A laid-out paragraph learns whether its neighbours are quote lines from
+// their maps, without building them, and pads as a built neighbour would.
+TEST(Paste, NeighboursTellTheirQuoteWithoutBuilding)
+{
+    QStringList blocks;
+    for (int i = 0; i < 400; ++i)
+        blocks << (i % 3 == 1 ? QStringLiteral(R"({"type":"quote","level":0,"text":"引%1"})").arg(i)
+                              : para(QStringLiteral("段%1").arg(i)));
+    ControllerFixture f(docOf(blocks));
+    const auto &all = f.controller.blockManager().blocks;
+    // The first block past those laid out.
+    size_t next = 0;
+    while (next < all.size() && !all[next]->needLayout)
+        ++next;
+    ASSERT_GT(next, 2u);
+    ASSERT_LT(next, all.size());
+    EXPECT_FALSE(all[next]->asText()->textElement.built());
+    for (size_t i = 0; i + 1 < next; ++i) {
+        const TextBlock *text = all[i]->asText();
+        ASSERT_NE(text, nullptr);
+        const bool quote = i % 3 == 1;
+        const double pad = quote ? 10 : 0;
+        EXPECT_EQ(text->quotePaddingTop(), i > 0 && (i - 1) % 3 == 1 ? 0 : pad) << i;
+        EXPECT_EQ(text->quotePaddingBottom(), i % 3 == 0 ? 0 : pad) << i;
+    }
+}
+
 QString bodyOf(const QString &id, const QString &inner)
 {
     return CopyUtils::htmlHead() + CopyUtils::bodyStart(id) + inner + CopyUtils::htmlEnd();

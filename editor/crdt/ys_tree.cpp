@@ -65,8 +65,46 @@ void YsTree::init()
     buildBlocks();
     _root->eventHandler = [this](crdt::AbstractType &, const crdt::YEventArgs &) { buildBlocks(); };
     _root->deepEventHandler = [this](crdt::AbstractType &, const crdt::YDeepEventArgs &args) {
+        updateChangedBlocks(args.events);
         updateChangeCursor(args.events);
     };
+}
+
+void YsTree::updateChangedBlocks(const std::vector<std::shared_ptr<crdt::YEvent>> &events)
+{
+    // One handler here for every block map: a handler on each map would be
+    // an allocation per paragraph. Each map gets the types changed under it
+    // and their ancestors; a table reads again only the cells under them.
+    const crdt::AbstractType *root = _root.get();
+    std::vector<std::pair<crdt::YMap *, std::set<const crdt::AbstractType *>>> touched;
+    for (const auto &event : events) {
+        crdt::AbstractType *top = nullptr;
+        crdt::AbstractType *t = event->target;
+        while (t && t != root) {
+            top = t;
+            t = t->item ? t->item->parent : nullptr;
+        }
+        auto *map = t ? dynamic_cast<crdt::YMap *>(top) : nullptr;
+        if (!map || map->isDeletedNested())
+            continue;
+        auto entry = std::find_if(touched.begin(), touched.end(), [map](const auto &e) { return e.first == map; });
+        if (entry == touched.end()) {
+            touched.emplace_back(map, std::set<const crdt::AbstractType *>{});
+            entry = touched.end() - 1;
+        }
+        for (const crdt::AbstractType *up = event->target; up; up = up->item ? up->item->parent : nullptr) {
+            if (!entry->second.insert(up).second)
+                break;
+        }
+    }
+    for (auto &[map, changed] : touched) {
+        const auto *held = map->attachment(this);
+        if (!held)
+            continue;
+        std::any_cast<const YsBlockPtr &>(*held)->updateBlock(&changed);
+        if (onBlockUpdated)
+            onBlockUpdated();
+    }
 }
 
 void YsTree::buildBlocks()
@@ -84,20 +122,6 @@ void YsTree::buildBlocks()
             }
             auto ysBlock = std::make_shared<YsBlock>(*this, map.get());
             ysBlock->buildBlock();
-            YsBlock *raw = ysBlock.get();
-            map->deepEventHandler = [this, raw](crdt::AbstractType &, const crdt::YDeepEventArgs &args) {
-                // A table reads again only the cells under the changed types.
-                std::set<const crdt::AbstractType *> changed;
-                for (const auto &event : args.events) {
-                    for (const crdt::AbstractType *t = event->target; t; t = t->item ? t->item->parent : nullptr) {
-                        if (!changed.insert(t).second)
-                            break;
-                    }
-                }
-                raw->updateBlock(&changed);
-                if (onBlockUpdated)
-                    onBlockUpdated();
-            };
             map->setAttachment(this, ysBlock);
             list.push_back(std::move(ysBlock));
         }

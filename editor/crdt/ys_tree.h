@@ -95,6 +95,7 @@ public:
     std::function<void()> onBlocksBuilt;
 
 private:
+    void updateChangedBlocks(const std::vector<std::shared_ptr<crdt::YEvent>> &events);
     void updateChangeCursor(const std::vector<std::shared_ptr<crdt::YEvent>> &events);
     void afterUndoRedo();
 

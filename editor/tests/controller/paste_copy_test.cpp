@@ -5,6 +5,7 @@
 #include "editor/commons/util/html.h"
 #include "editor/tests/commons/fake_importer.h"
 
+#include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
 
@@ -295,6 +296,26 @@ TEST(Paste, ControllerGoneBeforeTheImportEndsTouchesNothing)
     base::test::wait(std::move(pasting));
     EXPECT_EQ(yDocToJson(*doc), before);
     CopyService::resetForTesting();
+}
+
+// The document outlives the editor that showed it: an edit made after the
+// editor is gone, as by sync, reaches none of the editor's blocks.
+TEST(Paste, DocumentEditedAfterItsEditorIsGone)
+{
+    std::shared_ptr<crdt::YDoc> doc;
+    {
+        ControllerFixture f(normal(DOC(T("ab") "," T("cd"))));
+        f.caret(1, 1);
+        f.type(QStringLiteral("y"));
+        doc = f.doc;
+    }
+    doc->getArray()
+        ->get(1)
+        .as<crdt::YMap>()
+        ->get(QStringLiteral("text"))
+        .as<crdt::YText>()
+        ->insert(0, QStringLiteral("x"));
+    EXPECT_EQ(yDocToJson(*doc), normal(DOC(T("ab") "," T("xcyd"))));
 }
 
 TEST(Paste, CommittedTextEqualToTheClipboardIsPasted)

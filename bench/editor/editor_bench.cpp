@@ -82,20 +82,22 @@
 //   itself is shared-text items (about 950 B a paragraph), its map and text
 //   objects (530 B) and their contents, with the editor's blocks about
 //   330 B of it.
-//   Compact paragraphs and a streamed body (load 20-30, old and new
-//   binaries alternated, three pairs): the walk gathers each paragraph's
-//   runs as it goes and keeps it as one text and a style index per run
-//   until its map is made, a pasted page without images lexes the body's
-//   children one at a time beside gumbo's parse, and a pasted plain
-//   paragraph's map leaves out level 0. 10 MB 5.8-7.1 s -> 3.8-5.2 s, peak
-//   763 -> 593 MB, kept 651 -> 590 MB (2.2 KB a paragraph), import alone
-//   671 -> 305 MB (gumbo's parse 240 MB, the whole styled tree was another
-//   261 MB, the compact paragraphs 73 MB); 1 MB 0.61-0.67 s, 92 MB -> 0.45-
-//   0.59 s, 73 MB; the 1,000 x 100 table 0.91-1.19 s, 184 MB -> 0.64-0.97
-//   s, 169 MB. The peak is now the document itself: per paragraph of this
-//   input 12 shared-text items (the block's entry, "type", "text", five
-//   strings, four format marks), its map and text, and some 400 B of the
-//   editor's block records.
+//   Compact paragraphs, a streamed body, one block handler (load 24-33,
+//   old and new binaries alternated, three pairs): the walk gathers each
+//   paragraph's runs as it goes and keeps it as one text and a style index
+//   per run until its map is made, a pasted page without images lexes the
+//   body's children one at a time beside gumbo's parse, a pasted plain
+//   paragraph's map leaves out level 0, and the block tree has one handler
+//   on its root instead of one per block map. 10 MB 5.6-6.9 s -> 4.3-5.4 s
+//   (3.8 s against 7.1 s in a quieter pair), peak 763 -> 581-620 MB, kept
+//   651 -> 578 MB (2.2 KB a paragraph), import alone 671 -> 305 MB (gumbo's
+//   parse 240 MB, beside which the whole styled tree was another 261 MB;
+//   the compact paragraphs 73 MB); 1 MB 0.50-0.62 s, 92 MB -> 0.51-0.58 s,
+//   72 MB; the 1,000 x 100 table 0.84-1.37 s, 184 MB -> 1.10-1.16 s, 164 MB.
+//   The peak is now the document itself: per paragraph of this input 12
+//   shared-text items (the block's entry, "type", "text", five strings,
+//   four format marks), its map and text, and some 350 B of the editor's
+//   block records.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"

@@ -919,3 +919,55 @@ TEST(DragPositionTargetTest, PassesDataAndOffsetsAndAlwaysAccepts)
 }
 
 } // namespace
+
+// A chat built in one theme and switched to the other draws as one built in
+// the other: bubbles, Markdown text, tool panels, cards and the header.
+TEST_F(DesktopChatViewTest, AThemeSwitchRecoloursEveryBuiltRowAsARowBuiltInThatTheme)
+{
+    const auto thread = [] {
+        GroupedMessages g = mixedThread();
+        g.activeGroup.reset();
+        g.pendingPermissionMessage.reset();
+        g.groups << MessageGroup::assistant(
+            msg("md1", ChatMessageRole::assistant, ChatMessageType::text,
+                QStringLiteral("## 结果\n\n正文 **粗体** 与 `代码`，见 "
+                               "[链接](https://example.com)。\n\n> 引用的一句\n\n"
+                               "| 列 | 值 |\n|---|---|\n| 甲 | 1 |\n\n```\nmake test\n```")));
+        return g;
+    };
+    const auto settledGrab = [](EmployeeChatView &view) {
+        pump();
+        view.scrollToEnd();
+        pump();
+        return view.grab().toImage();
+    };
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "to dark" : "to light");
+        useTheme(!dark);
+        auto c = makeChat();
+        c->groupedMessages = thread();
+        EmployeeChatView switched(c.get(), {}, timers.get());
+        switched.resize(900, 800);
+        switched.show();
+        pump();
+        useTheme(dark);
+        const QImage after = settledGrab(switched);
+
+        auto other = makeChat();
+        other->groupedMessages = thread();
+        EmployeeChatView made(other.get(), {}, timers.get());
+        made.resize(900, 800);
+        made.show();
+        const QImage fresh = settledGrab(made);
+        ASSERT_EQ(after.size(), fresh.size());
+        int differing = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                differing += after.pixel(x, y) != fresh.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "pixels still drawn in the other theme";
+        saveEmployeePicture(switched, QStringLiteral("chat-theme-switched-%1").arg(dark ? u"dark" : u"light"));
+        if (differing)
+            saveEmployeePicture(made, QStringLiteral("chat-theme-made-%1").arg(dark ? u"dark" : u"light"));
+    }
+    useTheme(false);
+}

@@ -99,7 +99,9 @@ EmployeeChatView::EmployeeChatView(ChatViewController *chat, Fields fields, Sync
     _list->setObjectName(QStringLiteral("chatThread"));
     _list->setAccessibleName(QStringLiteral("消息列表"));
     _list->setFrameShape(QFrame::NoFrame);
-    _list->viewport()->setAutoFillBackground(false);
+    // The viewport fills itself with the view's background: an opaque viewport
+    // scrolls by moving what it drew and paints only the strip scrolled in.
+    paintThreadBackground();
     _list->setAutoFillBackground(false);
     _pages->addWidget(_list);
     // Only the reader moves the bar's value with its signals on: the list's own
@@ -133,8 +135,21 @@ EmployeeChatView::EmployeeChatView(ChatViewController *chat, Fields fields, Sync
 
 EmployeeChatView::~EmployeeChatView() = default;
 
+void EmployeeChatView::paintThreadBackground()
+{
+    QWidget *viewport = _list->viewport();
+    QPalette pal = viewport->palette();
+    const QColor background = DesktopLayoutTokens::current().neutralSurfaceMixColor(0.58);
+    pal.setColor(QPalette::Window, background);
+    pal.setColor(QPalette::Base, background);
+    viewport->setPalette(pal);
+    viewport->setBackgroundRole(QPalette::Base);
+    viewport->setAutoFillBackground(true);
+}
+
 void EmployeeChatView::restyleForTheme()
 {
+    paintThreadBackground();
     _header->setController(_chat, {_fields.onClearSession, _fields.isPanelOpen, _fields.onTogglePanel});
     const bool loadingShown = _pages->currentWidget() == _loading;
     QWidget *oldLoading = std::exchange(_loading, loadingPage(_pages));

@@ -75,6 +75,7 @@ private:
     bool updateInPlace(QList<ThreadEntry> &next);
     // Every built row, the header and the loading page made again in the new theme's colours.
     void restyleForTheme();
+    void paintThreadBackground();
     bool updateOpenRowsInPlace();
     void noteShownGroups();
     void loadOlderIfNeeded();

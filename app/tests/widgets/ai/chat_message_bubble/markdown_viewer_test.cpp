@@ -418,6 +418,8 @@ struct GrowingBlock
 {
     const char *name;
     QString text;
+    // At least one update in this many extends the growing block in place.
+    int extendedOneIn = 4;
 };
 
 void PrintTo(const GrowingBlock &block, std::ostream *out)
@@ -458,7 +460,7 @@ TEST_P(CardMarkdownGrowth, EachStepMatchesTheTextBuiltWhole)
         whole.resize(420, height);
         ASSERT_TRUE(streamed.grab().toImage() == whole.grab().toImage()) << "after " << end << " characters";
     }
-    EXPECT_GT(streamed.markdownDocument().extendedBuilds(), text.size() / 4)
+    EXPECT_GT(streamed.markdownDocument().extendedBuilds(), text.size() / GetParam().extendedOneIn)
         << "the growing block was written again instead of extended";
     streamed.setStyleSheet(QStringLiteral("background: white"));
     saveGalleryPng(streamed, QStringLiteral("card-markdown-grown-%1").arg(QLatin1String(GetParam().name)));
@@ -473,5 +475,10 @@ INSTANTIATE_TEST_SUITE_P(
         GrowingBlock{"code", QStringLiteral("代码：\n\n```cpp\nint a;\n\n  int b;\n}\n```\n\n之后的段落")},
         GrowingBlock{"list", QStringLiteral("- 甲\n- 乙\n  - 丙\n  - 丁\n- 戊 **粗**\n\n1. 一\n2. 二\n3. 三\n\n完")},
         GrowingBlock{"first",
-                     QStringLiteral("```\n第一行\n第二行\n```\n| a | b |\n|---|---|\n| 1 | 2 |\n| 3 |\n\n> 引用")}),
+                     QStringLiteral("```\n第一行\n第二行\n```\n| a | b |\n|---|---|\n| 1 | 2 |\n| 3 |\n\n> 引用")},
+        GrowingBlock{"mixed",
+                     QStringLiteral("# 标题\n\n- 甲\n  ```\n  嵌套代码\n  ```\n- 乙\n\n> - 引用里的项\n> - 第二项\n\n"
+                                    "~~~\n波浪线围栏\n~~~\n\n1. 一\n\n   续段\n2. 二\n\n末段\n---\n\n"
+                                    "| x |\n|:-|\n| *斜* |"),
+                     10}),
     [](const testing::TestParamInfo<GrowingBlock> &info) { return std::string(info.param.name); });

@@ -604,8 +604,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // One part alone when asked: the thread (a, b) or the stored session (d, e).
     if (!qEnvironmentVariableIsSet("AI_TEAM_BENCH_STORE_ONLY")) {
         benchThread();
+        if (qEnvironmentVariableIsSet("AI_TEAM_BENCH_THREAD_ONLY"))
+            return 0;
         benchHashing();
     }
     benchStoreOpen();

@@ -1,10 +1,11 @@
 // A reply streamed into the desktop employee chat, timed from each update to
 // the last paint of the growing bubble that the update's turn of the event
 // loop brings (the row measured again and the list following its end), against a QTextEdit of the same size
-// appending the same deltas in the same run. Two replies: one paragraph that
+// appending the same deltas in the same run. Three replies: one paragraph that
 // grows to 2,000 characters (each delta lands inside the paragraph being laid
-// out), and a 20,000-character Markdown reply (headings, lists, a table, code,
-// long paragraphs). Prints p50/p95/p99 of both and the p99 ratio; goal: the
+// out), a 20,000-character Markdown reply (headings, lists, a table, code,
+// long paragraphs), and a 300-line code block followed by a 100-row table
+// (each delta lands in the block that grows). Prints p50/p95/p99 of both and the p99 ratio; goal: the
 // bubble's p99 at most 8 ms.
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
@@ -81,6 +82,19 @@ QString markdownReply(int length)
         text += QStringLiteral("> 注意：合并在一个事务里完成，中途失败不会留下半个结果。\n\n");
     }
     return text.left(length);
+}
+
+// A reply that is mostly one long code block, then one long table: each update
+// lands inside the block that grows.
+QString longBlocksReply()
+{
+    QString text = QStringLiteral("下面是合并函数的完整实现：\n\n```cpp\n");
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("    co_await store.upsert(rows[%1]); // 第 %1 行\n").arg(i);
+    text += QStringLiteral("```\n\n| 步骤 | 耗时 | 说明 |\n|---|---:|---|\n");
+    for (int i = 0; i < 100; ++i)
+        text += QStringLiteral("| 第 %1 步 | %2 ms | 按索引拉取并合并 |\n").arg(i).arg(i * 7 % 130);
+    return text;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -286,6 +300,8 @@ int main(int argc, char **argv)
            stream(nullptr, paragraphReply(2000), 20, nullptr));
     report("idle, Markdown reply to 20,000 characters, 50 per update",
            stream(nullptr, markdownReply(20000), 50, nullptr));
+    report("idle, a 300-line code block then a 100-row table, 50 per update",
+           stream(nullptr, longBlocksReply(), 50, nullptr));
     base::setConsoleSinkForTesting({});
     return 0;
 }

@@ -75,7 +75,79 @@ public:
 
     // Where the next top-level block begins: the end of the document so far.
     int position() const { return _first ? 0 : _cursor.position(); }
-    void topLevel(cmark_node *node) { block(node); }
+
+    // Writes a top-level block, noting where each of its lines or items
+    // begins and which table or list holds them, so that it can grow later.
+    void topLevel(cmark_node *node, std::vector<int> *partPositions, QPointer<QTextObject> *object)
+    {
+        _partsOf = node;
+        _partPositions = partPositions;
+        _partObject = object;
+        block(node);
+        _partsOf = nullptr;
+        _partPositions = nullptr;
+        _partObject = nullptr;
+    }
+
+    // Goes on with a top-level code block from line `from`; the document ends
+    // where line `from - 1` ends.
+    void resumeCode(cmark_node *node, int from, std::vector<int> *partPositions)
+    {
+        _partsOf = node;
+        _partPositions = partPositions;
+        codeBlock(node, from);
+        _partsOf = nullptr;
+        _partPositions = nullptr;
+    }
+
+    // Goes on with a top-level list from item `from`, in the list that holds its earlier items.
+    void resumeList(cmark_node *node, int from, QTextList *list, std::vector<int> *partPositions)
+    {
+        _partsOf = node;
+        _partPositions = partPositions;
+        ListState state;
+        state.format = topListFormat(node);
+        state.list = list;
+        _lists.push_back(state);
+        int index = 0;
+        for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item), ++index) {
+            if (index < from)
+                continue;
+            notePart();
+            listItem(item);
+        }
+        _lists.pop_back();
+        _partsOf = nullptr;
+        _partPositions = nullptr;
+    }
+
+    // Brings a table that had `oldRows` rows to the node's rows, writing them from row `from` on.
+    void extendTable(QTextTable *table, cmark_node *node, int from, int oldRows)
+    {
+        std::vector<cmark_node *> rows;
+        for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row))
+            rows.push_back(row);
+        const int newRows = int(rows.size());
+        const int columns = table->columns();
+        if (newRows < oldRows)
+            table->removeRows(newRows, oldRows - newRows);
+        for (int r = from; r < std::min(oldRows, newRows); ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                QTextCursor clear = cell.firstCursorPosition();
+                clear.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                clear.removeSelectedText();
+            }
+        }
+        if (newRows > oldRows)
+            table->appendRows(newRows - oldRows);
+        const uint8_t *aligns = cmark_gfm_extensions_get_table_alignments(node);
+        for (int r = from; r < newRows; ++r)
+            tableRow(table, rows[size_t(r)], r, aligns);
+        _first = false;
+        _cursor = table->lastCursorPosition();
+        _cursor.movePosition(QTextCursor::NextBlock);
+    }
 
 private:
     struct ListState
@@ -83,6 +155,22 @@ private:
         QTextListFormat format;
         QTextList *list = nullptr;
     };
+
+    void notePart()
+    {
+        if (_partPositions)
+            _partPositions->push_back(position());
+    }
+
+    QTextListFormat topListFormat(cmark_node *node) const
+    {
+        QTextListFormat format;
+        const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
+        format.setStyle(ordered ? QTextListFormat::ListDecimal
+                                : (_lists.size() % 2 ? QTextListFormat::ListCircle : QTextListFormat::ListDisc));
+        format.setIndent(int(_lists.size()) + 1 + _itemIndent / CardMarkdownStyle::kListIndent);
+        return format;
+    }
 
     QTextCharFormat baseFormat() const
     {
@@ -154,16 +242,18 @@ private:
             break;
         case CMARK_NODE_LIST: {
             ListState state;
-            const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
-            state.format.setStyle(ordered
-                                      ? QTextListFormat::ListDecimal
-                                      : (_lists.size() % 2 ? QTextListFormat::ListCircle : QTextListFormat::ListDisc));
-            state.format.setIndent(int(_lists.size()) + 1 + _itemIndent / CardMarkdownStyle::kListIndent);
+            state.format = topListFormat(node);
             _lists.push_back(state);
             const int savedIndent = _itemIndent;
             _itemIndent = 0;
-            for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item))
+            const bool noted = node == _partsOf;
+            for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
+                if (noted)
+                    notePart();
                 listItem(item);
+            }
+            if (noted && _partObject)
+                *_partObject = _lists.back().list;
             _itemIndent = savedIndent;
             _lists.pop_back();
             break;
@@ -218,7 +308,7 @@ private:
         }
     }
 
-    void codeBlock(cmark_node *node)
+    void codeBlock(cmark_node *node, int from = 0)
     {
         QString code = literalOf(node);
         if (code.endsWith(QLatin1Char('\n')))
@@ -228,7 +318,9 @@ private:
         QFont mono = _style.monoFont;
         mono.setPixelSize(CardMarkdownStyle::kCodeBlockPx);
         chars.setFont(mono);
-        for (int i = 0; i < lines.size(); ++i) {
+        for (int i = from; i < lines.size(); ++i) {
+            if (node == _partsOf)
+                notePart();
             QTextBlockFormat format;
             format.setLineHeight(140, QTextBlockFormat::ProportionalHeight);
             format.setProperty(CardMarkdownDocument::CodeBlock, true);
@@ -266,35 +358,42 @@ private:
         format.setTopMargin(CardMarkdownStyle::kBlockSpacing);
         QTextTable *table = _cursor.insertTable(int(rows.size()), columns, format);
         const uint8_t *aligns = cmark_gfm_extensions_get_table_alignments(node);
-        for (int r = 0; r < int(rows.size()); ++r) {
-            int c = 0;
-            for (cmark_node *cell = cmark_node_first_child(rows[size_t(r)]); cell && c < columns;
-                 cell = cmark_node_next(cell), ++c) {
-                QTextTableCell tableCell = table->cellAt(r, c);
-                QTextTableCellFormat cellFormat = tableCell.format().toTableCellFormat();
-                cellFormat.setLeftPadding(6);
-                cellFormat.setRightPadding(6);
-                cellFormat.setTopPadding(4);
-                cellFormat.setBottomPadding(4);
-                tableCell.setFormat(cellFormat);
-                QTextCursor cellCursor = tableCell.firstCursorPosition();
-                QTextBlockFormat blockFormat;
-                blockFormat.setLineHeight(130, QTextBlockFormat::ProportionalHeight);
-                const char align = aligns ? char(aligns[c]) : 0;
-                blockFormat.setAlignment(align == 'c'   ? Qt::AlignHCenter
-                                         : align == 'r' ? Qt::AlignRight
-                                                        : Qt::AlignLeft);
-                cellCursor.setBlockFormat(blockFormat);
-                QTextCharFormat chars = baseFormat();
-                if (r == 0)
-                    chars.setFontWeight(QFont::Bold);
-                std::swap(_cursor, cellCursor);
-                inlines(cell, chars);
-                std::swap(_cursor, cellCursor);
-            }
-        }
+        for (int r = 0; r < int(rows.size()); ++r)
+            tableRow(table, rows[size_t(r)], r, aligns);
+        if (node == _partsOf && _partObject)
+            *_partObject = table;
         _cursor = table->lastCursorPosition();
         _cursor.movePosition(QTextCursor::NextBlock);
+    }
+
+    void tableRow(QTextTable *table, cmark_node *row, int r, const uint8_t *aligns)
+    {
+        const int columns = table->columns();
+        cmark_node *cell = cmark_node_first_child(row);
+        for (int c = 0; c < columns; ++c) {
+            QTextTableCell tableCell = table->cellAt(r, c);
+            QTextTableCellFormat cellFormat = tableCell.format().toTableCellFormat();
+            cellFormat.setLeftPadding(6);
+            cellFormat.setRightPadding(6);
+            cellFormat.setTopPadding(4);
+            cellFormat.setBottomPadding(4);
+            tableCell.setFormat(cellFormat);
+            QTextCursor cellCursor = tableCell.firstCursorPosition();
+            QTextBlockFormat blockFormat;
+            blockFormat.setLineHeight(130, QTextBlockFormat::ProportionalHeight);
+            const char align = aligns ? char(aligns[c]) : 0;
+            blockFormat.setAlignment(align == 'c' ? Qt::AlignHCenter : align == 'r' ? Qt::AlignRight : Qt::AlignLeft);
+            cellCursor.setBlockFormat(blockFormat);
+            if (!cell)
+                continue;
+            QTextCharFormat chars = baseFormat();
+            if (r == 0)
+                chars.setFontWeight(QFont::Bold);
+            std::swap(_cursor, cellCursor);
+            inlines(cell, chars);
+            std::swap(_cursor, cellCursor);
+            cell = cmark_node_next(cell);
+        }
     }
 
     void inlines(cmark_node *parent, const QTextCharFormat &format)
@@ -369,6 +468,10 @@ private:
     int _itemIndent = 0;
     bool _pendingItem = false;
     bool _first;
+    // The top-level block whose lines or items are noted, and where.
+    cmark_node *_partsOf = nullptr;
+    std::vector<int> *_partPositions = nullptr;
+    QPointer<QTextObject> *_partObject = nullptr;
 };
 
 struct ParsedMarkdown
@@ -413,14 +516,54 @@ QByteArray sourceOf(cmark_node *node, const QByteArray &utf8, const std::vector<
     return utf8.mid(from, std::max<qsizetype>(0, to - from));
 }
 
+// What a block that can grow in place is made of: its kind and the settings
+// its parts share (`shape`), and each line, row or item's source.
+struct BlockParts
+{
+    QByteArray shape;
+    std::vector<QByteArray> parts;
+};
+
+BlockParts partsOf(cmark_node *node, const QByteArray &utf8, const std::vector<qsizetype> &starts)
+{
+    BlockParts out;
+    const cmark_node_type type = cmark_node_get_type(node);
+    if (type == CMARK_NODE_CODE_BLOCK) {
+        QByteArray code(cmark_node_get_literal(node) ? cmark_node_get_literal(node) : "");
+        if (code.endsWith('\n'))
+            code.chop(1);
+        out.shape = "code";
+        for (const QByteArray &line : code.split('\n'))
+            out.parts.push_back(line);
+    } else if (type == CMARK_NODE_LIST) {
+        out.shape = "list " + QByteArray::number(int(cmark_node_get_list_type(node))) + ' '
+                    + QByteArray::number(int(cmark_node_get_list_delim(node))) + ' '
+                    + QByteArray::number(cmark_node_get_list_start(node));
+        for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item))
+            out.parts.push_back(sourceOf(item, utf8, starts));
+    } else if (typeName(node) == QLatin1String("table")) {
+        const int columns = int(cmark_gfm_extensions_get_table_columns(node));
+        const uint8_t *aligns = cmark_gfm_extensions_get_table_alignments(node);
+        out.shape = "table " + QByteArray::number(columns) + ' '
+                    + (aligns ? QByteArray(reinterpret_cast<const char *>(aligns), columns) : QByteArray());
+        for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row))
+            out.parts.push_back(sourceOf(row, utf8, starts));
+    }
+    return out;
+}
+
 } // namespace
 
 void CardMarkdownDocument::build(QTextDocument &document, const QString &markdown, const CardMarkdownStyle &style)
 {
     document.clear();
     const ParsedMarkdown parsed = parse(markdown);
+    QTextCursor batch(&document);
+    // One layout pass for the whole text instead of one per insertion.
+    batch.beginEditBlock();
     Writer writer(document, style, true);
     writer.blocks(parsed.root.get());
+    batch.endEditBlock();
 }
 
 CardMarkdownDocument::CardMarkdownDocument()
@@ -429,6 +572,27 @@ CardMarkdownDocument::CardMarkdownDocument()
 }
 
 CardMarkdownDocument::~CardMarkdownDocument() = default;
+
+void CardMarkdownDocument::cutFrom(int position)
+{
+    QTextCursor cut(&_document);
+    cut.setPosition(position);
+    // Removing the separator after the kept block merges the next block
+    // into it, which would hand it that block's format and list.
+    const QTextBlockFormat keptFormat = cut.blockFormat();
+    const QTextCharFormat keptChars = cut.blockCharFormat();
+    QTextList *keptList = cut.block().textList();
+    cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    if (QTextList *list = cut.block().textList(); list != keptList) {
+        if (list)
+            list->remove(cut.block());
+        if (keptList)
+            keptList->add(cut.block());
+    }
+    cut.setBlockFormat(keptFormat);
+    cut.setBlockCharFormat(keptChars);
+}
 
 bool CardMarkdownDocument::update(const QString &markdown, const CardMarkdownStyle &style)
 {
@@ -446,44 +610,73 @@ bool CardMarkdownDocument::update(const QString &markdown, const CardMarkdownSty
 
     // Blocks before the last one of the previous text keep their rendering
     // while their source is unchanged; a streamed reply only grows at its end.
+    const bool sameStyle = _built && style == _style;
     size_t keep = 0;
-    if (_built && style == _style) {
+    if (sameStyle) {
         const size_t stable = _blocks.empty() ? 0 : _blocks.size() - 1;
         while (keep < stable && keep < sources.size() && _blocks[keep].source == sources[keep])
             ++keep;
     }
+    // The previous last block grown: a code block, table or list of the same
+    // kind whose parts before the last one are unchanged goes on from there.
+    // A part is written again from the first one that changed, and always
+    // from the last old one, which may have grown or lost its closing place.
+    BlockParts grown;
+    int resumeAt = 0;
+    if (sameStyle && !_blocks.empty() && keep == _blocks.size() - 1 && keep < nodes.size()
+        && !_blocks.back().shape.isEmpty()) {
+        grown = partsOf(nodes[keep], parsed.utf8, starts);
+        const Block &last = _blocks.back();
+        if (grown.shape == last.shape && (last.object || last.shape == "code")) {
+            const size_t limit = std::min(last.parts.size(), grown.parts.size());
+            size_t same = 0;
+            while (same + 1 < limit && last.parts[same] == grown.parts[same])
+                ++same;
+            resumeAt = int(same);
+        }
+    }
     _markdown = markdown;
     _style = style;
     _built = true;
-    if (keep == 0) {
+    if (keep == 0 && resumeAt == 0) {
         _document.clear();
         _blocks.clear();
         ++_fullBuilds;
-    } else {
-        QTextCursor cut(&_document);
-        cut.setPosition(_blocks[keep].position);
-        // Removing the separator after the kept block merges the next block
-        // into it, which would hand it that block's format and list.
-        const QTextBlockFormat keptFormat = cut.blockFormat();
-        const QTextCharFormat keptChars = cut.blockCharFormat();
-        QTextList *keptList = cut.block().textList();
-        cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cut.removeSelectedText();
-        if (QTextList *list = cut.block().textList(); list != keptList) {
-            list->remove(cut.block());
-            if (keptList)
-                keptList->add(cut.block());
+    }
+    QTextCursor batch(&_document);
+    // One layout pass for the whole change instead of one per insertion.
+    batch.beginEditBlock();
+    if (resumeAt > 0) {
+        Block &last = _blocks.back();
+        const int oldParts = int(last.parts.size());
+        if (last.shape == "code" || last.shape.startsWith("list")) {
+            cutFrom(last.partPositions[size_t(resumeAt)]);
+            last.partPositions.resize(size_t(resumeAt));
         }
-        cut.setBlockFormat(keptFormat);
-        cut.setBlockCharFormat(keptChars);
+        Writer writer(_document, style, false);
+        if (last.shape == "code")
+            writer.resumeCode(nodes[keep], resumeAt, &last.partPositions);
+        else if (last.shape.startsWith("list"))
+            writer.resumeList(nodes[keep], resumeAt, qobject_cast<QTextList *>(last.object), &last.partPositions);
+        else
+            writer.extendTable(qobject_cast<QTextTable *>(last.object), nodes[keep], resumeAt, oldParts);
+        last.source = sources[keep];
+        last.parts = std::move(grown.parts);
+        ++keep;
+        ++_extendedBuilds;
+    } else if (keep > 0) {
+        cutFrom(_blocks[keep].position);
         _blocks.resize(keep);
         ++_partialBuilds;
     }
-    Writer writer(_document, style, keep == 0);
+    Writer writer(_document, style, _blocks.empty());
     for (size_t i = keep; i < nodes.size(); ++i) {
-        _blocks.push_back(Block{sources[i], writer.position()});
-        writer.topLevel(nodes[i]);
+        BlockParts parts = partsOf(nodes[i], parsed.utf8, starts);
+        _blocks.push_back(Block{sources[i], writer.position(), std::move(parts.shape), std::move(parts.parts), {}, {}});
+        Block &block = _blocks.back();
+        writer.topLevel(nodes[i], &block.partPositions, &block.object);
     }
+    batch.endEditBlock();
     return true;
 }
 

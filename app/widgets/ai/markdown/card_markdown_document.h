@@ -3,11 +3,15 @@
 #include "app/widgets/ai/markdown/card_markdown_style.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QTextObject>
 
 #include <vector>
+
+struct cmark_node;
 
 namespace tavrio {
 
@@ -41,18 +45,31 @@ public:
     // Brings the document to the text; false when nothing changed. A text
     // that grew rewrites only its top-level blocks from the last one of the
     // previous text on, so a streamed reply costs its tail, not its length.
+    // A growing code block, table or list at the end keeps its lines, rows
+    // or items before the last one and writes only from there.
     bool update(const QString &markdown, const CardMarkdownStyle &style);
     QTextDocument &document() { return _document; }
     const QString &markdown() const { return _markdown; }
     int fullBuilds() const { return _fullBuilds; }
     int partialBuilds() const { return _partialBuilds; }
+    // Updates that wrote only the tail of a growing code block, table or list.
+    int extendedBuilds() const { return _extendedBuilds; }
 
 private:
     struct Block
     {
         QByteArray source;
         int position = 0;
+        // The lines of a code block, rows of a table or items of a list, with
+        // where each begins (none for a table's rows), and the table or list.
+        // Empty for other blocks.
+        QByteArray shape;
+        std::vector<QByteArray> parts;
+        std::vector<int> partPositions;
+        QPointer<QTextObject> object;
     };
+
+    void cutFrom(int position);
 
     QTextDocument _document;
     QString _markdown;
@@ -61,6 +78,7 @@ private:
     std::vector<Block> _blocks;
     int _fullBuilds = 0;
     int _partialBuilds = 0;
+    int _extendedBuilds = 0;
 };
 
 } // namespace tavrio

@@ -10,6 +10,7 @@
 #include "app/widgets/ai/chat_message_bubble/chat_page_actions.h"
 #include "app/widgets/ai/markdown/card_markdown_document.h"
 #include "app/widgets/ai/markdown/card_markdown_style.h"
+#include "app/widgets/ai/markdown/card_markdown_view.h"
 #include "app/widgets/ai/markdown/markdown_content_viewer_view.h"
 #include "app/widgets/ai/markdown/markdown_viewer_controller.h"
 #include "app/widgets/app/toast.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDebug>
 #include <QLabel>
 #include <QMimeData>
 #include <QTextBlock>
@@ -367,3 +369,116 @@ TEST(CardMarkdownDocument, AStreamedReplyEndsAsIfBuiltWhole)
     EXPECT_EQ(changed.fullBuilds(), 2);
     EXPECT_FALSE(changed.update(QStringLiteral("# 甲\n\n二\n\n三"), style));
 }
+
+namespace {
+
+QString describe(const QTextFormat &format)
+{
+    QString out;
+    QDebug stream(&out);
+    stream.nospace();
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        // Which object a format points at is numbered by creation order, not by look.
+        if (it.key() != QTextFormat::ObjectIndex)
+            stream << it.key() << '=' << it.value() << ' ';
+    }
+    return out;
+}
+
+// Everything a document holds that shows: each block with its formats and
+// fragments, its list and its table cell, and the tables' own formats.
+QString structureOf(QTextDocument &document)
+{
+    QStringList lines;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        QString line =
+            QStringLiteral("[%1] block %2 chars %3").arg(b.text(), describe(b.blockFormat()), describe(b.charFormat()));
+        if (QTextList *list = b.textList())
+            line += QStringLiteral(" list#%1 %2").arg(list->itemNumber(b)).arg(describe(list->format()));
+        QTextCursor at(b);
+        if (QTextTable *table = at.currentTable()) {
+            const QTextTableCell cell = table->cellAt(at);
+            line += QStringLiteral(" table %1x%2 %3 cell %4,%5 %6")
+                        .arg(table->rows())
+                        .arg(table->columns())
+                        .arg(describe(table->format()))
+                        .arg(cell.row())
+                        .arg(cell.column())
+                        .arg(describe(cell.format()));
+        }
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            line += QStringLiteral(" {%1|%2}").arg(it.fragment().text(), describe(it.fragment().charFormat()));
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+struct GrowingBlock
+{
+    const char *name;
+    QString text;
+    // At least one update in this many extends the growing block in place.
+    int extendedOneIn = 4;
+};
+
+void PrintTo(const GrowingBlock &block, std::ostream *out)
+{
+    *out << block.name;
+}
+
+class CardMarkdownGrowth : public testing::TestWithParam<GrowingBlock>
+{
+};
+
+} // namespace
+
+// A reply streamed one character at a time while a table, code block or list
+// grows at its end: after every character the streamed document holds and
+// draws what one built from that text at once holds and draws, also where a
+// header line becomes a table only on its delimiter line and where a fence
+// closes, and the growing block is extended rather than written again.
+TEST_P(CardMarkdownGrowth, EachStepMatchesTheTextBuiltWhole)
+{
+    ScopedKitTheme theme(false);
+    const CardMarkdownStyle style = CardMarkdownStyle::forBubble(AppTheme::current(), false, QColor(Qt::black));
+    const QString text = GetParam().text;
+    CardMarkdownView streamed;
+    streamed.setContentMargins(QMargins(12, 10, 12, 10));
+    streamed.resize(420, 100);
+    for (int end = 1; end <= text.size(); ++end) {
+        const QString shown = text.left(end);
+        streamed.setMarkdown(shown, style);
+        CardMarkdownView whole;
+        whole.setContentMargins(QMargins(12, 10, 12, 10));
+        whole.setMarkdown(shown, style);
+        ASSERT_EQ(structureOf(streamed.document()).toStdString(), structureOf(whole.document()).toStdString())
+            << "after " << end << " characters: " << shown.toStdString();
+        const int height = streamed.heightForWidth(420);
+        ASSERT_EQ(height, whole.heightForWidth(420)) << "after " << end << " characters";
+        streamed.resize(420, height);
+        whole.resize(420, height);
+        ASSERT_TRUE(streamed.grab().toImage() == whole.grab().toImage()) << "after " << end << " characters";
+    }
+    EXPECT_GT(streamed.markdownDocument().extendedBuilds(), text.size() / GetParam().extendedOneIn)
+        << "the growing block was written again instead of extended";
+    streamed.setStyleSheet(QStringLiteral("background: white"));
+    saveGalleryPng(streamed, QStringLiteral("card-markdown-grown-%1").arg(QLatin1String(GetParam().name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, CardMarkdownGrowth,
+    testing::Values(
+        GrowingBlock{"table", QStringLiteral("说明如下：\n\n| 步骤 | 耗时 | 说明 |\n|---|---:|:-:|\n| 上传 | 120 ms | "
+                                             "压缩后**加密** |\n| 下载 | | 按索引 |\n| 合并 | 15 ms | `单个` 事务 "
+                                             "|\n\n后记")},
+        GrowingBlock{"code", QStringLiteral("代码：\n\n```cpp\nint a;\n\n  int b;\n}\n```\n\n之后的段落")},
+        GrowingBlock{"list", QStringLiteral("- 甲\n- 乙\n  - 丙\n  - 丁\n- 戊 **粗**\n\n1. 一\n2. 二\n3. 三\n\n完")},
+        GrowingBlock{"first",
+                     QStringLiteral("```\n第一行\n第二行\n```\n| a | b |\n|---|---|\n| 1 | 2 |\n| 3 |\n\n> 引用")},
+        GrowingBlock{"mixed",
+                     QStringLiteral("# 标题\n\n- 甲\n  ```\n  嵌套代码\n  ```\n- 乙\n\n> - 引用里的项\n> - 第二项\n\n"
+                                    "~~~\n波浪线围栏\n~~~\n\n1. 一\n\n   续段\n2. 二\n\n末段\n---\n\n"
+                                    "| x |\n|:-|\n| *斜* |"),
+                     10}),
+    [](const testing::TestParamInfo<GrowingBlock> &info) { return std::string(info.param.name); });

@@ -5,6 +5,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_page_actions.h"
 #include "app/view/mobile/ai/chat/full_content/message_action_sheet.h"
 #include "app/view/mobile/ai/chat/mobile_chat_avatar.h"
@@ -233,14 +234,28 @@ protected:
     }
 };
 
+void setLabelColour(QLabel *l, const QColor &colour)
+{
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+}
+
 QLabel *label(const QString &text, const QFont &font, const QColor &colour)
 {
     auto *l = new QLabel(text);
     l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
+    setLabelColour(l, colour);
     return l;
+}
+
+void setInputColours(QPlainTextEdit *input, const MobileChatPalette &palette)
+{
+    QPalette inputPal = input->palette();
+    inputPal.setColor(QPalette::Base, Qt::transparent);
+    inputPal.setColor(QPalette::Text, palette.text);
+    inputPal.setColor(QPalette::PlaceholderText, palette.mutedText);
+    input->setPalette(inputPal);
 }
 
 MobileIconButton *iconButton(const QString &icon, const QString &name)
@@ -273,6 +288,8 @@ MobileAiChatPage::MobileAiChatPage(ChatViewController *chat, QWidget *parent, bo
     handlers.openSpec = [this](const SpecSummaryItem &item) { openSpecEdit(item); };
     _factory = std::make_unique<MobileChatItemFactory>(chat, _actions.get(), std::move(handlers));
     build();
+    // Rows and labels take their colours when they are made.
+    followTheme(this, [this] { restyleForTheme(); });
     connect(chat, &ChatControllerBase::viewUpdated, this, &MobileAiChatPage::rebuild);
     connect(chat, &ChatViewController::pendingFilesChanged, this, &MobileAiChatPage::rebuild);
     connect(chat, &ChatViewController::composerCleared, this, [this] {
@@ -325,6 +342,20 @@ void MobileAiChatPage::applyChatTheme()
     setPalette(pal);
 }
 
+void MobileAiChatPage::restyleForTheme()
+{
+    applyChatTheme();
+    currentPalettePainted(_list->viewport(), _palette.background);
+    setLabelColour(_loadingText, _palette.secondaryText);
+    setLabelColour(_title, _palette.text);
+    setLabelColour(_subtitle, _palette.secondaryText);
+    setInputColours(_input, _palette);
+    // The header's presence dot, the pending files and the composer's state.
+    rebuild();
+    _list->rebuildHostedWidgets();
+    update();
+}
+
 void MobileAiChatPage::build()
 {
     applyChatTheme();
@@ -342,7 +373,8 @@ void MobileAiChatPage::build()
         l->addStretch(1);
         auto *spinner = new MobileSpinner(22);
         l->addWidget(spinner, 0, Qt::AlignHCenter);
-        l->addWidget(label(kLoading, MobileKitStyle::font(13), _palette.secondaryText), 0, Qt::AlignHCenter);
+        _loadingText = label(kLoading, MobileKitStyle::font(13), _palette.secondaryText);
+        l->addWidget(_loadingText, 0, Qt::AlignHCenter);
         l->addStretch(1);
     }
     loading->setObjectName(QStringLiteral("loading"));
@@ -450,11 +482,7 @@ void MobileAiChatPage::build()
         _input->setFont(MobileKitStyle::font(14));
         _input->viewport()->setAutoFillBackground(false);
         _input->setStyleSheet(QString());
-        QPalette inputPal = _input->palette();
-        inputPal.setColor(QPalette::Base, Qt::transparent);
-        inputPal.setColor(QPalette::Text, _palette.text);
-        inputPal.setColor(QPalette::PlaceholderText, _palette.mutedText);
-        _input->setPalette(inputPal);
+        setInputColours(_input, _palette);
         _input->installEventFilter(this);
         connect(_input, &QPlainTextEdit::textChanged, this, [this] {
             fitInput();

@@ -91,6 +91,8 @@ protected:
 private:
     void build();
     void applyChatTheme();
+    // After a theme switch: the page's own colours, then every built row made again.
+    void restyleForTheme();
     void rebuild();
     void layoutLayers();
     void refreshHeader();
@@ -131,6 +133,7 @@ private:
     QAbstractButton *_identity = nullptr;
     MobileChatAvatar *_avatar = nullptr;
     QLabel *_title = nullptr;
+    QLabel *_loadingText = nullptr;
     QLabel *_subtitle = nullptr;
     QAbstractButton *_more = nullptr;
     QWidget *_pendingBar = nullptr;

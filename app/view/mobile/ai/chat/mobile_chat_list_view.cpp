@@ -335,6 +335,13 @@ bool MobileChatListView::eventFilter(QObject *watched, QEvent *event)
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
+void MobileChatListView::rebuildHostedWidgets()
+{
+    for (const QString &key : _hosted.keys())
+        dropHosted(key);
+    syncHostedWidgets();
+}
+
 void MobileChatListView::syncHostedWidgets()
 {
     if (_syncing)

@@ -58,6 +58,8 @@ public:
     int distanceFromNewest() const { return _fromBottom; }
     // Builds and places what the band needs now (also run after each change and scroll).
     void syncHostedWidgets();
+    // Lets every built row go and builds the band again (a theme switch).
+    void rebuildHostedWidgets();
 
 Q_SIGNALS:
     // A finger or the mouse started dragging the list (once per press).

@@ -34,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
 #include <QScrollBar>
@@ -773,3 +774,53 @@ TEST_F(MobileChatPageTest, PicturesOfTheConversationWithToolPanelsAndAPermission
 }
 
 } // namespace
+
+// A chat page built in one theme and switched to the other draws as one built
+// in the other: the bubbles, tool panels and cards of its list, its header and composer.
+TEST_F(MobileChatPageTest, AThemeSwitchRecoloursEveryBuiltRowAsAPageBuiltInThatTheme)
+{
+    const auto fill = [this] {
+        chat().employee = device.employees[QStringLiteral("emp-1")];
+        GroupedMessages g = mixedThread();
+        g.activeGroup.reset();
+        g.pendingPermissionMessage.reset();
+        g.groups << MessageGroup::assistant(
+            msg("md1", ChatMessageRole::assistant, ChatMessageType::text,
+                QStringLiteral("## 结果\n\n正文 **粗体** 与 `代码`。\n\n> 引用的一句\n\n"
+                               "| 列 | 值 |\n|---|---|\n| 甲 | 1 |")));
+        chat().groupedMessages = g;
+        refresh();
+        page->list()->scrollToNewest();
+        pump();
+    };
+    // The text field's caret blinks on its own clock.
+    const auto grabPage = [this] {
+        QImage image = page->grab().toImage();
+        QWidget *field = page->findChild<QWidget *>(QStringLiteral("composerInput"));
+        if (field)
+            QPainter(&image).fillRect(QRect(field->mapTo(page.get(), QPoint(0, 0)), field->size()), Qt::black);
+        return image;
+    };
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "to dark" : "to light");
+        useTheme(!dark);
+        openPage();
+        fill();
+        useTheme(dark);
+        pump();
+        const QImage switched = grabPage();
+        savePng(QStringLiteral("mobile_chat_theme_switched_%1").arg(dark ? u"dark" : u"light"));
+
+        openPage();
+        fill();
+        const QImage made = grabPage();
+        ASSERT_EQ(switched.size(), made.size());
+        int differing = 0;
+        for (int y = 0; y < made.height(); ++y)
+            for (int x = 0; x < made.width(); ++x)
+                differing += switched.pixel(x, y) != made.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "pixels still drawn in the other theme";
+        if (differing)
+            savePng(QStringLiteral("mobile_chat_theme_made_%1").arg(dark ? u"dark" : u"light"));
+    }
+}

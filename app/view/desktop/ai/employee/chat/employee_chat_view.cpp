@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace tavrio {
 
@@ -97,7 +99,9 @@ EmployeeChatView::EmployeeChatView(ChatViewController *chat, Fields fields, Sync
     _list->setObjectName(QStringLiteral("chatThread"));
     _list->setAccessibleName(QStringLiteral("消息列表"));
     _list->setFrameShape(QFrame::NoFrame);
-    _list->viewport()->setAutoFillBackground(false);
+    // The viewport fills itself with the view's background: an opaque viewport
+    // scrolls by moving what it drew and paints only the strip scrolled in.
+    paintThreadBackground();
     _list->setAutoFillBackground(false);
     _pages->addWidget(_list);
     // Only the reader moves the bar's value with its signals on: the list's own
@@ -124,10 +128,56 @@ EmployeeChatView::EmployeeChatView(ChatViewController *chat, Fields fields, Sync
             });
         });
     }
+    // Rows take their colours from the theme when they are built.
+    followTheme(this, [this] { restyleForTheme(); });
     rebuild();
 }
 
 EmployeeChatView::~EmployeeChatView() = default;
+
+void EmployeeChatView::paintThreadBackground()
+{
+    QWidget *viewport = _list->viewport();
+    QPalette pal = viewport->palette();
+    const QColor background = DesktopLayoutTokens::current().neutralSurfaceMixColor(0.58);
+    pal.setColor(QPalette::Window, background);
+    pal.setColor(QPalette::Base, background);
+    viewport->setPalette(pal);
+    viewport->setBackgroundRole(QPalette::Base);
+    viewport->setAutoFillBackground(true);
+}
+
+void EmployeeChatView::restyleForTheme()
+{
+    paintThreadBackground();
+    _header->setController(_chat, {_fields.onClearSession, _fields.isPanelOpen, _fields.onTogglePanel});
+    const bool loadingShown = _pages->currentWidget() == _loading;
+    QWidget *oldLoading = std::exchange(_loading, loadingPage(_pages));
+    _pages->insertWidget(_pages->indexOf(oldLoading), _loading);
+    if (loadingShown)
+        _pages->setCurrentWidget(_loading);
+    _pages->removeWidget(oldLoading);
+    oldLoading->deleteLater();
+    QHash<QString, qsizetype> byKey;
+    for (qsizetype i = 0; i < _entries->size(); ++i)
+        byKey.insert(_entries->at(i).key, i);
+    for (ThreadItem *item : _list->viewport()->findChildren<ThreadItem *>(Qt::FindDirectChildrenOnly)) {
+        const auto at = byKey.constFind(item->key());
+        if (at == byKey.cend())
+            continue;
+        const ThreadEntry &entry = _entries->at(*at);
+        item->replaceContent(entry.signature, _factory->content(entry));
+    }
+    if (_pages->currentWidget() == _list) {
+        for (int level = 0; level < 6; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (_followEnd)
+            scrollToEnd();
+        else
+            _list->layoutNow();
+    }
+    update();
+}
 
 void EmployeeChatView::setFields(Fields fields)
 {

@@ -73,6 +73,9 @@ private:
     QWidget *buildRow(int index, QWidget *reuse);
     QList<ThreadEntry> entriesWithOlderPage() const;
     bool updateInPlace(QList<ThreadEntry> &next);
+    // Every built row, the header and the loading page made again in the new theme's colours.
+    void restyleForTheme();
+    void paintThreadBackground();
     bool updateOpenRowsInPlace();
     void noteShownGroups();
     void loadOlderIfNeeded();

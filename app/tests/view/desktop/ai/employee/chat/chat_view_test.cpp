@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -919,3 +920,126 @@ TEST(DragPositionTargetTest, PassesDataAndOffsetsAndAlwaysAccepts)
 }
 
 } // namespace
+
+// A chat built in one theme and switched to the other draws as one built in
+// the other: bubbles, Markdown text, tool panels, cards and the header.
+TEST_F(DesktopChatViewTest, AThemeSwitchRecoloursEveryBuiltRowAsARowBuiltInThatTheme)
+{
+    const auto thread = [] {
+        GroupedMessages g = mixedThread();
+        g.activeGroup.reset();
+        g.pendingPermissionMessage.reset();
+        g.groups << MessageGroup::assistant(
+            msg("md1", ChatMessageRole::assistant, ChatMessageType::text,
+                QStringLiteral("## 结果\n\n正文 **粗体** 与 `代码`，见 "
+                               "[链接](https://example.com)。\n\n> 引用的一句\n\n"
+                               "| 列 | 值 |\n|---|---|\n| 甲 | 1 |\n\n```\nmake test\n```")));
+        return g;
+    };
+    const auto settledGrab = [](EmployeeChatView &view) {
+        pump();
+        view.scrollToEnd();
+        pump();
+        return view.grab().toImage();
+    };
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "to dark" : "to light");
+        useTheme(!dark);
+        auto c = makeChat();
+        c->groupedMessages = thread();
+        EmployeeChatView switched(c.get(), {}, timers.get());
+        switched.resize(900, 800);
+        switched.show();
+        pump();
+        useTheme(dark);
+        const QImage after = settledGrab(switched);
+
+        auto other = makeChat();
+        other->groupedMessages = thread();
+        EmployeeChatView made(other.get(), {}, timers.get());
+        made.resize(900, 800);
+        made.show();
+        const QImage fresh = settledGrab(made);
+        ASSERT_EQ(after.size(), fresh.size());
+        int differing = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                differing += after.pixel(x, y) != fresh.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "pixels still drawn in the other theme";
+        saveEmployeePicture(switched, QStringLiteral("chat-theme-switched-%1").arg(dark ? u"dark" : u"light"));
+        if (differing)
+            saveEmployeePicture(made, QStringLiteral("chat-theme-made-%1").arg(dark ? u"dark" : u"light"));
+    }
+    useTheme(false);
+}
+
+// The thread scrolls by moving what it drew and painting only the strip that
+// comes into view: after wheel and bar steps both ways, what the window shows
+// (its backing store) is what a full paint of it draws, and only part of the
+// viewport was painted on a step.
+TEST_F(DesktopChatViewTest, AScrolledThreadShowsWhatAFullPaintDraws)
+{
+    auto c = makeChat();
+    GroupedMessages g = mixedThread();
+    g.activeGroup.reset();
+    g.pendingPermissionMessage.reset();
+    for (int i = 0; i < 30; ++i)
+        g.groups << MessageGroup::assistant(
+            msg(QStringLiteral("r%1").arg(i), ChatMessageRole::assistant, ChatMessageType::text,
+                QStringLiteral("第 %1 条回复：**同步**模块把变更日志按小时写入块文件。").arg(i)),
+            {toolCall(QStringLiteral("rt%1").arg(i), QStringLiteral("read_file"), true)});
+    c->groupedMessages = g;
+    EmployeeChatView view(c.get(), {}, timers.get());
+    view.resize(900, 700);
+    view.show();
+    pump();
+    view.scrollToEnd();
+    pump();
+    QWidget *viewport = view.list()->viewport();
+    struct PaintedArea final : QObject
+    {
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } painted;
+    viewport->installEventFilter(&painted);
+    const auto shown = [&] {
+        QImage *store = dynamic_cast<QImage *>(view.backingStore()->paintDevice());
+        return store ? store->copy(QRect(view.mapTo(view.window(), QPoint(0, 0)), view.size())) : QImage();
+    };
+    QScrollBar *bar = view.list()->verticalScrollBar();
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    int partial = 0;
+    for (int step = 0; step < 12; ++step) {
+        painted.region = QRegion();
+        if (step < 6) {
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, step % 2 ? 120 : 240), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &wheel);
+        } else {
+            bar->setValue(bar->value() + (step % 2 ? 170 : 90));
+        }
+        pump(3);
+        partial += painted.region.boundingRect().height() < viewport->height();
+        const QImage onScreen = shown();
+        ASSERT_FALSE(onScreen.isNull()) << "no raster backing store";
+        const QImage full = view.grab().toImage().convertToFormat(onScreen.format());
+        // Anti-aliased edges painted in a strip may round one level apart from
+        // a whole paint; a stale or misplaced pixel is far off.
+        int stale = 0;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x) {
+                const QColor a = onScreen.pixelColor(x, y), b = full.pixelColor(x, y);
+                stale += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                   std::abs(a.blue() - b.blue())})
+                         > 8;
+            }
+        ASSERT_EQ(stale, 0) << "step " << step << ": the window shows stale pixels";
+    }
+    EXPECT_GT(partial, 6) << "each step painted the whole viewport again";
+    saveEmployeePicture(view, QStringLiteral("chat-thread-scrolled"));
+}

@@ -19,12 +19,16 @@
 
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/Database.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -350,6 +354,45 @@ TEST_F(SkillSystemTest, McpConfigsAfterAFailingServer)
     EXPECT_ANY_THROW(base::test::wait(agent->setMcpConfigs({Json{{"name", 5}}})));
     EXPECT_EQ(base::test::wait(store().findByEmployee(kEmployee)).size(), 3);
     EXPECT_EQ(names(), QStringLiteral("everything,broken"));
+}
+
+// The servers list in the order they were set, also on a device that stored
+// the copies in another order.
+TEST_F(SkillSystemTest, McpServersKeepTheOrderTheyWereSetIn)
+{
+    saveEmployee(kDevice);
+    const auto server = [](const QString &name) {
+        McpServerConfig config = McpServerConfig::stdio(name, QStringLiteral("/nonexistent/mcp-server"));
+        config.enabled = false;
+        return config.toMap();
+    };
+    const auto names = [&] {
+        QStringList out;
+        for (const Json &c : base::test::wait(agent->getConfiguredMcpConfigs()))
+            out << QString::fromStdString(c["name"]);
+        return out.join(u',');
+    };
+    const Json zeta = server(QStringLiteral("zeta"));
+    const Json alpha = server(QStringLiteral("alpha"));
+    const Json mid = server(QStringLiteral("mid"));
+    base::test::wait(agent->setMcpConfigs({zeta, alpha, mid}));
+    EXPECT_EQ(names(), QStringLiteral("zeta,alpha,mid"));
+
+    // The same records received last first, each stamped when it arrived.
+    QList<AiEmployeeSkillEntity> copies = base::test::wait(store().findByEmployee(kEmployee));
+    ASSERT_EQ(copies.size(), 3);
+    auto wipe = [](SQLite::Database &db) { db.exec("DELETE FROM skills"); };
+    base::test::wait(DatabaseManager::getInstance(kDevice).db().run(std::move(wipe)));
+    std::reverse(copies.begin(), copies.end());
+    for (AiEmployeeSkillEntity copy : copies) {
+        _clock.advanceMs(10);
+        copy.createTime = copy.updateTime = _clock.nowMs();
+        save(copy);
+    }
+    EXPECT_EQ(names(), QStringLiteral("zeta,alpha,mid"));
+
+    base::test::wait(agent->setMcpConfigs({mid, zeta, alpha}));
+    EXPECT_EQ(names(), QStringLiteral("mid,zeta,alpha"));
 }
 
 // setSkills: stored records replaced, scanned folders gone, hostile names refused, folders fetched or pushed.

@@ -115,6 +115,45 @@ TEST_F(SkillStoreTest, GlobalSkillDeletedOnceAndHiddenFromTheLibrary)
     EXPECT_EQ(wait(g.getAllSkillsIncludingDeleted()).size(), 1);
 }
 
+// Equal sort orders list in the order the records were first stored, however
+// often one is stored again (an edit, a newer copy from another device); a set
+// sort order comes first.
+TEST_F(SkillStoreTest, EmployeeSkillsKeepTheirOrderWhenStoredAgain)
+{
+    SkillStore store(*_db);
+    const auto order = [&](QList<AiEmployeeSkillEntity> list) {
+        QStringList out;
+        for (const AiEmployeeSkillEntity &s : list)
+            out << s.uuid;
+        return out.join(u',');
+    };
+    auto first = skill("z-first");
+    auto second = skill("a-second");
+    auto third = skill("m-third");
+    for (auto *s : {&first, &second, &third}) {
+        _clock.advanceMs(10);
+        s->createTime = s->updateTime = _clock.nowMs();
+        wait(store.save(*s));
+    }
+    const QString stored = QStringLiteral("z-first,a-second,m-third");
+    EXPECT_EQ(order(wait(store.findByEmployee("E1"))), stored);
+
+    for (auto *s : {&first, &second}) {
+        _clock.advanceMs(10);
+        s->description = QStringLiteral("改过");
+        s->createTime = s->updateTime = _clock.nowMs();
+        wait(store.save(*s));
+    }
+    EXPECT_EQ(order(wait(store.findByEmployee("E1"))), stored);
+    EXPECT_EQ(order(wait(store.findAll())), stored);
+    EXPECT_EQ(wait(store.find("z-first"))->description, QStringLiteral("改过"));
+    EXPECT_EQ(wait(store.find("z-first"))->createTime, first.createTime);
+
+    third.sortOrder = -1;
+    wait(store.save(third));
+    EXPECT_EQ(order(wait(store.findByEmployee("E1"))), QStringLiteral("m-third,z-first,a-second"));
+}
+
 TEST_F(SkillStoreTest, McpSkillSecretsProtectedAndABadRowLogsOnlyItsUuid)
 {
     auto s = skill("a");

@@ -555,8 +555,12 @@ QCoro::Task<void> AgentImpl::setMcpConfigs(QList<base::Json> maps)
     if (!self)
         co_return;
     const qint64 now = base::Clock::current().nowMs();
+    int position = 0;
     for (const McpServerConfig &config : configs) {
         AiEmployeeSkillEntity record;
+        // The list's order is the servers' order on every device, whatever
+        // order the copies reach it in.
+        record.sortOrder = position++;
         record.uuid = QStringLiteral("mcp_") + config.name + u'_' + QUuid::createUuid().toString(QUuid::WithoutBraces);
         record.employeeId = employeeId;
         record.name = config.name;

@@ -97,9 +97,16 @@ QCoro::Task<void> SkillStore::save(AiEmployeeSkillEntity s) const
         }
         columns << "enabled" << "sort_order" << "deleted" << "delete_time" << "create_time" << "update_time";
         args << s.enabled << s.sortOrder << s.deleted << base::sql::nullable(s.deleteTime) << s.createTime << s.updateTime;
-        auto job = [columns, args](SQLite::Database &db) {
-            base::sql::execute(db, base::sql::insertSql(QStringLiteral("skills"), columns, base::sql::Conflict::Replace), args);
-        };
+        // Stored again (an edit, a copy from another device), a record keeps
+        // its row: the lists' ties fall to the row order, and INSERT OR
+        // REPLACE would move the record to the end.
+        QStringList assignments;
+        for (const QString &column : columns.mid(1))
+            assignments << base::sql::quoted(column) % QStringLiteral(" = excluded.") % base::sql::quoted(column);
+        const QString text = base::sql::insertSql(QStringLiteral("skills"), columns, base::sql::Conflict::None)
+                             % QStringLiteral(" ON CONFLICT (uuid) DO UPDATE SET ")
+                             % assignments.join(QStringLiteral(", "));
+        auto job = [text, args](SQLite::Database &db) { base::sql::execute(db, text, args); };
         co_await run(std::move(job));
     } catch (const std::exception &e) {
         log().error(QStringLiteral("save 失败: uuid=") % s.uuid % QStringLiteral(", name=") % s.name, base::errorMessage(e));
@@ -132,14 +139,14 @@ QCoro::Task<std::optional<AiEmployeeSkillEntity>> SkillStore::findIncludingDelet
 
 QCoro::Task<QList<AiEmployeeSkillEntity>> SkillStore::findByEmployee(QString employeeId) const
 {
-    co_return co_await _query(
-        QStringLiteral("SELECT * FROM skills WHERE employee_id = ? AND IFNULL(deleted, 0) != 1 ORDER BY sort_order ASC"),
-        {employeeId});
+    co_return co_await _query(QStringLiteral("SELECT * FROM skills WHERE employee_id = ? AND IFNULL(deleted, 0) != 1 "
+                                             "ORDER BY sort_order ASC, rowid ASC"),
+                              {employeeId});
 }
 
 QCoro::Task<QList<AiEmployeeSkillEntity>> SkillStore::findAll() const
 {
-    co_return co_await _query(QStringLiteral("SELECT * FROM skills ORDER BY sort_order ASC"), {});
+    co_return co_await _query(QStringLiteral("SELECT * FROM skills ORDER BY sort_order ASC, rowid ASC"), {});
 }
 
 QCoro::Task<void> SkillStore::remove(QString uuid) const

@@ -10,6 +10,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tavrio {
@@ -193,6 +194,7 @@ QList<agent::AiEmployeeSkillEntity> EmployeeMcpController::buildMcpEntities(cons
         e.skillType = QStringLiteral("mcp");
         e.config = EmployeeMcpEntry::configText(config);
         e.enabled = config.enabled ? 1 : 0;
+        e.sortOrder = int(list.size());
         e.createTime = now;
         e.updateTime = now;
         list.append(e);
@@ -239,6 +241,9 @@ QCoro::Task<void> EmployeeMcpController::addMcpServer(EmployeeMcpForm form)
     e.description = form.description;
     e.skillType = QStringLiteral("mcp");
     e.config = EmployeeMcpEntry::configText(config);
+    // A new server goes last, in this device's records as in the agent's list.
+    for (const agent::AiEmployeeSkillEntity &known : entries)
+        e.sortOrder = std::max(e.sortOrder, known.sortOrder + 1);
     e.createTime = e.updateTime = nowMs();
     try {
         if (_agentProxy) {

@@ -115,6 +115,9 @@ TEST_F(EmployeeMcpControllerTest, AddEditToggleAndDeleteTheEmployeesSkillRecords
     // A second entry of the same name is accepted.
     wait(controller.addMcpServer(stdioForm("fs", "npx", std::nullopt)));
     ASSERT_EQ(controller.entries.size(), 2);
+    // Their places are stored, so a device that received them in another order lists them alike.
+    EXPECT_EQ(controller.entries[0].sortOrder, 0);
+    EXPECT_EQ(controller.entries[1].sortOrder, 1);
     const agent::AiEmployeeSkillEntity first = controller.entries[0];
     EXPECT_EQ(first.skillType, QStringLiteral("mcp"));
     EXPECT_EQ(first.enabled, 1);
@@ -129,6 +132,9 @@ TEST_F(EmployeeMcpControllerTest, AddEditToggleAndDeleteTheEmployeesSkillRecords
     edit.description = QStringLiteral("远程");
     wait(controller.updateMcpServer(first.uuid, edit));
     EXPECT_EQ(Toast::lastMessage(), EmployeeMcpController::kUpdated);
+    // The edited server keeps its place.
+    ASSERT_EQ(controller.entries.size(), 2);
+    EXPECT_EQ(controller.entries[0].uuid, first.uuid);
     const auto edited = controller.entry(first.uuid);
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->name, QStringLiteral("web"));

@@ -46,12 +46,19 @@ void DesktopDialogHost::paintEvent(QPaintEvent *event)
 {
     if (!_paintsBehind || _behind.isNull())
         return QDialog::paintEvent(event);
+    QPainter p(this);
+    paintWindowBehind(p);
+}
+
+void DesktopDialogHost::paintWindowBehind(QPainter &painter) const
+{
+    if (!_paintsBehind || _behind.isNull())
+        return;
     // The part of the window this host covers, pixel for pixel.
     const QWidget *window = parentWidget();
     const QPoint offset = window ? mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()) : QPoint();
     const qreal ratio = _behind.devicePixelRatio();
-    QPainter p(this);
-    p.drawPixmap(rect(), _behind, QRectF(QPointF(offset) * ratio, QSizeF(size()) * ratio));
+    painter.drawPixmap(rect(), _behind, QRectF(QPointF(offset) * ratio, QSizeF(size()) * ratio));
 }
 
 void DesktopDialogHost::closeWith(QVariant value)

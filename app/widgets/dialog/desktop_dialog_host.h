@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace tavrio {
 
 // The modal route of a desktop dialog: a transparent barrier over the window
@@ -37,8 +39,10 @@ protected:
     void reject() override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    // For a host that paints its own barrier.
+    // For a host that paints the window behind itself.
     void setPaintsWindowBehind(bool paints) { _paintsBehind = paints; }
+    // A host that paints its own barrier paints this under it.
+    void paintWindowBehind(QPainter &painter) const;
 
 private:
     QWidget *_dialog;

@@ -50,14 +50,15 @@ void HeatMap::resizeEvent(QResizeEvent *event)
 
 void HeatMap::fitTrailingSpace()
 {
-    // Scrolled to the end, the view's left edge falls on a week's edge.
+    // Scrolled to the end, the first week right of the weekday names, which
+    // stay at the view's left edge, is a whole one.
     const int weeks = int(_page->columns().size()) * HeatMapPage::cellSpan;
     const int view = viewport()->width();
     if (_page->weekTextWidth() + weeks <= view) {
         _page->setTrailingSpace(0);
         return;
     }
-    const int over = (_page->weekTextWidth() + weeks - view) - _page->weekTextWidth();
+    const int over = _page->weekTextWidth() + weeks - view;
     const int rest = ((over % HeatMapPage::cellSpan) + HeatMapPage::cellSpan) % HeatMapPage::cellSpan;
     _page->setTrailingSpace(rest == 0 ? 0 : HeatMapPage::cellSpan - rest);
 }
@@ -84,6 +85,8 @@ void HeatMap::wheelEvent(QWheelEvent *event)
 void HeatMap::scrollToLatest()
 {
     horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+    // A rebuilt page hears no change when the value stays the same.
+    _page->setVisibleLeft(horizontalScrollBar()->value());
 }
 
 } // namespace ui_kit

@@ -134,7 +134,8 @@ std::optional<double> HeatMapPage::labelDrawX(int index, int visibleLeft) const
 {
     const auto &label = _monthLabels[size_t(index)];
     const double next = index + 1 < int(_monthLabels.size()) ? _monthLabels[size_t(index) + 1].x : double(width());
-    const double left = visibleLeft + HeatMapContainer::margin;
+    // Left of this the weekday names stay in view over the weeks.
+    const double left = visibleLeft + _weekTextWidth;
     if (label.x >= left)
         return label.x;
     // Its weeks scrolled partly out: kept whole at the edge, or left out when the
@@ -178,11 +179,6 @@ void HeatMapPage::paintEvent(QPaintEvent *)
         p.drawText(QRectF(*x, 0, label.natural ? label.width + 1 : label.width, monthRowHeight),
                    Qt::AlignLeft | Qt::AlignVCenter, label.text);
     }
-    p.setFont(_weekFont);
-    for (int i = 1; i < 8; ++i)
-        p.drawText(QRect(HeatMapContainer::margin, i * cellSpan + HeatMapContainer::margin, _weekTextWidth,
-                         HeatMapContainer::size),
-                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf16(weekNames[i]));
     for (int c = 0; c < int(_columns.size()); ++c) {
         const auto &column = _columns[c];
         for (int r = 0; r < int(column.days.size()); ++r) {
@@ -200,6 +196,14 @@ void HeatMapPage::paintEvent(QPaintEvent *)
             }
         }
     }
+    // The weekday names stay at the view's left edge while the weeks scroll
+    // under them, so a scrolled-back year still says which row is which day.
+    p.fillRect(QRect(_visibleLeft, 0, _weekTextWidth, height()), _style.background);
+    p.setFont(_weekFont);
+    for (int i = 1; i < 8; ++i)
+        p.drawText(QRect(_visibleLeft + HeatMapContainer::margin, i * cellSpan + HeatMapContainer::margin,
+                         _weekTextWidth, HeatMapContainer::size),
+                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf16(weekNames[i]));
 }
 
 void HeatMapPage::mousePressEvent(QMouseEvent *event)

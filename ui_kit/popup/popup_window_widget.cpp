@@ -3,6 +3,7 @@
 #include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_stack.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
@@ -15,8 +16,7 @@ namespace {
 class WindowDragStrip final : public QWidget
 {
 public:
-    WindowDragStrip(PopupWindowWidget *popup)
-        : QWidget(popup), _popup(popup) {}
+    WindowDragStrip(PopupWindowWidget *popup) : QWidget(popup), _popup(popup) {}
 
 protected:
     void mousePressEvent(QMouseEvent *event) override
@@ -46,7 +46,18 @@ PopupWindowWidget::PopupWindowWidget(PopupOverlay *overlay, QWidget *child, bool
     setGeometry(overlay->rect());
     connect(overlay, &QObject::destroyed, this, [this] { close(); });
     updateHitRegion();
-    if (_kit.autofocus)
+}
+
+void PopupWindowWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Taken after the content has shown, so a field of the content that asked
+    // for the keyboard (a picker's search field) keeps it: the popup only
+    // catches the keys when nothing inside it took them.
+    if (!_kit.autofocus)
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || (focus != this && !isAncestorOf(focus)))
         setFocus(Qt::PopupFocusReason);
 }
 

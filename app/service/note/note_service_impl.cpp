@@ -196,8 +196,24 @@ QCoro::Task<void> NoteServiceImpl::mergeRows(std::vector<base::Json> rows)
     auto notes = content::recordsOf<ZoltNote>(winners);
     if (notes.isEmpty())
         co_return;
+    QStringList deletedIds;
+    for (const ZoltNote &note : notes)
+        if (note.deleted)
+            deletedIds << note.uuid.toString();
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    // Only notes live here until now are announced: a first sync brings every
+    // deletion ever made, and none of those can be open.
+    QList<ZoltNote> goneHere;
+    constexpr qsizetype kLookupChunk = 500;
+    for (qsizetype at = 0; at < deletedIds.size(); at += kLookupChunk)
+        goneHere += co_await LocalZoltNoteService::getInstance(path).queryNoteByUuidList(
+            deletedIds.mid(at, kLookupChunk));
     co_await LocalZoltNoteService::getInstance(path).batchInsertNotes(std::move(notes));
+    tableGuard.unlock();
+    // As for a deletion made here: an open editor must not save the note back.
+    auto &edits = EditServiceImpl::getInstance(_spaceId);
+    for (const ZoltNote &note : goneHere)
+        co_await edits.notifyNoteDeleted(note.uuid.toString());
 }
 
 QCoro::Task<void> NoteServiceImpl::sendToZoltbak(std::vector<base::Json> rows, DataChangeType changeType)

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tavrio {
 
 namespace {
@@ -39,7 +41,15 @@ void Toast::show(QWidget *context, const QString &message)
     label->setPalette(pal);
     using Space = DesktopLayoutTokens::Space;
     label->setContentsMargins(Space::lg + Space::xxs, Space::md, Space::lg + Space::xxs, Space::md);
-    label->adjustSize();
+    // A long message (a port already taken, with the system's reason) wraps
+    // inside a phone-wide window instead of running past both of its edges.
+    const QMargins margins = label->contentsMargins();
+    const int natural = label->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), 0, message).width()
+                        + margins.left() + margins.right() + 2;
+    const int room = std::max(1, host->width() - 2 * Space::lg);
+    label->setWordWrap(true);
+    const int width = std::min(natural, room);
+    label->resize(width, label->heightForWidth(width));
     label->move((host->width() - label->width()) / 2, host->height() - label->height() - 56);
     label->show();
     label->raise();

@@ -1,14 +1,16 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/app/compositor_probe.h"
 
-#include <QCoreApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <memory>
 #include <utility>
@@ -19,7 +21,7 @@ using Space = DesktopLayoutTokens::Space;
 
 DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool barrierDismissible)
     : QDialog(context ? context->window() : nullptr, Qt::FramelessWindowHint | Qt::Dialog), _dialog(dialog),
-      _barrierDismissible(barrierDismissible)
+      _barrierDismissible(barrierDismissible), _paintsBehind(!windowSystemComposites())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
@@ -30,6 +32,33 @@ DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool bar
     layout->addWidget(dialog, 0, 0, Qt::AlignCenter);
     if (QWidget *window = parentWidget())
         setGeometry(window->geometry());
+}
+
+void DesktopDialogHost::showEvent(QShowEvent *event)
+{
+    if (_paintsBehind)
+        if (QWidget *window = parentWidget())
+            _behind = window->grab();
+    QDialog::showEvent(event);
+}
+
+void DesktopDialogHost::paintEvent(QPaintEvent *event)
+{
+    if (!_paintsBehind || _behind.isNull())
+        return QDialog::paintEvent(event);
+    QPainter p(this);
+    paintWindowBehind(p);
+}
+
+void DesktopDialogHost::paintWindowBehind(QPainter &painter) const
+{
+    if (!_paintsBehind || _behind.isNull())
+        return;
+    // The part of the window this host covers, pixel for pixel.
+    const QWidget *window = parentWidget();
+    const QPoint offset = window ? mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()) : QPoint();
+    const qreal ratio = _behind.devicePixelRatio();
+    painter.drawPixmap(rect(), _behind, QRectF(QPointF(offset) * ratio, QSizeF(size()) * ratio));
 }
 
 void DesktopDialogHost::closeWith(QVariant value)

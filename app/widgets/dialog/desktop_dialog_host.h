@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 #include <QPointer>
 #include <QVariant>
 
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+
+class QPainter;
 
 namespace tavrio {
 
@@ -26,15 +29,27 @@ public:
     QWidget *dialog() const { return _dialog; }
     bool barrierDismissible() const { return _barrierDismissible; }
 
+    // Without a compositor a translucent window shows black, hiding the window
+    // it stands over: the host then paints a picture of that window instead.
+    bool paintsWindowBehind() const { return _paintsBehind; }
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    // For a host that paints the window behind itself.
+    void setPaintsWindowBehind(bool paints) { _paintsBehind = paints; }
+    // A host that paints its own barrier paints this under it.
+    void paintWindowBehind(QPainter &painter) const;
 
 private:
     QWidget *_dialog;
     bool _barrierDismissible;
     std::optional<QVariant> _result;
+    bool _paintsBehind;
+    QPixmap _behind;
 };
 
 // Opens `host` modally and completes with the value it closed with.

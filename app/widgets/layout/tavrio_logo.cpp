@@ -6,12 +6,15 @@
 namespace tavrio {
 
 namespace {
-const QString kName = QStringLiteral("tavrio");
-}
+// The product's name as people read it; "tavrio" is only its folder and window id.
+const QString kName = QStringLiteral("Tavrio");
+} // namespace
 
 TavrioLogo::TavrioLogo(int height, QWidget *parent) : QWidget(parent), _height(height)
 {
     setFixedHeight(height);
+    // The name is painted: assistive tools read it here.
+    setAccessibleName(kName);
 }
 
 QSize TavrioLogo::sizeHint() const
@@ -42,8 +45,7 @@ void TavrioLogo::paintEvent(QPaintEvent *)
     font.setPixelSize(_height / 2);
     p.setFont(font);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(QRectF(_height + _height / 4.0, 0, width() - _height, _height), Qt::AlignVCenter | Qt::AlignLeft,
-               kName);
+    p.drawText(QRectF(_height + _height / 4.0, 0, width() - _height, _height), Qt::AlignVCenter | Qt::AlignLeft, kName);
 }
 
 } // namespace tavrio

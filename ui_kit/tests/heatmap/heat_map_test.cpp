@@ -194,7 +194,8 @@ TEST_P(HeatMapNarrowTest, TheLeftEdgeShowsWholeWeeksAndWholeMonthNames)
     EXPECT_EQ(bar->value(), bar->maximum());
     ASSERT_GT(bar->maximum(), 0);
     const auto *page = map.page();
-    EXPECT_EQ((bar->value() - page->weekTextWidth()) % HeatMapPage::cellSpan, 0) << "value " << bar->value();
+    // The weekday names stay at the left edge: the first week right of them is whole.
+    EXPECT_EQ(bar->value() % HeatMapPage::cellSpan, 0) << "value " << bar->value();
 
     auto checkLabels = [&](const char *where) {
         int shown = 0;
@@ -206,7 +207,8 @@ TEST_P(HeatMapNarrowTest, TheLeftEdgeShowsWholeWeeksAndWholeMonthNames)
             if (right <= bar->value())
                 continue;
             ++shown;
-            EXPECT_GE(*x, bar->value()) << where << ": " << page->monthLabels()[i].text.toStdString();
+            EXPECT_GE(*x, bar->value() + page->weekTextWidth())
+                << where << ": " << page->monthLabels()[i].text.toStdString();
         }
         EXPECT_GT(shown, 0) << where;
     };
@@ -221,6 +223,49 @@ TEST_P(HeatMapNarrowTest, TheLeftEdgeShowsWholeWeeksAndWholeMonthNames)
     EXPECT_LT(bar->value(), bar->maximum());
     checkLabels("after the wheel");
     EXPECT_TRUE(test::saveGallery(&map, QStringLiteral("heat_map_narrow_%1_scrolled").arg(GetParam())));
+}
+
+// Scrolled back by the wheel, the weekday names are still at the left edge, and
+// no day cell shows through under them.
+TEST_F(HeatMapTest, WeekdayNamesStayInViewWhileTheWeeksScroll)
+{
+    setToday(day(2026, 12, 20, QTime(10, 0)));
+    HeatMap map(config());
+    map.resize(300, map.height());
+    map.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&map, 5000));
+    const auto *page = map.page();
+    auto *bar = map.horizontalScrollBar();
+    auto weekdayStrip = [&] {
+        const QImage shot = map.grab().toImage();
+        int cellPixels = 0;
+        int textPixels = 0;
+        for (int y = HeatMapPage::cellSpan; y < shot.height(); ++y)
+            for (int x = 0; x < page->weekTextWidth(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c == empty)
+                    ++cellPixels;
+                else if (c.lightness() < 160)
+                    ++textPixels;
+            }
+        return std::pair{cellPixels, textPixels};
+    };
+    for (int turn = 0; turn < 3; ++turn) {
+        const QPointF at(map.width() / 2.0, map.height() / 2.0);
+        QWheelEvent wheel(at, map.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(map.viewport(), &wheel);
+        QApplication::processEvents();
+        const auto [cells, text] = weekdayStrip();
+        EXPECT_EQ(cells, 0) << "after turn " << turn << ", value " << bar->value();
+        EXPECT_GT(text, 0) << "after turn " << turn;
+    }
+    EXPECT_LT(bar->value(), bar->maximum());
+    EXPECT_TRUE(test::saveGallery(&map, QStringLiteral("heat_map_weekdays_scrolled")));
+    // A rebuild on the same day keeps them in view too.
+    map.rebuild(config());
+    QApplication::processEvents();
+    EXPECT_EQ(weekdayStrip().first, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, HeatMapNarrowTest, testing::Values(260, 277, 300));

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -303,6 +304,65 @@ TEST_P(ImportDialogsTest, MarkdownIntoNotesShowsFailuresAndKeepsRunningWhenClose
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(waitUntil([&] { return !second->isVisible(); }));
     ASSERT_TRUE(waitUntil([&] { return sql("SELECT COUNT(*) FROM zolt_note") == QStringList{"6"}; }));
+}
+
+// A run of many files shows each file's progress in the dialog it has: the
+// frame is built for the steps, not once or twice for every file.
+TEST_P(ImportDialogsTest, MarkdownIntoNotesShowsEachFileWithoutBuildingTheDialogAgain)
+{
+    auto *host = openFromMenu("导入Markdown到笔记");
+    ASSERT_TRUE(host);
+    auto *content = dynamic_cast<note_import::ImportMarkdownDialogContent *>(host->dialog());
+    ASSERT_TRUE(content);
+    auto *c = content->controller();
+    const QString root = copyFixture("md_basic", "many");
+    constexpr int kFiles = 40;
+    QStringList paths;
+    for (int n = 0; n < kFiles; ++n) {
+        paths << QStringLiteral("%1/page%2.md").arg(root).arg(n, 2, 10, QLatin1Char('0'));
+        writeFile(paths.last(), QStringLiteral("# 第 %1 页\n\n正文\n").arg(n).toUtf8());
+    }
+    dialogs->files << paths;
+    click(host, "选择文件");
+    ASSERT_TRUE(waitUntil([&] { return c->files().size() == kFiles; }));
+
+    int updates = 0;
+    int frameChanges = 0;
+    QPointer<DesktopDialogFrame> seen;
+    QString shownCount;
+    QString shownFile;
+    bool shot = false;
+    QObject::connect(c, &ui_kit::MvcController::changed, host, [&] {
+        if (c->currentStep() != note_import::ImportMarkdownStep::importing)
+            return;
+        ++updates;
+        if (content->frame() != seen.data()) {
+            ++frameChanges;
+            seen = content->frame();
+        }
+        if (auto *count = content->frame()->findChild<QLabel *>(QStringLiteral("importProgressCount")))
+            shownCount = count->text();
+        if (auto *file = content->frame()->findChild<QLabel *>(QStringLiteral("importProcessingText")))
+            shownFile = file->text();
+        EXPECT_EQ(shownCount, QString::number(c->processedCount()) + QLatin1Char('/') + QString::number(kFiles));
+        if (c->currentFileName())
+            EXPECT_EQ(shownFile, QStringLiteral("正在处理: ") + *c->currentFileName());
+        if (!shot && c->processedCount() == kFiles / 2) {
+            shot = true;
+            snap(host, "note_md_many_importing");
+        }
+    });
+    click(host, "开始导入");
+    ASSERT_TRUE(waitUntil([&] { return c->currentStep() == note_import::ImportMarkdownStep::completed; }, 60000));
+    EXPECT_EQ(c->successCount(), kFiles);
+    EXPECT_GE(updates, kFiles);
+    EXPECT_EQ(shownCount, QStringLiteral("%1/%1").arg(kFiles));
+    // One build for the start of the run, one once the first file is named.
+    EXPECT_LE(frameChanges, 2);
+    EXPECT_TRUE(shot);
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM zolt_note"), QStringList{QString::number(kFiles)});
+    click(host, "完成");
+    ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }));
 }
 
 TEST_P(ImportDialogsTest, LegacyFolderFromTheMenuToANewRepository)

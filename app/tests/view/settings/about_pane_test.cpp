@@ -9,9 +9,11 @@
 #include "app/view/desktop/shell_pages.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/update_dialog.h"
+#include "app/widgets/layout/tavrio_logo.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 #include "base/testing/wait.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QPushButton>
 
@@ -121,6 +123,22 @@ TEST_F(AboutPane, CheckTellsUpToDateFailureOrOpensTheUpdate)
         openSettingsHost()->dismiss();
         ASSERT_TRUE(waitUntil([] { return openSettingsHost() == nullptr; }, 3000));
     }
+}
+
+// The logo at the top of the pane spells the product's name, for the eye and
+// for assistive tools.
+TEST_F(AboutPane, TheLogoNamesTheProduct)
+{
+    open(QStringLiteral("关于"));
+    auto *about = pane<AboutSettingsView>();
+    ASSERT_TRUE(about);
+    auto *logo = about->findChild<TavrioLogo *>();
+    ASSERT_TRUE(logo);
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(logo);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Tavrio"));
+    EXPECT_GE(logo->width(), logo->sizeHint().width());
+    EXPECT_TRUE(openSettingsHost()->settingsDialog()->grab().save(galleryFolder() + "/settings_关于_logo_light.png"));
 }
 
 TEST_F(AboutPane, WebsiteOpensInTheBrowser)

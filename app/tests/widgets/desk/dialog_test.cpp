@@ -1,5 +1,6 @@
 #include "app/theme/tavrio_proxy_style.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
+#include "app/view/desktop/search/search_dialog_host.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
@@ -14,6 +15,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace tavrio;
 
@@ -137,4 +141,51 @@ TEST(DesktopDialogHostTest, EnterInAFieldPressesNoButton)
     QTest::keyClick(confirm, Qt::Key_Return);
     EXPECT_EQ(pressed, QStringList{"确定"});
     delete host;
+}
+
+// Where nothing composes (this offscreen run, an X server without a
+// compositing manager) a translucent window shows black: a dialog opened from
+// the task page's estimate pencil, the menu's 新建任务 or the global search hid
+// the whole window. The host paints the window it stands over, and its dialog on that.
+TEST(DesktopDialogHostTest, WithoutACompositorTheWindowBehindStaysInSight)
+{
+    const QColor green(0x33, 0x99, 0x66);
+    using MakeHost = std::function<DesktopDialogHost *(QWidget *, QWidget *)>;
+    const std::vector<std::pair<const char *, MakeHost>> hosts = {
+        {"plain", [](QWidget *w, QWidget *c) { return new DesktopDialogHost(w, c); }},
+        {"search", [](QWidget *w,
+                      QWidget *c) { return new SearchDialogHost(w, c, QColor(0, 0, 0, 0), QMargins(40, 40, 40, 40)); }},
+    };
+    for (const auto &[name, make] : hosts) {
+        SCOPED_TRACE(name);
+        QWidget window;
+        window.resize(600, 400);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, green);
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        auto *behind = new QLabel(QStringLiteral("窗口内容"), &window);
+        behind->move(20, 20);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+        auto *content = new QLabel(QStringLiteral("对话框"));
+        content->setFixedSize(200, 100);
+        content->setAutoFillBackground(true);
+        QPointer<DesktopDialogHost> host = make(&window, content);
+        ASSERT_TRUE(host->paintsWindowBehind());
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.data(), 5000));
+        const QImage shot = host->grab().toImage();
+        const QImage under = window.grab().toImage();
+        // The barrier shows the window as it lies under it, the dialog its own face.
+        const QPoint corner(5, shot.height() - 5);
+        const QPoint atWindow = window.mapFromGlobal(host->mapToGlobal(corner));
+        ASSERT_TRUE(under.rect().contains(atWindow));
+        EXPECT_EQ(shot.pixelColor(corner), under.pixelColor(atWindow));
+        EXPECT_EQ(shot.pixelColor(corner), green);
+        const QPoint middle = content->geometry().center();
+        EXPECT_EQ(shot.pixelColor(middle), content->palette().color(QPalette::Window));
+        savePng(*host, QStringLiteral("desktop_dialog_host_window_behind_%1").arg(QLatin1String(name)));
+        delete host;
+    }
 }

@@ -3,6 +3,7 @@
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/image/network_avatar.h"
 #include "app/widgets/image/network_image_cache.h"
+#include "app/widgets/layout/tavrio_logo.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/nav/zolt_app_bar.h"
 #include "app/widgets/nav/zolt_drawer_controller.h"
@@ -117,6 +118,9 @@ TEST_P(DrawerGallery, SlidesOnItsAnimationAndShowsTheUsersPicture)
     EXPECT_TRUE(frame.isDrawerOpen());
     EXPECT_TRUE(layer->isVisible());
     EXPECT_EQ(drawer->x(), -ZoltDrawerView::kWidth);
+    // The drawer's header names the product as it is spelt.
+    ASSERT_TRUE(drawer->findChild<TavrioLogo *>());
+    EXPECT_EQ(drawer->findChild<TavrioLogo *>()->accessibleName(), QStringLiteral("Tavrio"));
     slide->setCurrentTime(100);
     EXPECT_GT(drawer->x(), -ZoltDrawerView::kWidth);
     EXPECT_LT(drawer->x(), 0);

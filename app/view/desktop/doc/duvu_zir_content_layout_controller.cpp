@@ -431,9 +431,18 @@ QCoro::Task<void> DuvuZirContentLayoutController::restoreLayoutState()
             _primary->setSelectTab(*state->primarySelected);
         if (state->secondarySelected && _secondary->getItem(*state->secondarySelected))
             _secondary->setSelectTab(*state->secondarySelected);
-        if (!_currentItemId)
-            _currentItemId = selectedId(_secondary) ? selectedId(_secondary) : selectedId(_primary);
     }
+    // Each restored tab was selected as it was appended, so a tab opened while
+    // the restore read its nodes is no longer the one shown: show it again, or
+    // the tree marks one node while the pane shows another.
+    if (_currentItemId) {
+        if (const auto pane = paneOf(*_currentItemId))
+            tabs(*pane)->setSelectTab(*_currentItemId);
+        else
+            _currentItemId.reset();
+    }
+    if (!_currentItemId)
+        _currentItemId = selectedId(_secondary) ? selectedId(_secondary) : selectedId(_primary);
     updateView();
     if (dropped || opened)
         saveLayoutState();

@@ -35,6 +35,7 @@ void SearchDialogHost::resizeEvent(QResizeEvent *event)
 void SearchDialogHost::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    paintWindowBehind(p);
     p.fillRect(rect(), _barrier);
     // A few widening translucent rings stand in for a blurred shadow, which
     // would render the whole box off screen on every repaint.

@@ -16,6 +16,8 @@ SettingsDialogHost::SettingsDialogHost(QWidget *context, SettingsDialog *dialog)
     : DesktopDialogHost(context, dialog, true), _settings(dialog), _composited(windowSystemComposites())
 {
     setAccessibleName(SettingsDialog::kTitle);
+    // It paints the window behind itself, under its dimmed barrier.
+    setPaintsWindowBehind(false);
     // The window keeps 24 from every edge of the main window, not the host's 32.
     layout()->setContentsMargins(0, 0, 0, 0);
     connect(dialog, &SettingsDialog::closeRequested, this, &DesktopDialogHost::dismiss);

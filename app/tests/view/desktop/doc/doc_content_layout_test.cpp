@@ -11,6 +11,10 @@
 
 #include <QLabel>
 
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
 using base::test::wait;
 using cloud_client::DuvuZirNode;
 using cloud_client::UuidValue;
@@ -286,6 +290,54 @@ TEST_F(DocContentLayoutTest, RestoreDropsNodesDeletedMeanwhileAndReadsTheLegacyK
     // A second restore is a no-op.
     wait(layout->restoreLayoutState());
     EXPECT_EQ(layout->primaryTabs()->tabs.size(), 1u);
+}
+
+// A node of the list, read a moment later, as from a busy database.
+QCoro::Task<std::optional<DuvuZirNode>> readLater(QList<DuvuZirNode> nodes, QString uuid)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    for (const auto &n : nodes)
+        if (n.uuid.toString() == uuid)
+            co_return n;
+    co_return std::nullopt;
+}
+
+// The start opens the route's node while the saved tabs are still read: the
+// pane must show that node, as the tree marks it, and not the last restored tab.
+TEST_F(DocContentLayoutTest, ANodeOpenedDuringTheRestoreStaysTheShownOne)
+{
+    const QString repo = addRepo(QStringLiteral("仓库"));
+    const QString group = addGroup(repo, QStringLiteral("G"));
+    host.repo = repo;
+    host.group = group;
+    const auto first = addNode(repo, group, QStringLiteral("一"));
+    const auto second = addNode(repo, group, QStringLiteral("二"));
+    const auto third = addNode(repo, group, QStringLiteral("三"));
+    DocLayoutState state;
+    state.primaryOpenItems = {{first.uuid.toString(), QString(), first},
+                              {second.uuid.toString(), QString(), second},
+                              {third.uuid.toString(), QString(), third}};
+    state.primarySelected = second.uuid.toString();
+
+    for (const auto &routed : {first, third}) {
+        ConfigServiceImpl::instance().writeConfig(DocLayoutState::kRepoKeyPrefix + repo, QVariant(state.toJsonText()));
+        remake();
+        layout->setNodeLookupForTesting(
+            [nodes = QList{first, second, third}](QString uuid) { return readLater(nodes, std::move(uuid)); });
+        auto restoring = layout->restoreLayoutState();
+        ASSERT_FALSE(layout->restored());
+        open(routed);
+        wait(std::move(restoring));
+        ASSERT_TRUE(layout->restored());
+        ASSERT_TRUE(layout->primaryTabs()->selectedTab);
+        EXPECT_EQ(layout->primaryTabs()->selectedTab->id, routed.uuid.toString()) << panes(*layout).toStdString();
+        EXPECT_EQ(layout->currentItemId(), routed.uuid.toString());
+        EXPECT_EQ(layout->primaryTabs()->tabs.size(), 3u);
+        // What is saved is what is shown.
+        const auto written = DocLayoutState::fromJsonText(config(DocLayoutState::kRepoKeyPrefix + repo));
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->primarySelected, routed.uuid.toString());
+    }
 }
 
 TEST_F(DocContentLayoutTest, ViewRestoresAThirtyPercentShareAsThreeHundredOfAThousand)

@@ -459,6 +459,7 @@ TEST_F(NotePageTest, ClickingTheAddTagHintOpensThePicker)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(opened.view.get(), 5000));
     QLabel *hint = opened.view->metadataRow()->emptyTagsLabel();
     ASSERT_TRUE(waitUntil([&] { return hint->isVisible() && hint->width() > 0; }));
+    QApplication::setActiveWindow(opened.view.get());
     EXPECT_EQ(hint->text(), QStringLiteral("添加标签"));
     EXPECT_EQ(hint->accessibleName(), QStringLiteral("添加标签"));
     QTest::mouseClick(hint, Qt::LeftButton, {}, QPoint(6, hint->height() / 2));
@@ -468,6 +469,9 @@ TEST_F(NotePageTest, ClickingTheAddTagHintOpensThePicker)
         return popup != nullptr;
     }));
     EXPECT_FALSE(opened.view->surface() && opened.view->surface()->hasFocus());
+    // The picker's search field takes the keyboard at once: typing names a tag.
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == popup->searchField()->controller(); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     savePicture(*opened.view, QStringLiteral("note-add-tag-hint-picker"));
 }
 

@@ -223,6 +223,40 @@ TEST_F(NoteWorkspaceTest, DeletingTheOpenNoteFromItsCardClosesItsTab)
     EXPECT_TRUE(ConfigServiceImpl::instance().readValue(QStringLiteral("note.cache.") + gone).isNull());
 }
 
+// Another device deleted the open note: the deletion arrives by sync, and the
+// tab goes as for a deletion made here, its unsaved edit with it.
+TEST_F(NoteWorkspaceTest, ADeletionFromAnotherDeviceClosesTheOpenNotesTab)
+{
+    const QString kept = makeNote(QStringLiteral("留下"), doc({para(QStringLiteral("x"))})).uuid.toString();
+    const auto goneNote = makeNote(QStringLiteral("别处删掉"), doc({para(QStringLiteral("y"))}));
+    const QString gone = goneNote.uuid.toString();
+    openTabs({kept, gone}, gone);
+    go(QStringLiteral("/note/detail/") + gone);
+    NoteDetailPage *shown = pageShowing(gone);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(waitUntil([&] { return shown->currentHost()->view() && shown->currentHost()->view()->surface(); }));
+    auto *surface = shown->currentHost()->view()->surface();
+    QApplication::setActiveWindow(window.get());
+    surface->setFocus();
+    QTest::keyClicks(surface, QStringLiteral("unsaved"));
+    ASSERT_TRUE(waitUntil([&] { return shown->currentHost()->controller()->isCache(); }));
+
+    auto remote = goneNote;
+    const qint64 later = QDateTime::currentMSecsSinceEpoch() + 60000;
+    remote.deleted = true;
+    remote.deleteTime = base::DateTime::fromMs(later);
+    remote.updateTime = base::DateTime::fromMs(later);
+    wait(NoteServiceImpl::getInstance(spaceId).mergeRows({remote.toJson()}));
+
+    ASSERT_TRUE(waitUntil([&] { return tabIds() == QStringList{kept}; }));
+    EXPECT_EQ(activeTab(), kept);
+    EXPECT_TRUE(pageShowing(kept));
+    savePicture(*window, QStringLiteral("note-deleted-by-sync"));
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    EXPECT_FALSE(stored(gone));
+    EXPECT_TRUE(ConfigServiceImpl::instance().readValue(QStringLiteral("note.cache.") + gone).isNull());
+}
+
 TEST_F(NoteWorkspaceTest, TheListWidthIsStoredPerSpaceAndRestored)
 {
     const QString key = NoteLeftPanelState::kPositionKey + spaceId;

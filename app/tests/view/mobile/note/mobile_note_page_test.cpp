@@ -1,5 +1,6 @@
 #include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
 #include "app/view/mobile/main/mobile_main_page.h"
+#include "app/view/mobile/note/detail/mobile_note_rich_body.h"
 #include "app/view/mobile/note/mobile_note_card.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/note/mobile_note_page.h"
@@ -16,7 +17,9 @@
 #include "ui_kit/tests/gallery.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -160,6 +163,35 @@ TEST_P(MobileNotePageTest, AnEmptySpaceShowsTheEmptyState)
     const auto stored = base::test::wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->noteType, NoteTypes::kMindMap);
+}
+
+// A note made with the pencil opens with its title taking the keyboard, so the
+// first keys typed name it.
+TEST_P(MobileNotePageTest, ANewNoteOpensWithItsTitleTakingTheKeys)
+{
+    go(QStringLiteral("/mobile"));
+    ASSERT_TRUE(waitUntil([&] { return notes() && notes()->shownState() == QStringLiteral("empty"); }));
+    QApplication::setActiveWindow(window.get());
+    tap(notes()->createFab());
+    ASSERT_TRUE(waitUntil([&] { return currentKey().startsWith(QStringLiteral("/mobile/note/detail/")); }));
+    const QString id = currentKey().section(QLatin1Char('/'), -1);
+    MobileNoteRichBody *body = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        body = window->findChild<MobileNoteRichBody *>();
+        return body && body->titleField() && body->titleField()->isVisible();
+    }));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == body->titleField(); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Phone title"));
+    EXPECT_EQ(body->titleField()->text(), QStringLiteral("Phone title"));
+    png(window.get(), QStringLiteral("mobile_note_new_title_focused"));
+    // Back to the list: the page saves what was typed as it goes.
+    Routes::webRouter().pop();
+    settleUi();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto stored = base::test::wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
+        return stored && stored->title == QStringLiteral("Phone title");
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileNotePageTest, ::testing::Values(false, true),

@@ -83,7 +83,8 @@ QLabel *text(const QString &content, int px, const QColor &colour, bool bold)
 
 QPushButton *button(const QString &content, bool primary, std::function<void()> onClick)
 {
-    auto *b = new tavrio::StyledPushButton(content, primary ? tokens().primaryButtonStyle() : tokens().secondaryButtonStyle());
+    auto *b = new tavrio::StyledPushButton(content,
+                                           primary ? tokens().primaryButtonStyle() : tokens().secondaryButtonStyle());
     b->setAccessibleName(content);
     b->setCursor(Qt::PointingHandCursor);
     QObject::connect(b, &QPushButton::clicked, b, [onClick = std::move(onClick)] { onClick(); });
@@ -201,10 +202,13 @@ QWidget *progressHeader(int processed, int total)
     auto *row = new QHBoxLayout;
     row->addWidget(text(QStringLiteral("导入进度"), 13, tokens().neutralTextColor(), true));
     row->addStretch(1);
-    row->addWidget(text(QString::number(processed) + QLatin1Char('/') + QString::number(total), 13,
-                        tokens().neutralMutedColor()));
+    auto *count = text(QString::number(processed) + QLatin1Char('/') + QString::number(total), 13,
+                       tokens().neutralMutedColor());
+    count->setObjectName(QStringLiteral("importProgressCount"));
+    row->addWidget(count);
     column->addLayout(row);
     auto *bar = new QProgressBar;
+    bar->setObjectName(QStringLiteral("importProgressBar"));
     bar->setRange(0, 1000);
     bar->setValue(total > 0 ? int(1000.0 * processed / total) : 0);
     bar->setTextVisible(false);
@@ -224,6 +228,7 @@ QWidget *processingBox(const QString &content)
     layout->addWidget(ring);
     auto *label = text(content, 13, tokens().neutralTextColor());
     label->setTextFormat(Qt::PlainText);
+    label->setObjectName(QStringLiteral("importProcessingText"));
     layout->addWidget(label, 1);
     return box(row, tokens().primarySoft(0.08), Qt::transparent, Space::ml);
 }
@@ -241,6 +246,22 @@ QWidget *importingScreen(int processed, int total, const std::optional<QString> 
         column->addWidget(extra);
     column->addWidget(titledPanel(QStringLiteral("导入日志"), log), 1);
     return w;
+}
+
+bool updateImportingScreen(QWidget *screen, int processed, int total, const std::optional<QString> &current)
+{
+    if (!screen)
+        return false;
+    auto *count = screen->findChild<QLabel *>(QStringLiteral("importProgressCount"));
+    auto *bar = screen->findChild<QProgressBar *>(QStringLiteral("importProgressBar"));
+    auto *processing = screen->findChild<QLabel *>(QStringLiteral("importProcessingText"));
+    if (!count || !bar || bool(processing) != bool(current))
+        return false;
+    count->setText(QString::number(processed) + QLatin1Char('/') + QString::number(total));
+    bar->setValue(total > 0 ? int(1000.0 * processed / total) : 0);
+    if (processing)
+        processing->setText(QStringLiteral("正在处理: ") + *current);
+    return true;
 }
 
 QWidget *completedScreenOf(const ImportRunController &run, const QString &failedTitle, QWidget *extra, QWidget *log)
@@ -295,9 +316,11 @@ QWidget *completedScreen(const CompletedScreen &screen)
         column->addWidget(screen.extra);
     auto *figures = new QHBoxLayout;
     figures->addStretch(1);
-    figures->addWidget(figure(QStringLiteral("check_circle"), screen.successCount, successColour(), QStringLiteral("成功")));
+    figures->addWidget(
+        figure(QStringLiteral("check_circle"), screen.successCount, successColour(), QStringLiteral("成功")));
     figures->addSpacing(Space::huge * 2);
-    figures->addWidget(figure(QStringLiteral("error"), screen.failCount, tokens().errorColor(), QStringLiteral("失败")));
+    figures->addWidget(
+        figure(QStringLiteral("error"), screen.failCount, tokens().errorColor(), QStringLiteral("失败")));
     figures->addStretch(1);
     column->addLayout(figures);
     if (screen.failCount > 0) {

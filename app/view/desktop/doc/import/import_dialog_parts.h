@@ -54,6 +54,9 @@ QWidget *processingBox(const QString &text);
 // The importing screen: the progress header, "正在处理: " with the current
 // item while there is one, an optional extra box and "导入日志" over `log`.
 QWidget *importingScreen(int processed, int total, const std::optional<QString> &current, QWidget *extra, QWidget *log);
+// Shows new figures in a screen importingScreen built; false when it cannot,
+// because the current item came or went since, and the screen must be built anew.
+bool updateImportingScreen(QWidget *screen, int processed, int total, const std::optional<QString> &current);
 
 // The completed screen: badge, "导入完成！", the two figures, the first three
 // failures under `failedTitle`, optional extra box, and "详细日志" over `log`.

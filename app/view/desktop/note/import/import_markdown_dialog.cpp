@@ -79,15 +79,28 @@ void ImportMarkdownDialogContent::build()
     _slot.replace(std::move(frame), controller());
 }
 
+void ImportMarkdownDialogContent::rebuild()
+{
+    auto *c = controller();
+    if (c->currentStep() == Step::importing && _importing
+        && parts::updateImportingScreen(_importing, c->processedCount(), c->totalFileCount(), c->currentFileName())) {
+        _slot.log(doc_import::ImportLogView::Colouring::markers, c->logs());
+        return;
+    }
+    build();
+}
+
 QWidget *ImportMarkdownDialogContent::_buildStepContent()
 {
     auto *c = controller();
+    _importing = nullptr;
     if (c->currentStep() == Step::selectFiles)
         return _buildSelectFiles();
     auto *log = _slot.log(doc_import::ImportLogView::Colouring::markers, c->logs());
     if (c->currentStep() == Step::completed)
         return parts::completedScreenOf(*c, QStringLiteral("失败的文件"), nullptr, log);
-    return parts::importingScreen(c->processedCount(), c->totalFileCount(), c->currentFileName(), nullptr, log);
+    _importing = parts::importingScreen(c->processedCount(), c->totalFileCount(), c->currentFileName(), nullptr, log);
+    return _importing;
 }
 
 std::vector<QWidget *> ImportMarkdownDialogContent::_buildFooter()
@@ -115,8 +128,11 @@ QWidget *ImportMarkdownDialogContent::_buildSelectFiles()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Space::lg);
     auto *row = new QHBoxLayout;
-    row->addWidget(parts::iconButton(QStringLiteral("insert_drive_file"), QStringLiteral("选择文件"), [c] { c->selectFiles(); }), 1);
-    row->addWidget(parts::iconButton(QStringLiteral("folder_open"), QStringLiteral("选择文件夹"), [c] { c->selectFolder(); }), 1);
+    row->addWidget(
+        parts::iconButton(QStringLiteral("insert_drive_file"), QStringLiteral("选择文件"), [c] { c->selectFiles(); }),
+        1);
+    row->addWidget(
+        parts::iconButton(QStringLiteral("folder_open"), QStringLiteral("选择文件夹"), [c] { c->selectFolder(); }), 1);
     column->addLayout(row);
     if (c->files().isEmpty()) {
         column->addWidget(parts::emptyState(QStringLiteral("inbox"), {QStringLiteral("暂无文件")}), 1);

@@ -4,6 +4,8 @@
 #include "app/view/desktop/note/import/import_markdown_controller.h"
 #include "ui_kit/utils/mvc/mvc_view.h"
 
+#include <QPointer>
+
 #include <qcoro/qcorotask.h>
 
 namespace tavrio {
@@ -22,7 +24,9 @@ public:
 
 protected:
     void build() override;
-    void rebuild() override { build(); }
+    // While the files go through, only the figures change: rebuilding the
+    // dialog for each file cost the run more than the files did.
+    void rebuild() override;
 
 private:
     QWidget *_buildStepContent();
@@ -30,6 +34,7 @@ private:
     QWidget *_buildSelectFiles();
 
     doc_import::ImportFrameSlot _slot;
+    QPointer<QWidget> _importing;
 };
 
 class ImportMarkdownDialog final

@@ -52,6 +52,8 @@ public:
     bool isRichText() const { return !isMindMap(); }
     // The note id has no stored note: shown read-only, never cached, saved or deleted.
     bool isDeleted() const;
+    // No title and no content: the note just made, or one left as it was made.
+    bool isNoteEmpty() const;
     QStringList tags() const;
     bool canUndo() const;
     bool canRedo() const;
@@ -120,7 +122,6 @@ private:
     QCoro::Task<void> saveRichTextContent();
     QCoro::Task<void> saveMindMapContent();
     std::optional<QString> selectedTags() const;
-    bool isNoteEmpty() const;
     void toast(const QString &text) const;
     void showTaskCreatedDialog(const QString &taskName, const QString &taskId);
     QWidget *livePage() const;

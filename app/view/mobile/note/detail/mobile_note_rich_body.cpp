@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -132,6 +133,14 @@ QWidget *MobileNoteRichBody::buildHeader()
 
 bool MobileNoteRichBody::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == _title && event->type() == QEvent::Show && _titleWantsFocus) {
+        _titleWantsFocus = false;
+        // After the show: the window gives its focus to its own choice first.
+        QTimer::singleShot(0, _title.data(), [title = _title] {
+            if (title && title->isVisible())
+                title->setFocus(Qt::OtherFocusReason);
+        });
+    }
     if (watched == _title && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
@@ -162,6 +171,13 @@ void MobileNoteRichBody::bindEditor()
                                                  ui_kit::platformIsMobile(), _editorPage);
     _editorPage->layout()->addWidget(_toolbar);
     _bound = editor;
+    // A note with nothing in it yet is one being started: its title takes the
+    // keyboard first, as the note's first words are usually its name.
+    _titleWantsFocus = !_controller.isDeleted() && _controller.isNoteEmpty();
+    if (_titleWantsFocus && _title && _title->isVisible()) {
+        _titleWantsFocus = false;
+        _title->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MobileNoteRichBody::refresh()

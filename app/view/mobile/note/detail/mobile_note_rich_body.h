@@ -61,6 +61,8 @@ private:
     QPointer<MobileNoteInfoPanel> _info;
     editor::YsEditController *_bound = nullptr;
     QString _infoShown;
+    // Set when an empty note's editor is bound; the title takes the focus on its first show.
+    bool _titleWantsFocus = false;
 };
 
 } // namespace tavrio

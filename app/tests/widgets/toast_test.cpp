@@ -1,0 +1,61 @@
+#include "app/widgets/app/toast.h"
+
+#include "ui_kit/tests/gallery.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tavrio;
+
+namespace {
+
+struct ToastCase
+{
+    const char *name;
+    QSize window;
+    QString message;
+    bool oneLine;
+};
+
+class ToastTest : public ::testing::TestWithParam<ToastCase>
+{
+};
+
+// The toast stays inside the window and shows its whole text: on a phone a
+// long message wraps, on the desktop and for a short one it keeps one line.
+TEST_P(ToastTest, FitsTheWindowAndShowsTheWholeMessage)
+{
+    const ToastCase &c = GetParam();
+    QWidget window;
+    window.resize(c.window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+    Toast::show(&window, c.message);
+    auto *toast = window.findChild<QLabel *>(QStringLiteral("toast"));
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->text(), c.message);
+    EXPECT_TRUE(window.rect().contains(toast->geometry())) << c.name;
+    EXPECT_GE(toast->height(), toast->heightForWidth(toast->width())) << c.name;
+    const int line = toast->fontMetrics().height();
+    const QMargins m = toast->contentsMargins();
+    const int lines = (toast->height() - m.top() - m.bottom() + line / 2) / line;
+    if (c.oneLine)
+        EXPECT_EQ(lines, 1) << c.name;
+    else
+        EXPECT_GT(lines, 1) << c.name;
+    EXPECT_TRUE(ui_kit::test::saveGallery(&window, QStringLiteral("toast_%1").arg(QLatin1String(c.name))));
+}
+
+const QString kPortTaken = QStringLiteral(
+    "MCP服务未能启动: 无法监听 localhost:9898: 端口已被占用（要启用的地址已经被使用）");
+
+INSTANTIATE_TEST_SUITE_P(Windows, ToastTest,
+                         ::testing::Values(ToastCase{"phone_port_taken", {390, 844}, kPortTaken, false},
+                                           ToastCase{"desktop_port_taken", {1200, 800}, kPortTaken, true},
+                                           ToastCase{"phone_short", {390, 844}, QStringLiteral("已复制"), true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -6,19 +6,23 @@
 # Batches never span two folders (a small folder joins its parent), so a new
 # file reshuffles only its own folder's batches.
 # Files that define the same file-level name go to different batches, a file
-# that defines a macro is the last of its batch, and one that opens a helper
-# namespace for the whole file compiles alone. A file that still cannot share
-# a translation unit (a local name that meets a name of another file's
-# headers) is best fixed by renaming the local name. Files that may share
-# batches only among themselves name their group with
+# that defines a macro before an include is the last of its batch, and one that
+# opens a helper namespace for the whole file shares batches only with files
+# that open the same ones. A file that still cannot share a translation unit
+# (a local name that meets a name of another file's headers) is best fixed by
+# renaming the local name. Files that may share batches only among themselves
+# name their group with
 #   set_source_files_properties(<files> PROPERTIES TAVRIO_UNITY_GROUP <name>)
 # and a file that can share none stays out with
 #   set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # in the CMakeLists.txt that lists it. Generated files, files outside the source
 # tree and files an unbatched target of the same folder also compiles stay
 # out by themselves. Configure with -DTAVRIO_UNITY=OFF to compile every
-# file on its own, e.g. to find a file-local name that clashes.
+# file on its own, e.g. to find a file-local name that clashes, and with
+# -DTAVRIO_UNITY_EXPLAIN=ON to have the configure step say which name keeps
+# a file out of a batch.
 option(TAVRIO_UNITY "Compile each target's .cpp files in batches" ON)
+option(TAVRIO_UNITY_EXPLAIN "Say at configure time why files go to separate batches" OFF)
 set(TAVRIO_UNITY_BATCH 8)
 # A folder with fewer files than this (its subfolders included) is batched
 # with its parent folder: files that define the same helper names need
@@ -134,20 +138,24 @@ function(_tavrio_unity_group target group files out)
     _tavrio_unity_names(${path} names)
     set(chosen -1)
     # A helper namespace it opens for the whole file would meet the names the
-    # other files' headers declare: it compiles alone.
-    set(alone OFF)
-    if("#using" IN_LIST names)
-      set(alone ON)
-    endif()
+    # other files' headers declare: it shares batches only with files that
+    # open the same ones.
+    set(uses ${names})
+    list(FILTER uses INCLUDE REGEX "^#using:")
+    list(FILTER names EXCLUDE REGEX "^#using:")
+    list(SORT uses)
     foreach(index RANGE ${count})
-      if(alone)
-        break()
-      endif()
       if(index EQUAL count)
         break()
       endif()
+      if(NOT "${uses}" STREQUAL "${uses_${index}}")
+        continue()
+      endif()
       list(LENGTH batch_${index} size)
       if(size GREATER_EQUAL TAVRIO_UNITY_BATCH OR closed_${index})
+        if(TAVRIO_UNITY_EXPLAIN AND closed_${index} AND size LESS TAVRIO_UNITY_BATCH)
+          message(STATUS "unity ${target}: ${path} not in batch ${index}, closed by a macro")
+        endif()
         continue()
       endif()
       _tavrio_unity_clash("${names}" "${names_${index}}" clash)
@@ -155,18 +163,29 @@ function(_tavrio_unity_group target group files out)
         set(chosen ${index})
         break()
       endif()
+      if(TAVRIO_UNITY_EXPLAIN)
+        set(why)
+        foreach(n IN LISTS names)
+          if(n IN_LIST names_${index})
+            list(APPEND why ${n})
+          endif()
+        endforeach()
+        message(STATUS "unity ${target}: ${path} not in batch ${index}, which defines ${why}")
+      endif()
     endforeach()
     if(chosen EQUAL -1)
       set(chosen ${count})
       math(EXPR count "${count} + 1")
       set(batch_${chosen})
       set(names_${chosen})
+      set(uses_${chosen} ${uses})
       set(closed_${chosen} OFF)
     endif()
     list(APPEND batch_${chosen} ${path})
     list(APPEND names_${chosen} ${names})
-    # Its macros would reach the files after it: it ends its batch.
-    if("#define" IN_LIST names OR alone)
+    # Macros it defines before an include would have shaped headers the
+    # files after it then skip: it ends its batch.
+    if("#define" IN_LIST names)
       set(closed_${chosen} ON)
     endif()
   endforeach()
@@ -217,8 +236,10 @@ endfunction()
 # _tavrio_unity_names(<file> <out>): the names <file> defines at file level
 # (lines that start in the first column: functions, variables, types, macros),
 # the ones that would clash with another file's file-local helpers, and
-# "#define" when it defines a macro. A name this misses shows up as a
-# redefinition error: exclude the file then.
+# "#define" when it defines a macro before one of its includes (one defined
+# after them is undefined behind the file), and "#using:<namespace>" for a
+# helper namespace it opens. A name this misses shows up as a redefinition
+# error: rename the name then.
 function(_tavrio_unity_names path out)
   file(READ ${path} text)
   # List separators and brackets would split or glue the lines.
@@ -229,16 +250,23 @@ function(_tavrio_unity_names path out)
   string(REGEX MATCHALL "\n[A-Za-z_#][^\n]*" lines "\n${text}")
   set(names)
   set(macros)
+  set(defined OFF)
   foreach(line IN LISTS lines)
     string(SUBSTRING "${line}" 1 -1 line)
     if(line MATCHES "^#define[ \t]+([A-Za-z_0-9]+)")
-      list(APPEND names ${CMAKE_MATCH_1} "#define")
+      list(APPEND names ${CMAKE_MATCH_1})
       list(APPEND macros ${CMAKE_MATCH_1})
+      set(defined ON)
+    elseif(line MATCHES "^#[ \t]*include" AND defined)
+      # A macro defined before an include can change the headers, which the
+      # next files of the batch would not parse again.
+      list(APPEND names "#define")
     elseif(line MATCHES "^using namespace[ \t]+([A-Za-z_0-9:]+)")
       # The project's own namespaces are safe to open for the rest of a
       # batch; a file's helper namespace is not.
-      if(NOT CMAKE_MATCH_1 MATCHES "^(tavrio|tavrio::[a-z_]+|[a-z_]+::test|std::[a-z_:]+|${TAVRIO_UNITY_OPEN_NAMESPACES})$")
-        list(APPEND names "#using")
+      set(opened ${CMAKE_MATCH_1})
+      if(NOT opened MATCHES "^(tavrio|tavrio::[a-z_]+|[a-z_]+::test|std::[a-z_:]+|${TAVRIO_UNITY_OPEN_NAMESPACES})$")
+        list(APPEND names "#using:${opened}")
       endif()
     elseif(line MATCHES "^namespace[ \t]+([A-Za-z_0-9]+)[ \t]*=[ \t]*([A-Za-z_0-9:]+)")
       # A namespace alias: files may share one that names the same namespace.
@@ -249,9 +277,17 @@ function(_tavrio_unity_names path out)
       if(NOT line MATCHES "@[ \t]*$")
         list(APPEND names ${name})
       endif()
+    elseif(line MATCHES "^using[ \t]+([A-Za-z_0-9]+)[ \t]*=[ \t]*([^@]*[^@ \t])[ \t]*@")
+      # A type alias: files may share one that names the same type in the
+      # same words (a second, equal alias is no redefinition).
+      set(alias ${CMAKE_MATCH_1})
+      string(REGEX REPLACE "[ \t]+" " " target "${CMAKE_MATCH_2}")
+      list(APPEND names "@alias:${alias}=${target}")
     elseif(line MATCHES "^using[ \t]+([A-Za-z_0-9]+)[ \t]*=")
       list(APPEND names ${CMAKE_MATCH_1})
-    elseif(line MATCHES "^([^(={@]*[^A-Za-z_0-9:(={@])?([A-Za-z_][A-Za-z_0-9]*)[ \t]*[(={@<]")
+    elseif(line MATCHES "^([^(={@]*[^A-Za-z_0-9:(={@])?([A-Za-z_][A-Za-z_0-9]*)[ \t]*[(={@]")
+      # A name before "<" opens a template argument list (the return type
+      # of an out-of-line member, say); the name it defines comes later.
       list(APPEND names ${CMAKE_MATCH_2})
     endif()
   endforeach()

@@ -7,7 +7,7 @@ using base::Json;
 
 namespace {
 
-const char *kNote = R"({"uuid":"6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b","title":"笔记","top":false,"favorite":false,"deleted":false})";
+const char *kProtocolNote = R"({"uuid":"6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b","title":"笔记","top":false,"favorite":false,"deleted":false})";
 
 Protocol &protocol() { return Protocol::instance(); }
 
@@ -59,16 +59,16 @@ TEST(SharedRecords, PageRequestAndUnifiedQueryDefaults)
 
 TEST(Protocol, ReadsRecordsByTypeNullableAndList)
 {
-    EXPECT_EQ(protocol().deserialize<ZoltNote>(Json::parse(kNote)).title, QStringLiteral("笔记"));
+    EXPECT_EQ(protocol().deserialize<ZoltNote>(Json::parse(kProtocolNote)).title, QStringLiteral("笔记"));
     EXPECT_FALSE(protocol().deserialize<std::optional<ZoltNote>>(Json()).has_value());
-    EXPECT_TRUE(protocol().deserialize<std::optional<ZoltNote>>(Json::parse(kNote)).has_value());
+    EXPECT_TRUE(protocol().deserialize<std::optional<ZoltNote>>(Json::parse(kProtocolNote)).has_value());
     EXPECT_THROW(protocol().deserialize<ZoltNote>(Json()), TypeError);
 
-    const Json list = Json::array({Json::parse(kNote), Json::parse(kNote)});
+    const Json list = Json::array({Json::parse(kProtocolNote), Json::parse(kProtocolNote)});
     EXPECT_EQ(protocol().deserialize<QList<ZoltNote>>(list).size(), 2);
     EXPECT_EQ(protocol().deserialize<QStringList>(Json::array({"a", "b"})), QStringList({"a", "b"}));
     EXPECT_FALSE(protocol().deserialize<std::optional<QStringList>>(Json()).has_value());
-    EXPECT_THROW(protocol().deserialize<QList<ZoltNote>>(Json::parse(kNote)), TypeError);
+    EXPECT_THROW(protocol().deserialize<QList<ZoltNote>>(Json::parse(kProtocolNote)), TypeError);
 
     const Json map = Json::parse(R"({"counts":{"note":3}})");
     EXPECT_EQ(protocol().deserialize<Json>(map), map);
@@ -101,7 +101,7 @@ TEST(Protocol, UnknownTypesAndClassNamesFailWithTheirTexts)
 
 TEST(Protocol, Envelopes)
 {
-    Json note = Json::parse(std::string(R"({"className":"ZoltNote","data":)") + kNote + "}");
+    Json note = Json::parse(std::string(R"({"className":"ZoltNote","data":)") + kProtocolNote + "}");
     EXPECT_EQ(std::any_cast<ZoltNote>(protocol().deserializeByClassName(note)).title, QStringLiteral("笔记"));
 
     // The envelope asks for the non-null type, so null data fails.

@@ -10,7 +10,7 @@ using namespace mindmap;
 
 namespace {
 
-MindNodePtr sized(const char *id, double w, double h)
+MindNodePtr sizedLayoutNode(const char *id, double w, double h)
 {
     MindNodeInfo info;
     info.uuid = id;
@@ -32,8 +32,8 @@ struct Fixture
 TEST(MindLayout, TallParentPushesItsFirstChildDownAndNextLeafFollows)
 {
     Fixture f;
-    auto r = sized("r", 100, 50), p = sized("p", 80, 200), c1 = sized("c1", 60, 30), c2 = sized("c2", 60, 30),
-         l = sized("l", 60, 30);
+    auto r = sizedLayoutNode("r", 100, 50), p = sizedLayoutNode("p", 80, 200), c1 = sizedLayoutNode("c1", 60, 30),
+         c2 = sizedLayoutNode("c2", 60, 30), l = sizedLayoutNode("l", 60, 30);
     r->addNodeToChildren(p);
     r->addNodeToChildren(l);
     p->addNodeToChildren(c1);
@@ -91,7 +91,7 @@ TEST(MindLayout, MeasuredSizesByKindDepthAndSuffixes)
 TEST(MindLayout, CollapsedNodeStacksAsItsOwnBox)
 {
     Fixture f;
-    auto r = sized("r", 100, 50), a = sized("a", 60, 30), b = sized("b", 60, 30);
+    auto r = sizedLayoutNode("r", 100, 50), a = sizedLayoutNode("a", 60, 30), b = sizedLayoutNode("b", 60, 30);
     r->addNodeToChildren(a);
     a->addNodeToChildren(b);
     a->info->expand = false;
@@ -105,8 +105,8 @@ TEST(MindLayout, CollapsedNodeStacksAsItsOwnBox)
 
 TEST(MindLayout, NavigationAcrossParentsAndPrevious)
 {
-    auto r = sized("r", 10, 10), a = sized("a", 10, 10), b = sized("b", 10, 10), a1 = sized("a1", 10, 10),
-         b1 = sized("b1", 10, 10), c = sized("c", 10, 10);
+    auto r = sizedLayoutNode("r", 10, 10), a = sizedLayoutNode("a", 10, 10), b = sizedLayoutNode("b", 10, 10),
+         a1 = sizedLayoutNode("a1", 10, 10), b1 = sizedLayoutNode("b1", 10, 10), c = sizedLayoutNode("c", 10, 10);
     r->addNodeToChildren(a);
     r->addNodeToChildren(b);
     r->addNodeToChildren(c);
@@ -124,11 +124,11 @@ TEST(MindLayout, NavigationAcrossParentsAndPrevious)
     r->info->content = "R";
     a->info->content = "A";
     a1->info->content = "A1";
-    auto only = sized("o", 1, 1);
+    auto only = sizedLayoutNode("o", 1, 1);
     only->info->content = "R";
-    auto kid = sized("k", 1, 1);
+    auto kid = sizedLayoutNode("k", 1, 1);
     kid->info->content = "K";
-    auto grand = sized("g", 1, 1);
+    auto grand = sizedLayoutNode("g", 1, 1);
     grand->info->content = "G";
     only->addNodeToChildren(kid);
     kid->addNodeToChildren(grand);
@@ -139,7 +139,7 @@ TEST(MindLayout, NavigationAcrossParentsAndPrevious)
 TEST(MindLayout, PreviewPositionZonesAndMark)
 {
     Fixture f;
-    auto r = sized("r", 100, 50), a = sized("a", 60, 30), b = sized("b", 60, 30);
+    auto r = sizedLayoutNode("r", 100, 50), a = sizedLayoutNode("a", 60, 30), b = sizedLayoutNode("b", 60, 30);
     r->addNodeToChildren(a);
     r->addNodeToChildren(b);
     r->layout(f.text, f.style, 50, 1, 20);

@@ -34,8 +34,8 @@ namespace agent {
 namespace {
 
 using Json = base::Json;
-const QString kDevice = QStringLiteral("dev-1");
-const QString kEmployee = QStringLiteral("emp-1");
+const QString kWiringDevice = QStringLiteral("dev-1");
+const QString kWiringEmployee = QStringLiteral("emp-1");
 
 class AgentToolWiringTest : public test::AgentDbTest
 {
@@ -43,15 +43,15 @@ protected:
     void SetUp() override
     {
         AgentDbTest::SetUp();
-        initManager(kDevice);
+        initManager(kWiringDevice);
         MessageStoreServiceImpl::resetForTesting();
         client = std::make_shared<test::GatedChatClient>();
         adapter = std::make_shared<LlmChatAdapter>();
         adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
-        adapter->configurePersistence(kDevice, &MessageStoreServiceImpl::getInstance(kDevice));
+        adapter->configurePersistence(kWiringDevice, &MessageStoreServiceImpl::getInstance(kWiringDevice));
         adapter->setChatCapability(client, std::nullopt);
-        agent = std::make_unique<AgentImpl>(adapter, kDevice, kEmployee);
-        base::test::wait(agent->initialize(kEmployee));
+        agent = std::make_unique<AgentImpl>(adapter, kWiringDevice, kWiringEmployee);
+        base::test::wait(agent->initialize(kWiringEmployee));
         QObject::connect(agent.get(), &IAgent::onEvent, [this](const AgentEvent &event) { events << event; });
     }
 
@@ -98,14 +98,14 @@ TEST_F(AgentToolWiringTest, ListToolCallInATurnLandsInTheStoreAndIsAnnounced)
         const char *idKey;
         std::function<QStringList()> storedTitles;
     };
-    const TodoStore todos(DatabaseManager::getInstance(kDevice));
-    const SpecStore specs(DatabaseManager::getInstance(kDevice));
+    const TodoStore todos(DatabaseManager::getInstance(kWiringDevice));
+    const SpecStore specs(DatabaseManager::getInstance(kWiringDevice));
     const QList<Case> cases{
         {"todo_manage", R"({"action":"add","title":"写周报","content":"周五前"})", AgentEventType::todoTopicChanged,
          "topicId",
          [&] {
              QStringList titles;
-             for (const TodoTopicEntity &topic : base::test::wait(todos.findAllTopics(kEmployee)))
+             for (const TodoTopicEntity &topic : base::test::wait(todos.findAllTopics(kWiringEmployee)))
                  titles << topic.id + u'|' + topic.title + u'|' + topic.description;
              return titles;
          }},
@@ -113,7 +113,7 @@ TEST_F(AgentToolWiringTest, ListToolCallInATurnLandsInTheStoreAndIsAnnounced)
          AgentEventType::specChanged, "specId",
          [&] {
              QStringList titles;
-             for (const SpecItemEntity &spec : base::test::wait(specs.findActiveByEmployee(kEmployee)))
+             for (const SpecItemEntity &spec : base::test::wait(specs.findActiveByEmployee(kWiringEmployee)))
                  titles << spec.id + u'|' + spec.title + u'|' + spec.content + u'|' + spec.priority;
              return titles;
          }},
@@ -146,14 +146,14 @@ TEST_F(AgentToolWiringTest, ListToolCallInATurnLandsInTheStoreAndIsAnnounced)
         ASSERT_EQ(stored.size(), 1);
         const QList<AgentEvent> announced = eventsOf(c.event);
         ASSERT_EQ(announced.size(), 1);
-        EXPECT_EQ(announced[0].employeeId, kEmployee);
+        EXPECT_EQ(announced[0].employeeId, kWiringEmployee);
         EXPECT_FALSE(announced[0].fromDeviceId);
         EXPECT_EQ(announced[0].data["action"], "added");
         EXPECT_TRUE(stored[0].startsWith(QString::fromStdString(announced[0].data[c.idKey]) + u'|'));
         EXPECT_EQ(seenAtEvent, stored);
     }
-    EXPECT_EQ(base::test::wait(todos.findAllTopics(kEmployee))[0].title, QStringLiteral("写周报"));
-    EXPECT_EQ(base::test::wait(specs.findActiveByEmployee(kEmployee))[0].priority, QStringLiteral("high"));
+    EXPECT_EQ(base::test::wait(todos.findAllTopics(kWiringEmployee))[0].title, QStringLiteral("写周报"));
+    EXPECT_EQ(base::test::wait(specs.findActiveByEmployee(kWiringEmployee))[0].priority, QStringLiteral("high"));
 }
 
 TEST_F(AgentToolWiringTest, TodoEventKindsMapToTopicOrTaskItemEvents)
@@ -181,16 +181,16 @@ TEST_F(AgentToolWiringTest, TaskItemCallbacksRecalculateTheirTopic)
 {
     const auto todo = tool<TodoManageTool>("todo_manage");
     ASSERT_TRUE(todo);
-    const TodoStore store(DatabaseManager::getInstance(kDevice));
+    const TodoStore store(DatabaseManager::getInstance(kWiringDevice));
     TodoTopicEntity topic;
     topic.id = QStringLiteral("t1");
-    topic.employeeId = kEmployee;
+    topic.employeeId = kWiringEmployee;
     topic.title = QStringLiteral("发布");
     base::test::wait(todo->saveTopic(topic));
     for (const char *id : {"i1", "i2"}) {
         TodoTaskItemEntity item;
         item.id = QString::fromLatin1(id);
-        item.employeeId = kEmployee;
+        item.employeeId = kWiringEmployee;
         item.topicId = topic.id;
         item.title = item.id;
         base::test::wait(todo->saveTaskItem(item));
@@ -228,7 +228,7 @@ TEST_F(AgentToolWiringTest, TaskItemCallbacksRecalculateTheirTopic)
     // Deleting a topic takes its live items with it.
     TodoTaskItemEntity item;
     item.id = QStringLiteral("i3");
-    item.employeeId = kEmployee;
+    item.employeeId = kWiringEmployee;
     item.topicId = topic.id;
     base::test::wait(todo->saveTaskItem(item));
     base::test::wait(todo->deleteTopic(topic.id));
@@ -257,7 +257,7 @@ TEST_F(AgentToolWiringTest, SubAgentAndProjectCallbacksSeeTheAgentAsItIsNow)
 {
     const auto spawn = tool<SpawnSubAgentTool>("spawn_sub_agent");
     ASSERT_TRUE(spawn && spawn->executor && spawn->getAvailableTools && spawn->readFileContent);
-    EXPECT_EQ(spawn->employeeId, kEmployee);
+    EXPECT_EQ(spawn->employeeId, kWiringEmployee);
     EXPECT_EQ(spawn->getAvailableTools().size(), agent->toolRegistry().length());
     EXPECT_FALSE(base::test::wait(spawn->readFileContent(QDir(folder()).filePath(QStringLiteral("none.txt")))));
 
@@ -309,15 +309,15 @@ TEST_F(AgentToolWiringTest, HistoryQueryReadsTheSessionInMemory)
 {
     const auto history = tool<QueryConversationHistoryTool>("query_conversation_history");
     ASSERT_TRUE(history && history->queryHistory);
-    EXPECT_EQ(history->employeeId, kEmployee);
+    EXPECT_EQ(history->employeeId, kWiringEmployee);
     for (int i = 1; i <= 4; ++i) {
-        ChatMessage message = ChatMessage::user(QStringLiteral("u%1").arg(i), kEmployee,
+        ChatMessage message = ChatMessage::user(QStringLiteral("u%1").arg(i), kWiringEmployee,
                                                 i % 2 ? QStringLiteral("abc %1").arg(i) : QStringLiteral("ABC"));
         message.seq = i;
-        adapter->sessionMemory().addMessage(kEmployee, kDevice, message);
+        adapter->sessionMemory().addMessage(kWiringEmployee, kWiringDevice, message);
     }
     QueryConversationHistoryTool::Query query;
-    query.employeeId = kEmployee;
+    query.employeeId = kWiringEmployee;
     query.keyword = QStringLiteral("abc");
     query.role = QStringLiteral("user");
     query.limit = 1;
@@ -348,7 +348,7 @@ TEST_F(AgentToolWiringTest, FileMessageIsStoredHashedAndAnnounced)
         {"README", std::nullopt, std::nullopt},
         {"notes.md", QString(), QString()},
     };
-    const MessageStore store(DatabaseManager::getInstance(kDevice));
+    const MessageStore store(DatabaseManager::getInstance(kWiringDevice));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
@@ -401,24 +401,24 @@ namespace {
 // The agent's own list operations: the write is done before the event, whose data names the change.
 TEST_F(AgentToolWiringTest, ListOperationsWriteThenAnnounce)
 {
-    const TodoStore todos(DatabaseManager::getInstance(kDevice));
-    const SpecStore specs(DatabaseManager::getInstance(kDevice));
+    const TodoStore todos(DatabaseManager::getInstance(kWiringDevice));
+    const SpecStore specs(DatabaseManager::getInstance(kWiringDevice));
     for (const char *id : {"a", "b", "c"}) {
         TodoTopicEntity topic;
         topic.id = QString::fromLatin1(id);
-        topic.employeeId = kEmployee;
+        topic.employeeId = kWiringEmployee;
         topic.title = topic.id;
         topic.sortOrder = 7;
         base::test::wait(todos.saveTopic(topic));
     }
     TodoTaskItemEntity item;
     item.id = QStringLiteral("i1");
-    item.employeeId = kEmployee;
+    item.employeeId = kWiringEmployee;
     item.topicId = QStringLiteral("a");
     base::test::wait(todos.saveTaskItem(item));
     SpecItemEntity spec;
     spec.id = QStringLiteral("s1");
-    spec.employeeId = kEmployee;
+    spec.employeeId = kWiringEmployee;
     spec.title = QStringLiteral("规格");
     base::test::wait(specs.save(spec));
     EXPECT_EQ(base::test::wait(agent->getSpecStats()),
@@ -480,7 +480,7 @@ TEST_F(AgentToolWiringTest, ListOperationsWriteThenAnnounce)
         base::test::wait(step.run());
         ASSERT_EQ(events.size(), 1);
         EXPECT_EQ(events[0].type, step.type);
-        EXPECT_EQ(events[0].employeeId, kEmployee);
+        EXPECT_EQ(events[0].employeeId, kWiringEmployee);
         EXPECT_EQ(events[0].data, step.data);
         step.check();
     }

@@ -22,9 +22,9 @@ namespace {
 using base::Json;
 
 // One device's layer: its agents, served methods, link and online tracking.
-struct Device
+struct ConnectionPeer
 {
-    Device(const QString &id, const QString &skills)
+    ConnectionPeer(const QString &id, const QString &skills)
         : services(DeviceServices::of(id)), agents(services), handler(services, agents, skills), connection(id, handler),
           tracker(services, registry), messages(services)
     {
@@ -66,9 +66,9 @@ protected:
             base::test::wait(DatabaseManager::getInstance(QLatin1String(device)).initialize(dbFolder));
         }
         startHost(hostSettings());
-        a = std::make_unique<Device>(QStringLiteral("dev-a"), _home->file(QStringLiteral("skills-a")));
-        b = std::make_unique<Device>(QStringLiteral("dev-b"), _home->file(QStringLiteral("skills-b")));
-        for (Device *d : {a.get(), b.get()}) {
+        a = std::make_unique<ConnectionPeer>(QStringLiteral("dev-a"), _home->file(QStringLiteral("skills-a")));
+        b = std::make_unique<ConnectionPeer>(QStringLiteral("dev-b"), _home->file(QStringLiteral("skills-b")));
+        for (ConnectionPeer *d : {a.get(), b.get()}) {
             d->connection.updateConfig(QStringLiteral("127.0.0.1"), host().hostPort(), QStringLiteral("t"));
             d->connection.setClientSettings(clientSettings());
         }
@@ -76,7 +76,7 @@ protected:
 
     void TearDown() override
     {
-        for (Device *d : {a.get(), b.get()}) {
+        for (ConnectionPeer *d : {a.get(), b.get()}) {
             base::test::wait(d->connection.disconnect());
             base::test::wait(d->agents.disposeAll());
         }
@@ -102,8 +102,8 @@ protected:
         base::test::wait(EmployeeManagerImpl::getInstance(device).saveEmployee(record));
     }
 
-    std::unique_ptr<Device> a;
-    std::unique_ptr<Device> b;
+    std::unique_ptr<ConnectionPeer> a;
+    std::unique_ptr<ConnectionPeer> b;
 };
 
 TEST_F(DeviceConnectionTest, ConnectedDevicesCallEachOtherAndASecondConnectChangesNothing)

@@ -28,7 +28,7 @@ namespace m = agent_rpc_method;
 
 // No agent runs on this device, and none may be started: the store-only and
 // host methods must answer without one.
-class NoAgents final : public LocalAgentSource
+class NoLanAgents final : public LocalAgentSource
 {
 public:
     int ensureCalls = 0;
@@ -119,7 +119,7 @@ protected:
 
     DatabaseManager &db() { return DatabaseManager::getInstance(QStringLiteral("dev-b")); }
 
-    NoAgents agents;
+    NoLanAgents agents;
     std::unique_ptr<DeviceRpcHandler> handler;
     std::unique_ptr<LanBinaryChannel> channel;
     std::vector<BinaryChunkEvent> frames;

@@ -42,7 +42,7 @@ void writeArchive(const QString &path, const std::vector<FixtureEntry> &entries)
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-QByteArray readBytes(const QString &path)
+QByteArray readZipBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -114,7 +114,7 @@ TEST(FolderSkillZipTest, APackedFolderUnpacksIntoAFreshTargetWithItsSkills)
     const QString zip = home.file(QStringLiteral("demo.zip"));
     packDirectoryToZip(source, zip);
     QStringList names;
-    for (const ZipEntry &entry : readZipArchive(readBytes(zip)))
+    for (const ZipEntry &entry : readZipArchive(readZipBytes(zip)))
         names << entry.name;
     names.sort();
     // Folders get no entries, and a link is not followed out of the folder.
@@ -127,7 +127,7 @@ TEST(FolderSkillZipTest, APackedFolderUnpacksIntoAFreshTargetWithItsSkills)
     stale.close();
     EXPECT_EQ(unpackZip(zip, target), QStringList{QDir(target).absolutePath()});
     EXPECT_EQ(filesUnder(target), (QStringList{"SKILL.md", "ref/deep/a.bin"}));
-    EXPECT_EQ(readBytes(target + QStringLiteral("/ref/deep/a.bin")).size(), 70000);
+    EXPECT_EQ(readZipBytes(target + QStringLiteral("/ref/deep/a.bin")).size(), 70000);
 
     // Two skills in one wrapping folder land side by side; an archive without
     // any SKILL.md unpacks whole and names no skill.
@@ -178,7 +178,7 @@ TEST(FolderSkillZipTest, AnArchiveReachingOutsideItsTargetIsRefusedWholeAndTouch
         }
         EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.hostile;
         EXPECT_EQ(filesUnder(target), QStringList{"SKILL.md"}) << c.hostile;
-        EXPECT_EQ(readBytes(target + QStringLiteral("/SKILL.md")), QByteArray("mine")) << c.hostile;
+        EXPECT_EQ(readZipBytes(target + QStringLiteral("/SKILL.md")), QByteArray("mine")) << c.hostile;
         EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("skills/escape.md"))));
         EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("escape.md"))));
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/escape.md")));

@@ -12,7 +12,7 @@
 namespace agent {
 namespace {
 
-const QString kDevice = QStringLiteral("dev-1");
+const QString kSchedulerDevice = QStringLiteral("dev-1");
 constexpr qint64 kHour = 3'600'000;
 
 class ManagerTest : public test::AgentDbTest
@@ -21,9 +21,9 @@ protected:
     void SetUp() override
     {
         AgentDbTest::SetUp();
-        initManager(kDevice);
-        store = std::make_unique<ScheduledTaskStore>(DatabaseManager::getInstance(kDevice));
-        manager = std::make_unique<ScheduledTaskManagerImpl>(kDevice, std::chrono::milliseconds(0));
+        initManager(kSchedulerDevice);
+        store = std::make_unique<ScheduledTaskStore>(DatabaseManager::getInstance(kSchedulerDevice));
+        manager = std::make_unique<ScheduledTaskManagerImpl>(kSchedulerDevice, std::chrono::milliseconds(0));
         QObject::connect(manager.get(), &ScheduledTaskManagerImpl::onEvent,
                          [this](const ScheduledTaskEvent &e) { events << e.toString(); });
     }

@@ -22,7 +22,7 @@ using ui_kit::test::TestWindow;
 
 namespace {
 
-void settle()
+void settleGallery()
 {
     for (int i = 0; i < 4; ++i)
         QCoreApplication::processEvents();
@@ -75,10 +75,10 @@ TEST_P(GalleryTest, DropDownMenu)
     PopupWindowWidget *popup = showDropMenu(anchor, {DropMenu{{}, "重命名"}, sub, off, DropMenu{{}, "删除"}}, options);
     auto *menu = qobject_cast<DropMenuWidget *>(popup->child());
     w.move(w.centre(menu->panel(0)->entries().at(1)));
-    settle();
+    settleGallery();
     ASSERT_EQ(menu->levelCount(), 2);
     w.move(w.centre(menu->panel(1)->entries().at(0)));
-    settle();
+    settleGallery();
     const QImage image = w.window.grab().toImage();
     ASSERT_TRUE(image.save(galleryPath(QString("drop_down_menu_") + t.name)));
 }
@@ -103,7 +103,7 @@ TEST_P(GalleryTest, HoverBubbleMenu)
         menu->setGeometry(below ? QRect(40, 20, 32, 32) : QRect(250, 250, 32, 32));
         menu->show();
         menu->menuController()->open();
-        settle();
+        settleGallery();
     }
     const QImage image = w.window.grab().toImage();
     ASSERT_TRUE(image.save(galleryPath(QString("hover_bubble_menu_") + t.name)));
@@ -124,7 +124,7 @@ TEST_P(GalleryTest, AlertDialog)
     ok->setFlat(true);
     auto *dialog = new CustomAlertDialog(new QLabel("重命名"), field, {cancel, ok});
     showCustomAlertDialog(&w.window, dialog);
-    settle();
+    settleGallery();
     EXPECT_GE(dialog->card()->width(), 280);
     const QImage image = w.window.grab().toImage();
     ASSERT_TRUE(image.save(galleryPath(QString("alert_dialog_") + t.name)));

@@ -18,7 +18,7 @@ using ui_kit::test::TestWindow;
 
 namespace {
 
-void settle()
+void settleHoverMenu()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
@@ -71,7 +71,7 @@ TEST_F(HoverFixture, OpensAfterRestingAndClosesAfterLeaving)
     EXPECT_FALSE(menu->menuController()->isOpen());
     scheduler.advanceMs(1);
     EXPECT_TRUE(menu->menuController()->isOpen());
-    settle();
+    settleHoverMenu();
 
     // Anchor to menu within 200 ms: stays open.
     menu->onHover(false);
@@ -101,7 +101,7 @@ TEST_F(HoverFixture, TapOpensAtOnceAndEntryPressClosesAndRuns)
     HoverDropDownMenu *menu = make(false);
     w.click(w.centre(menu));
     EXPECT_TRUE(menu->menuController()->isOpen());
-    settle();
+    settleHoverMenu();
     CustomMenuLayer *layer = menu->anchor()->menuLayer();
     EXPECT_TRUE(layer->opensBelow());
     // Left-aligned: the menu's left edge 14 left of the anchor's.
@@ -115,7 +115,7 @@ TEST_F(HoverFixture, TapOpensAtOnceAndEntryPressClosesAndRuns)
     EXPECT_FALSE(menu->menuController()->isOpen());
     // An entry without its own action just closes the menu.
     w.click(w.centre(menu));
-    settle();
+    settleHoverMenu();
     w.click(w.centre(entries(menu)[1]));
     EXPECT_FALSE(menu->menuController()->isOpen());
 }
@@ -125,7 +125,7 @@ TEST_F(HoverFixture, HoverOpenThenPressDoesNotReopen)
     HoverDropDownMenu *menu = make(true);
     menu->onHover(true);
     scheduler.advanceMs(500);
-    settle();
+    settleHoverMenu();
     menu->onHover(true); // pointer back over the anchor: a new open timer
     entries(menu)[0]->click();
     scheduler.advanceMs(1000);
@@ -137,7 +137,7 @@ TEST_F(HoverFixture, AboveTheAnchorTheArrowPointsDown)
 {
     HoverDropDownMenu *menu = make(false, {40, 250});
     menu->menuController()->open();
-    settle();
+    settleHoverMenu();
     CustomMenuLayer *layer = menu->anchor()->menuLayer();
     EXPECT_FALSE(layer->opensBelow());
     const auto &bubble = std::get<BubbleShapeBorder>(*layer->panel()->style().shape);
@@ -150,7 +150,7 @@ TEST_F(HoverFixture, RightAlignedOpensFromTheAnchorsRightEdge)
 {
     HoverDropDownMenu *menu = make(false, {300, 40}, MenuAlignment::right);
     menu->menuController()->open();
-    settle();
+    settleHoverMenu();
     CustomMenuLayer *layer = menu->anchor()->menuLayer();
     EXPECT_EQ(layer->menuRect().right() + 1, 332 + 14);
     const auto &bubble = std::get<BubbleShapeBorder>(*layer->panel()->style().shape);
@@ -175,7 +175,7 @@ TEST(HoverDropDownMenuTest, EditorCopyNeverOpensOnHoverAndDisablesBareEntries)
     scheduler.advanceMs(1000);
     EXPECT_FALSE(menu->menuController()->isOpen());
     menu->menuController()->open();
-    settle();
+    settleHoverMenu();
     // The editor's offset is fixed at (−14, 0).
     EXPECT_EQ(menu->anchor()->menuLayer()->menuRect().left(), 26);
     EXPECT_FALSE(menu->anchor()->menuLayer()->panel()->items().first()->isEnabled());

@@ -24,7 +24,7 @@ using ui_kit::test::TestWindow;
 
 namespace {
 
-void settle()
+void settleKeyboard()
 {
     for (int i = 0; i < 4; ++i)
         QCoreApplication::processEvents();
@@ -36,7 +36,7 @@ void key(Qt::Key k)
     QWidget *target = QApplication::focusWidget();
     ASSERT_TRUE(target);
     QTest::keyClick(target, k);
-    settle();
+    settleKeyboard();
 }
 
 struct EscapeCase
@@ -58,7 +58,7 @@ TEST_P(EscapeClosesPopups, EscapeClosesTheFocusedPopup)
     QPointer<PopupWindowWidget> popup = GetParam().open(anchor);
     ASSERT_TRUE(popup);
     QSignalSpy closed(popup.data(), &PopupWindowWidget::closed);
-    settle();
+    settleKeyboard();
     key(Qt::Key_Escape);
     EXPECT_EQ(closed.count(), 1);
 }
@@ -111,7 +111,7 @@ TEST(MenuAccessibility, EntriesAreNamedPressableAndReachedByTheArrows)
     sub.children = {entry("导入ZIP...")};
     QPointer<PopupWindowWidget> popup = showDropMenu(
         anchor, {entry("新建笔记"), divider, entry("导出", false), sub, entry("设置")}, {});
-    settle();
+    settleKeyboard();
     const auto views = popup->findChildren<DropMenuEntryView *>();
     ASSERT_EQ(views.size(), 5);
 
@@ -143,24 +143,24 @@ TEST(MenuAccessibility, EntriesAreNamedPressableAndReachedByTheArrows)
     key(Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), views[3]);
     key(Qt::Key_Right);
-    settle();
+    settleKeyboard();
     const auto opened = popup->findChildren<DropMenuEntryView *>();
     ASSERT_EQ(opened.size(), 6);
     auto *inSubmenu = qobject_cast<DropMenuEntryView *>(QApplication::focusWidget());
     ASSERT_TRUE(inSubmenu);
     EXPECT_EQ(inSubmenu->entry()->text, "导入ZIP...");
     key(Qt::Key_Left);
-    settle();
+    settleKeyboard();
     EXPECT_EQ(QApplication::focusWidget(), views[3]);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(popup->findChildren<DropMenuEntryView *>().size(), 5);
     key(Qt::Key_Right);
-    settle();
+    settleKeyboard();
     key(Qt::Key_Return);
     EXPECT_EQ(tapped, QStringList{"导入ZIP..."});
     tapped.clear();
     key(Qt::Key_Left);
-    settle();
+    settleKeyboard();
     key(Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), views[4]);
     key(Qt::Key_Down);
@@ -186,7 +186,7 @@ TEST(MenuCard, KeepsItsTopEdgeOnAPageOfItsColour)
     DropMenuOptions options;
     options.alignment = Alignment::topLeft();
     showDropMenu(anchor, {entry, entry}, options);
-    settle();
+    settleKeyboard();
     auto *panel = w.window.findChild<DropMenuPanel *>();
     ASSERT_TRUE(panel);
     const QImage shot = w.window.grab().toImage();

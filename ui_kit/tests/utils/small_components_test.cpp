@@ -54,7 +54,7 @@ TEST(AppColorTest, TextColourFallsBackByBrightness)
     EXPECT_EQ(colors.textColor(), QColor(1, 2, 3));
 }
 
-struct DragCase
+struct SmallDragCase
 {
     bool longPress;
     int holdMs;
@@ -64,9 +64,9 @@ struct DragCase
 
 TEST(MultiPlatformDraggableTest, DesktopDragsAtOnceTouchAfterAHold)
 {
-    const DragCase cases[] = {{false, 0, true, true}, {true, 0, true, false}, {true, 499, false, false},
+    const SmallDragCase cases[] = {{false, 0, true, true}, {true, 0, true, false}, {true, 499, false, false},
                               {true, 500, false, true}};
-    for (const DragCase &c : cases) {
+    for (const SmallDragCase &c : cases) {
         base::FixedClock clock{0};
         ManualDelayScheduler scheduler{clock};
         int started = 0, completed = 0;

@@ -15,7 +15,7 @@ using base::test::wait;
 
 namespace {
 
-const QString kKey = QStringLiteral("sk-planted-employee-8080");
+const QString kEmployeeKey = QStringLiteral("sk-planted-employee-8080");
 // 2026-03-12 12:00 UTC.
 constexpr qint64 kNow = 1773316800000;
 constexpr qint64 kMinute = 60 * 1000;
@@ -205,7 +205,7 @@ protected:
         base::Clock::setCurrentForTesting(nullptr);
         base::setConsoleSinkForTesting({});
         for (const QString &line : console)
-            EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+            EXPECT_FALSE(line.contains(kEmployeeKey)) << line.toStdString();
     }
     static QStringList ids(const QList<ChatSession> &list)
     {
@@ -383,7 +383,7 @@ TEST_F(ListControllerTest, CreatingAnEmployeeCopiesTheConfigurationAndReportsInO
     QObject::connect(&c, &BaseEmployeeListController::toastRequested, [&](const QString &t) { toasts.append(t); });
     AIConfigInfo config;
     config.type = AIProviderType::deepseek;
-    config.apiKey = kKey;
+    config.apiKey = kEmployeeKey;
     config.model = QStringLiteral("deepseek-chat");
     config.baseUrl = QStringLiteral("https://api.deepseek.com");
     client.targetFails = true;
@@ -394,12 +394,12 @@ TEST_F(ListControllerTest, CreatingAnEmployeeCopiesTheConfigurationAndReportsInO
     const agent::AiEmployeeEntity &made = client.employees.last();
     EXPECT_EQ(made.provider, "deepseek");
     EXPECT_EQ(made.model, "deepseek-chat");
-    EXPECT_EQ(made.apiKey, kKey); // handed to the manager, whose store protects it
+    EXPECT_EQ(made.apiKey, kEmployeeKey); // handed to the manager, whose store protects it
     EXPECT_EQ(made.apiBaseUrl, "https://api.deepseek.com");
     EXPECT_EQ(made.currentDeviceId, "devB");
     EXPECT_EQ(made.enableTools, 1);
     EXPECT_EQ(made.enableMcp, 0);
-    EXPECT_FALSE(made.toString().contains(kKey));
+    EXPECT_FALSE(made.toString().contains(kEmployeeKey));
 
     toasts.clear();
     wait(c.createEmployee(QString(), std::nullopt, std::nullopt, QStringLiteral("小空")));

@@ -18,7 +18,7 @@ using namespace tavrio::test;
 
 namespace {
 
-const QString kKey = QStringLiteral("sk-planted-4711");
+const QString kProviderKey = QStringLiteral("sk-planted-4711");
 
 // Counts its calls; each answers {n: call number}.
 class CountingTools final : public ChatToolRunner
@@ -53,7 +53,7 @@ protected:
         RetryHelper::setSleepForTesting({});
         base::setConsoleSinkForTesting({});
         for (const QString &line : console)
-            EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+            EXPECT_FALSE(line.contains(kProviderKey)) << line.toStdString();
     }
 
     FakeLlmServer::Handler scripted(bool anthropic)
@@ -78,7 +78,7 @@ protected:
     {
         auto p = std::make_unique<P>(tools);
         AIProviderConfig c;
-        c.apiKey = kKey;
+        c.apiKey = kProviderKey;
         c.baseUrl = baseUrl;
         c.model = QStringLiteral("m1");
         c.maxTokens = maxTokens;

@@ -45,7 +45,7 @@ QString describe(const MessageGroup &g)
     return text;
 }
 
-struct Case
+struct GrouperCase
 {
     const char *name;
     QList<ChatMessage> input;
@@ -53,13 +53,13 @@ struct Case
     QString active; // empty: no active group
 };
 
-class GrouperCases : public ::testing::TestWithParam<Case>
+class GrouperCases : public ::testing::TestWithParam<GrouperCase>
 {
 };
 
 TEST_P(GrouperCases, GroupsTheList)
 {
-    const Case &c = GetParam();
+    const GrouperCase &c = GetParam();
     const GroupedMessages out = MessageGrouper::group(c.input);
     QStringList groups;
     for (const MessageGroup &g : out.groups)
@@ -71,47 +71,47 @@ TEST_P(GrouperCases, GroupsTheList)
 INSTANTIATE_TEST_SUITE_P(
     Table, GrouperCases,
     ::testing::Values(
-        Case{"CallResultText",
-             {chatCall("k1", "c1", "bash", 1), chatResult("r1", "c1", "bash", "ok", 2), reply("B", 3)},
-             {"completedAction:B[k1=r1]", "assistant:B"},
-             ""},
-        Case{"TextCallResultText",
-             {reply("A", 1), chatCall("k1", "c1", "bash", 2), chatResult("r1", "c1", "bash", "ok", 3), reply("B", 4)},
-             {"assistant:A", "completedAction:B[k1=r1]", "assistant:B"},
-             ""},
-        Case{"ErrorsJoinTheFollowingReply",
-             {user("u", 1), err("e1", 2), err("e2", 3), reply("B", 4)},
-             {"user:u"},
-             "assistant:B!e1,e2"},
+        GrouperCase{"CallResultText",
+                    {chatCall("k1", "c1", "bash", 1), chatResult("r1", "c1", "bash", "ok", 2), reply("B", 3)},
+                    {"completedAction:B[k1=r1]", "assistant:B"},
+                    ""},
+        GrouperCase{
+            "TextCallResultText",
+            {reply("A", 1), chatCall("k1", "c1", "bash", 2), chatResult("r1", "c1", "bash", "ok", 3), reply("B", 4)},
+            {"assistant:A", "completedAction:B[k1=r1]", "assistant:B"},
+            ""},
+        GrouperCase{"ErrorsJoinTheFollowingReply",
+                    {user("u", 1), err("e1", 2), err("e2", 3), reply("B", 4)},
+                    {"user:u"},
+                    "assistant:B!e1,e2"},
         // A file sent between two replies stays; the replies still merge.
-        Case{"FileBetweenTwoRepliesIsKept",
-             {reply("A", 1), file("f", 2, R::assistant), reply("B", 3)},
-             {"file:f"},
-             "assistant:B"},
-        Case{"ErrorAndFileBetweenRepliesKeepTheFileAndTarget",
-             {reply("A", 1), file("f", 2, R::assistant), err("e", 3), reply("B", 4)},
-             {"assistant:A", "file:f"},
-             "assistant:B!e"},
-        Case{"FilesBeforeAUserTextBecomeItsAttachments",
-             {file("f1", 1), file("f2", 2), user("u", 3)},
-             {"user:u+f1,f2"},
-             ""},
-        Case{"UnmatchedResultFillsTheOpenEntry",
-             {chatCall("k1", "c1", "bash", 1), chatResult("r1", "other", "bash", "ok", 2)},
-             {"completedAction:…[k1=r1]"},
-             ""},
-        Case{"ResultWithNothingToMatchIsAnErrorGroup",
-             {user("u", 1), chatResult("r1", "c1", "bash", "ok", 2)},
-             {"user:u", "error:r1"},
-             ""},
-        Case{"LateResultFindsItsClosedReply",
-             {chatCall("k1", "c1", "bash", 1), reply("A", 2), user("u", 3), chatResult("r1", "c1", "bash", "ok", 4)},
-             {"completedAction:A[k1=r1]", "assistant:A", "user:u"},
-             ""},
-        Case{"RequestsJoinNoGroup",
-             {user("u", 1), perm("p1", 2), perm("p2", 3), perm("p3", 4)},
-             {"user:u"},
-             ""}),
+        GrouperCase{"FileBetweenTwoRepliesIsKept",
+                    {reply("A", 1), file("f", 2, R::assistant), reply("B", 3)},
+                    {"file:f"},
+                    "assistant:B"},
+        GrouperCase{"ErrorAndFileBetweenRepliesKeepTheFileAndTarget",
+                    {reply("A", 1), file("f", 2, R::assistant), err("e", 3), reply("B", 4)},
+                    {"assistant:A", "file:f"},
+                    "assistant:B!e"},
+        GrouperCase{"FilesBeforeAUserTextBecomeItsAttachments",
+                    {file("f1", 1), file("f2", 2), user("u", 3)},
+                    {"user:u+f1,f2"},
+                    ""},
+        GrouperCase{"UnmatchedResultFillsTheOpenEntry",
+                    {chatCall("k1", "c1", "bash", 1), chatResult("r1", "other", "bash", "ok", 2)},
+                    {"completedAction:…[k1=r1]"},
+                    ""},
+        GrouperCase{"ResultWithNothingToMatchIsAnErrorGroup",
+                    {user("u", 1), chatResult("r1", "c1", "bash", "ok", 2)},
+                    {"user:u", "error:r1"},
+                    ""},
+        GrouperCase{
+            "LateResultFindsItsClosedReply",
+            {chatCall("k1", "c1", "bash", 1), reply("A", 2), user("u", 3), chatResult("r1", "c1", "bash", "ok", 4)},
+            {"completedAction:A[k1=r1]", "assistant:A", "user:u"},
+            ""},
+        GrouperCase{
+            "RequestsJoinNoGroup", {user("u", 1), perm("p1", 2), perm("p2", 3), perm("p3", 4)}, {"user:u"}, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MessageGrouperTest, OnlyTheLastRequestsArePending)

@@ -29,7 +29,7 @@ using namespace tavrio::test;
 
 namespace {
 
-DesktopDialogHost *innerDialog()
+DesktopDialogHost *filesInnerDialog()
 {
     DesktopDialogHost *found = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -150,7 +150,7 @@ protected:
     }
     void TearDown() override
     {
-        while (DesktopDialogHost *host = innerDialog()) {
+        while (DesktopDialogHost *host = filesInnerDialog()) {
             host->dismiss();
             settle();
         }

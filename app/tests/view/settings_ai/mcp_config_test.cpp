@@ -378,23 +378,26 @@ TEST_F(MCPConfigTest, ABindFailureIsToastedAndThePillSaysStopped)
 }
 
 // Peeks at how many receivers a signal has, which QObject keeps to itself.
-struct ReceiverCount : QObject
+struct McpReceiverCount : QObject
 {
-    static int of(const QObject *object, const char *signal) { return (object->*(&ReceiverCount::receivers))(signal); }
+    static int of(const QObject *object, const char *signal)
+    {
+        return (object->*(&McpReceiverCount::receivers))(signal);
+    }
 };
 
 TEST_F(MCPConfigTest, FiftyVisitsLeaveTheListenersAsTheyWere)
 {
     const QByteArray signal = QByteArray::number(QSIGNAL_CODE) + "statusChanged(McpServerStatus)";
-    const int before = ReceiverCount::of(&MCPManager::instance(), signal.constData());
+    const int before = McpReceiverCount::of(&MCPManager::instance(), signal.constData());
     for (int visit = 0; visit < 50; ++visit) {
         MCPConfigView *tab = showTab();
-        EXPECT_EQ(ReceiverCount::of(&MCPManager::instance(), signal.constData()), before + 1);
+        EXPECT_EQ(McpReceiverCount::of(&MCPManager::instance(), signal.constData()), before + 1);
         EXPECT_EQ(tab->controller()->subscriptionCount(), 1);
         delete view;
         settle(2);
     }
-    EXPECT_EQ(ReceiverCount::of(&MCPManager::instance(), signal.constData()), before);
+    EXPECT_EQ(McpReceiverCount::of(&MCPManager::instance(), signal.constData()), before);
     EXPECT_EQ(pane->initCount(), 50);
     EXPECT_EQ(pane->disposeCount(), 50);
     EXPECT_EQ(pane->listenCount(), 0);

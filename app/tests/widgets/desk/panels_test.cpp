@@ -23,7 +23,7 @@ const DesktopLayoutTokens &lightTokens()
     return tokens;
 }
 
-void savePng(QWidget &widget, const QString &name)
+void savePanelPng(QWidget &widget, const QString &name)
 {
     widget.show();
     for (int i = 0; i < 4; ++i)
@@ -114,5 +114,5 @@ TEST(DesktopPanelsGallery, WritesPng)
     popupColumn->addWidget(text(QStringLiteral("  没有进行中的任务")), 1);
     column->addWidget(new DesktopPopupPanel(popupBody, QSize(320, 160), tokens), 0, Qt::AlignHCenter);
     page.resize(400, 640);
-    savePng(page, QStringLiteral("desk_panels"));
+    savePanelPng(page, QStringLiteral("desk_panels"));
 }

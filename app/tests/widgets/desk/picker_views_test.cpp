@@ -51,7 +51,7 @@ private:
     bool _supported;
 };
 
-void settle()
+void settlePicker()
 {
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
@@ -77,7 +77,7 @@ struct PickerOver
         window.show();
         dialog = std::make_unique<FilePickerDialog>(std::move(adapters), PickerConfig{"选择项目工作路径"}, &window);
         dialog->show();
-        settle();
+        settlePicker();
     }
     QWidget window;
     std::unique_ptr<FilePickerDialog> dialog;
@@ -123,7 +123,7 @@ TEST(FilePickerViews, CardsBelowA600PixelWindowListWithColumnTitlesAbove)
             local->folders["C:\\"] = workFolder();
             PickerOver over({windowWidth, 760}, {local});
             base::test::wait(over.dialog->controller().navigateTo("C:\\"));
-            settle();
+            settlePicker();
             AdaptiveFileListView *area = over.dialog->fileArea();
             const bool cards = windowWidth < 600;
             EXPECT_EQ(area->mode(), cards ? FileAreaMode::mobileList : FileAreaMode::desktopList) << windowWidth;
@@ -137,7 +137,7 @@ TEST(FilePickerViews, CardsBelowA600PixelWindowListWithColumnTitlesAbove)
                 QTest::mousePress(entries, Qt::LeftButton, {}, entries->entryRect(1).center());
                 QTest::qWait(600);
                 QTest::mouseRelease(entries, Qt::LeftButton, {}, entries->entryRect(1).center());
-                settle();
+                settlePicker();
                 EXPECT_EQ(over.dialog->controller().selectedPaths(), QStringList{"C:\\Projects"});
                 EXPECT_EQ(over.dialog->controller().currentPath(), "C:\\"); // the long press did not open it
             }
@@ -147,7 +147,7 @@ TEST(FilePickerViews, CardsBelowA600PixelWindowListWithColumnTitlesAbove)
                                                             .arg(test::ScopedBrightness::suffix(dark))));
             // Grid mode shows the grid at any width.
             over.dialog->controller().toggleViewMode();
-            settle();
+            settlePicker();
             EXPECT_EQ(area->mode(), FileAreaMode::grid);
             EXPECT_FALSE(area->columnHeader()->isVisible());
         }
@@ -178,7 +178,7 @@ TEST(FilePickerViews, SourceListSwitchesOnlyToSupportedSources)
         auto &c = over.dialog->controller();
         base::test::wait(c.navigateTo("C:\\"));
         c.toggleSelection({"Users", "C:\\Users", true});
-        settle();
+        settlePicker();
         StorageSourceSelector *sources = over.dialog->sourceList();
         ASSERT_TRUE(sources);
         EXPECT_EQ(sources->rowCount(), 3);
@@ -186,14 +186,14 @@ TEST(FilePickerViews, SourceListSwitchesOnlyToSupportedSources)
         EXPECT_TRUE(test::savePng(*over.dialog, QStringLiteral("file_picker_sources") + test::ScopedBrightness::suffix(dark)));
 
         QTest::mouseClick(sources, Qt::LeftButton, {}, sources->rowRect(2).center()); // unsupported: nothing
-        settle();
+        settlePicker();
         EXPECT_EQ(c.currentAdapter(), local.get());
         EXPECT_EQ(c.selectedCount(), 1);
         QTest::mouseClick(sources, Qt::LeftButton, {}, sources->rowRect(0).center()); // the current one: nothing
-        settle();
+        settlePicker();
         EXPECT_EQ(c.currentPath(), "C:\\");
         QTest::mouseClick(sources, Qt::LeftButton, {}, sources->rowRect(1).center());
-        settle();
+        settlePicker();
         EXPECT_EQ(c.currentAdapter(), office.get());
         EXPECT_EQ(c.selectedCount(), 0);
         EXPECT_EQ(c.currentPath(), "");
@@ -210,10 +210,10 @@ TEST(FilePickerViews, PathClearButtonShowsInAFolderAndReturnsToTheRoots)
     ASSERT_TRUE(clear);
     EXPECT_FALSE(clear->isVisible()); // at the roots
     base::test::wait(over.dialog->controller().navigateTo("C:\\"));
-    settle();
+    settlePicker();
     EXPECT_TRUE(clear->isVisible());
     clear->trigger();
-    settle();
+    settlePicker();
     EXPECT_EQ(over.dialog->controller().currentPath(), "");
     EXPECT_EQ(over.dialog->pathField()->text(), "");
     EXPECT_FALSE(clear->isVisible());
@@ -226,11 +226,11 @@ TEST(FilePickerViews, EnterOnABlankFolderNameKeepsTheNewFolderDialogOpen)
     PickerOver over({1000, 760}, {local});
     base::test::wait(over.dialog->controller().navigateTo("C:\\"));
     over.dialog->openNewFolderDialog();
-    settle();
+    settlePicker();
     QLineEdit *name = over.dialog->newFolderField();
     name->setText(QStringLiteral("   "));
     QTest::keyClick(name, Qt::Key_Return);
-    settle();
+    settlePicker();
     EXPECT_TRUE(over.dialog->newFolderDialog()->isVisible());
     EXPECT_TRUE(local->created.isEmpty());
     name->setText(QStringLiteral("资料"));

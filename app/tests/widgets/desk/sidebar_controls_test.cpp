@@ -20,13 +20,13 @@ using namespace tavrio;
 
 namespace {
 
-const DesktopLayoutTokens &lightTokens()
+const DesktopLayoutTokens &sidebarLightTokens()
 {
     static const DesktopLayoutTokens tokens = DesktopLayoutTokens::forScheme(std::nullopt, false);
     return tokens;
 }
 
-void savePng(QWidget &widget, const QString &name)
+void saveSidebarPng(QWidget &widget, const QString &name)
 {
     widget.show();
     for (int i = 0; i < 4; ++i)
@@ -50,7 +50,7 @@ QEvent leave(QEvent::Leave);
 TEST(DesktopListItemTest, TitleOnlyRowCentresTheTitle)
 {
     DesktopListItem item({QStringLiteral("工作区"), {}, glyph("folder"), nullptr, {}, {}},
-                         DesktopListItemStyle::fromTokens(lightTokens()));
+                         DesktopListItemStyle::fromTokens(sidebarLightTokens()));
     item.resize(240, 60);
     item.show();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -62,13 +62,13 @@ TEST(DesktopListItemTest, HoverFadesInAndTapCalls)
 {
     int taps = 0;
     DesktopListItem item({QStringLiteral("笔记"), QStringLiteral("3 篇"), nullptr, nullptr, [&] { ++taps; }, {}},
-                         DesktopListItemStyle::fromTokens(lightTokens()));
+                         DesktopListItemStyle::fromTokens(sidebarLightTokens()));
     item.resize(240, 56);
     item.show();
     EXPECT_FALSE(item.hovered());
     EXPECT_FALSE(item.subtitleRect().isNull());
     item.setHovered(true);
-    const QColor hover = DesktopListItemStyle::fromTokens(lightTokens()).hoverBackground;
+    const QColor hover = DesktopListItemStyle::fromTokens(sidebarLightTokens()).hoverBackground;
     EXPECT_TRUE(QTest::qWaitFor([&] { return item.backgroundColor() == hover; }, 2000));
     QTest::mouseClick(&item, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(taps, 1);
@@ -82,7 +82,7 @@ TEST(DesktopSidebarSearchFieldTest, ClearButtonFollowsTheText)
     QStringList changes;
     DesktopSidebarSearchField field(
         {QStringLiteral("搜索"), [&](const QString &t) { changes << t; }, {}, [&] { ++clears; }, false},
-        DesktopSearchFieldStyle::fromTokens(lightTokens(), false));
+        DesktopSearchFieldStyle::fromTokens(sidebarLightTokens(), false));
     field.resize(220, 30);
     field.show();
     EXPECT_EQ(field.height(), 30);
@@ -105,18 +105,18 @@ TEST(DesktopSidebarSearchFieldTest, ClearButtonFollowsTheText)
 
 TEST(DesktopSidebarSearchFieldTest, NeutralAndPaletteColoursDiffer)
 {
-    const auto palette = DesktopSearchFieldStyle::fromTokens(lightTokens(), false);
-    const auto neutral = DesktopSearchFieldStyle::fromTokens(lightTokens(), true);
-    EXPECT_EQ(palette.text, toQColor(lightTokens().palette().text));
-    EXPECT_EQ(neutral.text, lightTokens().neutralTextColor());
-    EXPECT_EQ(neutral.fill, lightTokens().neutralSurfaceMixColor(0.86));
+    const auto palette = DesktopSearchFieldStyle::fromTokens(sidebarLightTokens(), false);
+    const auto neutral = DesktopSearchFieldStyle::fromTokens(sidebarLightTokens(), true);
+    EXPECT_EQ(palette.text, toQColor(sidebarLightTokens().palette().text));
+    EXPECT_EQ(neutral.text, sidebarLightTokens().neutralTextColor());
+    EXPECT_EQ(neutral.fill, sidebarLightTokens().neutralSurfaceMixColor(0.86));
     EXPECT_NEAR(palette.focusedLine.alphaF(), 0.52, 0.01);
 }
 
 TEST(DesktopSectionHeaderTest, ChevronTurnsBackWhenExpanded)
 {
     DesktopSidebarCollapsibleSectionHeader header({QStringLiteral("收藏"), true, {}, nullptr},
-                                                  DesktopSectionHeaderStyle::fromTokens(lightTokens()));
+                                                  DesktopSectionHeaderStyle::fromTokens(sidebarLightTokens()));
     EXPECT_DOUBLE_EQ(header.chevronTurn(), -0.25);
     header.setCollapsed(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return header.chevronTurn() == 0.0; }, 1000));
@@ -126,7 +126,7 @@ TEST(DesktopSectionHeaderTest, LeavingClearsTheTrailingHighlightAndTapToggles)
 {
     int toggles = 0;
     DesktopSidebarCollapsibleSectionHeader header({QStringLiteral("项目"), false, [&] { ++toggles; }, glyph("add")},
-                                                  DesktopSectionHeaderStyle::fromTokens(lightTokens()));
+                                                  DesktopSectionHeaderStyle::fromTokens(sidebarLightTokens()));
     header.resize(240, header.height());
     header.show();
     EXPECT_EQ(header.height(), 44);
@@ -177,33 +177,34 @@ TEST(SidebarControlsGallery, WritesPng)
 {
     QWidget sidebar;
     QPalette palette = sidebar.palette();
-    palette.setColor(QPalette::Window, lightTokens().surfaceColor());
+    palette.setColor(QPalette::Window, sidebarLightTokens().surfaceColor());
     sidebar.setPalette(palette);
     sidebar.setAutoFillBackground(true);
     auto *column = new QVBoxLayout(&sidebar);
     column->setContentsMargins(8, 8, 8, 8);
     auto *search = new DesktopSidebarSearchField({QStringLiteral("搜索笔记"), {}, {}, {}, false},
-                                                 DesktopSearchFieldStyle::fromTokens(lightTokens(), false));
+                                                 DesktopSearchFieldStyle::fromTokens(sidebarLightTokens(), false));
     column->addWidget(search);
     auto *typed = new DesktopSidebarSearchField({QStringLiteral("搜索"), {}, {}, {}, false},
-                                                DesktopSearchFieldStyle::fromTokens(lightTokens(), true));
+                                                DesktopSearchFieldStyle::fromTokens(sidebarLightTokens(), true));
     typed->controller()->setText(QStringLiteral("周报"));
     column->addWidget(typed);
-    column->addWidget(new DesktopSidebarCollapsibleSectionHeader({QStringLiteral("收藏"), false, {}, glyph("add")},
-                                                                 DesktopSectionHeaderStyle::fromTokens(lightTokens())));
+    column->addWidget(
+        new DesktopSidebarCollapsibleSectionHeader({QStringLiteral("收藏"), false, {}, glyph("add")},
+                                                   DesktopSectionHeaderStyle::fromTokens(sidebarLightTokens())));
     auto *hovered = new DesktopListItem({QStringLiteral("产品路线图"),
                                          QStringLiteral("昨天 18:20 · 12 个块"),
                                          glyph("description"),
                                          glyph("more_horiz"),
                                          [] {},
                                          {}},
-                                        DesktopListItemStyle::fromTokens(lightTokens()));
+                                        DesktopListItemStyle::fromTokens(sidebarLightTokens()));
     column->addWidget(hovered);
     column->addWidget(new DesktopListItem(
         {QStringLiteral("一个非常非常长的标题会在行尾被省略号截断"), {}, glyph("description"), nullptr, {}, {}},
-        DesktopListItemStyle::fromTokens(lightTokens())));
-    auto *collapsed = new DesktopSidebarCollapsibleSectionHeader({QStringLiteral("归档"), true, {}, nullptr},
-                                                                 DesktopSectionHeaderStyle::fromTokens(lightTokens()));
+        DesktopListItemStyle::fromTokens(sidebarLightTokens())));
+    auto *collapsed = new DesktopSidebarCollapsibleSectionHeader(
+        {QStringLiteral("归档"), true, {}, nullptr}, DesktopSectionHeaderStyle::fromTokens(sidebarLightTokens()));
     column->addWidget(collapsed);
     sidebar.resize(260, 330);
     sidebar.show();
@@ -211,8 +212,8 @@ TEST(SidebarControlsGallery, WritesPng)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
         return hovered->backgroundColor().alpha() > 0
-               && hovered->backgroundColor() == DesktopListItemStyle::fromTokens(lightTokens()).hoverBackground;
+               && hovered->backgroundColor() == DesktopListItemStyle::fromTokens(sidebarLightTokens()).hoverBackground;
         },
         2000));
-    savePng(sidebar, QStringLiteral("desk_sidebar_controls"));
+    saveSidebarPng(sidebar, QStringLiteral("desk_sidebar_controls"));
 }

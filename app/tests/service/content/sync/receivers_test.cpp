@@ -17,7 +17,7 @@ using base::test::wait;
 
 namespace {
 
-std::vector<base::Json> noteRows(int count, const QString &prefix = QStringLiteral("n"))
+std::vector<base::Json> receivedNoteRows(int count, const QString &prefix = QStringLiteral("n"))
 {
     std::vector<base::Json> rows;
     for (int i = 0; i < count; ++i)
@@ -25,7 +25,7 @@ std::vector<base::Json> noteRows(int count, const QString &prefix = QStringLiter
     return rows;
 }
 
-backup::ZoltbakMessage messageOf(const QString &type, std::vector<base::Json> rows)
+backup::ZoltbakMessage receivedMessageOf(const QString &type, std::vector<base::Json> rows)
 {
     const QStringList ids = DataChangeNotifier::uuidsOf(rows);
     backup::ZoltbakMessage message;
@@ -93,13 +93,13 @@ protected:
 TEST_F(ReceiversTest, MessagesMergeAtTheEndOrOnceAHundredRowsGathered)
 {
     ZoltbakMessageReceiver receiver(spaceId, recorder());
-    EXPECT_TRUE(wait(receiver.onMessage(messageOf("note", noteRows(99)))));
+    EXPECT_TRUE(wait(receiver.onMessage(receivedMessageOf("note", receivedNoteRows(99)))));
     EXPECT_TRUE(merges.isEmpty());
     wait(receiver.onMessageEnd());
     EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"note", 99}}));
 
     merges.clear();
-    EXPECT_TRUE(wait(receiver.onMessage(messageOf("task", noteRows(100)))));
+    EXPECT_TRUE(wait(receiver.onMessage(receivedMessageOf("task", receivedNoteRows(100)))));
     EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"task", 100}}));
     settle();
     ASSERT_EQ(eventsOf(ZoltbakDataType::task).size(), 1);
@@ -119,8 +119,8 @@ TEST_F(ReceiversTest, MessageKindsThatAreNotMerged)
     EXPECT_FALSE(wait(receiver.onMessage(broken)));
     EXPECT_TRUE(console.last().startsWith("解析同步消息失败: "));
 
-    EXPECT_TRUE(wait(receiver.onMessage(messageOf("project", noteRows(1)))));
-    EXPECT_TRUE(wait(receiver.onMessage(messageOf("noSuchKind", noteRows(1)))));
+    EXPECT_TRUE(wait(receiver.onMessage(receivedMessageOf("project", receivedNoteRows(1)))));
+    EXPECT_TRUE(wait(receiver.onMessage(receivedMessageOf("noSuchKind", receivedNoteRows(1)))));
     wait(receiver.onMessageEnd());
     EXPECT_TRUE(merges.isEmpty());
     EXPECT_TRUE(console.contains("暂不支持的备份类型: project"));
@@ -134,7 +134,7 @@ TEST_F(ReceiversTest, FailedMessageMergeIsReportedAndStillAnnounced)
 {
     failMerges = true;
     ZoltbakMessageReceiver receiver(spaceId, recorder());
-    EXPECT_TRUE(wait(receiver.onMessage(messageOf("note", noteRows(2)))));
+    EXPECT_TRUE(wait(receiver.onMessage(receivedMessageOf("note", receivedNoteRows(2)))));
     wait(receiver.onMessageEnd());
     EXPECT_TRUE(console.contains("合并 dataList 数据失败: merge broke"));
     settle();
@@ -145,8 +145,8 @@ TEST_F(ReceiversTest, RowsArrivingDuringAFlushAreNotLost)
 {
     pauseMerges = true;
     ZoltbakMessageReceiver receiver(spaceId, recorder());
-    auto first = receiver.onMessage(messageOf("note", noteRows(100, "a")));
-    auto second = receiver.onMessage(messageOf("note", noteRows(30, "b")));
+    auto first = receiver.onMessage(receivedMessageOf("note", receivedNoteRows(100, "a")));
+    auto second = receiver.onMessage(receivedMessageOf("note", receivedNoteRows(30, "b")));
     EXPECT_TRUE(wait(std::move(first)));
     EXPECT_TRUE(wait(std::move(second)));
     wait(receiver.onMessageEnd());
@@ -159,13 +159,13 @@ TEST_F(ReceiversTest, RowsArrivingDuringAFlushAreNotLost)
 TEST_F(ReceiversTest, BlockLinesMergeAboveFiveHundredRows)
 {
     ZoltbakRowReceiver receiver(spaceId, recorder());
-    wait(receiver.onReceive(linesOf("note", noteRows(500))));
+    wait(receiver.onReceive(linesOf("note", receivedNoteRows(500))));
     EXPECT_TRUE(merges.isEmpty());
-    wait(receiver.onReceive(linesOf("note", noteRows(1, "x"))));
+    wait(receiver.onReceive(linesOf("note", receivedNoteRows(1, "x"))));
     EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"note", 501}}));
 
     merges.clear();
-    QList<backup::ZoltbakDataLine> lines = linesOf("project", noteRows(1));
+    QList<backup::ZoltbakDataLine> lines = linesOf("project", receivedNoteRows(1));
     lines.append({std::nullopt, QString()});
     lines.append({std::nullopt,
                   base::jsonToString(base::Json{{"type", "tag"}, {"content", R"([{"uuid":"t1"},{"uuid":"t2"},3])"}})});
@@ -186,7 +186,7 @@ TEST_F(ReceiversTest, FailedBlockMergeFailsTheBlockSoItIsOfferedAgain)
 {
     failMerges = true;
     ZoltbakRowReceiver receiver(spaceId, recorder());
-    wait(receiver.onReceive(linesOf("note", noteRows(3))));
+    wait(receiver.onReceive(linesOf("note", receivedNoteRows(3))));
     EXPECT_THROW(wait(receiver.onReceiveEnd()), std::runtime_error);
     EXPECT_TRUE(console.contains("处理备份数据失败(note): merge broke"));
     settle();
@@ -195,7 +195,7 @@ TEST_F(ReceiversTest, FailedBlockMergeFailsTheBlockSoItIsOfferedAgain)
     // The buffer was emptied: the next block starts clean.
     failMerges = false;
     merges.clear();
-    wait(receiver.onReceive(linesOf("note", noteRows(1))));
+    wait(receiver.onReceive(linesOf("note", receivedNoteRows(1))));
     wait(receiver.onReceiveEnd());
     EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"note", 1}}));
 
@@ -210,14 +210,14 @@ TEST_F(ReceiversTest, ABatchMergingBehindTheReadLinesStillDecidesTheBlock)
     pauseMerges = true;
     failMerges = true;
     ZoltbakRowReceiver receiver(spaceId, recorder());
-    wait(receiver.onReceive(linesOf("note", noteRows(501))));
+    wait(receiver.onReceive(linesOf("note", receivedNoteRows(501))));
     EXPECT_TRUE(merges.isEmpty()) << "the hand-over returns while the batch merges";
     EXPECT_THROW(wait(receiver.onReceiveEnd()), std::runtime_error);
     EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"note", 501}}));
 
     failMerges = false;
     merges.clear();
-    QList<backup::ZoltbakDataLine> lines = linesOf("note", noteRows(501, "y"));
+    QList<backup::ZoltbakDataLine> lines = linesOf("note", receivedNoteRows(501, "y"));
     lines.append({std::nullopt, QStringLiteral("not json")});
     EXPECT_ANY_THROW(wait(receiver.onReceive(lines)));
     EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"note", 501}}));
@@ -227,8 +227,8 @@ TEST_F(ReceiversTest, AHandOverLetsGoOfItsLinesBeforeItWaitsForTheMergeAhead)
 {
     holdMerges = true;
     ZoltbakRowReceiver receiver(spaceId, recorder());
-    wait(receiver.onReceive(linesOf("note", noteRows(501))));
-    QList<backup::ZoltbakDataLine> second = linesOf("note", noteRows(501, "y"));
+    wait(receiver.onReceive(linesOf("note", receivedNoteRows(501))));
+    QList<backup::ZoltbakDataLine> second = linesOf("note", receivedNoteRows(501, "y"));
     // Copies of the texts alone: each is shared with the receiver's lines while it holds them.
     QStringList texts;
     for (const auto &line : std::as_const(second))

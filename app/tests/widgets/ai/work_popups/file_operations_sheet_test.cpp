@@ -22,7 +22,7 @@ using base::Json;
 
 namespace {
 
-const QString kGet = QStringLiteral("agentGetFileOperations");
+const QString kGetOperations = QStringLiteral("agentGetFileOperations");
 
 Json ops()
 {
@@ -107,15 +107,15 @@ TEST_F(FileOperationsSheet, TabsCountKindsAndTheTrayCountsTheList)
 TEST_F(FileOperationsSheet, ARefreshDuringTheButtonsLoadAnswersItsListAtOnce)
 {
     answerOperations(ops());
-    agent.gatedMethod = kGet;
+    agent.gatedMethod = kGetOperations;
     agent.gate.closed = true;
     FileOperationsBottomSheetButton button(QStringLiteral("emp-1"));
-    ASSERT_TRUE(waitUntil([&] { return agent.count(kGet) == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return agent.count(kGetOperations) == 1; }, 5000));
     FileOperationsBottomSheet sheet(
         {}, [&] { return button.loadData(); }, [&] { return button.handleClear(); });
     ASSERT_TRUE(waitUntil([&] { return !sheet.isRefreshing(); }, 1000));
     EXPECT_TRUE(sheet.operations().isEmpty());
-    EXPECT_EQ(agent.count(kGet), 1);
+    EXPECT_EQ(agent.count(kGetOperations), 1);
     agent.gate.open();
 }
 

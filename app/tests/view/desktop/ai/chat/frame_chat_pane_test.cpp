@@ -26,7 +26,7 @@ using namespace tavrio::test;
 
 namespace {
 
-void typeInto(QWidget *target, const QString &text)
+void typeIntoPane(QWidget *target, const QString &text)
 {
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
@@ -36,7 +36,7 @@ void typeInto(QWidget *target, const QString &text)
     }
 }
 
-void pressEnter(QWidget *target)
+void pressEnterIn(QWidget *target)
 {
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent event(type, Qt::Key_Return, {}, QStringLiteral("\r"));
@@ -44,7 +44,7 @@ void pressEnter(QWidget *target)
     }
 }
 
-bool shows(ChatSessionView *view, const QString &text)
+bool paneShows(ChatSessionView *view, const QString &text)
 {
     for (ChatMessageBubble *b : view->bubbles())
         if (b->message().content == text)
@@ -154,9 +154,9 @@ TEST_F(FrameChatPaneTest, AUserOpensThePaneAsksAndClosesIt)
                                     : QStringLiteral("你好，有什么可以帮你？");
         replies.push_back(oaText(answer.toUtf8()));
         replies.push_back(oaText("问候"));
-        typeInto(editor->surface(), dark ? QStringLiteral("周报怎么开头") : QStringLiteral("你好"));
-        pressEnter(editor->surface());
-        ASSERT_TRUE(waitUntil([&] { return page->sessionView() && shows(page->sessionView(), answer); }, 15000));
+        typeIntoPane(editor->surface(), dark ? QStringLiteral("周报怎么开头") : QStringLiteral("你好"));
+        pressEnterIn(editor->surface());
+        ASSERT_TRUE(waitUntil([&] { return page->sessionView() && paneShows(page->sessionView(), answer); }, 15000));
         ASSERT_TRUE(waitUntil([&] { return !page->controller()->getCurrentSessionController()->isSending; }, 10000));
         // The opening slide has ended: the pane stands 400 wide at the right edge.
         ASSERT_TRUE(waitUntil(

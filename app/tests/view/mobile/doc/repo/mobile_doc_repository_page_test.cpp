@@ -31,7 +31,7 @@ namespace tavrio::test {
 namespace {
 
 // Chinese comes through the input method, as from a real keyboard; ASCII as key clicks.
-void typeInto(QLineEdit *edit, const QString &text)
+void typeIntoRepo(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
     bool ascii = true;
@@ -48,7 +48,7 @@ void typeInto(QLineEdit *edit, const QString &text)
 
 using T = MobileDocRepositoryTexts;
 
-constexpr int kWait = 20000;
+constexpr int kRepoWait = 20000;
 const qint64 kCreated = QDateTime(QDate(2025, 3, 14), QTime(9, 26)).toMSecsSinceEpoch();
 
 class MobileDocRepositoryPageTest : public MobileDocTabTest
@@ -126,7 +126,7 @@ TEST_P(MobileDocRepositoryPageTest, ShowsTheRepositoryAndItsFoldersInOrderWithTh
     addNode(id, first, QStringLiteral("安装"));
     addNode(id, second, QStringLiteral("颜色"));
     open(id);
-    ASSERT_TRUE(waitUntil([&] { return loadedWith(3) && repo()->docCount() == 3; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(3) && repo()->docCount() == 3; }, kRepoWait));
     settleUi();
 
     EXPECT_EQ(repoPage()->titleLine(), T::kTitle);
@@ -147,16 +147,16 @@ TEST_P(MobileDocRepositoryPageTest, ShowsTheRepositoryAndItsFoldersInOrderWithTh
 
     // The edit button opens the repository's edit dialog, filled from it.
     tap(repoPage()->infoBlock()->editButton());
-    ASSERT_TRUE(waitUntil([&] { return shownDialog() && shownDialog()->findChild<UpdateDocDialog *>(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() && shownDialog()->findChild<UpdateDocDialog *>(); }, kRepoWait));
     auto *edit = shownDialog()->findChild<UpdateDocDialog *>();
     EXPECT_LE(edit->width(), window->width());
     pngWithDialog(QStringLiteral("mobile_doc_repository_edit_info"));
     tap(edit->cancelButton());
-    ASSERT_TRUE(waitUntil([&] { return !shownDialog(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog(); }, kRepoWait));
 
     // A folder card opens its folder page.
     tap(repoPage()->groupItem(second)->card());
-    ASSERT_TRUE(waitUntil([&] { return currentKey() == QStringLiteral("/mobile/doc/group/") + second; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return currentKey() == QStringLiteral("/mobile/doc/group/") + second; }, kRepoWait));
     EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("docGroupId")).toString(),
               second);
 }
@@ -164,7 +164,7 @@ TEST_P(MobileDocRepositoryPageTest, ShowsTheRepositoryAndItsFoldersInOrderWithTh
 TEST_P(MobileDocRepositoryPageTest, AnUnknownRepositoryShowsTheEmptyFolderState)
 {
     open(QStringLiteral("no-such-repository"));
-    ASSERT_TRUE(waitUntil([&] { return repoPage() && repoPage()->emptyState(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return repoPage() && repoPage()->emptyState(); }, kRepoWait));
     settleUi();
     EXPECT_FALSE(repoPage()->infoBlock());
     EXPECT_EQ(repoPage()->subtitleLine(), QStringLiteral("0 个文件夹 · 0 篇文档"));
@@ -179,13 +179,13 @@ TEST_P(MobileDocRepositoryPageTest, DraggingInSortingModeRenumbersEveryFolder)
     addGroup(id, QStringLiteral("二"), 5);
     addGroup(id, QStringLiteral("三"), 9);
     open(id);
-    ASSERT_TRUE(waitUntil([&] { return loadedWith(3); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(3); }, kRepoWait));
 
     repoPage()->showRepoActionSheet();
-    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }, kRepoWait));
     EXPECT_EQ(rowTitles(shownSheet()), (QStringList{T::kCreateFolder, T::kSortingTitle, T::kEditInfo}));
     tap(row(shownSheet(), T::kSortingTitle));
-    ASSERT_TRUE(waitUntil([&] { return repo()->isSorting && repoPage()->sortBanner(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return repo()->isSorting && repoPage()->sortBanner(); }, kRepoWait));
     settleUi();
     EXPECT_EQ(repoPage()->titleLine(), T::kSortingTitle);
     EXPECT_EQ(repoPage()->subtitleLine(), T::kSortingSubtitle);
@@ -218,7 +218,7 @@ TEST_P(MobileDocRepositoryPageTest, DraggingInSortingModeRenumbersEveryFolder)
     EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("一")}));
     const std::map<QString, qint64> want{
         {QStringLiteral("二"), 0}, {QStringLiteral("三"), 1}, {QStringLiteral("一"), 2}};
-    ASSERT_TRUE(waitUntil([&] { return storedOrder(id) == want; }, kWait)) << "every folder is rewritten";
+    ASSERT_TRUE(waitUntil([&] { return storedOrder(id) == want; }, kRepoWait)) << "every folder is rewritten";
     png(window.get(), QStringLiteral("mobile_doc_repository_sorting"));
 
     // Ctrl+Up on a focused folder moves it one place up, again renumbering all.
@@ -228,7 +228,7 @@ TEST_P(MobileDocRepositoryPageTest, DraggingInSortingModeRenumbersEveryFolder)
     EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("二"), QStringLiteral("一"), QStringLiteral("三")}));
     const std::map<QString, qint64> moved{
         {QStringLiteral("二"), 0}, {QStringLiteral("一"), 1}, {QStringLiteral("三"), 2}};
-    ASSERT_TRUE(waitUntil([&] { return storedOrder(id) == moved; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return storedOrder(id) == moved; }, kRepoWait));
 
     tap(repoPage()->doneButton());
     EXPECT_FALSE(repo()->isSorting);
@@ -282,23 +282,23 @@ TEST_P(MobileDocRepositoryPageTest, CreatesRenamesAndDeletesFolders)
     const QString id = addTaggedRepo(QStringLiteral("编辑仓库"), kCreated, {});
     addGroup(id, QStringLiteral("旧的"), 4);
     open(id);
-    ASSERT_TRUE(waitUntil([&] { return loadedWith(1); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1); }, kRepoWait));
 
     // Create: the sheet's entry, the folder dialog, a typed name.
     repoPage()->showRepoActionSheet();
-    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }, kRepoWait));
     tap(row(shownSheet(), T::kCreateFolder));
-    ASSERT_TRUE(waitUntil([&] { return shownDialog() && shownDialog()->findChild<CreateGroupDialog *>(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() && shownDialog()->findChild<CreateGroupDialog *>(); }, kRepoWait));
     auto *create = shownDialog()->findChild<CreateGroupDialog *>();
     if (GetParam())
         pngWithDialog(QStringLiteral("mobile_doc_repository_create_folder"));
-    typeInto(create->nameField()->lineEdit(), QStringLiteral("新文件夹"));
+    typeIntoRepo(create->nameField()->lineEdit(), QStringLiteral("新文件夹"));
     tap(create->createButton());
     ASSERT_TRUE(waitUntil(
         [&] {
         return !shownDialog() && shownTitles() == QStringList{QStringLiteral("旧的"), QStringLiteral("新文件夹")};
         },
-        kWait));
+        kRepoWait));
     EXPECT_EQ(storedOrder(id)[QStringLiteral("新文件夹")], 5) << "one above the largest key";
 
     // The folder row on show with that stored title, once the page has it.
@@ -311,7 +311,7 @@ TEST_P(MobileDocRepositoryPageTest, CreatesRenamesAndDeletesFolders)
                     found = item;
             return found != nullptr;
             },
-            kWait);
+            kRepoWait);
         return found;
     };
     const auto renameTo = [&](const QString &current, const QString &typed) -> MobileEditGroupDialog * {
@@ -320,18 +320,18 @@ TEST_P(MobileDocRepositoryPageTest, CreatesRenamesAndDeletesFolders)
             return nullptr;
         item->moreButton()->click();
         settleUi();
-        if (!waitUntil([&] { return shownSheet() != nullptr; }, kWait))
+        if (!waitUntil([&] { return shownSheet() != nullptr; }, kRepoWait))
             return nullptr;
         EXPECT_EQ(rowTitles(shownSheet()), (QStringList{T::kOpenFolder, T::kEdit, T::kDelete}));
         tap(row(shownSheet(), T::kEdit));
         MobileEditGroupDialog *dialog = nullptr;
         waitUntil([&] { return shownDialog() && (dialog = shownDialog()->findChild<MobileEditGroupDialog *>()); },
-                  kWait);
+                  kRepoWait);
         if (!dialog)
             return nullptr;
         EXPECT_EQ(dialog->nameField()->text(), current);
         dialog->nameField()->lineEdit()->clear();
-        typeInto(dialog->nameField()->lineEdit(), typed);
+        typeIntoRepo(dialog->nameField()->lineEdit(), typed);
         tap(dialog->confirmButton());
         return dialog;
     };
@@ -345,46 +345,47 @@ TEST_P(MobileDocRepositoryPageTest, CreatesRenamesAndDeletesFolders)
     if (!GetParam())
         pngWithDialog(QStringLiteral("mobile_doc_repository_rename_refused"));
     tap(refused->cancelButton());
-    ASSERT_TRUE(waitUntil([&] { return !shownDialog(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog(); }, kRepoWait));
 
     // Blanks alone pass and are stored as typed; Enter submits like "确定".
     ASSERT_TRUE(renameTo(QStringLiteral("旧的"), QStringLiteral("  ")));
-    ASSERT_TRUE(waitUntil([&] { return storedOrder(id).count(QStringLiteral("  ")) == 1; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return storedOrder(id).count(QStringLiteral("  ")) == 1; }, kRepoWait));
     {
         MobileDocGroupItem *blank = itemTitled(QStringLiteral("  "));
         ASSERT_TRUE(blank);
         EXPECT_EQ(blank->shownTitle(), QStringLiteral("  ")) << "blanks are a title, not untitled";
         blank->moreButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }, kWait));
+        ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }, kRepoWait));
         tap(row(shownSheet(), T::kEdit));
         MobileEditGroupDialog *dialog = nullptr;
-        ASSERT_TRUE(waitUntil(
-            [&] { return shownDialog() && (dialog = shownDialog()->findChild<MobileEditGroupDialog *>()); }, kWait));
+        ASSERT_TRUE(
+            waitUntil([&] { return shownDialog() && (dialog = shownDialog()->findChild<MobileEditGroupDialog *>()); },
+                      kRepoWait));
         dialog->nameField()->lineEdit()->clear();
-        typeInto(dialog->nameField()->lineEdit(), QStringLiteral("改名了"));
+        typeIntoRepo(dialog->nameField()->lineEdit(), QStringLiteral("改名了"));
         QTest::keyClick(dialog->nameField()->lineEdit(), Qt::Key_Return);
     }
     ASSERT_TRUE(
-        waitUntil([&] { return storedOrder(id).count(QStringLiteral("改名了")) == 1 && !shownDialog(); }, kWait));
+        waitUntil([&] { return storedOrder(id).count(QStringLiteral("改名了")) == 1 && !shownDialog(); }, kRepoWait));
 
     // Delete asks first; "取消" keeps the folder, "删除" removes it.
     MobileDocGroupItem *renamed = itemTitled(QStringLiteral("改名了"));
     ASSERT_TRUE(renamed);
     const auto doomed = renamed->group();
     repoPage()->showDeleteGroupDialog(doomed);
-    ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }, kRepoWait));
     bool sawMessage = false;
     for (auto *label : shownDialog()->findChildren<QLabel *>())
         sawMessage |= label->text() == QStringLiteral("确定要删除文件夹 \"改名了\" 吗？此操作不可撤销。");
     EXPECT_TRUE(sawMessage);
     tap(button(shownDialog(), QStringLiteral("取消")));
-    ASSERT_TRUE(waitUntil([&] { return !shownDialog(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog(); }, kRepoWait));
     EXPECT_EQ(repo()->groups.size(), 2);
     repoPage()->showDeleteGroupDialog(doomed);
-    ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }, kRepoWait));
     tap(button(shownDialog(), T::kDelete));
-    ASSERT_TRUE(
-        waitUntil([&] { return !shownDialog() && shownTitles() == QStringList{QStringLiteral("新文件夹")}; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog() && shownTitles() == QStringList{QStringLiteral("新文件夹")}; },
+                          kRepoWait));
     EXPECT_FALSE(base::test::wait(docs().queryDocGroup(doomed.uuid.toString())));
     EXPECT_EQ(repoPage()->subtitleLine(), QStringLiteral("1 个文件夹 · 0 篇文档"));
 }
@@ -394,30 +395,30 @@ TEST_P(MobileDocRepositoryPageTest, SearchesOpenTheRepositorysOwnSearchWithTheTa
     const QString id = addTaggedRepo(QStringLiteral("搜索仓库"), kCreated, QStringLiteral("设计"));
     addGroup(id, QStringLiteral("文件夹"), 0);
     open(id);
-    ASSERT_TRUE(waitUntil([&] { return loadedWith(1) && repoPage()->infoBlock(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1) && repoPage()->infoBlock(); }, kRepoWait));
     const QString searchKey = QStringLiteral("/mobile/doc/repo/") + id + QStringLiteral("/search");
     const auto searchPage = [] {
         return qobject_cast<MobileDocRepoSearchPage *>(Routes::webRouter().view()->currentWidget());
     };
 
     tap(repoPage()->searchButton());
-    ASSERT_TRUE(waitUntil([&] { return currentKey() == searchKey && searchPage(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return currentKey() == searchKey && searchPage(); }, kRepoWait));
     EXPECT_EQ(searchPage()->controller()->docRepoId, id);
     EXPECT_FALSE(searchPage()->controller()->tag);
     EXPECT_FALSE(searchPage()->controller()->date);
     EXPECT_FALSE(searchPage()->replaceRoute());
     Routes::webRouter().pop();
-    ASSERT_TRUE(waitUntil([&] { return repoPage() && repoPage()->infoBlock(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return repoPage() && repoPage()->infoBlock(); }, kRepoWait));
 
     tap(repoPage()->infoBlock()->tagChips().first());
-    ASSERT_TRUE(waitUntil([&] { return searchPage() != nullptr; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return searchPage() != nullptr; }, kRepoWait));
     EXPECT_EQ(searchPage()->controller()->tag, std::optional<QString>(QStringLiteral("设计")));
     Routes::webRouter().pop();
-    ASSERT_TRUE(waitUntil([&] { return repoPage() && repoPage()->infoBlock(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return repoPage() && repoPage()->infoBlock(); }, kRepoWait));
 
     MobileDocMetaRow *time = repoPage()->infoBlock()->metaRow();
     QTest::mouseClick(time, Qt::LeftButton, {}, time->timeRect().center());
-    ASSERT_TRUE(waitUntil([&] { return searchPage() != nullptr; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return searchPage() != nullptr; }, kRepoWait));
     ASSERT_TRUE(searchPage()->controller()->date);
     EXPECT_EQ(searchPage()->controller()->date->date(), QDate(2025, 3, 14));
     EXPECT_FALSE(searchPage()->controller()->tag);
@@ -431,7 +432,7 @@ TEST_P(MobileDocRepositoryPageTest, ARevisitKeepsTheSameRepositoryAndLoadsAnothe
     addGroup(other, QStringLiteral("乙一"), 0);
     addGroup(other, QStringLiteral("乙二"), 1);
     open(id);
-    ASSERT_TRUE(waitUntil([&] { return loadedWith(1); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1); }, kRepoWait));
     QPointer<MobileDocRepositoryPage> page = repoPage();
     repo()->toggleSortingMode();
 
@@ -446,7 +447,7 @@ TEST_P(MobileDocRepositoryPageTest, ARevisitKeepsTheSameRepositoryAndLoadsAnothe
 
     // Another repository: loaded afresh.
     Routes::webRouter().goTo(QStringLiteral("/mobile/doc/repo/") + other);
-    ASSERT_TRUE(waitUntil([&] { return loadedWith(2); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(2); }, kRepoWait));
     EXPECT_EQ(repo()->docRepoId, other);
     EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("乙一"), QStringLiteral("乙二")}));
 }
@@ -463,10 +464,10 @@ TEST_P(MobileDocRepositoryPageTest, LeavingAtOnceDuringLoadsAndChangesIsSafe)
     settleUi();
     // Leave while a delete and its reloads run.
     open(id);
-    ASSERT_TRUE(waitUntil([&] { return loadedWith(1); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1); }, kRepoWait));
     content::startDetached(repo()->deleteGroup(repo()->groups.first()), QStringLiteral("test"));
     Routes::webRouter().goTo(QStringLiteral("/mobile/doc"));
-    ASSERT_TRUE(waitUntil([&] { return content::runningDetached() == 0; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return content::runningDetached() == 0; }, kRepoWait));
     EXPECT_FALSE(base::test::wait(docs().queryDocGroup(group)));
 }
 

@@ -12,7 +12,7 @@ using base::test::wait;
 namespace {
 
 // 2024-03-05T06:07:08.009 in UTC+8.
-constexpr qint64 kMicros = 1709590028009000;
+constexpr qint64 kPermissionMicros = 1709590028009000;
 constexpr auto kTime = "2024-03-05T06:07:08.009";
 
 class EmployeePermissionControllerTest : public test::EmployeeTabDeviceTest
@@ -31,7 +31,7 @@ protected:
 
     QString storedConfig() { return stored().permissionConfig.value_or(QString()); }
 
-    base::FixedClock clock{kMicros, QTimeZone(8 * 3600)};
+    base::FixedClock clock{kPermissionMicros, QTimeZone(8 * 3600)};
 };
 
 QString golden(const char *whitelist, const char *blacklist = "")

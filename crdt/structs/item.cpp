@@ -17,10 +17,11 @@ static constexpr int kRefFormat = 6;
 
 Item::Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent, ItemKey parentSub,
            std::unique_ptr<AbstractContent> content)
-    : AbstractStruct(id, content->length(), true), left(left), right(right), origin(origin), rightOrigin(rightOrigin),
-      parent(parent), parentSub(std::move(parentSub)), content(std::move(content))
+    : AbstractStruct(id, content->length(), true), left(left), right(right), parent(parent),
+      parentSub(std::move(parentSub)), content(std::move(content))
 {
     info = this->content->countable() ? Countable : 0;
+    setOrigins(origin, rightOrigin);
 }
 
 namespace {
@@ -40,15 +41,57 @@ RedoneTable &redoneTable()
     return *table;
 }
 
+// Origins too wide for an item's own fields, by item.
+struct WideOriginTable
+{
+    std::mutex lock;
+    std::unordered_map<const Item *, std::pair<OptID, OptID>> origins;
+};
+
+WideOriginTable &wideOriginTable()
+{
+    // Never destroyed, for the same reason as the redone table.
+    static auto *table = new WideOriginTable;
+    return *table;
+}
+
 } // namespace
 
 Item::~Item()
 {
+    if (!(info & (HasRedone | WideOrigins)))
+        return;
     if (info & HasRedone) {
         RedoneTable &table = redoneTable();
         const std::lock_guard guard(table.lock);
         table.ids.erase(this);
     }
+    if (info & WideOrigins) {
+        WideOriginTable &table = wideOriginTable();
+        const std::lock_guard guard(table.lock);
+        table.origins.erase(this);
+    }
+}
+
+void Item::setOrigins(const OptID &origin, const OptID &rightOrigin)
+{
+    if (NarrowID::fits(origin) && NarrowID::fits(rightOrigin)) {
+        _origin = NarrowID(origin);
+        _rightOrigin = NarrowID(rightOrigin);
+        return;
+    }
+    WideOriginTable &table = wideOriginTable();
+    const std::lock_guard guard(table.lock);
+    table.origins[this] = {origin, rightOrigin};
+    info |= WideOrigins;
+}
+
+std::pair<OptID, OptID> Item::wideOrigins() const
+{
+    WideOriginTable &table = wideOriginTable();
+    const std::lock_guard guard(table.lock);
+    const auto it = table.origins.find(this);
+    return it == table.origins.end() ? std::pair<OptID, OptID>() : it->second;
 }
 
 OptID Item::redone() const
@@ -114,18 +157,21 @@ Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
             o = parent->start;
         std::unordered_set<const AbstractStruct *> conflicting;
         std::unordered_set<const AbstractStruct *> beforeOrigin;
+        const OptID selfOrigin = self->origin();
+        const OptID selfRightOrigin = self->rightOrigin();
         while (o && o != self->right) {
             beforeOrigin.insert(o);
             conflicting.insert(o);
-            if (self->origin == o->origin) {
+            const OptID oOrigin = o->origin();
+            if (selfOrigin == oOrigin) {
                 if (o->id.client < self->id.client) {
                     left = o;
                     conflicting.clear();
-                } else if (self->rightOrigin == o->rightOrigin) {
+                } else if (selfRightOrigin == o->rightOrigin()) {
                     break;
                 }
-            } else if (o->origin && beforeOrigin.count(store.getItem(*o->origin))) {
-                if (!conflicting.count(store.getItem(*o->origin))) {
+            } else if (oOrigin && beforeOrigin.count(store.getItem(*oOrigin))) {
+                if (!conflicting.count(store.getItem(*oOrigin))) {
                     left = o;
                     conflicting.clear();
                 }
@@ -191,7 +237,7 @@ std::unique_ptr<Item> Item::splitItem(Transaction &tr, qint64 diff)
 {
     const qint64 client = id.client;
     const qint64 clock = id.clock;
-    auto rightItem = Item::create(ID(client, clock + diff), this, ID(client, clock + diff - 1), right, rightOrigin,
+    auto rightItem = Item::create(ID(client, clock + diff), this, ID(client, clock + diff - 1), right, rightOrigin(),
                                   parent, parentSub, content->splice(diff));
     if (deleted())
         rightItem->markDeleted();
@@ -214,7 +260,7 @@ bool Item::mergeWith(AbstractStruct *rightStruct)
     if (!rightStruct->isItem())
         return false;
     auto *r = static_cast<Item *>(rightStruct);
-    if (r->origin == lastId() && right == r && rightOrigin == r->rightOrigin && id.client == r->id.client
+    if (r->origin() == lastId() && right == r && rightOrigin() == r->rightOrigin() && id.client == r->id.client
         && id.clock + length == r->id.clock && deleted() == r->deleted() && !(info & HasRedone)
         && !(r->info & HasRedone) && content->ref() == r->content->ref() && content->mergeWith(*r->content)) {
         if (r->keep())
@@ -243,7 +289,8 @@ void Item::gc(StructStore &store, bool parentGCd)
 
 void Item::write(UpdateEncoderV2 &encoder, qint64 offset) const
 {
-    const OptID writtenOrigin = offset > 0 ? OptID(ID(id.client, id.clock + offset - 1)) : origin;
+    const OptID writtenOrigin = offset > 0 ? OptID(ID(id.client, id.clock + offset - 1)) : origin();
+    const OptID rightOrigin = this->rightOrigin();
     const int infoByte = (content->ref() & 0x1F) | (writtenOrigin ? 0x80 : 0) | (rightOrigin ? 0x40 : 0)
                          | (parentSub ? 0x20 : 0);
     encoder.writeInfo(infoByte);

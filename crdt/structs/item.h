@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace crdt {
 
@@ -19,7 +20,7 @@ class StructStore;
 class Item final : public AbstractStruct
 {
 public:
-    enum Flag { Keep = 1, Countable = 2, Deleted = 4, Marker = 8, HasRedone = 16 };
+    enum Flag { Keep = 1, Countable = 2, Deleted = 4, Marker = 8, HasRedone = 16, WideOrigins = 32 };
 
     Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent, ItemKey parentSub,
          std::unique_ptr<AbstractContent> content);
@@ -56,16 +57,49 @@ public:
     // so it is kept beside the items rather than in each.
     OptID redone() const;
     void setRedone(const OptID &id);
+    OptID origin() const { return (info & WideOrigins) ? wideOrigins().first : _origin.get(); }
+    OptID rightOrigin() const { return (info & WideOrigins) ? wideOrigins().second : _rightOrigin.get(); }
 
     Item *left = nullptr;
     Item *right = nullptr;
-    OptID origin;
-    OptID rightOrigin;
     AbstractType *parent = nullptr;
     ItemKey parentSub;
     std::unique_ptr<AbstractContent> content;
+
+private:
+    // An origin in eight bytes. Every client this app makes and every clock
+    // short of four billion units fits; an item whose origins do not keeps
+    // both beside the items instead (WideOrigins), as the redone copies are.
+    class NarrowID
+    {
+    public:
+        static bool fits(const OptID &id)
+        {
+            return !id || (quint64(id->client) < kNone && quint64(id->clock) <= 0xFFFFFFFFu);
+        }
+        NarrowID() = default;
+        // Only for an id that fits.
+        explicit NarrowID(const OptID &id)
+            : _client(id ? quint32(id->client) : kNone), _clock(id ? quint32(id->clock) : 0)
+        {
+        }
+        OptID get() const { return _client == kNone ? OptID() : OptID(ID(_client, _clock)); }
+
+    private:
+        static constexpr quint32 kNone = 0xFFFFFFFFu;
+        quint32 _client = kNone;
+        quint32 _clock = 0;
+    };
+
+    void setOrigins(const OptID &origin, const OptID &rightOrigin);
+    std::pair<OptID, OptID> wideOrigins() const;
+
+    NarrowID _origin;
+    NarrowID _rightOrigin;
 };
 
 static_assert(Item::Deleted == 4, "the struct base reads the deleted flag of an item");
+// A document keeps several items per paragraph; 88 bytes is a 96-byte heap chunk.
+static_assert(sizeof(Item) <= 88, "items stay within their heap chunk");
 
 } // namespace crdt

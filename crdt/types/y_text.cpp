@@ -453,7 +453,7 @@ bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &
     const StructList *structs = d->_store.structs(client);
     if (!structs || structs->empty() || structs->back() != l)
         return false;
-    if (right ? (!l->rightOrigin || *l->rightOrigin != right->id) : l->rightOrigin.has_value())
+    if (right ? (!l->rightOrigin() || *l->rightOrigin() != right->id) : l->rightOrigin().has_value())
         return false;
     if (isDeletedNested() || d->transactionsObserved() || observed())
         return false;

@@ -163,45 +163,58 @@ TEST(TypeBaseTest, HandlerReplacingItselfWhileRunning)
 // the order they first appeared, across rewrites and deletes.
 TEST(TypeBaseTest, KeyTableAcrossItsIndexThreshold)
 {
-    for (int count : {1, 8, 9, 40}) {
-        SCOPED_TRACE(count);
-        YDoc doc;
-        auto map = rootMap(doc);
-        QStringList expectedKeys;
-        for (int i = 0; i < count; ++i) {
-            const QString key = QStringLiteral("key-%1").arg(i);
-            map->set(key, Any(qint64(i)));
-            expectedKeys << key;
-        }
-        // Rewrite every other key, twice in one transaction, and delete every third.
-        doc.transact([&](Transaction &) {
-            for (int i = 0; i < count; i += 2) {
-                map->set(QStringLiteral("key-%1").arg(i), Any(qint64(-i)));
-                map->set(QStringLiteral("key-%1").arg(i), Any(qint64(1000 + i)));
+    // Counts at the table's growth steps, each written into an integrated
+    // map and into one filled before it joined the document.
+    for (const bool prelim : {false, true})
+        for (int count : {1, 3, 4, 5, 8, 9, 16, 17, 40}) {
+            SCOPED_TRACE(QStringLiteral("%1 keys%2").arg(count).arg(prelim ? ", filled before" : "").toStdString());
+            YDoc doc;
+            std::shared_ptr<YMap> map = prelim ? std::make_shared<YMap>() : rootMap(doc);
+            QStringList expectedKeys;
+            for (int i = 0; i < count; ++i) {
+                const QString key = QStringLiteral("key-%1").arg(i);
+                map->set(key, Any(qint64(i)));
+                expectedKeys << key;
             }
-        });
-        for (int i = 0; i < count; i += 3)
-            map->remove(QStringLiteral("key-%1").arg(i));
-        EXPECT_EQ(map->map.size(), count);
-        QStringList liveKeys;
-        for (int i = 0; i < count; ++i) {
-            const QString key = QStringLiteral("key-%1").arg(i);
-            Item *item = map->map.value(key);
-            ASSERT_NE(item, nullptr);
-            EXPECT_EQ(*item->parentSub, key);
-            EXPECT_EQ(item->right, nullptr);
-            if (i % 3 == 0) {
-                EXPECT_FALSE(map->containsKey(key));
-                continue;
+            if (prelim)
+                doc.getArray()->insert(0, {Any(map)});
+            // Rewrite every other key, twice in one transaction, and delete every third.
+            doc.transact([&](Transaction &) {
+                for (int i = 0; i < count; i += 2) {
+                    map->set(QStringLiteral("key-%1").arg(i), Any(qint64(-i)));
+                    map->set(QStringLiteral("key-%1").arg(i), Any(qint64(1000 + i)));
+                }
+            });
+            for (int i = 0; i < count; i += 3)
+                map->remove(QStringLiteral("key-%1").arg(i));
+            EXPECT_EQ(map->map.size(), count);
+            QStringList liveKeys;
+            for (int i = 0; i < count; ++i) {
+                const QString key = QStringLiteral("key-%1").arg(i);
+                Item *item = map->map.value(key);
+                ASSERT_NE(item, nullptr);
+                EXPECT_EQ(*item->parentSub, key);
+                EXPECT_EQ(item->right, nullptr);
+                if (i % 3 == 0) {
+                    EXPECT_FALSE(map->containsKey(key));
+                    continue;
+                }
+                liveKeys << key;
+                EXPECT_EQ(map->get(key), Any(qint64(i % 2 == 0 ? 1000 + i : i)));
             }
-            liveKeys << key;
-            EXPECT_EQ(map->get(key), Any(qint64(i % 2 == 0 ? 1000 + i : i)));
+            EXPECT_EQ(keysOf(map->toJsonMap()), liveKeys);
+            EXPECT_EQ(map->map.value(QStringLiteral("missing")), nullptr);
+            QStringList order;
+            for (const auto entry : map->map)
+                order << entry.first;
+            EXPECT_EQ(order, expectedKeys);
+            // A copy of the table (a root type taken again as another kind) finds the same items.
+            const ItemsByKey copy = map->map;
+            QStringList copiedOrder;
+            for (const auto entry : copy) {
+                copiedOrder << entry.first;
+                EXPECT_EQ(copy.value(entry.first), map->map.value(entry.first));
+            }
+            EXPECT_EQ(copiedOrder, expectedKeys);
         }
-        EXPECT_EQ(keysOf(map->toJsonMap()), liveKeys);
-        EXPECT_EQ(map->map.value(QStringLiteral("missing")), nullptr);
-        QStringList order;
-        for (const auto entry : map->map)
-            order << entry.first;
-        EXPECT_EQ(order, expectedKeys);
-    }
 }

@@ -128,12 +128,12 @@ void ContentEmbed::write(UpdateEncoderV2 &encoder, qint64) const
 
 std::unique_ptr<AbstractContent> ContentFormat::copy() const
 {
-    return std::make_unique<ContentFormat>(key, value);
+    return std::make_unique<ContentFormat>(_key, value);
 }
 
 void ContentFormat::write(UpdateEncoderV2 &encoder, qint64) const
 {
-    encoder.writeKey(key);
+    encoder.writeKey(*_key);
     encoder.writeAny(value);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crdt/structs/item_key.h"
 #include "crdt/utils/any.h"
 #include "crdt/utils/y_doc_options.h"
 
@@ -94,14 +95,20 @@ public:
 class ContentFormat final : public AbstractContent
 {
 public:
-    ContentFormat(QString key, Any value) : key(std::move(key)), value(std::move(value)) {}
+    ContentFormat(const QString &key, Any value) : _key(key), value(std::move(value)) {}
+    // Format keys are few and short, so each is shared like an item's key.
+    ContentFormat(ItemKey key, Any value) : _key(std::move(key)), value(std::move(value)) {}
     int ref() const override { return 6; }
     bool countable() const override { return false; }
     AnyList getContent() const override { return {}; }
     std::unique_ptr<AbstractContent> copy() const override;
     void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+    const QString &key() const { return *_key; }
 
-    QString key;
+private:
+    ItemKey _key;
+
+public:
     Any value;
 };
 

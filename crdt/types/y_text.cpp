@@ -111,7 +111,7 @@ void ItemTextListPosition::minimizeAttributeChanges(const Attributes &attributes
             continue;
         }
         ContentFormat *f = formatOf(right);
-        if (f && attr(attributes, f->key) == f->value) {
+        if (f && attr(attributes, f->key()) == f->value) {
             forward();
             continue;
         }
@@ -127,8 +127,8 @@ void ItemTextListPosition::insertNegatedAttributes(Transaction &tr, YText &text,
             continue;
         }
         ContentFormat *f = formatOf(right);
-        if (f && negated.contains(f->key) && attr(negated, f->key) == f->value) {
-            negated.remove(f->key);
+        if (f && negated.contains(f->key()) && attr(negated, f->key()) == f->value) {
+            negated.remove(f->key());
             forward();
             continue;
         }
@@ -158,9 +158,9 @@ void YText::queueEdit(std::function<void()> edit)
 void YText::updateCurrentAttributes(Attributes &attributes, const ContentFormat &format)
 {
     if (format.value.isNull())
-        attributes.remove(format.key);
+        attributes.remove(format.key());
     else
-        attributes.set(format.key, format.value);
+        attributes.set(format.key(), format.value);
 }
 
 Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, std::unique_ptr<AbstractContent> content)
@@ -542,11 +542,11 @@ void YText::formatText(Transaction &tr, ItemTextListPosition &pos, qint64 len, A
         Item *r = pos.right;
         if (!r->deleted()) {
             if (ContentFormat *f = formatOf(r)) {
-                if (attributes.contains(f->key)) {
-                    if (attr(attributes, f->key) == f->value)
-                        negated.remove(f->key);
+                if (attributes.contains(f->key())) {
+                    if (attr(attributes, f->key()) == f->value)
+                        negated.remove(f->key());
                     else
-                        negated.set(f->key, f->value);
+                        negated.set(f->key(), f->value);
                     r->deleteItem(tr);
                 }
             } else if (isTextContent(r)) {
@@ -602,7 +602,7 @@ int YText::cleanupFormattingGap(Transaction &tr, Item *startItem, Item *end, con
         ContentFormat *f = formatOf(s);
         if (!f)
             continue;
-        if (attr(endAttributes, f->key) != f->value || attr(startAttributes, f->key) == f->value) {
+        if (attr(endAttributes, f->key()) != f->value || attr(startAttributes, f->key()) == f->value) {
             s->deleteItem(tr);
             ++cleanups;
         }

@@ -234,7 +234,7 @@ const DeltaList &YTextEvent::delta()
                     retain += item->length;
                 }
             } else if (auto *f = dynamic_cast<ContentFormat *>(c)) {
-                const QString key = f->key;
+                const QString key = f->key();
                 const Any v = f->value;
                 if (added && !deletedHere) {
                     if (value(currentAttributes, key) == v) {

@@ -10,9 +10,7 @@ GC::~GC() = default;
 void AbstractStruct::operator delete(AbstractStruct *s, std::destroying_delete_t)
 {
     if (s->_isItem) {
-        Item *item = static_cast<Item *>(s);
-        item->~Item();
-        ::operator delete(item);
+        Item::destroy(static_cast<Item *>(s));
     } else {
         GC *gc = static_cast<GC *>(s);
         gc->~GC();

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <utility>
 
 namespace crdt {
 
@@ -34,9 +36,23 @@ public:
     virtual void deleteContent(Transaction &) {}
     virtual void gc(StructStore &) {}
     virtual void write(UpdateEncoderV2 &encoder, qint64 offset) const = 0;
+    // An item keeps its content in its own allocation, right after itself,
+    // which saves a pointer and a heap chunk per item; these give the size
+    // of that place and move a content into it.
+    virtual size_t objectSize() const = 0;
+    virtual AbstractContent *moveTo(void *where) = 0;
 };
 
-class ContentDeleted final : public AbstractContent
+// Sizes and moves each kind for the item that holds it.
+template <class Self>
+class ContentKind : public AbstractContent
+{
+public:
+    size_t objectSize() const final { return sizeof(Self); }
+    AbstractContent *moveTo(void *where) final { return new (where) Self(std::move(static_cast<Self &>(*this))); }
+};
+
+class ContentDeleted final : public ContentKind<ContentDeleted>
 {
 public:
     explicit ContentDeleted(qint64 count) : count(count) {}
@@ -53,7 +69,7 @@ public:
     qint64 count;
 };
 
-class ContentBinary final : public AbstractContent
+class ContentBinary final : public ContentKind<ContentBinary>
 {
 public:
     explicit ContentBinary(QByteArray bytes) : bytes(std::move(bytes)) {}
@@ -65,7 +81,7 @@ public:
     QByteArray bytes;
 };
 
-class ContentString final : public AbstractContent
+class ContentString final : public ContentKind<ContentString>
 {
 public:
     explicit ContentString(QString text) : text(std::move(text)) {}
@@ -80,7 +96,7 @@ public:
     QString text;
 };
 
-class ContentEmbed final : public AbstractContent
+class ContentEmbed final : public ContentKind<ContentEmbed>
 {
 public:
     explicit ContentEmbed(Any embed) : embed(std::move(embed)) {}
@@ -92,7 +108,7 @@ public:
     Any embed;
 };
 
-class ContentFormat final : public AbstractContent
+class ContentFormat final : public ContentKind<ContentFormat>
 {
 public:
     ContentFormat(const QString &key, Any value) : _key(key), value(std::move(value)) {}
@@ -112,10 +128,11 @@ public:
     Any value;
 };
 
-class ContentType final : public AbstractContent
+class ContentType final : public ContentKind<ContentType>
 {
 public:
     explicit ContentType(std::shared_ptr<AbstractType> type) : type(std::move(type)) {}
+    ContentType(ContentType &&) = default;
     ~ContentType() override;
     int ref() const override { return 7; }
     AnyList getContent() const override { return {Any(type)}; }
@@ -154,7 +171,7 @@ private:
     std::unique_ptr<AnyList> _many;
 };
 
-class ContentAny final : public AbstractContent
+class ContentAny final : public ContentKind<ContentAny>
 {
 public:
     explicit ContentAny(AnyList values) : values(std::move(values)) {}
@@ -171,7 +188,7 @@ public:
     AnyRun values;
 };
 
-class ContentDoc final : public AbstractContent
+class ContentDoc final : public ContentKind<ContentDoc>
 {
 public:
     explicit ContentDoc(std::shared_ptr<YDoc> doc);

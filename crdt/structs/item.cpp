@@ -15,12 +15,9 @@ namespace crdt {
 
 static constexpr int kRefFormat = 6;
 
-Item::Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent, ItemKey parentSub,
-           std::unique_ptr<AbstractContent> content)
-    : AbstractStruct(id, content->length(), true), left(left), right(right), parent(parent),
-      parentSub(std::move(parentSub)), content(std::move(content))
+Item::Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent, ItemKey parentSub)
+    : AbstractStruct(id, 0, true), left(left), right(right), parent(parent), parentSub(std::move(parentSub))
 {
-    info = this->content->countable() ? Countable : 0;
     setOrigins(origin, rightOrigin);
 }
 
@@ -118,10 +115,36 @@ void Item::setRedone(const OptID &id)
 }
 
 std::unique_ptr<Item> Item::create(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin,
-                                   AbstractType *parent, ItemKey parentSub, std::unique_ptr<AbstractContent> content)
+                                   AbstractType *parent, ItemKey parentSub, AbstractContent &&content)
 {
-    return std::make_unique<Item>(id, left, origin, right, rightOrigin, parent, std::move(parentSub),
-                                  std::move(content));
+    // Room for the content, and for the deleted content collection puts in its place.
+    const size_t room = std::max(content.objectSize(), sizeof(ContentDeleted));
+    void *memory = ::operator new(sizeof(Item) + room);
+    Item *item;
+    try {
+        item = new (memory) Item(id, left, origin, right, rightOrigin, parent, std::move(parentSub));
+    } catch (...) {
+        ::operator delete(memory);
+        throw;
+    }
+    try {
+        content.moveTo(item + 1);
+    } catch (...) {
+        item->~Item();
+        ::operator delete(memory);
+        throw;
+    }
+    item->length = item->content()->length();
+    if (item->content()->countable())
+        item->info |= Countable;
+    return std::unique_ptr<Item>(item);
+}
+
+void Item::destroy(Item *item)
+{
+    item->content()->~AbstractContent();
+    item->~Item();
+    ::operator delete(item);
 }
 
 Item *Item::prev() const
@@ -205,13 +228,13 @@ Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
     }
     if (!self->parentSub && self->countable() && !self->deleted())
         parent->length += self->length;
-    if (!self->deleted() && self->content->ref() == kRefFormat)
+    if (!self->deleted() && self->content()->ref() == kRefFormat)
         ++parent->liveFormats;
     ++parent->epoch;
 
     store.addStruct(std::move(owned));
     tr.noteStructAdded();
-    self->content->integrate(tr, self);
+    self->content()->integrate(tr, self);
     tr.addChangedType(parent, self->parentSub);
     if (parent->isDeletedNested() || (self->parentSub && self->right))
         self->deleteItem(tr);
@@ -224,13 +247,13 @@ void Item::deleteItem(Transaction &tr)
         return;
     if (countable() && !parentSub)
         parent->length -= length;
-    if (content->ref() == kRefFormat)
+    if (content()->ref() == kRefFormat)
         --parent->liveFormats;
     ++parent->epoch;
     markDeleted();
     tr.deleteSet.add(id.client, id.clock, length);
     tr.addChangedType(parent, parentSub);
-    content->deleteContent(tr);
+    content()->deleteContent(tr);
 }
 
 std::unique_ptr<Item> Item::splitItem(Transaction &tr, qint64 diff)
@@ -238,7 +261,7 @@ std::unique_ptr<Item> Item::splitItem(Transaction &tr, qint64 diff)
     const qint64 client = id.client;
     const qint64 clock = id.clock;
     auto rightItem = Item::create(ID(client, clock + diff), this, ID(client, clock + diff - 1), right, rightOrigin(),
-                                  parent, parentSub, content->splice(diff));
+                                  parent, parentSub, content()->splice(diff));
     if (deleted())
         rightItem->markDeleted();
     if (keep())
@@ -262,7 +285,7 @@ bool Item::mergeWith(AbstractStruct *rightStruct)
     auto *r = static_cast<Item *>(rightStruct);
     if (r->origin() == lastId() && right == r && rightOrigin() == r->rightOrigin() && id.client == r->id.client
         && id.clock + length == r->id.clock && deleted() == r->deleted() && !(info & HasRedone)
-        && !(r->info & HasRedone) && content->ref() == r->content->ref() && content->mergeWith(*r->content)) {
+        && !(r->info & HasRedone) && content()->ref() == r->content()->ref() && content()->mergeWith(*r->content())) {
         if (r->keep())
             setKeep(true);
         right = r->right;
@@ -278,20 +301,22 @@ void Item::gc(StructStore &store, bool parentGCd)
 {
     if (!deleted())
         throw std::logic_error("invalid operation.");
-    content->gc(store);
+    content()->gc(store);
     if (parentGCd) {
         ++parent->freedItems;
         store.replaceStruct(this, std::make_unique<GC>(id, length));
         return;
     }
-    content = std::make_unique<ContentDeleted>(length);
+    AbstractContent *was = content();
+    was->~AbstractContent();
+    new (was) ContentDeleted(length);
 }
 
 void Item::write(UpdateEncoderV2 &encoder, qint64 offset) const
 {
     const OptID writtenOrigin = offset > 0 ? OptID(ID(id.client, id.clock + offset - 1)) : origin();
     const OptID rightOrigin = this->rightOrigin();
-    const int infoByte = (content->ref() & 0x1F) | (writtenOrigin ? 0x80 : 0) | (rightOrigin ? 0x40 : 0)
+    const int infoByte = (content()->ref() & 0x1F) | (writtenOrigin ? 0x80 : 0) | (rightOrigin ? 0x40 : 0)
                          | (parentSub ? 0x20 : 0);
     encoder.writeInfo(infoByte);
     if (writtenOrigin)
@@ -309,7 +334,7 @@ void Item::write(UpdateEncoderV2 &encoder, qint64 offset) const
         if (parentSub)
             encoder.writeString(*parentSub);
     }
-    content->write(encoder, offset);
+    content()->write(encoder, offset);
 }
 
 } // namespace crdt

@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -22,13 +24,18 @@ class Item final : public AbstractStruct
 public:
     enum Flag { Keep = 1, Countable = 2, Deleted = 4, Marker = 8, HasRedone = 16, WideOrigins = 32 };
 
-    Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent, ItemKey parentSub,
-         std::unique_ptr<AbstractContent> content);
     ~Item();
 
+    // The item and its content in one allocation; `content` is moved there,
+    // so callers make it on the stack.
+    static std::unique_ptr<Item> create(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin,
+                                        AbstractType *parent, ItemKey parentSub, AbstractContent &&content);
     static std::unique_ptr<Item> create(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin,
                                         AbstractType *parent, ItemKey parentSub,
-                                        std::unique_ptr<AbstractContent> content);
+                                        std::unique_ptr<AbstractContent> content)
+    {
+        return create(id, left, origin, right, rightOrigin, parent, std::move(parentSub), std::move(*content));
+    }
 
     // Places a new item among concurrent inserts and hands it to the store;
     // returns the item, now owned by the store.
@@ -60,13 +67,24 @@ public:
     OptID origin() const { return (info & WideOrigins) ? wideOrigins().first : _origin.get(); }
     OptID rightOrigin() const { return (info & WideOrigins) ? wideOrigins().second : _rightOrigin.get(); }
 
+    // Held right after the item, in the same allocation.
+    AbstractContent *content() const
+    {
+        return std::launder(reinterpret_cast<AbstractContent *>(const_cast<Item *>(this) + 1));
+    }
+
     Item *left = nullptr;
     Item *right = nullptr;
     AbstractType *parent = nullptr;
     ItemKey parentSub;
-    std::unique_ptr<AbstractContent> content;
 
 private:
+    friend class AbstractStruct;
+
+    Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent, ItemKey parentSub);
+    // Frees an item made by create, content first.
+    static void destroy(Item *item);
+
     // An origin in eight bytes. Every client this app makes and every clock
     // short of four billion units fits; an item whose origins do not keeps
     // both beside the items instead (WideOrigins), as the redone copies are.
@@ -99,7 +117,9 @@ private:
 };
 
 static_assert(Item::Deleted == 4, "the struct base reads the deleted flag of an item");
-// A document keeps several items per paragraph; 88 bytes is a 96-byte heap chunk.
-static_assert(sizeof(Item) <= 88, "items stay within their heap chunk");
+// A document keeps several items per paragraph: 80 bytes and a string
+// content make a 128-byte heap chunk, with a map value 144.
+static_assert(sizeof(Item) <= 80, "items stay within their heap chunk");
+static_assert(sizeof(Item) % alignof(AbstractContent) == 0, "the content after an item is aligned");
 
 } // namespace crdt

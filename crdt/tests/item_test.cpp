@@ -120,14 +120,14 @@ TEST(ItemTest, SplitStringNeverLeavesHalfASurrogatePair)
 
 TEST(ItemTest, LastIdAndFlags)
 {
-    Item item(ID(3, 10), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
-              std::make_unique<ContentString>(QStringLiteral("abcd")));
-    EXPECT_EQ(item.lastId(), ID(3, 13));
-    EXPECT_TRUE(item.countable());
-    Item format(ID(3, 20), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
-                std::make_unique<ContentFormat>(QStringLiteral("bold"), Any(true)));
-    EXPECT_FALSE(format.countable());
-    EXPECT_EQ(format.lastId(), ID(3, 20));
+    const auto item = Item::create(ID(3, 10), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
+                                   std::make_unique<ContentString>(QStringLiteral("abcd")));
+    EXPECT_EQ(item->lastId(), ID(3, 13));
+    EXPECT_TRUE(item->countable());
+    const auto format = Item::create(ID(3, 20), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
+                                     std::make_unique<ContentFormat>(QStringLiteral("bold"), Any(true)));
+    EXPECT_FALSE(format->countable());
+    EXPECT_EQ(format->lastId(), ID(3, 20));
 }
 
 TEST(ItemTest, TypingMergesAndDeletedNeverMergesWithLive)

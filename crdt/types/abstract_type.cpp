@@ -74,29 +74,23 @@ void AbstractType::typeMapSet(Transaction &tr, const QString &key, const Any &va
 {
     Item *left = map.value(key, nullptr);
     YDoc *d = tr.doc;
-    std::unique_ptr<AbstractContent> content;
+    const auto place = [&](AbstractContent &&content) {
+        Item::integrate(tr, Item::create(ID(d->clientId, d->_store.getState(d->clientId)), left,
+                                         left ? OptID(left->lastId()) : std::nullopt, nullptr, std::nullopt, this, key,
+                                         std::move(content)));
+    };
     switch (value.kind()) {
-    case Any::Kind::Doc:
-        content = std::make_unique<ContentDoc>(value.doc());
-        break;
-    case Any::Kind::Bytes:
-        content = std::make_unique<ContentBinary>(value.toBytes());
-        break;
+    case Any::Kind::Doc: place(ContentDoc(value.doc())); break;
+    case Any::Kind::Bytes: place(ContentBinary(value.toBytes())); break;
     case Any::Kind::Type: {
         auto type = value.type();
         if (!type->doc)
             type->doc = d;
-        content = std::make_unique<ContentType>(type);
+        place(ContentType(type));
         break;
     }
-    default:
-        content = std::make_unique<ContentAny>(Any(value));
-        break;
+    default: place(ContentAny(Any(value))); break;
     }
-    auto item = Item::create(ID(d->clientId, d->_store.getState(d->clientId)), left,
-                             left ? OptID(left->lastId()) : std::nullopt, nullptr, std::nullopt, this, key,
-                             std::move(content));
-    Item::integrate(tr, std::move(item));
 }
 
 Any AbstractType::tryTypeMapGet(const QString &key) const
@@ -104,7 +98,7 @@ Any AbstractType::tryTypeMapGet(const QString &key) const
     Item *v = map.value(key, nullptr);
     if (!v || v->deleted())
         return Any();
-    AnyList values = v->content->getContent();
+    AnyList values = v->content()->getContent();
     return values.empty() ? Any() : values.back();
 }
 
@@ -121,7 +115,7 @@ AnyMap AbstractType::typeMapEnumerateValues() const
         Item *v = entry.second;
         if (v->deleted())
             continue;
-        AnyList values = v->content->getContent();
+        AnyList values = v->content()->getContent();
         out.set(entry.first, values.empty() ? Any() : values.back());
     }
     return out;

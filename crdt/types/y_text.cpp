@@ -18,19 +18,19 @@ constexpr int kRefFormat = 6;
 
 ContentFormat *formatOf(Item *item)
 {
-    AbstractContent *c = item->content.get();
+    AbstractContent *c = item->content();
     return c->ref() == kRefFormat ? static_cast<ContentFormat *>(c) : nullptr;
 }
 
 bool isTextContent(const Item *item)
 {
-    const int ref = item->content->ref();
+    const int ref = item->content()->ref();
     return ref == kRefString || ref == kRefEmbed;
 }
 
 ContentString *stringOf(Item *item)
 {
-    AbstractContent *c = item->content.get();
+    AbstractContent *c = item->content();
     return c->ref() == kRefString ? static_cast<ContentString *>(c) : nullptr;
 }
 
@@ -135,7 +135,7 @@ void ItemTextListPosition::insertNegatedAttributes(Transaction &tr, YText &text,
         break;
     }
     for (const auto &entry : negated)
-        text.insertItemAt(tr, *this, std::make_unique<ContentFormat>(entry.first, entry.second));
+        text.insertItemAt(tr, *this, ContentFormat(entry.first, entry.second));
 }
 
 // YText
@@ -163,7 +163,7 @@ void YText::updateCurrentAttributes(Attributes &attributes, const ContentFormat 
         attributes.set(format.key(), format.value);
 }
 
-Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, std::unique_ptr<AbstractContent> content)
+Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, AbstractContent &&content)
 {
     YDoc *d = tr.doc;
     const qint64 client = d->clientId;
@@ -387,7 +387,7 @@ DeltaList YText::toDelta()
                 if (pendingText.isEmpty())
                     pendingAttributes = current;
                 pendingText += s->text;
-            } else if (auto *e = dynamic_cast<ContentEmbed *>(n->content.get())) {
+            } else if (auto *e = dynamic_cast<ContentEmbed *>(n->content())) {
                 pack();
                 ops.push_back(
                     Delta::makeInsert(e->embed, current.isEmpty() ? std::nullopt : std::optional<Attributes>(current)));
@@ -407,8 +407,8 @@ QString YText::toString() const
     for (Item *n = start; n; n = n->right) {
         if (n->deleted() || !n->countable())
             continue;
-        if (n->content->ref() == kRefString)
-            out += static_cast<const ContentString *>(n->content.get())->text;
+        if (n->content()->ref() == kRefString)
+            out += static_cast<const ContentString *>(n->content())->text;
     }
     return out;
 }
@@ -512,12 +512,10 @@ void YText::insertText(Transaction &tr, ItemTextListPosition &pos, const Any &co
     }
     pos.minimizeAttributeChanges(attributes);
     Attributes negated = insertAttributes(tr, pos, attributes);
-    std::unique_ptr<AbstractContent> c;
     if (content.isString())
-        c = std::make_unique<ContentString>(content.toString());
+        insertItemAt(tr, pos, ContentString(content.toString()));
     else
-        c = std::make_unique<ContentEmbed>(content);
-    insertItemAt(tr, pos, std::move(c));
+        insertItemAt(tr, pos, ContentEmbed(content));
     pos.insertNegatedAttributes(tr, *this, negated);
 }
 
@@ -529,7 +527,7 @@ Attributes YText::insertAttributes(Transaction &tr, ItemTextListPosition &pos, c
         if (current == entry.second)
             continue;
         negated.set(entry.first, current);
-        insertItemAt(tr, pos, std::make_unique<ContentFormat>(entry.first, entry.second));
+        insertItemAt(tr, pos, ContentFormat(entry.first, entry.second));
     }
     return negated;
 }
@@ -560,7 +558,7 @@ void YText::formatText(Transaction &tr, ItemTextListPosition &pos, qint64 len, A
     // A range past the end is padded with newlines so it can carry the format;
     // one unit past the end would need an empty item, so nothing is added then.
     if (len > 1)
-        insertItemAt(tr, pos, std::make_unique<ContentString>(QString(int(len - 1), QLatin1Char('\n'))));
+        insertItemAt(tr, pos, ContentString(QString(int(len - 1), QLatin1Char('\n'))));
     pos.insertNegatedAttributes(tr, *this, negated);
 }
 

@@ -230,7 +230,7 @@ Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
         parent->length += self->length;
     if (!self->deleted() && self->content()->ref() == kRefFormat)
         ++parent->liveFormats;
-    ++parent->epoch;
+    parent->bumpEpoch();
 
     store.addStruct(std::move(owned));
     tr.noteStructAdded();
@@ -249,7 +249,7 @@ void Item::deleteItem(Transaction &tr)
         parent->length -= length;
     if (content()->ref() == kRefFormat)
         --parent->liveFormats;
-    ++parent->epoch;
+    parent->bumpEpoch();
     markDeleted();
     tr.deleteSet.add(id.client, id.clock, length);
     tr.addChangedType(parent, parentSub);
@@ -303,7 +303,7 @@ void Item::gc(StructStore &store, bool parentGCd)
         throw std::logic_error("invalid operation.");
     content()->gc(store);
     if (parentGCd) {
-        ++parent->freedItems;
+        parent->noteFreedItem();
         store.replaceStruct(this, std::make_unique<GC>(id, length));
         return;
     }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // One run of content of a kind the item keeps in its own allocation, in a
@@ -135,7 +137,8 @@ TEST(ItemContentTest, OverwrittenMapValuesAreCollectedInPlace)
     const std::vector<crdt::Any> values = {crdt::Any(QStringLiteral("text")), crdt::Any(QByteArray("\x01\x02\x03", 3)),
                                            crdt::Any(std::make_shared<crdt::YText>(QStringLiteral("nested"))),
                                            crdt::Any(qint64(7)), crdt::Any(crdt::AnyList{crdt::Any(1), crdt::Any(2)})};
-    crdt::Item *former = nullptr;
+    // By id: collected neighbours of one key merge, so item pointers do not last.
+    std::optional<crdt::ID> former;
     for (const crdt::Any &value : values) {
         SCOPED_TRACE(value.typeName().toStdString());
         block->set(QStringLiteral("k"), value);
@@ -146,11 +149,12 @@ TEST(ItemContentTest, OverwrittenMapValuesAreCollectedInPlace)
         else
             EXPECT_EQ(block->get(QStringLiteral("k")), value);
         if (former) {
-            EXPECT_TRUE(former->deleted());
-            EXPECT_EQ(former->content()->ref(), 1);
-            EXPECT_EQ(former->content()->length(), 1);
+            const auto *was = static_cast<const crdt::Item *>(crdt::CrdtTestAccess::store(doc).getItem(*former));
+            EXPECT_TRUE(was->deleted());
+            EXPECT_EQ(was->content()->ref(), 1);
+            EXPECT_EQ(was->content()->length(), was->length);
         }
-        former = now;
+        former = now->id;
     }
     root->remove(0, 1);
     EXPECT_EQ(root->length, 0);

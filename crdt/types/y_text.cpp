@@ -148,11 +148,24 @@ YText::YText(const QString &text)
 
 YText::~YText() = default;
 
+YText::TextSide &YText::side()
+{
+    if (!_side)
+        _side = std::make_unique<TextSide>();
+    return *_side;
+}
+
 void YText::queueEdit(std::function<void()> edit)
 {
-    if (!_pending)
-        _pending = std::make_unique<std::vector<std::function<void()>>>();
-    _pending->push_back(std::move(edit));
+    side().pending.push_back(std::move(edit));
+}
+
+void YText::countersWrapped()
+{
+    if (_side) {
+        _side->cache.valid = false;
+        _side->candidate.valid = false;
+    }
 }
 
 void YText::updateCurrentAttributes(Attributes &attributes, const ContentFormat &format)
@@ -178,9 +191,9 @@ Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, AbstractCo
 
 bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
 {
-    if (!_positions || !_positions->cache.valid || _positions->cache.epoch != epoch || !doc)
+    if (!_side || !_side->cache.valid || _side->cache.epoch != epoch || !doc)
         return false;
-    const PositionCache &cache = _positions->cache;
+    const PositionCache &cache = _side->cache;
     Item *it = cache.freedItems == freedItems ? cache.item : nullptr;
     if (!it) {
         AbstractStruct *s;
@@ -233,13 +246,11 @@ ItemTextListPosition YText::findPosition(Transaction &tr, qint64 index)
     if (index > 0)
         startFromCache(pos, index);
     pos.findNextPosition(tr, index - pos.index);
-    if (_positions)
-        _positions->candidate.valid = false;
+    if (_side)
+        _side->candidate.valid = false;
     if (Item *l = pos.left) {
         if (!l->deleted() && l->countable() && isTextContent(l)) {
-            if (!_positions)
-                _positions = std::make_unique<PositionCaches>();
-            PositionCache &candidate = _positions->candidate;
+            PositionCache &candidate = side().candidate;
             candidate.id = l->id;
             candidate.item = l;
             candidate.freedItems = freedItems;
@@ -256,10 +267,10 @@ void YText::commitPositionCache()
     // Every edit of an operation lies right of the remembered unit, so its
     // index and attributes still hold at the epoch reached now.
     // The candidate is rewritten by the next findPosition before any use.
-    if (!_positions)
+    if (!_side)
         return;
-    _positions->cache = std::move(_positions->candidate);
-    _positions->cache.epoch = epoch;
+    _side->cache = std::move(_side->candidate);
+    _side->cache.epoch = epoch;
 }
 
 void YText::insert(qint64 index, const QString &text, std::optional<Attributes> attributes)
@@ -417,16 +428,15 @@ void YText::integrate(YDoc *d, Item *i)
 {
     AbstractType::integrate(d, i);
     // A remembered item belongs to the store the text was in before.
-    _positions.reset();
-    const auto queued = std::move(_pending);
-    if (!queued || queued->empty())
+    const auto queued = std::move(_side);
+    if (!queued || queued->pending.empty())
         return;
     d->transact([&](Transaction &) {
-        for (auto &edit : *queued)
+        for (auto &edit : queued->pending)
             edit();
     });
     // The edits made before joining leave no caret behind in the text.
-    _positions.reset();
+    _side.reset();
 }
 
 std::shared_ptr<AbstractType> YText::copyEmpty() const
@@ -466,16 +476,16 @@ bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &
         content->text.append(text);
     l->length += added;
     length += added;
-    ++epoch;
+    bumpEpoch();
     tr.addAppendedType(this);
     return true;
 }
 
 bool YText::appendAtCachedEnd(Transaction &tr, qint64 index, const QString &text)
 {
-    if (!_positions)
+    if (!_side)
         return false;
-    PositionCache &cache = _positions->cache;
+    PositionCache &cache = _side->cache;
     if (!cache.valid || cache.epoch != epoch || cache.freedItems != freedItems || !cache.attributes.isEmpty() || !doc)
         return false;
     Item *it = cache.item;

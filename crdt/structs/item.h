@@ -64,8 +64,19 @@ public:
     // so it is kept beside the items rather than in each.
     OptID redone() const;
     void setRedone(const OptID &id);
-    OptID origin() const { return (info & WideOrigins) ? wideOrigins().first : _origin.get(); }
-    OptID rightOrigin() const { return (info & WideOrigins) ? wideOrigins().second : _rightOrigin.get(); }
+    // Read on every merge and in-place append, so never a call.
+    Q_ALWAYS_INLINE OptID origin() const
+    {
+        if (info & WideOrigins) [[unlikely]]
+            return wideOrigins().first;
+        return _origin.get();
+    }
+    Q_ALWAYS_INLINE OptID rightOrigin() const
+    {
+        if (info & WideOrigins) [[unlikely]]
+            return wideOrigins().second;
+        return _rightOrigin.get();
+    }
 
     // Held right after the item, in the same allocation.
     AbstractContent *content() const

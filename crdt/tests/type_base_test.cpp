@@ -218,3 +218,36 @@ TEST(TypeBaseTest, KeyTableAcrossItsIndexThreshold)
             EXPECT_EQ(copiedOrder, expectedKeys);
         }
 }
+
+// Short string values of map keys share one copy of their characters per
+// thread, up to a bound; longer ones and those past the bound keep their own.
+// Every value reads back as written either way.
+TEST(TypeBaseTest, MapStringValuesReadBackSharedOrNot)
+{
+    YDoc doc;
+    auto root = doc.getArray();
+    const QString longValue(40, QLatin1Char('x'));
+    std::vector<std::shared_ptr<YMap>> maps;
+    for (int i = 0; i < 700; ++i) {
+        auto map = std::make_shared<YMap>();
+        // A fresh buffer each time, as a parser's strings are.
+        map->set(QStringLiteral("type"), Any(QString::fromUtf8("text")));
+        map->set(QStringLiteral("distinct"), Any(QStringLiteral("value-%1").arg(i)));
+        map->set(QStringLiteral("long"), Any(QString(longValue.constData(), longValue.size())));
+        maps.push_back(map);
+    }
+    for (const auto &map : maps)
+        root->insert(root->length, {Any(map)});
+    const QChar *sharedType = maps.front()->get(QStringLiteral("type")).stringRef().constData();
+    for (int i = 0; i < int(maps.size()); ++i) {
+        SCOPED_TRACE(i);
+        const auto &map = maps[size_t(i)];
+        EXPECT_EQ(map->get(QStringLiteral("type")), Any("text"));
+        EXPECT_EQ(map->get(QStringLiteral("type")).stringRef().constData(), sharedType);
+        EXPECT_EQ(map->get(QStringLiteral("distinct")), Any(QStringLiteral("value-%1").arg(i)));
+        EXPECT_EQ(map->get(QStringLiteral("long")), Any(longValue));
+        if (i > 0)
+            EXPECT_NE(map->get(QStringLiteral("long")).stringRef().constData(),
+                      maps.front()->get(QStringLiteral("long")).stringRef().constData());
+    }
+}

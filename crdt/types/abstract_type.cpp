@@ -8,9 +8,49 @@
 #include "crdt/utils/y_doc.h"
 #include "crdt/utils/y_event.h"
 
+#include <QHash>
+
 #include <stdexcept>
 
 namespace crdt {
+
+namespace {
+
+// Short string values of map keys (a block's type, an alignment, a language)
+// repeat across a document's many maps; each thread keeps one copy of the
+// first few hundred and every value equal to one shares its characters.
+class SharedMapValueStrings
+{
+public:
+    Any take(const QString &value)
+    {
+        if (value.size() > kLength)
+            return Any(value);
+        if (const auto it = _strings.constFind(value); it != _strings.cend())
+            return Any(*it);
+        if (_strings.size() >= kCount)
+            return Any(value);
+        // Its own copy, so no caller's larger buffer stays alive in the table.
+        const QString own(value.constData(), value.size());
+        _strings.insert(own, own);
+        return Any(own);
+    }
+
+private:
+    static constexpr qsizetype kLength = 24;
+    static constexpr qsizetype kCount = 512;
+    QHash<QString, QString> _strings;
+};
+
+Any sharedMapValue(const Any &value)
+{
+    if (!value.isString())
+        return value;
+    thread_local SharedMapValueStrings strings;
+    return strings.take(value.stringRef());
+}
+
+} // namespace
 
 AbstractType::AbstractType() = default;
 AbstractType::~AbstractType() = default;
@@ -89,7 +129,7 @@ void AbstractType::typeMapSet(Transaction &tr, const QString &key, const Any &va
         place(ContentType(type));
         break;
     }
-    default: place(ContentAny(Any(value))); break;
+    default: place(ContentAny(sharedMapValue(value))); break;
     }
 }
 

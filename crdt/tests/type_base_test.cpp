@@ -116,6 +116,19 @@ TEST(TypeBaseTest, AttachmentTableByOwner)
     EXPECT_EQ(std::any_cast<int>(*map.attachment(&ownerB)), 7);
     EXPECT_TRUE(map.removeAttachment(&ownerA));
     EXPECT_EQ(map.attachment(&ownerA), nullptr);
+    EXPECT_FALSE(map.removeAttachment(&ownerA));
+    ASSERT_NE(map.attachment(&ownerB), nullptr);
+    EXPECT_EQ(std::any_cast<int>(*map.attachment(&ownerB)), 7);
+    // Either end of the owners' list goes, and a type can be attached to again.
+    int ownerC = 0;
+    map.setAttachment(&ownerC, 3);
+    map.setAttachment(&ownerA, 1);
+    EXPECT_TRUE(map.removeAttachment(&ownerC));
+    EXPECT_EQ(std::any_cast<int>(*map.attachment(&ownerA)), 1);
+    EXPECT_EQ(std::any_cast<int>(*map.attachment(&ownerB)), 7);
+    EXPECT_TRUE(map.removeAttachment(&ownerA));
+    EXPECT_TRUE(map.removeAttachment(&ownerB));
+    EXPECT_EQ(map.attachment(&ownerB), nullptr);
 }
 
 TEST(TypeBaseTest, AnyCompareByValueAndTypesByIdentity)

@@ -207,23 +207,38 @@ bool AbstractType::isDeletedNested() const
 
 void AbstractType::setAttachment(const void *owner, std::any value)
 {
-    if (!_attachments)
-        _attachments = std::make_unique<OrderedMap<const void *, std::any>>();
-    _attachments->set(owner, std::move(value));
+    for (Attachment *n = _attachments.get(); n; n = n->next.get()) {
+        if (n->owner == owner) {
+            n->value = std::move(value);
+            return;
+        }
+    }
+    auto node = std::make_unique<Attachment>();
+    node->owner = owner;
+    node->value = std::move(value);
+    node->next = std::move(_attachments);
+    _attachments = std::move(node);
 }
 
 const std::any *AbstractType::attachment(const void *owner) const
 {
-    return _attachments ? _attachments->find(owner) : nullptr;
+    for (const Attachment *n = _attachments.get(); n; n = n->next.get()) {
+        if (n->owner == owner)
+            return &n->value;
+    }
+    return nullptr;
 }
 
 bool AbstractType::removeAttachment(const void *owner)
 {
-    if (!_attachments || !_attachments->remove(owner))
-        return false;
-    if (_attachments->isEmpty())
-        _attachments.reset();
-    return true;
+    for (std::unique_ptr<Attachment> *at = &_attachments; *at; at = &(*at)->next) {
+        if ((*at)->owner == owner) {
+            std::unique_ptr<Attachment> gone = std::move(*at);
+            *at = std::move(gone->next);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace crdt

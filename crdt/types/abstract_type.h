@@ -111,8 +111,16 @@ protected:
     virtual void countersWrapped() {}
 
 private:
-    // Made by the first attachment; most types never get one.
-    std::unique_ptr<OrderedMap<const void *, std::any>> _attachments;
+    struct Attachment
+    {
+        std::unique_ptr<Attachment> next;
+        const void *owner;
+        std::any value;
+    };
+    // Made by the first attachment; most types never get one. A short list,
+    // one node per owner: a type has an owner or two at most, and a node is
+    // one heap chunk where a table took two.
+    std::unique_ptr<Attachment> _attachments;
 };
 
 } // namespace crdt

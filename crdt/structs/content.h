@@ -145,18 +145,19 @@ public:
     std::shared_ptr<AbstractType> type;
 };
 
-// The values of one any-content item. Most hold the one value of a map key,
-// kept inline; longer runs (array inserts) keep a list.
+// The values of one any-content item, in one Any: a list there is a run of
+// its elements, anything else a single value (a single list is kept as a
+// run of one). Most hold the one value of a map key.
 class AnyRun
 {
 public:
     explicit AnyRun(AnyList values);
-    explicit AnyRun(Any value) : _one(std::move(value)) {}
+    explicit AnyRun(Any value);
 
-    size_t size() const { return _many ? _many->size() : 1; }
+    size_t size() const { return isRun() ? _v.list().size() : 1; }
     bool empty() const { return size() == 0; }
-    const Any &operator[](size_t i) const { return _many ? (*_many)[i] : _one; }
-    const Any *begin() const { return _many ? _many->data() : &_one; }
+    const Any &operator[](size_t i) const { return begin()[i]; }
+    const Any *begin() const { return isRun() ? _v.list().data() : &_v; }
     const Any *end() const { return begin() + size(); }
     AnyList toList() const { return AnyList(begin(), end()); }
     // Keeps the first `count` values.
@@ -166,9 +167,10 @@ public:
     bool operator==(const AnyList &other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
 
 private:
-    Any _one;
-    // Set for any other count than one.
-    std::unique_ptr<AnyList> _many;
+    bool isRun() const { return _v.kind() == Any::Kind::List; }
+    void normalize();
+
+    Any _v;
 };
 
 class ContentAny final : public ContentKind<ContentAny>

@@ -216,6 +216,9 @@ TEST(ItemTest, AnyContentSplitsAndMergesBackAtEveryOffset)
         {Any(1), Any(2)},
         {Any(QStringLiteral("a")), Any(), Any(3)},
         {Any(true), Any(2.5), Any(QStringLiteral("x")), Any(AnyList{Any(1)})},
+        // Lists and maps as values, at either end of a run.
+        {Any(AnyList{Any(1), Any(2)}), Any(AnyList{}), Any(AnyList{Any(3)})},
+        {Any(AnyMap()), Any(AnyList{Any(AnyList{Any(4)})}), Any(QStringLiteral("y"))},
     };
     for (const AnyList &run : runs) {
         for (size_t at = 1; at < run.size(); ++at) {
@@ -232,6 +235,18 @@ TEST(ItemTest, AnyContentSplitsAndMergesBackAtEveryOffset)
             EXPECT_EQ(left.copy()->getContent(), run);
         }
     }
+    // A single value that is itself a list is one value, not a run of its elements.
+    const Any pair(AnyList{Any(1), Any(2)});
+    ContentAny list(pair);
+    EXPECT_EQ(list.length(), 1);
+    EXPECT_EQ(list.getContent(), (AnyList{pair}));
+    ASSERT_TRUE(list.mergeWith(*std::make_unique<ContentAny>(Any(3))));
+    EXPECT_EQ(list.getContent(), (AnyList{pair, Any(3)}));
+    const auto rest = list.splice(1);
+    EXPECT_EQ(list.getContent(), (AnyList{pair}));
+    EXPECT_EQ(rest->getContent(), (AnyList{Any(3)}));
+    EXPECT_EQ(ContentAny(AnyList{pair}).getContent(), (AnyList{pair}));
+    EXPECT_EQ(ContentAny(AnyList{}).length(), 0);
     ContentAny one({Any(7)});
     EXPECT_EQ(one.length(), 1);
     ASSERT_TRUE(one.mergeWith(*std::make_unique<ContentAny>(AnyList{Any(8)})));

@@ -140,6 +140,15 @@ TEST(TypeBaseTest, AnyCompareByValueAndTypesByIdentity)
     EXPECT_EQ(Any(a), Any(b));
     b.set(QStringLiteral("text"), Any("y"));
     EXPECT_NE(Any(a), Any(b));
+    // Maps are held shared: a copy is equal, reads the same entries, and a
+    // map compares with other kinds by kind.
+    const Any held(a);
+    const Any copy = held;
+    EXPECT_EQ(copy, held);
+    EXPECT_EQ(copy.map().value(QStringLiteral("text")), Any("x^2"));
+    EXPECT_NE(Any(AnyMap()), Any());
+    EXPECT_NE(Any(AnyMap()), Any(AnyList{}));
+    EXPECT_EQ(Any(AnyMap()), Any(AnyMap()));
     EXPECT_NE(Any(1), Any(1.0));
     EXPECT_EQ(Any(AnyList{Any(1), Any("x")}), Any(AnyList{Any(1), Any("x")}));
     auto m1 = std::make_shared<YMap>();

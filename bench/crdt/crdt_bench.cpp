@@ -32,6 +32,18 @@
 // heap between rounds, which had moved single cases by up to 20% depending
 // on where a round's last allocation landed. Structs and encoded bytes are
 // unchanged.
+//
+// The formatted paragraphs case is the paste bench's paragraph (five runs,
+// two formatted: 13 structs). Each document's encoded bytes print as a
+// digest, so two libraries can be checked for the same bytes. Old and new
+// library alternated, taskset -c 2-14: items went from 104 to 80 bytes with
+// their content in the same allocation (narrow origins, wide ones kept
+// aside), maps and texts from 144/152 to 120 bytes, Any from 40 to 32,
+// format keys shared, a type's key table two words, attachments one node
+// per owner, short map string values shared and the struct list grown by a
+// quarter once large: 1,238 -> 975 bytes a paragraph, 3,016 -> 2,322 a
+// formatted one, digests the same. Callgrind: an append is unchanged (843
+// instructions a transaction with its QString), a prepend 3,071 -> 2,728.
 
 #include "crdt/crdt_test_access.h"
 #include "crdt/encoding/encoding_utils.h"

@@ -117,6 +117,8 @@ void Item::setRedone(const OptID &id)
 std::unique_ptr<Item> Item::create(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin,
                                    AbstractType *parent, ItemKey parentSub, AbstractContent &&content)
 {
+    if (!fitsLength(content.length()))
+        throw std::length_error("a struct's run is too long");
     // Room for the content, and for the deleted content collection puts in its place.
     const size_t room = std::max(content.objectSize(), sizeof(ContentDeleted));
     void *memory = ::operator new(sizeof(Item) + room);
@@ -134,7 +136,7 @@ std::unique_ptr<Item> Item::create(ID id, Item *left, OptID origin, Item *right,
         ::operator delete(memory);
         throw;
     }
-    item->length = item->content()->length();
+    item->length = quint32(item->content()->length());
     if (item->content()->countable())
         item->info |= Countable;
     return std::unique_ptr<Item>(item);
@@ -274,7 +276,7 @@ std::unique_ptr<Item> Item::splitItem(Transaction &tr, qint64 diff)
     tr.structsToMerge.push_back(rightItem->id);
     if (rightItem->parentSub && !rightItem->right)
         parent->map.set(*rightItem->parentSub, rightItem.get());
-    length = diff;
+    length = quint32(diff);
     return rightItem;
 }
 
@@ -285,7 +287,8 @@ bool Item::mergeWith(AbstractStruct *rightStruct)
     auto *r = static_cast<Item *>(rightStruct);
     if (r->origin() == lastId() && right == r && rightOrigin() == r->rightOrigin() && id.client == r->id.client
         && id.clock + length == r->id.clock && deleted() == r->deleted() && !(info & HasRedone)
-        && !(r->info & HasRedone) && content()->ref() == r->content()->ref() && content()->mergeWith(*r->content())) {
+        && fitsLength(qint64(length) + r->length) && !(r->info & HasRedone) && content()->ref() == r->content()->ref()
+        && content()->mergeWith(*r->content())) {
         if (r->keep())
             setKeep(true);
         right = r->right;

@@ -128,9 +128,9 @@ private:
 };
 
 static_assert(Item::Deleted == 4, "the struct base reads the deleted flag of an item");
-// A document keeps several items per paragraph: 80 bytes and a string
-// content make a 128-byte heap chunk, with a map value 144.
-static_assert(sizeof(Item) <= 80, "items stay within their heap chunk");
+// A document keeps several items per paragraph: 72 bytes and a string or
+// format content make a 112- or 128-byte heap chunk.
+static_assert(sizeof(Item) <= 72, "items stay within their heap chunk");
 static_assert(sizeof(Item) % alignof(AbstractContent) == 0, "the content after an item is aligned");
 
 } // namespace crdt

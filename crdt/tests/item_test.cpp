@@ -252,3 +252,38 @@ TEST(ItemTest, AnyContentSplitsAndMergesBackAtEveryOffset)
     ASSERT_TRUE(one.mergeWith(*std::make_unique<ContentAny>(AnyList{Any(8)})));
     EXPECT_EQ(one.values, (AnyList{Any(7), Any(8)}));
 }
+
+// A struct's run is at most AbstractStruct::kMaxLength units: neighbours
+// whose sum would pass it stay two structs, and a longer run is refused.
+TEST(ItemTest, RunsStopAtTheLongestLength)
+{
+    constexpr qint64 kMax = AbstractStruct::kMaxLength;
+    struct Case
+    {
+        qint64 left;
+        qint64 right;
+        bool merges;
+    };
+    for (const Case &c : {Case{kMax - 1, 1, true}, Case{kMax - 1, 2, false}, Case{kMax, 1, false}, Case{3, 4, true}}) {
+        SCOPED_TRACE(QStringLiteral("%1 + %2").arg(c.left).arg(c.right).toStdString());
+        GC leftGc(ID(1, 0), c.left);
+        GC rightGc(ID(1, c.left), c.right);
+        EXPECT_EQ(leftGc.mergeWith(&rightGc), c.merges);
+        EXPECT_EQ(qint64(leftGc.length), c.merges ? c.left + c.right : c.left);
+
+        auto left = Item::create(ID(1, 0), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
+                                 std::make_unique<ContentDeleted>(c.left));
+        auto right = Item::create(ID(1, c.left), left.get(), left->lastId(), nullptr, std::nullopt, nullptr,
+                                  std::nullopt, std::make_unique<ContentDeleted>(c.right));
+        left->markDeleted();
+        right->markDeleted();
+        left->right = right.get();
+        EXPECT_EQ(left->mergeWith(right.get()), c.merges);
+        EXPECT_EQ(qint64(left->length), c.merges ? c.left + c.right : c.left);
+        EXPECT_EQ(left->content()->length(), left->length);
+    }
+    EXPECT_THROW(GC(ID(1, 0), kMax + 1), std::length_error);
+    EXPECT_THROW(Item::create(ID(1, 0), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
+                              std::make_unique<ContentDeleted>(kMax + 1)),
+                 std::length_error);
+}

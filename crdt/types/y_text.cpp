@@ -468,13 +468,15 @@ bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &
     if (isDeletedNested() || d->transactionsObserved() || observed())
         return false;
     const qint64 added = text.size();
+    if (!AbstractStruct::fitsLength(qint64(l->length) + added))
+        return false;
     tr.noteInPlaceAppend(ID(client, l->id.clock + l->length));
     // One typed character: the QChar append skips the general copy.
     if (added == 1)
         content->text.append(text.front());
     else
         content->text.append(text);
-    l->length += added;
+    l->length += quint32(added);
     length += added;
     bumpEpoch();
     tr.addAppendedType(this);

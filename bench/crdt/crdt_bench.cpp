@@ -36,14 +36,17 @@
 // The formatted paragraphs case is the paste bench's paragraph (five runs,
 // two formatted: 13 structs). Each document's encoded bytes print as a
 // digest, so two libraries can be checked for the same bytes. Old and new
-// library alternated, taskset -c 2-14: items went from 104 to 80 bytes with
-// their content in the same allocation (narrow origins, wide ones kept
-// aside), maps and texts from 144/152 to 120 bytes, Any from 40 to 32,
-// format keys shared, a type's key table two words, attachments one node
-// per owner, short map string values shared and the struct list grown by a
-// quarter once large: 1,238 -> 975 bytes a paragraph, 3,016 -> 2,322 a
-// formatted one, digests the same. Callgrind: an append is unchanged (843
-// instructions a transaction with its QString), a prepend 3,071 -> 2,728.
+// library alternated, taskset -c 2-14, load 14-50: items went from 104 to
+// 72 bytes with their content in the same allocation (narrow origins, wide
+// ones kept aside, a 32-bit length), maps and texts from 144/152 to 120
+// bytes, Any from 40 to 32, format keys shared, a type's key table two
+// words, attachments one node per owner, short map string values shared and
+// the struct list grown by a quarter once large: 1,238 -> 959 bytes a
+// paragraph, 3,016 -> 2,171 a formatted one, every digest the same.
+// Callgrind: an append 843 -> 846 instructions a transaction (with its
+// QString), a prepend 3,071 -> 2,728, the short traces -0.5 %; times within
+// noise (appends 0.051 us both, automerge-paper/200 5.4-5.7x -> 5.6-6.0x).
+// Through editor_bench --paste the 10 MB paste keeps 508 MB instead of 651.
 
 #include "crdt/crdt_test_access.h"
 #include "crdt/encoding/encoding_utils.h"

@@ -35,7 +35,7 @@ public:
     static const std::vector<std::function<void()>> &pending(const YText &text)
     {
         static const std::vector<std::function<void()>> none;
-        return text._pending ? *text._pending : none;
+        return text._side ? text._side->pending : none;
     }
     static int cleanupFormattingGap(YText &text, Transaction &tr, Item *start, Item *end,
                                     const Attributes &startAttributes, Attributes endAttributes)

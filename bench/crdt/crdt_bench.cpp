@@ -32,6 +32,21 @@
 // heap between rounds, which had moved single cases by up to 20% depending
 // on where a round's last allocation landed. Structs and encoded bytes are
 // unchanged.
+//
+// The formatted paragraphs case is the paste bench's paragraph (five runs,
+// two formatted: 13 structs). Each document's encoded bytes print as a
+// digest, so two libraries can be checked for the same bytes. Old and new
+// library alternated, taskset -c 2-14, load 14-50: items went from 104 to
+// 72 bytes with their content in the same allocation (narrow origins, wide
+// ones kept aside, a 32-bit length), maps and texts from 144/152 to 120
+// bytes, Any from 40 to 32, format keys shared, a type's key table two
+// words, attachments one node per owner, short map string values shared and
+// the struct list grown by a quarter once large: 1,238 -> 959 bytes a
+// paragraph, 3,016 -> 2,171 a formatted one, every digest the same.
+// Callgrind: an append 843 -> 846 instructions a transaction (with its
+// QString), a prepend 3,071 -> 2,728, the short traces -0.5 %; times within
+// noise (appends 0.051 us both, automerge-paper/200 5.4-5.7x -> 5.6-6.0x).
+// Through editor_bench --paste the 10 MB paste keeps 508 MB instead of 651.
 
 #include "crdt/crdt_test_access.h"
 #include "crdt/encoding/encoding_utils.h"
@@ -44,6 +59,7 @@
 #include "crdt/utils/y_doc.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -160,6 +176,12 @@ QByteArray encodeDocument(crdt::YDoc &doc)
     return encoder.toArray();
 }
 
+// Enough of the digest to tell two libraries' bytes apart in the output.
+QByteArray sha1Prefix(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(16);
+}
+
 bool runTrace(const Trace &trace, int rounds)
 {
     // Round 0 samples the heap and is left out of the best time.
@@ -169,6 +191,7 @@ bool runTrace(const Trace &trace, int rounds)
     size_t heapGrowth = 0;
     qsizetype structs = 0;
     qsizetype encoded = 0;
+    QByteArray encodedSha1;
     bool ok = true;
     for (int round = 0; round < rounds; ++round) {
         const long rssBefore = maxRssKb();
@@ -200,7 +223,9 @@ bool runTrace(const Trace &trace, int rounds)
                 peakHeap = std::max(peakHeap, heapInUse());
                 heapGrowth = peakHeap - heapBefore;
                 structs = qsizetype(crdt::CrdtTestAccess::store(doc).structs(1)->size());
-                encoded = encodeDocument(doc).size();
+                const QByteArray bytes = encodeDocument(doc);
+                encoded = bytes.size();
+                encodedSha1 = sha1Prefix(bytes);
                 if (text->toString() != trace.endContent) {
                     std::fprintf(stderr, "%s: YText result differs from endContent\n", qPrintable(trace.name));
                     ok = false;
@@ -216,11 +241,11 @@ bool runTrace(const Trace &trace, int rounds)
     }
     std::printf("%-16s patches %7zu  YText %9.1f ms  QString %9.1f ms  ratio %6.2f  "
                 "per patch %6.3f us (QString %6.3f us)  peak heap growth %6.1f MB  peak RSS growth %6.1f MB  structs "
-                "%6lld  encoded %8lld bytes  %s\n",
+                "%6lld  encoded %8lld bytes (sha1 %s)  %s\n",
                 qPrintable(trace.name), trace.patches.size(), bestText, bestString, bestText / bestString,
                 bestText * 1000.0 / double(trace.patches.size()), bestString * 1000.0 / double(trace.patches.size()),
                 double(heapGrowth) / (1024.0 * 1024.0), double(rssGrowthKb) / 1024.0, (long long)structs,
-                (long long)encoded, ok ? "ok" : "MISMATCH");
+                (long long)encoded, encodedSha1.constData(), ok ? "ok" : "MISMATCH");
     return ok;
 }
 
@@ -326,20 +351,37 @@ bool runShortTrace(const Trace &trace, size_t patches, int repeats, int rounds)
 }
 
 // A document of paragraphs made the way the editor makes them (a block map
-// with its level, type and text under the root array), inserted in batches:
+// with its type, level and text under the root array), inserted in batches:
 // the heap it keeps per paragraph and per struct, and the sizes behind it.
-bool runParagraphs(int count)
+// The formatted kind is the paste bench's paragraph: five runs, one bold and
+// one italic, each run's text a copy of its own as the paste makes it.
+bool runParagraphs(int count, bool formatted)
 {
-    std::printf("sizeof  Item %zu  GC %zu  YMap %zu  YText %zu  YArray %zu  ContentAny %zu  ContentString %zu  "
-                "ContentType %zu  Any %zu\n",
-                sizeof(crdt::Item), sizeof(crdt::GC), sizeof(crdt::YMap), sizeof(crdt::YText), sizeof(crdt::YArray),
-                sizeof(crdt::ContentAny), sizeof(crdt::ContentString), sizeof(crdt::ContentType), sizeof(crdt::Any));
+    if (!formatted)
+        std::printf("sizeof  Item %zu  GC %zu  YMap %zu  YText %zu  YArray %zu  ContentAny %zu  ContentString %zu  "
+                    "ContentType %zu  ContentFormat %zu  Any %zu\n",
+                    sizeof(crdt::Item), sizeof(crdt::GC), sizeof(crdt::YMap), sizeof(crdt::YText), sizeof(crdt::YArray),
+                    sizeof(crdt::ContentAny), sizeof(crdt::ContentString), sizeof(crdt::ContentType),
+                    sizeof(crdt::ContentFormat), sizeof(crdt::Any));
     const QString line = QStringLiteral("A paragraph of pasted text, some sixty characters in length.");
+    struct Run
+    {
+        QString text;
+        const QString *format;
+    };
+    const QString bold = QStringLiteral("bold");
+    const QString italic = QStringLiteral("italic");
+    const std::vector<Run> runs = {{QStringLiteral("这是一段粘贴来的文字，"), nullptr},
+                                   {QStringLiteral("加粗"), &bold},
+                                   {QStringLiteral("和"), nullptr},
+                                   {QStringLiteral("斜体"), &italic},
+                                   {QStringLiteral("都在。"), nullptr}};
     malloc_trim(0);
     const size_t heapBefore = heapInUse();
     qsizetype structs = 0;
     qint64 length = 0;
     size_t kept = 0;
+    QByteArray encodedSha1;
     {
         crdt::YDoc doc;
         doc.clientId = 1;
@@ -348,12 +390,29 @@ bool runParagraphs(int count)
         for (int done = 0; done < count; done += kBatch) {
             doc.transact([&](crdt::Transaction &) {
                 crdt::AnyList batch;
+                std::vector<std::shared_ptr<crdt::YText>> texts;
                 for (int i = done; i < std::min(count, done + kBatch); ++i) {
                     auto map = std::make_shared<crdt::YMap>();
+                    map->set(QStringLiteral("type"), formatted ? QString::fromUtf8("text") : QStringLiteral("text"));
                     map->set(QStringLiteral("level"), qint64(0));
-                    map->set(QStringLiteral("type"), QStringLiteral("text"));
-                    map->set(QStringLiteral("text"), std::make_shared<crdt::YText>(line));
+                    auto text = std::make_shared<crdt::YText>(formatted ? QString() : line);
+                    map->set(QStringLiteral("text"), text);
+                    if (formatted)
+                        texts.push_back(text);
                     batch.emplace_back(map);
+                }
+                // Filled before they join the document, as the paste fills them.
+                for (const auto &text : texts) {
+                    qint64 at = 0;
+                    for (const Run &run : runs) {
+                        crdt::Attributes attributes;
+                        if (run.format)
+                            attributes.set(*run.format, true);
+                        // A copy, not the literal's static data.
+                        const QString piece(run.text.constData(), run.text.size());
+                        text->insert(at, piece, std::move(attributes));
+                        at += piece.size();
+                    }
                 }
                 blocks->insert(blocks->length, batch);
             });
@@ -361,12 +420,14 @@ bool runParagraphs(int count)
         kept = heapInUse() - heapBefore;
         structs = qsizetype(crdt::CrdtTestAccess::store(doc).structs(1)->size());
         length = blocks->length;
+        encodedSha1 = sha1Prefix(encodeDocument(doc));
     }
     const bool ok = length == count;
     std::printf("%-16s paragraphs %6d  structs %7lld  heap kept %7.1f MB  per paragraph %6.0f B  per struct %5.0f B  "
-                "%s\n",
-                "paragraphs", count, (long long)structs, double(kept) / (1024.0 * 1024.0), double(kept) / count,
-                double(kept) / double(std::max<qsizetype>(structs, 1)), ok ? "ok" : "MISMATCH");
+                "encoded sha1 %s  %s\n",
+                formatted ? "formatted" : "paragraphs", count, (long long)structs, double(kept) / (1024.0 * 1024.0),
+                double(kept) / count, double(kept) / double(std::max<qsizetype>(structs, 1)), encodedSha1.constData(),
+                ok ? "ok" : "MISMATCH");
     return ok;
 }
 
@@ -391,8 +452,10 @@ int main(int argc, char **argv)
     const QString only = qEnvironmentVariable("TAVRIO_BENCH_ONLY");
     const auto wanted = [&](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
     bool ok = true;
-    if (wanted("paragraphs"))
-        ok = runParagraphs(100000) && ok;
+    if (wanted("paragraphs")) {
+        ok = runParagraphs(100000, false) && ok;
+        ok = runParagraphs(100000, true) && ok;
+    }
     if (wanted("appends"))
         ok = runAppends(20000, std::max(rounds, 10)) && ok;
     // Each key before the last: a new item and the general cleanup every time.

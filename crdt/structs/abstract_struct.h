@@ -21,23 +21,29 @@ public:
     // Not virtual: only the delete above reaches it, after the kind's own.
     ~AbstractStruct() = default;
 
-    bool isItem() const { return _isItem; }
-    bool deleted() const { return !_isItem || (info & kDeletedFlag); }
+    bool isItem() const { return info & kItemFlag; }
+    bool deleted() const { return !isItem() || (info & kDeletedFlag); }
     bool mergeWith(AbstractStruct *right);
     void write(UpdateEncoderV2 &encoder, qint64 offset) const;
 
+    // The longest run one struct holds. Four billion units is more than any
+    // document keeps in memory; a run that would grow past it is not merged
+    // or grown in place, so the next units start a struct of their own.
+    static constexpr qint64 kMaxLength = 0xFFFFFFFF;
+    static bool fitsLength(qint64 length) { return length >= 0 && length <= kMaxLength; }
+
     ID id;
-    qint64 length;
-    // An item's flags (Item::Flag); here so they share the word of the kind.
-    int info = 0;
+    // Units of the run, 32 bits so a struct's header is three words.
+    quint32 length;
+    // The kind and an item's flags (Item::Flag).
+    int info;
 
 protected:
     static constexpr int kDeletedFlag = 4;
+    static constexpr int kItemFlag = 1 << 30;
 
-    AbstractStruct(ID id, qint64 length, bool isItem) : id(id), length(length), _isItem(isItem) {}
-
-private:
-    bool _isItem;
+    // Throws std::length_error for a length past kMaxLength.
+    AbstractStruct(ID id, qint64 length, bool isItem);
 };
 
 // Collected content whose items are gone; only id and length remain.

@@ -128,12 +128,12 @@ void ContentEmbed::write(UpdateEncoderV2 &encoder, qint64) const
 
 std::unique_ptr<AbstractContent> ContentFormat::copy() const
 {
-    return std::make_unique<ContentFormat>(key, value);
+    return std::make_unique<ContentFormat>(_key, value);
 }
 
 void ContentFormat::write(UpdateEncoderV2 &encoder, qint64) const
 {
-    encoder.writeKey(key);
+    encoder.writeKey(*_key);
     encoder.writeAny(value);
 }
 
@@ -199,45 +199,52 @@ void ContentType::write(UpdateEncoderV2 &encoder, qint64) const
 
 // AnyRun
 
-AnyRun::AnyRun(AnyList values)
+AnyRun::AnyRun(AnyList values) : _v(std::move(values))
 {
-    if (values.size() == 1)
-        _one = std::move(values.front());
-    else
-        _many = std::make_unique<AnyList>(std::move(values));
+    normalize();
+}
+
+AnyRun::AnyRun(Any value) : _v(std::move(value))
+{
+    if (isRun())
+        _v = Any(AnyList{std::move(_v)});
+}
+
+void AnyRun::normalize()
+{
+    // A run of one value that is not a list is held as the value itself.
+    if (isRun() && _v.list().size() == 1 && _v.list().front().kind() != Any::Kind::List) {
+        Any one = std::move(_v.listRef().front());
+        _v = std::move(one);
+    }
 }
 
 void AnyRun::truncate(size_t count)
 {
     if (count >= size())
         return;
-    if (count == 1) {
-        _one = (*_many)[0];
-        _many.reset();
-    } else if (_many) {
-        _many->resize(count);
-    } else {
-        _one = Any();
-        _many = std::make_unique<AnyList>();
+    if (!isRun()) {
+        // A single value cut to none.
+        _v = Any(AnyList());
+        return;
     }
+    _v.listRef().resize(count);
+    normalize();
 }
 
 void AnyRun::append(const AnyRun &other)
 {
     if (other.empty())
         return;
-    if (!_many) {
-        auto list = std::make_unique<AnyList>();
-        list->reserve(1 + other.size());
-        list->push_back(std::move(_one));
-        _one = Any();
-        _many = std::move(list);
-    } else if (_many->empty() && other.size() == 1) {
-        _one = other._one;
-        _many.reset();
-        return;
+    if (!isRun()) {
+        AnyList list;
+        list.reserve(1 + other.size());
+        list.push_back(std::move(_v));
+        _v = Any(std::move(list));
     }
-    _many->insert(_many->end(), other.begin(), other.end());
+    AnyList &list = _v.listRef();
+    list.insert(list.end(), other.begin(), other.end());
+    normalize();
 }
 
 // ContentAny

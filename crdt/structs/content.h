@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crdt/structs/item_key.h"
 #include "crdt/utils/any.h"
 #include "crdt/utils/y_doc_options.h"
 
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <utility>
 
 namespace crdt {
 
@@ -33,9 +36,23 @@ public:
     virtual void deleteContent(Transaction &) {}
     virtual void gc(StructStore &) {}
     virtual void write(UpdateEncoderV2 &encoder, qint64 offset) const = 0;
+    // An item keeps its content in its own allocation, right after itself,
+    // which saves a pointer and a heap chunk per item; these give the size
+    // of that place and move a content into it.
+    virtual size_t objectSize() const = 0;
+    virtual AbstractContent *moveTo(void *where) = 0;
 };
 
-class ContentDeleted final : public AbstractContent
+// Sizes and moves each kind for the item that holds it.
+template <class Self>
+class ContentKind : public AbstractContent
+{
+public:
+    size_t objectSize() const final { return sizeof(Self); }
+    AbstractContent *moveTo(void *where) final { return new (where) Self(std::move(static_cast<Self &>(*this))); }
+};
+
+class ContentDeleted final : public ContentKind<ContentDeleted>
 {
 public:
     explicit ContentDeleted(qint64 count) : count(count) {}
@@ -52,7 +69,7 @@ public:
     qint64 count;
 };
 
-class ContentBinary final : public AbstractContent
+class ContentBinary final : public ContentKind<ContentBinary>
 {
 public:
     explicit ContentBinary(QByteArray bytes) : bytes(std::move(bytes)) {}
@@ -64,7 +81,7 @@ public:
     QByteArray bytes;
 };
 
-class ContentString final : public AbstractContent
+class ContentString final : public ContentKind<ContentString>
 {
 public:
     explicit ContentString(QString text) : text(std::move(text)) {}
@@ -79,7 +96,7 @@ public:
     QString text;
 };
 
-class ContentEmbed final : public AbstractContent
+class ContentEmbed final : public ContentKind<ContentEmbed>
 {
 public:
     explicit ContentEmbed(Any embed) : embed(std::move(embed)) {}
@@ -91,24 +108,31 @@ public:
     Any embed;
 };
 
-class ContentFormat final : public AbstractContent
+class ContentFormat final : public ContentKind<ContentFormat>
 {
 public:
-    ContentFormat(QString key, Any value) : key(std::move(key)), value(std::move(value)) {}
+    ContentFormat(const QString &key, Any value) : _key(key), value(std::move(value)) {}
+    // Format keys are few and short, so each is shared like an item's key.
+    ContentFormat(ItemKey key, Any value) : _key(std::move(key)), value(std::move(value)) {}
     int ref() const override { return 6; }
     bool countable() const override { return false; }
     AnyList getContent() const override { return {}; }
     std::unique_ptr<AbstractContent> copy() const override;
     void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+    const QString &key() const { return *_key; }
 
-    QString key;
+private:
+    ItemKey _key;
+
+public:
     Any value;
 };
 
-class ContentType final : public AbstractContent
+class ContentType final : public ContentKind<ContentType>
 {
 public:
     explicit ContentType(std::shared_ptr<AbstractType> type) : type(std::move(type)) {}
+    ContentType(ContentType &&) = default;
     ~ContentType() override;
     int ref() const override { return 7; }
     AnyList getContent() const override { return {Any(type)}; }
@@ -121,18 +145,19 @@ public:
     std::shared_ptr<AbstractType> type;
 };
 
-// The values of one any-content item. Most hold the one value of a map key,
-// kept inline; longer runs (array inserts) keep a list.
+// The values of one any-content item, in one Any: a list there is a run of
+// its elements, anything else a single value (a single list is kept as a
+// run of one). Most hold the one value of a map key.
 class AnyRun
 {
 public:
     explicit AnyRun(AnyList values);
-    explicit AnyRun(Any value) : _one(std::move(value)) {}
+    explicit AnyRun(Any value);
 
-    size_t size() const { return _many ? _many->size() : 1; }
+    size_t size() const { return isRun() ? _v.list().size() : 1; }
     bool empty() const { return size() == 0; }
-    const Any &operator[](size_t i) const { return _many ? (*_many)[i] : _one; }
-    const Any *begin() const { return _many ? _many->data() : &_one; }
+    const Any &operator[](size_t i) const { return begin()[i]; }
+    const Any *begin() const { return isRun() ? _v.list().data() : &_v; }
     const Any *end() const { return begin() + size(); }
     AnyList toList() const { return AnyList(begin(), end()); }
     // Keeps the first `count` values.
@@ -142,12 +167,13 @@ public:
     bool operator==(const AnyList &other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
 
 private:
-    Any _one;
-    // Set for any other count than one.
-    std::unique_ptr<AnyList> _many;
+    bool isRun() const { return _v.kind() == Any::Kind::List; }
+    void normalize();
+
+    Any _v;
 };
 
-class ContentAny final : public AbstractContent
+class ContentAny final : public ContentKind<ContentAny>
 {
 public:
     explicit ContentAny(AnyList values) : values(std::move(values)) {}
@@ -164,7 +190,7 @@ public:
     AnyRun values;
 };
 
-class ContentDoc final : public AbstractContent
+class ContentDoc final : public ContentKind<ContentDoc>
 {
 public:
     explicit ContentDoc(std::shared_ptr<YDoc> doc);

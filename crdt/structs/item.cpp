@@ -15,12 +15,10 @@ namespace crdt {
 
 static constexpr int kRefFormat = 6;
 
-Item::Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent, ItemKey parentSub,
-           std::unique_ptr<AbstractContent> content)
-    : AbstractStruct(id, content->length(), true), left(left), right(right), origin(origin), rightOrigin(rightOrigin),
-      parent(parent), parentSub(std::move(parentSub)), content(std::move(content))
+Item::Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent, ItemKey parentSub)
+    : AbstractStruct(id, 0, true), left(left), right(right), parent(parent), parentSub(std::move(parentSub))
 {
-    info = this->content->countable() ? Countable : 0;
+    setOrigins(origin, rightOrigin);
 }
 
 namespace {
@@ -40,15 +38,57 @@ RedoneTable &redoneTable()
     return *table;
 }
 
+// Origins too wide for an item's own fields, by item.
+struct WideOriginTable
+{
+    std::mutex lock;
+    std::unordered_map<const Item *, std::pair<OptID, OptID>> origins;
+};
+
+WideOriginTable &wideOriginTable()
+{
+    // Never destroyed, for the same reason as the redone table.
+    static auto *table = new WideOriginTable;
+    return *table;
+}
+
 } // namespace
 
 Item::~Item()
 {
+    if (!(info & (HasRedone | WideOrigins)))
+        return;
     if (info & HasRedone) {
         RedoneTable &table = redoneTable();
         const std::lock_guard guard(table.lock);
         table.ids.erase(this);
     }
+    if (info & WideOrigins) {
+        WideOriginTable &table = wideOriginTable();
+        const std::lock_guard guard(table.lock);
+        table.origins.erase(this);
+    }
+}
+
+void Item::setOrigins(const OptID &origin, const OptID &rightOrigin)
+{
+    if (NarrowID::fits(origin) && NarrowID::fits(rightOrigin)) {
+        _origin = NarrowID(origin);
+        _rightOrigin = NarrowID(rightOrigin);
+        return;
+    }
+    WideOriginTable &table = wideOriginTable();
+    const std::lock_guard guard(table.lock);
+    table.origins[this] = {origin, rightOrigin};
+    info |= WideOrigins;
+}
+
+std::pair<OptID, OptID> Item::wideOrigins() const
+{
+    WideOriginTable &table = wideOriginTable();
+    const std::lock_guard guard(table.lock);
+    const auto it = table.origins.find(this);
+    return it == table.origins.end() ? std::pair<OptID, OptID>() : it->second;
 }
 
 OptID Item::redone() const
@@ -75,10 +115,38 @@ void Item::setRedone(const OptID &id)
 }
 
 std::unique_ptr<Item> Item::create(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin,
-                                   AbstractType *parent, ItemKey parentSub, std::unique_ptr<AbstractContent> content)
+                                   AbstractType *parent, ItemKey parentSub, AbstractContent &&content)
 {
-    return std::make_unique<Item>(id, left, origin, right, rightOrigin, parent, std::move(parentSub),
-                                  std::move(content));
+    if (!fitsLength(content.length()))
+        throw std::length_error("a struct's run is too long");
+    // Room for the content, and for the deleted content collection puts in its place.
+    const size_t room = std::max(content.objectSize(), sizeof(ContentDeleted));
+    void *memory = ::operator new(sizeof(Item) + room);
+    Item *item;
+    try {
+        item = new (memory) Item(id, left, origin, right, rightOrigin, parent, std::move(parentSub));
+    } catch (...) {
+        ::operator delete(memory);
+        throw;
+    }
+    try {
+        content.moveTo(item + 1);
+    } catch (...) {
+        item->~Item();
+        ::operator delete(memory);
+        throw;
+    }
+    item->length = quint32(item->content()->length());
+    if (item->content()->countable())
+        item->info |= Countable;
+    return std::unique_ptr<Item>(item);
+}
+
+void Item::destroy(Item *item)
+{
+    item->content()->~AbstractContent();
+    item->~Item();
+    ::operator delete(item);
 }
 
 Item *Item::prev() const
@@ -114,18 +182,21 @@ Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
             o = parent->start;
         std::unordered_set<const AbstractStruct *> conflicting;
         std::unordered_set<const AbstractStruct *> beforeOrigin;
+        const OptID selfOrigin = self->origin();
+        const OptID selfRightOrigin = self->rightOrigin();
         while (o && o != self->right) {
             beforeOrigin.insert(o);
             conflicting.insert(o);
-            if (self->origin == o->origin) {
+            const OptID oOrigin = o->origin();
+            if (selfOrigin == oOrigin) {
                 if (o->id.client < self->id.client) {
                     left = o;
                     conflicting.clear();
-                } else if (self->rightOrigin == o->rightOrigin) {
+                } else if (selfRightOrigin == o->rightOrigin()) {
                     break;
                 }
-            } else if (o->origin && beforeOrigin.count(store.getItem(*o->origin))) {
-                if (!conflicting.count(store.getItem(*o->origin))) {
+            } else if (oOrigin && beforeOrigin.count(store.getItem(*oOrigin))) {
+                if (!conflicting.count(store.getItem(*oOrigin))) {
                     left = o;
                     conflicting.clear();
                 }
@@ -159,13 +230,13 @@ Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
     }
     if (!self->parentSub && self->countable() && !self->deleted())
         parent->length += self->length;
-    if (!self->deleted() && self->content->ref() == kRefFormat)
+    if (!self->deleted() && self->content()->ref() == kRefFormat)
         ++parent->liveFormats;
-    ++parent->epoch;
+    parent->bumpEpoch();
 
     store.addStruct(std::move(owned));
     tr.noteStructAdded();
-    self->content->integrate(tr, self);
+    self->content()->integrate(tr, self);
     tr.addChangedType(parent, self->parentSub);
     if (parent->isDeletedNested() || (self->parentSub && self->right))
         self->deleteItem(tr);
@@ -178,21 +249,21 @@ void Item::deleteItem(Transaction &tr)
         return;
     if (countable() && !parentSub)
         parent->length -= length;
-    if (content->ref() == kRefFormat)
+    if (content()->ref() == kRefFormat)
         --parent->liveFormats;
-    ++parent->epoch;
+    parent->bumpEpoch();
     markDeleted();
     tr.deleteSet.add(id.client, id.clock, length);
     tr.addChangedType(parent, parentSub);
-    content->deleteContent(tr);
+    content()->deleteContent(tr);
 }
 
 std::unique_ptr<Item> Item::splitItem(Transaction &tr, qint64 diff)
 {
     const qint64 client = id.client;
     const qint64 clock = id.clock;
-    auto rightItem = Item::create(ID(client, clock + diff), this, ID(client, clock + diff - 1), right, rightOrigin,
-                                  parent, parentSub, content->splice(diff));
+    auto rightItem = Item::create(ID(client, clock + diff), this, ID(client, clock + diff - 1), right, rightOrigin(),
+                                  parent, parentSub, content()->splice(diff));
     if (deleted())
         rightItem->markDeleted();
     if (keep())
@@ -205,7 +276,7 @@ std::unique_ptr<Item> Item::splitItem(Transaction &tr, qint64 diff)
     tr.structsToMerge.push_back(rightItem->id);
     if (rightItem->parentSub && !rightItem->right)
         parent->map.set(*rightItem->parentSub, rightItem.get());
-    length = diff;
+    length = quint32(diff);
     return rightItem;
 }
 
@@ -214,9 +285,10 @@ bool Item::mergeWith(AbstractStruct *rightStruct)
     if (!rightStruct->isItem())
         return false;
     auto *r = static_cast<Item *>(rightStruct);
-    if (r->origin == lastId() && right == r && rightOrigin == r->rightOrigin && id.client == r->id.client
+    if (r->origin() == lastId() && right == r && rightOrigin() == r->rightOrigin() && id.client == r->id.client
         && id.clock + length == r->id.clock && deleted() == r->deleted() && !(info & HasRedone)
-        && !(r->info & HasRedone) && content->ref() == r->content->ref() && content->mergeWith(*r->content)) {
+        && fitsLength(qint64(length) + r->length) && !(r->info & HasRedone) && content()->ref() == r->content()->ref()
+        && content()->mergeWith(*r->content())) {
         if (r->keep())
             setKeep(true);
         right = r->right;
@@ -232,19 +304,22 @@ void Item::gc(StructStore &store, bool parentGCd)
 {
     if (!deleted())
         throw std::logic_error("invalid operation.");
-    content->gc(store);
+    content()->gc(store);
     if (parentGCd) {
-        ++parent->freedItems;
+        parent->noteFreedItem();
         store.replaceStruct(this, std::make_unique<GC>(id, length));
         return;
     }
-    content = std::make_unique<ContentDeleted>(length);
+    AbstractContent *was = content();
+    was->~AbstractContent();
+    new (was) ContentDeleted(length);
 }
 
 void Item::write(UpdateEncoderV2 &encoder, qint64 offset) const
 {
-    const OptID writtenOrigin = offset > 0 ? OptID(ID(id.client, id.clock + offset - 1)) : origin;
-    const int infoByte = (content->ref() & 0x1F) | (writtenOrigin ? 0x80 : 0) | (rightOrigin ? 0x40 : 0)
+    const OptID writtenOrigin = offset > 0 ? OptID(ID(id.client, id.clock + offset - 1)) : origin();
+    const OptID rightOrigin = this->rightOrigin();
+    const int infoByte = (content()->ref() & 0x1F) | (writtenOrigin ? 0x80 : 0) | (rightOrigin ? 0x40 : 0)
                          | (parentSub ? 0x20 : 0);
     encoder.writeInfo(infoByte);
     if (writtenOrigin)
@@ -262,7 +337,7 @@ void Item::write(UpdateEncoderV2 &encoder, qint64 offset) const
         if (parentSub)
             encoder.writeString(*parentSub);
     }
-    content->write(encoder, offset);
+    content()->write(encoder, offset);
 }
 
 } // namespace crdt

@@ -120,14 +120,14 @@ TEST(ItemTest, SplitStringNeverLeavesHalfASurrogatePair)
 
 TEST(ItemTest, LastIdAndFlags)
 {
-    Item item(ID(3, 10), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
-              std::make_unique<ContentString>(QStringLiteral("abcd")));
-    EXPECT_EQ(item.lastId(), ID(3, 13));
-    EXPECT_TRUE(item.countable());
-    Item format(ID(3, 20), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
-                std::make_unique<ContentFormat>(QStringLiteral("bold"), Any(true)));
-    EXPECT_FALSE(format.countable());
-    EXPECT_EQ(format.lastId(), ID(3, 20));
+    const auto item = Item::create(ID(3, 10), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
+                                   std::make_unique<ContentString>(QStringLiteral("abcd")));
+    EXPECT_EQ(item->lastId(), ID(3, 13));
+    EXPECT_TRUE(item->countable());
+    const auto format = Item::create(ID(3, 20), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
+                                     std::make_unique<ContentFormat>(QStringLiteral("bold"), Any(true)));
+    EXPECT_FALSE(format->countable());
+    EXPECT_EQ(format->lastId(), ID(3, 20));
 }
 
 TEST(ItemTest, TypingMergesAndDeletedNeverMergesWithLive)
@@ -216,6 +216,9 @@ TEST(ItemTest, AnyContentSplitsAndMergesBackAtEveryOffset)
         {Any(1), Any(2)},
         {Any(QStringLiteral("a")), Any(), Any(3)},
         {Any(true), Any(2.5), Any(QStringLiteral("x")), Any(AnyList{Any(1)})},
+        // Lists and maps as values, at either end of a run.
+        {Any(AnyList{Any(1), Any(2)}), Any(AnyList{}), Any(AnyList{Any(3)})},
+        {Any(AnyMap()), Any(AnyList{Any(AnyList{Any(4)})}), Any(QStringLiteral("y"))},
     };
     for (const AnyList &run : runs) {
         for (size_t at = 1; at < run.size(); ++at) {
@@ -232,8 +235,55 @@ TEST(ItemTest, AnyContentSplitsAndMergesBackAtEveryOffset)
             EXPECT_EQ(left.copy()->getContent(), run);
         }
     }
+    // A single value that is itself a list is one value, not a run of its elements.
+    const Any pair(AnyList{Any(1), Any(2)});
+    ContentAny list(pair);
+    EXPECT_EQ(list.length(), 1);
+    EXPECT_EQ(list.getContent(), (AnyList{pair}));
+    ASSERT_TRUE(list.mergeWith(*std::make_unique<ContentAny>(Any(3))));
+    EXPECT_EQ(list.getContent(), (AnyList{pair, Any(3)}));
+    const auto rest = list.splice(1);
+    EXPECT_EQ(list.getContent(), (AnyList{pair}));
+    EXPECT_EQ(rest->getContent(), (AnyList{Any(3)}));
+    EXPECT_EQ(ContentAny(AnyList{pair}).getContent(), (AnyList{pair}));
+    EXPECT_EQ(ContentAny(AnyList{}).length(), 0);
     ContentAny one({Any(7)});
     EXPECT_EQ(one.length(), 1);
     ASSERT_TRUE(one.mergeWith(*std::make_unique<ContentAny>(AnyList{Any(8)})));
     EXPECT_EQ(one.values, (AnyList{Any(7), Any(8)}));
+}
+
+// A struct's run is at most AbstractStruct::kMaxLength units: neighbours
+// whose sum would pass it stay two structs, and a longer run is refused.
+TEST(ItemTest, RunsStopAtTheLongestLength)
+{
+    constexpr qint64 kMax = AbstractStruct::kMaxLength;
+    struct Case
+    {
+        qint64 left;
+        qint64 right;
+        bool merges;
+    };
+    for (const Case &c : {Case{kMax - 1, 1, true}, Case{kMax - 1, 2, false}, Case{kMax, 1, false}, Case{3, 4, true}}) {
+        SCOPED_TRACE(QStringLiteral("%1 + %2").arg(c.left).arg(c.right).toStdString());
+        GC leftGc(ID(1, 0), c.left);
+        GC rightGc(ID(1, c.left), c.right);
+        EXPECT_EQ(leftGc.mergeWith(&rightGc), c.merges);
+        EXPECT_EQ(qint64(leftGc.length), c.merges ? c.left + c.right : c.left);
+
+        auto left = Item::create(ID(1, 0), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
+                                 std::make_unique<ContentDeleted>(c.left));
+        auto right = Item::create(ID(1, c.left), left.get(), left->lastId(), nullptr, std::nullopt, nullptr,
+                                  std::nullopt, std::make_unique<ContentDeleted>(c.right));
+        left->markDeleted();
+        right->markDeleted();
+        left->right = right.get();
+        EXPECT_EQ(left->mergeWith(right.get()), c.merges);
+        EXPECT_EQ(qint64(left->length), c.merges ? c.left + c.right : c.left);
+        EXPECT_EQ(left->content()->length(), left->length);
+    }
+    EXPECT_THROW(GC(ID(1, 0), kMax + 1), std::length_error);
+    EXPECT_THROW(Item::create(ID(1, 0), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
+                              std::make_unique<ContentDeleted>(kMax + 1)),
+                 std::length_error);
 }

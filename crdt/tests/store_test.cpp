@@ -145,7 +145,7 @@ TEST(StructStoreTest, CleanStartSplitsAnItem)
         EXPECT_EQ(list[0]->length, 3);
         EXPECT_EQ(static_cast<Item *>(list[0])->right, right);
         EXPECT_EQ(static_cast<Item *>(right)->left, list[0]);
-        EXPECT_EQ(static_cast<Item *>(right)->origin, OptID(ID(1, 2)));
+        EXPECT_EQ(static_cast<Item *>(right)->origin(), OptID(ID(1, 2)));
     });
     // The cleanup merges the untouched halves back into one item.
     EXPECT_EQ(CrdtTestAccess::store(doc).structs(1)->size(), 1u);

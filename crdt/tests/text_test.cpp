@@ -189,3 +189,33 @@ TEST(YTextDetachedTest, QueuedEditsReplayOnIntegration)
     YText initial(QStringLiteral("start"));
     EXPECT_EQ(CrdtTestAccess::pending(initial).size(), 1u);
 }
+
+// A text remembers the position of its last edit by the epoch it was taken
+// in. The epoch is 32 bits, so the cache must be dropped when it wraps:
+// else an epoch that comes round again would bring a stale index back.
+TEST_F(YTextTest, PositionCacheDoesNotOutliveAnEpochWrap)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        YDoc d;
+        d.clientId = 1;
+        auto t = d.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
+        t->insert(0, QStringLiteral("ab"));
+        // Another client's item, so the two never merge.
+        d.clientId = 2;
+        t->insert(2, QStringLiteral("cd"));
+        t->insert(4, QStringLiteral("e"));
+        const quint32 cached = t->epoch;
+        // "ab" goes without a position search, so the cache still says "cd" starts at 2.
+        d.transact([&](Transaction &tr) { t->start->deleteItem(tr); });
+        ASSERT_EQ(t->toString(), QStringLiteral("cde"));
+        if (wrap) {
+            t->epoch = 0xFFFFFFFFu;
+            t->bumpEpoch();
+            // As if the counter had come all the way round.
+            t->epoch = cached;
+        }
+        t->insert(3, QStringLiteral("X"));
+        EXPECT_EQ(t->toString(), QStringLiteral("cdeX"));
+    }
+}

@@ -116,6 +116,19 @@ TEST(TypeBaseTest, AttachmentTableByOwner)
     EXPECT_EQ(std::any_cast<int>(*map.attachment(&ownerB)), 7);
     EXPECT_TRUE(map.removeAttachment(&ownerA));
     EXPECT_EQ(map.attachment(&ownerA), nullptr);
+    EXPECT_FALSE(map.removeAttachment(&ownerA));
+    ASSERT_NE(map.attachment(&ownerB), nullptr);
+    EXPECT_EQ(std::any_cast<int>(*map.attachment(&ownerB)), 7);
+    // Either end of the owners' list goes, and a type can be attached to again.
+    int ownerC = 0;
+    map.setAttachment(&ownerC, 3);
+    map.setAttachment(&ownerA, 1);
+    EXPECT_TRUE(map.removeAttachment(&ownerC));
+    EXPECT_EQ(std::any_cast<int>(*map.attachment(&ownerA)), 1);
+    EXPECT_EQ(std::any_cast<int>(*map.attachment(&ownerB)), 7);
+    EXPECT_TRUE(map.removeAttachment(&ownerA));
+    EXPECT_TRUE(map.removeAttachment(&ownerB));
+    EXPECT_EQ(map.attachment(&ownerB), nullptr);
 }
 
 TEST(TypeBaseTest, AnyCompareByValueAndTypesByIdentity)
@@ -127,6 +140,15 @@ TEST(TypeBaseTest, AnyCompareByValueAndTypesByIdentity)
     EXPECT_EQ(Any(a), Any(b));
     b.set(QStringLiteral("text"), Any("y"));
     EXPECT_NE(Any(a), Any(b));
+    // Maps are held shared: a copy is equal, reads the same entries, and a
+    // map compares with other kinds by kind.
+    const Any held(a);
+    const Any copy = held;
+    EXPECT_EQ(copy, held);
+    EXPECT_EQ(copy.map().value(QStringLiteral("text")), Any("x^2"));
+    EXPECT_NE(Any(AnyMap()), Any());
+    EXPECT_NE(Any(AnyMap()), Any(AnyList{}));
+    EXPECT_EQ(Any(AnyMap()), Any(AnyMap()));
     EXPECT_NE(Any(1), Any(1.0));
     EXPECT_EQ(Any(AnyList{Any(1), Any("x")}), Any(AnyList{Any(1), Any("x")}));
     auto m1 = std::make_shared<YMap>();
@@ -163,45 +185,91 @@ TEST(TypeBaseTest, HandlerReplacingItselfWhileRunning)
 // the order they first appeared, across rewrites and deletes.
 TEST(TypeBaseTest, KeyTableAcrossItsIndexThreshold)
 {
-    for (int count : {1, 8, 9, 40}) {
-        SCOPED_TRACE(count);
-        YDoc doc;
-        auto map = rootMap(doc);
-        QStringList expectedKeys;
-        for (int i = 0; i < count; ++i) {
-            const QString key = QStringLiteral("key-%1").arg(i);
-            map->set(key, Any(qint64(i)));
-            expectedKeys << key;
-        }
-        // Rewrite every other key, twice in one transaction, and delete every third.
-        doc.transact([&](Transaction &) {
-            for (int i = 0; i < count; i += 2) {
-                map->set(QStringLiteral("key-%1").arg(i), Any(qint64(-i)));
-                map->set(QStringLiteral("key-%1").arg(i), Any(qint64(1000 + i)));
+    // Counts at the table's growth steps, each written into an integrated
+    // map and into one filled before it joined the document.
+    for (const bool prelim : {false, true})
+        for (int count : {1, 3, 4, 5, 8, 9, 16, 17, 40}) {
+            SCOPED_TRACE(QStringLiteral("%1 keys%2").arg(count).arg(prelim ? ", filled before" : "").toStdString());
+            YDoc doc;
+            std::shared_ptr<YMap> map = prelim ? std::make_shared<YMap>() : rootMap(doc);
+            QStringList expectedKeys;
+            for (int i = 0; i < count; ++i) {
+                const QString key = QStringLiteral("key-%1").arg(i);
+                map->set(key, Any(qint64(i)));
+                expectedKeys << key;
             }
-        });
-        for (int i = 0; i < count; i += 3)
-            map->remove(QStringLiteral("key-%1").arg(i));
-        EXPECT_EQ(map->map.size(), count);
-        QStringList liveKeys;
-        for (int i = 0; i < count; ++i) {
-            const QString key = QStringLiteral("key-%1").arg(i);
-            Item *item = map->map.value(key);
-            ASSERT_NE(item, nullptr);
-            EXPECT_EQ(*item->parentSub, key);
-            EXPECT_EQ(item->right, nullptr);
-            if (i % 3 == 0) {
-                EXPECT_FALSE(map->containsKey(key));
-                continue;
+            if (prelim)
+                doc.getArray()->insert(0, {Any(map)});
+            // Rewrite every other key, twice in one transaction, and delete every third.
+            doc.transact([&](Transaction &) {
+                for (int i = 0; i < count; i += 2) {
+                    map->set(QStringLiteral("key-%1").arg(i), Any(qint64(-i)));
+                    map->set(QStringLiteral("key-%1").arg(i), Any(qint64(1000 + i)));
+                }
+            });
+            for (int i = 0; i < count; i += 3)
+                map->remove(QStringLiteral("key-%1").arg(i));
+            EXPECT_EQ(map->map.size(), count);
+            QStringList liveKeys;
+            for (int i = 0; i < count; ++i) {
+                const QString key = QStringLiteral("key-%1").arg(i);
+                Item *item = map->map.value(key);
+                ASSERT_NE(item, nullptr);
+                EXPECT_EQ(*item->parentSub, key);
+                EXPECT_EQ(item->right, nullptr);
+                if (i % 3 == 0) {
+                    EXPECT_FALSE(map->containsKey(key));
+                    continue;
+                }
+                liveKeys << key;
+                EXPECT_EQ(map->get(key), Any(qint64(i % 2 == 0 ? 1000 + i : i)));
             }
-            liveKeys << key;
-            EXPECT_EQ(map->get(key), Any(qint64(i % 2 == 0 ? 1000 + i : i)));
+            EXPECT_EQ(keysOf(map->toJsonMap()), liveKeys);
+            EXPECT_EQ(map->map.value(QStringLiteral("missing")), nullptr);
+            QStringList order;
+            for (const auto entry : map->map)
+                order << entry.first;
+            EXPECT_EQ(order, expectedKeys);
+            // A copy of the table (a root type taken again as another kind) finds the same items.
+            const ItemsByKey copy = map->map;
+            QStringList copiedOrder;
+            for (const auto entry : copy) {
+                copiedOrder << entry.first;
+                EXPECT_EQ(copy.value(entry.first), map->map.value(entry.first));
+            }
+            EXPECT_EQ(copiedOrder, expectedKeys);
         }
-        EXPECT_EQ(keysOf(map->toJsonMap()), liveKeys);
-        EXPECT_EQ(map->map.value(QStringLiteral("missing")), nullptr);
-        QStringList order;
-        for (const auto entry : map->map)
-            order << entry.first;
-        EXPECT_EQ(order, expectedKeys);
+}
+
+// Short string values of map keys share one copy of their characters per
+// thread, up to a bound; longer ones and those past the bound keep their own.
+// Every value reads back as written either way.
+TEST(TypeBaseTest, MapStringValuesReadBackSharedOrNot)
+{
+    YDoc doc;
+    auto root = doc.getArray();
+    const QString longValue(40, QLatin1Char('x'));
+    std::vector<std::shared_ptr<YMap>> maps;
+    for (int i = 0; i < 700; ++i) {
+        auto map = std::make_shared<YMap>();
+        // A fresh buffer each time, as a parser's strings are.
+        map->set(QStringLiteral("type"), Any(QString::fromUtf8("text")));
+        map->set(QStringLiteral("distinct"), Any(QStringLiteral("value-%1").arg(i)));
+        map->set(QStringLiteral("long"), Any(QString(longValue.constData(), longValue.size())));
+        maps.push_back(map);
+    }
+    for (const auto &map : maps)
+        root->insert(root->length, {Any(map)});
+    const QChar *sharedType = maps.front()->get(QStringLiteral("type")).stringRef().constData();
+    for (int i = 0; i < int(maps.size()); ++i) {
+        SCOPED_TRACE(i);
+        const auto &map = maps[size_t(i)];
+        EXPECT_EQ(map->get(QStringLiteral("type")), Any("text"));
+        EXPECT_EQ(map->get(QStringLiteral("type")).stringRef().constData(), sharedType);
+        EXPECT_EQ(map->get(QStringLiteral("distinct")), Any(QStringLiteral("value-%1").arg(i)));
+        EXPECT_EQ(map->get(QStringLiteral("long")), Any(longValue));
+        if (i > 0)
+            EXPECT_NE(map->get(QStringLiteral("long")).stringRef().constData(),
+                      maps.front()->get(QStringLiteral("long")).stringRef().constData());
     }
 }

@@ -8,9 +8,49 @@
 #include "crdt/utils/y_doc.h"
 #include "crdt/utils/y_event.h"
 
+#include <QHash>
+
 #include <stdexcept>
 
 namespace crdt {
+
+namespace {
+
+// Short string values of map keys (a block's type, an alignment, a language)
+// repeat across a document's many maps; each thread keeps one copy of the
+// first few hundred and every value equal to one shares its characters.
+class SharedMapValueStrings
+{
+public:
+    Any take(const QString &value)
+    {
+        if (value.size() > kLength)
+            return Any(value);
+        if (const auto it = _strings.constFind(value); it != _strings.cend())
+            return Any(*it);
+        if (_strings.size() >= kCount)
+            return Any(value);
+        // Its own copy, so no caller's larger buffer stays alive in the table.
+        const QString own(value.constData(), value.size());
+        _strings.insert(own, own);
+        return Any(own);
+    }
+
+private:
+    static constexpr qsizetype kLength = 24;
+    static constexpr qsizetype kCount = 512;
+    QHash<QString, QString> _strings;
+};
+
+Any sharedMapValue(const Any &value)
+{
+    if (!value.isString())
+        return value;
+    thread_local SharedMapValueStrings strings;
+    return strings.take(value.stringRef());
+}
+
+} // namespace
 
 AbstractType::AbstractType() = default;
 AbstractType::~AbstractType() = default;
@@ -74,29 +114,23 @@ void AbstractType::typeMapSet(Transaction &tr, const QString &key, const Any &va
 {
     Item *left = map.value(key, nullptr);
     YDoc *d = tr.doc;
-    std::unique_ptr<AbstractContent> content;
+    const auto place = [&](AbstractContent &&content) {
+        Item::integrate(tr, Item::create(ID(d->clientId, d->_store.getState(d->clientId)), left,
+                                         left ? OptID(left->lastId()) : std::nullopt, nullptr, std::nullopt, this, key,
+                                         std::move(content)));
+    };
     switch (value.kind()) {
-    case Any::Kind::Doc:
-        content = std::make_unique<ContentDoc>(value.doc());
-        break;
-    case Any::Kind::Bytes:
-        content = std::make_unique<ContentBinary>(value.toBytes());
-        break;
+    case Any::Kind::Doc: place(ContentDoc(value.doc())); break;
+    case Any::Kind::Bytes: place(ContentBinary(value.toBytes())); break;
     case Any::Kind::Type: {
         auto type = value.type();
         if (!type->doc)
             type->doc = d;
-        content = std::make_unique<ContentType>(type);
+        place(ContentType(type));
         break;
     }
-    default:
-        content = std::make_unique<ContentAny>(Any(value));
-        break;
+    default: place(ContentAny(sharedMapValue(value))); break;
     }
-    auto item = Item::create(ID(d->clientId, d->_store.getState(d->clientId)), left,
-                             left ? OptID(left->lastId()) : std::nullopt, nullptr, std::nullopt, this, key,
-                             std::move(content));
-    Item::integrate(tr, std::move(item));
 }
 
 Any AbstractType::tryTypeMapGet(const QString &key) const
@@ -104,7 +138,7 @@ Any AbstractType::tryTypeMapGet(const QString &key) const
     Item *v = map.value(key, nullptr);
     if (!v || v->deleted())
         return Any();
-    AnyList values = v->content->getContent();
+    AnyList values = v->content()->getContent();
     return values.empty() ? Any() : values.back();
 }
 
@@ -121,7 +155,7 @@ AnyMap AbstractType::typeMapEnumerateValues() const
         Item *v = entry.second;
         if (v->deleted())
             continue;
-        AnyList values = v->content->getContent();
+        AnyList values = v->content()->getContent();
         out.set(entry.first, values.empty() ? Any() : values.back());
     }
     return out;
@@ -173,23 +207,38 @@ bool AbstractType::isDeletedNested() const
 
 void AbstractType::setAttachment(const void *owner, std::any value)
 {
-    if (!_attachments)
-        _attachments = std::make_unique<OrderedMap<const void *, std::any>>();
-    _attachments->set(owner, std::move(value));
+    for (Attachment *n = _attachments.get(); n; n = n->next.get()) {
+        if (n->owner == owner) {
+            n->value = std::move(value);
+            return;
+        }
+    }
+    auto node = std::make_unique<Attachment>();
+    node->owner = owner;
+    node->value = std::move(value);
+    node->next = std::move(_attachments);
+    _attachments = std::move(node);
 }
 
 const std::any *AbstractType::attachment(const void *owner) const
 {
-    return _attachments ? _attachments->find(owner) : nullptr;
+    for (const Attachment *n = _attachments.get(); n; n = n->next.get()) {
+        if (n->owner == owner)
+            return &n->value;
+    }
+    return nullptr;
 }
 
 bool AbstractType::removeAttachment(const void *owner)
 {
-    if (!_attachments || !_attachments->remove(owner))
-        return false;
-    if (_attachments->isEmpty())
-        _attachments.reset();
-    return true;
+    for (std::unique_ptr<Attachment> *at = &_attachments; *at; at = &(*at)->next) {
+        if ((*at)->owner == owner) {
+            std::unique_ptr<Attachment> gone = std::move(*at);
+            *at = std::move(gone->next);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace crdt

@@ -83,11 +83,22 @@ public:
     YDoc *doc = nullptr;
     qint64 length = 0;
     // Bumped by every integration and deletion of an own item; caches of
-    // positions are valid only for the epoch they were taken in.
-    quint64 epoch = 0;
+    // positions are valid only for the epoch they were taken in. 32 bits
+    // each, since a text drops its caches whenever either wraps.
+    quint32 epoch = 0;
     // Bumped when an own item is freed (merged into its left neighbour or
     // collected); item pointers kept by caches hold only while it stays.
-    quint64 freedItems = 0;
+    quint32 freedItems = 0;
+    void bumpEpoch()
+    {
+        if (++epoch == 0) [[unlikely]]
+            countersWrapped();
+    }
+    void noteFreedItem()
+    {
+        if (++freedItems == 0) [[unlikely]]
+            countersWrapped();
+    }
     // Format items of the list part that are not deleted. Each is an item of
     // its own in memory, so 32 bits cannot run out; it shares a word with
     // the flag below.
@@ -95,9 +106,21 @@ public:
     // Set when the holding item's content was collected; `item` is then none.
     bool collected = false;
 
+protected:
+    // Caches keyed by the counters above must not outlive a wrap.
+    virtual void countersWrapped() {}
+
 private:
-    // Made by the first attachment; most types never get one.
-    std::unique_ptr<OrderedMap<const void *, std::any>> _attachments;
+    struct Attachment
+    {
+        std::unique_ptr<Attachment> next;
+        const void *owner;
+        std::any value;
+    };
+    // Made by the first attachment; most types never get one. A short list,
+    // one node per owner: a type has an owner or two at most, and a node is
+    // one heap chunk where a table took two.
+    std::unique_ptr<Attachment> _attachments;
 };
 
 } // namespace crdt

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QString>
 
-#include <vector>
+#include <cstring>
 
 namespace crdt {
 
@@ -15,6 +15,11 @@ class Item;
 class ItemsByKey
 {
 public:
+    ItemsByKey() = default;
+    ItemsByKey(const ItemsByKey &other);
+    ItemsByKey &operator=(const ItemsByKey &other);
+    ~ItemsByKey() { release(); }
+
     struct Entry
     {
         const QString &first;
@@ -41,29 +46,39 @@ public:
     Item *value(const QString &key, Item *fallback = nullptr) const;
     // `item` carries `key` as its own.
     void set(const QString &key, Item *item);
-    bool isEmpty() const { return _items.empty(); }
-    qsizetype size() const { return qsizetype(_items.size()); }
-    void reserve(qsizetype count) { _items.reserve(size_t(count)); }
-    void clear()
-    {
-        _items.clear();
-        if (!_index.isEmpty())
-            _index.clear();
-    }
+    bool isEmpty() const { return _size == 0; }
+    qsizetype size() const { return qsizetype(_size); }
+    void reserve(qsizetype count);
+    void clear() { release(); }
 
-    const_iterator begin() const { return const_iterator(_items.data()); }
-    const_iterator end() const { return const_iterator(_items.data() + _items.size()); }
+    const_iterator begin() const { return const_iterator(_items); }
+    const_iterator end() const { return const_iterator(_items + _size); }
 
     static const QString &keyOf(const Item *item);
 
 private:
-    static constexpr size_t kLinearLimit = 8;
+    using Index = QHash<QString, qsizetype>;
+    static constexpr quint32 kLinearLimit = 8;
 
     qsizetype indexOf(const QString &key) const;
+    // Past kLinearLimit slots the block holds one more, after the items:
+    // the index by key, made once the keys outgrow a linear search.
+    Index *index() const
+    {
+        Index *own = nullptr;
+        if (_capacity > kLinearLimit)
+            std::memcpy(&own, _items + _capacity, sizeof own);
+        return own;
+    }
+    void setIndex(Index *own) { std::memcpy(_items + _capacity, &own, sizeof own); }
+    void grow(quint32 capacity);
+    void release();
 
-    std::vector<Item *> _items;
-    // Built past kLinearLimit keys.
-    QHash<QString, qsizetype> _index;
+    // Every shared type has a map part and most hold no key (texts, arrays)
+    // or a few, so the part is two words and its block is made by the first key.
+    Item **_items = nullptr;
+    quint32 _size = 0;
+    quint32 _capacity = 0;
 };
 
 } // namespace crdt

@@ -43,7 +43,7 @@ Any YArray::get(qint64 index) const
         if (n->deleted() || !n->countable())
             continue;
         if (index < n->length) {
-            AnyList values = n->content->getContent();
+            AnyList values = n->content()->getContent();
             return index < qint64(values.size()) ? values[size_t(index)] : Any();
         }
         index -= n->length;
@@ -57,7 +57,7 @@ AnyList YArray::enumerateList() const
     for (Item *n = start; n; n = n->right) {
         if (n->deleted() || !n->countable())
             continue;
-        AnyList values = n->content->getContent();
+        AnyList values = n->content()->getContent();
         out.insert(out.end(), values.begin(), values.end());
     }
     return out;

@@ -54,7 +54,7 @@ void YArrayBase::insertGenericsAfter(Transaction &tr, Item *referenceItem, const
     Item *right = left ? left->right : start;
     AnyList run;
 
-    auto place = [&](std::unique_ptr<AbstractContent> content) {
+    auto place = [&](AbstractContent &&content) {
         auto item = Item::create(ID(client, d->_store.getState(client)), left,
                                  left ? OptID(left->lastId()) : std::nullopt, right,
                                  right ? OptID(right->id) : std::nullopt, this, std::nullopt, std::move(content));
@@ -63,22 +63,22 @@ void YArrayBase::insertGenericsAfter(Transaction &tr, Item *referenceItem, const
     auto flush = [&] {
         if (run.empty())
             return;
-        place(std::make_unique<ContentAny>(run));
+        place(ContentAny(std::move(run)));
         run.clear();
     };
     for (const Any &value : values) {
         switch (value.kind()) {
         case Any::Kind::Bytes:
             flush();
-            place(std::make_unique<ContentBinary>(value.toBytes()));
+            place(ContentBinary(value.toBytes()));
             break;
         case Any::Kind::Doc:
             flush();
-            place(std::make_unique<ContentDoc>(value.doc()));
+            place(ContentDoc(value.doc()));
             break;
         case Any::Kind::Type:
             flush();
-            place(std::make_unique<ContentType>(value.type()));
+            place(ContentType(value.type()));
             break;
         default:
             run.push_back(value);

@@ -18,19 +18,19 @@ constexpr int kRefFormat = 6;
 
 ContentFormat *formatOf(Item *item)
 {
-    AbstractContent *c = item->content.get();
+    AbstractContent *c = item->content();
     return c->ref() == kRefFormat ? static_cast<ContentFormat *>(c) : nullptr;
 }
 
 bool isTextContent(const Item *item)
 {
-    const int ref = item->content->ref();
+    const int ref = item->content()->ref();
     return ref == kRefString || ref == kRefEmbed;
 }
 
 ContentString *stringOf(Item *item)
 {
-    AbstractContent *c = item->content.get();
+    AbstractContent *c = item->content();
     return c->ref() == kRefString ? static_cast<ContentString *>(c) : nullptr;
 }
 
@@ -111,7 +111,7 @@ void ItemTextListPosition::minimizeAttributeChanges(const Attributes &attributes
             continue;
         }
         ContentFormat *f = formatOf(right);
-        if (f && attr(attributes, f->key) == f->value) {
+        if (f && attr(attributes, f->key()) == f->value) {
             forward();
             continue;
         }
@@ -127,15 +127,15 @@ void ItemTextListPosition::insertNegatedAttributes(Transaction &tr, YText &text,
             continue;
         }
         ContentFormat *f = formatOf(right);
-        if (f && negated.contains(f->key) && attr(negated, f->key) == f->value) {
-            negated.remove(f->key);
+        if (f && negated.contains(f->key()) && attr(negated, f->key()) == f->value) {
+            negated.remove(f->key());
             forward();
             continue;
         }
         break;
     }
     for (const auto &entry : negated)
-        text.insertItemAt(tr, *this, std::make_unique<ContentFormat>(entry.first, entry.second));
+        text.insertItemAt(tr, *this, ContentFormat(entry.first, entry.second));
 }
 
 // YText
@@ -148,22 +148,35 @@ YText::YText(const QString &text)
 
 YText::~YText() = default;
 
+YText::TextSide &YText::side()
+{
+    if (!_side)
+        _side = std::make_unique<TextSide>();
+    return *_side;
+}
+
 void YText::queueEdit(std::function<void()> edit)
 {
-    if (!_pending)
-        _pending = std::make_unique<std::vector<std::function<void()>>>();
-    _pending->push_back(std::move(edit));
+    side().pending.push_back(std::move(edit));
+}
+
+void YText::countersWrapped()
+{
+    if (_side) {
+        _side->cache.valid = false;
+        _side->candidate.valid = false;
+    }
 }
 
 void YText::updateCurrentAttributes(Attributes &attributes, const ContentFormat &format)
 {
     if (format.value.isNull())
-        attributes.remove(format.key);
+        attributes.remove(format.key());
     else
-        attributes.set(format.key, format.value);
+        attributes.set(format.key(), format.value);
 }
 
-Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, std::unique_ptr<AbstractContent> content)
+Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, AbstractContent &&content)
 {
     YDoc *d = tr.doc;
     const qint64 client = d->clientId;
@@ -178,9 +191,9 @@ Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, std::uniqu
 
 bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
 {
-    if (!_positions || !_positions->cache.valid || _positions->cache.epoch != epoch || !doc)
+    if (!_side || !_side->cache.valid || _side->cache.epoch != epoch || !doc)
         return false;
-    const PositionCache &cache = _positions->cache;
+    const PositionCache &cache = _side->cache;
     Item *it = cache.freedItems == freedItems ? cache.item : nullptr;
     if (!it) {
         AbstractStruct *s;
@@ -233,13 +246,11 @@ ItemTextListPosition YText::findPosition(Transaction &tr, qint64 index)
     if (index > 0)
         startFromCache(pos, index);
     pos.findNextPosition(tr, index - pos.index);
-    if (_positions)
-        _positions->candidate.valid = false;
+    if (_side)
+        _side->candidate.valid = false;
     if (Item *l = pos.left) {
         if (!l->deleted() && l->countable() && isTextContent(l)) {
-            if (!_positions)
-                _positions = std::make_unique<PositionCaches>();
-            PositionCache &candidate = _positions->candidate;
+            PositionCache &candidate = side().candidate;
             candidate.id = l->id;
             candidate.item = l;
             candidate.freedItems = freedItems;
@@ -256,10 +267,10 @@ void YText::commitPositionCache()
     // Every edit of an operation lies right of the remembered unit, so its
     // index and attributes still hold at the epoch reached now.
     // The candidate is rewritten by the next findPosition before any use.
-    if (!_positions)
+    if (!_side)
         return;
-    _positions->cache = std::move(_positions->candidate);
-    _positions->cache.epoch = epoch;
+    _side->cache = std::move(_side->candidate);
+    _side->cache.epoch = epoch;
 }
 
 void YText::insert(qint64 index, const QString &text, std::optional<Attributes> attributes)
@@ -387,7 +398,7 @@ DeltaList YText::toDelta()
                 if (pendingText.isEmpty())
                     pendingAttributes = current;
                 pendingText += s->text;
-            } else if (auto *e = dynamic_cast<ContentEmbed *>(n->content.get())) {
+            } else if (auto *e = dynamic_cast<ContentEmbed *>(n->content())) {
                 pack();
                 ops.push_back(
                     Delta::makeInsert(e->embed, current.isEmpty() ? std::nullopt : std::optional<Attributes>(current)));
@@ -407,8 +418,8 @@ QString YText::toString() const
     for (Item *n = start; n; n = n->right) {
         if (n->deleted() || !n->countable())
             continue;
-        if (n->content->ref() == kRefString)
-            out += static_cast<const ContentString *>(n->content.get())->text;
+        if (n->content()->ref() == kRefString)
+            out += static_cast<const ContentString *>(n->content())->text;
     }
     return out;
 }
@@ -417,16 +428,15 @@ void YText::integrate(YDoc *d, Item *i)
 {
     AbstractType::integrate(d, i);
     // A remembered item belongs to the store the text was in before.
-    _positions.reset();
-    const auto queued = std::move(_pending);
-    if (!queued || queued->empty())
+    const auto queued = std::move(_side);
+    if (!queued || queued->pending.empty())
         return;
     d->transact([&](Transaction &) {
-        for (auto &edit : *queued)
+        for (auto &edit : queued->pending)
             edit();
     });
     // The edits made before joining leave no caret behind in the text.
-    _positions.reset();
+    _side.reset();
 }
 
 std::shared_ptr<AbstractType> YText::copyEmpty() const
@@ -453,29 +463,31 @@ bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &
     const StructList *structs = d->_store.structs(client);
     if (!structs || structs->empty() || structs->back() != l)
         return false;
-    if (right ? (!l->rightOrigin || *l->rightOrigin != right->id) : l->rightOrigin.has_value())
+    if (right ? (!l->rightOrigin() || *l->rightOrigin() != right->id) : l->rightOrigin().has_value())
         return false;
     if (isDeletedNested() || d->transactionsObserved() || observed())
         return false;
     const qint64 added = text.size();
+    if (!AbstractStruct::fitsLength(qint64(l->length) + added))
+        return false;
     tr.noteInPlaceAppend(ID(client, l->id.clock + l->length));
     // One typed character: the QChar append skips the general copy.
     if (added == 1)
         content->text.append(text.front());
     else
         content->text.append(text);
-    l->length += added;
+    l->length += quint32(added);
     length += added;
-    ++epoch;
+    bumpEpoch();
     tr.addAppendedType(this);
     return true;
 }
 
 bool YText::appendAtCachedEnd(Transaction &tr, qint64 index, const QString &text)
 {
-    if (!_positions)
+    if (!_side)
         return false;
-    PositionCache &cache = _positions->cache;
+    PositionCache &cache = _side->cache;
     if (!cache.valid || cache.epoch != epoch || cache.freedItems != freedItems || !cache.attributes.isEmpty() || !doc)
         return false;
     Item *it = cache.item;
@@ -512,12 +524,10 @@ void YText::insertText(Transaction &tr, ItemTextListPosition &pos, const Any &co
     }
     pos.minimizeAttributeChanges(attributes);
     Attributes negated = insertAttributes(tr, pos, attributes);
-    std::unique_ptr<AbstractContent> c;
     if (content.isString())
-        c = std::make_unique<ContentString>(content.toString());
+        insertItemAt(tr, pos, ContentString(content.toString()));
     else
-        c = std::make_unique<ContentEmbed>(content);
-    insertItemAt(tr, pos, std::move(c));
+        insertItemAt(tr, pos, ContentEmbed(content));
     pos.insertNegatedAttributes(tr, *this, negated);
 }
 
@@ -529,7 +539,7 @@ Attributes YText::insertAttributes(Transaction &tr, ItemTextListPosition &pos, c
         if (current == entry.second)
             continue;
         negated.set(entry.first, current);
-        insertItemAt(tr, pos, std::make_unique<ContentFormat>(entry.first, entry.second));
+        insertItemAt(tr, pos, ContentFormat(entry.first, entry.second));
     }
     return negated;
 }
@@ -542,11 +552,11 @@ void YText::formatText(Transaction &tr, ItemTextListPosition &pos, qint64 len, A
         Item *r = pos.right;
         if (!r->deleted()) {
             if (ContentFormat *f = formatOf(r)) {
-                if (attributes.contains(f->key)) {
-                    if (attr(attributes, f->key) == f->value)
-                        negated.remove(f->key);
+                if (attributes.contains(f->key())) {
+                    if (attr(attributes, f->key()) == f->value)
+                        negated.remove(f->key());
                     else
-                        negated.set(f->key, f->value);
+                        negated.set(f->key(), f->value);
                     r->deleteItem(tr);
                 }
             } else if (isTextContent(r)) {
@@ -560,7 +570,7 @@ void YText::formatText(Transaction &tr, ItemTextListPosition &pos, qint64 len, A
     // A range past the end is padded with newlines so it can carry the format;
     // one unit past the end would need an empty item, so nothing is added then.
     if (len > 1)
-        insertItemAt(tr, pos, std::make_unique<ContentString>(QString(int(len - 1), QLatin1Char('\n'))));
+        insertItemAt(tr, pos, ContentString(QString(int(len - 1), QLatin1Char('\n'))));
     pos.insertNegatedAttributes(tr, *this, negated);
 }
 
@@ -602,7 +612,7 @@ int YText::cleanupFormattingGap(Transaction &tr, Item *startItem, Item *end, con
         ContentFormat *f = formatOf(s);
         if (!f)
             continue;
-        if (attr(endAttributes, f->key) != f->value || attr(startAttributes, f->key) == f->value) {
+        if (attr(endAttributes, f->key()) != f->value || attr(startAttributes, f->key()) == f->value) {
             s->deleteItem(tr);
             ++cleanups;
         }

@@ -61,6 +61,9 @@ public:
     std::shared_ptr<AbstractType> copyEmpty() const override;
     int typeRef() const override { return 2; }
     std::shared_ptr<YEvent> makeEvent(Transaction &tr) override;
+
+protected:
+    void countersWrapped() override;
     QString typeName() const override { return QStringLiteral("YText"); }
 
 private:
@@ -84,7 +87,7 @@ private:
     // the common keystroke.
     bool appendAtCachedEnd(Transaction &tr, qint64 index, const QString &text);
     // Creates an item between the position's neighbours and moves past it.
-    Item *insertItemAt(Transaction &tr, ItemTextListPosition &pos, std::unique_ptr<AbstractContent> content);
+    Item *insertItemAt(Transaction &tr, ItemTextListPosition &pos, AbstractContent &&content);
 
     ItemTextListPosition findPosition(Transaction &tr, qint64 index);
     bool startFromCache(ItemTextListPosition &pos, qint64 target);
@@ -97,23 +100,24 @@ private:
         ID id;
         // The item that began at `id`, while the text's freedItems is unchanged.
         Item *item = nullptr;
-        quint64 freedItems = 0;
+        quint32 freedItems = 0;
+        quint32 epoch = 0;
         qint64 index = 0;
         Attributes attributes;
-        quint64 epoch = 0;
         bool valid = false;
     };
-    struct PositionCaches
+    // The remembered positions of a text in a document, or the edits made
+    // before it joined one, replayed when it does; never both at once, so
+    // one pointer, made by the first position search or queued edit. A text
+    // that joins a document drops it, so the many texts of a paste keep none.
+    struct TextSide
     {
         PositionCache cache;
         PositionCache candidate;
+        std::vector<std::function<void()>> pending;
     };
-    // Made by the first position search; a text that joins a document
-    // drops them, so the many texts of a paste keep none.
-    std::unique_ptr<PositionCaches> _positions;
-    // Edits made before the text joined a document, replayed when it does;
-    // made by the first such edit.
-    std::unique_ptr<std::vector<std::function<void()>>> _pending;
+    std::unique_ptr<TextSide> _side;
+    TextSide &side();
     void queueEdit(std::function<void()> edit);
 };
 

@@ -31,7 +31,7 @@ const AnyList &Any::list() const
 const AnyMap &Any::map() const
 {
     static const AnyMap empty;
-    return kind() == Kind::Map ? std::get<AnyMap>(_v) : empty;
+    return kind() == Kind::Map ? *mapPointer() : empty;
 }
 
 std::shared_ptr<AbstractType> Any::type() const

@@ -15,6 +15,7 @@ namespace crdt {
 class AbstractType;
 class YDoc;
 class Any;
+class AnyRun;
 
 using AnyList = std::vector<Any>;
 using AnyMap = OrderedMap<QString, Any>;
@@ -37,7 +38,9 @@ public:
     Any(const char *s) : _v(QString::fromUtf8(s)) {}
     Any(const QByteArray &b) : _v(b) {}
     Any(AnyList l) : _v(std::move(l)) {}
-    Any(AnyMap m) : _v(std::move(m)) {}
+    // Held shared and never changed in place, which keeps every Any at four
+    // words: an item's value lives in it, and a document has several a paragraph.
+    Any(AnyMap m) : _v(std::make_shared<const AnyMap>(std::move(m))) {}
     Any(std::shared_ptr<YDoc> d) : _v(std::move(d)) {}
     // conjunction stops before asking is_base_of about the incomplete YDoc.
     template<class T, std::enable_if_t<std::conjunction_v<std::negation<std::is_same<T, YDoc>>,
@@ -68,7 +71,12 @@ public:
         return std::dynamic_pointer_cast<T>(type());
     }
 
-    bool operator==(const Any &o) const { return _v == o._v; }
+    bool operator==(const Any &o) const
+    {
+        if (kind() == Kind::Map && o.kind() == Kind::Map)
+            return mapPointer() == o.mapPointer() || *mapPointer() == *o.mapPointer();
+        return _v == o._v;
+    }
     bool operator!=(const Any &o) const { return !(*this == o); }
 
     // Short name of the kind, for error messages.
@@ -77,10 +85,18 @@ public:
     QString debugString() const;
 
 private:
-    std::variant<std::monostate, bool, qint64, double, QString, QByteArray, AnyList, AnyMap,
+    friend class AnyRun;
+
+    const std::shared_ptr<const AnyMap> &mapPointer() const { return std::get<std::shared_ptr<const AnyMap>>(_v); }
+    // Only for an Any that holds a list; lets a run of values grow in place.
+    AnyList &listRef() { return std::get<AnyList>(_v); }
+
+    std::variant<std::monostate, bool, qint64, double, QString, QByteArray, AnyList, std::shared_ptr<const AnyMap>,
                  std::shared_ptr<AbstractType>, std::shared_ptr<YDoc>>
         _v;
 };
+
+static_assert(sizeof(Any) == 32, "an Any is four words");
 
 using Attributes = AnyMap;
 

@@ -133,7 +133,7 @@ void DeleteSet::tryToMergeWithLeft(StructList &structs, qsizetype pos)
         return;
     if (right->isItem()) {
         auto *r = static_cast<Item *>(right);
-        ++r->parent->freedItems;
+        r->parent->noteFreedItem();
         if (r->parentSub && r->parent->map.value(*r->parentSub, nullptr) == r)
             r->parent->map.set(*r->parentSub, static_cast<Item *>(left));
     }

@@ -70,7 +70,7 @@ std::optional<AbsolutePosition> AbsolutePosition::tryCreateFromRelativePosition(
             if (store.getState(id.client) <= id.clock)
                 return std::nullopt;
             Item *holder = store.followRedone(id).item;
-            auto *ct = holder ? dynamic_cast<ContentType *>(holder->content.get()) : nullptr;
+            auto *ct = holder ? dynamic_cast<ContentType *>(holder->content()) : nullptr;
             if (!ct)
                 return std::nullopt;
             type = ct->type;

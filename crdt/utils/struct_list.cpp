@@ -1,5 +1,7 @@
 #include "crdt/utils/struct_list.h"
 
+#include <algorithm>
+
 namespace crdt {
 
 StructList::~StructList()
@@ -17,6 +19,13 @@ StructList &StructList::operator=(StructList &&other) noexcept
         other._items.clear();
     }
     return *this;
+}
+
+void StructList::grow()
+{
+    constexpr size_t kDoublingLimit = 1 << 14;
+    const size_t now = _items.capacity();
+    _items.reserve(now < kDoublingLimit ? std::max<size_t>(now * 2, 4) : now + now / 4);
 }
 
 void StructList::erase(size_t at)

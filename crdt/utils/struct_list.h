@@ -28,14 +28,29 @@ public:
     auto begin() const { return _items.cbegin(); }
     auto end() const { return _items.cend(); }
 
-    void push_back(std::unique_ptr<AbstractStruct> s) { _items.push_back(s.release()); }
-    void insert(size_t at, std::unique_ptr<AbstractStruct> s) { _items.insert(_items.begin() + qsizetype(at), s.release()); }
+    void push_back(std::unique_ptr<AbstractStruct> s)
+    {
+        if (_items.size() == _items.capacity())
+            grow();
+        _items.push_back(s.release());
+    }
+    void insert(size_t at, std::unique_ptr<AbstractStruct> s)
+    {
+        if (_items.size() == _items.capacity())
+            grow();
+        _items.insert(_items.begin() + qsizetype(at), s.release());
+    }
     // Frees the struct at `at`.
     void erase(size_t at);
     // Frees the struct at `at` and puts `s` in its slot.
     void replace(size_t at, std::unique_ptr<AbstractStruct> s);
 
 private:
+    // Doubles while small; past that grows by a quarter, since a large
+    // document's list is most of a slot per struct and doubling would leave
+    // up to as much again unused.
+    void grow();
+
     std::vector<AbstractStruct *> _items;
 };
 

@@ -175,7 +175,7 @@ Item *UndoManager::redoItem(Transaction &tr, Item *item, const std::vector<Item 
     }
     AbstractType *parentType = item->parent;
     if (parentItem) {
-        auto *ct = dynamic_cast<ContentType *>(parentItem->content.get());
+        auto *ct = dynamic_cast<ContentType *>(parentItem->content());
         if (!ct)
             return nullptr;
         parentType = ct->type.get();
@@ -216,7 +216,7 @@ Item *UndoManager::redoItem(Transaction &tr, Item *item, const std::vector<Item 
     const ID nextId(doc->clientId, store.getState(doc->clientId));
     auto copy = Item::create(nextId, left, left ? OptID(left->lastId()) : std::nullopt, right,
                              right ? OptID(right->id) : std::nullopt, parentType, item->parentSub,
-                             item->content->copy());
+                             item->content()->copy());
     item->setRedone(nextId);
     copy->setKeep(true);
     return Item::integrate(tr, std::move(copy));

@@ -44,7 +44,7 @@ YDoc::~YDoc()
             if (!s->isItem())
                 continue;
             // Told by reference number: a cast per item is a tenth of closing a large document.
-            AbstractContent *content = static_cast<Item *>(s)->content.get();
+            AbstractContent *content = static_cast<Item *>(s)->content();
             if (content->ref() == kYDocTypeContentRef)
                 detachType(*static_cast<ContentType *>(content)->type);
         }
@@ -228,7 +228,7 @@ void YDoc::destroy()
         sub->destroy();
     if (Item *holder = _item) {
         _item = nullptr;
-        auto *content = dynamic_cast<ContentDoc *>(holder->content.get());
+        auto *content = dynamic_cast<ContentDoc *>(holder->content());
         if (!holder->deleted()) {
             if (content) {
                 YDocOptions opts = content->docOptions;

@@ -56,7 +56,7 @@ bool YEvent::deletes(const Item *item) const
 
 static Any lastValue(const Item *item)
 {
-    AnyList values = item->content->getContent();
+    AnyList values = item->content()->getContent();
     return values.empty() ? Any() : values.back();
 }
 
@@ -81,7 +81,7 @@ const ChangesCollection &YEvent::collectChanges()
             last.reset();
         };
         for (Item *item = target->start; item; item = item->right) {
-            if (!item->content->countable())
+            if (!item->content()->countable())
                 continue;
             if (item->deleted()) {
                 if (deletes(item) && !adds(item)) {
@@ -97,7 +97,7 @@ const ChangesCollection &YEvent::collectChanges()
                     pack();
                     last = Delta::makeInsert(Any(AnyList()));
                 }
-                AnyList more = item->content->getContent();
+                AnyList more = item->content()->getContent();
                 inserted.insert(inserted.end(), std::make_move_iterator(more.begin()),
                                 std::make_move_iterator(more.end()));
                 result.added.insert(item->id);
@@ -191,7 +191,7 @@ const DeltaList &YTextEvent::delta()
             action = Action::None;
         };
         for (Item *item = target->start; item; item = item->right) {
-            AbstractContent *c = item->content.get();
+            AbstractContent *c = item->content();
             const bool added = adds(item);
             const bool deletedHere = deletes(item);
             if (auto *e = dynamic_cast<ContentEmbed *>(c)) {
@@ -234,7 +234,7 @@ const DeltaList &YTextEvent::delta()
                     retain += item->length;
                 }
             } else if (auto *f = dynamic_cast<ContentFormat *>(c)) {
-                const QString key = f->key;
+                const QString key = f->key();
                 const Any v = f->value;
                 if (added && !deletedHere) {
                     if (value(currentAttributes, key) == v) {

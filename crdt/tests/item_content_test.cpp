@@ -1,0 +1,161 @@
+#include "base/clock.h"
+#include "chain_dump.h"
+#include "crdt/crdt_test_access.h"
+#include "crdt/structs/item.h"
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
+#include "crdt/utils/undo_manager.h"
+#include "crdt/utils/y_doc.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// One run of content of a kind the item keeps in its own allocation, in a
+// list part (text or array), with what it reads as.
+struct ContentRun
+{
+    const char *name;
+    // Fills the run as a single item of `doc`'s root list and reads it back.
+    std::function<void(crdt::YDoc &)> fill;
+    std::function<QString(crdt::YDoc &)> read;
+    // Removes [at, at + count) of the run.
+    std::function<void(crdt::YDoc &, qint64, qint64)> remove;
+    qint64 length;
+};
+
+std::shared_ptr<crdt::YText> contentRunText(crdt::YDoc &doc)
+{
+    return doc.get<crdt::YText>(QStringLiteral("t"), [] { return std::make_shared<crdt::YText>(); });
+}
+
+QString contentRunArray(crdt::YDoc &doc)
+{
+    QStringList out;
+    for (const crdt::Any &v : doc.getArray()->toJsonList())
+        out << v.debugString();
+    return out.join(QLatin1Char(','));
+}
+
+std::vector<ContentRun> contentRuns()
+{
+    return {
+        {"string", [](crdt::YDoc &doc) { contentRunText(doc)->insert(0, QStringLiteral("abcdef")); },
+         [](crdt::YDoc &doc) { return contentRunText(doc)->toString(); },
+         [](crdt::YDoc &doc, qint64 at, qint64 n) { contentRunText(doc)->remove(at, n); }, 6},
+        {"values",
+         [](crdt::YDoc &doc) {
+        doc.getArray()->insert(
+            0, {crdt::Any(1), crdt::Any(QStringLiteral("two")), crdt::Any(3.5), crdt::Any(true), crdt::Any()});
+         },
+         contentRunArray, [](crdt::YDoc &doc, qint64 at, qint64 n) { doc.getArray()->remove(at, n); }, 5},
+        };
+}
+
+qsizetype contentRunStructs(crdt::YDoc &doc)
+{
+    return qsizetype(crdt::CrdtTestAccess::store(doc).structs(doc.clientId)->size());
+}
+
+} // namespace
+
+// An item's content lives in the item's own allocation. A split at every
+// offset must leave both halves their own content and merge back into one
+// item; a deleted middle is collected in place and the rest still reads
+// right; and undo brings the deleted part back from a copy of that content.
+TEST(ItemContentTest, SplitCollectAndUndoAtEveryOffset)
+{
+    for (const ContentRun &run : contentRuns()) {
+        for (qint64 at = 1; at < run.length; ++at) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QString::fromUtf8(run.name)).arg(at).toStdString());
+            crdt::YDoc reference;
+            run.fill(reference);
+            const QString whole = run.read(reference);
+
+            crdt::YDoc doc;
+            doc.clientId = 1;
+            run.fill(doc);
+            doc.transact([&](crdt::Transaction &tr) {
+                crdt::CrdtTestAccess::store(doc).getItemCleanStart(tr, crdt::ID(1, at));
+                EXPECT_EQ(contentRunStructs(doc), 2);
+                EXPECT_EQ(run.read(doc), whole);
+            });
+            // Nothing changed, so the cleanup merged the halves back.
+            EXPECT_EQ(contentRunStructs(doc), 1);
+            EXPECT_EQ(run.read(doc), whole);
+
+            // One unit out of the middle: three items, the middle collected.
+            base::FixedClock clock;
+            clock.setMs(1'700'000'000'000);
+            for (const bool undoable : {false, true}) {
+                crdt::YDoc edited;
+                edited.clientId = 1;
+                run.fill(edited);
+                std::unique_ptr<crdt::UndoManager> undo;
+                if (undoable) {
+                    auto scope = std::string(run.name) == "string"
+                                     ? static_cast<crdt::AbstractType *>(contentRunText(edited).get())
+                                     : static_cast<crdt::AbstractType *>(edited.getArray().get());
+                    undo = std::make_unique<crdt::UndoManager>(
+                        std::vector<crdt::AbstractType *>{scope}, [](crdt::Item *) { return true; },
+                        std::vector<crdt::Origin>{crdt::Origin()}, &clock);
+                }
+                run.remove(edited, at, 1);
+                crdt::YDoc expected;
+                run.fill(expected);
+                run.remove(expected, at, 1);
+                EXPECT_EQ(run.read(edited), run.read(expected));
+                EXPECT_EQ(contentRunStructs(edited), at + 1 < run.length ? 3 : 2);
+                const auto *middle = static_cast<const crdt::Item *>(
+                    crdt::CrdtTestAccess::store(edited).getItem(crdt::ID(1, at)));
+                ASSERT_TRUE(middle->deleted());
+                // Collected unless the undo manager keeps it for the undo.
+                EXPECT_EQ(middle->content()->ref() == 1, !undoable);
+                if (undoable) {
+                    ASSERT_TRUE(undo->undo());
+                    EXPECT_EQ(run.read(edited), whole);
+                    ASSERT_TRUE(undo->redo());
+                    EXPECT_EQ(run.read(edited), run.read(expected));
+                }
+            }
+        }
+    }
+}
+
+// A map key's value, a nested type and bytes are held in the key's item;
+// overwriting a key collects the former item in place while the new one
+// reads right, and the nested type's own items go with it.
+TEST(ItemContentTest, OverwrittenMapValuesAreCollectedInPlace)
+{
+    crdt::YDoc doc;
+    auto root = doc.getArray();
+    auto block = std::make_shared<crdt::YMap>();
+    root->insert(0, {crdt::Any(block)});
+    const std::vector<crdt::Any> values = {crdt::Any(QStringLiteral("text")), crdt::Any(QByteArray("\x01\x02\x03", 3)),
+                                           crdt::Any(std::make_shared<crdt::YText>(QStringLiteral("nested"))),
+                                           crdt::Any(qint64(7)), crdt::Any(crdt::AnyList{crdt::Any(1), crdt::Any(2)})};
+    // By id: collected neighbours of one key merge, so item pointers do not last.
+    std::optional<crdt::ID> former;
+    for (const crdt::Any &value : values) {
+        SCOPED_TRACE(value.typeName().toStdString());
+        block->set(QStringLiteral("k"), value);
+        crdt::Item *now = block->map.value(QStringLiteral("k"));
+        ASSERT_NE(now, nullptr);
+        if (value.isType())
+            EXPECT_EQ(block->get(QStringLiteral("k")).as<crdt::YText>()->toString(), QStringLiteral("nested"));
+        else
+            EXPECT_EQ(block->get(QStringLiteral("k")), value);
+        if (former) {
+            const auto *was = static_cast<const crdt::Item *>(crdt::CrdtTestAccess::store(doc).getItem(*former));
+            EXPECT_TRUE(was->deleted());
+            EXPECT_EQ(was->content()->ref(), 1);
+            EXPECT_EQ(was->content()->length(), was->length);
+        }
+        former = now->id;
+    }
+    root->remove(0, 1);
+    EXPECT_EQ(root->length, 0);
+}

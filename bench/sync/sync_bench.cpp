@@ -5,6 +5,10 @@
 // among them. The baseline, in the same run, stores the same notes straight
 // through the note repository of a third, unsynchronised space. Peak memory
 // is the process's: run one size per process.
+//
+// SYNC_BENCH_REMOTE_CACHE=<folder> keeps A's uploaded blocks there, one
+// sub-folder per size; a later run of that size copies them back and starts
+// at B's join, which is what a change to the join needs measured again.
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/note/note_service_impl.h"
@@ -24,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +48,7 @@ namespace {
 // Far beyond any phase at 100,000 notes on a slow machine; a hang still ends.
 constexpr std::chrono::minutes kPhaseDeadline{30};
 
-template<typename T>
+template <typename T>
 T wait(QCoro::Task<T> task)
 {
     return base::test::wait(std::move(task), kPhaseDeadline);
@@ -53,12 +58,14 @@ T wait(QCoro::Task<T> task)
 
 namespace {
 
-const int noteCount = qEnvironmentVariableIntValue("SYNC_BENCH_NOTES") > 0 ? qEnvironmentVariableIntValue("SYNC_BENCH_NOTES") : 10000;
+const int noteCount = qEnvironmentVariableIntValue("SYNC_BENCH_NOTES") > 0
+                          ? qEnvironmentVariableIntValue("SYNC_BENCH_NOTES")
+                          : 10000;
 
 cloud_client::ZoltNote makeNote(QRandomGenerator &random, int n)
 {
-    static const char *words[] = {"会议", "记录", "project", "deadline", "设计", "review", "文档", "sync",
-                                  "任务", "release", "测试", "notes", "客户", "budget", "计划", "draft"};
+    static const char *words[] = {"会议", "记录",    "project", "deadline", "设计", "review", "文档", "sync",
+                                  "任务", "release", "测试",    "notes",    "客户", "budget", "计划", "draft"};
     QString content;
     while (content.size() < 600) {
         content += QString::fromUtf8(words[random.bounded(16)]);
@@ -145,6 +152,19 @@ MemoryNow memoryNow()
     return now;
 }
 
+// Copies the files under from into to, keeping their relative paths.
+bool copyTree(const QString &from, const QString &to)
+{
+    QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString target = to + QDir(from).relativeFilePath(source).prepend(u'/');
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
 double perSecond(qint64 count, qint64 ms)
 {
     return ms > 0 ? count * 1000.0 / ms : 0;
@@ -162,13 +182,14 @@ int main(int argc, char **argv)
     SpaceReceivers::install();
     const QString remote = home.file(QStringLiteral("remote"));
     QDir().mkpath(remote);
-    ZoltbakServiceImpl::setClientFactory([remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
-        backup::ZoltbakConfig config;
-        config.id = *space.uuid;
-        config.localRoot = *space.storagePath;
-        config.storage = std::make_shared<backup::FileStorageClient>(remote);
-        co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
-    });
+    ZoltbakServiceImpl::setClientFactory(
+        [remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+            backup::ZoltbakConfig config;
+            config.id = *space.uuid;
+            config.localRoot = *space.storagePath;
+            config.storage = std::make_shared<backup::FileStorageClient>(remote);
+            co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
+        });
     const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
     const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
     const QString bare = QStringLiteral("cccccccc-0000-4000-8000-00000000000c");
@@ -192,35 +213,59 @@ int main(int argc, char **argv)
     const qint64 bareMs = skipBare ? 0 : timer.elapsed();
 
     // The same rows in batches of 500, as a join stores them.
-    auto &bulkRepository = local_store::LocalZoltNoteService::getInstance(wait(SpaceUtil::getDatabasePath(bulk)));
-    random.seed(42);
-    timer.restart();
-    for (int i = 0; i < noteCount;) {
-        QList<cloud_client::ZoltNote> batch;
-        for (; i < noteCount && batch.size() < 500; ++i) {
-            cloud_client::ZoltNote note = makeNote(random, i);
-            note.uuid = cloud_client::UuidValue::generate();
-            note.createTime = note.updateTime = base::DateTime::fromMs(1700000000000 + i);
-            batch.append(std::move(note));
+    // SYNC_BENCH_JOIN_FIRST runs it after the join instead, to show what the
+    // order costs on a busy machine.
+    const bool joinFirst = qEnvironmentVariableIsSet("SYNC_BENCH_JOIN_FIRST");
+    auto insertInBulk = [&] {
+        auto &bulkRepository = local_store::LocalZoltNoteService::getInstance(wait(SpaceUtil::getDatabasePath(bulk)));
+        QRandomGenerator rows(42);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < noteCount;) {
+            QList<cloud_client::ZoltNote> batch;
+            for (; i < noteCount && batch.size() < 500; ++i) {
+                cloud_client::ZoltNote note = makeNote(rows, i);
+                note.uuid = cloud_client::UuidValue::generate();
+                note.createTime = note.updateTime = base::DateTime::fromMs(1700000000000 + i);
+                batch.append(std::move(note));
+            }
+            wait(bulkRepository.batchInsertNotes(std::move(batch)));
         }
-        wait(bulkRepository.batchInsertNotes(std::move(batch)));
-    }
-    const qint64 bulkMs = timer.elapsed();
+        return clock.elapsed();
+    };
+    qint64 bulkMs = joinFirst ? 0 : insertInBulk();
 
-    auto &service = NoteServiceImpl::getInstance(a);
+    const QString cacheRoot = qEnvironmentVariable("SYNC_BENCH_REMOTE_CACHE");
+    const QString cached = cacheRoot.isEmpty() ? QString() : cacheRoot + u'/' + QString::number(noteCount);
+    const bool fromCache = !cached.isEmpty() && QFileInfo::exists(cached + QStringLiteral("/.complete"));
     auto &bridgeA = ZoltbakServiceImpl::getInstance(a);
-    random.seed(42);
-    timer.restart();
-    for (int i = 0; i < noteCount; ++i)
-        wait(service.createNote(makeNote(random, i)));
-    const qint64 createdMs = timer.elapsed();
-    // The bridge takes its rows in order: once a last hand-over is through, all are.
-    wait(bridgeA.sendData({base::Json{{"uuid", "bench-end"}}}, ZoltbakDataType::project, a));
-    const qint64 createMs = timer.elapsed();
+    qint64 createdMs = 0;
+    qint64 createMs = 0;
+    qint64 uploadMs = 0;
+    if (fromCache) {
+        if (!copyTree(cached, remote)) {
+            std::printf("cannot copy the cached blocks from %s\n", qPrintable(cached));
+            return 1;
+        }
+    } else {
+        auto &service = NoteServiceImpl::getInstance(a);
+        random.seed(42);
+        timer.restart();
+        for (int i = 0; i < noteCount; ++i)
+            wait(service.createNote(makeNote(random, i)));
+        createdMs = timer.elapsed();
+        // The bridge takes its rows in order: once a last hand-over is through, all are.
+        wait(bridgeA.sendData({base::Json{{"uuid", "bench-end"}}}, ZoltbakDataType::project, a));
+        createMs = timer.elapsed();
 
-    timer.restart();
-    wait(bridgeA.uploadAllData(false));
-    const qint64 uploadMs = timer.elapsed();
+        timer.restart();
+        wait(bridgeA.uploadAllData(false));
+        uploadMs = timer.elapsed();
+        if (!cached.isEmpty() && QDir(cached).removeRecursively() && copyTree(remote, cached)) {
+            QFile mark(cached + QStringLiteral("/.complete"));
+            mark.open(QIODevice::WriteOnly);
+        }
+    }
 
     const long peakBeforeJoin = peakRssMb();
     timer.restart();
@@ -229,19 +274,23 @@ int main(int argc, char **argv)
     const qint64 arrived = countRows(b, QStringLiteral("zolt_note"));
     const long peakAfterJoin = peakRssMb();
     const MemoryNow afterJoin = memoryNow();
+    if (joinFirst)
+        bulkMs = insertInBulk();
 
     // A reads the storage again: its own blocks must change nothing.
-    const qint64 historyBefore = countRows(a, QStringLiteral("zolt_note_record"));
+    const qint64 historyBefore = fromCache ? 0 : countRows(a, QStringLiteral("zolt_note_record"));
     timer.restart();
-    wait(bridgeA.downloadAllData());
+    if (!fromCache)
+        wait(bridgeA.downloadAllData());
     const qint64 ownMs = timer.elapsed();
-    const qint64 historyAfter = countRows(a, QStringLiteral("zolt_note_record"));
+    const qint64 historyAfter = fromCache ? 0 : countRows(a, QStringLiteral("zolt_note_record"));
 
-    std::printf("sync bench: %d notes, local folder storage\n", noteCount);
+    std::printf("sync bench: %d notes, local folder storage%s\n", noteCount,
+                fromCache ? ", A's blocks from the cache" : "");
     std::printf("  bare repository insert : %7lld ms  %8.0f notes/s\n", (long long)bareMs,
                 perSecond(noteCount, bareMs));
-    std::printf("  bulk insert, 500 a batch: %6lld ms  %8.0f notes/s\n", (long long)bulkMs,
-                perSecond(noteCount, bulkMs));
+    std::printf("  bulk insert, 500 a batch: %6lld ms  %8.0f notes/s (%s the join)\n", (long long)bulkMs,
+                perSecond(noteCount, bulkMs), joinFirst ? "after" : "before");
     std::printf("  create through service : %7lld ms  %8.0f notes/s (calls returned after %lld ms)\n",
                 (long long)createMs, perSecond(noteCount, createMs), (long long)createdMs);
     std::printf("  upload of A's blocks   : %7lld ms  %8.0f notes/s\n", (long long)uploadMs,

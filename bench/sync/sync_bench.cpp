@@ -215,8 +215,12 @@ int main(int argc, char **argv)
     // The same rows in batches of 500, as a join stores them.
     // SYNC_BENCH_JOIN_FIRST runs it after the join instead, to show what the
     // order costs on a busy machine.
+    // SYNC_BENCH_SKIP_BULK leaves it out, for a profile of the join alone.
     const bool joinFirst = qEnvironmentVariableIsSet("SYNC_BENCH_JOIN_FIRST");
-    auto insertInBulk = [&] {
+    const bool skipBulk = qEnvironmentVariableIsSet("SYNC_BENCH_SKIP_BULK");
+    auto insertInBulk = [&]() -> qint64 {
+        if (skipBulk)
+            return 0;
         auto &bulkRepository = local_store::LocalZoltNoteService::getInstance(wait(SpaceUtil::getDatabasePath(bulk)));
         QRandomGenerator rows(42);
         QElapsedTimer clock;

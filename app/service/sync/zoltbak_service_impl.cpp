@@ -6,6 +6,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_sync_service.h"
 #include "app/service/sync/pending_pushes.h"
+#include "app/service/sync/received_rows_merger.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/utils/space_util.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
@@ -21,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <exception>
 
 namespace tavrio {
 
@@ -91,7 +94,8 @@ QCoro::Task<void> detached(QCoro::Task<void> task, QString label)
 
 } // namespace
 
-QCoro::Task<void> ZoltbakServiceImpl::receiveFor(std::weak_ptr<ZoltbakServiceImpl> bridge, backup::ZoltbakMessage message)
+QCoro::Task<void> ZoltbakServiceImpl::receiveFor(std::weak_ptr<ZoltbakServiceImpl> bridge,
+                                                 backup::ZoltbakMessage message)
 {
     auto alive = base::keepAliveLater(bridge.lock());
     // A bridge dropped from the map (tests reset them) hears no more messages.
@@ -189,8 +193,8 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         // message for a bridge that is gone is dropped.
         auto callback = std::make_shared<backup::ZoltbakMessageReceiverCallback>(
             [bridge = weak_from_this()](backup::ZoltbakMessage message) {
-                return receiveFor(bridge, std::move(message));
-            });
+            return receiveFor(bridge, std::move(message));
+        });
         client->addMessageReceiver(callback);
         if (receiversFactory()) {
             _receivers = receiversFactory()(_spaceId);
@@ -258,7 +262,7 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
                 co_await sendMessage(std::move(message));
             }
             base::printLine(QStringLiteral("发送 ") + QString::number(rows.size()) + QStringLiteral(" 条 ") + typeName
-                  + QStringLiteral(" 数据到 zoltbak 成功"));
+                            + QStringLiteral(" 数据到 zoltbak 成功"));
             ok = true;
         }
     } catch (const std::exception &e) {
@@ -312,7 +316,7 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendMessage(ZoltbakSyncMessage message)
     try {
         const QString text = base::jsonToString(message.toJson());
         base::printLine(QStringLiteral("准备发送同步消息: type=") + zoltbakMessageTypeName(message.type)
-              + QStringLiteral(", dataType=") + message.dataType.value_or(QStringLiteral("null")));
+                        + QStringLiteral(", dataType=") + message.dataType.value_or(QStringLiteral("null")));
         {
             auto guard = co_await _messageLock.scopedLock();
             backup::ZoltbakMessage wrapped;
@@ -381,10 +385,18 @@ QCoro::Task<void> ZoltbakServiceImpl::downloadAllData()
         co_return;
     QElapsedTimer timer;
     timer.start();
-    auto messages = _client->readMessage();
-    auto blocks = _client->downloadAllData();
-    co_await std::move(messages);
-    co_await std::move(blocks);
+    std::exception_ptr failure;
+    try {
+        auto messages = _client->readMessage();
+        auto blocks = _client->downloadAllData();
+        co_await std::move(messages);
+        co_await std::move(blocks);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await restoreHeldNoteSearch(_spaceId);
+    if (failure)
+        std::rethrow_exception(failure);
     base::printLine(QStringLiteral("下载数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
 }
 
@@ -396,8 +408,16 @@ QCoro::Task<void> ZoltbakServiceImpl::reloadAllData()
     auto guard = co_await _downloadLock.scopedLock();
     QElapsedTimer timer;
     timer.start();
-    if (_client)
-        co_await _client->reloadAllData();
+    std::exception_ptr failure;
+    try {
+        if (_client)
+            co_await _client->reloadAllData();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await restoreHeldNoteSearch(_spaceId);
+    if (failure)
+        std::rethrow_exception(failure);
     base::printLine(QStringLiteral("重载数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
 }
 

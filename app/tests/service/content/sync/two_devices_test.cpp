@@ -19,11 +19,13 @@
 #include "base/box/box_store.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/local_zolt_note_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QThread>
 
 using namespace tavrio;
@@ -51,7 +53,8 @@ protected:
             // Made through the server: it does not see folders made behind its back at once.
             backup::WebDAVStorageClient root(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
             wait(root.createFolder(folder));
-            server = {{"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
+            server = {
+                {"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
             remoteRoot = peer->root.path() + "/" + folder;
         } else if (GetParam() == "s3") {
             auto *peer = backup::test::S3Peer::instance();
@@ -61,7 +64,9 @@ protected:
             backup::MinioStorageClient creator(peer->endpoint(), QStringLiteral("test"), QStringLiteral("test"), bucket,
                                                std::nullopt);
             wait(creator.s3().createBucket());
-            server = {{"endpoint", base::toStd(peer->endpoint())}, {"accessKey", "test"}, {"secretKey", "test"},
+            server = {{"endpoint", base::toStd(peer->endpoint())},
+                      {"accessKey", "test"},
+                      {"secretKey", "test"},
                       {"bucket", base::toStd(bucket)}};
             serverType = QStringLiteral("s3");
         } else {
@@ -69,13 +74,14 @@ protected:
             QDir().mkpath(remote);
             remoteRoot = remote;
             server = {{"url", "http://127.0.0.1:1"}};
-            ZoltbakServiceImpl::setClientFactory([remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
-                backup::ZoltbakConfig config;
-                config.id = *space.uuid;
-                config.localRoot = *space.storagePath;
-                config.storage = std::make_shared<backup::FileStorageClient>(remote);
-                co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
-            });
+            ZoltbakServiceImpl::setClientFactory(
+                [remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+                    backup::ZoltbakConfig config;
+                    config.id = *space.uuid;
+                    config.localRoot = *space.storagePath;
+                    config.storage = std::make_shared<backup::FileStorageClient>(remote);
+                    co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
+                });
         }
         for (const QString &id : {a, b}) {
             SpaceConfig space;
@@ -85,10 +91,11 @@ protected:
             space.serverConfig = base::jsonToString(server);
             wait(SpaceConfigService::instance().addConfig(space));
         }
-        DataChangeNotifier::instance().addListener(&busOwner, [this](const DataChangeEvent &event) -> QCoro::Task<void> {
-            events.append(event);
-            co_return;
-        });
+        DataChangeNotifier::instance().addListener(&busOwner,
+                                                   [this](const DataChangeEvent &event) -> QCoro::Task<void> {
+                                                       events.append(event);
+                                                       co_return;
+                                                   });
     }
     void TearDown() override
     {
@@ -205,7 +212,7 @@ TEST_P(TwoDevicesTest, CreatedEditedAndDeletedContentArrivesOnTheOtherDevice)
 
     ASSERT_TRUE(syncUntil(a, b, [&] {
         return deletedFlag(b, "zolt_note", noteId) == 0 && deletedFlag(b, "zolt_doc_node", nodeId) == 0
-            && deletedFlag(b, "zolt_task", taskId) == 0 && deletedFlag(b, "zolt_task_node", itemIds[1]) == 0;
+               && deletedFlag(b, "zolt_task", taskId) == 0 && deletedFlag(b, "zolt_task_node", itemIds[1]) == 0;
     }));
     EXPECT_EQ(text(b, "SELECT title FROM zolt_note WHERE uuid = ?", noteId), QStringLiteral("第一条"));
     EXPECT_EQ(deletedFlag(b, "zolt_doc_repository", repo.uuid.toString()), 0);
@@ -232,8 +239,8 @@ TEST_P(TwoDevicesTest, CreatedEditedAndDeletedContentArrivesOnTheOtherDevice)
 
     ASSERT_TRUE(syncUntil(a, b, [&] {
         return text(b, "SELECT title FROM zolt_note WHERE uuid = ?", noteId) == QStringLiteral("改过的标题")
-            && deletedFlag(b, "zolt_doc_node", nodeId) == 1 && deletedFlag(b, "zolt_task", taskId) == 1
-            && deletedFlag(b, "zolt_task_node", itemIds[0]) == 1;
+               && deletedFlag(b, "zolt_doc_node", nodeId) == 1 && deletedFlag(b, "zolt_task", taskId) == 1
+               && deletedFlag(b, "zolt_task_node", itemIds[0]) == 1;
     }));
     EXPECT_EQ(deletedFlag(b, "zolt_task_node", itemIds[1]), 0);
     EXPECT_TRUE(announced(ZoltbakDataType::docNode, nodeId));
@@ -263,11 +270,13 @@ TEST_P(TwoDevicesTest, ConflictingEditsResolveByTheMergeRuleOnBothDevices)
     const QString winner = QStringLiteral("B 的修改");
     const QString loser = QStringLiteral("A 的修改");
     auto history = [&](const QString &space) {
-        return wait(ZoltbakRowMergeHelper::getInstance(space).storedText("note." + id + ".history")).value_or(QString());
+        return wait(ZoltbakRowMergeHelper::getInstance(space).storedText("note." + id + ".history"))
+            .value_or(QString());
     };
     auto received = [&](const QString &title) {
         return std::any_of(events.begin(), events.end(), [&](const DataChangeEvent &e) {
-            return e.dataType == ZoltbakDataType::note && !e.data.empty() && e.data[0].value("title", "") == title.toStdString();
+            return e.dataType == ZoltbakDataType::note && !e.data.empty()
+                   && e.data[0].value("title", "") == title.toStdString();
         });
     };
     // A's earlier version reaches B and loses there; B's reaches A and wins.
@@ -281,5 +290,59 @@ TEST_P(TwoDevicesTest, ConflictingEditsResolveByTheMergeRuleOnBothDevices)
     EXPECT_TRUE(history(b).contains(winner));
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, TwoDevicesTest, ::testing::Values(QStringLiteral("webdav"), QStringLiteral("s3"), QStringLiteral("folder")),
+// A new device takes the notes into an empty table and builds their search
+// index once the download is through; a search finds them all the while.
+TEST_P(TwoDevicesTest, ANewDeviceFindsArrivingNotesBySearchDuringAndAfterItsJoin)
+{
+    QStringList ids;
+    for (int i = 0; i < 3; ++i) {
+        cloud_client::ZoltNote note;
+        note.title = QStringLiteral("笔记%1").arg(i);
+        note.textContent = QStringLiteral("季度复盘会 第%1次").arg(i);
+        auto created = wait(NoteServiceImpl::getInstance(a).createNote(note));
+        ASSERT_TRUE(created);
+        ids << created->uuid.toString();
+    }
+    const QString path = wait(SpaceUtil::getDatabasePath(b));
+    const QString indexSql = QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'zolt_note_fts'");
+    struct Seen
+    {
+        QSet<QString> arrived; // announced so far, this event's among them
+        QSet<QString> found;
+        qsizetype indexTables = -1;
+    };
+    QList<Seen> during;
+    QSet<QString> arrived;
+    QObject owner;
+    DataChangeNotifier::instance().addListener(&owner, [&](const DataChangeEvent &event) -> QCoro::Task<void> {
+        if (event.dataType != ZoltbakDataType::note || event.changeType != DataChangeType::update)
+            co_return;
+        for (const QString &id : event.dataUuids)
+            arrived.insert(id);
+        Seen seen;
+        seen.arrived = arrived;
+        auto &notes = local_store::LocalZoltNoteService::getInstance(path);
+        for (const auto &note : co_await notes.queryNoteList(QStringLiteral("复盘会"), {}, QString(), std::nullopt))
+            seen.found.insert(note.uuid.toString());
+        seen.indexTables = (co_await local_store::queryRows(path, indexSql, {})).size();
+        during.append(seen);
+    });
+    ASSERT_TRUE(syncUntil(a, b, [&] {
+        return std::all_of(ids.begin(), ids.end(),
+                           [&](const QString &id) { return deletedFlag(b, "zolt_note", id) == 0; });
+    }));
+    ASSERT_FALSE(during.isEmpty());
+    for (const Seen &seen : std::as_const(during))
+        EXPECT_TRUE(seen.found.contains(seen.arrived)) << seen.found.size() << " of " << seen.arrived.size();
+    EXPECT_EQ(during.first().indexTables, 0) << "the index waits for the end of the first download";
+    EXPECT_EQ(rows(b, indexSql, {}).size(), 1);
+    EXPECT_EQ(rows(b, "SELECT rowid FROM zolt_note_fts WHERE zolt_note_fts MATCH '\"复盘会\"'", {}).size(), 3);
+    EXPECT_EQ(wait(local_store::LocalZoltNoteService::getInstance(path).queryNoteList(QStringLiteral("复盘会"), {},
+                                                                                      QString(), std::nullopt))
+                  .size(),
+              3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, TwoDevicesTest,
+                         ::testing::Values(QStringLiteral("webdav"), QStringLiteral("s3"), QStringLiteral("folder")),
                          [](const auto &info) { return info.param.toStdString(); });

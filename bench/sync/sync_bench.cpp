@@ -48,7 +48,7 @@ namespace {
 // Far beyond any phase at 100,000 notes on a slow machine; a hang still ends.
 constexpr std::chrono::minutes kPhaseDeadline{30};
 
-template <typename T>
+template<typename T>
 T wait(QCoro::Task<T> task)
 {
     return base::test::wait(std::move(task), kPhaseDeadline);
@@ -58,14 +58,12 @@ T wait(QCoro::Task<T> task)
 
 namespace {
 
-const int noteCount = qEnvironmentVariableIntValue("SYNC_BENCH_NOTES") > 0
-                          ? qEnvironmentVariableIntValue("SYNC_BENCH_NOTES")
-                          : 10000;
+const int noteCount = qEnvironmentVariableIntValue("SYNC_BENCH_NOTES") > 0 ? qEnvironmentVariableIntValue("SYNC_BENCH_NOTES") : 10000;
 
 cloud_client::ZoltNote makeNote(QRandomGenerator &random, int n)
 {
-    static const char *words[] = {"会议", "记录",    "project", "deadline", "设计", "review", "文档", "sync",
-                                  "任务", "release", "测试",    "notes",    "客户", "budget", "计划", "draft"};
+    static const char *words[] = {"会议", "记录", "project", "deadline", "设计", "review", "文档", "sync",
+                                  "任务", "release", "测试", "notes", "客户", "budget", "计划", "draft"};
     QString content;
     while (content.size() < 600) {
         content += QString::fromUtf8(words[random.bounded(16)]);
@@ -182,14 +180,13 @@ int main(int argc, char **argv)
     SpaceReceivers::install();
     const QString remote = home.file(QStringLiteral("remote"));
     QDir().mkpath(remote);
-    ZoltbakServiceImpl::setClientFactory(
-        [remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
-            backup::ZoltbakConfig config;
-            config.id = *space.uuid;
-            config.localRoot = *space.storagePath;
-            config.storage = std::make_shared<backup::FileStorageClient>(remote);
-            co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
-        });
+    ZoltbakServiceImpl::setClientFactory([remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+        backup::ZoltbakConfig config;
+        config.id = *space.uuid;
+        config.localRoot = *space.storagePath;
+        config.storage = std::make_shared<backup::FileStorageClient>(remote);
+        co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
+    });
     const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
     const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
     const QString bare = QStringLiteral("cccccccc-0000-4000-8000-00000000000c");

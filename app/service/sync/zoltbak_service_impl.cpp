@@ -94,8 +94,7 @@ QCoro::Task<void> detached(QCoro::Task<void> task, QString label)
 
 } // namespace
 
-QCoro::Task<void> ZoltbakServiceImpl::receiveFor(std::weak_ptr<ZoltbakServiceImpl> bridge,
-                                                 backup::ZoltbakMessage message)
+QCoro::Task<void> ZoltbakServiceImpl::receiveFor(std::weak_ptr<ZoltbakServiceImpl> bridge, backup::ZoltbakMessage message)
 {
     auto alive = base::keepAliveLater(bridge.lock());
     // A bridge dropped from the map (tests reset them) hears no more messages.
@@ -193,8 +192,8 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         // message for a bridge that is gone is dropped.
         auto callback = std::make_shared<backup::ZoltbakMessageReceiverCallback>(
             [bridge = weak_from_this()](backup::ZoltbakMessage message) {
-            return receiveFor(bridge, std::move(message));
-        });
+                return receiveFor(bridge, std::move(message));
+            });
         client->addMessageReceiver(callback);
         if (receiversFactory()) {
             _receivers = receiversFactory()(_spaceId);
@@ -262,7 +261,7 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
                 co_await sendMessage(std::move(message));
             }
             base::printLine(QStringLiteral("发送 ") + QString::number(rows.size()) + QStringLiteral(" 条 ") + typeName
-                            + QStringLiteral(" 数据到 zoltbak 成功"));
+                  + QStringLiteral(" 数据到 zoltbak 成功"));
             ok = true;
         }
     } catch (const std::exception &e) {
@@ -316,7 +315,7 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendMessage(ZoltbakSyncMessage message)
     try {
         const QString text = base::jsonToString(message.toJson());
         base::printLine(QStringLiteral("准备发送同步消息: type=") + zoltbakMessageTypeName(message.type)
-                        + QStringLiteral(", dataType=") + message.dataType.value_or(QStringLiteral("null")));
+              + QStringLiteral(", dataType=") + message.dataType.value_or(QStringLiteral("null")));
         {
             auto guard = co_await _messageLock.scopedLock();
             backup::ZoltbakMessage wrapped;

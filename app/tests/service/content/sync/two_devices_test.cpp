@@ -53,8 +53,7 @@ protected:
             // Made through the server: it does not see folders made behind its back at once.
             backup::WebDAVStorageClient root(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
             wait(root.createFolder(folder));
-            server = {
-                {"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
+            server = {{"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
             remoteRoot = peer->root.path() + "/" + folder;
         } else if (GetParam() == "s3") {
             auto *peer = backup::test::S3Peer::instance();
@@ -64,9 +63,7 @@ protected:
             backup::MinioStorageClient creator(peer->endpoint(), QStringLiteral("test"), QStringLiteral("test"), bucket,
                                                std::nullopt);
             wait(creator.s3().createBucket());
-            server = {{"endpoint", base::toStd(peer->endpoint())},
-                      {"accessKey", "test"},
-                      {"secretKey", "test"},
+            server = {{"endpoint", base::toStd(peer->endpoint())}, {"accessKey", "test"}, {"secretKey", "test"},
                       {"bucket", base::toStd(bucket)}};
             serverType = QStringLiteral("s3");
         } else {
@@ -74,14 +71,13 @@ protected:
             QDir().mkpath(remote);
             remoteRoot = remote;
             server = {{"url", "http://127.0.0.1:1"}};
-            ZoltbakServiceImpl::setClientFactory(
-                [remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
-                    backup::ZoltbakConfig config;
-                    config.id = *space.uuid;
-                    config.localRoot = *space.storagePath;
-                    config.storage = std::make_shared<backup::FileStorageClient>(remote);
-                    co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
-                });
+            ZoltbakServiceImpl::setClientFactory([remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+                backup::ZoltbakConfig config;
+                config.id = *space.uuid;
+                config.localRoot = *space.storagePath;
+                config.storage = std::make_shared<backup::FileStorageClient>(remote);
+                co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
+            });
         }
         for (const QString &id : {a, b}) {
             SpaceConfig space;
@@ -91,11 +87,10 @@ protected:
             space.serverConfig = base::jsonToString(server);
             wait(SpaceConfigService::instance().addConfig(space));
         }
-        DataChangeNotifier::instance().addListener(&busOwner,
-                                                   [this](const DataChangeEvent &event) -> QCoro::Task<void> {
-                                                       events.append(event);
-                                                       co_return;
-                                                   });
+        DataChangeNotifier::instance().addListener(&busOwner, [this](const DataChangeEvent &event) -> QCoro::Task<void> {
+            events.append(event);
+            co_return;
+        });
     }
     void TearDown() override
     {
@@ -212,7 +207,7 @@ TEST_P(TwoDevicesTest, CreatedEditedAndDeletedContentArrivesOnTheOtherDevice)
 
     ASSERT_TRUE(syncUntil(a, b, [&] {
         return deletedFlag(b, "zolt_note", noteId) == 0 && deletedFlag(b, "zolt_doc_node", nodeId) == 0
-               && deletedFlag(b, "zolt_task", taskId) == 0 && deletedFlag(b, "zolt_task_node", itemIds[1]) == 0;
+            && deletedFlag(b, "zolt_task", taskId) == 0 && deletedFlag(b, "zolt_task_node", itemIds[1]) == 0;
     }));
     EXPECT_EQ(text(b, "SELECT title FROM zolt_note WHERE uuid = ?", noteId), QStringLiteral("第一条"));
     EXPECT_EQ(deletedFlag(b, "zolt_doc_repository", repo.uuid.toString()), 0);
@@ -239,8 +234,8 @@ TEST_P(TwoDevicesTest, CreatedEditedAndDeletedContentArrivesOnTheOtherDevice)
 
     ASSERT_TRUE(syncUntil(a, b, [&] {
         return text(b, "SELECT title FROM zolt_note WHERE uuid = ?", noteId) == QStringLiteral("改过的标题")
-               && deletedFlag(b, "zolt_doc_node", nodeId) == 1 && deletedFlag(b, "zolt_task", taskId) == 1
-               && deletedFlag(b, "zolt_task_node", itemIds[0]) == 1;
+            && deletedFlag(b, "zolt_doc_node", nodeId) == 1 && deletedFlag(b, "zolt_task", taskId) == 1
+            && deletedFlag(b, "zolt_task_node", itemIds[0]) == 1;
     }));
     EXPECT_EQ(deletedFlag(b, "zolt_task_node", itemIds[1]), 0);
     EXPECT_TRUE(announced(ZoltbakDataType::docNode, nodeId));
@@ -270,13 +265,11 @@ TEST_P(TwoDevicesTest, ConflictingEditsResolveByTheMergeRuleOnBothDevices)
     const QString winner = QStringLiteral("B 的修改");
     const QString loser = QStringLiteral("A 的修改");
     auto history = [&](const QString &space) {
-        return wait(ZoltbakRowMergeHelper::getInstance(space).storedText("note." + id + ".history"))
-            .value_or(QString());
+        return wait(ZoltbakRowMergeHelper::getInstance(space).storedText("note." + id + ".history")).value_or(QString());
     };
     auto received = [&](const QString &title) {
         return std::any_of(events.begin(), events.end(), [&](const DataChangeEvent &e) {
-            return e.dataType == ZoltbakDataType::note && !e.data.empty()
-                   && e.data[0].value("title", "") == title.toStdString();
+            return e.dataType == ZoltbakDataType::note && !e.data.empty() && e.data[0].value("title", "") == title.toStdString();
         });
     };
     // A's earlier version reaches B and loses there; B's reaches A and wins.
@@ -343,6 +336,5 @@ TEST_P(TwoDevicesTest, ANewDeviceFindsArrivingNotesBySearchDuringAndAfterItsJoin
               3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, TwoDevicesTest,
-                         ::testing::Values(QStringLiteral("webdav"), QStringLiteral("s3"), QStringLiteral("folder")),
+INSTANTIATE_TEST_SUITE_P(Storage, TwoDevicesTest, ::testing::Values(QStringLiteral("webdav"), QStringLiteral("s3"), QStringLiteral("folder")),
                          [](const auto &info) { return info.param.toStdString(); });

@@ -372,7 +372,12 @@ QCoro::Task<void> LocalZoltNoteService::restoreSearchIndex()
         co_return;
     _searchIndexHeld = false;
     auto db = co_await LocalDatabase::getInstance(_path);
-    auto job = [](SQLite::Database &raw) { NoteSearchIndex::install(raw); };
+    auto job = [](SQLite::Database &raw) {
+        NoteSearchIndex::install(raw);
+        // The index is built in one transaction, so the log grew by all of
+        // it; the file would keep that size until the app closed.
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    };
     co_await db->run(std::move(job));
 }
 

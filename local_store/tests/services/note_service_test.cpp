@@ -3,6 +3,8 @@
 #include "local_store/src/services/local_tag_service.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 
+#include <QFileInfo>
+
 using base::test::wait;
 using cloud_client::ZoltNote;
 
@@ -252,6 +254,7 @@ TEST_F(NoteServiceTest, SearchIndexHeldWhileEmptyFindsTheSameNotes)
 
     wait(notes().restoreSearchIndex());
     EXPECT_EQ(indexed(), 1);
+    EXPECT_EQ(QFileInfo(path() + QStringLiteral("-wal")).size(), 0) << "the log of the build is given back";
     EXPECT_EQ(matches("复盘会"), 4) << "a deleted note keeps its row and text";
     EXPECT_EQ(found("复盘会"), QStringLiteral("1,2,4"));
     // The triggers are back: a later note reaches the index.

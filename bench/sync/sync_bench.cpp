@@ -5,6 +5,10 @@
 // among them. The baseline, in the same run, stores the same notes straight
 // through the note repository of a third, unsynchronised space. Peak memory
 // is the process's: run one size per process.
+//
+// SYNC_BENCH_REMOTE_CACHE=<folder> keeps A's uploaded blocks there, one
+// sub-folder per size; a later run of that size copies them back and starts
+// at B's join, which is what a change to the join needs measured again.
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/note/note_service_impl.h"
@@ -24,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -145,6 +150,19 @@ MemoryNow memoryNow()
     return now;
 }
 
+// Copies the files under from into to, keeping their relative paths.
+bool copyTree(const QString &from, const QString &to)
+{
+    QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString target = to + QDir(from).relativeFilePath(source).prepend(u'/');
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
 double perSecond(qint64 count, qint64 ms)
 {
     return ms > 0 ? count * 1000.0 / ms : 0;
@@ -192,35 +210,63 @@ int main(int argc, char **argv)
     const qint64 bareMs = skipBare ? 0 : timer.elapsed();
 
     // The same rows in batches of 500, as a join stores them.
-    auto &bulkRepository = local_store::LocalZoltNoteService::getInstance(wait(SpaceUtil::getDatabasePath(bulk)));
-    random.seed(42);
-    timer.restart();
-    for (int i = 0; i < noteCount;) {
-        QList<cloud_client::ZoltNote> batch;
-        for (; i < noteCount && batch.size() < 500; ++i) {
-            cloud_client::ZoltNote note = makeNote(random, i);
-            note.uuid = cloud_client::UuidValue::generate();
-            note.createTime = note.updateTime = base::DateTime::fromMs(1700000000000 + i);
-            batch.append(std::move(note));
+    // SYNC_BENCH_JOIN_FIRST runs it after the join instead, to show what the
+    // order costs on a busy machine.
+    // SYNC_BENCH_SKIP_BULK leaves it out, for a profile of the join alone.
+    const bool joinFirst = qEnvironmentVariableIsSet("SYNC_BENCH_JOIN_FIRST");
+    const bool skipBulk = qEnvironmentVariableIsSet("SYNC_BENCH_SKIP_BULK");
+    auto insertInBulk = [&]() -> qint64 {
+        if (skipBulk)
+            return 0;
+        auto &bulkRepository = local_store::LocalZoltNoteService::getInstance(wait(SpaceUtil::getDatabasePath(bulk)));
+        QRandomGenerator rows(42);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < noteCount;) {
+            QList<cloud_client::ZoltNote> batch;
+            for (; i < noteCount && batch.size() < 500; ++i) {
+                cloud_client::ZoltNote note = makeNote(rows, i);
+                note.uuid = cloud_client::UuidValue::generate();
+                note.createTime = note.updateTime = base::DateTime::fromMs(1700000000000 + i);
+                batch.append(std::move(note));
+            }
+            wait(bulkRepository.batchInsertNotes(std::move(batch)));
         }
-        wait(bulkRepository.batchInsertNotes(std::move(batch)));
-    }
-    const qint64 bulkMs = timer.elapsed();
+        return clock.elapsed();
+    };
+    qint64 bulkMs = joinFirst ? 0 : insertInBulk();
 
-    auto &service = NoteServiceImpl::getInstance(a);
+    const QString cacheRoot = qEnvironmentVariable("SYNC_BENCH_REMOTE_CACHE");
+    const QString cached = cacheRoot.isEmpty() ? QString() : cacheRoot + u'/' + QString::number(noteCount);
+    const bool fromCache = !cached.isEmpty() && QFileInfo::exists(cached + QStringLiteral("/.complete"));
     auto &bridgeA = ZoltbakServiceImpl::getInstance(a);
-    random.seed(42);
-    timer.restart();
-    for (int i = 0; i < noteCount; ++i)
-        wait(service.createNote(makeNote(random, i)));
-    const qint64 createdMs = timer.elapsed();
-    // The bridge takes its rows in order: once a last hand-over is through, all are.
-    wait(bridgeA.sendData({base::Json{{"uuid", "bench-end"}}}, ZoltbakDataType::project, a));
-    const qint64 createMs = timer.elapsed();
+    qint64 createdMs = 0;
+    qint64 createMs = 0;
+    qint64 uploadMs = 0;
+    if (fromCache) {
+        if (!copyTree(cached, remote)) {
+            std::printf("cannot copy the cached blocks from %s\n", qPrintable(cached));
+            return 1;
+        }
+    } else {
+        auto &service = NoteServiceImpl::getInstance(a);
+        random.seed(42);
+        timer.restart();
+        for (int i = 0; i < noteCount; ++i)
+            wait(service.createNote(makeNote(random, i)));
+        createdMs = timer.elapsed();
+        // The bridge takes its rows in order: once a last hand-over is through, all are.
+        wait(bridgeA.sendData({base::Json{{"uuid", "bench-end"}}}, ZoltbakDataType::project, a));
+        createMs = timer.elapsed();
 
-    timer.restart();
-    wait(bridgeA.uploadAllData(false));
-    const qint64 uploadMs = timer.elapsed();
+        timer.restart();
+        wait(bridgeA.uploadAllData(false));
+        uploadMs = timer.elapsed();
+        if (!cached.isEmpty() && QDir(cached).removeRecursively() && copyTree(remote, cached)) {
+            QFile mark(cached + QStringLiteral("/.complete"));
+            mark.open(QIODevice::WriteOnly);
+        }
+    }
 
     const long peakBeforeJoin = peakRssMb();
     timer.restart();
@@ -229,19 +275,23 @@ int main(int argc, char **argv)
     const qint64 arrived = countRows(b, QStringLiteral("zolt_note"));
     const long peakAfterJoin = peakRssMb();
     const MemoryNow afterJoin = memoryNow();
+    if (joinFirst)
+        bulkMs = insertInBulk();
 
     // A reads the storage again: its own blocks must change nothing.
-    const qint64 historyBefore = countRows(a, QStringLiteral("zolt_note_record"));
+    const qint64 historyBefore = fromCache ? 0 : countRows(a, QStringLiteral("zolt_note_record"));
     timer.restart();
-    wait(bridgeA.downloadAllData());
+    if (!fromCache)
+        wait(bridgeA.downloadAllData());
     const qint64 ownMs = timer.elapsed();
-    const qint64 historyAfter = countRows(a, QStringLiteral("zolt_note_record"));
+    const qint64 historyAfter = fromCache ? 0 : countRows(a, QStringLiteral("zolt_note_record"));
 
-    std::printf("sync bench: %d notes, local folder storage\n", noteCount);
+    std::printf("sync bench: %d notes, local folder storage%s\n", noteCount,
+                fromCache ? ", A's blocks from the cache" : "");
     std::printf("  bare repository insert : %7lld ms  %8.0f notes/s\n", (long long)bareMs,
                 perSecond(noteCount, bareMs));
-    std::printf("  bulk insert, 500 a batch: %6lld ms  %8.0f notes/s\n", (long long)bulkMs,
-                perSecond(noteCount, bulkMs));
+    std::printf("  bulk insert, 500 a batch: %6lld ms  %8.0f notes/s (%s the join)\n", (long long)bulkMs,
+                perSecond(noteCount, bulkMs), joinFirst ? "after" : "before");
     std::printf("  create through service : %7lld ms  %8.0f notes/s (calls returned after %lld ms)\n",
                 (long long)createMs, perSecond(noteCount, createMs), (long long)createdMs);
     std::printf("  upload of A's blocks   : %7lld ms  %8.0f notes/s\n", (long long)uploadMs,

@@ -1,14 +1,40 @@
 #include "app/service/sync/received_rows_merger.h"
 
 #include "app/service/sync/data_kind_registry.h"
+#include "app/utils/space_util.h"
+#include "base/console.h"
+#include "base/error.h"
+#include "local_store/src/services/local_zolt_note_service.h"
 
 namespace tavrio {
 
 QCoro::Task<void> mergeReceivedRows(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows)
 {
     const DataKindMergeHandler &merge = DataKindRegistry::instance().kind(type).merge;
-    if (merge)
-        co_await merge(std::move(spaceId), std::move(rows));
+    if (!merge)
+        co_return;
+    if (type == ZoltbakDataType::note) {
+        // A device taking a whole space into an empty note table builds the
+        // search index once, when the download ends, not once per row.
+        try {
+            const QString path = co_await SpaceUtil::getDatabasePath(spaceId);
+            co_await local_store::LocalZoltNoteService::getInstance(path).holdSearchIndexWhileEmpty();
+        } catch (const std::exception &e) {
+            base::printLine(QStringLiteral("笔记搜索索引保持失败: ") + base::errorMessage(e));
+        }
+    }
+    co_await merge(std::move(spaceId), std::move(rows));
+}
+
+QCoro::Task<void> restoreHeldNoteSearch(QString spaceId)
+{
+    try {
+        const QString path = co_await SpaceUtil::getDatabasePath(spaceId);
+        co_await local_store::LocalZoltNoteService::getInstance(path).restoreSearchIndex();
+    } catch (const std::exception &e) {
+        // Searches still scan the rows; the next start builds the index.
+        base::printLine(QStringLiteral("笔记搜索索引重建失败: ") + base::errorMessage(e));
+    }
 }
 
 } // namespace tavrio

@@ -21,6 +21,9 @@ using ReceivedRowsMerger =
 
 bool isMergedKind(ZoltbakDataType type);
 QCoro::Task<void> mergeReceivedRows(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows);
+// Builds the note search index that mergeReceivedRows let go while filling an
+// empty note table; called once a download is through, whatever its outcome.
+QCoro::Task<void> restoreHeldNoteSearch(QString spaceId);
 
 // Uuids of received rows of the kinds with a tag target, whose tag relations
 // are rebuilt after a batch.

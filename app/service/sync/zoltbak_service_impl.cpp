@@ -6,6 +6,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_sync_service.h"
 #include "app/service/sync/pending_pushes.h"
+#include "app/service/sync/received_rows_merger.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/utils/space_util.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
@@ -21,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <exception>
 
 namespace tavrio {
 
@@ -381,10 +384,18 @@ QCoro::Task<void> ZoltbakServiceImpl::downloadAllData()
         co_return;
     QElapsedTimer timer;
     timer.start();
-    auto messages = _client->readMessage();
-    auto blocks = _client->downloadAllData();
-    co_await std::move(messages);
-    co_await std::move(blocks);
+    std::exception_ptr failure;
+    try {
+        auto messages = _client->readMessage();
+        auto blocks = _client->downloadAllData();
+        co_await std::move(messages);
+        co_await std::move(blocks);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await restoreHeldNoteSearch(_spaceId);
+    if (failure)
+        std::rethrow_exception(failure);
     base::printLine(QStringLiteral("下载数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
 }
 
@@ -396,8 +407,16 @@ QCoro::Task<void> ZoltbakServiceImpl::reloadAllData()
     auto guard = co_await _downloadLock.scopedLock();
     QElapsedTimer timer;
     timer.start();
-    if (_client)
-        co_await _client->reloadAllData();
+    std::exception_ptr failure;
+    try {
+        if (_client)
+            co_await _client->reloadAllData();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await restoreHeldNoteSearch(_spaceId);
+    if (failure)
+        std::rethrow_exception(failure);
     base::printLine(QStringLiteral("重载数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
 }
 

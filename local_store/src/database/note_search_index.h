@@ -23,6 +23,13 @@ public:
     // that keep it in step, when the file has none yet; also the index the
     // newest-first order reads. A SQLite without FTS5 leaves the plain scan.
     static void install(SQLite::Database &db);
+    // A file whose note table is empty, about to take a whole space from
+    // another device, builds the index in one pass afterwards instead of row
+    // by row: kept up per row it costs more than the rows themselves. Drops
+    // the index and its triggers when the table has no rows and says whether
+    // it did; install() builds them again. Meanwhile searches take the plain
+    // scan (covers() is false), and a file opened again builds the index.
+    static bool dropWhileEmpty(SQLite::Database &db);
     // Whether the index can answer keyword on this connection.
     static bool covers(SQLite::Database &db, const QString &keyword);
     // The MATCH argument that finds every row containing keyword.

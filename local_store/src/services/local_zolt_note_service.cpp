@@ -353,6 +353,34 @@ QCoro::Task<void> LocalZoltNoteService::insertAll(QList<ZoltNote> notes)
     }
 }
 
+QCoro::Task<bool> LocalZoltNoteService::holdSearchIndexWhileEmpty()
+{
+    if (_searchIndexHeld || _searchIndexKept)
+        co_return _searchIndexHeld;
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [](SQLite::Database &raw) { return NoteSearchIndex::dropWhileEmpty(raw); };
+    if (co_await db->run(std::move(job)))
+        _searchIndexHeld = true;
+    else if (!_searchIndexHeld)
+        _searchIndexKept = true;
+    co_return _searchIndexHeld;
+}
+
+QCoro::Task<void> LocalZoltNoteService::restoreSearchIndex()
+{
+    if (!_searchIndexHeld)
+        co_return;
+    _searchIndexHeld = false;
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [](SQLite::Database &raw) {
+        NoteSearchIndex::install(raw);
+        // The index is built in one transaction, so the log grew by all of
+        // it; the file would keep that size until the app closed.
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    };
+    co_await db->run(std::move(job));
+}
+
 QCoro::Task<void> LocalZoltNoteService::keepConflictVersions(QList<ZoltNote> notes)
 {
     if (notes.isEmpty())

@@ -32,6 +32,12 @@ public:
     QCoro::Task<QList<cloud_client::ZoltNoteRecord>> queryNoteRecords(QString noteUuid);
     QCoro::Task<std::optional<cloud_client::ZoltNote>> restoreFromRecord(QString recordUuid, QString noteUuid);
     QCoro::Task<void> batchInsertNotes(QList<cloud_client::ZoltNote> notes);
+    // Before a download that may fill an empty note table: the search index
+    // is dropped while the table is empty and built in one pass by
+    // restoreSearchIndex(); searches meanwhile scan the rows. True while held.
+    QCoro::Task<bool> holdSearchIndexWhileEmpty();
+    // Builds the index again if this service held it; else does nothing.
+    QCoro::Task<void> restoreSearchIndex();
     // Keeps versions of notes that a version from another device replaced as
     // history records marked `kConflictMark` (in createBy), so the user can
     // get them back from the note's history.
@@ -51,6 +57,10 @@ private:
 
     qint64 _localUserId = 0;
     QString _path;
+    bool _searchIndexHeld = false;
+    // Once the table held rows it is not asked again: a table emptied later
+    // by hand is no device joining.
+    bool _searchIndexKept = false;
 };
 
 } // namespace local_store

@@ -3,6 +3,8 @@
 #include "local_store/src/services/local_tag_service.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 
+#include <QFileInfo>
+
 using base::test::wait;
 using cloud_client::ZoltNote;
 
@@ -207,6 +209,77 @@ TEST_F(NoteServiceTest, IndexedSearchFindsWhatThePlainScanFinds)
     LocalDatabase::resetForTesting();
     EXPECT_EQ(hits(), afterEdits);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_note_fts WHERE zolt_note_fts MATCH '\"复盘 ag\"'")), 1);
+}
+
+// A device filling an empty note table lets the index go and builds it once
+// at the end: searches find the same notes while it is gone, after it is
+// built, and after a restart that came before it was built.
+TEST_F(NoteServiceTest, SearchIndexHeldWhileEmptyFindsTheSameNotes)
+{
+    const auto indexed = [&] {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'zolt_note_fts'"));
+    };
+    const auto matches = [&](const char *phrase) {
+        return scalar(QString(QStringLiteral("SELECT COUNT(*) FROM zolt_note_fts WHERE zolt_note_fts MATCH '\"")
+                              + QString::fromUtf8(phrase) + QStringLiteral("\"'")));
+    };
+    const auto found = [&](const char *keyword) {
+        QStringList ids;
+        for (const auto &n : wait(notes().queryNoteList(QString::fromUtf8(keyword), {}, QString(), std::nullopt)))
+            ids << n.uuid.toString().right(1);
+        ids.sort();
+        return ids.join(QLatin1Char(','));
+    };
+    const auto withText = [&](int i, const char *text) {
+        ZoltNote n = note(QString(QStringLiteral("55555555-5555-4555-8555-55555555555")) + QString::number(i),
+                          std::nullopt, qint64(1710000000000) + i * 1000);
+        n.updateTime = n.createTime;
+        n.textContent = QString::fromUtf8(text);
+        return n;
+    };
+
+    // Keywords of three characters and more, which the index answers.
+    ASSERT_TRUE(wait(notes().holdSearchIndexWhileEmpty()));
+    EXPECT_EQ(indexed(), 0);
+    wait(notes().batchInsertNotes(
+        {withText(1, "季度复盘会 one"), withText(2, "季度 plan"), withText(3, "复盘会 three")}));
+    // A note written here meanwhile, and an edit of a received one.
+    wait(notes().createNote(withText(4, "local 复盘会")));
+    ZoltNote edited = withText(2, "now 复盘会 too");
+    wait(notes().updateNote(edited));
+    wait(notes().deleteNote({QStringLiteral("55555555-5555-4555-8555-555555555553")}));
+    EXPECT_EQ(found("复盘会"), QStringLiteral("1,2,4"));
+    EXPECT_EQ(found("季度复盘"), QStringLiteral("1"));
+    EXPECT_TRUE(wait(notes().holdSearchIndexWhileEmpty())) << "still held until restored";
+
+    wait(notes().restoreSearchIndex());
+    EXPECT_EQ(indexed(), 1);
+    EXPECT_EQ(QFileInfo(path() + QStringLiteral("-wal")).size(), 0) << "the log of the build is given back";
+    EXPECT_EQ(matches("复盘会"), 4) << "a deleted note keeps its row and text";
+    EXPECT_EQ(found("复盘会"), QStringLiteral("1,2,4"));
+    // The triggers are back: a later note reaches the index.
+    wait(notes().createNote(withText(5, "after 复盘会")));
+    EXPECT_EQ(matches("复盘会"), 5);
+    EXPECT_EQ(found("复盘会"), QStringLiteral("1,2,4,5"));
+    // A table with rows keeps its index.
+    EXPECT_FALSE(wait(notes().holdSearchIndexWhileEmpty()));
+    EXPECT_EQ(indexed(), 1);
+}
+
+TEST_F(NoteServiceTest, SearchIndexHeldAtARestartIsBuiltWhenTheFileOpens)
+{
+    ASSERT_TRUE(wait(notes().holdSearchIndexWhileEmpty()));
+    ZoltNote n = note(QStringLiteral("66666666-6666-4666-8666-666666666661"));
+    n.textContent = QStringLiteral("季度复盘会");
+    wait(notes().batchInsertNotes({n}));
+    wait(LocalDatabase::close());
+    LocalDatabase::resetForTesting();
+    LocalZoltNoteService::resetForTesting();
+    EXPECT_EQ(wait(notes().queryNoteList(QStringLiteral("复盘会"), {}, QString(), std::nullopt)).size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_note_fts WHERE zolt_note_fts MATCH '\"复盘会\"'")), 1);
+    // Nothing held by this instance: restoring is a no-op.
+    wait(notes().restoreSearchIndex());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_note_fts WHERE zolt_note_fts MATCH '\"复盘会\"'")), 1);
 }
 
 TEST_F(NotePagingTest, CountAndHeartMap)

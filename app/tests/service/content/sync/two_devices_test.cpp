@@ -19,11 +19,13 @@
 #include "base/box/box_store.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/local_zolt_note_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QThread>
 
 using namespace tavrio;
@@ -279,6 +281,59 @@ TEST_P(TwoDevicesTest, ConflictingEditsResolveByTheMergeRuleOnBothDevices)
     EXPECT_TRUE(history(a).contains(loser));
     EXPECT_TRUE(history(a).contains(winner));
     EXPECT_TRUE(history(b).contains(winner));
+}
+
+// A new device takes the notes into an empty table and builds their search
+// index once the download is through; a search finds them all the while.
+TEST_P(TwoDevicesTest, ANewDeviceFindsArrivingNotesBySearchDuringAndAfterItsJoin)
+{
+    QStringList ids;
+    for (int i = 0; i < 3; ++i) {
+        cloud_client::ZoltNote note;
+        note.title = QStringLiteral("笔记%1").arg(i);
+        note.textContent = QStringLiteral("季度复盘会 第%1次").arg(i);
+        auto created = wait(NoteServiceImpl::getInstance(a).createNote(note));
+        ASSERT_TRUE(created);
+        ids << created->uuid.toString();
+    }
+    const QString path = wait(SpaceUtil::getDatabasePath(b));
+    const QString indexSql = QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'zolt_note_fts'");
+    struct Seen
+    {
+        QSet<QString> arrived; // announced so far, this event's among them
+        QSet<QString> found;
+        qsizetype indexTables = -1;
+    };
+    QList<Seen> during;
+    QSet<QString> arrived;
+    QObject owner;
+    DataChangeNotifier::instance().addListener(&owner, [&](const DataChangeEvent &event) -> QCoro::Task<void> {
+        if (event.dataType != ZoltbakDataType::note || event.changeType != DataChangeType::update)
+            co_return;
+        for (const QString &id : event.dataUuids)
+            arrived.insert(id);
+        Seen seen;
+        seen.arrived = arrived;
+        auto &notes = local_store::LocalZoltNoteService::getInstance(path);
+        for (const auto &note : co_await notes.queryNoteList(QStringLiteral("复盘会"), {}, QString(), std::nullopt))
+            seen.found.insert(note.uuid.toString());
+        seen.indexTables = (co_await local_store::queryRows(path, indexSql, {})).size();
+        during.append(seen);
+    });
+    ASSERT_TRUE(syncUntil(a, b, [&] {
+        return std::all_of(ids.begin(), ids.end(),
+                           [&](const QString &id) { return deletedFlag(b, "zolt_note", id) == 0; });
+    }));
+    ASSERT_FALSE(during.isEmpty());
+    for (const Seen &seen : std::as_const(during))
+        EXPECT_TRUE(seen.found.contains(seen.arrived)) << seen.found.size() << " of " << seen.arrived.size();
+    EXPECT_EQ(during.first().indexTables, 0) << "the index waits for the end of the first download";
+    EXPECT_EQ(rows(b, indexSql, {}).size(), 1);
+    EXPECT_EQ(rows(b, "SELECT rowid FROM zolt_note_fts WHERE zolt_note_fts MATCH '\"复盘会\"'", {}).size(), 3);
+    EXPECT_EQ(wait(local_store::LocalZoltNoteService::getInstance(path).queryNoteList(QStringLiteral("复盘会"), {},
+                                                                                      QString(), std::nullopt))
+                  .size(),
+              3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, TwoDevicesTest, ::testing::Values(QStringLiteral("webdav"), QStringLiteral("s3"), QStringLiteral("folder")),

@@ -188,13 +188,17 @@ int BubbleTextContent::frameWidthFor(int maxWidth) const
 {
     if (!_cardView || _cut)
         return maxWidth;
+    const QFont font = DesktopLayoutTokens::current().font(16);
+    if (_frameWidthMemo && _frameWidthMemo->maxWidth == maxWidth && _frameWidthMemo->font == font
+        && _frameWidthMemo->text == _shown)
+        return _frameWidthMemo->width;
     const bool hasPanel = !_options.toolCalls.isEmpty() || !_options.errors.isEmpty();
     const auto preferred = BubbleTextRules::preferredMobileTextWidth(_shown, maxWidth, _options.cardStyle, hasPanel,
-                                                                     DesktopLayoutTokens::current().font(16));
-    if (!preferred)
-        return maxWidth;
+                                                                     font);
     // The measured text plus the body's own side margins.
-    return std::min(maxWidth, int(std::ceil(*preferred)) + 30);
+    const int width = preferred ? std::min(maxWidth, int(std::ceil(*preferred)) + 30) : maxWidth;
+    _frameWidthMemo = FrameWidthMemo{_shown, font, maxWidth, width};
+    return width;
 }
 
 bool BubbleTextContent::updateStreamingText(const ChatMessage &message)

@@ -5,6 +5,7 @@
 #include "app/widgets/ai/markdown/card_markdown_style.h"
 
 #include <QColor>
+#include <QFont>
 #include <QWidget>
 
 #include <memory>
@@ -76,6 +77,16 @@ private:
     // The body's style as built, so a streamed text keeps the page's colours.
     CardMarkdownStyle _bodyStyle;
     QString _shown;
+    // The last width measured: the bubble asks for it several times per layout
+    // pass, and measuring shapes the text.
+    struct FrameWidthMemo
+    {
+        QString text;
+        QFont font;
+        int maxWidth = -1;
+        int width = 0;
+    };
+    mutable std::optional<FrameWidthMemo> _frameWidthMemo;
     std::shared_ptr<MarkdownViewerController> _controller;
     QLabel *_placeholder = nullptr;
     CardMarkdownView *_cardView = nullptr;

@@ -17,10 +17,12 @@
 #include "app/view/desktop/ai/employee/chat_tools/device_switch_dialog.h"
 #include "app/view/desktop/ai/employee/chat_tools/message_analysis_dialog.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 namespace tavrio {
@@ -103,7 +105,30 @@ void EmployeeChatHeader::setController(ChatViewController *controller, Fields fi
                 co_await self->loadEmployeeInfo();
         }(this);
     }
+    // The view hands its controller over on every update (each streamed delta):
+    // the row is built again only when something it shows changed.
+    if (changed || lookKey() != _shownLook)
+        rebuild();
+}
+
+QString EmployeeChatHeader::lookKey() const
+{
+    QStringList key{nameText(), connectionLabel(), deviceChipLabel(),
+                    _employee && _employee->currentDeviceId ? QStringLiteral("bound") : QString(),
+                    _fields.isPanelOpen ? QStringLiteral("open") : QStringLiteral("closed")};
+    if (_controller) {
+        const agent::TokenUsageRecord usage = _controller->sessionUsage;
+        key << statusText(*_controller) << QString::number(usage.promptTokens)
+            << QString::number(usage.completionTokens) << QString::number(usage.totalTokens)
+            << QString::number(usage.reasoningTokens);
+    }
+    return key.join(QChar(0x1f));
+}
+
+void EmployeeChatHeader::restyle()
+{
     rebuild();
+    update();
 }
 
 void EmployeeChatHeader::checkConnectionState()
@@ -251,6 +276,7 @@ void EmployeeChatHeader::rebuild()
     _connection = _status = _device = _menu = _panel = nullptr;
     if (_controller)
         _lastConnectionState = _controller->employeeConnectionState;
+    _shownLook = lookKey();
     const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
     _name = new QLabel(nameText(), this);
     _name->setObjectName(QStringLiteral("headerName"));

@@ -74,6 +74,8 @@ public:
 
     QCoro::Task<void> loadEmployeeInfo();
     QCoro::Task<void> resolveDeviceName();
+    // The row built again in the current theme's colours.
+    void restyle();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -82,6 +84,8 @@ protected:
 private:
     void checkConnectionState();
     void rebuild();
+    // What the row shows, as one string: the same key needs no rebuild.
+    QString lookKey() const;
     QWidget *buildConnection();
     QWidget *buildStatus();
     QWidget *buildDeviceChip();
@@ -101,6 +105,7 @@ private:
     std::optional<agent::AiEmployeeEntity> _employee;
     std::optional<std::optional<AIDeviceClient::ConnectionState>> _lastConnectionState;
     std::optional<QString> _deviceName;
+    QString _shownLook;
     bool _firstShown = false;
     int _recheckTimer = 0;
     QHBoxLayout *_row = nullptr;

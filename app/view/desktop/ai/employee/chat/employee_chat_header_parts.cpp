@@ -4,6 +4,7 @@
 #include "app/widgets/ai/function_result_renderers/material_glyph.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -11,6 +12,12 @@
 namespace tavrio {
 
 namespace {
+
+// Tab, Backtab and shortcuts light the control; a window taking the focus does not.
+bool headerFocusFromKeyboard(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
 
 const DesktopLayoutTokens &tokens()
 {
@@ -119,7 +126,8 @@ void HeaderDeviceChip::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    p.fillPath(box, underMouse() || hasFocus() ? t.neutralSurfaceHoverColor() : t.neutralSurfaceSoftColor());
+    p.fillPath(box, underMouse() || (hasFocus() && _keyboardFocus) ? t.neutralSurfaceHoverColor()
+                                                                   : t.neutralSurfaceSoftColor());
     p.setPen(t.neutralLineColor(0.1));
     p.drawPath(box);
     p.setPen(t.mutedColor());
@@ -151,7 +159,7 @@ void HeaderPanelButton::paintEvent(QPaintEvent *)
     const DesktopLayoutTokens &t = tokens();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (underMouse() || hasFocus()) {
+    if (underMouse() || (hasFocus() && _keyboardFocus)) {
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()), 6, 6);
         p.fillPath(box, t.neutralSurfaceHoverColor());
@@ -182,6 +190,30 @@ QAbstractButton *headerIconButton(const QString &icon, const QString &tooltip, Q
     auto *button = new DesktopIconButton(icon, 18, tokens().iconButtonStyle(), tooltip, parent);
     button->setFixedSize(30, 30);
     return button;
+}
+
+void HeaderDeviceChip::focusInEvent(QFocusEvent *event)
+{
+    _keyboardFocus = headerFocusFromKeyboard(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
+void HeaderDeviceChip::focusOutEvent(QFocusEvent *event)
+{
+    _keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
+void HeaderPanelButton::focusInEvent(QFocusEvent *event)
+{
+    _keyboardFocus = headerFocusFromKeyboard(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
+void HeaderPanelButton::focusOutEvent(QFocusEvent *event)
+{
+    _keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
 }
 
 } // namespace tavrio

@@ -53,9 +53,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QString _icon;
+    // Lit only when the keyboard brought the focus, not when the window opened.
+    bool _keyboardFocus = false;
 };
 
 // The 26-pixel detail-panel button with the title-bar icon.
@@ -68,9 +72,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     TitlebarNavIconType _type;
+    // Lit only when the keyboard brought the focus, not when the window opened.
+    bool _keyboardFocus = false;
 };
 
 // One entry of the header's actions menu: a coloured icon and label.

@@ -151,6 +151,7 @@ void EmployeeChatView::restyleForTheme()
 {
     paintThreadBackground();
     _header->setController(_chat, {_fields.onClearSession, _fields.isPanelOpen, _fields.onTogglePanel});
+    _header->restyle();
     const bool loadingShown = _pages->currentWidget() == _loading;
     QWidget *oldLoading = std::exchange(_loading, loadingPage(_pages));
     _pages->insertWidget(_pages->indexOf(oldLoading), _loading);

@@ -42,6 +42,7 @@
 #include <QWheelEvent>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace tavrio;
@@ -270,6 +271,59 @@ TEST_F(DesktopChatViewTest, AStreamedTextGrowsInItsBubbleAndOtherChangesRebuildT
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(first) << "the old bubble was let go";
     EXPECT_TRUE(bubble());
+}
+
+// Streamed deltas leave the header's row as it is (rebuilding it per delta
+// cost a frame's worth of widgets and moved the keyboard focus on); a change it
+// shows builds it again. Its buttons light up for keyboard focus only.
+TEST_F(DesktopChatViewTest, TheHeaderKeepsItsRowThroughStreamedDeltasAndLightsUpForKeyboardFocusOnly)
+{
+    auto c = makeChat();
+    ChatMessage open = msg("live", ChatMessageRole::assistant, ChatMessageType::text, QStringLiteral("开始"));
+    open.isStreaming = true;
+    open.streamingContent = open.content;
+    c->groupedMessages.activeGroup = MessageGroup::assistant(open);
+    EmployeeChatView view(c.get(), {}, timers.get());
+    view.resize(900, 600);
+    view.show();
+    pump(12);
+    EmployeeChatHeader *header = view.header();
+    QPointer<QWidget> menu = header->menuButton();
+    QPointer<QWidget> panel = header->panelButton();
+    ASSERT_TRUE(menu && panel);
+    panel->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 3; ++step) {
+        ChatMessage &m = c->groupedMessages.activeGroup->message;
+        m.streamingContent += QStringLiteral("继续输出的内容，");
+        m.content = m.streamingContent;
+        view.rebuild();
+        pump();
+        EXPECT_EQ(header->menuButton(), menu.data()) << "step " << step;
+    }
+    EXPECT_TRUE(panel && panel->hasFocus()) << "the focused button kept the focus";
+    EXPECT_FALSE(header->findChild<QWidget *>(QStringLiteral("headerTokenBadge")));
+    c->sessionUsage.promptTokens = 120;
+    c->sessionUsage.completionTokens = 30;
+    c->sessionUsage.totalTokens = 150;
+    view.rebuild();
+    pump();
+    EXPECT_NE(header->menuButton(), menu.data()) << "the usage shows: the row is built again";
+    EXPECT_TRUE(header->findChild<QWidget *>(QStringLiteral("headerTokenBadge")));
+
+    QWidget *button = header->panelButton();
+    ASSERT_TRUE(button);
+    const auto look = [&](std::optional<Qt::FocusReason> reason) {
+        view.setFocus(Qt::OtherFocusReason);
+        if (reason)
+            button->setFocus(*reason);
+        pump();
+        return button->grab().toImage();
+    };
+    const QImage plain = look(std::nullopt);
+    EXPECT_EQ(look(Qt::ActiveWindowFocusReason), plain) << "focus from the window opening shows nothing";
+    const QImage keyed = look(Qt::TabFocusReason);
+    EXPECT_NE(keyed, plain) << "focus from Tab lights the button";
+    saveEmployeePicture(*header, QStringLiteral("chat-header-tab-focus"));
 }
 
 // The newest row ends where the composer's room begins, also when the rows

@@ -356,14 +356,14 @@ QCoro::Task<void> LocalZoltNoteService::insertAll(QList<ZoltNote> notes)
 QCoro::Task<bool> LocalZoltNoteService::holdSearchIndexWhileEmpty()
 {
     if (_searchIndexHeld || _searchIndexKept)
-        co_return _searchIndexHeld;
+        co_return bool(_searchIndexHeld);
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [](SQLite::Database &raw) { return NoteSearchIndex::dropWhileEmpty(raw); };
     if (co_await db->run(std::move(job)))
         _searchIndexHeld = true;
     else if (!_searchIndexHeld)
         _searchIndexKept = true;
-    co_return _searchIndexHeld;
+    co_return bool(_searchIndexHeld);
 }
 
 QCoro::Task<void> LocalZoltNoteService::restoreSearchIndex()

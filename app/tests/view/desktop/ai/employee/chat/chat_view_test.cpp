@@ -815,6 +815,13 @@ TEST_F(DesktopChatViewTest, TheComposerCardLooksTheSameWhileRowsScrollUnderItAnd
         stack.resize(900, 700);
         stack.show();
         pump();
+        // The stack starts the chat's own load: the rows go in once it has shown
+        // its result, or the load would replace them.
+        QElapsedTimer loading;
+        loading.start();
+        while (stack.chatView()->pageName() != QStringLiteral("empty") && loading.elapsed() < 10000)
+            pump(1);
+        ASSERT_EQ(stack.chatView()->pageName(), QStringLiteral("empty"));
         for (int i = 0; i < 40; ++i)
             c->groupedMessages.groups << MessageGroup::assistant(
                 msg(QStringLiteral("m%1").arg(i), ChatMessageRole::assistant, ChatMessageType::text,

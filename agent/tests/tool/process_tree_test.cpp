@@ -135,6 +135,18 @@ TEST(ProcessTreeTest, BgCommandCancelStopsItsSession)
     tool.pool->dispose();
 }
 
+// A stop pressed while the session is still starting ends it once it is up,
+// instead of leaving the call waiting for the command to end by itself.
+TEST(ProcessTreeTest, BgCommandCancelledWhileItStartsEndsOnceUp)
+{
+    BgCommandTool tool;
+    tool.pool = std::make_shared<CommandSessionPool>();
+    QTimer::singleShot(0, [&tool] { tool.cancel(); });
+    const tool::ToolResult result = test::run(tool, base::Json{{"action", "start"}, {"command", "sleep 300"}}, 20000);
+    EXPECT_TRUE(result.content.contains(QStringLiteral("Status: cancelled"))) << result.content.toStdString();
+    tool.pool->dispose();
+}
+
 // Without the reaper, the marker still finds what outlived the shell in a session of its own.
 TEST(ProcessTreeTest, WithoutTheReaperDescendantsOutlivingTheShellAreFoundByTheMarker)
 {

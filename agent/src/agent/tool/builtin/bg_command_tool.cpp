@@ -135,6 +135,7 @@ QCoro::Task<tool::ToolResult> BgCommandTool::start(base::Json arguments)
     const QString task = map_read::optText(arguments, "task").value_or(*command);
     // Keep the pool alive for the whole wait, even if the agent replaces it.
     const std::shared_ptr<CommandSessionPool> sessions = pool;
+    const quint64 cancelsBefore = _cancels;
     const auto session = co_await sessions->startSession(*command, workingDirectory);
     if (!session)
         co_return tool::ToolResult::error(
@@ -146,6 +147,8 @@ QCoro::Task<tool::ToolResult> BgCommandTool::start(base::Json arguments)
                                           + QStringLiteral("\nThe process could not be launched. Check the command syntax."));
     log().info(QStringLiteral("Started session %1: %2").arg(session->sessionId, *command));
     _waitedFor << session;
+    if (_cancels != cancelsBefore)
+        session->kill();
     co_await monitor(session, task);
     _waitedFor.removeIf([&session](const std::weak_ptr<CommandSession> &w) {
         const auto held = w.lock();
@@ -176,6 +179,7 @@ QCoro::Task<tool::ToolResult> BgCommandTool::start(base::Json arguments)
 
 void BgCommandTool::cancel()
 {
+    ++_cancels;
     const auto waited = _waitedFor;
     for (const std::weak_ptr<CommandSession> &weak : waited) {
         if (const auto session = weak.lock())

@@ -49,6 +49,8 @@ private:
     tool::ToolResult list() const;
 
     QList<std::weak_ptr<CommandSession>> _waitedFor;
+    // Counts cancels, so one that comes while a session is still starting ends it once it is up.
+    quint64 _cancels = 0;
 };
 
 } // namespace agent

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QUuid>
 
+#include <chrono>
+
 using namespace tavrio;
 using base::test::wait;
 
@@ -223,8 +225,11 @@ TEST_F(ReceivedRowsTest, AnEditNotYetHandedOverIsNotOverwrittenByAnOlderReceived
 // A block as large as a whole space: its tag relations are rebuilt as its rows
 // merge, and every tagged row ends with its relation. One batch may still be
 // merging when a hand-over returns, so the check waits a hand-over longer.
+// A sanitised build on a busy disk takes many seconds a batch, so each
+// hand-over gets more than the usual deadline.
 TEST_F(ReceivedRowsTest, TagRelationsOfALargeBlockAreRebuiltAsItMerges)
 {
+    constexpr std::chrono::seconds handOverDeadline{120};
     ZoltbakRowReceiver receiver(spaceId);
     const int total = int(ZoltbakRowReceiver::kRebuildTagsFrom) + 1100;
     QList<backup::ZoltbakDataLine> lines;
@@ -233,13 +238,13 @@ TEST_F(ReceivedRowsTest, TagRelationsOfALargeBlockAreRebuiltAsItMerges)
         row["tags"] = "甲";
         lines.append(lineOf("note", QString::fromStdString(row.dump())));
         if (lines.size() == 500 || i == total - 1)
-            wait(receiver.onReceive(std::exchange(lines, {})));
+            wait(receiver.onReceive(std::exchange(lines, {})), handOverDeadline);
         // Past 2,000 merged rows, with hundreds still unmerged in the block.
         if (i == 2999)
             EXPECT_GE(count("SELECT count(*) FROM zolt_tag_relation"), ZoltbakRowReceiver::kRebuildTagsFrom)
                 << "rebuilt before the block ends";
     }
-    wait(receiver.onReceiveEnd());
+    wait(receiver.onReceiveEnd(), handOverDeadline);
     EXPECT_EQ(count("SELECT count(*) FROM zolt_note"), total);
     EXPECT_EQ(count("SELECT count(DISTINCT targetId) FROM zolt_tag_relation"), total);
     EXPECT_EQ(count("SELECT count(*) FROM zolt_tag WHERE name = ?", {QStringLiteral("甲")}), 1);

@@ -32,6 +32,7 @@ public:
     static void inject(ChatControllerBase &c, const agent::AgentPermissionRequest &r) { c._injectPermissionMessage(r); }
     static void inject(ChatControllerBase &c, const agent::AgentConfirmRequest &r) { c._injectConfirmMessage(r); }
     static int shownSpecCount(const ChatControllerBase &c) { return int(c._shownSpecItems.size()); }
+    static bool hasReadStoredList(const ChatControllerBase &c) { return !c._lastStored.isEmpty(); }
 };
 
 } // namespace tavrio

@@ -189,6 +189,9 @@ TEST_F(ChatControllerTest, OlderPagesJoinTheShownGroupsAsTheWholeWindowWouldGrou
     auto c = makeController();
     c->firstPageSize = 50;
     wait(c->loadSession());
+    // The catch-up after the first page reads the stored list; a page asked
+    // for before that is read with the whole window instead.
+    ASSERT_TRUE(waitFor([&] { return Access::hasReadStoredList(*c); }));
     settle();
     int joined = 0;
     int pages = 0;

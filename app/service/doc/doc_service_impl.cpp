@@ -3,6 +3,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
 #include "app/service/content/merged_rows.h"
+#include "app/service/edit/edit_service_impl.h"
 #include "app/service/tag/tag_service_impl.h"
 #include "app/utils/space_util.h"
 #include "base/instance_map.h"
@@ -337,10 +338,27 @@ QCoro::Task<void> DocServiceImpl::mergeRows(ZoltbakDataType type, std::vector<ba
         if (auto list = content::recordsOf<Group>(winners); !list.isEmpty())
             co_await repository.batchInsertDocGroups(std::move(list));
         break;
-    case ZoltbakDataType::docNode:
-        if (auto list = content::recordsOf<Node>(winners); !list.isEmpty())
-            co_await repository.batchInsertDocNodes(std::move(list));
+    case ZoltbakDataType::docNode: {
+        auto list = content::recordsOf<Node>(winners);
+        if (list.isEmpty())
+            break;
+        QStringList deletedIds;
+        for (const Node &node : list)
+            if (node.deleted)
+                deletedIds << node.uuid.toString();
+        // Only nodes live here until now are announced: a first sync brings
+        // every deletion ever made, and none of those can be open.
+        QList<Node> goneHere;
+        constexpr qsizetype kLookupChunk = 500;
+        for (qsizetype at = 0; at < deletedIds.size(); at += kLookupChunk)
+            goneHere += co_await docs(path).queryLiveDocNodes(deletedIds.mid(at, kLookupChunk));
+        co_await docs(path).batchInsertDocNodes(std::move(list));
+        guard.unlock();
+        // As for a deletion made here: an open editor must not save the node back.
+        for (const Node &node : goneHere)
+            co_await EditServiceImpl::getInstance(_spaceId).notifyDocDeleted(node.uuid.toString());
         break;
+    }
     case ZoltbakDataType::docNodeContent:
         if (auto list = content::recordsOf<Content>(winners); !list.isEmpty())
             co_await repository.batchInsertDocNodeContents(std::move(list));

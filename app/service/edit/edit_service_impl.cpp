@@ -36,6 +36,7 @@ QString editEventTypeName(EditEventType type)
         return QStringLiteral("noteDeleted");
     case EditEventType::taskNodeNoteUpdated:
         return QStringLiteral("taskNodeNoteUpdated");
+    case EditEventType::docDeleted: return QStringLiteral("docDeleted");
     case EditEventType::docUpdated:
         break;
     }
@@ -125,6 +126,12 @@ QCoro::Task<void> EditServiceImpl::notifyTaskNodeNoteUpdated(const QString &note
 QCoro::Task<void> EditServiceImpl::notifyDocUpdated(const QString &docId, std::optional<base::Json> extra)
 {
     EditEvent event{EditEventType::docUpdated, docId, _spaceId, base::DateTime::now(), std::move(extra)};
+    co_await send(std::move(event));
+}
+
+QCoro::Task<void> EditServiceImpl::notifyDocDeleted(const QString &docId)
+{
+    EditEvent event{EditEventType::docDeleted, docId, _spaceId, base::DateTime::now(), std::nullopt};
     co_await send(std::move(event));
 }
 

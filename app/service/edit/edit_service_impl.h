@@ -10,7 +10,7 @@
 
 namespace tavrio {
 
-enum class EditEventType { noteUpdated, noteDeleted, taskNodeNoteUpdated, docUpdated };
+enum class EditEventType { noteUpdated, noteDeleted, taskNodeNoteUpdated, docUpdated, docDeleted };
 
 QString editEventTypeName(EditEventType type);
 
@@ -45,6 +45,8 @@ public:
     QCoro::Task<void> notifyNoteDeleted(const QString &noteId);
     QCoro::Task<void> notifyTaskNodeNoteUpdated(const QString &noteId);
     QCoro::Task<void> notifyDocUpdated(const QString &docId, std::optional<base::Json> extra = std::nullopt);
+    // A document node open here was deleted on another device.
+    QCoro::Task<void> notifyDocDeleted(const QString &docId);
 
     explicit EditServiceImpl(QString spaceId) : _spaceId(std::move(spaceId)) {}
 

@@ -408,6 +408,18 @@ QCoro::Task<QList<LocalDuvuZirService::Node>> LocalDuvuZirService::queryDocNodeL
     co_return co_await queryRecords(_path, text, std::move(args), &ModelConverter::docNodeFromMap);
 }
 
+QCoro::Task<QList<LocalDuvuZirService::Node>> LocalDuvuZirService::queryLiveDocNodes(QStringList uuids)
+{
+    if (uuids.isEmpty())
+        co_return QList<Node>{};
+    QList<base::SqlValue> args;
+    for (const QString &uuid : uuids)
+        args << uuid;
+    const QString text = QString(QStringLiteral("SELECT * FROM zolt_doc_node WHERE deleted = 0 AND uuid IN (")
+                                 + base::sql::placeholders(uuids.size()) + QStringLiteral(")"));
+    co_return co_await queryRecords(_path, text, std::move(args), &ModelConverter::docNodeFromMap);
+}
+
 std::optional<QDate> LocalDuvuZirService::parseDateText(const QString &text)
 {
     QStringList parts;

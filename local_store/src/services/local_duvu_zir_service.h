@@ -53,6 +53,8 @@ public:
     QCoro::Task<cloud_client::ZoltResponse> deleteDocNode(Node node);
     QCoro::Task<cloud_client::ZoltResponse> deleteDocNodeList(QList<Node> nodes);
     QCoro::Task<QList<Node>> queryDocNodeList(std::optional<QString> groupUuid);
+    // The nodes among uuids that are not deleted here.
+    QCoro::Task<QList<Node>> queryLiveDocNodes(QStringList uuids);
 
     QCoro::Task<QList<Content>> queryDocList(QString keyword, QStringList tagNames, QString dateText,
                                              std::optional<qint64> beforeTime = std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/doc/doc_service_impl.h"
+#include "app/service/edit/edit_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/doc/doc_layout_host.h"
@@ -47,9 +48,28 @@ DuvuZirContentLayoutController::DuvuZirContentLayoutController(QString spaceId, 
         co_return co_await DocServiceImpl::getInstance(space).queryNode(uuid);
     };
     bindTabChanged();
+    QPointer<DuvuZirContentLayoutController> self(this);
+    EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
+        if (self && event.type == EditEventType::docDeleted)
+            self->onDocNodeDeletedElsewhere(event.id);
+        co_return;
+    });
 }
 
-DuvuZirContentLayoutController::~DuvuZirContentLayoutController() = default;
+DuvuZirContentLayoutController::~DuvuZirContentLayoutController()
+{
+    EditServiceImpl::getInstance(_spaceId).removeListener(this);
+}
+
+void DuvuZirContentLayoutController::onDocNodeDeletedElsewhere(const QString &id)
+{
+    if (!paneOf(id))
+        return;
+    for (OpenPosition pane : {OpenPosition::left, OpenPosition::right})
+        if (auto *content = qobject_cast<DuvuZirDocTabContent *>(tabs(pane)->contentCache.value(id).data()))
+            content->markDeleted();
+    closeTab(id);
+}
 
 QPointer<ui_kit::ReorderableTabController> &DuvuZirContentLayoutController::slot(OpenPosition pane)
 {

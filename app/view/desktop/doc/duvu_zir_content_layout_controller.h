@@ -92,6 +92,8 @@ private:
     void onTabSelectChange(OpenPosition pane);
     void emptyPane(OpenPosition pane);
     void closeTabsIn(OpenPosition pane, const QStringList &ids);
+    // Another device deleted an open node: its editor keeps nothing and saves nothing back.
+    void onDocNodeDeletedElsewhere(const QString &id);
     static std::optional<QString> selectedId(const ui_kit::ReorderableTabController *tabs);
 
     QString _spaceId;

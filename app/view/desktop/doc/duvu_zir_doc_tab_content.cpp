@@ -154,6 +154,12 @@ void DuvuZirDocTabContent::jumpToSearchItem(const SearchItem &item)
         _mind->jumpToSearchItem(item);
 }
 
+void DuvuZirDocTabContent::markDeleted()
+{
+    if (auto *p = provider())
+        p->markDeleted();
+}
+
 void DuvuZirDocTabContent::takeNode(const cloud_client::DuvuZirNode &node)
 {
     _node.title = node.title;

@@ -46,6 +46,8 @@ public:
     std::optional<cloud_client::DuvuZirNode> currentNode() const;
 
     void jumpToSearchItem(const SearchItem &item);
+    // The node is gone: the editor drops its unsaved edit and saves nothing more.
+    void markDeleted();
     // A title changed elsewhere (the tree): the editor saves with it from now on.
     void takeNode(const cloud_client::DuvuZirNode &node);
 

@@ -2,6 +2,7 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/doc/doc_service_impl.h"
+#include "app/service/edit/edit_service_impl.h"
 #include "base/json_util.h"
 
 #include "base/app_context.h"
@@ -71,9 +72,26 @@ void appendUnique(QStringList &list, const QStringList &more)
 DuvuZirTreeController::DuvuZirTreeController(QString spaceId, QObject *parent)
     : QObject(parent), _spaceId(std::move(spaceId))
 {
+    QPointer<DuvuZirTreeController> self(this);
+    EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
+        if (self && event.type == EditEventType::docDeleted)
+            self->onDocNodeDeletedElsewhere(event.id);
+        co_return;
+    });
 }
 
-DuvuZirTreeController::~DuvuZirTreeController() = default;
+DuvuZirTreeController::~DuvuZirTreeController()
+{
+    EditServiceImpl::getInstance(_spaceId).removeListener(this);
+}
+
+void DuvuZirTreeController::onDocNodeDeletedElsewhere(const QString &nodeUuid)
+{
+    const DuvuZirTreeNode *row = findLoadedDocNode(nodeUuid);
+    if (!row)
+        return;
+    startDetached(fetchDocTree(row->docNode->docGroupId));
+}
 
 DocServiceImpl &DuvuZirTreeController::docService() const
 {

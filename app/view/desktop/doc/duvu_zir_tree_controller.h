@@ -107,6 +107,8 @@ private:
 
     QString cacheKey() const;
     std::optional<QString> repoKey() const;
+    // Another device deleted a node: its group's tree loads again without it.
+    void onDocNodeDeletedElsewhere(const QString &nodeUuid);
     void restoreExpandedDocGroupIds();
     void normalizeExpandedDocGroupIds();
     void cacheExpandedDocGroupIds();

@@ -23,6 +23,7 @@
 #include "app/widgets/nav/zolt_app_bar.h"
 #include "app/widgets/status_bar/breadcrumb_trail.h"
 #include "app/widgets/status_bar/global_status_bar.h"
+#include "editor/widget/edit_surface.h"
 #include "ui_kit/tab/reorderable_tab_bar.h"
 #include "ui_kit/tab/reorderable_tab_controller.h"
 #include "ui_kit/tab/reorderable_tab_view.h"
@@ -245,6 +246,56 @@ TEST_P(DocPagesTest, TwoPanesComeBackAfterARestartWithoutTheNodeDeletedMeanwhile
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->primaryOpenItems.isEmpty());
     EXPECT_EQ(saved->secondaryOpenItems.size(), 1);
+}
+
+// Another device deleted the open document: the deletion arrives by sync, its
+// tab closes and leaves the tree, and its unsaved edit is never written back.
+TEST_P(DocPagesTest, ADeletionFromAnotherDeviceClosesTheOpenDocument)
+{
+    const QString repo = addRepo(QStringLiteral("同步仓库"));
+    const QString group = addGroup(repo, QStringLiteral("分组"), 0);
+    const auto kept = addNode(repo, group, QStringLiteral("留下"), 0);
+    const auto gone = addNode(repo, group, QStringLiteral("别处删掉"), 1);
+    const QString goneId = gone.uuid.toString();
+    go(QStringLiteral("/doc/repo/") + repo,
+       {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), kept.uuid.toString()}});
+    ASSERT_TRUE(waitForTabs(QStringLiteral("留下"), QString()));
+    auto *groupController = docPage()->controller();
+    ASSERT_TRUE(waitUntil([&] { return groupController->isLoadFinished(); }));
+    groupController->openDocNode(gone, std::nullopt);
+    ASSERT_TRUE(waitForTabs(QStringLiteral("留下 别处删掉"), QString()));
+    auto *tree = groupController->pageController()->treeController();
+    ASSERT_TRUE(waitUntil([&] { return tree->findLoadedDocNode(goneId) != nullptr; }));
+
+    auto *content = qobject_cast<DuvuZirDocTabContent *>(layout()->primaryTabs()->contentCache.value(goneId).data());
+    ASSERT_TRUE(content);
+    auto *view = qobject_cast<ZoltRichContentView *>(content->editorView());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return view->surface() && content->richController()->noteProvider().hasContent(); }));
+    QApplication::setActiveWindow(window.get());
+    view->surface()->setFocus();
+    QTest::keyClicks(view->surface(), QStringLiteral("unsaved"));
+    const QString cacheKey = QStringLiteral("doc.cache.") + goneId;
+    ASSERT_TRUE(waitUntil([&] { return config(cacheKey).contains(QStringLiteral("unsaved")); }));
+
+    auto remote = gone;
+    const qint64 later = QDateTime::currentMSecsSinceEpoch() + 60000;
+    remote.deleted = true;
+    remote.deleteTime = base::DateTime::fromMs(later);
+    remote.updateTime = base::DateTime::fromMs(later);
+    wait(docs().mergeRows(ZoltbakDataType::docNode, {remote.toJson()}));
+
+    EXPECT_TRUE(waitForTabs(QStringLiteral("留下"), QString()));
+    EXPECT_TRUE(waitUntil([&] { return tree->findLoadedDocNode(goneId) == nullptr; }));
+    EXPECT_TRUE(tree->findLoadedDocNode(kept.uuid.toString()));
+    QTest::qWait(100);
+    test::savePicture(*window, QStringLiteral("doc-deleted-by-sync-") + theme());
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    settle(30);
+    EXPECT_FALSE(wait(docs().queryNode(goneId)));
+    const auto stored = wait(docs().queryNodeContent(goneId));
+    EXPECT_FALSE(stored && stored->docNodeContent && stored->docNodeContent->contains(QStringLiteral("unsaved")));
+    EXPECT_TRUE(config(cacheKey).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DocPagesTest, ::testing::Bool(),

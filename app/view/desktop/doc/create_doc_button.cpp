@@ -49,7 +49,9 @@ void CreateDocButton::showMenu()
     ui_kit::DropMenuOptions options;
     options.width = kMenuWidth;
     options.itemHeight = 36;
-    options.alignment = ui_kit::Alignment::bottomLeft();
+    // The button sits at the tree's right edge: a menu running right from it
+    // would lie over the open document's first words.
+    options.alignment = ui_kit::Alignment::bottomRight();
     _menu.track(ui_kit::showDropMenu(this, std::move(entries), options));
 }
 

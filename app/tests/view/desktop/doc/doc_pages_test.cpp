@@ -3,8 +3,10 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/tests/view/desktop/doc/doc_workspace_fixture.h"
+#include "app/view/desktop/doc/create_doc_button.h"
 #include "app/view/desktop/doc/desktop_workspace_entry_page.h"
 #include "app/view/desktop/doc/doc_group_tab_controller.h"
+#include "app/view/desktop/doc/doc_group_tree_item.h"
 #include "app/view/desktop/doc/doc_layout_state.h"
 #include "app/view/desktop/doc/doc_node_rename_dialog.h"
 #include "app/view/desktop/doc/doc_tab_title.h"
@@ -24,6 +26,7 @@
 #include "app/widgets/status_bar/breadcrumb_trail.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "editor/widget/edit_surface.h"
+#include "ui_kit/popup/drop_menu_panel.h"
 #include "ui_kit/tab/reorderable_tab_bar.h"
 #include "ui_kit/tab/reorderable_tab_controller.h"
 #include "ui_kit/tab/reorderable_tab_view.h"
@@ -296,6 +299,76 @@ TEST_P(DocPagesTest, ADeletionFromAnotherDeviceClosesTheOpenDocument)
     const auto stored = wait(docs().queryNodeContent(goneId));
     EXPECT_FALSE(stored && stored->docNodeContent && stored->docNodeContent->contains(QStringLiteral("unsaved")));
     EXPECT_TRUE(config(cacheKey).isEmpty());
+}
+
+// The menu of a group's "+" opens over the tree, so the open documents beside
+// it keep showing their first words and the empty body's hint meanwhile.
+TEST_P(DocPagesTest, AGroupsCreateMenuLeavesTheOpenDocumentsInSight)
+{
+    const QString repo = addRepo(QStringLiteral("菜单仓库"));
+    const QString group = addGroup(repo, QStringLiteral("分组"), 0);
+    const auto written = addNode(repo, group, QStringLiteral("有正文"), 0);
+    const auto blank = addNode(repo, group, QStringLiteral("空白"), 1);
+    go(QStringLiteral("/doc/repo/") + repo,
+       {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), written.uuid.toString()}});
+    ASSERT_TRUE(waitForTabs(QStringLiteral("有正文"), QString()));
+    auto *groupController = docPage()->controller();
+    ASSERT_TRUE(waitUntil([&] { return groupController->isLoadFinished(); }));
+    groupController->openRightDocNode(blank);
+    ASSERT_TRUE(waitForTabs(QStringLiteral("有正文"), QStringLiteral("空白")));
+    auto *content = qobject_cast<DuvuZirDocTabContent *>(
+        layout()->primaryTabs()->contentCache.value(written.uuid.toString()).data());
+    ASSERT_TRUE(content);
+    auto *view = qobject_cast<ZoltRichContentView *>(content->editorView());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return view->surface() && content->richController()->noteProvider().hasContent(); }));
+    QApplication::setActiveWindow(window.get());
+    view->surface()->setFocus();
+    QTest::keyClicks(view->surface(), QStringLiteral("body"));
+
+    DocGroupTreeItem *header = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *item : docPage()->findChildren<DocGroupTreeItem *>())
+            if (item->isVisible() && item->group().uuid.toString() == group)
+                header = item;
+        return header != nullptr;
+    }));
+    auto *plus = header->createButton();
+    // The documents below their titles (a title field may blink), from the left
+    // pane's first word to the right pane's end.
+    const QPoint corner(view->surface()->mapTo(window.get(), QPoint(0, 0)).x(),
+                        view->titleField()->mapTo(window.get(), QPoint(0, view->titleField()->height())).y());
+    const QRect bodies(corner, QSize(window->width() - corner.x(), 100));
+    const auto shown = [&] { return window->grab(bodies).toImage(); };
+    // Opened and closed once, so that the focus has left the body as it will with the menu open.
+    QTest::mouseClick(plus, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return plus->menuOpen(); }));
+    QTest::mouseClick(plus, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !plus->menuOpen(); }));
+    // A press right after the close would count as the close's own.
+    QTest::qWait(500);
+    const QImage before = shown();
+
+    QTest::mouseClick(plus, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return plus->menuOpen(); }));
+    QTest::qWait(200);
+    test::savePicture(*window, QStringLiteral("doc-group-create-menu-") + theme());
+    ui_kit::DropMenuPanel *panel = nullptr;
+    for (auto *p : window->findChildren<ui_kit::DropMenuPanel *>())
+        if (p->isVisible())
+            panel = p;
+    ASSERT_TRUE(panel);
+    const QRect menu(panel->mapTo(window.get(), QPoint(0, 0)), panel->size());
+    EXPECT_LE(menu.right(), bodies.left()) << "menu " << menu.left() << ".." << menu.right();
+    EXPECT_GE(menu.left(), 0);
+    // Only the left body's caret may change meanwhile: it fades once the focus has gone.
+    const QImage after = shown();
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            changed += after.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+    EXPECT_LT(changed, 100) << "the bodies changed while the menu is open";
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DocPagesTest, ::testing::Bool(),

@@ -76,8 +76,14 @@ editor::FilePathBuilder MarkdownExportUtils::pathBuilder(LocalImages images)
 QStringList MarkdownExportUtils::writeWithImages(const QString &path, const QByteArray &markdown,
                                                  const LocalImages &images)
 {
+    // The editor's Markdown puts two line breaks before every block, the first
+    // one too; a file starts with its first block.
+    qsizetype start = 0;
+    while (start < markdown.size() && (markdown[start] == '\n' || markdown[start] == '\r'))
+        ++start;
+    const QByteArray text = markdown.mid(start);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(markdown) != markdown.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         throw std::runtime_error(file.errorString().toStdString());
     QStringList failures;
     if (images.isEmpty())

@@ -34,7 +34,7 @@ public:
     static QCoro::Task<LocalImages> resolveImages(QString spaceId, QStringList ids);
     // "assets/<id>.<suffix>" for a found image, "assets/<id>" otherwise.
     static editor::FilePathBuilder pathBuilder(LocalImages images);
-    // Writes the Markdown, then copies the images into the folder beside it.
+    // Writes the Markdown from its first block on, then copies the images into the folder beside it.
     // Blocking. Throws when the Markdown cannot be written; answers one
     // message per image that could not be copied.
     static QStringList writeWithImages(const QString &path, const QByteArray &markdown, const LocalImages &images);

@@ -55,7 +55,8 @@ TEST(MarkdownExportTest, ImagesAreWrittenBesideTheMarkdownWithTheirDescriptions)
     EXPECT_TRUE(MarkdownExportUtils::writeWithImages(target, markdown.toUtf8(), images).isEmpty());
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(written.readAll()), markdown);
+    // The file starts with its first block, without the line breaks before it.
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), markdown.mid(2));
     EXPECT_EQ(QImage(home.file("out/assets/a1.png")).size(), QSize(4, 3));
 
     // An id that is no plain name is never a path.

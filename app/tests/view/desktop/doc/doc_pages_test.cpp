@@ -3,6 +3,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/tests/view/desktop/doc/doc_workspace_fixture.h"
+#include "app/tests/widgets/note/scripted_file_dialogs.h"
 #include "app/view/desktop/doc/create_doc_button.h"
 #include "app/view/desktop/doc/desktop_workspace_entry_page.h"
 #include "app/view/desktop/doc/doc_group_tab_controller.h"
@@ -26,6 +27,7 @@
 #include "app/widgets/status_bar/breadcrumb_trail.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "editor/widget/edit_surface.h"
+#include "ui_kit/popup/drop_menu_entry_view.h"
 #include "ui_kit/popup/drop_menu_panel.h"
 #include "ui_kit/tab/reorderable_tab_bar.h"
 #include "ui_kit/tab/reorderable_tab_controller.h"
@@ -33,9 +35,12 @@
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -124,6 +129,41 @@ protected:
     {
         auto *frame = docPage() ? docPage()->frame() : nullptr;
         return frame && frame->statusBar() ? frame->statusBar()->breadcrumbs()->trail() : QStringList();
+    }
+
+    // The shown menu entry of that text, in the newest menu holding one.
+    ui_kit::DropMenuEntryView *menuEntry(const QString &text) const
+    {
+        ui_kit::DropMenuEntryView *found = nullptr;
+        for (auto *entry : window->findChildren<ui_kit::DropMenuEntryView *>())
+            if (entry->isVisible() && entry->accessibleName() == text)
+                found = entry;
+        return found;
+    }
+    QRect inWindow(const QWidget *widget) const
+    {
+        return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+    }
+    // The open document's editor once its content has loaded, with "first line" typed into its body.
+    ZoltRichContentView *openWrittenDocument(const QString &title)
+    {
+        const QString repo = addRepo(QStringLiteral("导出仓库"));
+        const QString group = addGroup(repo, QStringLiteral("分组"), 0);
+        const auto node = addNode(repo, group, title, 0);
+        go(QStringLiteral("/doc/repo/") + repo,
+           {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), node.uuid.toString()}});
+        if (!waitForTabs(title, QString()))
+            return nullptr;
+        auto *content = qobject_cast<DuvuZirDocTabContent *>(
+            layout()->primaryTabs()->contentCache.value(node.uuid.toString()).data());
+        auto *view = content ? qobject_cast<ZoltRichContentView *>(content->editorView()) : nullptr;
+        if (!view
+            || !waitUntil([&] { return view->surface() && content->richController()->noteProvider().hasContent(); }))
+            return nullptr;
+        QApplication::setActiveWindow(window.get());
+        view->surface()->setFocus();
+        QTest::keyClicks(view->surface(), QStringLiteral("first line"));
+        return view;
     }
 
     std::unique_ptr<QWidget> window;
@@ -369,6 +409,54 @@ TEST_P(DocPagesTest, AGroupsCreateMenuLeavesTheOpenDocumentsInSight)
         for (int x = 0; x < after.width(); ++x)
             changed += after.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
     EXPECT_LT(changed, 100) << "the bodies changed while the menu is open";
+}
+
+// The export rows lie beside 导出, level with it, not over or under the menu.
+TEST_P(DocPagesTest, TheExportSubmenuOpensBesideItsRow)
+{
+    auto *view = openWrittenDocument(QStringLiteral("导出位置"));
+    ASSERT_TRUE(view);
+    QTest::mouseClick(view->moreButton(), Qt::LeftButton);
+    ui_kit::DropMenuEntryView *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = menuEntry(QStringLiteral("导出"))) != nullptr; }));
+    QTest::mouseMove(row, row->rect().center());
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    ui_kit::DropMenuEntryView *first = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (first = menuEntry(QStringLiteral("导出为图片"))) != nullptr; }));
+    QTest::qWait(100);
+    test::savePicture(*window, QStringLiteral("doc-export-submenu-") + theme());
+    const QRect exportRow = inWindow(row);
+    const QRect menu = inWindow(row->parentWidget());
+    const QRect sub = inWindow(first->parentWidget());
+    const QRect subRow = inWindow(first);
+    EXPECT_TRUE(sub.left() >= menu.right() - 8 || sub.right() <= menu.left() + 8)
+        << "submenu " << sub.left() << ".." << sub.right() << ", menu " << menu.left() << ".." << menu.right();
+    EXPECT_LE(std::abs(subRow.top() - exportRow.top()), exportRow.height() / 2)
+        << "first row at " << subRow.top() << ", 导出 at " << exportRow.top();
+}
+
+// The exported file starts with the document's first line, as a Markdown file should.
+TEST_P(DocPagesTest, TheMarkdownExportStartsWithTheFirstLine)
+{
+    auto dialogs = std::make_shared<test::ScriptedFileDialogs>();
+    FileDialogService::setBackendForTesting(dialogs);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("doc.md"));
+    dialogs->answers.push_back({path});
+    auto *view = openWrittenDocument(QStringLiteral("导出内容"));
+    ASSERT_TRUE(view);
+    QTest::mouseClick(view->moreButton(), Qt::LeftButton);
+    ui_kit::DropMenuEntryView *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = menuEntry(QStringLiteral("导出"))) != nullptr; }));
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    ui_kit::DropMenuEntryView *markdown = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (markdown = menuEntry(QStringLiteral("导出为 Markdown"))) != nullptr; }));
+    QTest::mouseClick(markdown, Qt::LeftButton, {}, markdown->rect().center());
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(path).size() > 0; }));
+    FileDialogService::resetForTesting();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("first line"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DocPagesTest, ::testing::Bool(),

@@ -399,6 +399,46 @@ TEST(KeyTyping, PrintableKeysWithoutAShortcutAreCommittedAsText)
     }
 }
 
+struct SplitUndoCase
+{
+    const char *name;
+    const char *line;
+    // Left presses from the end of the line before Enter.
+    int left;
+    int joinAt;
+};
+
+const SplitUndoCase splitUndoCases[] = {
+    {"in the middle", "abcdef", 3, 3},
+    {"after the first character", "abcdef", 5, 1},
+    {"before the last character", "abcdef", 1, 5},
+    {"in a Chinese line", "中文段落", 2, 2},
+};
+
+// Ctrl+Z after Enter split a line joins it again with the caret where Enter was pressed.
+TEST(KeyTyping, UndoingASplitPutsTheCaretAtTheJoin)
+{
+    for (const auto &c : splitUndoCases) {
+        SCOPED_TRACE(c.name);
+        InputFixture f(docOf({para(QString::fromUtf8(c.line))}));
+        f.caret(0, QString::fromUtf8(c.line).size());
+        for (int i = 0; i < c.left; ++i)
+            f.press(Qt::Key_Left);
+        f.clock.advanceMs(600);
+        f.press(Qt::Key_Return);
+        ASSERT_EQ(f.controller.blockManager().blocks.size(), 2u);
+        f.clock.advanceMs(600);
+        f.press(Qt::Key_Z, Ctrl);
+        EXPECT_EQ(f.json(), docOf({para(QString::fromUtf8(c.line))}));
+        EXPECT_EQ(f.caretBlock(), 0);
+        EXPECT_EQ(f.caretOffset(), c.joinAt);
+        if (c.joinAt == 3)
+            EXPECT_TRUE(ui_kit::test::saveGallery(&f.surface, QStringLiteral("editor_split_undone")));
+        f.press(Qt::Key_Y, Ctrl);
+        EXPECT_EQ(f.controller.blockManager().blocks.size(), 2u);
+    }
+}
+
 TEST(KeyTyping, QTestKeyClicksTypeOneUndoStepAndComposingIsUntouched)
 {
     InputFixture f(docOf({para(QStringLiteral("说："))}));

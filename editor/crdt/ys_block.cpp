@@ -69,7 +69,7 @@ bool YsBlock::isTextYMap(const crdt::YMap &map)
     return type == QLatin1String("text") || type == QLatin1String("quote") || type == QLatin1String("title");
 }
 
-void YsBlock::buildBlock()
+void YsBlock::buildBlock(YsTree &tree)
 {
     buildNumber = tree.takeBuildNumber();
     if (isTextYMap(*map)) {
@@ -94,13 +94,13 @@ void YsBlock::buildBlock()
     }
     if (typeOf(*map) == QLatin1String("table")) {
         block = std::make_shared<TableBlock>(tree.host(), std::make_shared<PryxTableElement>());
-        applyToTableBlock();
+        applyToTableBlock(tree);
         return;
     }
     block = createZoltBlock(tree.host(), element);
 }
 
-void YsBlock::applyToTableBlock(const std::set<const crdt::AbstractType *> *changed)
+void YsBlock::applyToTableBlock(YsTree &tree, const std::set<const crdt::AbstractType *> *changed)
 {
     auto *table = TableBlock::of(block.get());
     if (!table)
@@ -166,11 +166,11 @@ void YsBlock::applyToTableBlock(const std::set<const crdt::AbstractType *> *chan
     table->setCells(std::move(rows));
 }
 
-void YsBlock::updateBlock(const std::set<const crdt::AbstractType *> *changed)
+void YsBlock::updateBlock(YsTree &tree, const std::set<const crdt::AbstractType *> *changed)
 {
     buildNumber = tree.takeBuildNumber();
     if (TableBlock::of(block.get()))
-        applyToTableBlock(changed);
+        applyToTableBlock(tree, changed);
     else if (const TextBlock *text = block ? block->asText() : nullptr; text && !text->textElement.built()) {
         // Not read yet: it reads the map as it is when first used.
     } else if (block && block->element())

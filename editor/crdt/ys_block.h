@@ -23,20 +23,21 @@ class YsTree;
 class YsBlock final
 {
 public:
-    YsBlock(YsTree &tree, crdt::YMap *map) : tree(tree), map(map) {}
+    explicit YsBlock(crdt::YMap *map) : map(map) {}
 
-    void buildBlock();
+    // `tree` is the tree whose list holds this record; it is passed rather
+    // than kept, since a long document keeps one record per paragraph.
+    void buildBlock(YsTree &tree);
     // `changed` holds the types the transaction changed and their
     // ancestors; none means everything may have changed.
-    void updateBlock(const std::set<const crdt::AbstractType *> *changed = nullptr);
+    void updateBlock(YsTree &tree, const std::set<const crdt::AbstractType *> *changed = nullptr);
     // Rebuilds a table block's cells from its map, reusing the cell blocks
     // of cell maps it already showed; only changed cells are read again.
-    void applyToTableBlock(const std::set<const crdt::AbstractType *> *changed = nullptr);
+    void applyToTableBlock(YsTree &tree, const std::set<const crdt::AbstractType *> *changed = nullptr);
     QString blockType() const;
     bool isText() const;
     static bool isTextYMap(const crdt::YMap &map);
 
-    YsTree &tree;
     // The map holds this record in its attachments, so it outlives it.
     crdt::YMap *map;
     qint64 buildNumber = 0;

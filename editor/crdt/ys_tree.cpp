@@ -101,7 +101,7 @@ void YsTree::updateChangedBlocks(const std::vector<std::shared_ptr<crdt::YEvent>
         const auto *held = map->attachment(this);
         if (!held)
             continue;
-        std::any_cast<const YsBlockPtr &>(*held)->updateBlock(&changed);
+        std::any_cast<const YsBlockPtr &>(*held)->updateBlock(*this, &changed);
         if (onBlockUpdated)
             onBlockUpdated();
     }
@@ -112,6 +112,8 @@ void YsTree::buildBlocks()
     auto &root = rootArray();
     transact([&](crdt::Transaction &) {
         std::vector<YsBlockPtr> list;
+        // Grown by doubling, the list of a long paste would keep up to twice its size.
+        list.reserve(size_t(root.length));
         for (const auto &value : root.enumerateList()) {
             auto map = value.as<crdt::YMap>();
             if (!map)
@@ -120,8 +122,8 @@ void YsTree::buildBlocks()
                 list.push_back(std::any_cast<YsBlockPtr>(*held));
                 continue;
             }
-            auto ysBlock = std::make_shared<YsBlock>(*this, map.get());
-            ysBlock->buildBlock();
+            auto ysBlock = std::make_shared<YsBlock>(map.get());
+            ysBlock->buildBlock(*this);
             map->setAttachment(this, ysBlock);
             list.push_back(std::move(ysBlock));
         }

@@ -62,7 +62,7 @@ void TextTableCell::calcOriginSize()
         return;
     // The natural width is the text laid out without a width limit.
     TextBlock::layout(QSizeF(1e6, 0));
-    originWidth = (textPainter ? textPainter->width() : 0) + checkItemWidth();
+    originWidth = (textPainter() ? textPainter()->width() : 0) + checkItemWidth();
     needLayout = true;
 }
 

@@ -32,6 +32,15 @@ int decimalDigits(qint64 n)
 }
 } // namespace
 
+struct TextBlock::LaidOut
+{
+    std::unique_ptr<RichTextLayout> painter;
+    std::vector<std::shared_ptr<const PryxTextElement>> placeholderSpans;
+    QHash<QString, QSizeF> formulaSizes;
+    // The text colour of the last layout, as 8-bit RGBA.
+    std::optional<QRgb> lastColor;
+};
+
 TextBlock::TextBlock(BlockHost &host, PryxTextElementPtr element) : ZoltBlock(host), textElement(std::move(element))
 {
     blockHeight = 30;
@@ -41,6 +50,25 @@ TextBlock::TextBlock(BlockHost &host, std::unique_ptr<const TextElementSource> s
     : ZoltBlock(host), textElement(std::move(source))
 {
     blockHeight = 30;
+}
+
+TextBlock::~TextBlock() = default;
+
+RichTextLayout *TextBlock::textPainter() const
+{
+    return _laidOut ? _laidOut->painter.get() : nullptr;
+}
+
+const std::vector<std::shared_ptr<const PryxTextElement>> &TextBlock::placeholderSpans() const
+{
+    static const std::vector<std::shared_ptr<const PryxTextElement>> none;
+    return _laidOut ? _laidOut->placeholderSpans : none;
+}
+
+const QHash<QString, QSizeF> &TextBlock::formulaSizes() const
+{
+    static const QHash<QString, QSizeF> none;
+    return _laidOut ? _laidOut->formulaSizes : none;
 }
 
 bool TextBlock::isQuote() const
@@ -105,7 +133,7 @@ double TextBlock::textLeft() const
 
 double TextBlock::alignmentOffsetX() const
 {
-    const double free = textPainter ? textPainterWidth() - std::min(textPainter->width(), textPainterWidth()) : 0;
+    const double free = textPainter() ? textPainterWidth() - std::min(textPainter()->width(), textPainterWidth()) : 0;
     const auto &alignment = textElement->alignment;
     if (alignment == QLatin1String("right"))
         return free;
@@ -142,12 +170,12 @@ double TextBlock::fontSize() const
 
 std::optional<QRectF> TextBlock::checkBoxRect() const
 {
-    if (textElement->itemType != QLatin1String("check") || !textPainter)
+    if (textElement->itemType != QLatin1String("check") || !textPainter())
         return std::nullopt;
     const double indent = double(textElement->indent.value_or(0)) * indentStep();
     const double marker = checkItemWidth();
     const double x = quotePaddingVertical() + quoteBarWidth() + indent;
-    const double lineHeight = textPainter->preferredLineHeight();
+    const double lineHeight = textPainter()->preferredLineHeight();
     return QRectF(x + (marker - 24) / 2, quotePaddingTop() + (std::min(lineHeight, marker) - 24) / 2, 24, 24);
 }
 
@@ -161,12 +189,13 @@ void TextBlock::toggleChecked()
 
 QSizeF TextBlock::formulaSize(const QString &source)
 {
-    const auto it = formulaSizes.constFind(source);
-    if (it != formulaSizes.constEnd())
+    QHash<QString, QSizeF> &sizes = _laidOut->formulaSizes;
+    const auto it = sizes.constFind(source);
+    if (it != sizes.constEnd())
         return *it;
     const tex::TexFormula formula(source, formulaFontSize);
     const QSizeF size = formula.isValid() ? formula.sizeWithin(QSizeF(1000, 100)) : QSizeF(30, 20);
-    formulaSizes.insert(source, size);
+    sizes.insert(source, size);
     return size;
 }
 
@@ -177,16 +206,19 @@ void TextBlock::layout(const QSizeF &size)
     QColor color = theme().textColor;
     if (isQuote())
         color.setAlphaF(0.8f);
-    if (_lastColor == color.rgba() && !needLayout && size.width() == blockWidth)
+    if (_laidOut && _laidOut->lastColor == color.rgba() && !needLayout && size.width() == blockWidth)
         return;
     needLayout = false;
     blockWidth = size.width();
-    _lastColor = color.rgba();
+    if (!_laidOut)
+        _laidOut = std::make_unique<LaidOut>();
+    _laidOut->lastColor = color.rgba();
 
     std::vector<TextPosition> hovers;
     if (hoverPosition)
         hovers.push_back(*hoverPosition);
     const TextSpan span = textElement->getSpan({}, hovers);
+    auto &placeholderSpans = _laidOut->placeholderSpans;
     placeholderSpans.clear();
     std::vector<RichRun> runs = flattenSpan(span, [this](const PryxTextElement &run) {
         if (run.itemType == QLatin1String("formula"))
@@ -210,37 +242,36 @@ void TextBlock::layout(const QSizeF &size)
     style.strutHeight = px * (textElement->level != 0 ? 1.2 : 1.5);
     style.textScale = 1.02;
     style.alignment = calcTextAlign();
-    auto painter = std::make_shared<RichTextLayout>();
+    auto painter = std::make_unique<RichTextLayout>();
     painter->setRuns(std::move(runs), style);
     painter->layout(textPainterWidth());
     // Aligned lines sit inside the widest line; the block then shifts that
     // box by alignmentOffsetX.
     if (style.alignment != Qt::AlignLeft)
         painter->layout(std::min(textPainterWidth(), std::ceil(painter->width())));
-    textPainter = std::move(painter);
-    blockHeight = textPainter->height() + quotePaddingTop() + quotePaddingBottom();
+    blockHeight = painter->height() + quotePaddingTop() + quotePaddingBottom();
+    _laidOut->painter = std::move(painter);
 }
 
 void TextBlock::releaseLayout()
 {
-    if (!textPainter)
+    if (!_laidOut)
         return;
     // A laid-out paragraph keeps a text document of some 15 KB; scrolled
     // through, a long paste would keep one for every paragraph.
-    textPainter.reset();
-    placeholderSpans.clear();
+    _laidOut.reset();
     needLayout = true;
 }
 
 void TextBlock::paint(QPainter &painter, const QPointF &origin) const
 {
-    if (!textPainter)
+    if (!textPainter())
         return;
     const double indent = double(textElement->indent.value_or(0)) * indentStep();
     const QPointF rowOrigin = origin + QPointF(quotePaddingVertical() + quoteBarWidth() + indent, quotePaddingTop());
     const QString item = textElement->itemType.value_or(QString());
     const double marker = checkItemWidth();
-    const double lineHeight = textPainter->preferredLineHeight();
+    const double lineHeight = textPainter()->preferredLineHeight();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (item == QLatin1String("li")) {
@@ -269,8 +300,8 @@ void TextBlock::paint(QPainter &painter, const QPointF &origin) const
         painter.setPen(theme().listNumberColor);
         // Centred on the first line's glyphs, which the strut's leading
         // pushes below the line box's middle.
-        const QPointF caret = textPainter->caretOffset(TextPosition{0});
-        const double glyphs = textPainter->caretHeight(TextPosition{0});
+        const QPointF caret = textPainter()->caretOffset(TextPosition{0});
+        const double glyphs = textPainter()->caretHeight(TextPosition{0});
         painter.drawText(QRectF(rowOrigin.x(), rowOrigin.y() + caret.y(), marker + 20, glyphs),
                          Qt::AlignLeft | Qt::AlignVCenter,
                          QString::number(textElement->listIndex) + QStringLiteral(". "));
@@ -285,10 +316,10 @@ void TextBlock::paint(QPainter &painter, const QPointF &origin) const
     painter.save();
     if (theme().isDark)
         painter.setOpacity(painter.opacity() * 0.92);
-    textPainter->paint(painter, textOrigin, [this](QPainter &p, int index, const QRectF &box) {
-        if (index < 0 || size_t(index) >= placeholderSpans.size())
+    textPainter()->paint(painter, textOrigin, [this](QPainter &p, int index, const QRectF &box) {
+        if (index < 0 || size_t(index) >= placeholderSpans().size())
             return;
-        const auto &run = placeholderSpans[size_t(index)];
+        const auto &run = placeholderSpans()[size_t(index)];
         if (run->itemType != QLatin1String("formula"))
             return;
         const tex::TexFormula formula(run->text.value_or(QString()), formulaFontSize);
@@ -299,12 +330,12 @@ void TextBlock::paint(QPainter &painter, const QPointF &origin) const
 
 std::optional<std::pair<qint64, QString>> TextBlock::formulaAt(const QPointF &point) const
 {
-    if (!textPainter)
+    if (!textPainter())
         return std::nullopt;
     const QPointF textOrigin(textLeft() + alignmentOffsetX(), quotePaddingTop());
-    const auto boxes = textPainter->placeholderBoxes();
-    for (size_t i = 0; i < boxes.size() && i < placeholderSpans.size(); ++i) {
-        const auto &run = placeholderSpans[i];
+    const auto boxes = textPainter()->placeholderBoxes();
+    for (size_t i = 0; i < boxes.size() && i < placeholderSpans().size(); ++i) {
+        const auto &run = placeholderSpans()[i];
         if (run->itemType == QLatin1String("formula") && boxes[i].translated(textOrigin).contains(point))
             return std::make_pair(run->offset, run->text.value_or(QString()));
     }
@@ -325,16 +356,16 @@ void TextBlock::paintBackground(QPainter &painter) const
 QRectF TextBlock::getCursorRect(const TextPosition &position) const
 {
     const QPointF shift(textLeft() + alignmentOffsetX() - 1, quotePaddingTop());
-    if (!textPainter)
+    if (!textPainter())
         return QRectF(QPointF(1, 0) + shift, QSizeF(2, height() - quotePaddingTop() - quotePaddingBottom()));
-    return QRectF(textPainter->caretOffset(position) + shift, QSizeF(2, textPainter->caretHeight(position)));
+    return QRectF(textPainter()->caretOffset(position) + shift, QSizeF(2, textPainter()->caretHeight(position)));
 }
 
 std::optional<TextPosition> TextBlock::getPositionForOffset(const QPointF &point) const
 {
-    if (!textPainter)
+    if (!textPainter())
         return std::nullopt;
-    return textPainter->positionForPoint(point - QPointF(alignmentOffsetX() + textLeft(), quotePaddingTop()));
+    return textPainter()->positionForPoint(point - QPointF(alignmentOffsetX() + textLeft(), quotePaddingTop()));
 }
 
 std::vector<SelectionBox> TextBlock::getBoxesForSelection(qint64 base, qint64 extent) const
@@ -345,27 +376,27 @@ std::vector<SelectionBox> TextBlock::getBoxesForSelection(qint64 base, qint64 ex
         return {SelectionBox{
             QRectF(QPointF(textLeft(), quotePaddingTop()), QPointF(width() - textPainterWidth() + 2, height()))}};
     }
-    if (!textPainter)
+    if (!textPainter())
         return {};
     std::vector<SelectionBox> out;
     const QPointF shift(textLeft() + alignmentOffsetX(), quotePaddingTop());
-    for (const QRectF &box : textPainter->boxesForSelection(std::min(base, extent), std::max(base, extent)))
+    for (const QRectF &box : textPainter()->boxesForSelection(std::min(base, extent), std::max(base, extent)))
         out.push_back(SelectionBox{box.translated(shift)});
     return out;
 }
 
 std::optional<TextRange> TextBlock::getWordBoundary(const TextPosition &position) const
 {
-    if (!textPainter)
+    if (!textPainter())
         return std::nullopt;
-    return textPainter->wordBoundary(position);
+    return textPainter()->wordBoundary(position);
 }
 
 std::optional<TextRange> TextBlock::getLineBoundary(const TextPosition &position) const
 {
-    if (!textPainter)
+    if (!textPainter())
         return std::nullopt;
-    return textPainter->lineBoundary(position);
+    return textPainter()->lineBoundary(position);
 }
 
 PryxElementPtr TextBlock::copyElement(const TextPosition &start, const TextPosition &end) const

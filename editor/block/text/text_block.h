@@ -87,10 +87,15 @@ public:
     TextBlock(BlockHost &host, PryxTextElementPtr element);
     TextBlock(BlockHost &host, std::unique_ptr<const TextElementSource> source);
 
+    ~TextBlock() override;
+
     LazyTextElement textElement;
-    std::shared_ptr<RichTextLayout> textPainter;
-    std::vector<std::shared_ptr<const PryxTextElement>> placeholderSpans;
-    QHash<QString, QSizeF> formulaSizes;
+    // What the last layout built; none until a layout and after releaseLayout.
+    RichTextLayout *textPainter() const;
+    // The runs drawn in the layout's placeholder boxes, in box order.
+    const std::vector<std::shared_ptr<const PryxTextElement>> &placeholderSpans() const;
+    // The measured size of each formula the layout drew, by its TeX text.
+    const QHash<QString, QSizeF> &formulaSizes() const;
 
     void setLevel(qint64 level) { textElement->level = level; }
     // The element's heading level, without building the element.
@@ -139,8 +144,11 @@ public:
 private:
     bool isQuote() const;
     QSizeF formulaSize(const QString &source);
-    // The text colour of the last layout, as 8-bit RGBA.
-    std::optional<QRgb> _lastColor;
+
+    struct LaidOut;
+    // Made by layout() and dropped by releaseLayout(): a block never laid
+    // out, as most of a long pasted document is, holds one pointer for it.
+    std::unique_ptr<LaidOut> _laidOut;
 };
 
 // A heading: a text block whose element has a level.

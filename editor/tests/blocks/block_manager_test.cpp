@@ -173,7 +173,7 @@ TEST(BlockManager, BlocksFarFromTheViewportGiveTheirLayoutBack)
             paragraph(QStringLiteral("第 %1 段：放不下一行的文字折成几行。").arg(i).repeated(i % 3 * 4 + 1)));
     auto surface = test::surfaceWith(elements, 600, 400);
     const auto &blocks = surface->manager.blocks;
-    const auto laidOut = [&](size_t i) { return blocks[i]->asText()->textPainter != nullptr; };
+    const auto laidOut = [&](size_t i) { return blocks[i]->asText()->textPainter() != nullptr; };
     ASSERT_TRUE(laidOut(0) && laidOut(3));
     std::vector<double> heights;
     std::vector<QRectF> carets;

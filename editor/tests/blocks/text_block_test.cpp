@@ -80,8 +80,8 @@ TEST(TextBlock, MarkerWidths)
     elements.push_back(item(QStringLiteral("check")));
     elements.push_back(paragraph(QStringLiteral("p")));
     auto surface = test::surfaceWith(elements);
-    EXPECT_EQ(textAt(*surface, 8).checkItemWidth(), 18);  // number 9
-    EXPECT_EQ(textAt(*surface, 9).checkItemWidth(), 30);  // number 10
+    EXPECT_EQ(textAt(*surface, 8).checkItemWidth(), 18); // number 9
+    EXPECT_EQ(textAt(*surface, 9).checkItemWidth(), 30); // number 10
     EXPECT_EQ(textAt(*surface, 10).checkItemWidth(), 32);
     EXPECT_EQ(textAt(*surface, 11).checkItemWidth(), 32);
     EXPECT_EQ(textAt(*surface, 12).checkItemWidth(), 0);
@@ -141,7 +141,7 @@ TEST(TextBlock, RightAlignedTextShiftsCaretHitAndBoxes)
     const TextBlock &shifted = textAt(*surface, 1);
     const double free = shifted.alignmentOffsetX();
     EXPECT_GT(free, 400);
-    EXPECT_NEAR(shifted.textPainterWidth() - free, left.textPainter->width(), 1);
+    EXPECT_NEAR(shifted.textPainterWidth() - free, left.textPainter()->width(), 1);
     const TextPosition end{3};
     EXPECT_NEAR(shifted.getCursorRect(end).left(), left.getCursorRect(end).left() + free, 1);
     const auto boxes = shifted.getBoxesForSelection(0, 3);
@@ -245,12 +245,12 @@ TEST(TextBlock, FormulaPlaceholdersAreMeasuredOncePerText)
     element->insertElement(element->calcLength(), PryxTextElement(bad));
     auto surface = test::surfaceWith({element});
     auto &block = dynamic_cast<TextBlock &>(*surface->manager.blocks[0]);
-    ASSERT_EQ(block.formulaSizes.size(), 2);
-    EXPECT_EQ(block.formulaSizes.value(QStringLiteral("\\frac{")), QSizeF(30, 20));
-    const QSizeF fraction = block.formulaSizes.value(QStringLiteral("\\frac{a}{b}"));
+    ASSERT_EQ(block.formulaSizes().size(), 2);
+    EXPECT_EQ(block.formulaSizes().value(QStringLiteral("\\frac{")), QSizeF(30, 20));
+    const QSizeF fraction = block.formulaSizes().value(QStringLiteral("\\frac{a}{b}"));
     EXPECT_GT(fraction.height(), 20);
     EXPECT_LE(fraction.width(), 1000);
-    EXPECT_EQ(block.placeholderSpans.size(), 2u);
+    EXPECT_EQ(block.placeholderSpans().size(), 2u);
     EXPECT_EQ(block.length(), 3);
 }
 
@@ -304,19 +304,19 @@ TEST(TextBlock, ReusesItsLayoutUntilContentWidthOrThemeChange)
 {
     auto surface = test::surfaceWith({test::paragraph(QStringLiteral("正文"))});
     auto &block = dynamic_cast<TextBlock &>(*surface->manager.blocks[0]);
-    const RichTextLayout *first = block.textPainter.get();
+    const RichTextLayout *first = block.textPainter();
     block.layout(QSizeF(560, 100));
-    EXPECT_EQ(block.textPainter.get(), first);
+    EXPECT_EQ(block.textPainter(), first);
     block.layout(QSizeF(300, 100));
-    const RichTextLayout *narrower = block.textPainter.get();
+    const RichTextLayout *narrower = block.textPainter();
     EXPECT_NE(narrower, first);
     surface->ownTheme = EditTheme::dark();
     block.layout(QSizeF(300, 100));
-    EXPECT_NE(block.textPainter.get(), narrower);
-    const RichTextLayout *dark = block.textPainter.get();
+    EXPECT_NE(block.textPainter(), narrower);
+    const RichTextLayout *dark = block.textPainter();
     block.needLayout = true;
     block.layout(QSizeF(300, 100));
-    EXPECT_NE(block.textPainter.get(), dark);
+    EXPECT_NE(block.textPainter(), dark);
     block.layout(QSizeF(0, 100)); // no width: the last layout stands
     EXPECT_EQ(block.width(), 300);
 }

@@ -110,7 +110,7 @@ TEST(TableBlock, UnchangedFramesKeepTheCellLayoutsAndChangesReachThem)
 {
     ControllerFixture f(QLatin1Char('[') + tableJson({{"ab", "c"}, {"d", "ef"}}) + QLatin1Char(']'));
     const auto painterOf = [&](size_t row, size_t col) {
-        return tableAt(f, 0).cells[row][col]->asText()->textPainter.get();
+        return tableAt(f, 0).cells[row][col]->asText()->textPainter();
     };
     f.frame();
     const RichTextLayout *first = painterOf(0, 0);

@@ -7,7 +7,10 @@
 #include "crdt/utils/transaction.h"
 #include "crdt/utils/y_doc.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace crdt {
@@ -124,17 +127,114 @@ void ContentEmbed::write(UpdateEncoderV2 &encoder, qint64) const
     encoder.writeAny(embed);
 }
 
+// FormatMark
+
+namespace {
+
+// Pairs past these bounds, or past this many per thread, are held per item:
+// a document with unbounded distinct formats must not grow the table.
+constexpr qsizetype kSharedMarkText = 32;
+constexpr qsizetype kSharedMarks = 512;
+
+struct SharedMarkKey
+{
+    QString key;
+    Any::Kind kind;
+    qint64 number;
+    QString text;
+
+    bool operator==(const SharedMarkKey &o) const
+    {
+        return kind == o.kind && number == o.number && key == o.key && text == o.text;
+    }
+};
+
+size_t qHash(const SharedMarkKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.key, int(k.kind), k.number, k.text);
+}
+
+// None for a pair that is not shared: a long key or string, or a value of
+// another kind (doubles compare by value in ways a table would not).
+std::optional<SharedMarkKey> sharedMarkKey(const ItemKey &key, const Any &value)
+{
+    if (!key || key->size() > kSharedMarkText)
+        return std::nullopt;
+    switch (value.kind()) {
+    case Any::Kind::Null: return SharedMarkKey{*key, value.kind(), 0, QString()};
+    case Any::Kind::Bool: return SharedMarkKey{*key, value.kind(), value.toBool() ? 1 : 0, QString()};
+    case Any::Kind::Int: return SharedMarkKey{*key, value.kind(), value.toInt(), QString()};
+    case Any::Kind::String:
+        if (value.stringRef().size() > kSharedMarkText)
+            return std::nullopt;
+        return SharedMarkKey{*key, value.kind(), 0, value.stringRef()};
+    default: return std::nullopt;
+    }
+}
+
+void releaseMark(FormatMark::Data *d)
+{
+    if (d->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete d;
+}
+
+// The shared marks of this thread; each entry holds one reference.
+class SharedFormatMarks
+{
+public:
+    ~SharedFormatMarks()
+    {
+        for (FormatMark::Data *d : std::as_const(_marks))
+            releaseMark(d);
+    }
+
+    FormatMark::Data *take(ItemKey key, Any value)
+    {
+        const std::optional<SharedMarkKey> shared = sharedMarkKey(key, value);
+        if (shared) {
+            if (FormatMark::Data *d = _marks.value(*shared)) {
+                d->refs.fetch_add(1, std::memory_order_relaxed);
+                return d;
+            }
+        }
+        auto *d = new FormatMark::Data;
+        d->key = std::move(key);
+        d->value = std::move(value);
+        if (shared && _marks.size() < kSharedMarks) {
+            d->refs.fetch_add(1, std::memory_order_relaxed);
+            _marks.insert(*shared, d);
+        }
+        return d;
+    }
+
+private:
+    QHash<SharedMarkKey, FormatMark::Data *> _marks;
+};
+
+} // namespace
+
+FormatMark::FormatMark(ItemKey key, Any value)
+{
+    thread_local SharedFormatMarks marks;
+    _d = marks.take(std::move(key), std::move(value));
+}
+
+FormatMark::~FormatMark()
+{
+    releaseMark(_d);
+}
+
 // ContentFormat
 
 std::unique_ptr<AbstractContent> ContentFormat::copy() const
 {
-    return std::make_unique<ContentFormat>(_key, value);
+    return std::make_unique<ContentFormat>(*this);
 }
 
 void ContentFormat::write(UpdateEncoderV2 &encoder, qint64) const
 {
-    encoder.writeKey(*_key);
-    encoder.writeAny(value);
+    encoder.writeKey(key());
+    encoder.writeAny(value());
 }
 
 // ContentType

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <new>
 #include <utility>
@@ -108,24 +109,47 @@ public:
     Any embed;
 };
 
+// A format item's key and value. The pairs a text is formatted with are
+// few (bold on, bold off, a colour), so a short pair is shared by every item
+// that carries it, the way short item keys are; a formatted paragraph holds
+// a start and an end mark per style.
+class FormatMark
+{
+public:
+    FormatMark(ItemKey key, Any value);
+    FormatMark(const FormatMark &other) : _d(other._d) { _d->refs.fetch_add(1, std::memory_order_relaxed); }
+    FormatMark &operator=(const FormatMark &) = delete;
+    ~FormatMark();
+
+    const QString &key() const { return *_d->key; }
+    const Any &value() const { return _d->value; }
+
+    struct Data
+    {
+        std::atomic<int> refs{1};
+        ItemKey key;
+        Any value;
+    };
+
+private:
+    Data *_d;
+};
+
 class ContentFormat final : public ContentKind<ContentFormat>
 {
 public:
-    ContentFormat(const QString &key, Any value) : _key(key), value(std::move(value)) {}
-    // Format keys are few and short, so each is shared like an item's key.
-    ContentFormat(ItemKey key, Any value) : _key(std::move(key)), value(std::move(value)) {}
+    ContentFormat(const QString &key, Any value) : _mark(ItemKey(key), std::move(value)) {}
+    ContentFormat(ItemKey key, Any value) : _mark(std::move(key), std::move(value)) {}
     int ref() const override { return 6; }
     bool countable() const override { return false; }
     AnyList getContent() const override { return {}; }
     std::unique_ptr<AbstractContent> copy() const override;
     void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
-    const QString &key() const { return *_key; }
+    const QString &key() const { return _mark.key(); }
+    const Any &value() const { return _mark.value(); }
 
 private:
-    ItemKey _key;
-
-public:
-    Any value;
+    FormatMark _mark;
 };
 
 class ContentType final : public ContentKind<ContentType>

@@ -18,7 +18,8 @@ inline QString chainDump(const AbstractType &type)
         if (auto *s = dynamic_cast<const ContentString *>(c))
             part = QString(QLatin1Char('"') + s->text + QLatin1Char('"'));
         else if (auto *f = dynamic_cast<const ContentFormat *>(c))
-            part = QString(QLatin1Char('[') + f->key() + QLatin1Char('=') + f->value.debugString() + QLatin1Char(']'));
+            part = QString(QLatin1Char('[') + f->key() + QLatin1Char('=') + f->value().debugString()
+                           + QLatin1Char(']'));
         else if (auto *e = dynamic_cast<const ContentEmbed *>(c))
             part = QString(QLatin1Char('<') + e->embed.debugString() + QLatin1Char('>'));
         else

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -159,3 +162,87 @@ TEST(ItemContentTest, OverwrittenMapValuesAreCollectedInPlace)
     root->remove(0, 1);
     EXPECT_EQ(root->length, 0);
 }
+
+namespace {
+
+struct FormatPair
+{
+    const char *name;
+    QString key;
+    crdt::Any value;
+    // Whether two marks of the pair share one value.
+    bool shared;
+};
+
+std::vector<FormatPair> formatPairs()
+{
+    const QString longText(40, QLatin1Char('x'));
+    return {
+        {"BoldOn", QStringLiteral("bold"), crdt::Any(true), true},
+        {"BoldOff", QStringLiteral("bold"), crdt::Any(), true},
+        {"NotBold", QStringLiteral("bold"), crdt::Any(false), true},
+        {"Colour", QStringLiteral("color"), crdt::Any(qint64(4294901760)), true},
+        {"ShortLink", QStringLiteral("url"), crdt::Any(QStringLiteral("u")), true},
+        {"LongLink", QStringLiteral("url"), crdt::Any(longText), false},
+        {"Double", QStringLiteral("size"), crdt::Any(1.5), false},
+        {"LongKey", longText, crdt::Any(true), false},
+    };
+}
+
+class FormatMarkTest : public ::testing::TestWithParam<FormatPair>
+{
+};
+
+void checkFormatPair(const FormatPair &pair);
+
+TEST_P(FormatMarkTest, ReadsBackItsPairAndSharesOnlyShortOnes)
+{
+    const FormatPair &pair = GetParam();
+    // Shared marks are kept per thread, and the table has room for a few
+    // hundred: a fresh thread's table is not filled by earlier tests.
+    std::thread([&] { checkFormatPair(pair); }).join();
+}
+
+void checkFormatPair(const FormatPair &pair)
+{
+    const crdt::ContentFormat first(pair.key, pair.value);
+    const crdt::ContentFormat second(pair.key, pair.value);
+    const auto copied = first.copy();
+    const auto &copy = static_cast<const crdt::ContentFormat &>(*copied);
+    for (const crdt::ContentFormat *mark : {&first, &second, &copy}) {
+        EXPECT_EQ(mark->key(), pair.key);
+        EXPECT_EQ(mark->value(), pair.value);
+        EXPECT_EQ(mark->value().kind(), pair.value.kind());
+    }
+    EXPECT_EQ(&first.value() == &second.value(), pair.shared);
+    EXPECT_EQ(&copy.value(), &first.value());
+    // Every other pair of the table reads as itself beside this one.
+    for (const FormatPair &other : formatPairs()) {
+        const crdt::ContentFormat mark(other.key, other.value);
+        EXPECT_EQ(mark.key(), other.key) << other.name;
+        EXPECT_EQ(mark.value(), other.value) << other.name;
+        if (other.name != std::string(pair.name))
+            EXPECT_NE(&mark.value(), &first.value()) << other.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, FormatMarkTest, ::testing::ValuesIn(formatPairs()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FormatMarkSharing, MarksOutliveTheThreadThatMadeThemAndManyPairsStayApart)
+{
+    std::optional<crdt::ContentFormat> made;
+    std::thread([&] { made.emplace(QStringLiteral("bold"), crdt::Any(true)); }).join();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->key(), QStringLiteral("bold"));
+    EXPECT_EQ(made->value(), crdt::Any(true));
+    // Past the shared table's room each pair still holds its own value.
+    std::vector<crdt::ContentFormat> colours;
+    colours.reserve(2000);
+    for (qint64 i = 0; i < 2000; ++i)
+        colours.emplace_back(QStringLiteral("color"), crdt::Any(i));
+    for (qint64 i = 0; i < 2000; ++i)
+        ASSERT_EQ(colours[size_t(i)].value(), crdt::Any(i)) << i;
+}
+
+} // namespace

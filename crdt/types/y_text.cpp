@@ -111,7 +111,7 @@ void ItemTextListPosition::minimizeAttributeChanges(const Attributes &attributes
             continue;
         }
         ContentFormat *f = formatOf(right);
-        if (f && attr(attributes, f->key()) == f->value) {
+        if (f && attr(attributes, f->key()) == f->value()) {
             forward();
             continue;
         }
@@ -127,7 +127,7 @@ void ItemTextListPosition::insertNegatedAttributes(Transaction &tr, YText &text,
             continue;
         }
         ContentFormat *f = formatOf(right);
-        if (f && negated.contains(f->key()) && attr(negated, f->key()) == f->value) {
+        if (f && negated.contains(f->key()) && attr(negated, f->key()) == f->value()) {
             negated.remove(f->key());
             forward();
             continue;
@@ -170,10 +170,10 @@ void YText::countersWrapped()
 
 void YText::updateCurrentAttributes(Attributes &attributes, const ContentFormat &format)
 {
-    if (format.value.isNull())
+    if (format.value().isNull())
         attributes.remove(format.key());
     else
-        attributes.set(format.key(), format.value);
+        attributes.set(format.key(), format.value());
 }
 
 Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, AbstractContent &&content)
@@ -553,10 +553,10 @@ void YText::formatText(Transaction &tr, ItemTextListPosition &pos, qint64 len, A
         if (!r->deleted()) {
             if (ContentFormat *f = formatOf(r)) {
                 if (attributes.contains(f->key())) {
-                    if (attr(attributes, f->key()) == f->value)
+                    if (attr(attributes, f->key()) == f->value())
                         negated.remove(f->key());
                     else
-                        negated.set(f->key(), f->value);
+                        negated.set(f->key(), f->value());
                     r->deleteItem(tr);
                 }
             } else if (isTextContent(r)) {
@@ -612,7 +612,7 @@ int YText::cleanupFormattingGap(Transaction &tr, Item *startItem, Item *end, con
         ContentFormat *f = formatOf(s);
         if (!f)
             continue;
-        if (attr(endAttributes, f->key()) != f->value || attr(startAttributes, f->key()) == f->value) {
+        if (attr(endAttributes, f->key()) != f->value() || attr(startAttributes, f->key()) == f->value()) {
             s->deleteItem(tr);
             ++cleanups;
         }

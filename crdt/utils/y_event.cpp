@@ -235,7 +235,7 @@ const DeltaList &YTextEvent::delta()
                 }
             } else if (auto *f = dynamic_cast<ContentFormat *>(c)) {
                 const QString key = f->key();
-                const Any v = f->value;
+                const Any v = f->value();
                 if (added && !deletedHere) {
                     if (value(currentAttributes, key) == v) {
                         item->deleteItem(tr);

@@ -4,6 +4,7 @@
 #include "editor/block/text/text_block.h"
 #include "editor/commons/util/html.h"
 #include "editor/tests/commons/fake_importer.h"
+#include "editor/tests/large_paste.h"
 
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
@@ -132,6 +133,49 @@ TEST(InsertContent, ManyBlocksKeepTheirOrderAcrossBatches)
     EXPECT_EQ(shown.back()->element()->getText(), QStringLiteral("8999cd"));
     EXPECT_EQ(f.caretBlock(), 8999);
     EXPECT_EQ(f.caretOffset(), 4);
+}
+
+// A long formatted paste is one undo step: undo gives the document back as
+// it was, and redo brings every paragraph back with its bold and italic runs.
+TEST(Paste, UndoAndRedoOfALongFormattedPaste)
+{
+    ControllerFixture f(normal(DOC(T("前") "," T("后"))));
+    f.caret(0, 1);
+    const QString before = f.json();
+    f.clipboard.textValue = QStringLiteral("x");
+    f.clipboard.htmlValue = test::paragraphsHtml(400 << 10);
+    f.paste();
+    f.frame();
+    const QString pasted = f.json();
+    const size_t blocks = f.controller.blockManager().blocks.size();
+    // More than one batch of inserted block maps.
+    ASSERT_GT(blocks, size_t(8'192));
+    const auto runsOf = [&](size_t i) {
+        QStringList runs;
+        const auto element = std::static_pointer_cast<PryxTextElement>(
+            f.controller.blockManager().blocks[i]->element());
+        for (const auto &run : element->children.value_or(TextRuns{}))
+            runs << run->text.value_or(QString()) + (run->bold.value_or(false) ? "{b}" : "")
+                        + (run->italic.value_or(false) ? "{i}" : "");
+        return runs.join(QLatin1Char('|'));
+    };
+    // Pasted paragraphs alternate with the empty lines between them.
+    const size_t middle = blocks / 2 + (f.controller.blockManager().blocks[blocks / 2]->isEmpty() ? 1 : 0);
+    const QString runs = QStringLiteral("这是一段粘贴来的文字，|加粗{b}|和|斜体{i}|都在。");
+    ASSERT_EQ(runsOf(middle), runs);
+
+    f.controller.undo();
+    f.frame();
+    EXPECT_EQ(f.json(), before);
+    EXPECT_EQ(f.controller.blockManager().blocks.size(), 2u);
+
+    f.controller.redo();
+    f.frame();
+    EXPECT_EQ(f.json(), pasted);
+    ASSERT_EQ(f.controller.blockManager().blocks.size(), blocks);
+    EXPECT_EQ(runsOf(middle), runs);
+    EXPECT_EQ(f.controller.blockManager().blocks[blocks - 2]->element()->getText(), QStringLiteral("最后一段"));
+    EXPECT_EQ(f.controller.blockManager().blocks.back()->element()->getText(), QStringLiteral("后"));
 }
 
 TEST(Paste, FourVariantsThroughTheClipboard)

@@ -154,22 +154,27 @@ size_t qHash(const SharedMarkKey &k, size_t seed = 0)
     return qHashMulti(seed, k.key, int(k.kind), k.number, k.text);
 }
 
-// None for a pair that is not shared: a long key or string, or a value of
+// None for a value that is not shared: a long key or string, or a value of
 // another kind (doubles compare by value in ways a table would not).
-std::optional<SharedMarkKey> sharedMarkKey(const ItemKey &key, const Any &value)
+std::optional<SharedMarkKey> sharedValueKey(const QString &key, const Any &value)
 {
-    if (!key || key->size() > kSharedMarkText)
+    if (key.size() > kSharedMarkText)
         return std::nullopt;
     switch (value.kind()) {
-    case Any::Kind::Null: return SharedMarkKey{*key, value.kind(), 0, QString()};
-    case Any::Kind::Bool: return SharedMarkKey{*key, value.kind(), value.toBool() ? 1 : 0, QString()};
-    case Any::Kind::Int: return SharedMarkKey{*key, value.kind(), value.toInt(), QString()};
+    case Any::Kind::Null: return SharedMarkKey{key, value.kind(), 0, QString()};
+    case Any::Kind::Bool: return SharedMarkKey{key, value.kind(), value.toBool() ? 1 : 0, QString()};
+    case Any::Kind::Int: return SharedMarkKey{key, value.kind(), value.toInt(), QString()};
     case Any::Kind::String:
         if (value.stringRef().size() > kSharedMarkText)
             return std::nullopt;
-        return SharedMarkKey{*key, value.kind(), 0, value.stringRef()};
+        return SharedMarkKey{key, value.kind(), 0, value.stringRef()};
     default: return std::nullopt;
     }
+}
+
+std::optional<SharedMarkKey> sharedMarkKey(const ItemKey &key, const Any &value)
+{
+    return key ? sharedValueKey(*key, value) : std::nullopt;
 }
 
 void releaseMark(FormatMark::Data *d)
@@ -299,23 +304,107 @@ void ContentType::write(UpdateEncoderV2 &encoder, qint64) const
 
 // AnyRun
 
-AnyRun::AnyRun(AnyList values) : _v(std::move(values))
+namespace {
+
+// The shared single values of this thread; each entry holds one reference.
+class SharedRunValues
 {
+public:
+    ~SharedRunValues()
+    {
+        for (AnyRun::One *one : std::as_const(_values))
+            release(one);
+    }
+
+    static void release(AnyRun::One *one)
+    {
+        if (one->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete one;
+    }
+
+    AnyRun::One *take(Any value)
+    {
+        const std::optional<SharedMarkKey> shared = sharedValueKey(QString(), value);
+        if (shared) {
+            if (AnyRun::One *one = _values.value(*shared)) {
+                one->refs.fetch_add(1, std::memory_order_relaxed);
+                return one;
+            }
+        }
+        auto *one = new AnyRun::One;
+        one->value = std::move(value);
+        if (shared && _values.size() < kSharedMarks) {
+            one->refs.fetch_add(1, std::memory_order_relaxed);
+            _values.insert(*shared, one);
+        }
+        return one;
+    }
+
+private:
+    QHash<SharedMarkKey, AnyRun::One *> _values;
+};
+
+AnyRun::One *sharedRunValue(Any value)
+{
+    thread_local SharedRunValues values;
+    return values.take(std::move(value));
+}
+
+} // namespace
+
+AnyRun::AnyRun(AnyList values)
+{
+    setRun(std::move(values));
     normalize();
 }
 
-AnyRun::AnyRun(Any value) : _v(std::move(value))
+AnyRun::AnyRun(Any value)
 {
+    // A single list is held as a run of one.
+    if (value.kind() == Any::Kind::List)
+        setRun(AnyList{std::move(value)});
+    else
+        setOne(std::move(value));
+}
+
+AnyRun::AnyRun(const AnyRun &other)
+{
+    if (other.isRun()) {
+        setRun(*other.run());
+    } else {
+        other.one()->refs.fetch_add(1, std::memory_order_relaxed);
+        _p = other._p;
+    }
+}
+
+void AnyRun::setRun(AnyList values)
+{
+    _p = reinterpret_cast<quintptr>(new AnyList(std::move(values))) | kRunBit;
+}
+
+void AnyRun::setOne(Any value)
+{
+    _p = reinterpret_cast<quintptr>(sharedRunValue(std::move(value)));
+}
+
+void AnyRun::release()
+{
+    if (!_p)
+        return;
     if (isRun())
-        _v = Any(AnyList{std::move(_v)});
+        delete run();
+    else
+        SharedRunValues::release(one());
+    _p = 0;
 }
 
 void AnyRun::normalize()
 {
     // A run of one value that is not a list is held as the value itself.
-    if (isRun() && _v.list().size() == 1 && _v.list().front().kind() != Any::Kind::List) {
-        Any one = std::move(_v.listRef().front());
-        _v = std::move(one);
+    if (isRun() && run()->size() == 1 && run()->front().kind() != Any::Kind::List) {
+        Any value = std::move(run()->front());
+        release();
+        setOne(std::move(value));
     }
 }
 
@@ -325,10 +414,11 @@ void AnyRun::truncate(size_t count)
         return;
     if (!isRun()) {
         // A single value cut to none.
-        _v = Any(AnyList());
+        release();
+        setRun(AnyList());
         return;
     }
-    _v.listRef().resize(count);
+    run()->resize(count);
     normalize();
 }
 
@@ -339,10 +429,11 @@ void AnyRun::append(const AnyRun &other)
     if (!isRun()) {
         AnyList list;
         list.reserve(1 + other.size());
-        list.push_back(std::move(_v));
-        _v = Any(std::move(list));
+        list.push_back(one()->value);
+        release();
+        setRun(std::move(list));
     }
-    AnyList &list = _v.listRef();
+    AnyList &list = *run();
     list.insert(list.end(), other.begin(), other.end());
     normalize();
 }

@@ -177,11 +177,15 @@ class AnyRun
 public:
     explicit AnyRun(AnyList values);
     explicit AnyRun(Any value);
+    AnyRun(const AnyRun &other);
+    AnyRun(AnyRun &&other) noexcept : _p(std::exchange(other._p, 0)) {}
+    AnyRun &operator=(const AnyRun &) = delete;
+    ~AnyRun() { release(); }
 
-    size_t size() const { return isRun() ? _v.list().size() : 1; }
+    size_t size() const { return isRun() ? run()->size() : 1; }
     bool empty() const { return size() == 0; }
     const Any &operator[](size_t i) const { return begin()[i]; }
-    const Any *begin() const { return isRun() ? _v.list().data() : &_v; }
+    const Any *begin() const { return isRun() ? run()->data() : &one()->value; }
     const Any *end() const { return begin() + size(); }
     AnyList toList() const { return AnyList(begin(), end()); }
     // Keeps the first `count` values.
@@ -190,11 +194,29 @@ public:
 
     bool operator==(const AnyList &other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
 
+    // A single value, shared by every run that holds the same short one (a
+    // map's "type" is the same few strings in every block).
+    struct One
+    {
+        std::atomic<int> refs{1};
+        Any value;
+    };
+
 private:
-    bool isRun() const { return _v.kind() == Any::Kind::List; }
+    // One pointer: a One, or with the low bit set a list of none or several
+    // values. An item's content is then two words, a 96-byte heap chunk
+    // with its item where an inline value made it 128.
+    static constexpr quintptr kRunBit = 1;
+
+    bool isRun() const { return _p & kRunBit; }
+    AnyList *run() const { return reinterpret_cast<AnyList *>(_p & ~kRunBit); }
+    One *one() const { return reinterpret_cast<One *>(_p); }
+    void setRun(AnyList values);
+    void setOne(Any value);
+    void release();
     void normalize();
 
-    Any _v;
+    quintptr _p = 0;
 };
 
 class ContentAny final : public ContentKind<ContentAny>

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,6 +190,12 @@ std::vector<FormatPair> formatPairs()
     };
 }
 
+// Named in failures, without the raw bytes of the values.
+void PrintTo(const FormatPair &pair, std::ostream *out)
+{
+    *out << pair.name;
+}
+
 class FormatMarkTest : public ::testing::TestWithParam<FormatPair>
 {
 };
@@ -244,5 +251,74 @@ TEST(FormatMarkSharing, MarksOutliveTheThreadThatMadeThemAndManyPairsStayApart)
     for (qint64 i = 0; i < 2000; ++i)
         ASSERT_EQ(colours[size_t(i)].value(), crdt::Any(i)) << i;
 }
+
+struct RunValues
+{
+    const char *name;
+    crdt::AnyList values;
+    // Whether two runs of these values share one record.
+    bool shared;
+};
+
+std::vector<RunValues> runValues()
+{
+    const QString longText(40, QLatin1Char('y'));
+    return {
+        {"Type", {crdt::Any(QStringLiteral("text"))}, true},
+        {"Level", {crdt::Any(2)}, true},
+        {"Checked", {crdt::Any(false)}, true},
+        {"None", {crdt::Any()}, true},
+        {"LongText", {crdt::Any(longText)}, false},
+        {"Real", {crdt::Any(0.5)}, false},
+        {"OneList", {crdt::Any(crdt::AnyList{crdt::Any(1), crdt::Any(2)})}, false},
+        {"Several", {crdt::Any(1), crdt::Any(QStringLiteral("two")), crdt::Any()}, false},
+        {"Empty", {}, false},
+    };
+}
+
+void PrintTo(const RunValues &run, std::ostream *out)
+{
+    *out << run.name;
+}
+
+class AnyRunTest : public ::testing::TestWithParam<RunValues>
+{
+};
+
+void checkRunValues(const RunValues &c)
+{
+    const crdt::ContentAny first(c.values);
+    const crdt::ContentAny second(c.values);
+    const auto copied = first.copy();
+    const auto &copy = static_cast<const crdt::ContentAny &>(*copied);
+    for (const crdt::ContentAny *content : {&first, &second, &copy}) {
+        EXPECT_EQ(content->getContent(), c.values);
+        EXPECT_EQ(content->length(), qint64(c.values.size()));
+    }
+    if (!c.values.empty())
+        EXPECT_EQ(&first.values[0] == &second.values[0], c.shared);
+    // Appending, cutting and appending again keeps the values apart from
+    // the runs that shared them.
+    crdt::ContentAny grown(c.values);
+    ASSERT_TRUE(grown.mergeWith(*std::make_unique<crdt::ContentAny>(crdt::Any(7))));
+    crdt::AnyList expected = c.values;
+    expected.push_back(crdt::Any(7));
+    EXPECT_EQ(grown.getContent(), expected);
+    const auto right = grown.splice(qint64(c.values.size()));
+    EXPECT_EQ(grown.getContent(), c.values);
+    EXPECT_EQ(static_cast<crdt::ContentAny &>(*right).getContent(), crdt::AnyList{crdt::Any(7)});
+    grown.values.truncate(0);
+    EXPECT_EQ(grown.length(), 0);
+    EXPECT_EQ(first.getContent(), c.values);
+}
+
+TEST_P(AnyRunTest, ReadsBackAndSharesOnlyShortSingleValues)
+{
+    // As for format marks, a fresh thread's table is not filled by earlier tests.
+    std::thread([&] { checkRunValues(GetParam()); }).join();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, AnyRunTest, ::testing::ValuesIn(runValues()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

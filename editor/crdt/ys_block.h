@@ -8,6 +8,7 @@
 #include <set>
 
 #include <memory>
+#include <utility>
 
 namespace crdt {
 class AbstractType;
@@ -44,8 +45,49 @@ public:
     ZoltBlockPtr block;
     // A table's cell blocks by cell map; none for the other kinds.
     std::unique_ptr<std::map<const crdt::YMap *, ZoltBlockPtr>> cellCache;
+
+private:
+    friend class YsBlockPtr;
+    int _refs = 0;
 };
 
-using YsBlockPtr = std::shared_ptr<YsBlock>;
+// A counted reference to a block record, one pointer wide: the map's
+// attachment holds it in place, where a shared pointer took a heap chunk
+// of its own for every paragraph. Used on the editor's thread only.
+class YsBlockPtr
+{
+public:
+    YsBlockPtr() = default;
+    // Takes a new record made with new.
+    explicit YsBlockPtr(YsBlock *block) : _block(block) { retain(); }
+    YsBlockPtr(const YsBlockPtr &other) : _block(other._block) { retain(); }
+    YsBlockPtr(YsBlockPtr &&other) noexcept : _block(std::exchange(other._block, nullptr)) {}
+    YsBlockPtr &operator=(YsBlockPtr other) noexcept
+    {
+        std::swap(_block, other._block);
+        return *this;
+    }
+    ~YsBlockPtr()
+    {
+        if (_block && --_block->_refs == 0)
+            delete _block;
+    }
+
+    YsBlock *get() const { return _block; }
+    YsBlock *operator->() const { return _block; }
+    YsBlock &operator*() const { return *_block; }
+    explicit operator bool() const { return _block != nullptr; }
+    bool operator==(const YsBlockPtr &other) const { return _block == other._block; }
+    bool operator!=(const YsBlockPtr &other) const { return _block != other._block; }
+
+private:
+    void retain()
+    {
+        if (_block)
+            ++_block->_refs;
+    }
+
+    YsBlock *_block = nullptr;
+};
 
 } // namespace editor

@@ -122,7 +122,7 @@ void YsTree::buildBlocks()
                 list.push_back(std::any_cast<YsBlockPtr>(*held));
                 continue;
             }
-            auto ysBlock = std::make_shared<YsBlock>(map.get());
+            YsBlockPtr ysBlock(new YsBlock(map.get()));
             ysBlock->buildBlock(*this);
             map->setAttachment(this, ysBlock);
             list.push_back(std::move(ysBlock));

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+#include <string>
+
 using namespace crdt;
 using crdt::test::attrs;
 
@@ -99,6 +103,82 @@ TEST(EventTest, CollectChangesOfAList)
     EXPECT_TRUE(copy.keys.isEmpty());
 }
 
+struct ListEdit
+{
+    const char *name;
+    std::function<void(YArray &)> edit;
+};
+
+void PrintTo(const ListEdit &edit, std::ostream *out)
+{
+    *out << edit.name;
+}
+
+class ChangeCountsTest : public ::testing::TestWithParam<ListEdit>
+{
+};
+
+// The counts are the full delta's with each insert's values counted, for
+// edits of a list of plain values and of shared types.
+TEST_P(ChangeCountsTest, MatchTheFullDeltaOfTheSameEdit)
+{
+    YDoc doc;
+    auto arr = doc.getArray();
+    arr->insert(0, {Any(1), Any(2), Any(3), Any(4), Any(5), Any(6)});
+    arr->insert(6, {Any(std::make_shared<YMap>()), Any(std::make_shared<YText>())});
+    DeltaList full;
+    DeltaList counts;
+    arr->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &args) {
+        auto &event = *args.events.front();
+        counts = event.changeCounts();
+        full = event.collectChanges().delta;
+        // Asked again after the full delta, the counts read the same.
+        EXPECT_EQ(event.changeCounts(), counts);
+    };
+    doc.transact([&](Transaction &) { GetParam().edit(*arr); });
+    ASSERT_FALSE(full.empty());
+    DeltaList expected;
+    for (const Delta &d : full) {
+        if (d.op != Delta::Op::Insert) {
+            expected.push_back(d);
+            continue;
+        }
+        Delta count = Delta::makeInsert(Any());
+        count.count = qint64(d.insert.list().size());
+        expected.push_back(count);
+    }
+    EXPECT_EQ(counts, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ChangeCountsTest,
+    ::testing::Values(ListEdit{"InsertAtStart",
+                               [](YArray &a) {
+    a.insert(0, {Any(7), Any(8)});
+                               }},
+                      ListEdit{"InsertAtEnd", [](YArray &a) { a.insert(a.length, {Any(std::make_shared<YMap>())}); }},
+                      ListEdit{"DeleteInside", [](YArray &a) { a.remove(2, 3); }},
+                      ListEdit{"DeleteTypes", [](YArray &a) { a.remove(5, 3); }},
+                      ListEdit{"ReplaceInside",
+                               [](YArray &a) {
+    a.remove(1, 2);
+    a.insert(1, {Any("a"), Any("b"), Any("c")});
+                               }},
+    ListEdit{"InsertedThenDeletedInOneStep",
+             [](YArray &a) {
+    a.insert(3, {Any(9), Any(10)});
+    a.remove(3, 1);
+    a.insert(0, {Any(std::make_shared<YText>())});
+             }},
+    ListEdit{"ManyScattered",
+             [](YArray &a) {
+    for (int i = 0; i < 4; ++i) {
+        a.insert(i * 2, {Any(100 + i)});
+        a.remove(i * 2 + 1, 1);
+    }
+             }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(EventTest, CollectChangesOfMapKeys)
 {
     YDoc doc;
@@ -134,13 +214,20 @@ TEST(EventTest, TextDeltaCases)
         std::function<void(YText &)> change;
         DeltaList expected;
     };
-    const std::vector<Case> cases = {
-        {"insert bold", [](YText &t) { t.insert(3, QStringLiteral("ab"), attrs({{"bold", Any(true)}})); },
-         {Delta::makeRetain(3), Delta::makeInsert(Any("ab"), attrs({{"bold", Any(true)}}))}},
-        {"delete", [](YText &t) { t.remove(1, 2); }, {Delta::makeRetain(1), Delta::makeDelete(2)}},
-        {"format", [](YText &t) { t.format(2, 3, attrs({{"bold", Any(true)}})); },
-         {Delta::makeRetain(2), Delta::makeRetain(3, attrs({{"bold", Any(true)}}))}},
-    };
+    const std::vector<Case> cases =
+        {
+            {"insert bold",
+             [](YText &t) {
+        t.insert(3, QStringLiteral("ab"), attrs({{"bold", Any(true)}}));
+             },
+             {Delta::makeRetain(3), Delta::makeInsert(Any("ab"), attrs({{"bold", Any(true)}}))}},
+            {"delete", [](YText &t) { t.remove(1, 2); }, {Delta::makeRetain(1), Delta::makeDelete(2)}},
+            {"format",
+             [](YText &t) {
+        t.format(2, 3, attrs({{"bold", Any(true)}}));
+             },
+             {Delta::makeRetain(2), Delta::makeRetain(3, attrs({{"bold", Any(true)}}))}},
+                            };
     for (const Case &c : cases) {
         YDoc doc;
         auto text = doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });

@@ -60,58 +60,84 @@ static Any lastValue(const Item *item)
     return values.empty() ? Any() : values.back();
 }
 
+namespace {
+
+// Walks a list part's items into its delta. With `sets`, inserts carry their
+// values and the added and deleted ids are gathered; without, inserts carry
+// only their count of units.
+DeltaList listChangesOf(const YEvent &event, const TypeChange &change, ChangesCollection *sets)
+{
+    DeltaList delta;
+    if (!change.list)
+        return delta;
+    std::optional<Delta> last;
+    // An insert run gathers here and moves into its delta once: copying
+    // the run for every item made a long paste quadratic.
+    AnyList inserted;
+    auto pack = [&] {
+        if (last) {
+            if (last->op == Delta::Op::Insert && sets)
+                last->insert = Any(std::move(inserted));
+            delta.push_back(std::move(*last));
+        }
+        inserted = AnyList();
+        last.reset();
+    };
+    for (Item *item = event.target->start; item; item = item->right) {
+        if (!item->content()->countable())
+            continue;
+        if (item->deleted()) {
+            if (event.deletes(item) && !event.adds(item)) {
+                if (!last || last->op != Delta::Op::Delete) {
+                    pack();
+                    last = Delta::makeDelete(0);
+                }
+                last->count += item->length;
+                if (sets)
+                    sets->deleted.insert(item->id);
+            }
+        } else if (event.adds(item)) {
+            if (!last || last->op != Delta::Op::Insert) {
+                pack();
+                last = Delta::makeInsert(sets ? Any(AnyList()) : Any());
+            }
+            if (sets) {
+                AnyList more = item->content()->getContent();
+                inserted.insert(inserted.end(), std::make_move_iterator(more.begin()),
+                                std::make_move_iterator(more.end()));
+                sets->added.insert(item->id);
+            } else {
+                last->count += item->length;
+            }
+        } else {
+            if (!last || last->op != Delta::Op::Retain) {
+                pack();
+                last = Delta::makeRetain(0);
+            }
+            last->count += item->length;
+        }
+    }
+    if (last && last->op != Delta::Op::Retain)
+        pack();
+    return delta;
+}
+
+} // namespace
+
+DeltaList YEvent::changeCounts() const
+{
+    const TypeChange *change = transaction->changedTypes.find(target);
+    return change ? listChangesOf(*this, *change, nullptr) : DeltaList();
+}
+
 const ChangesCollection &YEvent::collectChanges()
 {
     if (changes)
         return *changes;
     ChangesCollection result;
     const TypeChange *change = transaction->changedTypes.find(target);
-    if (change && change->list) {
-        std::optional<Delta> last;
-        // An insert run gathers here and moves into its delta once: copying
-        // the run for every item made a long paste quadratic.
-        AnyList inserted;
-        auto pack = [&] {
-            if (last) {
-                if (last->op == Delta::Op::Insert)
-                    last->insert = Any(std::move(inserted));
-                result.delta.push_back(std::move(*last));
-            }
-            inserted = AnyList();
-            last.reset();
-        };
-        for (Item *item = target->start; item; item = item->right) {
-            if (!item->content()->countable())
-                continue;
-            if (item->deleted()) {
-                if (deletes(item) && !adds(item)) {
-                    if (!last || last->op != Delta::Op::Delete) {
-                        pack();
-                        last = Delta::makeDelete(0);
-                    }
-                    last->count += item->length;
-                    result.deleted.insert(item->id);
-                }
-            } else if (adds(item)) {
-                if (!last || last->op != Delta::Op::Insert) {
-                    pack();
-                    last = Delta::makeInsert(Any(AnyList()));
-                }
-                AnyList more = item->content()->getContent();
-                inserted.insert(inserted.end(), std::make_move_iterator(more.begin()),
-                                std::make_move_iterator(more.end()));
-                result.added.insert(item->id);
-            } else {
-                if (!last || last->op != Delta::Op::Retain) {
-                    pack();
-                    last = Delta::makeRetain(0);
-                }
-                last->count += item->length;
-            }
-        }
-        if (last && last->op != Delta::Op::Retain)
-            pack();
-    }
+    if (change)
+        result.delta = listChangesOf(*this, *change, &result);
     if (change) {
         for (const auto &entry : target->map) {
             const QString &key = entry.first;

@@ -45,6 +45,11 @@ public:
     std::vector<PathStep> path() const;
     static std::vector<PathStep> getPathTo(const AbstractType *parent, const AbstractType *child);
     const ChangesCollection &collectChanges();
+    // The list part's delta as counts alone: an insert holds no values and
+    // carries its number of units in `count`. Whoever only needs to know
+    // how far the changes reach then lists no values and no ids (for a
+    // paste of many blocks, one of each per block).
+    DeltaList changeCounts() const;
     bool adds(const Item *item) const;
     bool deletes(const Item *item) const;
 

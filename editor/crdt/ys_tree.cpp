@@ -200,25 +200,33 @@ void YsTree::updateChangeCursor(const std::vector<std::shared_ptr<crdt::YEvent>>
     // The root array's own changes count blocks, not characters: they place no caret.
     // When they removed blocks, the text put back into a block is a line joined
     // again (a split undone), and the caret goes to the join, before that text.
+    // Counts alone tell how far a change reaches: the full delta of a paste
+    // of many blocks would list every inserted map and its id.
     bool joined = false;
     for (const auto &event : events)
         if (event->target == _root.get())
-            for (const auto &d : event->collectChanges().delta)
+            for (const auto &d : event->changeCounts())
                 joined = joined || d.op == crdt::Delta::Op::Delete;
     qint64 offset = 0;
     for (const auto &event : events) {
         if (event->target == _root.get())
             continue;
-        const bool isText = dynamic_cast<crdt::YText *>(event->target) != nullptr;
-        const crdt::DeltaList &delta = isText ? static_cast<crdt::YTextEvent &>(*event).delta()
-                                              : event->collectChanges().delta;
-        for (const auto &d : delta) {
+        if (dynamic_cast<crdt::YText *>(event->target)) {
+            for (const auto &d : static_cast<crdt::YTextEvent &>(*event).delta()) {
+                if (d.op == crdt::Delta::Op::Retain)
+                    offset = d.count;
+                else if (d.op == crdt::Delta::Op::Insert && !joined)
+                    offset += d.insert.isString()                        ? d.insert.toString().size()
+                              : d.insert.kind() == crdt::Any::Kind::List ? qint64(d.insert.list().size())
+                                                                         : 1;
+            }
+            continue;
+        }
+        for (const auto &d : event->changeCounts()) {
             if (d.op == crdt::Delta::Op::Retain)
                 offset = d.count;
             else if (d.op == crdt::Delta::Op::Insert && !joined)
-                offset += d.insert.isString()                        ? d.insert.toString().size()
-                          : d.insert.kind() == crdt::Any::Kind::List ? qint64(d.insert.list().size())
-                                                                     : 1;
+                offset += d.count;
         }
     }
     const qint64 index = qint64(last);

@@ -43,6 +43,7 @@ std::vector<ZoltBlockPtr> TextUtils::preDealInsertBlocks(const std::vector<ZoltB
         }
     }
     std::vector<ZoltBlockPtr> out;
+    out.reserve(blocks.size());
     bool lastWasEmptyText = false;
     for (const auto &block : blocks) {
         TextBlock *text = asText(block);

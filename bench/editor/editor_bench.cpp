@@ -98,22 +98,25 @@
 //   shared-text items (the block's entry, "type", "text", five strings,
 //   four format marks), its map and text, and some 350 B of the editor's
 //   block records.
-//   Smaller per-paragraph records (taskset -c 5-7, load 3-8, old and new
+//   Smaller per-paragraph records (taskset -c 5-7, load 4-13, old and new
 //   binaries alternated, six pairs): a text block keeps what its layout built
 //   in one record made by the layout, a block record no longer keeps its
 //   tree and is held through a one-word counted reference, format items and
 //   single any-content values share one record per short value (both 96-byte
-//   heap chunks instead of 128). 10 MB 3.50-5.53 s (median 4.3) -> 3.54-5.38 s
-//   (median 4.3), peak 458 -> 408 MB (45.8x -> 40.8x), kept 462 -> 408 MB;
-//   1 MB 0.42-0.60 s, 60 MB -> 0.34-0.56 s, 55 MB; the 1,000 x 100 table
-//   132 -> 119 MB. Per block of this input, in heap chunks: a formatted
-//   paragraph holds 1,870 B of shared text (12 items 1,264, the five strings'
-//   characters 176, its map and text 288, the map's key slots 32, the
-//   store's item list about 110) and an empty line between paragraphs 670 B
-//   (3 items 320, map and text 288, key slots 32, list 27); the editor adds
-//   about 300 B to each (text block 128, its map reader 32, block record 64,
-//   the map's attachment 48, two lists 24). The shared text alone averages
-//   1,270 B a block, above the 1,130 B that 30x the input would allow.
+//   heap chunks instead of 128), and the caret after a change reads the
+//   change's counts instead of a delta listing every inserted map and id
+//   (some 30 MB at the end of a 10 MB paste). 10 MB 3.41-3.77 s (median
+//   3.48) -> 3.15-3.40 s (median 3.27), peak 458 -> 387 MB (45.8x -> 38.7x),
+//   kept 462 -> 408 MB; 1 MB 0.32-0.34 s, 60 MB -> 0.30-0.33 s, 55 MB; the
+//   1,000 x 100 table 0.68 -> 0.58 s, 138 -> 121 MB. Per block of this input,
+//   in heap chunks: a formatted paragraph holds 1,870 B of shared text (12
+//   items 1,264, the five strings' characters 176, its map and text 288, the
+//   map's key slots 32, the store's item list about 110) and an empty line
+//   between paragraphs 670 B (3 items 320, map and text 288, key slots 32,
+//   list 27); the editor adds about 300 B to each (text block 128, its map
+//   reader 32, block record 64, the map's attachment 48, two lists 24). The
+//   shared text alone averages 1,270 B a block, above the 1,130 B that 30x
+//   the input would allow.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"

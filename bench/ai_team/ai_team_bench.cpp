@@ -39,7 +39,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
+#include <QPaintEvent>
 #include <QProcess>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTemporaryDir>
@@ -172,6 +174,49 @@ void wheelUp(QWidget *viewport, int notches, Scroll &out)
     }
 }
 
+// The area painted under a widget in one update: every paint event of it or a
+// child, mapped into its coordinates and joined.
+class PaintedArea final : public QObject
+{
+public:
+    explicit PaintedArea(QWidget *root) : _root(root) { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintedArea() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QRegion region;
+    // Names and rectangles of the widgets painted, for a look at one update.
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget != _root && !_root->isAncestorOf(widget))
+            return false;
+        const QRegion part = static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(_root, QPoint()));
+        region += part;
+        const QRect r = part.boundingRect();
+        painted << QStringLiteral("%1 %2x%3+%4+%5")
+                       .arg(QString::fromLatin1(widget->metaObject()->className()))
+                       .arg(r.width())
+                       .arg(r.height())
+                       .arg(r.x())
+                       .arg(r.y());
+        return false;
+    }
+
+private:
+    QWidget *_root;
+};
+
+double areaOf(const QRegion &region)
+{
+    double area = 0;
+    for (const QRect &r : region)
+        area += double(r.width()) * r.height();
+    return area;
+}
+
 double percentile(std::vector<double> v, double p)
 {
     if (v.empty())
@@ -219,6 +264,9 @@ void benchThread()
         std::vector<double> *intoOnly = &rebuildOnly;
         bool storedChanges = false;
         QString streamed;
+        std::vector<double> paintedPixels;
+        PaintedArea area(&view);
+        const bool showPaints = qEnvironmentVariableIsSet("AI_TEAM_BENCH_PAINTS");
         QEventLoop loop;
         QTimer tick;
         tick.setInterval(50);
@@ -230,6 +278,8 @@ void benchThread()
             streamed += QStringLiteral("继续输出一段内容，说明合并规则与冲突处理。");
             chat.groupedMessages.activeGroup->message.streamingContent = streamed;
             chat.groupedMessages.activeGroup->message.content = streamed;
+            area.region = QRegion();
+            area.painted.clear();
             QElapsedTimer r;
             r.start();
             view.rebuild();
@@ -240,6 +290,12 @@ void benchThread()
             QCoreApplication::processEvents();
             into->push_back(double(r.nsecsElapsed()) / 1e6);
             intoOnly->push_back(rebuilt);
+            if (!storedChanges) {
+                paintedPixels.push_back(areaOf(area.region));
+                if (showPaints && into->size() % 30 == 0)
+                    std::printf("    update %zu painted: %s\n", into->size(),
+                                qPrintable(area.painted.join(QStringLiteral("; "))));
+            }
             if (into->size() >= 120)
                 loop.quit();
         });
@@ -251,8 +307,9 @@ void benchThread()
         storedChanges = true;
         loop.exec();
         tick.stop();
-        std::printf("(b) baseline, the stored groups changing too: to the paint p50 %.2f ms, p99 %.2f ms\n",
-                    percentile(fullRebuilds, 0.5), percentile(fullRebuilds, 0.99));
+        std::printf(
+            "(b) baseline, the stored groups changing too: to the paint p50 %.2f ms, p95 %.2f ms, p99 %.2f ms\n",
+            percentile(fullRebuilds, 0.5), percentile(fullRebuilds, 0.95), percentile(fullRebuilds, 0.99));
         std::vector<double> idle;
         for (int i = 0; i < 20; ++i) {
             QElapsedTimer e;
@@ -270,13 +327,15 @@ void benchThread()
         }
         std::printf("    of which the row list with its signatures: p50 %.2f ms\n", percentile(entryTimes, 0.5));
         std::printf(
-            "(b) streamed reply, %zu updates every 50 ms, to the paint: p50 %.2f ms, p99 %.2f ms, worst %.2f ms "
-            "(goal p99 < 8 ms; %.1fx faster than the baseline at p99)\n",
-            rebuilds.size(), percentile(rebuilds, 0.5), percentile(rebuilds, 0.99),
+            "(b) streamed reply, %zu updates every 50 ms, to the paint: p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, worst "
+            "%.2f ms (goal p99 < 8 ms; %.1fx faster than the baseline at p99)\n",
+            rebuilds.size(), percentile(rebuilds, 0.5), percentile(rebuilds, 0.95), percentile(rebuilds, 0.99),
             *std::max_element(rebuilds.begin(), rebuilds.end()),
             percentile(fullRebuilds, 0.99) / std::max(0.001, percentile(rebuilds, 0.99)));
         std::printf("    of which the rebuild call itself: p50 %.2f ms, p99 %.2f ms\n", percentile(rebuildOnly, 0.5),
                     percentile(rebuildOnly, 0.99));
+        std::printf("    pixels painted in the thread per update: p50 %.0f, p99 %.0f (the view is %d x %d)\n",
+                    percentile(paintedPixels, 0.5), percentile(paintedPixels, 0.99), view.width(), view.height());
     }
 
     // What one row costs to build, by kind of group.

@@ -81,6 +81,8 @@ BubbleTextContent::BubbleTextContent(const ChatMessage &message, ChatPageActions
 {
     const AppTheme &theme = ChatThemeScope::current();
     _textColor = BubbleStyles::getTextColor(theme, message, _options.cardStyle);
+    // It paints nothing itself: a growing body repaints only what it adds.
+    setAttribute(Qt::WA_StaticContents);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -199,6 +201,11 @@ int BubbleTextContent::frameWidthFor(int maxWidth) const
     const int width = preferred ? std::min(maxWidth, int(std::ceil(*preferred)) + 30) : maxWidth;
     _frameWidthMemo = FrameWidthMemo{_shown, font, maxWidth, width};
     return width;
+}
+
+bool BubbleTextContent::staysClearOfCorners() const
+{
+    return _options.cardStyle && !_panel && !_readAll && !_viewerView;
 }
 
 bool BubbleTextContent::updateStreamingText(const ChatMessage &message)

@@ -59,6 +59,9 @@ public:
     QColor textColor() const { return _textColor; }
     // The card's width for a column of at most `maxWidth`: a short plain reply hugs its text.
     int frameWidthFor(int maxWidth) const;
+    // True when nothing of it paints in the card's rounded corners: a text
+    // body or placeholder inside its margins, with no tool panel or cut bar.
+    bool staysClearOfCorners() const;
     void openFullContent();
     // A streamed text grown in place: the Markdown body extends its document
     // and only this bubble measures again. False when the body cannot take it

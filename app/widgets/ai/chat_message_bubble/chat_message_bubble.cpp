@@ -28,6 +28,7 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavrio {
 
@@ -98,8 +99,14 @@ ChatMessageBubble::ChatMessageBubble(const ChatMessage &message, ChatPageActions
     cardLayout->setContentsMargins(0, 0, 0, 0);
     _content = buildCardContent();
     cardLayout->addWidget(_content);
-    if (_options.cardStyle)
+    // A card whose content keeps clear of the rounded corners needs no clip:
+    // without the effect a growing card repaints only what it grew by, where
+    // Qt repaints the whole of a card drawn through an effect on each resize.
+    const BubbleTextContent *text = textContent();
+    if (_options.cardStyle && !(text && text->staysClearOfCorners()))
         _card->setGraphicsEffect(new RoundedClipEffect([this](const QRectF &r) { return framePath(r); }, _card));
+    _card->setAttribute(Qt::WA_StaticContents);
+    setAttribute(Qt::WA_StaticContents);
     _card->installEventFilter(this);
 
     _meta = new QWidget(this);
@@ -256,6 +263,20 @@ QSize ChatMessageBubble::sizeHint() const
 void ChatMessageBubble::resizeEvent(QResizeEvent *)
 {
     const Geometry g = layoutFor(width());
+    const QRect before = _card->geometry();
+    if (isVisible() && before != g.card) {
+        // The bubble keeps what it drew when it only grows or shrinks in
+        // height: its frame changes from the old bottom corners down.
+        // A user card's gradient runs corner to corner and changes with any size.
+        const bool gradient = _options.cardStyle && _message.role == ChatMessageRole::user;
+        if (gradient || before.left() != g.card.left() || before.width() != g.card.width()) {
+            update();
+        } else {
+            constexpr int kBottomReach = kCardRadius + 16 + 10;
+            const int from = std::min(before.bottom(), g.card.bottom()) - kBottomReach;
+            update(QRect(0, from, width(), height() - from));
+        }
+    }
     _card->setGeometry(g.card);
     _meta->setGeometry(g.meta);
     if (_options.avatar)

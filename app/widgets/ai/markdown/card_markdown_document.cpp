@@ -594,7 +594,8 @@ void CardMarkdownDocument::cutFrom(int position)
     cut.setBlockCharFormat(keptChars);
 }
 
-bool CardMarkdownDocument::update(const QString &markdown, const CardMarkdownStyle &style)
+bool CardMarkdownDocument::update(const QString &markdown, const CardMarkdownStyle &style,
+                                  const std::function<void(int position)> &beforeChange)
 {
     if (_built && markdown == _markdown && style == _style)
         return false;
@@ -634,6 +635,21 @@ bool CardMarkdownDocument::update(const QString &markdown, const CardMarkdownSty
                 ++same;
             resumeAt = int(same);
         }
+    }
+    if (beforeChange) {
+        int from = 0;
+        if (resumeAt > 0) {
+            const Block &last = _blocks.back();
+            if (last.shape == "code" || last.shape.startsWith("list"))
+                from = last.partPositions[size_t(resumeAt)];
+            else if (auto *table = qobject_cast<QTextTable *>(last.object); table && resumeAt < table->rows())
+                from = table->cellAt(resumeAt, 0).firstPosition();
+            else
+                from = last.position;
+        } else if (keep > 0) {
+            from = _blocks[keep].position;
+        }
+        beforeChange(from);
     }
     _markdown = markdown;
     _style = style;

@@ -9,6 +9,7 @@
 #include <QTextFormat>
 #include <QTextObject>
 
+#include <functional>
 #include <vector>
 
 struct cmark_node;
@@ -47,7 +48,10 @@ public:
     // previous text on, so a streamed reply costs its tail, not its length.
     // A growing code block, table or list at the end keeps its lines, rows
     // or items before the last one and writes only from there.
-    bool update(const QString &markdown, const CardMarkdownStyle &style);
+    // `beforeChange`, when given, hears the first position the update will
+    // write from, while the document still holds the previous text.
+    bool update(const QString &markdown, const CardMarkdownStyle &style,
+                const std::function<void(int position)> &beforeChange = {});
     QTextDocument &document() { return _document; }
     const QString &markdown() const { return _markdown; }
     int fullBuilds() const { return _fullBuilds; }

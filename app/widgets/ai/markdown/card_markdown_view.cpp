@@ -9,10 +9,122 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QTextTable>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace tavrio {
+
+namespace {
+
+// How a block of the document is laid out and what it draws, to tell the
+// first line an update changed.
+struct CardLaidOutBlock
+{
+    QRectF rect;
+    QTextBlockFormat format;
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    std::vector<QRectF> lines;
+    std::vector<int> lineEnds;
+};
+
+std::vector<CardLaidOutBlock> cardLaidOutFrom(QTextDocument &document, int position)
+{
+    std::vector<CardLaidOutBlock> blocks;
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    for (QTextBlock block = document.findBlock(position); block.isValid(); block = block.next()) {
+        CardLaidOutBlock shot{
+            layout->blockBoundingRect(block), block.blockFormat(), block.text(), block.textFormats(), {}, {}};
+        if (const QTextLayout *lines = block.layout())
+            for (int i = 0; i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                shot.lines.push_back(line.rect());
+                shot.lineEnds.push_back(line.textStart() + line.textLength());
+            }
+        blocks.push_back(std::move(shot));
+    }
+    return blocks;
+}
+
+// The character formats of a block up to `end`, equal in both.
+bool cardSameFormatsUpTo(const QList<QTextLayout::FormatRange> &a, const QList<QTextLayout::FormatRange> &b, int end)
+{
+    qsizetype i = 0;
+    for (; i < a.size() && a[i].start < end; ++i) {
+        if (i >= b.size() || b[i].start != a[i].start
+            || std::min(a[i].start + a[i].length, end) != std::min(b[i].start + b[i].length, end)
+            || !(a[i].format == b[i].format))
+            return false;
+    }
+    return i >= b.size() || b[i].start >= end;
+}
+
+// Where the blocks kept before the written part lie: the block before it
+// and, in a table, the cells of its first row, which move when a new row
+// changes the widths of the columns.
+std::vector<QRectF> cardKeptGeometry(QTextDocument &document, int position)
+{
+    std::vector<QRectF> rects;
+    const QTextBlock previous = document.findBlock(position).previous();
+    if (!previous.isValid())
+        return rects;
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    const auto add = [&](const QTextBlock &block) {
+        rects.push_back(layout->blockBoundingRect(block));
+        if (const QTextLayout *lines = block.layout())
+            for (int i = 0; i < lines->lineCount(); ++i)
+                rects.push_back(lines->lineAt(i).rect());
+    };
+    add(previous);
+    if (QTextTable *table = QTextCursor(previous).currentTable())
+        for (int c = 0; c < table->columns(); ++c)
+            add(table->cellAt(0, c).firstCursorPosition().block());
+    return rects;
+}
+
+// The top of the first line laid out or drawn differently, in document
+// coordinates; none when the blocks before match and nothing follows them.
+std::optional<double> cardFirstChange(const std::vector<CardLaidOutBlock> &before,
+                                      const std::vector<CardLaidOutBlock> &after)
+{
+    for (size_t b = 0; b < std::max(before.size(), after.size()); ++b) {
+        if (b >= before.size())
+            return after[b].rect.top();
+        if (b >= after.size())
+            return before[b].rect.top();
+        const CardLaidOutBlock &was = before[b];
+        const CardLaidOutBlock &now = after[b];
+        const double top = std::min(was.rect.top(), now.rect.top());
+        if (!(was.format == now.format) || was.rect.left() != now.rect.left() || was.rect.width() != now.rect.width()
+            || was.rect.top() != now.rect.top())
+            return top;
+        for (size_t l = 0; l < std::max(was.lines.size(), now.lines.size()); ++l) {
+            if (l >= was.lines.size())
+                return now.rect.top() + now.lines[l].top();
+            if (l >= now.lines.size())
+                return was.rect.top() + was.lines[l].top();
+            const int start = l == 0 ? 0 : was.lineEnds[l - 1];
+            const int end = was.lineEnds[l];
+            if (was.lines[l] != now.lines[l] || end != now.lineEnds[l]
+                || QStringView(was.text).mid(start, end - start) != QStringView(now.text).mid(start, end - start)
+                || !cardSameFormatsUpTo(was.formats, now.formats, end))
+                return was.rect.top() + std::min(was.lines[l].top(), now.lines[l].top());
+        }
+        if (was.text != now.text || was.formats != now.formats)
+            return top;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 CardMarkdownView::CardMarkdownView(QWidget *parent) : QWidget(parent)
 {
@@ -21,6 +133,9 @@ CardMarkdownView::CardMarkdownView(QWidget *parent) : QWidget(parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // What was drawn stays put when the view grows: a streamed reply repaints
+    // the lines its layout changed and the room it grew by, not its whole height.
+    setAttribute(Qt::WA_StaticContents);
     _doc = std::make_shared<CardMarkdownDocument>();
     watchDocument();
 }
@@ -29,8 +144,31 @@ void CardMarkdownView::watchDocument()
 {
     // A shared document can be extended through another view of it.
     disconnect(_documentWatch);
+    disconnect(_layoutWatch);
     _documentWatch = connect(&_doc->document(), &QTextDocument::contentsChanged, this,
                              &CardMarkdownView::renderChanged);
+    _layoutWatch = connect(_doc->document().documentLayout(), &QAbstractTextDocumentLayout::update, this,
+                           &CardMarkdownView::repaintLaidOut);
+}
+
+void CardMarkdownView::repaintLaidOut(const QRectF &rect)
+{
+    // The layout names what it laid out again, from the first changed line
+    // down. A code frame or quote bar of a block reaches into the gap above
+    // it, so the repaint starts a little higher.
+    if (_ownEdit || !isVisible() || rect.isEmpty())
+        return;
+    repaintDocumentPart(rect.top(), rect.bottom());
+}
+
+void CardMarkdownView::repaintDocumentPart(double top, double bottom)
+{
+    // A code frame or quote bar of a block reaches into the gap above it.
+    constexpr int kDecorationReach = 32;
+    const double from = std::floor(std::max(0.0, top) + _margins.top() - kDecorationReach);
+    const double to = std::min<double>(height(), bottom + _margins.top() + kDecorationReach);
+    if (to > from)
+        update(QRect(0, int(from), width(), int(std::ceil(to - from))));
 }
 
 void CardMarkdownView::setSelection(int anchor, int position)
@@ -68,18 +206,49 @@ void CardMarkdownView::setMarkdown(const QString &markdown, const CardMarkdownSt
     // The decorations take their colours from the style, not the document.
     const bool restyled = !(style == _style);
     _style = style;
-    if (!_doc->update(markdown, style)) {
+    // Lines of the old text that the new one lays out the same keep their
+    // pixels: only from the first changed line down is painted again.
+    std::optional<int> changedFrom;
+    std::vector<CardLaidOutBlock> before;
+    std::vector<QRectF> kept;
+    // New colours reach the decorations too, which the blocks do not tell.
+    const bool laidOut = isVisible() && document().textWidth() > 0 && !restyled;
+    _ownEdit = true;
+    const bool changed = _doc->update(markdown, style, [&](int position) {
+        changedFrom = position;
+        if (laidOut) {
+            before = cardLaidOutFrom(document(), position);
+            kept = cardKeptGeometry(document(), position);
+        }
+    });
+    _ownEdit = false;
+    if (changed) {
+        if (laidOut && changedFrom) {
+            document().documentLayout()->documentSize();
+            std::optional<double> top = cardFirstChange(before, cardLaidOutFrom(document(), *changedFrom));
+            // Kept blocks that moved: everything may have.
+            if (cardKeptGeometry(document(), *changedFrom) != kept)
+                top = 0;
+            if (top)
+                repaintDocumentPart(*top, std::numeric_limits<int>::max());
+        } else {
+            update();
+        }
+    }
+    if (!changed) {
         if (restyled) {
             Q_EMIT renderChanged();
             update();
         }
         return;
     }
+    // A dropped selection was drawn anywhere.
+    if (_anchor >= 0 && _position >= 0 && _anchor != _position)
+        update();
     _anchor = _position = -1;
     Q_EMIT renderChanged();
     setAccessibleName(markdown.left(200));
     updateGeometry();
-    update();
 }
 
 void CardMarkdownView::setContentMargins(const QMargins &margins)
@@ -89,6 +258,7 @@ void CardMarkdownView::setContentMargins(const QMargins &margins)
     _margins = margins;
     Q_EMIT renderChanged();
     updateGeometry();
+    update();
 }
 
 void CardMarkdownView::setPreferredWidth(std::optional<int> width)
@@ -133,9 +303,12 @@ QSize CardMarkdownView::minimumSizeHint() const
     return {_margins.left() + _margins.right() + 18, 0};
 }
 
-void CardMarkdownView::resizeEvent(QResizeEvent *)
+void CardMarkdownView::resizeEvent(QResizeEvent *event)
 {
     layoutTo(width());
+    // Only a taller view keeps what it drew; another width wraps every line anew.
+    if (event->oldSize().width() != width())
+        update();
 }
 
 void CardMarkdownView::paintDecorations(QPainter &painter) const

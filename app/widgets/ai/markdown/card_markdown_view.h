@@ -64,6 +64,9 @@ private:
     int hitTest(const QPoint &point) const;
     void paintDecorations(QPainter &painter) const;
     void watchDocument();
+    void repaintLaidOut(const QRectF &rect);
+    // Repaints the view from a document line down to `bottom`, with the decorations around.
+    void repaintDocumentPart(double top, double bottom);
     void setSelection(int anchor, int position);
 
     std::shared_ptr<CardMarkdownDocument> _doc;
@@ -75,6 +78,9 @@ private:
     int _position = -1;
     QString _pressedLink;
     QMetaObject::Connection _documentWatch;
+    QMetaObject::Connection _layoutWatch;
+    // An update of the text by this view, which works out its own repaint.
+    bool _ownEdit = false;
 };
 
 } // namespace tavrio

@@ -10,7 +10,9 @@
 #include "app/view/desktop/ai/employee/chat/thread_item.h"
 #include "app/view/desktop/ai/employee/chat/thread_item_factory.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
+#include "app/widgets/ai/markdown/card_markdown_view.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
@@ -224,6 +226,9 @@ void EmployeeChatView::rebuild()
     }
     const bool showingList = _pages->currentWidget() == _list;
     if (showingList && updateOpenRowsInPlace()) {
+        if (_followEnd)
+            followGrownRows();
+        _grownInPlace.clear();
         // The grown rows are measured and placed now, so the paint that follows
         // shows them at their new height once instead of a frame later again.
         for (int level = 0; level < 6; ++level)
@@ -402,6 +407,8 @@ bool EmployeeChatView::updateOpenRowsInPlace()
                                                  : nullptr;
             if (bubble && bubble->updateStreamingMessage(now.group->message)) {
                 item->setSignature(now.signature);
+                if (BubbleTextContent *text = bubble->textContent(); text && text->cardView())
+                    _grownInPlace.append({QPointer<QWidget>(item), QPointer<QWidget>(text->cardView())});
             } else {
                 item->replaceContent(now.signature, _factory->content(now));
                 ++_builtRows;
@@ -410,6 +417,32 @@ bool EmployeeChatView::updateOpenRowsInPlace()
         was = std::move(now);
     }
     return true;
+}
+
+void EmployeeChatView::followGrownRows()
+{
+    QWidget *viewport = _list->viewport();
+    int growth = 0;
+    for (const auto &[row, body] : std::as_const(_grownInPlace)) {
+        auto *item = qobject_cast<ThreadItem *>(row.data());
+        if (!item || !body || !item->isVisible() || item->parentWidget() != viewport)
+            continue;
+        // The sizes cached on the way up from the body are stale until the
+        // posted layout requests run: drop them and measure the row now.
+        for (QWidget *w = body; w && w != item; w = w->parentWidget())
+            w->updateGeometry();
+        growth += item->remeasure() - item->height();
+    }
+    const double extent = _list->lastGeometry().scrollExtent;
+    const double offset = _list->scrollOffset();
+    // Only a thread taller than its viewport and at its end moves up by all
+    // of the growth; otherwise the list places the rows itself.
+    if (growth <= 0 || extent - viewport->height() < offset - 0.5 || extent <= viewport->height())
+        return;
+    // Nothing has repainted yet, so the move copies what is drawn; the rows
+    // then grow into the room it opened at the bottom.
+    viewport->scroll(0, -growth);
+    _scroll->jumpTo(offset + growth);
 }
 
 void EmployeeChatView::loadOlderIfNeeded()

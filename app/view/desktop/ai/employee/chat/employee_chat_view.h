@@ -3,6 +3,7 @@
 #include "app/view/desktop/ai/employee/chat/thread_entry.h"
 #include "app/widgets/ai/chat_cards/summary_items.h"
 
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 
@@ -77,6 +78,10 @@ private:
     void restyleForTheme();
     void paintThreadBackground();
     bool updateOpenRowsInPlace();
+    // Rows whose text grew in place, followed at the end: the thread moves up
+    // by their growth before they grow, so what was drawn is moved and only
+    // the grown part paints.
+    void followGrownRows();
     void noteShownGroups();
     void loadOlderIfNeeded();
 
@@ -103,6 +108,8 @@ private:
     bool _everShown = false;
     bool _followEnd = true;
     bool _followQueued = false;
+    // The rows and the text bodies grown by the last in-place update.
+    QList<QPair<QPointer<QWidget>, QPointer<QWidget>>> _grownInPlace;
     void queueFollowEnd();
 };
 

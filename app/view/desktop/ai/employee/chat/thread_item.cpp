@@ -9,6 +9,8 @@ namespace tavrio {
 ThreadItem::ThreadItem(QString key, size_t signature, QWidget *content, QWidget *parent)
     : QWidget(parent), _key(std::move(key)), _signature(signature), _content(content)
 {
+    // The row paints nothing itself: a row that grows repaints only the room it grew by.
+    setAttribute(Qt::WA_StaticContents);
     _content->setParent(this);
     _content->show();
 }
@@ -82,6 +84,14 @@ bool ThreadItem::event(QEvent *event)
     default: break;
     }
     return QWidget::event(event);
+}
+
+int ThreadItem::remeasure()
+{
+    const int width = this->width();
+    _measuredHeight = measure(width);
+    _measuredWidth = width;
+    return _measuredHeight;
 }
 
 QSize ThreadItem::sizeHint() const

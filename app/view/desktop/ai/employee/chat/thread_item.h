@@ -32,6 +32,9 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    // Measures the content again at the row's own width and keeps the
+    // result: the height the row will take.
+    int remeasure();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

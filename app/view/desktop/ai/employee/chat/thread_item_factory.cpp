@@ -62,6 +62,8 @@ protected:
 QWidget *row(QWidget *lead, QWidget *content, QWidget *trail)
 {
     auto *box = new QWidget;
+    // Boxes that paint nothing keep what their children drew when they grow.
+    box->setAttribute(Qt::WA_StaticContents);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kAvatarGap);
@@ -219,6 +221,7 @@ QWidget *ThreadItemFactory::assistantGroup(const ThreadEntry &entry) const
 {
     const MessageGroup &group = *entry.group;
     auto *column = new QWidget;
+    column->setAttribute(Qt::WA_StaticContents);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);

@@ -34,8 +34,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
@@ -1103,4 +1105,133 @@ TEST_F(DesktopChatViewTest, AScrolledThreadShowsWhatAFullPaintDraws)
     }
     EXPECT_GT(partial, 6) << "each step painted the whole viewport again";
     saveEmployeePicture(view, QStringLiteral("chat-thread-scrolled"));
+}
+
+// A streamed reply grows in place and repaints only what changed: after each
+// delta what the window shows (its backing store) is what a full paint of the
+// view draws, both while the thread follows the end and once the reader has
+// scrolled up with the reply still in view; hardly any delta paints most
+// of the viewport.
+TEST_F(DesktopChatViewTest, AStreamedReplyPaintsOnlyWhatChangedAndShowsWhatAFullPaintDraws)
+{
+    QString paragraph;
+    for (int i = 0; i < 6; ++i)
+        paragraph += QStringLiteral("同步模块把变更日志按小时写入块文件，设备之间按修改时间合并；each device merges "
+                                    "rows in one transaction. ");
+    QString code = QStringLiteral("实现如下：\n\n```cpp\n");
+    for (int i = 0; i < 24; ++i)
+        code += QStringLiteral("    co_await store.upsert(rows[%1]); // 第 %1 行\n").arg(i);
+    code += QStringLiteral("```\n\n以上。");
+    // A longer cell part way down widens its column: every row moves then.
+    QString table = QStringLiteral("| 步骤 | 耗时 |\n|---|---:|\n");
+    for (int i = 0; i < 20; ++i)
+        table += QStringLiteral("| 第 %1 步%2 | %3 ms |\n")
+                     .arg(i)
+                     .arg(i == 12 ? QStringLiteral("：按索引拉取并合并到本地库") : QString())
+                     .arg(i * 7);
+    const QString listAndQuote = QStringLiteral(
+        "要点：\n\n- 读取新块文件并校验\n- 按修改时间合并行\n  - 较新的一方胜出\n  - 冲突记入日志\n"
+        "- 发布数据变更事件\n\n> 注意：合并在一个事务里完成，\n> 中途失败不会留下半个结果。\n\n1. 上传\n2. 下载\n"
+        "3. 合并\n");
+    struct Case
+    {
+        const char *name;
+        QString reply;
+        int delta;
+        bool readerScrollsUp;
+    };
+    const Case cases[] = {
+        {"paragraph", paragraph, 13, false},
+        {"code block", code, 17, false},
+        {"table", table, 11, false},
+        {"list and quote", listAndQuote, 7, false},
+        {"paragraph, read above", paragraph, 13, true},
+        {"table, read above", table, 11, true},
+    };
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto c = makeChat();
+        for (int i = 0; i < 12; ++i)
+            c->groupedMessages.groups << MessageGroup::assistant(
+                msg(QStringLiteral("m%1").arg(i), ChatMessageRole::assistant, ChatMessageType::text,
+                    QStringLiteral("第 %1 条回复：先看一下目录里的文件。").arg(i)));
+        ChatMessage open = msg("live", ChatMessageRole::assistant, ChatMessageType::text, QString());
+        open.isStreaming = true;
+        open.streamingContent = tc.reply.left(tc.delta);
+        open.content = open.streamingContent;
+        c->groupedMessages.activeGroup = MessageGroup::assistant(open);
+        EmployeeChatView view(c.get(), {}, timers.get());
+        view.resize(900, 640);
+        view.show();
+        pump(12);
+        view.scrollToEnd();
+        pump();
+        QWidget *viewport = view.list()->viewport();
+        struct PaintedArea final : QObject
+        {
+            QRegion region;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    region += static_cast<QPaintEvent *>(event)->region();
+                return false;
+            }
+        } painted;
+        viewport->installEventFilter(&painted);
+        const auto shown = [&] {
+            QImage *store = dynamic_cast<QImage *>(view.backingStore()->paintDevice());
+            return store ? store->copy(QRect(view.mapTo(view.window(), QPoint(0, 0)), view.size())) : QImage();
+        };
+        QScrollBar *bar = view.list()->verticalScrollBar();
+        int deltas = 0, wholeView = 0;
+        bool scrolledUp = false;
+        for (int at = tc.delta; at < tc.reply.size(); at += tc.delta) {
+            if (tc.readerScrollsUp && !scrolledUp && at > tc.reply.size() / 3) {
+                // Up by a little, so the reply's last lines stay in view.
+                bar->setValue(bar->value() - 180);
+                pump();
+                ASSERT_FALSE(view.followsEnd());
+                scrolledUp = true;
+            }
+            painted.region = QRegion();
+            ChatMessage &m = c->groupedMessages.activeGroup->message;
+            m.streamingContent = tc.reply.left(at + tc.delta);
+            m.content = m.streamingContent;
+            view.rebuild();
+            pump(3);
+            ++deltas;
+            double area = 0;
+            for (const QRect &r : painted.region)
+                area += double(r.width()) * r.height();
+            // A delta paints its changed lines, the room it grew by and what
+            // moved under it; only a table whose columns widen paints more.
+            wholeView += area > 0.7 * viewport->width() * viewport->height();
+            const QImage onScreen = shown();
+            ASSERT_FALSE(onScreen.isNull()) << "no raster backing store";
+            const QImage full = view.grab().toImage().convertToFormat(onScreen.format());
+            // Anti-aliased edges painted in a part may round one level apart
+            // from a whole paint; a stale or misplaced pixel is far off.
+            int stale = 0;
+            for (int y = 0; y < full.height(); ++y)
+                for (int x = 0; x < full.width(); ++x) {
+                    const QColor a = onScreen.pixelColor(x, y), b = full.pixelColor(x, y);
+                    stale += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                       std::abs(a.blue() - b.blue())})
+                             > 8;
+                }
+            if (stale) {
+                onScreen.save(employeePictureFolder() + QStringLiteral("/chat-stream-stale-shown.png"));
+                full.save(employeePictureFolder() + QStringLiteral("/chat-stream-stale-full.png"));
+            }
+            ASSERT_EQ(stale, 0) << "at " << at << ": the window shows stale pixels";
+            if (scrolledUp)
+                EXPECT_LT(bar->value(), bar->maximum()) << "at " << at;
+        }
+        EXPECT_EQ(view.findChild<ChatMessageBubble *>(QStringLiteral("bubble_live"))->textContent()->shownText(),
+                  tc.reply);
+        EXPECT_LE(wholeView * 10, deltas) << wholeView << " of " << deltas << " deltas painted most of the view";
+        saveEmployeePicture(view, QStringLiteral("chat-streamed-%1")
+                                      .arg(QString::fromLatin1(tc.name).replace(
+                                          QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-"))));
+    }
 }

@@ -19,10 +19,12 @@
 #include "editor/crdt/ys_edit_controller.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QClipboard>
 #include <QDebug>
 #include <QLabel>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -464,6 +466,56 @@ TEST_P(CardMarkdownGrowth, EachStepMatchesTheTextBuiltWhole)
         << "the growing block was written again instead of extended";
     streamed.setStyleSheet(QStringLiteral("background: white"));
     saveGalleryPng(streamed, QStringLiteral("card-markdown-grown-%1").arg(QLatin1String(GetParam().name)));
+}
+
+// The same replies streamed one character at a time into a shown view: each
+// update repaints from its first changed line down, and what the window shows
+// after it (its backing store) is what a full paint of the view draws; also
+// where a paragraph becomes a heading, a header line a table or a table's
+// column widens. Most updates repaint only part of the view.
+TEST_P(CardMarkdownGrowth, EachStepRepaintsWhatChangedAndShowsWhatAFullPaintDraws)
+{
+    ScopedKitTheme theme(false);
+    const CardMarkdownStyle style = CardMarkdownStyle::forBubble(AppTheme::current(), false, QColor(Qt::black));
+    const QString text = GetParam().text;
+    CardMarkdownView view;
+    view.setContentMargins(QMargins(12, 10, 12, 10));
+    view.setMarkdown(text.left(1), style);
+    view.resize(420, view.heightForWidth(420));
+    view.show();
+    QCoreApplication::processEvents();
+    struct PaintedArea final : QObject
+    {
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } painted;
+    view.installEventFilter(&painted);
+    int partial = 0;
+    for (int end = 2; end <= text.size(); ++end) {
+        painted.region = QRegion();
+        view.setMarkdown(text.left(end), style);
+        view.resize(420, view.heightForWidth(420));
+        QCoreApplication::processEvents();
+        partial += painted.region.boundingRect().height() < view.height();
+        const QImage *store = dynamic_cast<QImage *>(view.backingStore()->paintDevice());
+        ASSERT_TRUE(store) << "no raster backing store";
+        const QImage shown = store->copy(view.rect());
+        const QImage full = view.grab().toImage().convertToFormat(shown.format());
+        ASSERT_EQ(shown.size(), full.size());
+        int stale = 0;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x)
+                stale += shown.pixel(x, y) != full.pixel(x, y);
+        ASSERT_EQ(stale, 0) << "after " << end
+                            << " characters the window shows stale pixels: " << text.left(end).toStdString();
+    }
+    EXPECT_GT(partial * 2, int(text.size())) << "most updates repainted the whole view";
+    saveGalleryPng(view, QStringLiteral("card-markdown-streamed-%1").arg(QLatin1String(GetParam().name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

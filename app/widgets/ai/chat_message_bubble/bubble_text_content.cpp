@@ -161,6 +161,10 @@ void BubbleTextContent::buildBody(const QString &text, const QString &key, QVBox
             connect(_cardView, &CardMarkdownView::linkActivated, this,
                     [this](const QString &href) { ui_kit::LinkOpener().open(href, this); });
             if (_options.showSweep) {
+                // Every frame of the sweep recolours the whole body from one
+                // kept picture: a new text draws all of it, so the picture
+                // stays whole instead of the next frame drawing it again.
+                _cardView->setRepaintsOnlyChangedLines(false);
                 auto *mask = new AnimatedSweepMask(_cardView, at(_textColor, user ? 0.76 : 0.70), sweepHighlight, this);
                 mask->keepPictureBetweenFrames(_cardView, &CardMarkdownView::renderChanged);
                 column->addWidget(mask);

@@ -62,6 +62,8 @@ public:
     // True when nothing of it paints in the card's rounded corners: a text
     // body or placeholder inside its margins, with no tool panel or cut bar.
     bool staysClearOfCorners() const;
+    // The text is recoloured by the sweep while it is generated.
+    bool sweeps() const { return _options.showSweep; }
     void openFullContent();
     // A streamed text grown in place: the Markdown body extends its document
     // and only this bubble measures again. False when the body cannot take it

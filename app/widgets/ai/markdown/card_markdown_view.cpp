@@ -212,7 +212,7 @@ void CardMarkdownView::setMarkdown(const QString &markdown, const CardMarkdownSt
     std::vector<CardLaidOutBlock> before;
     std::vector<QRectF> kept;
     // New colours reach the decorations too, which the blocks do not tell.
-    const bool laidOut = isVisible() && document().textWidth() > 0 && !restyled;
+    const bool laidOut = _onlyChangedLines && isVisible() && document().textWidth() > 0 && !restyled;
     _ownEdit = true;
     const bool changed = _doc->update(markdown, style, [&](int position) {
         changedFrom = position;

@@ -36,6 +36,10 @@ public:
     // The width the body asks for (a short reply's bubble hugs its text); none fills.
     void setPreferredWidth(std::optional<int> width);
 
+    // On by default: a new text repaints from its first changed line down.
+    // Off, it repaints the whole view.
+    void setRepaintsOnlyChangedLines(bool only) { _onlyChangedLines = only; }
+
     QString selectedText() const;
     void selectAll();
 
@@ -81,6 +85,7 @@ private:
     QMetaObject::Connection _layoutWatch;
     // An update of the text by this view, which works out its own repaint.
     bool _ownEdit = false;
+    bool _onlyChangedLines = true;
 };
 
 } // namespace tavrio

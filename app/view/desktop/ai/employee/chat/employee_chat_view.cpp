@@ -407,7 +407,9 @@ bool EmployeeChatView::updateOpenRowsInPlace()
                                                  : nullptr;
             if (bubble && bubble->updateStreamingMessage(now.group->message)) {
                 item->setSignature(now.signature);
-                if (BubbleTextContent *text = bubble->textContent(); text && text->cardView())
+                // Under the sweep the whole body paints with each frame: moving
+                // the thread first saves nothing there and costs a copy.
+                if (BubbleTextContent *text = bubble->textContent(); text && text->cardView() && !text->sweeps())
                     _grownInPlace.append({QPointer<QWidget>(item), QPointer<QWidget>(text->cardView())});
             } else {
                 item->replaceContent(now.signature, _factory->content(now));

@@ -379,14 +379,21 @@ function(tavrio_test_code target)
 endfunction()
 
 # tavrio_tests(<target> SOURCES ... LINKS ... [GUI] [TIMEOUT seconds])
-# One gtest binary, one ctest entry. GUI binaries run on the offscreen platform.
+# One group of gtest suites and its ctest entry <target>. The groups of a
+# folder link into one executable (one for GUI groups, one for the others):
+# a link and a moc pass per folder instead of per group. <target> itself is an
+# object library that builds nothing; it holds the group's sources, links and
+# settings, so calls on it after this one work as on a binary of its own. Its
+# ctest entry runs only the tests its own files define, each group in a
+# process of its own as before. GUI groups run on the offscreen platform.
 function(tavrio_tests target)
   cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LINKS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  add_executable(${target} ${ARG_SOURCES})
-  # Once per folder, before the batches: fixtures several binaries list.
+  add_library(${target} OBJECT EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  # Once per folder, before the batches: fixtures several groups list.
   get_property(sharing DIRECTORY PROPERTY TAVRIO_TEST_TARGETS SET)
   if(NOT sharing)
     cmake_language(DEFER CALL _tavrio_share_test_sources)
@@ -397,12 +404,90 @@ function(tavrio_tests target)
   else()
     target_link_libraries(${target} PRIVATE tavrio_test_main ${ARG_LINKS})
   endif()
+  _tavrio_test_suite_name(suite "${ARG_GUI}")
+  set_target_properties(${target} PROPERTIES TAVRIO_TIMEOUT ${ARG_TIMEOUT} TAVRIO_TEST_SUITE ${suite})
   tavrio_test_code(${target})
   tavrio_unity(${target})
-  set_target_properties(${target} PROPERTIES TAVRIO_TIMEOUT ${ARG_TIMEOUT})
-  add_test(NAME ${target} COMMAND ${target})
+  tavrio_test_command(${target} command)
+  add_test(NAME ${target} COMMAND ${command})
   set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# _tavrio_test_suite_name(<out> <gui>): the executable the groups of this
+# folder link into: app/tests gives app_test_suite and app_gui_test_suite.
+function(_tavrio_test_suite_name out gui)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/?tests$" "" folder "${folder}")
+  string(MAKE_C_IDENTIFIER "${folder}" name)
+  if(gui)
+    set(${out} ${name}_gui_test_suite PARENT_SCOPE)
+  else()
+    set(${out} ${name}_test_suite PARENT_SCOPE)
+  endif()
+endfunction()
+
+# tavrio_test_command(<group> <out>): the command that runs the tests of the
+# group <group>; more gtest flags may follow it.
+function(tavrio_test_command target out)
+  get_target_property(suite ${target} TAVRIO_TEST_SUITE)
+  set(${out} ${suite} "--tavrio_sources=$<JOIN:$<TARGET_PROPERTY:${target},TAVRIO_TEST_FILES>,$<COMMA>>"
+    "--tavrio_instances=$<JOIN:$<TARGET_PROPERTY:${target},TAVRIO_TEST_INSTANCES>,$<COMMA>>" PARENT_SCOPE)
+endfunction()
+
+# Links the groups of this folder into their executables, once every group's
+# batches are written.
+function(_tavrio_join_tests)
+  get_property(targets DIRECTORY PROPERTY TAVRIO_TEST_TARGETS)
+  set(suites)
+  foreach(target IN LISTS targets)
+    get_target_property(suite ${target} TAVRIO_TEST_SUITE)
+    if(NOT suite IN_LIST suites)
+      list(APPEND suites ${suite})
+      set(members_${suite})
+    endif()
+    list(APPEND members_${suite} ${target})
+  endforeach()
+  foreach(suite IN LISTS suites)
+    set(sources)
+    set(links)
+    set(depends)
+    foreach(target IN LISTS members_${suite})
+      get_target_property(dir ${target} SOURCE_DIR)
+      get_target_property(own ${target} SOURCES)
+      get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+      set(compiled)
+      foreach(source IN LISTS own)
+        if(NOT source MATCHES "^\\$<")
+          get_filename_component(source ${source} ABSOLUTE BASE_DIR ${dir})
+        endif()
+        if(NOT source IN_LIST sources)
+          list(APPEND sources ${source})
+          list(APPEND compiled ${source})
+        endif()
+      endforeach()
+      # A group's own definitions stay on its own files.
+      if(definitions AND compiled)
+        set_property(SOURCE ${compiled} APPEND PROPERTY COMPILE_DEFINITIONS ${definitions})
+      endif()
+      get_target_property(own_links ${target} LINK_LIBRARIES)
+      if(own_links)
+        list(APPEND links ${own_links})
+      endif()
+      get_target_property(own_depends ${target} MANUALLY_ADDED_DEPENDENCIES)
+      if(own_depends)
+        list(APPEND depends ${own_depends})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES links)
+    add_executable(${suite} ${sources})
+    target_link_libraries(${suite} PRIVATE ${links})
+    if(depends)
+      list(REMOVE_DUPLICATES depends)
+      add_dependencies(${suite} ${depends})
+    endif()
+    tavrio_test_code(${suite})
+  endforeach()
 endfunction()
 
 # A .cpp file that several test binaries of one folder list (a fixture, a
@@ -410,12 +495,36 @@ endfunction()
 # once per binary; binaries of later folders that list it link the same one.
 # It takes the compile settings of its first binary.
 function(_tavrio_share_test_sources)
+  # After every group's batches: the executables take the batch files.
+  cmake_language(DEFER CALL _tavrio_join_tests)
   get_property(targets DIRECTORY PROPERTY TAVRIO_TEST_TARGETS)
   set(keys)
   foreach(target IN LISTS targets)
     get_target_property(sources ${target} SOURCES)
     get_target_property(dir ${target} SOURCE_DIR)
     get_target_property(links_${target} ${target} LINK_LIBRARIES)
+    # The files whose tests the group's ctest entry runs, shared ones too.
+    set(files)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\.cpp$" AND NOT source MATCHES "^\\$<")
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+        list(APPEND files ${relative})
+      endif()
+    endforeach()
+    # Parameterised suites run where they are instantiated, which may be
+    # another group's file than the one that defines their tests.
+    set(instances)
+    foreach(file IN LISTS files)
+      file(READ ${CMAKE_SOURCE_DIR}/${file} text)
+      string(REGEX MATCHALL "INSTANTIATE_(TYPED_)?TEST_SUITE_P\\([ \t\r\n]*[A-Za-z_0-9]*[ \t\r\n]*,[ \t\r\n]*[A-Za-z_0-9]+"
+        found "${text}")
+      foreach(instance IN LISTS found)
+        string(REGEX REPLACE "^[^(]*\\([ \t\r\n]*([A-Za-z_0-9]*)[ \t\r\n]*,[ \t\r\n]*" "\\1/" instance "${instance}")
+        list(APPEND instances ${instance})
+      endforeach()
+    endforeach()
+    set_target_properties(${target} PROPERTIES TAVRIO_TEST_FILES "${files}" TAVRIO_TEST_INSTANCES "${instances}")
     foreach(source IN LISTS sources)
       if(NOT source MATCHES "\\.cpp$" OR source MATCHES "^\\$<")
         continue()

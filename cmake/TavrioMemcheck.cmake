@@ -10,6 +10,11 @@ function(tavrio_add_memcheck name target filter)
   endif()
   # Only invalid accesses count: uninitialised bytes in gtest's printing of
   # test parameters and leaks at exit are not what this looks for.
+  # A test group runs from its folder's executable; the filter picks its tests.
+  get_target_property(suite ${target} TAVRIO_TEST_SUITE)
+  if(suite)
+    set(target ${suite})
+  endif()
   add_test(NAME ${name}
     COMMAND ${TAVRIO_VALGRIND} --error-exitcode=9 --undef-value-errors=no --leak-check=no
             $<TARGET_FILE:${target}> --gtest_filter=${filter})

@@ -1,4 +1,5 @@
 #include "base/reset_registry.h"
+#include "base/testing/test_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    if (!base::test::selectTestsOfSources(argc, argv))
+        return 1;
     const int status = RUN_ALL_TESTS();
     // What the last test left goes while the application object still stands,
     // not in static destruction.

@@ -53,7 +53,7 @@ inline QString normalised(const QString &json)
     return yDocToJson(*jsonToYDoc(json));
 }
 
-inline QString docOf(const QStringList &blocks)
+inline QString blocksJson(const QStringList &blocks)
 {
     return QLatin1Char('[') + blocks.join(QLatin1Char(',')) + QLatin1Char(']');
 }

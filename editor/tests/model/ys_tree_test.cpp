@@ -6,7 +6,7 @@
 namespace editor {
 namespace {
 
-using test::docOf;
+using test::blocksJson;
 using test::ModelFixture;
 using test::para;
 
@@ -21,7 +21,7 @@ TEST(YsTree, EmptyDocumentGetsOneTextBlockThatIsNotUndoable)
 
 TEST(YsTree, BlockChangeUpdatesOnlyThatBlockAndInsertReusesTheOthers)
 {
-    ModelFixture f(docOf({para("ab"), para("cd")}));
+    ModelFixture f(blocksJson({para("ab"), para("cd")}));
     const auto first = f.tree.blocks[0];
     const auto second = f.tree.blocks[1];
     f.text(1).insert(2, QStringLiteral("e"));
@@ -65,7 +65,7 @@ TEST(YsTree, IsBlockEmptyByKind)
 
 TEST(YsTree, ReinitKeepsBlocksAndClearsHistory)
 {
-    ModelFixture f(docOf({para("ab")}));
+    ModelFixture f(blocksJson({para("ab")}));
     const auto block = f.tree.blocks[0]->block;
     f.text(0).insert(0, QStringLiteral("x"));
     f.tree.record();
@@ -89,7 +89,7 @@ TEST(YsTree, UndoStepsFollowRecordAndTheCaptureTimeout)
         {{0, 600, 100}, false, 2},
     };
     for (const auto &row : rows) {
-        ModelFixture f(docOf({para("")}));
+        ModelFixture f(blocksJson({para("")}));
         for (qint64 gap : row.gapsMs) {
             f.clock.advanceMs(gap);
             f.text(0).insert(f.text(0).length, QStringLiteral("z"));
@@ -111,7 +111,7 @@ TEST(YsTree, UndoStepsFollowRecordAndTheCaptureTimeout)
 
 TEST(YsTree, UndoAndRedoPutTheCaretWhereTheChangeWas)
 {
-    ModelFixture f(docOf({para("first"), para("hello world")}));
+    ModelFixture f(blocksJson({para("first"), para("hello world")}));
     f.text(1).insert(5, QStringLiteral("xyz"));
     f.tree.record();
     f.tree.undo();
@@ -121,12 +121,12 @@ TEST(YsTree, UndoAndRedoPutTheCaretWhereTheChangeWas)
     f.tree.redo();
     EXPECT_EQ(f.surface.cursor.cursorPosition()->blockIndex, 1);
     EXPECT_EQ(f.surface.cursor.cursorPosition()->textPosition->offset, 8);
-    EXPECT_EQ(f.json(), test::normalised(docOf({para("first"), para("helloxyz world")})));
+    EXPECT_EQ(f.json(), test::normalised(blocksJson({para("first"), para("helloxyz world")})));
 }
 
 TEST(YsCursor, ResolvesAcrossEdits)
 {
-    ModelFixture f(docOf({para("aaaaaaa"), para("bbbbbbb"), para("0123456789")}));
+    ModelFixture f(blocksJson({para("aaaaaaa"), para("bbbbbbb"), para("0123456789")}));
     auto &tree = f.tree;
 
     auto caret = YsCursor::createTextCursor(tree, 2, 5);
@@ -170,7 +170,7 @@ TEST(YsCursor, ImageAndLineFormsHoldTheSideInTheAssociation)
 
 TEST(YsTree, SelectBlockIndexAndCaretApplication)
 {
-    ModelFixture f(docOf({para("ab"), para("cd")}));
+    ModelFixture f(blocksJson({para("ab"), para("cd")}));
     auto &tree = f.tree;
     EXPECT_EQ(tree.getSelectBlockIndex().start, -1);
     EXPECT_EQ(tree.getSelectBlockIndex().end, -1);
@@ -197,7 +197,7 @@ TEST(YsTree, SelectBlockIndexAndCaretApplication)
 
 TEST(YsTree, SelectionMirrorsBothWays)
 {
-    ModelFixture f(docOf({para("abcd"), para("efgh")}));
+    ModelFixture f(blocksJson({para("abcd"), para("efgh")}));
     auto &tree = f.tree;
     const auto &blocks = f.surface.manager.blocks;
     auto at = [&](int block, qint64 offset) {

@@ -26,7 +26,7 @@ QCoro::Task<void> FakeBridge::enter(QString call)
     ++inFlight;
     maxInFlight = qMax(maxInFlight, inFlight);
     if (gate && !gate->open)
-        co_await qCoro(gate, &Gate::released);
+        co_await qCoro(gate, &QueueGate::released);
     --inFlight;
     if (failing.contains(call.section(u':', 0, 0)))
         throw std::runtime_error(QString(QStringLiteral("bridge refused ") + call).toStdString());

@@ -18,7 +18,7 @@
 namespace tavrio::test {
 
 // Holds bridge calls until the test opens it.
-class Gate final : public QObject
+class QueueGate final : public QObject
 {
     Q_OBJECT
 public:
@@ -48,7 +48,7 @@ public:
 
     QStringList calls;
     QSet<QString> failing;
-    Gate *gate = nullptr;
+    QueueGate *gate = nullptr;
     bool storeMessages = true;
     bool storeRows = true;
     int inFlight = 0;

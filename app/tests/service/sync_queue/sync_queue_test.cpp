@@ -240,7 +240,7 @@ TEST_F(SyncQueueTest, StaleRunningTasksComeBackOnlyPastFiveMinutes)
 
 TEST_F(SyncQueueTest, ATaskCaughtRunningByACrashRunsAgainInTheNextProcess)
 {
-    test::Gate stuck;
+    test::QueueGate stuck;
     bridge->gate = &stuck;
     const QString id = wait(queue().syncData(SyncOperation::download));
     ASSERT_TRUE(driveUntil([&] { return bridge->inFlight == 1; }));
@@ -264,7 +264,7 @@ TEST_F(SyncQueueTest, ATaskCaughtRunningByACrashRunsAgainInTheNextProcess)
 
 TEST_F(SyncQueueTest, OneRunnerAtATimeTakesTasksOldestFirst)
 {
-    test::Gate gate;
+    test::QueueGate gate;
     bridge->gate = &gate;
     QStringList ids;
     for (SyncOperation op : {SyncOperation::reload, SyncOperation::download, SyncOperation::upload}) {

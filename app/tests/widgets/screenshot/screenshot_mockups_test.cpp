@@ -171,7 +171,7 @@ TEST(ScreenshotComponentsTest, DefaultsInOrderWithDescriptionsAndSizes)
     ScreenshotRegistry::resetForTesting();
 }
 
-class MockupCaptureTest : public ::testing::TestWithParam<bool>
+class TeamMockupCaptureTest : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
@@ -195,7 +195,7 @@ protected:
     RootNavigator navigator{&window};
 };
 
-TEST_P(MockupCaptureTest, EachCapturesAtItsSizeTimesTheRatioWithItsSampleTexts)
+TEST_P(TeamMockupCaptureTest, EachCapturesAtItsSizeTimesTheRatioWithItsSampleTexts)
 {
     const QString suffix = GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light");
     for (const Row &row : defaults()) {
@@ -216,7 +216,7 @@ TEST_P(MockupCaptureTest, EachCapturesAtItsSizeTimesTheRatioWithItsSampleTexts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, MockupCaptureTest, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Themes, TeamMockupCaptureTest, ::testing::Bool(),
                          [](const auto &info) { return std::string(info.param ? "Dark" : "Light"); });
 
 class MockupPiecesTest : public ::testing::Test

@@ -14,17 +14,17 @@
 
 namespace tavrio::test {
 
-QCoro::Task<QStringList> ScriptedFileDialogs::openFiles(QWidget *, QString, FileFilter, bool)
+QCoro::Task<QStringList> SkillFileDialogs::openFiles(QWidget *, QString, FileFilter, bool)
 {
     co_return next.isEmpty() ? QStringList() : QStringList{next};
 }
 
-QCoro::Task<std::optional<QString>> ScriptedFileDialogs::saveFile(QWidget *, QString, QString, FileFilter)
+QCoro::Task<std::optional<QString>> SkillFileDialogs::saveFile(QWidget *, QString, QString, FileFilter)
 {
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> ScriptedFileDialogs::pickFolder(QWidget *, QString)
+QCoro::Task<std::optional<QString>> SkillFileDialogs::pickFolder(QWidget *, QString)
 {
     co_return std::nullopt;
 }

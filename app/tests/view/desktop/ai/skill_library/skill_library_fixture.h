@@ -13,7 +13,7 @@ class DesktopDialogHost;
 namespace tavrio::test {
 
 // The file-open dialog answering with a path set by the test.
-class ScriptedFileDialogs final : public FileDialogBackend
+class SkillFileDialogs final : public FileDialogBackend
 {
 public:
     QString next;
@@ -43,7 +43,7 @@ protected:
     // The visible dialog host whose dialog holds a widget of that accessible name.
     static DesktopDialogHost *dialogWith(const QString &accessibleName);
     QTemporaryDir scratch;
-    std::shared_ptr<ScriptedFileDialogs> files = std::make_shared<ScriptedFileDialogs>();
+    std::shared_ptr<SkillFileDialogs> files = std::make_shared<SkillFileDialogs>();
 };
 
 } // namespace tavrio::test

@@ -22,7 +22,7 @@ namespace {
 
 using base::test::wait;
 
-class FilePaneTest : public TaskPaneTest
+class FilePaneTest : public TaskFilePaneTest
 {
 protected:
     TaskNodeFileView *open(const QString &itemId = kItemA, QSize size = QSize(640, 420))

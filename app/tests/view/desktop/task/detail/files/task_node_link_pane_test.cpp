@@ -30,12 +30,12 @@ public Q_SLOTS:
     void openUrl(const QUrl &url) { opened << url.toString(); }
 };
 
-class LinkPaneTest : public TaskPaneTest
+class LinkPaneTest : public TaskFilePaneTest
 {
 protected:
     void SetUp() override
     {
-        TaskPaneTest::SetUp();
+        TaskFilePaneTest::SetUp();
         for (const char *scheme : kSchemes)
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "openUrl");
     }
@@ -43,7 +43,7 @@ protected:
     {
         for (const char *scheme : kSchemes)
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        TaskPaneTest::TearDown();
+        TaskFilePaneTest::TearDown();
     }
 
     TaskNodeLinkView *open(QSize size = QSize(640, 360))

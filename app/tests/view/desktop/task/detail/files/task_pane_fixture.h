@@ -48,7 +48,7 @@ public:
 
 // Task "发布 2.0 版本" with items A and B in space "sp" (the current one),
 // over the real services and a fresh database.
-class TaskPaneTest : public ContentTest
+class TaskFilePaneTest : public ContentTest
 {
 protected:
     static inline const QString kTask = QStringLiteral("7a5c0000-0000-4000-8000-00000000f001");

@@ -371,11 +371,19 @@ set(TAVRIO_SANITIZE_OPTIMIZE -O0)
 set(TAVRIO_TEST_PCH_HEADERS
   <QtCore/QtCore> <gtest/gtest.h> <gmock/gmock.h> <qcoro/qcorotask.h> <nlohmann/json.hpp>)
 
-# tavrio_test_code(<target>): a test binary or test support library; it reuses
-# the one precompiled header of tavrio_test_pch (Qt Core, gtest, QCoro, json).
+set(TAVRIO_TEST_GUI_PCH_HEADERS <QtWidgets/QtWidgets> <QtTest/QtTest> ${TAVRIO_TEST_PCH_HEADERS})
+
+# tavrio_test_code(<target> [GUI]): a test binary or test support library; it
+# reuses the precompiled header of tavrio_test_pch (Qt Core, gtest, QCoro,
+# json), or with GUI that of tavrio_test_pch_gui (Qt Widgets and Qt Test too).
 function(tavrio_test_code target)
+  cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${TAVRIO_TEST_OPTIMIZE})
-  target_precompile_headers(${target} REUSE_FROM tavrio_test_pch)
+  if(ARG_GUI)
+    target_precompile_headers(${target} REUSE_FROM tavrio_test_pch_gui)
+  else()
+    target_precompile_headers(${target} REUSE_FROM tavrio_test_pch)
+  endif()
 endfunction()
 
 # tavrio_tests(<target> SOURCES ... LINKS ... [GUI] [TIMEOUT seconds])
@@ -405,8 +413,13 @@ function(tavrio_tests target)
     target_link_libraries(${target} PRIVATE tavrio_test_main ${ARG_LINKS})
   endif()
   _tavrio_test_suite_name(suite "${ARG_GUI}")
-  set_target_properties(${target} PROPERTIES TAVRIO_TIMEOUT ${ARG_TIMEOUT} TAVRIO_TEST_SUITE ${suite})
-  tavrio_test_code(${target})
+  set_target_properties(${target} PROPERTIES TAVRIO_TIMEOUT ${ARG_TIMEOUT} TAVRIO_TEST_SUITE ${suite}
+    TAVRIO_TEST_GUI "${ARG_GUI}")
+  if(ARG_GUI)
+    tavrio_test_code(${target} GUI)
+  else()
+    tavrio_test_code(${target})
+  endif()
   tavrio_unity(${target})
   tavrio_test_command(${target} command)
   add_test(NAME ${target} COMMAND ${command})
@@ -486,7 +499,13 @@ function(_tavrio_join_tests)
       list(REMOVE_DUPLICATES depends)
       add_dependencies(${suite} ${depends})
     endif()
-    tavrio_test_code(${suite})
+    list(GET members_${suite} 0 first)
+    get_target_property(gui ${first} TAVRIO_TEST_GUI)
+    if(gui)
+      tavrio_test_code(${suite} GUI)
+    else()
+      tavrio_test_code(${suite})
+    endif()
   endforeach()
 endfunction()
 

@@ -115,12 +115,12 @@ TEST(TransactionTest, CleanupOrderOfCallbacks)
     CrdtTestAccess::afterAllTransactions(doc).set(&calls,
                                                   [&](std::vector<Transaction *> &) { calls.push_back("afterAll"); });
     CrdtTestAccess::beforeAllTransactions(doc).set(&calls, [&] { calls.push_back("beforeAll"); });
-    arr->eventHandler = [&](AbstractType &, const YEventArgs &) { calls.push_back("array"); };
-    map->eventHandler = [&](AbstractType &, const YEventArgs &) { calls.push_back("map"); };
-    arr->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &args) {
+    arr->eventHandler() = [&](AbstractType &, const YEventArgs &) { calls.push_back("array"); };
+    map->eventHandler() = [&](AbstractType &, const YEventArgs &) { calls.push_back("map"); };
+    arr->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &args) {
         calls.push_back("arrayDeep:" + std::to_string(args.events.size()));
     };
-    map->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &) { calls.push_back("mapDeep"); };
+    map->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &) { calls.push_back("mapDeep"); };
     doc.transact([&](Transaction &) {
         map->set(QStringLiteral("a"), Any(1));
         arr->insert(1, {Any(2)});
@@ -135,7 +135,7 @@ TEST(TransactionTest, HandlerTransactionIsCleanedUpAfterwards)
     auto arr = doc.getArray();
     std::vector<std::string> calls;
     int events = 0;
-    arr->eventHandler = [&](AbstractType &, const YEventArgs &) {
+    arr->eventHandler() = [&](AbstractType &, const YEventArgs &) {
         ++events;
         if (events == 1) {
             doc.transact([&](Transaction &tr) {
@@ -161,7 +161,7 @@ TEST(TransactionTest, HandlerErrorReachesCallerAfterCleanup)
     doc.clientId = 1;
     auto text = doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
     text->insert(0, QStringLiteral("abc"));
-    text->eventHandler = [](AbstractType &, const YEventArgs &) { throw std::runtime_error("handler"); };
+    text->eventHandler() = [](AbstractType &, const YEventArgs &) { throw std::runtime_error("handler"); };
     bool afterAll = false;
     CrdtTestAccess::afterAllTransactions(doc).set(&afterAll, [&](std::vector<Transaction *> &) { afterAll = true; });
     EXPECT_THROW(text->remove(0, 3), std::runtime_error);

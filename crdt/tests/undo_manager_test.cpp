@@ -150,7 +150,7 @@ TEST_F(UndoManagerTest, OverwrittenMapValueStays)
 TEST_F(UndoManagerTest, CaptureRunsBeforeDeepHandlers)
 {
     bool stackGrewBeforeDeepHandler = false;
-    root->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &) {
+    root->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &) {
         stackGrewBeforeDeepHandler = undo->canUndo();
     };
     text->insert(0, QStringLiteral("x"));

@@ -29,8 +29,8 @@ YsTree::YsTree(BlockHost &host, crdt::YDoc &doc, base::Clock *clock) : _host(hos
 YsTree::~YsTree()
 {
     if (_root) {
-        _root->eventHandler = nullptr;
-        _root->deepEventHandler = nullptr;
+        _root->eventHandler() = nullptr;
+        _root->deepEventHandler() = nullptr;
     }
 }
 
@@ -63,8 +63,8 @@ void YsTree::init()
     _undo = crdt::UndoManager::create(_root.get(), _clock);
     _initialised = true;
     buildBlocks();
-    _root->eventHandler = [this](crdt::AbstractType &, const crdt::YEventArgs &) { buildBlocks(); };
-    _root->deepEventHandler = [this](crdt::AbstractType &, const crdt::YDeepEventArgs &args) {
+    _root->eventHandler() = [this](crdt::AbstractType &, const crdt::YEventArgs &) { buildBlocks(); };
+    _root->deepEventHandler() = [this](crdt::AbstractType &, const crdt::YDeepEventArgs &args) {
         updateChangedBlocks(args.events);
         updateChangeCursor(args.events);
     };

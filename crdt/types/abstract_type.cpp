@@ -176,7 +176,7 @@ void AbstractType::callTypeObservers(Transaction &tr, const std::shared_ptr<YEve
 void AbstractType::invokeEventHandlers()
 {
     if (hasEventHandler()) {
-        auto handler = _extras->eventHandler.get();
+        auto handler = _extras->rare->eventHandler.get();
         handler(*this, YEventArgs{});
     }
 }
@@ -184,7 +184,7 @@ void AbstractType::invokeEventHandlers()
 void AbstractType::callDeepEventHandlerListeners(const std::vector<std::shared_ptr<YEvent>> &events)
 {
     if (hasDeepEventHandler()) {
-        auto handler = _extras->deepEventHandler.get();
+        auto handler = _extras->rare->deepEventHandler.get();
         handler(*this, YDeepEventArgs{events});
     }
 }
@@ -212,6 +212,14 @@ AbstractType::Extras &AbstractType::extras()
     return *_extras;
 }
 
+AbstractType::Rare &AbstractType::rare()
+{
+    Extras &own = extras();
+    if (!own.rare)
+        own.rare = std::make_unique<Rare>();
+    return *own.rare;
+}
+
 void AbstractType::dropCounters()
 {
     if (!_extras)
@@ -230,7 +238,8 @@ void AbstractType::setAttachment(const void *owner, std::any value)
         own.value = std::move(value);
         return;
     }
-    for (Attachment *n = own.more.get(); n; n = n->next.get()) {
+    Rare &more = rare();
+    for (Attachment *n = more.more.get(); n; n = n->next.get()) {
         if (n->owner == owner) {
             n->value = std::move(value);
             return;
@@ -239,8 +248,8 @@ void AbstractType::setAttachment(const void *owner, std::any value)
     auto node = std::make_unique<Attachment>();
     node->owner = owner;
     node->value = std::move(value);
-    node->next = std::move(own.more);
-    own.more = std::move(node);
+    node->next = std::move(more.more);
+    more.more = std::move(node);
 }
 
 const std::any *AbstractType::attachment(const void *owner) const
@@ -249,7 +258,9 @@ const std::any *AbstractType::attachment(const void *owner) const
         return nullptr;
     if (owner && _extras->owner == owner)
         return &_extras->value;
-    for (const Attachment *n = _extras->more.get(); n; n = n->next.get()) {
+    if (!_extras->rare)
+        return nullptr;
+    for (const Attachment *n = _extras->rare->more.get(); n; n = n->next.get()) {
         if (n->owner == owner)
             return &n->value;
     }
@@ -263,17 +274,19 @@ bool AbstractType::removeAttachment(const void *owner)
     Extras &own = *_extras;
     if (own.owner == owner) {
         // The next node moves into the slot, so the slot stays first.
-        if (std::unique_ptr<Attachment> next = std::move(own.more)) {
+        if (std::unique_ptr<Attachment> next = own.rare ? std::move(own.rare->more) : nullptr) {
             own.owner = next->owner;
             own.value = std::move(next->value);
-            own.more = std::move(next->next);
+            own.rare->more = std::move(next->next);
         } else {
             own.owner = nullptr;
             own.value.reset();
         }
         return true;
     }
-    for (std::unique_ptr<Attachment> *at = &own.more; *at; at = &(*at)->next) {
+    if (!own.rare)
+        return false;
+    for (std::unique_ptr<Attachment> *at = &own.rare->more; *at; at = &(*at)->next) {
         if ((*at)->owner == owner) {
             std::unique_ptr<Attachment> gone = std::move(*at);
             *at = std::move(gone->next);

@@ -76,10 +76,10 @@ public:
     bool removeAttachment(const void *owner);
 
     // The handlers, made on first use: most types never get one.
-    EventHandler &eventHandler() { return extras().eventHandler; }
-    DeepEventHandler &deepEventHandler() { return extras().deepEventHandler; }
-    bool hasEventHandler() const { return _extras && _extras->eventHandler; }
-    bool hasDeepEventHandler() const { return _extras && _extras->deepEventHandler; }
+    EventHandler &eventHandler() { return rare().eventHandler; }
+    DeepEventHandler &deepEventHandler() { return rare().deepEventHandler; }
+    bool hasEventHandler() const { return _extras && _extras->rare && _extras->rare->eventHandler; }
+    bool hasDeepEventHandler() const { return _extras && _extras->rare && _extras->rare->deepEventHandler; }
 
     Item *item = nullptr;
     Item *start = nullptr;
@@ -130,23 +130,31 @@ private:
         const void *owner;
         std::any value;
     };
-    // What few types have: handlers, counters kept for a cache, attachments.
-    // One word in every type and one chunk in the types that have any; the
-    // first attachment lives in it, so a block map's record takes no chunk
-    // of its own.
-    struct Extras
+    // Handlers and the attachments past the first: the root of a tree and
+    // little else has them.
+    struct Rare
     {
         EventHandler eventHandler;
         DeepEventHandler deepEventHandler;
+        std::unique_ptr<Attachment> more;
+    };
+    // What few types have: counters kept for a cache, attachments, handlers.
+    // One word in every type and one 48-byte chunk in the types that have
+    // any; the first attachment lives in it, so a block map's record takes
+    // no chunk of its own.
+    struct Extras
+    {
+        std::unique_ptr<Rare> rare;
         quint32 epoch = 0;
         quint32 freedItems = 0;
         const void *owner = nullptr;
         std::any value;
-        std::unique_ptr<Attachment> more;
 
-        bool holdsOnlyCounters() const { return !eventHandler && !deepEventHandler && !owner && !more; }
+        bool holdsOnlyCounters() const { return !rare && !owner; }
     };
+    static_assert(sizeof(Extras) <= 40, "a type's extras stay within a 48-byte heap chunk");
     Extras &extras();
+    Rare &rare();
     std::unique_ptr<Extras> _extras;
 };
 

@@ -28,7 +28,10 @@ protected:
     std::shared_ptr<YText> text;
 };
 
-Attributes bold() { return attrs({{"bold", Any(true)}}); }
+Attributes bold()
+{
+    return attrs({{"bold", Any(true)}});
+}
 
 } // namespace
 

@@ -77,8 +77,10 @@ TEST(DeleteSetTest, EncodingVectors)
     ds.write(encoder);
     // 2 clients; client 7: 2 ranges (3,len 2) (10,len 1 → clock diff 10-5=5);
     // client 300 (0xAC 0x02): 1 range (0, len 4).
+    // clang-format off
     EXPECT_EQ(rest.toByteArray(),
               QByteArray::fromHex("02" "07" "02" "03" "01" "05" "00" "ac02" "01" "00" "03"));
+    // clang-format on
     DeleteSet bad;
     bad.add(1, 0, 0);
     ByteArrayOutputStream rest2;

@@ -22,7 +22,8 @@ class YDoc;
 class YEvent;
 
 struct YEventArgs
-{};
+{
+};
 
 struct YDeepEventArgs
 {

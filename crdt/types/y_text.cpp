@@ -490,7 +490,8 @@ bool YText::appendAtCachedEnd(Transaction &tr, qint64 index, const QString &text
     if (!_side)
         return false;
     PositionCache &cache = _side->cache;
-    if (!cache.valid || cache.epoch != epoch() || cache.freedItems != freedItems() || !cache.attributes.isEmpty() || !doc)
+    if (!cache.valid || cache.epoch != epoch() || cache.freedItems != freedItems() || !cache.attributes.isEmpty()
+        || !doc)
         return false;
     Item *it = cache.item;
     if (!it || it->parent != this || it->deleted() || index != cache.index + it->length)

@@ -196,8 +196,8 @@ TEST(Paste, TypingIntoPastedRunsChangesOnlyThatRun)
     f.caret(0, 4);
     f.type(QStringLiteral("X"));
     f.frame();
-    const auto element =
-        std::static_pointer_cast<PryxTextElement>(f.controller.blockManager().blocks.front()->element());
+    const auto element = std::static_pointer_cast<PryxTextElement>(
+        f.controller.blockManager().blocks.front()->element());
     QStringList runs;
     for (const auto &run : element->children.value_or(TextRuns{}))
         runs << run->text.value_or(QString()) + (run->bold.value_or(false) ? "{b}" : "");

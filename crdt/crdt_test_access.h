@@ -32,6 +32,10 @@ public:
     }
     static ListenerMap<const QByteArray &, const Origin &, Transaction &> &updateV2(YDoc &doc) { return doc._updateV2; }
 
+    // Only while the type keeps its counters.
+    static void setEpoch(AbstractType &type, quint32 epoch) { type._extras->epoch = epoch; }
+    static bool keepsExtras(const AbstractType &type) { return type._extras != nullptr; }
+
     static const std::vector<std::function<void()>> &pending(const YText &text)
     {
         static const std::vector<std::function<void()>> none;

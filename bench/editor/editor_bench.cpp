@@ -117,6 +117,24 @@
 //   reader 32, block record 64, the map's attachment 48, two lists 24). The
 //   shared text alone averages 1,270 B a block, above the 1,130 B that 30x
 //   the input would allow.
+//   One-word type records (taskset -c 8-10, load 5-7, old and new binaries
+//   alternated, three pairs): a shared type keeps its handlers, counters and
+//   attachments in one word and its key table in another (a map or a text
+//   112 B instead of 144; a block map's extras, its record's slot in them,
+//   48 B as its attachment took), a client's struct list grows in
+//   place by realloc, a pasted paragraph's runs share one copy of its
+//   characters, a block record is 48 B instead of 64, and the block tree
+//   reads the root's items in place. 10 MB 2.36-2.50 s -> 2.50-2.62 s,
+//   peak 387 -> 350 MB (38.7x -> 35.0x), kept 407 -> 374 MB; 1 MB 0.26 ->
+//   0.22 s, 55 -> 52 MB; the table 0.79 -> 0.48 s, 120 -> 113 MB; keystroke
+//   p99 against QTextEdit unchanged (1.03x -> 0.99x at the end, 0.88x ->
+//   0.87x in the middle). Per paragraph and empty line of this input the
+//   shared text now holds some 2,380 B in heap chunks, 15 items of it 1,584
+//   B (an item is 72 bytes before its content, so a string item is a
+//   112-byte chunk and a format, map value or type item 96 or 112), the
+//   editor about 460 B (two text blocks 128 each, their map readers 32,
+//   records 48): with 132,700 of them at 10 MB, the shared text alone is
+//   about 315 MB, so 300 MB needs smaller items, not smaller records.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"

@@ -46,12 +46,12 @@ TEST(EventTest, PathsFromTheObservingType)
     Blocks b(3);
     std::vector<std::vector<PathStep>> paths;
     std::vector<std::vector<PathStep>> ownPaths;
-    b.root->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &args) {
+    b.root->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &args) {
         for (const auto &e : args.events)
             paths.push_back(e->path());
     };
-    b.texts[2]->eventHandler = [&](AbstractType &, const YEventArgs &) {};
-    b.texts[2]->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &args) {
+    b.texts[2]->eventHandler() = [&](AbstractType &, const YEventArgs &) {};
+    b.texts[2]->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &args) {
         for (const auto &e : args.events)
             ownPaths.push_back(e->path());
     };
@@ -66,7 +66,7 @@ TEST(EventTest, DeepEventsSortedShallowFirst)
 {
     Blocks b(2);
     std::vector<size_t> depths;
-    b.root->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &args) {
+    b.root->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &args) {
         for (const auto &e : args.events)
             depths.push_back(e->path().size());
     };
@@ -85,8 +85,8 @@ TEST(EventTest, CollectChangesOfAList)
     arr->insert(0, {Any(1), Any(2), Any(3), Any(4)});
     const ChangesCollection *seen = nullptr;
     ChangesCollection copy;
-    arr->eventHandler = [&](AbstractType &, const YEventArgs &) {};
-    arr->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &args) {
+    arr->eventHandler() = [&](AbstractType &, const YEventArgs &) {};
+    arr->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &args) {
         auto &event = *args.events.front();
         seen = &event.collectChanges();
         EXPECT_EQ(seen, &event.collectChanges());
@@ -128,7 +128,7 @@ TEST_P(ChangeCountsTest, MatchTheFullDeltaOfTheSameEdit)
     arr->insert(6, {Any(std::make_shared<YMap>()), Any(std::make_shared<YText>())});
     DeltaList full;
     DeltaList counts;
-    arr->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &args) {
+    arr->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &args) {
         auto &event = *args.events.front();
         counts = event.changeCounts();
         full = event.collectChanges().delta;
@@ -186,7 +186,7 @@ TEST(EventTest, CollectChangesOfMapKeys)
     map->set(QStringLiteral("kept"), Any(1));
     map->set(QStringLiteral("gone"), Any(2));
     ChangesCollection copy;
-    map->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &args) {
+    map->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &args) {
         copy = args.events.front()->collectChanges();
     };
     doc.transact([&](Transaction &) {
@@ -233,7 +233,7 @@ TEST(EventTest, TextDeltaCases)
         auto text = doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
         text->insert(0, QStringLiteral("hello"));
         DeltaList delta;
-        text->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &args) {
+        text->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &args) {
             auto *event = dynamic_cast<YTextEvent *>(args.events.front().get());
             ASSERT_NE(event, nullptr);
             delta = event->delta();
@@ -248,9 +248,9 @@ TEST(EventTest, DeletedNestedTextGetsNoEvent)
 {
     Blocks b(1);
     int textEvents = 0;
-    b.texts[0]->eventHandler = [&](AbstractType &, const YEventArgs &) { ++textEvents; };
+    b.texts[0]->eventHandler() = [&](AbstractType &, const YEventArgs &) { ++textEvents; };
     int rootEvents = 0;
-    b.root->eventHandler = [&](AbstractType &, const YEventArgs &) { ++rootEvents; };
+    b.root->eventHandler() = [&](AbstractType &, const YEventArgs &) { ++rootEvents; };
     b.doc.transact([&](Transaction &) {
         b.texts[0]->insert(0, QStringLiteral("x"));
         b.root->remove(0, 1);

@@ -59,7 +59,7 @@ struct Replica
         doc.clientId = 1;
         text = doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
         if (observed)
-            text->deepEventHandler = [this](AbstractType &, const YDeepEventArgs &) { ++events; };
+            text->deepEventHandler() = [this](AbstractType &, const YDeepEventArgs &) { ++events; };
     }
     YDoc doc;
     std::shared_ptr<YText> text;
@@ -165,7 +165,7 @@ TEST(InPlaceAppendTest, HandlerAddedLaterInTheTransactionSeesTheInsert)
         r.text->insert(2, QStringLiteral("c"));
         // Grown in place: no second struct yet.
         EXPECT_EQ(structsOf(r.doc, 1), QStringLiteral("0+3"));
-        r.text->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &args) {
+        r.text->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &args) {
             auto *event = dynamic_cast<YTextEvent *>(args.events.front().get());
             ASSERT_NE(event, nullptr);
             seen = event->delta();
@@ -187,7 +187,7 @@ TEST(InPlaceAppendTest, DeepHandlerOfAHolderCountsAsObserving)
     text->insert(0, QStringLiteral("ab"));
     int calls = 0;
     DeltaList seen;
-    map->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &args) {
+    map->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &args) {
         ++calls;
         if (auto *event = dynamic_cast<YTextEvent *>(args.events.front().get()))
             seen = event->delta();
@@ -252,7 +252,7 @@ TEST(InPlaceAppendTest, TypingFromAHandlerIsCleanedUpByTheOuterPass)
     auto other = r.doc.get<YText>(QStringLiteral("other"), [] { return std::make_shared<YText>(); });
     other->insert(0, QStringLiteral("x"));
     r.text->insert(0, QStringLiteral("a"));
-    other->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &) {
+    other->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &) {
         r.text->insert(r.text->length, QStringLiteral("b"));
     };
     other->insert(1, QStringLiteral("y"));
@@ -288,8 +288,8 @@ TEST(InPlaceAppendTest, ChangedTypesKeepOrderAndDropDeletedHolders)
         doomed->insert(2, QStringLiteral("c"));
         root->remove(QStringLiteral("doomed"));
         // Listeners that arrive now see the whole transaction.
-        first->eventHandler = [&](AbstractType &t, const YEventArgs &) { events.push_back(&t); };
-        second->eventHandler = [&](AbstractType &t, const YEventArgs &) { events.push_back(&t); };
+        first->eventHandler() = [&](AbstractType &t, const YEventArgs &) { events.push_back(&t); };
+        second->eventHandler() = [&](AbstractType &t, const YEventArgs &) { events.push_back(&t); };
         doc.observeAfterTransaction(&changed, [&](Transaction &tr) {
             for (const auto &entry : tr.changedTypes)
                 changed.push_back(entry.first);

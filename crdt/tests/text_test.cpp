@@ -28,7 +28,10 @@ protected:
     std::shared_ptr<YText> text;
 };
 
-Attributes bold() { return attrs({{"bold", Any(true)}}); }
+Attributes bold()
+{
+    return attrs({{"bold", Any(true)}});
+}
 
 } // namespace
 
@@ -205,17 +208,40 @@ TEST_F(YTextTest, PositionCacheDoesNotOutliveAnEpochWrap)
         d.clientId = 2;
         t->insert(2, QStringLiteral("cd"));
         t->insert(4, QStringLiteral("e"));
-        const quint32 cached = t->epoch;
+        const quint32 cached = t->epoch();
         // "ab" goes without a position search, so the cache still says "cd" starts at 2.
         d.transact([&](Transaction &tr) { t->start->deleteItem(tr); });
         ASSERT_EQ(t->toString(), QStringLiteral("cde"));
         if (wrap) {
-            t->epoch = 0xFFFFFFFFu;
+            CrdtTestAccess::setEpoch(*t, 0xFFFFFFFFu);
             t->bumpEpoch();
             // As if the counter had come all the way round.
-            t->epoch = cached;
+            CrdtTestAccess::setEpoch(*t, cached);
         }
         t->insert(3, QStringLiteral("X"));
         EXPECT_EQ(t->toString(), QStringLiteral("cdeX"));
     }
+}
+
+// A paste makes many texts filled before they join the document: once
+// joined they keep no side record, and only a text edited in place counts
+// epochs for its position cache.
+TEST_F(YTextTest, TextsFilledBeforeJoiningKeepNoExtras)
+{
+    YDoc d;
+    d.clientId = 1;
+    auto list = d.get<YArray>(QStringLiteral("a"), [] { return std::make_shared<YArray>(); });
+    auto filled = std::make_shared<YText>();
+    filled->insert(0, QStringLiteral("abc"));
+    filled->insert(1, QStringLiteral("X"), bold());
+    list->insert(0, {Any(filled)});
+    EXPECT_EQ(filled->toString(), QStringLiteral("aXbc"));
+    EXPECT_FALSE(CrdtTestAccess::keepsExtras(*filled));
+    filled->insert(4, QStringLiteral("d"));
+    EXPECT_TRUE(CrdtTestAccess::keepsExtras(*filled));
+    const quint32 before = filled->epoch();
+    filled->insert(5, QStringLiteral("e"));
+    filled->insert(0, QStringLiteral("0"));
+    EXPECT_NE(filled->epoch(), before);
+    EXPECT_EQ(filled->toString(), QStringLiteral("0aXbcde"));
 }

@@ -77,8 +77,10 @@ TEST(DeleteSetTest, EncodingVectors)
     ds.write(encoder);
     // 2 clients; client 7: 2 ranges (3,len 2) (10,len 1 → clock diff 10-5=5);
     // client 300 (0xAC 0x02): 1 range (0, len 4).
+    // clang-format off
     EXPECT_EQ(rest.toByteArray(),
               QByteArray::fromHex("02" "07" "02" "03" "01" "05" "00" "ac02" "01" "00" "03"));
+    // clang-format on
     DeleteSet bad;
     bad.add(1, 0, 0);
     ByteArrayOutputStream rest2;
@@ -115,12 +117,12 @@ TEST(TransactionTest, CleanupOrderOfCallbacks)
     CrdtTestAccess::afterAllTransactions(doc).set(&calls,
                                                   [&](std::vector<Transaction *> &) { calls.push_back("afterAll"); });
     CrdtTestAccess::beforeAllTransactions(doc).set(&calls, [&] { calls.push_back("beforeAll"); });
-    arr->eventHandler = [&](AbstractType &, const YEventArgs &) { calls.push_back("array"); };
-    map->eventHandler = [&](AbstractType &, const YEventArgs &) { calls.push_back("map"); };
-    arr->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &args) {
+    arr->eventHandler() = [&](AbstractType &, const YEventArgs &) { calls.push_back("array"); };
+    map->eventHandler() = [&](AbstractType &, const YEventArgs &) { calls.push_back("map"); };
+    arr->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &args) {
         calls.push_back("arrayDeep:" + std::to_string(args.events.size()));
     };
-    map->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &) { calls.push_back("mapDeep"); };
+    map->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &) { calls.push_back("mapDeep"); };
     doc.transact([&](Transaction &) {
         map->set(QStringLiteral("a"), Any(1));
         arr->insert(1, {Any(2)});
@@ -135,7 +137,7 @@ TEST(TransactionTest, HandlerTransactionIsCleanedUpAfterwards)
     auto arr = doc.getArray();
     std::vector<std::string> calls;
     int events = 0;
-    arr->eventHandler = [&](AbstractType &, const YEventArgs &) {
+    arr->eventHandler() = [&](AbstractType &, const YEventArgs &) {
         ++events;
         if (events == 1) {
             doc.transact([&](Transaction &tr) {
@@ -161,7 +163,7 @@ TEST(TransactionTest, HandlerErrorReachesCallerAfterCleanup)
     doc.clientId = 1;
     auto text = doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
     text->insert(0, QStringLiteral("abc"));
-    text->eventHandler = [](AbstractType &, const YEventArgs &) { throw std::runtime_error("handler"); };
+    text->eventHandler() = [](AbstractType &, const YEventArgs &) { throw std::runtime_error("handler"); };
     bool afterAll = false;
     CrdtTestAccess::afterAllTransactions(doc).set(&afterAll, [&](std::vector<Transaction *> &) { afterAll = true; });
     EXPECT_THROW(text->remove(0, 3), std::runtime_error);

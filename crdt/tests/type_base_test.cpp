@@ -164,11 +164,11 @@ TEST(TypeBaseTest, HandlerReplacingItselfWhileRunning)
     YDoc doc;
     auto map = rootMap(doc);
     QStringList calls;
-    map->eventHandler = [&](AbstractType &t, const YEventArgs &) {
+    map->eventHandler() = [&](AbstractType &t, const YEventArgs &) {
         calls << QStringLiteral("first");
-        t.eventHandler = [&](AbstractType &self, const YEventArgs &) {
+        t.eventHandler() = [&](AbstractType &self, const YEventArgs &) {
             calls << QStringLiteral("second");
-            self.eventHandler = nullptr;
+            self.eventHandler() = nullptr;
             calls << QStringLiteral("second done");
         };
         calls << QStringLiteral("first done");
@@ -176,7 +176,7 @@ TEST(TypeBaseTest, HandlerReplacingItselfWhileRunning)
     for (int i = 0; i < 3; ++i)
         map->set(QStringLiteral("k"), Any(i));
     EXPECT_EQ(calls, (QStringList{"first", "first done", "second", "second done"}));
-    EXPECT_FALSE(map->eventHandler);
+    EXPECT_FALSE(map->hasEventHandler());
     EXPECT_FALSE(map->observed());
 }
 

@@ -47,7 +47,8 @@ TEST_F(UndoManagerTest, CaptureWindowOf500Ms)
         bool stop;
         int stackItems;
     };
-    const std::vector<Case> cases = {{100, false, 1}, {499, false, 1}, {500, false, 2}, {600, false, 2}, {100, true, 2}};
+    const std::vector<Case> cases = {
+        {100, false, 1}, {499, false, 1}, {500, false, 2}, {600, false, 2}, {100, true, 2}};
     for (const Case &c : cases) {
         YDoc d;
         auto r = d.getArray();
@@ -100,7 +101,8 @@ TEST_F(UndoManagerTest, UntrackedOriginAndEmptyStack)
     {
         virtual ~Peer() = default;
     } peer;
-    UndoManager byClass({root.get()}, [](Item *) { return true; }, {Origin::ofClass<Peer>()}, &clock);
+    UndoManager byClass(
+        {root.get()}, [](Item *) { return true; }, {Origin::ofClass<Peer>()}, &clock);
     doc.transact([&](Transaction &) { text->insert(0, QStringLiteral("p")); }, Origin::object(&peer));
     EXPECT_TRUE(byClass.canUndo());
 }
@@ -150,7 +152,7 @@ TEST_F(UndoManagerTest, OverwrittenMapValueStays)
 TEST_F(UndoManagerTest, CaptureRunsBeforeDeepHandlers)
 {
     bool stackGrewBeforeDeepHandler = false;
-    root->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &) {
+    root->deepEventHandler() = [&](AbstractType &, const YDeepEventArgs &) {
         stackGrewBeforeDeepHandler = undo->canUndo();
     };
     text->insert(0, QStringLiteral("x"));

@@ -175,26 +175,26 @@ void AbstractType::callTypeObservers(Transaction &tr, const std::shared_ptr<YEve
 
 void AbstractType::invokeEventHandlers()
 {
-    if (eventHandler) {
-        auto handler = eventHandler.get();
+    if (hasEventHandler()) {
+        auto handler = _extras->rare->eventHandler.get();
         handler(*this, YEventArgs{});
     }
 }
 
 void AbstractType::callDeepEventHandlerListeners(const std::vector<std::shared_ptr<YEvent>> &events)
 {
-    if (deepEventHandler) {
-        auto handler = deepEventHandler.get();
+    if (hasDeepEventHandler()) {
+        auto handler = _extras->rare->deepEventHandler.get();
         handler(*this, YDeepEventArgs{events});
     }
 }
 
 bool AbstractType::observed() const
 {
-    if (eventHandler)
+    if (hasEventHandler())
         return true;
     for (const AbstractType *t = this; t; t = t->item ? t->item->parent : nullptr) {
-        if (t->deepEventHandler)
+        if (t->hasDeepEventHandler())
             return true;
     }
     return false;
@@ -205,9 +205,41 @@ bool AbstractType::isDeletedNested() const
     return collected || (item && item->deleted());
 }
 
+AbstractType::Extras &AbstractType::extras()
+{
+    if (!_extras)
+        _extras = std::make_unique<Extras>();
+    return *_extras;
+}
+
+AbstractType::Rare &AbstractType::rare()
+{
+    Extras &own = extras();
+    if (!own.rare)
+        own.rare = std::make_unique<Rare>();
+    return *own.rare;
+}
+
+void AbstractType::dropCounters()
+{
+    if (!_extras)
+        return;
+    if (_extras->holdsOnlyCounters())
+        _extras.reset();
+    else
+        _extras->epoch = _extras->freedItems = 0;
+}
+
 void AbstractType::setAttachment(const void *owner, std::any value)
 {
-    for (Attachment *n = _attachments.get(); n; n = n->next.get()) {
+    Extras &own = extras();
+    if (own.owner == owner || !own.owner) {
+        own.owner = owner;
+        own.value = std::move(value);
+        return;
+    }
+    Rare &more = rare();
+    for (Attachment *n = more.more.get(); n; n = n->next.get()) {
         if (n->owner == owner) {
             n->value = std::move(value);
             return;
@@ -216,13 +248,19 @@ void AbstractType::setAttachment(const void *owner, std::any value)
     auto node = std::make_unique<Attachment>();
     node->owner = owner;
     node->value = std::move(value);
-    node->next = std::move(_attachments);
-    _attachments = std::move(node);
+    node->next = std::move(more.more);
+    more.more = std::move(node);
 }
 
 const std::any *AbstractType::attachment(const void *owner) const
 {
-    for (const Attachment *n = _attachments.get(); n; n = n->next.get()) {
+    if (!_extras)
+        return nullptr;
+    if (owner && _extras->owner == owner)
+        return &_extras->value;
+    if (!_extras->rare)
+        return nullptr;
+    for (const Attachment *n = _extras->rare->more.get(); n; n = n->next.get()) {
         if (n->owner == owner)
             return &n->value;
     }
@@ -231,7 +269,24 @@ const std::any *AbstractType::attachment(const void *owner) const
 
 bool AbstractType::removeAttachment(const void *owner)
 {
-    for (std::unique_ptr<Attachment> *at = &_attachments; *at; at = &(*at)->next) {
+    if (!_extras || !owner)
+        return false;
+    Extras &own = *_extras;
+    if (own.owner == owner) {
+        // The next node moves into the slot, so the slot stays first.
+        if (std::unique_ptr<Attachment> next = own.rare ? std::move(own.rare->more) : nullptr) {
+            own.owner = next->owner;
+            own.value = std::move(next->value);
+            own.rare->more = std::move(next->next);
+        } else {
+            own.owner = nullptr;
+            own.value.reset();
+        }
+        return true;
+    }
+    if (!own.rare)
+        return false;
+    for (std::unique_ptr<Attachment> *at = &own.rare->more; *at; at = &(*at)->next) {
         if ((*at)->owner == owner) {
             std::unique_ptr<Attachment> gone = std::move(*at);
             *at = std::move(gone->next);

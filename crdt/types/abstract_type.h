@@ -22,7 +22,8 @@ class YDoc;
 class YEvent;
 
 struct YEventArgs
-{};
+{
+};
 
 struct YDeepEventArgs
 {
@@ -75,30 +76,41 @@ public:
     const std::any *attachment(const void *owner) const;
     bool removeAttachment(const void *owner);
 
+    // The handlers, made on first use: most types never get one.
+    EventHandler &eventHandler() { return rare().eventHandler; }
+    DeepEventHandler &deepEventHandler() { return rare().deepEventHandler; }
+    bool hasEventHandler() const { return _extras && _extras->rare && _extras->rare->eventHandler; }
+    bool hasDeepEventHandler() const { return _extras && _extras->rare && _extras->rare->deepEventHandler; }
+
     Item *item = nullptr;
     Item *start = nullptr;
     ItemsByKey map;
-    EventHandler eventHandler;
-    DeepEventHandler deepEventHandler;
     YDoc *doc = nullptr;
     qint64 length = 0;
+
     // Bumped by every integration and deletion of an own item; caches of
     // positions are valid only for the epoch they were taken in. 32 bits
-    // each, since a text drops its caches whenever either wraps.
-    quint32 epoch = 0;
+    // each, since a text drops its caches whenever either wraps. Counted
+    // only once keepCounters() ran: a type that keeps no cache counts nothing.
+    quint32 epoch() const { return _extras ? _extras->epoch : 0; }
     // Bumped when an own item is freed (merged into its left neighbour or
     // collected); item pointers kept by caches hold only while it stays.
-    quint32 freedItems = 0;
+    quint32 freedItems() const { return _extras ? _extras->freedItems : 0; }
     void bumpEpoch()
     {
-        if (++epoch == 0) [[unlikely]]
+        if (_extras && ++_extras->epoch == 0) [[unlikely]]
             countersWrapped();
     }
     void noteFreedItem()
     {
-        if (++freedItems == 0) [[unlikely]]
+        if (_extras && ++_extras->freedItems == 0) [[unlikely]]
             countersWrapped();
     }
+    // Before a cache takes the counters.
+    void keepCounters() { extras(); }
+    // Once no cache holds them: counting starts again from nothing.
+    void dropCounters();
+
     // Format items of the list part that are not deleted. Each is an item of
     // its own in memory, so 32 bits cannot run out; it shares a word with
     // the flag below.
@@ -111,16 +123,44 @@ protected:
     virtual void countersWrapped() {}
 
 private:
+    friend class CrdtTestAccess;
+
     struct Attachment
     {
         std::unique_ptr<Attachment> next;
         const void *owner;
         std::any value;
     };
-    // Made by the first attachment; most types never get one. A short list,
-    // one node per owner: a type has an owner or two at most, and a node is
-    // one heap chunk where a table took two.
-    std::unique_ptr<Attachment> _attachments;
+    // Handlers and the attachments past the first: the root of a tree and
+    // little else has them.
+    struct Rare
+    {
+        EventHandler eventHandler;
+        DeepEventHandler deepEventHandler;
+        std::unique_ptr<Attachment> more;
+    };
+    // What few types have: counters kept for a cache, attachments, handlers.
+    // One word in every type and one 48-byte chunk in the types that have
+    // any; the first attachment lives in it, so a block map's record takes
+    // no chunk of its own.
+    struct Extras
+    {
+        std::unique_ptr<Rare> rare;
+        quint32 epoch = 0;
+        quint32 freedItems = 0;
+        const void *owner = nullptr;
+        std::any value;
+
+        bool holdsOnlyCounters() const { return !rare && !owner; }
+    };
+    static_assert(sizeof(Extras) <= 40, "a type's extras stay within a 48-byte heap chunk");
+    Extras &extras();
+    Rare &rare();
+    std::unique_ptr<Extras> _extras;
 };
+
+// A document keeps a map and a text per paragraph: 80 bytes, a word of its
+// own and the shared pointer's count make a 112-byte heap chunk.
+static_assert(sizeof(AbstractType) <= 80, "a shared type stays within its heap chunk");
 
 } // namespace crdt

@@ -2,6 +2,8 @@
 
 #include "crdt/structs/item.h"
 
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 namespace crdt {
@@ -21,11 +23,12 @@ ItemsByKey &ItemsByKey::operator=(const ItemsByKey &other)
     if (this == &other)
         return *this;
     release();
-    if (other._size == 0)
+    const quint32 count = quint32(other.size());
+    if (count == 0)
         return *this;
-    grow(other._size);
-    std::memcpy(_items, other._items, sizeof(Item *) * other._size);
-    _size = other._size;
+    grow(count);
+    std::memcpy(items(), other.items(), sizeof(Item *) * count);
+    _block->size = count;
     if (const Index *theirs = other.index())
         setIndex(new Index(*theirs));
     return *this;
@@ -35,23 +38,25 @@ void ItemsByKey::release()
 {
     if (Index *own = index())
         delete own;
-    delete[] _items;
-    _items = nullptr;
-    _size = 0;
-    _capacity = 0;
+    std::free(_block);
+    _block = nullptr;
 }
 
 void ItemsByKey::grow(quint32 capacity)
 {
-    if (capacity <= _capacity)
+    const quint32 now = this->capacity();
+    if (capacity <= now)
         return;
     Index *own = index();
-    Item **items = new Item *[capacity > kLinearLimit ? capacity + 1 : capacity];
-    if (_size)
-        std::memcpy(items, _items, sizeof(Item *) * _size);
-    delete[] _items;
-    _items = items;
-    _capacity = capacity;
+    const size_t held = capacity > kLinearLimit ? size_t(capacity) + 1 : capacity;
+    void *grown = std::realloc(_block, sizeof(Block) + sizeof(Item *) * held);
+    if (!grown)
+        throw std::bad_alloc();
+    const bool fresh = !_block;
+    _block = static_cast<Block *>(grown);
+    if (fresh)
+        _block->size = 0;
+    _block->capacity = capacity;
     if (capacity > kLinearLimit)
         setIndex(own);
 }
@@ -66,9 +71,11 @@ qsizetype ItemsByKey::indexOf(const QString &key) const
 {
     const Index *own = index();
     if (!own) {
-        for (quint32 i = 0; i < _size; ++i) {
+        Item *const *held = items();
+        const quint32 count = quint32(size());
+        for (quint32 i = 0; i < count; ++i) {
             // Keys are shared, so most matches are the same characters.
-            const QString &own = keyOf(_items[i]);
+            const QString &own = keyOf(held[i]);
             if (own.size() == key.size() && (own.constData() == key.constData() || own == key))
                 return qsizetype(i);
         }
@@ -81,29 +88,33 @@ qsizetype ItemsByKey::indexOf(const QString &key) const
 Item *ItemsByKey::value(const QString &key, Item *fallback) const
 {
     const qsizetype i = indexOf(key);
-    return i < 0 ? fallback : _items[i];
+    return i < 0 ? fallback : items()[i];
 }
 
 void ItemsByKey::set(const QString &key, Item *item)
 {
     const qsizetype i = indexOf(key);
     if (i >= 0) {
-        _items[i] = item;
+        items()[i] = item;
         return;
     }
-    if (_size == _capacity) {
-        if (_capacity == 0xFFFFFFFFu)
+    const quint32 count = quint32(size());
+    const quint32 now = capacity();
+    if (count == now) {
+        if (now == 0xFFFFFFFFu)
             throw std::length_error("too many keys in one map");
-        grow(_capacity < 4 ? _capacity + 1 : quint32(qMin<quint64>(quint64(_capacity) * 2, 0xFFFFFFFFu)));
+        grow(now < 4 ? now + 1 : quint32(qMin<quint64>(quint64(now) * 2, 0xFFFFFFFFu)));
     }
-    _items[_size++] = item;
+    items()[count] = item;
+    const quint32 grownSize = ++_block->size;
     if (Index *own = index()) {
-        own->insert(keyOf(item), qsizetype(_size) - 1);
-    } else if (_size > kLinearLimit) {
+        own->insert(keyOf(item), qsizetype(grownSize) - 1);
+    } else if (grownSize > kLinearLimit) {
         own = new Index;
-        own->reserve(qsizetype(_size));
-        for (quint32 n = 0; n < _size; ++n)
-            own->insert(keyOf(_items[n]), qsizetype(n));
+        own->reserve(qsizetype(grownSize));
+        Item *const *held = items();
+        for (quint32 n = 0; n < grownSize; ++n)
+            own->insert(keyOf(held[n]), qsizetype(n));
         setIndex(own);
     }
 }

@@ -46,13 +46,13 @@ public:
     Item *value(const QString &key, Item *fallback = nullptr) const;
     // `item` carries `key` as its own.
     void set(const QString &key, Item *item);
-    bool isEmpty() const { return _size == 0; }
-    qsizetype size() const { return qsizetype(_size); }
+    bool isEmpty() const { return size() == 0; }
+    qsizetype size() const { return _block ? qsizetype(_block->size) : 0; }
     void reserve(qsizetype count);
     void clear() { release(); }
 
-    const_iterator begin() const { return const_iterator(_items); }
-    const_iterator end() const { return const_iterator(_items + _size); }
+    const_iterator begin() const { return const_iterator(items()); }
+    const_iterator end() const { return const_iterator(items() + size()); }
 
     static const QString &keyOf(const Item *item);
 
@@ -60,25 +60,32 @@ private:
     using Index = QHash<QString, qsizetype>;
     static constexpr quint32 kLinearLimit = 8;
 
+    // The counts head the block of slots, so the part is one word.
+    struct Block
+    {
+        quint32 size;
+        quint32 capacity;
+    };
+
+    Item **items() const { return _block ? reinterpret_cast<Item **>(_block + 1) : nullptr; }
+    quint32 capacity() const { return _block ? _block->capacity : 0; }
     qsizetype indexOf(const QString &key) const;
     // Past kLinearLimit slots the block holds one more, after the items:
     // the index by key, made once the keys outgrow a linear search.
     Index *index() const
     {
         Index *own = nullptr;
-        if (_capacity > kLinearLimit)
-            std::memcpy(&own, _items + _capacity, sizeof own);
+        if (capacity() > kLinearLimit)
+            std::memcpy(&own, items() + _block->capacity, sizeof own);
         return own;
     }
-    void setIndex(Index *own) { std::memcpy(_items + _capacity, &own, sizeof own); }
+    void setIndex(Index *own) { std::memcpy(items() + _block->capacity, &own, sizeof own); }
     void grow(quint32 capacity);
     void release();
 
     // Every shared type has a map part and most hold no key (texts, arrays)
-    // or a few, so the part is two words and its block is made by the first key.
-    Item **_items = nullptr;
-    quint32 _size = 0;
-    quint32 _capacity = 0;
+    // or a few, so the part is one word and its block is made by the first key.
+    Block *_block = nullptr;
 };
 
 } // namespace crdt

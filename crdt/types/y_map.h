@@ -32,4 +32,6 @@ private:
     std::unique_ptr<AnyMap> _prelim;
 };
 
+static_assert(sizeof(YMap) <= 88, "a map and its count fit a 112-byte heap chunk");
+
 } // namespace crdt

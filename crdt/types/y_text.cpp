@@ -191,10 +191,10 @@ Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, AbstractCo
 
 bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
 {
-    if (!_side || !_side->cache.valid || _side->cache.epoch != epoch || !doc)
+    if (!_side || !_side->cache.valid || _side->cache.epoch != epoch() || !doc)
         return false;
     const PositionCache &cache = _side->cache;
-    Item *it = cache.freedItems == freedItems ? cache.item : nullptr;
+    Item *it = cache.freedItems == freedItems() ? cache.item : nullptr;
     if (!it) {
         AbstractStruct *s;
         try {
@@ -250,10 +250,11 @@ ItemTextListPosition YText::findPosition(Transaction &tr, qint64 index)
         _side->candidate.valid = false;
     if (Item *l = pos.left) {
         if (!l->deleted() && l->countable() && isTextContent(l)) {
+            keepCounters();
             PositionCache &candidate = side().candidate;
             candidate.id = l->id;
             candidate.item = l;
-            candidate.freedItems = freedItems;
+            candidate.freedItems = freedItems();
             candidate.index = pos.index - l->length;
             copyAttributes(candidate.attributes, pos.currentAttributes);
             candidate.valid = true;
@@ -270,7 +271,7 @@ void YText::commitPositionCache()
     if (!_side)
         return;
     _side->cache = std::move(_side->candidate);
-    _side->cache.epoch = epoch;
+    _side->cache.epoch = epoch();
 }
 
 void YText::insert(qint64 index, const QString &text, std::optional<Attributes> attributes)
@@ -437,6 +438,7 @@ void YText::integrate(YDoc *d, Item *i)
     });
     // The edits made before joining leave no caret behind in the text.
     _side.reset();
+    dropCounters();
 }
 
 std::shared_ptr<AbstractType> YText::copyEmpty() const
@@ -488,7 +490,8 @@ bool YText::appendAtCachedEnd(Transaction &tr, qint64 index, const QString &text
     if (!_side)
         return false;
     PositionCache &cache = _side->cache;
-    if (!cache.valid || cache.epoch != epoch || cache.freedItems != freedItems || !cache.attributes.isEmpty() || !doc)
+    if (!cache.valid || cache.epoch != epoch() || cache.freedItems != freedItems() || !cache.attributes.isEmpty()
+        || !doc)
         return false;
     Item *it = cache.item;
     if (!it || it->parent != this || it->deleted() || index != cache.index + it->length)
@@ -501,7 +504,7 @@ bool YText::appendAtCachedEnd(Transaction &tr, qint64 index, const QString &text
     if (!appendInPlace(tr, it, right, text))
         return false;
     // The remembered item still starts at the remembered index.
-    cache.epoch = epoch;
+    cache.epoch = epoch();
     return true;
 }
 

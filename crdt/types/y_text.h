@@ -121,4 +121,6 @@ private:
     void queueEdit(std::function<void()> edit);
 };
 
+static_assert(sizeof(YText) <= 88, "a text and its count fit a 112-byte heap chunk");
+
 } // namespace crdt

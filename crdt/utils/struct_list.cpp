@@ -1,22 +1,34 @@
 #include "crdt/utils/struct_list.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace crdt {
 
 StructList::~StructList()
 {
-    for (AbstractStruct *s : _items)
-        delete s;
+    release();
+}
+
+void StructList::release()
+{
+    for (size_t i = 0; i < _size; ++i)
+        delete _items[i];
+    std::free(_items);
+    _items = nullptr;
+    _size = _capacity = 0;
 }
 
 StructList &StructList::operator=(StructList &&other) noexcept
 {
     if (this != &other) {
-        for (AbstractStruct *s : _items)
-            delete s;
-        _items = std::move(other._items);
-        other._items.clear();
+        release();
+        _items = other._items;
+        _size = other._size;
+        _capacity = other._capacity;
+        other._items = nullptr;
+        other._size = other._capacity = 0;
     }
     return *this;
 }
@@ -24,14 +36,20 @@ StructList &StructList::operator=(StructList &&other) noexcept
 void StructList::grow()
 {
     constexpr size_t kDoublingLimit = 1 << 14;
-    const size_t now = _items.capacity();
-    _items.reserve(now < kDoublingLimit ? std::max<size_t>(now * 2, 4) : now + now / 4);
+    const size_t now = _capacity;
+    const size_t next = now < kDoublingLimit ? std::max<size_t>(now * 2, 4) : now + now / 4;
+    void *grown = std::realloc(_items, next * sizeof *_items);
+    if (!grown)
+        throw std::bad_alloc();
+    _items = static_cast<AbstractStruct **>(grown);
+    _capacity = next;
 }
 
 void StructList::erase(size_t at)
 {
     std::unique_ptr<AbstractStruct> gone(_items[at]);
-    _items.erase(_items.begin() + qsizetype(at));
+    std::memmove(_items + at, _items + at + 1, (_size - at - 1) * sizeof *_items);
+    --_size;
 }
 
 void StructList::replace(size_t at, std::unique_ptr<AbstractStruct> s)

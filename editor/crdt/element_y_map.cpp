@@ -16,6 +16,19 @@ namespace {
 
 const QString kFormula = QStringLiteral("formula");
 
+// `length` characters of `whole` from `at`, sharing its buffer: the runs of
+// one pasted paragraph then keep one heap chunk for all their characters,
+// where a copy each took one per run. A run typed into later detaches.
+QString sharedSlice(const QString &whole, qsizetype at, qsizetype length)
+{
+    if (length == 0)
+        return QString();
+    QString::DataPointer part = whole.data_ptr();
+    part.ptr += at;
+    part.size = length;
+    return QString(std::move(part));
+}
+
 } // namespace
 
 std::shared_ptr<crdt::YMap> PryxElement::getYMap() const
@@ -71,10 +84,12 @@ std::shared_ptr<crdt::YMap> PastedParagraph::getYMap() const
     map->set(QStringLiteral("text"), text);
     qint64 position = 0;
     qsizetype at = 0;
+    // A fresh copy: the paragraph's text was made on the import's worker,
+    // whose freed pages a kept chunk of it would pin.
+    const QString own(_text.constData(), _text.size());
     for (const PastedRun &run : _runs) {
         const PastedRunStyle &s = _styles->at(run.style);
-        // Fresh copies: the paragraph's text was made on the import's worker.
-        const QString piece(_text.constData() + at, run.length);
+        const QString piece = sharedSlice(own, at, run.length);
         at += run.length;
         if (!s.hasText || piece.isEmpty())
             continue;

@@ -71,7 +71,7 @@ bool YsBlock::isTextYMap(const crdt::YMap &map)
 
 void YsBlock::buildBlock(YsTree &tree)
 {
-    buildNumber = tree.takeBuildNumber();
+    buildNumber = quint32(tree.takeBuildNumber());
     if (isTextYMap(*map)) {
         // The runs are read from the map when the block is first used; until
         // then the map alone holds the paragraph.
@@ -168,7 +168,7 @@ void YsBlock::applyToTableBlock(YsTree &tree, const std::set<const crdt::Abstrac
 
 void YsBlock::updateBlock(YsTree &tree, const std::set<const crdt::AbstractType *> *changed)
 {
-    buildNumber = tree.takeBuildNumber();
+    buildNumber = quint32(tree.takeBuildNumber());
     if (TableBlock::of(block.get()))
         applyToTableBlock(tree, changed);
     else if (const TextBlock *text = block ? block->asText() : nullptr; text && !text->textElement.built()) {

@@ -41,15 +41,21 @@ public:
 
     // The map holds this record in its attachments, so it outlives it.
     crdt::YMap *map;
-    qint64 buildNumber = 0;
     ZoltBlockPtr block;
     // A table's cell blocks by cell map; none for the other kinds.
     std::unique_ptr<std::map<const crdt::YMap *, ZoltBlockPtr>> cellCache;
+    // The low 32 bits of the tree's build count, beside the reference
+    // count, so the record is a 48-byte heap chunk: only the order of
+    // builds matters, and four billion of them are far past a session.
+    quint32 buildNumber = 0;
 
 private:
     friend class YsBlockPtr;
     int _refs = 0;
 };
+
+// A document keeps one record per block.
+static_assert(sizeof(YsBlock) <= 40, "a block record stays within a 48-byte heap chunk");
 
 // A counted reference to a block record, one pointer wide: the map's
 // attachment holds it in place, where a shared pointer took a heap chunk

@@ -29,8 +29,8 @@ YsTree::YsTree(BlockHost &host, crdt::YDoc &doc, base::Clock *clock) : _host(hos
 YsTree::~YsTree()
 {
     if (_root) {
-        _root->eventHandler = nullptr;
-        _root->deepEventHandler = nullptr;
+        _root->eventHandler() = nullptr;
+        _root->deepEventHandler() = nullptr;
     }
 }
 
@@ -63,8 +63,8 @@ void YsTree::init()
     _undo = crdt::UndoManager::create(_root.get(), _clock);
     _initialised = true;
     buildBlocks();
-    _root->eventHandler = [this](crdt::AbstractType &, const crdt::YEventArgs &) { buildBlocks(); };
-    _root->deepEventHandler = [this](crdt::AbstractType &, const crdt::YDeepEventArgs &args) {
+    _root->eventHandler() = [this](crdt::AbstractType &, const crdt::YEventArgs &) { buildBlocks(); };
+    _root->deepEventHandler() = [this](crdt::AbstractType &, const crdt::YDeepEventArgs &args) {
         updateChangedBlocks(args.events);
         updateChangeCursor(args.events);
     };
@@ -114,15 +114,20 @@ void YsTree::buildBlocks()
         std::vector<YsBlockPtr> list;
         // Grown by doubling, the list of a long paste would keep up to twice its size.
         list.reserve(size_t(root.length));
-        for (const auto &value : root.enumerateList()) {
-            auto map = value.as<crdt::YMap>();
+        // The root's items read in place: a list of its values would hold
+        // a 32-byte value per block at the end of a long paste, its peak.
+        for (crdt::Item *n = root.start; n; n = n->right) {
+            if (n->deleted() || !n->countable())
+                continue;
+            const auto *held = dynamic_cast<const crdt::ContentType *>(n->content());
+            auto *map = held ? dynamic_cast<crdt::YMap *>(held->type.get()) : nullptr;
             if (!map)
                 continue;
-            if (const auto *held = map->attachment(this)) {
-                list.push_back(std::any_cast<YsBlockPtr>(*held));
+            if (const auto *attached = map->attachment(this)) {
+                list.push_back(std::any_cast<YsBlockPtr>(*attached));
                 continue;
             }
-            YsBlockPtr ysBlock(new YsBlock(map.get()));
+            YsBlockPtr ysBlock(new YsBlock(map));
             ysBlock->buildBlock(*this);
             map->setAttachment(this, ysBlock);
             list.push_back(std::move(ysBlock));

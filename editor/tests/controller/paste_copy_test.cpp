@@ -178,6 +178,34 @@ TEST(Paste, UndoAndRedoOfALongFormattedPaste)
     EXPECT_EQ(f.controller.blockManager().blocks.back()->element()->getText(), QStringLiteral("后"));
 }
 
+// The runs of a pasted paragraph share one buffer of characters: typing
+// into one, at its end or inside it, changes that run alone.
+TEST(Paste, TypingIntoPastedRunsChangesOnlyThatRun)
+{
+    ControllerFixture f(QStringLiteral("[]"));
+    f.caret(0, 0);
+    f.clipboard.textValue = QStringLiteral("x");
+    f.clipboard.htmlValue = QStringLiteral("<p>甲乙<b>丙丁</b>戊己</p>");
+    f.paste();
+    f.frame();
+    ASSERT_EQ(f.controller.blockManager().blocks.front()->element()->getText(), QStringLiteral("甲乙丙丁戊己"));
+    f.caret(0, 1);
+    f.type(QStringLiteral("Y"));
+    f.caret(0, 7);
+    f.type(QStringLiteral("Z"));
+    f.caret(0, 4);
+    f.type(QStringLiteral("X"));
+    f.frame();
+    const auto element = std::static_pointer_cast<PryxTextElement>(
+        f.controller.blockManager().blocks.front()->element());
+    QStringList runs;
+    for (const auto &run : element->children.value_or(TextRuns{}))
+        runs << run->text.value_or(QString()) + (run->bold.value_or(false) ? "{b}" : "");
+    EXPECT_EQ(runs.join(QLatin1Char('|')), QStringLiteral("甲Y乙|丙X丁{b}|戊己Z"));
+    const QString typed = f.json();
+    EXPECT_EQ(yDocToJson(*jsonToYDoc(typed)), typed);
+}
+
 TEST(Paste, FourVariantsThroughTheClipboard)
 {
     const PasteRow rows[] = {

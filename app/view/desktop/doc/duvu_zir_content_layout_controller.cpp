@@ -50,8 +50,18 @@ DuvuZirContentLayoutController::DuvuZirContentLayoutController(QString spaceId, 
     bindTabChanged();
     QPointer<DuvuZirContentLayoutController> self(this);
     EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
-        if (self && event.type == EditEventType::docDeleted)
-            self->onDocNodeDeletedElsewhere(event.id);
+        if (!self)
+            co_return;
+        switch (event.type) {
+        case EditEventType::docDeleted: self->onDocNodeDeletedElsewhere(event.id); break;
+        case EditEventType::docRepoDeleted:
+        case EditEventType::docGroupDeleted:
+            for (const QString &id : EditServiceImpl::deletedNodeIdsOf(event))
+                if (self)
+                    self->onDocNodeDeletedElsewhere(id);
+            break;
+        default: break;
+        }
         co_return;
     });
 }

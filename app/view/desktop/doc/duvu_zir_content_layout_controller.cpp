@@ -53,12 +53,12 @@ DuvuZirContentLayoutController::DuvuZirContentLayoutController(QString spaceId, 
         if (!self)
             co_return;
         switch (event.type) {
-        case EditEventType::docDeleted: self->onDocNodeDeletedElsewhere(event.id); break;
+        case EditEventType::docDeleted: self->closeDeletedTab(event.id); break;
         case EditEventType::docRepoDeleted:
         case EditEventType::docGroupDeleted:
             for (const QString &id : EditServiceImpl::deletedNodeIdsOf(event))
                 if (self)
-                    self->onDocNodeDeletedElsewhere(id);
+                    self->closeDeletedTab(id);
             break;
         default: break;
         }
@@ -71,7 +71,7 @@ DuvuZirContentLayoutController::~DuvuZirContentLayoutController()
     EditServiceImpl::getInstance(_spaceId).removeListener(this);
 }
 
-void DuvuZirContentLayoutController::onDocNodeDeletedElsewhere(const QString &id)
+void DuvuZirContentLayoutController::closeDeletedTab(const QString &id)
 {
     if (!paneOf(id))
         return;

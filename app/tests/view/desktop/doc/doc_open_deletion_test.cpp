@@ -10,9 +10,10 @@ namespace {
 using test::tabIds;
 using test::waitUntil;
 
-// A repository or group deleted on another device reaches the open page by
-// sync: the documents it held close without saving their unsaved edits back.
-class DocDeletedElsewhereTest : public test::DocPagesTest
+// Open documents deleted while they hold an unsaved edit, from the tree here or
+// with their repository or group on another device (reaching the page by
+// sync): they close without saving the edit back.
+class DocOpenDeletionTest : public test::DocPagesTest
 {
 protected:
     struct Workspace
@@ -74,7 +75,7 @@ protected:
     }
 };
 
-TEST_P(DocDeletedElsewhereTest, TheOpenRepositoryClosesItsDocumentsAndLeavesForTheEntry)
+TEST_P(DocOpenDeletionTest, TheOpenRepositoryClosesItsDocumentsAndLeavesForTheEntry)
 {
     const auto w = openTwoGroups(OpenPosition::right);
     ASSERT_TRUE(w);
@@ -95,7 +96,7 @@ TEST_P(DocDeletedElsewhereTest, TheOpenRepositoryClosesItsDocumentsAndLeavesForT
     }
 }
 
-TEST_P(DocDeletedElsewhereTest, TheCurrentGroupClosesItsDocumentsAndLeavesTheTree)
+TEST_P(DocOpenDeletionTest, TheCurrentGroupClosesItsDocumentsAndLeavesTheTree)
 {
     const auto w = openTwoGroups(OpenPosition::left);
     ASSERT_TRUE(w);
@@ -126,7 +127,7 @@ TEST_P(DocDeletedElsewhereTest, TheCurrentGroupClosesItsDocumentsAndLeavesTheTre
     EXPECT_TRUE(kept->docNodeContent->contains(QStringLiteral("unsaved")));
 }
 
-TEST_P(DocDeletedElsewhereTest, AnotherRepositoryLeavesTheRepositoryMenu)
+TEST_P(DocOpenDeletionTest, AnotherRepositoryLeavesTheRepositoryMenu)
 {
     const QString other = addRepo(QStringLiteral("别处删掉的仓库"));
     const QString repo = addRepo(QStringLiteral("同步仓库"));
@@ -153,7 +154,27 @@ TEST_P(DocDeletedElsewhereTest, AnotherRepositoryLeavesTheRepositoryMenu)
     header->toggleMenu();
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, DocDeletedElsewhereTest, ::testing::Bool(),
+TEST_P(DocOpenDeletionTest, ADocumentDeletedFromTheTreeSavesNothingBack)
+{
+    const auto w = openTwoGroups(OpenPosition::left);
+    ASSERT_TRUE(w);
+    auto *tree = docPage()->controller()->pageController()->treeController();
+    auto *row = tree->findLoadedDocNode(w->inFirst.uuid.toString());
+    ASSERT_TRUE(row);
+
+    // What the row menu's "删除" runs.
+    content::startDetached(tree->deleteDocNodeList({row->docNode}), QStringLiteral("test"));
+
+    EXPECT_TRUE(waitForTabs(QStringLiteral("文档乙"), QString()));
+    EXPECT_TRUE(waitUntil([&] { return !tree->findLoadedDocNode(w->inFirst.uuid.toString()); }));
+    QTest::qWait(100);
+    test::savePicture(*window, QStringLiteral("doc-deleted-from-tree-") + theme());
+    settleWrites();
+    EXPECT_FALSE(wait(docs().queryNode(w->inFirst.uuid.toString())));
+    expectEditDropped(w->inFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, DocOpenDeletionTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "dark" : "light"; });
 
 } // namespace

@@ -42,10 +42,7 @@ void DocServiceImpl::resetForTesting()
     base::InstanceMap<DocServiceImpl>::reset();
 }
 
-DocServiceImpl::DocServiceImpl(QString spaceId)
-    : _spaceId(std::move(spaceId))
-{
-}
+DocServiceImpl::DocServiceImpl(QString spaceId) : _spaceId(std::move(spaceId)) {}
 
 DocServiceImpl::~DocServiceImpl() = default;
 
@@ -57,7 +54,8 @@ QCoro::Task<QString> DocServiceImpl::databasePath() const
 void DocServiceImpl::afterWrite(ZoltbakDataType type, std::vector<base::Json> rows)
 {
     std::vector<base::Json> eventRows = rows;
-    content::startDetached(content::pushRows(_spaceId, type, std::move(rows)), QStringLiteral("发送数据到 zoltbak 失败: "));
+    content::startDetached(content::pushRows(_spaceId, type, std::move(rows)),
+                           QStringLiteral("发送数据到 zoltbak 失败: "));
     onUpdateRows(type, std::move(eventRows));
 }
 
@@ -290,8 +288,8 @@ QCoro::Task<QList<DocService::Content>> DocServiceImpl::searchDocByKeyword(std::
                                                                            std::optional<int> limitCount)
 {
     const QString path = co_await databasePath();
-    co_return co_await contents(path).searchDocByKeyword(std::move(docGroupId), std::move(repoUuid),
-                                                         std::move(keyword), limitCount);
+    co_return co_await contents(path).searchDocByKeyword(std::move(docGroupId), std::move(repoUuid), std::move(keyword),
+                                                         limitCount);
 }
 
 // Statistics and tree state
@@ -321,6 +319,32 @@ QCoro::Task<void> DocServiceImpl::writeDocTreeExpandStatus(QString groupUuid, QS
 
 // Synchronisation
 
+namespace {
+
+template <typename Record>
+QStringList deletedIdsOf(const QList<Record> &records)
+{
+    QStringList ids;
+    for (const Record &record : records)
+        if (record.deleted)
+            ids << record.uuid.toString();
+    return ids;
+}
+
+// Only records live here until now are announced as deleted: a first sync
+// brings every deletion ever made, and none of those can be open.
+template <typename Record, typename Lookup>
+QCoro::Task<QList<Record>> liveAmong(QStringList ids, Lookup lookup)
+{
+    QList<Record> live;
+    constexpr qsizetype kLookupChunk = 500;
+    for (qsizetype at = 0; at < ids.size(); at += kLookupChunk)
+        live += co_await lookup(ids.mid(at, kLookupChunk));
+    co_return live;
+}
+
+} // namespace
+
 QCoro::Task<void> DocServiceImpl::mergeRows(ZoltbakDataType type, std::vector<base::Json> rows)
 {
     if (rows.empty())
@@ -330,28 +354,53 @@ QCoro::Task<void> DocServiceImpl::mergeRows(ZoltbakDataType type, std::vector<ba
     const QString path = co_await databasePath();
     auto &repository = docs(path);
     switch (type) {
-    case ZoltbakDataType::docRepository:
-        if (auto list = content::recordsOf<Repo>(winners); !list.isEmpty())
-            co_await repository.batchInsertDocRepos(std::move(list));
+    case ZoltbakDataType::docRepository: {
+        auto list = content::recordsOf<Repo>(winners);
+        if (list.isEmpty())
+            break;
+        const QList<Repo> goneHere = co_await liveAmong<Repo>(
+            deletedIdsOf(list), [&](QStringList ids) { return docs(path).queryLiveDocRepos(std::move(ids)); });
+        QList<std::pair<QString, QStringList>> closed;
+        for (const Repo &repo : goneHere) {
+            const QString uuid = repo.uuid.toString();
+            closed.append({uuid, co_await docs(path).queryLiveDocNodeIdsOfRepo(uuid)});
+        }
+        co_await repository.batchInsertDocRepos(list);
+        for (const Repo &repo : list)
+            if (std::any_of(goneHere.begin(), goneHere.end(), [&](const Repo &gone) { return gone.uuid == repo.uuid; }))
+                co_await docs(path).deleteDocRepoContents(repo.uuid.toString(),
+                                                          repo.deleteTime.value_or(base::DateTime::now()).ms());
+        guard.unlock();
+        for (const auto &[uuid, nodeIds] : closed)
+            co_await EditServiceImpl::getInstance(_spaceId).notifyDocRepoDeleted(uuid, nodeIds);
         break;
-    case ZoltbakDataType::docGroup:
-        if (auto list = content::recordsOf<Group>(winners); !list.isEmpty())
-            co_await repository.batchInsertDocGroups(std::move(list));
+    }
+    case ZoltbakDataType::docGroup: {
+        auto list = content::recordsOf<Group>(winners);
+        if (list.isEmpty())
+            break;
+        const QList<Group> goneHere = co_await liveAmong<Group>(
+            deletedIdsOf(list), [&](QStringList ids) { return docs(path).queryLiveDocGroups(std::move(ids)); });
+        QList<std::pair<QString, QStringList>> closed;
+        for (const Group &group : goneHere) {
+            const QString uuid = group.uuid.toString();
+            QStringList nodeIds;
+            for (const Node &node : co_await docs(path).queryDocNodeList(uuid))
+                nodeIds << node.uuid.toString();
+            closed.append({uuid, nodeIds});
+        }
+        co_await repository.batchInsertDocGroups(std::move(list));
+        guard.unlock();
+        for (const auto &[uuid, nodeIds] : closed)
+            co_await EditServiceImpl::getInstance(_spaceId).notifyDocGroupDeleted(uuid, nodeIds);
         break;
+    }
     case ZoltbakDataType::docNode: {
         auto list = content::recordsOf<Node>(winners);
         if (list.isEmpty())
             break;
-        QStringList deletedIds;
-        for (const Node &node : list)
-            if (node.deleted)
-                deletedIds << node.uuid.toString();
-        // Only nodes live here until now are announced: a first sync brings
-        // every deletion ever made, and none of those can be open.
-        QList<Node> goneHere;
-        constexpr qsizetype kLookupChunk = 500;
-        for (qsizetype at = 0; at < deletedIds.size(); at += kLookupChunk)
-            goneHere += co_await docs(path).queryLiveDocNodes(deletedIds.mid(at, kLookupChunk));
+        const QList<Node> goneHere = co_await liveAmong<Node>(
+            deletedIdsOf(list), [&](QStringList ids) { return docs(path).queryLiveDocNodes(std::move(ids)); });
         co_await docs(path).batchInsertDocNodes(std::move(list));
         guard.unlock();
         // As for a deletion made here: an open editor must not save the node back.

@@ -30,15 +30,13 @@ void console(const QString &line)
 QString editEventTypeName(EditEventType type)
 {
     switch (type) {
-    case EditEventType::noteUpdated:
-        return QStringLiteral("noteUpdated");
-    case EditEventType::noteDeleted:
-        return QStringLiteral("noteDeleted");
-    case EditEventType::taskNodeNoteUpdated:
-        return QStringLiteral("taskNodeNoteUpdated");
+    case EditEventType::noteUpdated: return QStringLiteral("noteUpdated");
+    case EditEventType::noteDeleted: return QStringLiteral("noteDeleted");
+    case EditEventType::taskNodeNoteUpdated: return QStringLiteral("taskNodeNoteUpdated");
     case EditEventType::docDeleted: return QStringLiteral("docDeleted");
-    case EditEventType::docUpdated:
-        break;
+    case EditEventType::docRepoDeleted: return QStringLiteral("docRepoDeleted");
+    case EditEventType::docGroupDeleted: return QStringLiteral("docGroupDeleted");
+    case EditEventType::docUpdated: break;
     }
     return QStringLiteral("docUpdated");
 }
@@ -46,7 +44,7 @@ QString editEventTypeName(EditEventType type)
 QString EditEvent::toString() const
 {
     return QStringLiteral("EditEvent(type: EditEventType.") + editEventTypeName(type) + QStringLiteral(", id: ") + id
-        + QStringLiteral(", spaceId: ") + spaceId + QStringLiteral(", timestamp: ") + timestamp.toIso8601() + u')';
+           + QStringLiteral(", spaceId: ") + spaceId + QStringLiteral(", timestamp: ") + timestamp.toIso8601() + u')';
 }
 
 EditServiceImpl &EditServiceImpl::getInstance(const QString &spaceId)
@@ -88,8 +86,8 @@ QCoro::Task<void> EditServiceImpl::send(EditEvent event)
         console(QStringLiteral("EditServiceImpl: 没有监听器，跳过通知 - ") + event.toString());
         co_return;
     }
-    console(QStringLiteral("EditServiceImpl: 通知 ") + QString::number(_listeners.size()) + QStringLiteral(" 个监听器 - ")
-            + event.toString());
+    console(QStringLiteral("EditServiceImpl: 通知 ") + QString::number(_listeners.size())
+            + QStringLiteral(" 个监听器 - ") + event.toString());
     const base::AsyncListeners<EditEvent>::ErrorHandler report = [](const std::exception_ptr &error) {
         try {
             std::rethrow_exception(error);
@@ -133,6 +131,41 @@ QCoro::Task<void> EditServiceImpl::notifyDocDeleted(const QString &docId)
 {
     EditEvent event{EditEventType::docDeleted, docId, _spaceId, base::DateTime::now(), std::nullopt};
     co_await send(std::move(event));
+}
+
+namespace {
+
+base::Json nodeIdsExtra(const QStringList &nodeIds)
+{
+    base::Json ids = base::Json::array();
+    for (const QString &id : nodeIds)
+        ids.push_back(base::toStd(id));
+    return base::Json{{"nodeIds", std::move(ids)}};
+}
+
+} // namespace
+
+QCoro::Task<void> EditServiceImpl::notifyDocRepoDeleted(const QString &repoId, const QStringList &nodeIds)
+{
+    EditEvent event{EditEventType::docRepoDeleted, repoId, _spaceId, base::DateTime::now(), nodeIdsExtra(nodeIds)};
+    co_await send(std::move(event));
+}
+
+QCoro::Task<void> EditServiceImpl::notifyDocGroupDeleted(const QString &groupId, const QStringList &nodeIds)
+{
+    EditEvent event{EditEventType::docGroupDeleted, groupId, _spaceId, base::DateTime::now(), nodeIdsExtra(nodeIds)};
+    co_await send(std::move(event));
+}
+
+QStringList EditServiceImpl::deletedNodeIdsOf(const EditEvent &event)
+{
+    QStringList ids;
+    if (!event.extra || !event.extra->is_object() || !event.extra->contains("nodeIds"))
+        return ids;
+    for (const auto &id : (*event.extra)["nodeIds"])
+        if (id.is_string())
+            ids << base::fromStd(id.get<std::string>());
+    return ids;
 }
 
 } // namespace tavrio

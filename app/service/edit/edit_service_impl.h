@@ -5,12 +5,21 @@
 #include "base/json_util.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace tavrio {
 
-enum class EditEventType { noteUpdated, noteDeleted, taskNodeNoteUpdated, docUpdated, docDeleted };
+enum class EditEventType {
+    noteUpdated,
+    noteDeleted,
+    taskNodeNoteUpdated,
+    docUpdated,
+    docDeleted,
+    docRepoDeleted,
+    docGroupDeleted
+};
 
 QString editEventTypeName(EditEventType type);
 
@@ -47,6 +56,12 @@ public:
     QCoro::Task<void> notifyDocUpdated(const QString &docId, std::optional<base::Json> extra = std::nullopt);
     // A document node open here was deleted on another device.
     QCoro::Task<void> notifyDocDeleted(const QString &docId);
+    // A repository or group open here was deleted on another device; the
+    // extra map's "nodeIds" names its nodes that were live here.
+    QCoro::Task<void> notifyDocRepoDeleted(const QString &repoId, const QStringList &nodeIds);
+    QCoro::Task<void> notifyDocGroupDeleted(const QString &groupId, const QStringList &nodeIds);
+    // The node ids a repository or group deletion carries.
+    static QStringList deletedNodeIdsOf(const EditEvent &event);
 
     explicit EditServiceImpl(QString spaceId) : _spaceId(std::move(spaceId)) {}
 

@@ -408,16 +408,55 @@ QCoro::Task<QList<LocalDuvuZirService::Node>> LocalDuvuZirService::queryDocNodeL
     co_return co_await queryRecords(_path, text, std::move(args), &ModelConverter::docNodeFromMap);
 }
 
-QCoro::Task<QList<LocalDuvuZirService::Node>> LocalDuvuZirService::queryLiveDocNodes(QStringList uuids)
+namespace {
+
+template <typename Record, typename Decode>
+QCoro::Task<QList<Record>> queryLive(QString path, QString table, QStringList uuids, Decode decode)
 {
     if (uuids.isEmpty())
-        co_return QList<Node>{};
+        co_return QList<Record>{};
     QList<base::SqlValue> args;
     for (const QString &uuid : uuids)
         args << uuid;
-    const QString text = QString(QStringLiteral("SELECT * FROM zolt_doc_node WHERE deleted = 0 AND uuid IN (")
+    const QString text = QString(QStringLiteral("SELECT * FROM ") + table
+                                 + QStringLiteral(" WHERE deleted = 0 AND uuid IN (")
                                  + base::sql::placeholders(uuids.size()) + QStringLiteral(")"));
-    co_return co_await queryRecords(_path, text, std::move(args), &ModelConverter::docNodeFromMap);
+    co_return co_await queryRecords(std::move(path), text, std::move(args), decode);
+}
+
+} // namespace
+
+QCoro::Task<QList<LocalDuvuZirService::Node>> LocalDuvuZirService::queryLiveDocNodes(QStringList uuids)
+{
+    return queryLive<Node>(_path, kNode, std::move(uuids), &ModelConverter::docNodeFromMap);
+}
+
+QCoro::Task<QList<LocalDuvuZirService::Repo>> LocalDuvuZirService::queryLiveDocRepos(QStringList uuids)
+{
+    return queryLive<Repo>(_path, kRepo, std::move(uuids), &ModelConverter::docRepositoryFromMap);
+}
+
+QCoro::Task<QList<LocalDuvuZirService::Group>> LocalDuvuZirService::queryLiveDocGroups(QStringList uuids)
+{
+    return queryLive<Group>(_path, kGroup, std::move(uuids), &ModelConverter::docGroupFromMap);
+}
+
+QCoro::Task<QStringList> LocalDuvuZirService::queryLiveDocNodeIdsOfRepo(QString repoUuid)
+{
+    const QString text = QStringLiteral("SELECT uuid FROM zolt_doc_node WHERE deleted = 0 AND docRepoId = ?");
+    const auto rows = co_await queryRows(_path, text, {std::move(repoUuid)});
+    QStringList ids;
+    for (const auto &row : rows)
+        ids << row.requireText(QStringLiteral("uuid"));
+    co_return ids;
+}
+
+QCoro::Task<void> LocalDuvuZirService::deleteDocRepoContents(QString repoUuid, qint64 deleteTime)
+{
+    // Rows deleted before keep their own delete time.
+    const QString where = QStringLiteral("docRepoId = ? AND deleted = 0");
+    co_await softDelete(_path, kGroup, where, {repoUuid}, deleteTime);
+    co_await softDelete(_path, kNode, where, {repoUuid}, deleteTime);
 }
 
 std::optional<QDate> LocalDuvuZirService::parseDateText(const QString &text)

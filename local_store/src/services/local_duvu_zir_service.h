@@ -40,7 +40,8 @@ public:
     QCoro::Task<void> updateDocGroupList(QList<Group> groups, QList<Group> *stored = nullptr);
     QCoro::Task<void> deleteDocGroup(Group group);
     QCoro::Task<std::optional<Group>> queryDocGroup(QString uuid);
-    QCoro::Task<cloud_client::ZoltResponse> queryDocGroupList(std::optional<QString> repoUuid, std::optional<int> limit);
+    QCoro::Task<cloud_client::ZoltResponse> queryDocGroupList(std::optional<QString> repoUuid,
+                                                              std::optional<int> limit);
 
     QCoro::Task<void> createDocNode(Node node, Node *stored = nullptr);
     QCoro::Task<void> updateDocNode(Node node, Node *stored = nullptr);
@@ -55,6 +56,12 @@ public:
     QCoro::Task<QList<Node>> queryDocNodeList(std::optional<QString> groupUuid);
     // The nodes among uuids that are not deleted here.
     QCoro::Task<QList<Node>> queryLiveDocNodes(QStringList uuids);
+    QCoro::Task<QList<Repo>> queryLiveDocRepos(QStringList uuids);
+    QCoro::Task<QList<Group>> queryLiveDocGroups(QStringList uuids);
+    QCoro::Task<QStringList> queryLiveDocNodeIdsOfRepo(QString repoUuid);
+    // A repository deleted on another device: its groups and nodes go with it
+    // here too, as they did there, though only the repository row travelled.
+    QCoro::Task<void> deleteDocRepoContents(QString repoUuid, qint64 deleteTime);
 
     QCoro::Task<QList<Content>> queryDocList(QString keyword, QStringList tagNames, QString dateText,
                                              std::optional<qint64> beforeTime = std::nullopt);

@@ -19,8 +19,8 @@
 #include <QPainterPath>
 #include <QStackedLayout>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace tavrio {
 
@@ -222,37 +222,50 @@ void DesktopWorkspaceEntryPage::buildFrame()
 void DesktopWorkspaceEntryPage::openWorkspace()
 {
     QPointer<DesktopWorkspaceEntryPage> self(this);
-    content::startDetached([](QPointer<DesktopWorkspaceEntryPage> self) -> QCoro::Task<void> {
-        DocWorkspaceFinder finder(SpaceUtil::getCurrentSpaceId());
-        const auto target = co_await finder.findWorkspace();
-        if (!self)
-            co_return;
-        if (target)
-            self->replaceWith(*target);
-        else
-            self->setLoading(false);
-    }(self), QStringLiteral("打开文档工作区失败"));
+    content::startDetached(
+        [](QPointer<DesktopWorkspaceEntryPage> self, std::optional<DocWorkspaceTarget> returnTo) -> QCoro::Task<void> {
+            DocWorkspaceFinder finder(SpaceUtil::getCurrentSpaceId());
+            std::optional<DocWorkspaceTarget> target;
+            if (returnTo) {
+                target = co_await finder.targetFor(returnTo->repoId);
+                if (target && returnTo->groupId) {
+                    target->groupId = returnTo->groupId;
+                    target->nodeId = returnTo->nodeId;
+                }
+            }
+            if (!target)
+                target = co_await finder.findWorkspace();
+            if (!self)
+                co_return;
+            if (target)
+                self->replaceWith(*target);
+            else
+                self->setLoading(false);
+        }(self, _returnTo),
+        QStringLiteral("打开文档工作区失败"));
 }
 
 void DesktopWorkspaceEntryPage::createAndOpen()
 {
     setLoading(true);
     QPointer<DesktopWorkspaceEntryPage> self(this);
-    content::startDetached([](QPointer<DesktopWorkspaceEntryPage> self) -> QCoro::Task<void> {
-        DocWorkspaceFinder finder(SpaceUtil::getCurrentSpaceId());
-        std::optional<DocWorkspaceTarget> target;
-        try {
-            target = co_await finder.createWorkspace();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "[DocWorkspace] creating a workspace failed:" << e.what();
-        }
-        if (!self)
-            co_return;
-        if (target)
-            self->replaceWith(*target);
-        else
-            self->setLoading(false);
-    }(self), QStringLiteral("创建文档工作区失败"));
+    content::startDetached(
+        [](QPointer<DesktopWorkspaceEntryPage> self) -> QCoro::Task<void> {
+            DocWorkspaceFinder finder(SpaceUtil::getCurrentSpaceId());
+            std::optional<DocWorkspaceTarget> target;
+            try {
+                target = co_await finder.createWorkspace();
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "[DocWorkspace] creating a workspace failed:" << e.what();
+            }
+            if (!self)
+                co_return;
+            if (target)
+                self->replaceWith(*target);
+            else
+                self->setLoading(false);
+        }(self),
+        QStringLiteral("创建文档工作区失败"));
 }
 
 void DesktopWorkspaceEntryPage::replaceWith(const DocWorkspaceTarget &target)
@@ -266,10 +279,21 @@ void DesktopWorkspaceEntryPage::replaceWith(const DocWorkspaceTarget &target)
 
 void DesktopWorkspaceEntryPage::registerPages()
 {
-    PageRegistry::registerPage(QStringLiteral("DesktopWorkspaceEntryPage"),
-                               [](const RouteState &, const RouteInputs &, const RouteEntry &) -> QWidget * {
-                                   return new DesktopWorkspaceEntryPage(DesktopWorkspaceEntryMode::doc);
-                               });
+    PageRegistry::registerPage(
+        QStringLiteral("DesktopWorkspaceEntryPage"),
+        [](const RouteState &state, const RouteInputs &, const RouteEntry &) -> QWidget * {
+            auto *page = new DesktopWorkspaceEntryPage(DesktopWorkspaceEntryMode::doc);
+            // The document page left these in the history entry it replaced this page in.
+            const QString repo = state.extraText(QStringLiteral("docRepoId"));
+            if (!repo.isEmpty()) {
+                const auto text = [&state](const char *key) -> std::optional<QString> {
+                    const QString value = state.extraText(QString::fromLatin1(key));
+                    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+                };
+                page->setReturnTarget(DocWorkspaceTarget{repo, text("docGroupId"), text("docNodeId")});
+            }
+            return page;
+        });
 }
 
 } // namespace tavrio

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/view/desktop/doc/doc_workspace_finder.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +40,11 @@ public:
     QPushButton *createButton() const { return _create; }
     QStringList breadcrumbTrail() const;
 
+    // A page-history entry of this page keeps the repository, group and
+    // document the workspace was on; going back to it opens them again
+    // while the repository still exists.
+    void setReturnTarget(std::optional<DocWorkspaceTarget> target) { _returnTo = std::move(target); }
+
     static void registerPages();
 
 private:
@@ -48,6 +55,7 @@ private:
     void replaceWith(const DocWorkspaceTarget &target);
 
     DesktopWorkspaceEntryMode _mode;
+    std::optional<DocWorkspaceTarget> _returnTo;
     bool _loading = true;
     QPointer<QWidget> _frame;
     QWidget *_body = nullptr;

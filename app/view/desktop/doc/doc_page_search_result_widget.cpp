@@ -56,7 +56,8 @@ DocPageSearchResultWidget::DocPageSearchResultWidget(std::shared_ptr<DocPageSear
     auto *label = new doc_tree::SearchTextHighlightWidget(options, this);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setMinimumWidth(1);
-    row->addWidget(label, 1);
+    // The text block draws from its top: centred as tall as its lines, it sits level with the toggle and the pill.
+    row->addWidget(label, 1, Qt::AlignVCenter);
     if (header)
         row->addSpacing(QFontMetrics(tokens.font(12)).horizontalAdvance(countText()) + 16);
     setAccessibleName(text);

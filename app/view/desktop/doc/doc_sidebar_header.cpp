@@ -46,7 +46,8 @@ QWidget *headerRepoLabel(const QString &name, bool current)
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto *folder = headerPlainLabel(QStringLiteral("folder"), QFont(desktop_kit::kIconFamily), tokens.neutralMutedColor());
+    auto *folder = headerPlainLabel(QStringLiteral("folder"), QFont(desktop_kit::kIconFamily),
+                                    tokens.neutralMutedColor());
     QFont iconFont(desktop_kit::kIconFamily);
     iconFont.setPixelSize(16);
     folder->setFont(iconFont);
@@ -88,6 +89,8 @@ DocSidebarHeader::DocSidebarHeader(DuvuZirTreeController *controller, QWidget *p
     connect(_titleButton, &QAbstractButton::clicked, this, &DocSidebarHeader::toggleMenu);
     connect(_create, &QAbstractButton::clicked, this,
             [this] { content::startDetached(showCreateRepoDialog(), QStringLiteral("[DocSidebarHeader] create")); });
+    connect(_controller, &DuvuZirTreeController::docRepositoriesChanged, this,
+            [this] { content::startDetached(loadRepositories(), QStringLiteral("[DocSidebarHeader] load")); });
     refresh();
 }
 
@@ -127,7 +130,8 @@ void DocSidebarHeader::refresh()
     _titleButton->setTitle(title());
     _titleButton->setAccessibleName(title());
     const QString sub = subtitle();
-    _subtitle->setText(QFontMetrics(_subtitle->font()).elidedText(sub, Qt::ElideRight, DocSidebarTitleButton::kMaxWidth - 6));
+    _subtitle->setText(
+        QFontMetrics(_subtitle->font()).elidedText(sub, Qt::ElideRight, DocSidebarTitleButton::kMaxWidth - 6));
     _subtitle->setToolTip(sub);
 }
 
@@ -240,8 +244,8 @@ ui_kit::DropMenu DocSidebarHeader::repoMenuItem(const cloud_client::DuvuZirRepos
     item.children.push_back(doc_tree_style::menuEntry(
         kDelete, QStringLiteral("delete"),
         [self, repo] {
-            if (self)
-                content::startDetached(self->deleteRepo(repo), QStringLiteral("[DocSidebarHeader] delete"));
+        if (self)
+            content::startDetached(self->deleteRepo(repo), QStringLiteral("[DocSidebarHeader] delete"));
         },
         true));
     return item;
@@ -306,8 +310,8 @@ QCoro::Task<void> DocSidebarHeader::showUpdateRepoDialog(cloud_client::DuvuZirRe
 QCoro::Task<void> DocSidebarHeader::deleteRepo(cloud_client::DuvuZirRepository repo)
 {
     QPointer<DocSidebarHeader> self(this);
-    const auto answer =
-        co_await DesktopConfirmDialog::show(this, kDeleteTitle, deleteQuestion(repo), kDelete, QStringLiteral("取消"));
+    const auto answer = co_await DesktopConfirmDialog::show(this, kDeleteTitle, deleteQuestion(repo), kDelete,
+                                                            QStringLiteral("取消"));
     if (!self || !answer || !*answer)
         co_return;
     const auto current = currentRepoId();

@@ -50,8 +50,18 @@ DuvuZirContentLayoutController::DuvuZirContentLayoutController(QString spaceId, 
     bindTabChanged();
     QPointer<DuvuZirContentLayoutController> self(this);
     EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
-        if (self && event.type == EditEventType::docDeleted)
-            self->onDocNodeDeletedElsewhere(event.id);
+        if (!self)
+            co_return;
+        switch (event.type) {
+        case EditEventType::docDeleted: self->closeDeletedTab(event.id); break;
+        case EditEventType::docRepoDeleted:
+        case EditEventType::docGroupDeleted:
+            for (const QString &id : EditServiceImpl::deletedNodeIdsOf(event))
+                if (self)
+                    self->closeDeletedTab(id);
+            break;
+        default: break;
+        }
         co_return;
     });
 }
@@ -61,7 +71,7 @@ DuvuZirContentLayoutController::~DuvuZirContentLayoutController()
     EditServiceImpl::getInstance(_spaceId).removeListener(this);
 }
 
-void DuvuZirContentLayoutController::onDocNodeDeletedElsewhere(const QString &id)
+void DuvuZirContentLayoutController::closeDeletedTab(const QString &id)
 {
     if (!paneOf(id))
         return;

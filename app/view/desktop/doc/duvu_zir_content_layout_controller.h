@@ -58,6 +58,9 @@ public:
 
     void openContentView(const ZoltContentItem &item);
     void closeTab(const QString &id);
+    // The node was deleted, here or on another device: its editor keeps
+    // nothing and saves nothing back as its tab closes.
+    void closeDeletedTab(const QString &id);
     void closeOtherTabs(const QString &id, ui_kit::ReorderableTabController *pane);
     void closeTabsToLeft(const QString &id, ui_kit::ReorderableTabController *pane);
     void closeTabsToRight(const QString &id, ui_kit::ReorderableTabController *pane);
@@ -92,8 +95,6 @@ private:
     void onTabSelectChange(OpenPosition pane);
     void emptyPane(OpenPosition pane);
     void closeTabsIn(OpenPosition pane, const QStringList &ids);
-    // Another device deleted an open node: its editor keeps nothing and saves nothing back.
-    void onDocNodeDeletedElsewhere(const QString &id);
     static std::optional<QString> selectedId(const ui_kit::ReorderableTabController *tabs);
 
     QString _spaceId;

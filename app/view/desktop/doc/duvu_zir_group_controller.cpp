@@ -226,6 +226,12 @@ void DuvuZirGroupController::closeTab(const QString &nodeUuid)
         _page->layoutController()->closeTab(nodeUuid);
 }
 
+void DuvuZirGroupController::closeDeletedTab(const QString &nodeUuid)
+{
+    if (_page && _page->layoutController())
+        _page->layoutController()->closeDeletedTab(nodeUuid);
+}
+
 std::optional<cloud_client::DuvuZirRepository> DuvuZirGroupController::currentDocRepository() const
 {
     return _tabs ? _tabs->repository() : std::nullopt;

@@ -56,6 +56,7 @@ public:
     void openRightDocNode(const cloud_client::DuvuZirNode &node) override;
     void selectDocGroup(const QString &groupUuid) override;
     void closeTab(const QString &nodeUuid) override;
+    void closeDeletedTab(const QString &nodeUuid) override;
     std::optional<cloud_client::DuvuZirRepository> currentDocRepository() const override;
     bool hasDocGroupTabs() const override;
     QCoro::Task<std::optional<QList<cloud_client::DuvuZirRepository>>> getAllRepositories() override;

@@ -9,6 +9,7 @@
 #include "base/reset_registry.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -74,8 +75,14 @@ DuvuZirTreeController::DuvuZirTreeController(QString spaceId, QObject *parent)
 {
     QPointer<DuvuZirTreeController> self(this);
     EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
-        if (self && event.type == EditEventType::docDeleted)
-            self->onDocNodeDeletedElsewhere(event.id);
+        if (!self)
+            co_return;
+        switch (event.type) {
+        case EditEventType::docDeleted: self->onDocNodeDeletedElsewhere(event.id); break;
+        case EditEventType::docGroupDeleted: self->onDocGroupDeletedElsewhere(event.id); break;
+        case EditEventType::docRepoDeleted: self->onDocRepoDeletedElsewhere(event.id); break;
+        default: break;
+        }
         co_return;
     });
 }
@@ -91,6 +98,39 @@ void DuvuZirTreeController::onDocNodeDeletedElsewhere(const QString &nodeUuid)
     if (!row)
         return;
     startDetached(fetchDocTree(row->docNode->docGroupId));
+}
+
+void DuvuZirTreeController::onDocGroupDeletedElsewhere(const QString &groupUuid)
+{
+    const auto groups = groupList();
+    const bool listed = std::any_of(groups.begin(), groups.end(), [&](const cloud_client::DuvuZirGroup &g) {
+        return g.uuid.toString() == groupUuid;
+    });
+    if (!listed && !_treesByGroup.contains(groupUuid))
+        return;
+    dropTree(groupUuid);
+    _countsByGroup.remove(groupUuid);
+    cachesBySpace()[_spaceId].counts.remove(groupUuid);
+    if (_expandedGroups.removeAll(groupUuid) > 0)
+        saveExpandedDocGroupIds();
+    emit updateView();
+    // The page picks another group when it showed this one.
+    if (_host)
+        startDetached(_host->refresh());
+}
+
+void DuvuZirTreeController::onDocRepoDeletedElsewhere(const QString &repoUuid)
+{
+    if (docRepoId() != repoUuid) {
+        emit docRepositoriesChanged();
+        return;
+    }
+    // After this event's other listeners: the open editors must first learn
+    // that their nodes are gone, or leaving the page would save them back.
+    QTimer::singleShot(0, this, [this] {
+        if (_host)
+            _host->leaveToDocEntry();
+    });
 }
 
 DocServiceImpl &DuvuZirTreeController::docService() const

@@ -101,6 +101,8 @@ signals:
     void updateView();
     // A row was renamed: the page renames the node's tab (the tree already shows it).
     void docNodeRenamed(const cloud_client::DuvuZirNode &row);
+    // Another device deleted a repository other than the open one.
+    void docRepositoriesChanged();
 
 private:
     using RowSet = QList<DuvuZirNodePtr>;
@@ -109,6 +111,10 @@ private:
     std::optional<QString> repoKey() const;
     // Another device deleted a node: its group's tree loads again without it.
     void onDocNodeDeletedElsewhere(const QString &nodeUuid);
+    // Another device deleted a group: its rows leave and the page reloads its groups.
+    void onDocGroupDeletedElsewhere(const QString &groupUuid);
+    // Another device deleted a repository: the page leaves it when it is the open one.
+    void onDocRepoDeletedElsewhere(const QString &repoUuid);
     void restoreExpandedDocGroupIds();
     void normalizeExpandedDocGroupIds();
     void cacheExpandedDocGroupIds();

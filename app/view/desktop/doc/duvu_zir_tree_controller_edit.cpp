@@ -114,7 +114,7 @@ QCoro::Task<void> DuvuZirTreeController::deleteDocNodeList(QList<DuvuZirNodePtr>
     if (!self || !_host)
         co_return;
     for (const auto &row : rows)
-        _host->closeTab(row->uuid.toString());
+        _host->closeDeletedTab(row->uuid.toString());
 }
 
 QCoro::Task<void> DuvuZirTreeController::moveDocNode(DuvuZirNodePtr row, int direction)

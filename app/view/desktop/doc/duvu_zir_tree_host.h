@@ -26,6 +26,8 @@ public:
     virtual void openRightDocNode(const cloud_client::DuvuZirNode &node) = 0;
     virtual void selectDocGroup(const QString &groupUuid) = 0;
     virtual void closeTab(const QString &nodeUuid) = 0;
+    // The node was deleted: its editor keeps nothing and saves nothing back as its tab closes.
+    virtual void closeDeletedTab(const QString &nodeUuid) = 0;
 
     // What the sidebar header and the create-group action need.
     // The repository row the group tab controller holds; none before its tabs have loaded.

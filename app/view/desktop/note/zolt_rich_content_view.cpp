@@ -36,18 +36,38 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace tavrio {
 
 namespace {
 
-// The header above the blocks: it asks for its own height.
+// The header above the blocks: it asks for its own height, which the editor
+// keeps free above the first block. A narrow pane stacks the metadata row,
+// and the header grows with it rather than pressing it into the body.
 class NoteHeader final : public QWidget
 {
 public:
+    static constexpr int kHeight = 88;
+    // Kept between a stacked metadata row and the body, as the one-row form has.
+    static constexpr int kBodyGap = 8;
     using QWidget::QWidget;
-    QSize sizeHint() const override { return QSize(QWidget::sizeHint().width(), 88); }
+    QSize sizeHint() const override
+    {
+        const int needed = layout() ? layout()->sizeHint().height() : 0;
+        return QSize(QWidget::sizeHint().width(), std::max(kHeight, needed + kBodyGap));
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QWidget::event(event);
+        // The editor places the blocks below the header's height as it paints.
+        if (event->type() == QEvent::LayoutRequest && parentWidget())
+            parentWidget()->update();
+        return handled;
+    }
 };
 
 } // namespace

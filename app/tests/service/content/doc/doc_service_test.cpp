@@ -3,6 +3,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
+#include "app/service/edit/edit_service_impl.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "base/testing/wait.h"
 
@@ -249,18 +250,19 @@ TEST_F(DocServiceTest, MergeStoresEachDocumentKindAndNothingElse)
         base::Json row;
         const char *table;
     };
-    const QList<Case> cases = {
-        {ZoltbakDataType::docRepository, repo(freshUuid()).toJson(), "zolt_doc_repository"},
-        {ZoltbakDataType::docGroup, group(freshUuid()).toJson(), "zolt_doc_group"},
-        {ZoltbakDataType::docNode, node(freshUuid()).toJson(), "zolt_doc_node"},
-        {ZoltbakDataType::docNodeContent,
-         [] {
-             DocService::Content c;
-             c.uuid = UuidValue(freshUuid());
-             c.docNodeId = QStringLiteral("nm");
-             return c.toJson();
-         }(),
-         "zolt_doc_node_content"},
+    const QList<Case> cases =
+        {
+            {ZoltbakDataType::docRepository, repo(freshUuid()).toJson(), "zolt_doc_repository"},
+            {ZoltbakDataType::docGroup, group(freshUuid()).toJson(), "zolt_doc_group"},
+            {ZoltbakDataType::docNode, node(freshUuid()).toJson(), "zolt_doc_node"},
+            {ZoltbakDataType::docNodeContent,
+             [] {
+        DocService::Content c;
+        c.uuid = UuidValue(freshUuid());
+        c.docNodeId = QStringLiteral("nm");
+        return c.toJson();
+             }(),
+             "zolt_doc_node_content"},
     };
     for (const auto &c : cases) {
         auto row = c.row;
@@ -280,6 +282,83 @@ TEST_F(DocServiceTest, MergeStoresEachDocumentKindAndNothingElse)
     settle();
     EXPECT_TRUE(pushes.isEmpty());
     EXPECT_TRUE(events.isEmpty());
+}
+
+// A repository or group deleted on another device, arriving by sync: the open
+// views learn which of its nodes were live here, and only the repository takes
+// its tree along, as its deletion did on the device that made it.
+TEST_F(DocServiceTest, ADeletionFromAnotherDeviceNamesTheLiveNodesOfItsRepositoryOrGroup)
+{
+    const QString r1 = freshUuid(), g1 = freshUuid(), g2 = freshUuid();
+    const QString n1 = freshUuid(), n2 = freshUuid(), gone = freshUuid();
+    const auto nodeIn = [&](const QString &uuid, const QString &groupUuid) {
+        auto n = node(uuid, groupUuid);
+        n.docRepoId = r1;
+        return n;
+    };
+    wait(docs().createDocRepository(repo(r1)));
+    wait(docs().createDocGroup(group(g1, r1)));
+    wait(docs().createDocGroup(group(g2, r1)));
+    wait(docs().createDocNode(nodeIn(n1, g1)));
+    wait(docs().createDocNode(nodeIn(n2, g2)));
+    wait(docs().createDocNode(nodeIn(gone, g1)));
+    wait(docs().deleteDocNodeList({*wait(docs().queryNode(gone))}));
+    const auto deleteTimeOf = [&](const char *table, const QString &uuid) {
+        return scalar(QStringLiteral("SELECT deleteTime FROM %1 WHERE deleted = 1 AND uuid = '%2'")
+                          .arg(QLatin1String(table), uuid));
+    };
+    const qint64 goneAt = deleteTimeOf("zolt_doc_node", gone);
+    settle();
+    pushes.clear();
+
+    QList<EditEvent> edits;
+    QObject owner;
+    EditServiceImpl::getInstance(spaceId).addListener(&owner, [&](const EditEvent &e) -> QCoro::Task<void> {
+        edits.append(e);
+        co_return;
+    });
+    const qint64 later = fixedClock.nowMs() + 60000;
+    const auto deletedElsewhere = [later](auto record) {
+        record.deleted = true;
+        record.deleteTime = base::DateTime::fromMs(later);
+        record.updateTime = base::DateTime::fromMs(later);
+        return record.toJson();
+    };
+
+    wait(docs().mergeRows(ZoltbakDataType::docGroup, {deletedElsewhere(*wait(docs().queryDocGroup(g2)))}));
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(edits[0].type, EditEventType::docGroupDeleted);
+    EXPECT_EQ(edits[0].id, g2);
+    EXPECT_EQ(EditServiceImpl::deletedNodeIdsOf(edits[0]), QStringList{n2});
+    EXPECT_FALSE(wait(docs().queryDocGroup(g2)));
+    // A group deleted here leaves its nodes too.
+    EXPECT_TRUE(wait(docs().queryNode(n2)));
+
+    wait(docs().mergeRows(ZoltbakDataType::docRepository, {deletedElsewhere(*wait(docs().queryDocRepo(r1)))}));
+    ASSERT_EQ(edits.size(), 2);
+    EXPECT_EQ(edits[1].type, EditEventType::docRepoDeleted);
+    EXPECT_EQ(edits[1].id, r1);
+    QStringList named = EditServiceImpl::deletedNodeIdsOf(edits[1]);
+    named.sort();
+    QStringList expected{n1, n2};
+    expected.sort();
+    EXPECT_EQ(named, expected);
+    EXPECT_FALSE(wait(docs().queryDocRepo(r1)));
+    EXPECT_FALSE(wait(docs().queryNode(n1)));
+    EXPECT_TRUE(wait(docs().queryDocNodeList(g1)).isEmpty());
+    // The tree goes with the repository's delete time; earlier deletions keep theirs.
+    EXPECT_EQ(deleteTimeOf("zolt_doc_group", g1), later);
+    EXPECT_EQ(deleteTimeOf("zolt_doc_node", n1), later);
+    EXPECT_EQ(deleteTimeOf("zolt_doc_node", n2), later);
+    EXPECT_EQ(deleteTimeOf("zolt_doc_node", gone), goneAt);
+
+    // Deletions already known here, or of rows never seen, name nothing.
+    wait(docs().mergeRows(ZoltbakDataType::docRepository, {deletedElsewhere(repo(r1))}));
+    wait(docs().mergeRows(ZoltbakDataType::docRepository, {deletedElsewhere(repo(freshUuid()))}));
+    wait(docs().mergeRows(ZoltbakDataType::docGroup, {deletedElsewhere(group(freshUuid(), r1))}));
+    EXPECT_EQ(edits.size(), 2);
+    settle();
+    EXPECT_TRUE(pushes.isEmpty());
 }
 
 TEST_F(DocServiceTest, MergeTakesTheLockOnlyForRows)

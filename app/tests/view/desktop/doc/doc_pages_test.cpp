@@ -2,7 +2,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
-#include "app/tests/view/desktop/doc/doc_workspace_fixture.h"
+#include "app/tests/view/desktop/doc/doc_pages_fixture.h"
 #include "app/tests/widgets/note/scripted_file_dialogs.h"
 #include "app/view/desktop/doc/create_doc_button.h"
 #include "app/view/desktop/doc/desktop_workspace_entry_page.h"
@@ -51,123 +51,8 @@ namespace {
 
 using test::waitUntil;
 
-QString tabIds(const ui_kit::ReorderableTabController *tabs)
-{
-    QStringList list;
-    for (const auto &tab : tabs->tabs)
-        list << tab->title;
-    return list.join(u' ');
-}
-
-class DocPagesTest : public test::DocWorkspaceTest, public ::testing::WithParamInterface<bool>
-{
-protected:
-    void SetUp() override
-    {
-        DocWorkspaceTest::SetUp();
-        test::useTheme(GetParam());
-        startRouter();
-    }
-    void TearDown() override
-    {
-        stopRouter();
-        test::useTheme(false);
-        DocWorkspaceTest::TearDown();
-    }
-    // A fresh router in a fresh window, as after a restart of the app.
-    void startRouter()
-    {
-        Routes::resetForTesting();
-        GlobalRouteHistoryService::resetForTesting();
-        NavigationHelper::initialize();
-        GlobalRouteHistoryService::instance().initializeWithRoute(QStringLiteral("/doc"));
-        Routes::webRouter().setSpaceProvider([this] { return spaceId; });
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 800);
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(Routes::webRouter().view());
-        window->show();
-    }
-    void stopRouter()
-    {
-        if (window)
-            window->hide();
-        window.reset();
-        Routes::resetForTesting();
-        // The editors save as they go.
-        waitUntil([] { return content::runningDetached() == 0; }, 5000);
-        settle(30);
-    }
-    void restart()
-    {
-        stopRouter();
-        clearDocWorkspaceCaches();
-        startRouter();
-    }
-    QString theme() const { return GetParam() ? QStringLiteral("dark") : QStringLiteral("light"); }
-    QWidget *current() const { return Routes::webRouter().currentPage(); }
-    DuvuZirGroupPage *docPage() const { return qobject_cast<DuvuZirGroupPage *>(current()); }
-    DesktopWorkspaceEntryPage *entryPage() const { return qobject_cast<DesktopWorkspaceEntryPage *>(current()); }
-    DuvuZirContentLayoutController *layout() const
-    {
-        return docPage() ? docPage()->controller()->pageController()->layoutController() : nullptr;
-    }
-    void go(const QString &location, const QVariantMap &extra = {})
-    {
-        Routes::webRouter().go(location, extra);
-        QCoreApplication::processEvents();
-    }
-    bool waitForTabs(const QString &left, const QString &right)
-    {
-        return waitUntil([&] {
-            return layout() && layout()->restored() && tabIds(layout()->primaryTabs()) == left
-                   && tabIds(layout()->secondaryTabs()) == right;
-        });
-    }
-    QStringList trail() const
-    {
-        auto *frame = docPage() ? docPage()->frame() : nullptr;
-        return frame && frame->statusBar() ? frame->statusBar()->breadcrumbs()->trail() : QStringList();
-    }
-
-    // The shown menu entry of that text, in the newest menu holding one.
-    ui_kit::DropMenuEntryView *menuEntry(const QString &text) const
-    {
-        ui_kit::DropMenuEntryView *found = nullptr;
-        for (auto *entry : window->findChildren<ui_kit::DropMenuEntryView *>())
-            if (entry->isVisible() && entry->accessibleName() == text)
-                found = entry;
-        return found;
-    }
-    QRect inWindow(const QWidget *widget) const
-    {
-        return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
-    }
-    // The open document's editor once its content has loaded, with "first line" typed into its body.
-    ZoltRichContentView *openWrittenDocument(const QString &title)
-    {
-        const QString repo = addRepo(QStringLiteral("导出仓库"));
-        const QString group = addGroup(repo, QStringLiteral("分组"), 0);
-        const auto node = addNode(repo, group, title, 0);
-        go(QStringLiteral("/doc/repo/") + repo,
-           {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), node.uuid.toString()}});
-        if (!waitForTabs(title, QString()))
-            return nullptr;
-        auto *content = qobject_cast<DuvuZirDocTabContent *>(
-            layout()->primaryTabs()->contentCache.value(node.uuid.toString()).data());
-        auto *view = content ? qobject_cast<ZoltRichContentView *>(content->editorView()) : nullptr;
-        if (!view
-            || !waitUntil([&] { return view->surface() && content->richController()->noteProvider().hasContent(); }))
-            return nullptr;
-        QApplication::setActiveWindow(window.get());
-        view->surface()->setFocus();
-        QTest::keyClicks(view->surface(), QStringLiteral("first line"));
-        return view;
-    }
-
-    std::unique_ptr<QWidget> window;
-};
+using test::DocPagesTest;
+using test::tabIds;
 
 TEST_P(DocPagesTest, EmptyEntryCreatesAWorkspaceAndOpensItsFirstDocument)
 {

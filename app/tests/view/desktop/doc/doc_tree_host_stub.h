@@ -34,6 +34,7 @@ public:
     void openRightDocNode(const cloud_client::DuvuZirNode &node) override { openedRight << node.uuid.toString(); }
     void selectDocGroup(const QString &g) override { selected << g; }
     void closeTab(const QString &uuid) override { closed << uuid; }
+    void closeDeletedTab(const QString &uuid) override { closed << uuid; }
 
     std::optional<cloud_client::DuvuZirRepository> currentDocRepository() const override { return repository; }
     bool hasDocGroupTabs() const override { return groupTabs; }

@@ -6,6 +6,7 @@
 #include "app/view/desktop/doc/doc_sidebar_title_button.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
+#include "app/widgets/desktop/search_text_highlight_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +83,17 @@ TEST_P(DocTreePaneLook, TwoGroupsThenSearchResults)
     rows.sort();
     EXPECT_EQ(rows, (QStringList{"m1/1", "n2/2", "n4/0"}));
     snap(view, QStringLiteral("doc_tree_search_results"));
+    // Titles and hit lines sit in the middle of their rows, level with the toggle and the pill.
+    int labels = 0;
+    for (QWidget *w : view->rowWidgets())
+        if (auto *r = dynamic_cast<DocPageSearchResultWidget *>(w))
+            for (auto *label : r->findChildren<doc_tree::SearchTextHighlightWidget *>()) {
+                ++labels;
+                EXPECT_LE(std::abs(label->geometry().center().y() - r->rect().center().y()), 1)
+                    << label->sourceText().toStdString();
+                EXPECT_EQ(label->height(), label->heightForWidth(label->width())) << label->sourceText().toStdString();
+            }
+    EXPECT_EQ(labels, 6);
 
     // Collapsing a result leaves its header; the pill still counts the hits.
     DocPageSearchResultWidget *n2 = nullptr;

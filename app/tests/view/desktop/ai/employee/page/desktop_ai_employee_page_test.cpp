@@ -230,7 +230,8 @@ TEST_F(DesktopAiEmployeePageTest, AUserCreatesAnEmployeeFindsItInTheListAndTheFr
     EXPECT_FALSE(panel->rows().first()->isVisible());
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(40, header->height() / 2));
     EXPECT_FALSE(panel->collapsed());
-    EXPECT_TRUE(panel->rows().first()->isVisible());
+    // Rows built again meanwhile (the other device's presence) show a turn later.
+    EXPECT_TRUE(waitUntil([&] { return panel->rows().first()->isVisible(); }, 5000));
 
     // The row's menu deletes at once.
     row = panel->rows().first();

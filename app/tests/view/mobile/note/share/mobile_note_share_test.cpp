@@ -199,7 +199,9 @@ TEST_P(MobileNoteShareTest, AFailedCreateToastsAndKeepsTheDraft)
 TEST_P(MobileNoteShareTest, AMissingNoteToastsAndLeaves)
 {
     const QString before = currentKey();
-    open(QStringLiteral("00000000-0000-4000-8000-000000000000"), false);
+    // The page opens before its load finds no note; on a busy machine the load
+    // may already have led back once the UI settles, so look straight away.
+    NavigationHelper::navigateToNoteShare(page(), QStringLiteral("00000000-0000-4000-8000-000000000000"));
     EXPECT_NE(currentKey(), before);
     EXPECT_TRUE(waitToast(sht::kNoNote));
     EXPECT_TRUE(waitUntil([&] { return currentKey() == before; }, 5000)) << currentKey().toStdString();

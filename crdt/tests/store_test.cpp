@@ -138,7 +138,7 @@ TEST(StructStoreTest, CleanStartSplitsAnItem)
     ASSERT_EQ(CrdtTestAccess::store(doc).structs(1)->size(), 1u);
     doc.transact([&](Transaction &tr) {
         AbstractStruct *right = CrdtTestAccess::store(doc).getItemCleanStart(tr, ID(1, 3));
-        EXPECT_EQ(right->id, ID(1, 3));
+        EXPECT_EQ(right->id(), ID(1, 3));
         EXPECT_EQ(right->length, 7);
         const StructList &list = *CrdtTestAccess::store(doc).structs(1);
         ASSERT_EQ(list.size(), 2u);
@@ -162,13 +162,13 @@ TEST(StructStoreTest, IterateStructsSplitsAtBothEnds)
         std::vector<std::pair<qint64, qint64>> seen;
         CrdtTestAccess::store(doc).iterateStructs(
             tr, *CrdtTestAccess::store(doc).structs(1), 2, 5,
-            [&](AbstractStruct *s) { seen.emplace_back(s->id.clock, s->length); });
+            [&](AbstractStruct *s) { seen.emplace_back(s->id().clock, s->length); });
         EXPECT_EQ(seen, (std::vector<std::pair<qint64, qint64>>{{2, 5}}));
         EXPECT_EQ(CrdtTestAccess::store(doc).structs(1)->size(), 3u);
         seen.clear();
         CrdtTestAccess::store(doc).iterateStructs(
             tr, *CrdtTestAccess::store(doc).structs(1), 0, 0,
-            [&](AbstractStruct *s) { seen.emplace_back(s->id.clock, s->length); });
+            [&](AbstractStruct *s) { seen.emplace_back(s->id().clock, s->length); });
         EXPECT_TRUE(seen.empty());
     });
 }

@@ -94,7 +94,7 @@ void ItemTextListPosition::findNextPosition(Transaction &tr, qint64 count)
                 YText::updateCurrentAttributes(currentAttributes, *f);
         } else if (!right->deleted()) {
             if (count < right->length)
-                tr.doc->_store.getItemCleanStart(tr, ID(right->id.client, right->id.clock + count));
+                tr.doc->_store.getItemCleanStart(tr, ID(right->id().client, right->id().clock + count));
             index += right->length;
             count -= right->length;
         }
@@ -182,7 +182,7 @@ Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, AbstractCo
     const qint64 client = d->clientId;
     auto item = Item::create(ID(client, d->_store.getState(client)), pos.left,
                              pos.left ? OptID(pos.left->lastId()) : std::nullopt, pos.right,
-                             pos.right ? OptID(pos.right->id) : std::nullopt, this, std::nullopt, std::move(content));
+                             pos.right ? OptID(pos.right->id()) : std::nullopt, this, std::nullopt, std::move(content));
     Item *placed = Item::integrate(tr, std::move(item));
     pos.right = placed;
     pos.forward();
@@ -208,7 +208,7 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
     }
     if (it->parent != this || it->deleted() || !it->countable())
         return false;
-    const qint64 itemStart = cache.index - (cache.id.clock - it->id.clock);
+    const qint64 itemStart = cache.index - (cache.id.clock - it->id().clock);
     if (target > itemStart) {
         pos.left = it->left;
         pos.right = it;
@@ -252,7 +252,7 @@ ItemTextListPosition YText::findPosition(Transaction &tr, qint64 index)
         if (!l->deleted() && l->countable() && isTextContent(l)) {
             keepCounters();
             PositionCache &candidate = side().candidate;
-            candidate.id = l->id;
+            candidate.id = l->id();
             candidate.item = l;
             candidate.freedItems = freedItems();
             candidate.index = pos.index - l->length;
@@ -458,21 +458,21 @@ bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &
     ContentString *content = stringOf(l);
     YDoc *d = tr.doc;
     const qint64 client = d->clientId;
-    if (!content || l->id.client != client)
+    if (!content || l->id().client != client)
         return false;
     // The item must end at the client's clock, and a new item there would
     // carry the same right origin, else the two would not merge.
     const StructList *structs = d->_store.structs(client);
     if (!structs || structs->empty() || structs->back() != l)
         return false;
-    if (right ? (!l->rightOrigin() || *l->rightOrigin() != right->id) : l->rightOrigin().has_value())
+    if (right ? (!l->rightOrigin() || *l->rightOrigin() != right->id()) : l->rightOrigin().has_value())
         return false;
     if (isDeletedNested() || d->transactionsObserved() || observed())
         return false;
     const qint64 added = text.size();
     if (!AbstractStruct::fitsLength(qint64(l->length) + added))
         return false;
-    tr.noteInPlaceAppend(ID(client, l->id.clock + l->length));
+    tr.noteInPlaceAppend(ID(client, l->id().clock + l->length));
     // One typed character: the QChar append skips the general copy.
     if (added == 1)
         content->text.append(text.front());
@@ -564,7 +564,7 @@ void YText::formatText(Transaction &tr, ItemTextListPosition &pos, qint64 len, A
                 }
             } else if (isTextContent(r)) {
                 if (len < r->length)
-                    tr.doc->_store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
+                    tr.doc->_store.getItemCleanStart(tr, ID(r->id().client, r->id().clock + len));
                 len -= r->length;
             }
         }
@@ -585,7 +585,7 @@ void YText::deleteText(Transaction &tr, ItemTextListPosition &pos, qint64 len)
         Item *r = pos.right;
         if (!r->deleted() && !formatOf(r) && r->countable()) {
             if (len < r->length)
-                tr.doc->_store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
+                tr.doc->_store.getItemCleanStart(tr, ID(r->id().client, r->id().clock + len));
             len -= r->length;
             r->deleteItem(tr);
         }

@@ -17,7 +17,7 @@ RelativePosition RelativePosition::fromTypeItem(AbstractType &type, OptID itemId
     if (!type.item)
         pos.typeName = type.findRootTypeKey();
     else
-        pos.typeId = type.item->id;
+        pos.typeId = type.item->id();
     return pos;
 }
 
@@ -31,7 +31,7 @@ RelativePosition RelativePosition::fromTypeIndex(AbstractType &type, qint64 inde
     for (Item *t = type.start; t; t = t->right) {
         if (!t->deleted() && t->countable()) {
             if (index < t->length)
-                return fromTypeItem(type, ID(t->id.client, t->id.clock + index), association);
+                return fromTypeItem(type, ID(t->id().client, t->id().clock + index), association);
             index -= t->length;
         }
         if (!t->right && association < 0)

@@ -51,7 +51,7 @@ bool YEvent::adds(const Item *item) const
 
 bool YEvent::deletes(const Item *item) const
 {
-    return transaction->deleteSet.isDeleted(item->id);
+    return transaction->deleteSet.isDeleted(item->id());
 }
 
 static Any lastValue(const Item *item)
@@ -94,7 +94,7 @@ DeltaList listChangesOf(const YEvent &event, const TypeChange &change, ChangesCo
                 }
                 last->count += item->length;
                 if (sets)
-                    sets->deleted.insert(item->id);
+                    sets->deleted.insert(item->id());
             }
         } else if (event.adds(item)) {
             if (!last || last->op != Delta::Op::Insert) {
@@ -105,7 +105,7 @@ DeltaList listChangesOf(const YEvent &event, const TypeChange &change, ChangesCo
                 AnyList more = item->content()->getContent();
                 inserted.insert(inserted.end(), std::make_move_iterator(more.begin()),
                                 std::make_move_iterator(more.end()));
-                sets->added.insert(item->id);
+                sets->added.insert(item->id());
             } else {
                 last->count += item->length;
             }

@@ -165,7 +165,7 @@ QByteArray encodeDocument(crdt::YDoc &doc)
     for (const auto &entry : crdt::CrdtTestAccess::store(doc).structsByClient) {
         for (const auto &s : entry.second) {
             if (s->deleted())
-                ds.add(entry.first, s->id.clock, s->length);
+                ds.add(entry.first, s->id().clock, s->length);
         }
     }
     ds.sortAndMergeDeleteSet();

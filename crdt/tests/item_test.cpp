@@ -207,8 +207,8 @@ TEST(ItemTest, KeyedItemsReplaceAndDeleteFormerValue)
     // An item integrated left of the current value (a concurrent older write
     // from a lower client) loses at once.
     doc.transact([&](Transaction &tr) {
-        auto item = Item::create(ID(2, 0), nullptr, std::nullopt, nullptr, std::nullopt, map.get(),
-                                 QStringLiteral("k"), std::make_unique<ContentAny>(AnyList{Any(99)}));
+        auto item = Item::create(ID(2, 0), nullptr, std::nullopt, nullptr, std::nullopt, map.get(), QStringLiteral("k"),
+                                 std::make_unique<ContentAny>(AnyList{Any(99)}));
         Item *placed = Item::integrate(tr, std::move(item));
         EXPECT_TRUE(placed->deleted());
     });

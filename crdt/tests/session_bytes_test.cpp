@@ -122,8 +122,7 @@ TEST_P(SessionBytesTest, ContentLinksAndBytes)
                 continue;
             const auto *item = static_cast<const crdt::Item *>(s);
             const auto narrow = [&](const crdt::OptID &origin) {
-                return !origin
-                       || (origin->client == item->id().client && quint64(origin->clock) <= 0xFFFFFFFFu);
+                return !origin || (origin->client == item->id().client && quint64(origin->clock) <= 0xFFFFFFFFu);
             };
             const bool wide = !narrow(item->origin()) || !narrow(item->rightOrigin());
             EXPECT_EQ(bool(item->info & crdt::Item::WideOrigins), wide) << item->id().toString().toStdString();

@@ -80,9 +80,7 @@ void YArrayBase::insertGenericsAfter(Transaction &tr, Item *referenceItem, const
             flush();
             place(ContentType(value.type()));
             break;
-        default:
-            run.push_back(value);
-            break;
+        default: run.push_back(value); break;
         }
     }
     flush();

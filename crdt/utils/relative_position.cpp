@@ -40,8 +40,7 @@ RelativePosition RelativePosition::fromTypeIndex(AbstractType &type, qint64 inde
     return fromTypeItem(type, std::nullopt, association);
 }
 
-std::optional<AbsolutePosition> AbsolutePosition::tryCreateFromRelativePosition(const RelativePosition &rpos,
-                                                                                 YDoc &doc)
+std::optional<AbsolutePosition> AbsolutePosition::tryCreateFromRelativePosition(const RelativePosition &rpos, YDoc &doc)
 {
     StructStore &store = doc._store;
     std::shared_ptr<AbstractType> type;

@@ -13,7 +13,8 @@ namespace crdt {
 
 YEvent::YEvent(AbstractType *target, Transaction *transaction)
     : target(target), currentTarget(target), transaction(transaction)
-{}
+{
+}
 
 YEvent::~YEvent() = default;
 
@@ -200,17 +201,18 @@ const DeltaList &YTextEvent::delta()
         auto addOp = [&] {
             switch (action) {
             case Action::None: return;
-            case Action::Delete: out.push_back(Delta::makeDelete(deleteCount)); deleteCount = 0; break;
+            case Action::Delete:
+                out.push_back(Delta::makeDelete(deleteCount));
+                deleteCount = 0;
+                break;
             case Action::Insert:
-                out.push_back(Delta::makeInsert(insert, currentAttributes.isEmpty()
-                                                            ? std::nullopt
-                                                            : std::optional<Attributes>(currentAttributes)));
+                out.push_back(Delta::makeInsert(
+                    insert, currentAttributes.isEmpty() ? std::nullopt : std::optional<Attributes>(currentAttributes)));
                 insert = Any(QString());
                 break;
             case Action::Retain:
-                out.push_back(Delta::makeRetain(retain, retainAttributes.isEmpty()
-                                                            ? std::nullopt
-                                                            : std::optional<Attributes>(retainAttributes)));
+                out.push_back(Delta::makeRetain(
+                    retain, retainAttributes.isEmpty() ? std::nullopt : std::optional<Attributes>(retainAttributes)));
                 retain = 0;
                 break;
             }

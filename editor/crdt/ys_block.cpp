@@ -34,12 +34,13 @@ const TextElementSource mapTextSource{
         const auto map = mapOf(held);
         return map ? any_values::optInt(map->get(QStringLiteral("level"))).value_or(0) : 0;
     },
-    .quote = [](const std::shared_ptr<void> &held) {
-        const auto map = mapOf(held);
-        return map && any_values::optString(map->get(QStringLiteral("type"))) == QLatin1String("quote");
+    .quote =
+        [](const std::shared_ptr<void> &held) {
+    const auto map = mapOf(held);
+    return map && any_values::optString(map->get(QStringLiteral("type"))) == QLatin1String("quote");
     },
     .pastedParagraph = [](const std::shared_ptr<void> &) -> std::shared_ptr<PastedParagraph> { return nullptr; },
-};
+    };
 
 QString typeOf(const crdt::YMap &map)
 {

@@ -101,7 +101,8 @@ private:
     }
 
     // The element once built (no source), else what the source reads.
-    union {
+    union
+    {
         PryxTextElementPtr _element;
         std::shared_ptr<void> _strong;
         std::weak_ptr<void> _weak;

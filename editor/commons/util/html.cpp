@@ -66,7 +66,8 @@ const TextElementSource pastedTextSource{
     .build = [](const std::shared_ptr<void> &held) { return pastedOf(held).build(); },
     .level = [](const std::shared_ptr<void> &) -> qint64 { return 0; },
     .quote = [](const std::shared_ptr<void> &held) { return pastedOf(held).quote; },
-    .pastedParagraph = [](const std::shared_ptr<void> &held) { return std::static_pointer_cast<PastedParagraph>(held); },
+    .pastedParagraph =
+        [](const std::shared_ptr<void> &held) { return std::static_pointer_cast<PastedParagraph>(held); },
 };
 
 // The img nodes the walk reaches, in the order it reaches them.

@@ -238,7 +238,7 @@ Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
     if (!self->parentSub && self->countable() && !self->deleted())
         parent->length += self->length;
     if (!self->deleted() && self->content()->ref() == kRefFormat)
-        ++parent->liveFormats;
+        parent->noteFormatAdded();
     parent->bumpEpoch();
 
     store.addStruct(std::move(owned));
@@ -257,7 +257,7 @@ void Item::deleteItem(Transaction &tr)
     if (countable() && !parentSub)
         parent->length -= length;
     if (content()->ref() == kRefFormat)
-        --parent->liveFormats;
+        parent->noteFormatRemoved();
     parent->bumpEpoch();
     markDeleted();
     tr.deleteSet.add(id().client, id().clock, length);

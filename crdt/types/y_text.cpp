@@ -150,9 +150,9 @@ YText::~YText() = default;
 
 YText::TextSide &YText::side()
 {
-    if (!_side)
-        _side = std::make_unique<TextSide>();
-    return *_side;
+    if (!textSide())
+        setKindSide(std::make_unique<TextSide>());
+    return *textSide();
 }
 
 void YText::queueEdit(std::function<void()> edit)
@@ -162,9 +162,9 @@ void YText::queueEdit(std::function<void()> edit)
 
 void YText::countersWrapped()
 {
-    if (_side) {
-        _side->cache.valid = false;
-        _side->candidate.valid = false;
+    if (TextSide *own = textSide()) {
+        own->cache.valid = false;
+        own->candidate.valid = false;
     }
 }
 
@@ -191,9 +191,9 @@ Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, AbstractCo
 
 bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
 {
-    if (!_side || !_side->cache.valid || _side->cache.epoch != epoch() || !doc)
+    if (!textSide() || !textSide()->cache.valid || textSide()->cache.epoch != epoch() || !doc)
         return false;
-    const PositionCache &cache = _side->cache;
+    const PositionCache &cache = textSide()->cache;
     Item *it = cache.freedItems == freedItems() ? cache.item : nullptr;
     if (!it) {
         AbstractStruct *s;
@@ -246,8 +246,8 @@ ItemTextListPosition YText::findPosition(Transaction &tr, qint64 index)
     if (index > 0)
         startFromCache(pos, index);
     pos.findNextPosition(tr, index - pos.index);
-    if (_side)
-        _side->candidate.valid = false;
+    if (textSide())
+        textSide()->candidate.valid = false;
     if (Item *l = pos.left) {
         if (!l->deleted() && l->countable() && isTextContent(l)) {
             keepCounters();
@@ -268,10 +268,10 @@ void YText::commitPositionCache()
     // Every edit of an operation lies right of the remembered unit, so its
     // index and attributes still hold at the epoch reached now.
     // The candidate is rewritten by the next findPosition before any use.
-    if (!_side)
+    if (!textSide())
         return;
-    _side->cache = std::move(_side->candidate);
-    _side->cache.epoch = epoch();
+    textSide()->cache = std::move(textSide()->candidate);
+    textSide()->cache.epoch = epoch();
 }
 
 void YText::insert(qint64 index, const QString &text, std::optional<Attributes> attributes)
@@ -429,15 +429,15 @@ void YText::integrate(YDoc *d, Item *i)
 {
     AbstractType::integrate(d, i);
     // A remembered item belongs to the store the text was in before.
-    const auto queued = std::move(_side);
-    if (!queued || queued->pending.empty())
+    const std::unique_ptr<KindSide> queued = takeKindSide();
+    if (!queued || static_cast<TextSide &>(*queued).pending.empty())
         return;
     d->transact([&](Transaction &) {
-        for (auto &edit : queued->pending)
+        for (auto &edit : static_cast<TextSide &>(*queued).pending)
             edit();
     });
     // The edits made before joining leave no caret behind in the text.
-    _side.reset();
+    takeKindSide();
     dropCounters();
 }
 
@@ -487,9 +487,9 @@ bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &
 
 bool YText::appendAtCachedEnd(Transaction &tr, qint64 index, const QString &text)
 {
-    if (!_side)
+    if (!textSide())
         return false;
-    PositionCache &cache = _side->cache;
+    PositionCache &cache = textSide()->cache;
     if (!cache.valid || cache.epoch != epoch() || cache.freedItems != freedItems() || !cache.attributes.isEmpty()
         || !doc)
         return false;

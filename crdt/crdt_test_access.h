@@ -39,7 +39,7 @@ public:
     static const std::vector<std::function<void()>> &pending(const YText &text)
     {
         static const std::vector<std::function<void()>> none;
-        return text._side ? text._side->pending : none;
+        return text.textSide() ? text.textSide()->pending : none;
     }
     static int cleanupFormattingGap(YText &text, Transaction &tr, Item *start, Item *end,
                                     const Attributes &startAttributes, Attributes endAttributes)

@@ -1,6 +1,7 @@
 #include "html_import/html_parser.h"
 
 #include "html_import/src/css_parser.h"
+#include "html_import/src/gumbo_arena.h"
 #include "html_import/src/layout_element.h"
 #include "html_import/src/replaced_element.h"
 
@@ -353,15 +354,16 @@ void appendText(const StyledElement &node, QString &out)
 
 } // namespace
 
-HtmlDocument::HtmlDocument(QByteArray utf8) : _source(limitNesting(utf8, maxSourceDepth, &_cuts))
+HtmlDocument::HtmlDocument(QByteArray utf8)
+    : _source(limitNesting(utf8, maxSourceDepth, &_cuts)), _arena(std::make_unique<GumboArena>())
 {
-    _output = gumbo_parse_with_options(&kGumboDefaultOptions, _source.constData(), size_t(_source.size()));
+    GumboOptions options = kGumboDefaultOptions;
+    _arena->install(options);
+    _output = gumbo_parse_with_options(&options, _source.constData(), size_t(_source.size()));
 }
 
-HtmlDocument::~HtmlDocument()
-{
-    gumbo_destroy_output(&kGumboDefaultOptions, _output);
-}
+// The parse goes with its arena, node by node walks of it not needed.
+HtmlDocument::~HtmlDocument() = default;
 
 const GumboInternalNode *HtmlDocument::document() const
 {

@@ -14,6 +14,8 @@ struct GumboInternalOutput;
 
 namespace html_import {
 
+class GumboArena;
+
 // gumbo's parse of one HTML text; owns the parse and the bytes it points into.
 class HtmlDocument final
 {
@@ -32,6 +34,7 @@ public:
 private:
     SourceCuts _cuts;
     QByteArray _source;
+    std::unique_ptr<GumboArena> _arena;
     GumboInternalOutput *_output = nullptr;
 };
 

@@ -115,7 +115,8 @@ bool loadTrace(const QString &path, Trace &trace)
     trace.endContent = QString::fromStdString(json.at("endContent").get<std::string>());
     for (const auto &txn : json.at("txns")) {
         for (const auto &p : txn.at("patches")) {
-            Patch patch{p.at(0).get<qint64>(), p.at(1).get<qint64>(), QString::fromStdString(p.at(2).get<std::string>())};
+            Patch patch{p.at(0).get<qint64>(), p.at(1).get<qint64>(),
+                        QString::fromStdString(p.at(2).get<std::string>())};
             // Positions count code points; these traces stay in the BMP, where
             // code points and UTF-16 units agree.
             for (QChar c : patch.ins) {
@@ -165,7 +166,7 @@ QByteArray encodeDocument(crdt::YDoc &doc)
     for (const auto &entry : crdt::CrdtTestAccess::store(doc).structsByClient) {
         for (const auto &s : entry.second) {
             if (s->deleted())
-                ds.add(entry.first, s->id.clock, s->length);
+                ds.add(entry.first, s->id().clock, s->length);
         }
     }
     ds.sortAndMergeDeleteSet();
@@ -290,8 +291,8 @@ bool runAppends(int count, int rounds, bool atStart = false)
     }
     std::printf("%-16s patches %7d  YText %9.2f ms  QString %9.2f ms  ratio %6.2f  "
                 "per transaction %6.3f us (QString %6.3f us)  %s\n",
-                atStart ? "prepends" : "appends", count, bestText, bestString, bestText / bestString, bestText * 1000.0 / count,
-                bestString * 1000.0 / count, ok ? "ok" : "MISMATCH");
+                atStart ? "prepends" : "appends", count, bestText, bestString, bestText / bestString,
+                bestText * 1000.0 / count, bestString * 1000.0 / count, ok ? "ok" : "MISMATCH");
     return ok;
 }
 
@@ -444,7 +445,9 @@ int main(int argc, char **argv)
     // so that is fixed too: a growing list would else be mapped afresh.
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    QString dir = qEnvironmentVariable("TAVRIO_TRACE_DIR", qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/../shared/bench/editing-traces"));
+    QString dir = qEnvironmentVariable("TAVRIO_TRACE_DIR",
+                                       qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral("."))
+                                           + QStringLiteral("/../shared/bench/editing-traces"));
     const int rounds = qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS")
                            : 4;

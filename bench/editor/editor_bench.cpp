@@ -135,6 +135,32 @@
 //   editor about 460 B (two text blocks 128 each, their map readers 32,
 //   records 48): with 132,700 of them at 10 MB, the shared text alone is
 //   about 315 MB, so 300 MB needs smaller items, not smaller records.
+//   56-byte items, gumbo's own blocks, sources in place, 96-byte types
+//   (taskset -c 8-10, load 4-6, old and new binaries alternated, seven pairs
+//   of the 10 MB case): a struct keeps its id in two 32-bit words and an item
+//   its origins as clocks of its own client (other clients' or wider ones
+//   beside the items), so a string item is a 96-byte chunk and a format or
+//   map value 80; gumbo's parse takes its memory from 4 MB blocks given back
+//   whole; a text block not built yet keeps its map or pasted paragraph in
+//   its element's place; a map or a text keeps its length and counts in one
+//   word and what it holds before joining the document beside it, 96 bytes
+//   with its count instead of 112. 10 MB 2.72-3.26 s -> 2.95-3.54 s (the
+//   side records a map and a text make and drop as they join cost about
+//   0.3 s), peak 350 -> 337 MB (35.0x -> 33.7x), kept 374 -> 327 MB, import
+//   alone 305 -> 277 MB; 1 MB 0.25-0.31 s, 52 -> 0.29-0.37 s, 47 MB; the
+//   table 0.56-0.69 s, 113 -> 0.64-0.73 s, 99 MB; keystroke p99 against
+//   QTextEdit within the noise (0.88-1.48x -> 0.61-1.12x). The peak fell less
+//   than what the document keeps: the resident size the paste starts from
+//   is 27 MB smaller now that the import's parse leaves no freed pages for
+//   the document to reuse, and the document at the paste's end is the peak
+//   (the import's own top inside the paste, gumbo's tree and the compact
+//   paragraphs, some 280 MB above the start). Per paragraph and empty line the document
+//   holds some 2,440 B of heap chunks: 15 items 1,344 B (each at the
+//   smallest chunk its content allows), the two maps and texts 384, the two
+//   text blocks 256, block records and attachments 192, key tables 64,
+//   characters 64, the struct list 120. 300 MB needs about 280 B a pair
+//   less; a text block at 112 B instead of 128 (its marks packed) and the
+//   block record inside the map's attachment would give about 130 B of it.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"

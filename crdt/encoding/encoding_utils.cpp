@@ -32,7 +32,7 @@ void EncodingUtils::writeStructs(UpdateEncoderV2 &encoder, const StructList &str
     encoder.writeClient(client);
     rest.writeVarUint(quint32(clock));
     const AbstractStruct *first = structs[size_t(startIndex)];
-    first->write(encoder, clock - first->id.clock);
+    first->write(encoder, clock - first->id().clock);
     for (size_t i = size_t(startIndex) + 1; i < structs.size(); ++i)
         structs[i]->write(encoder, 0);
 }

@@ -3,15 +3,62 @@
 #include "crdt/encoding/update_encoder_v2.h"
 #include "crdt/structs/item.h"
 
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace crdt {
 
+namespace {
+
+// Ids too wide for a struct's own fields, by struct.
+struct WideIdTable
+{
+    std::mutex lock;
+    std::unordered_map<const AbstractStruct *, ID> ids;
+};
+
+WideIdTable &wideIdTable()
+{
+    // Never destroyed: structs of documents that outlive static destruction
+    // still look themselves up when they go.
+    static auto *table = new WideIdTable;
+    return *table;
+}
+
+bool fitsNarrow(const ID &id)
+{
+    return quint64(id.client) <= 0xFFFFFFFFu && quint64(id.clock) <= 0xFFFFFFFFu;
+}
+
+} // namespace
+
 AbstractStruct::AbstractStruct(ID id, qint64 length, bool isItem)
-    : id(id), length(quint32(length)), info(isItem ? kItemFlag : 0)
+    : length(quint32(length)), info(isItem ? kItemFlag : 0), _client(quint32(id.client)), _clock(quint32(id.clock))
 {
     if (!fitsLength(length))
         throw std::length_error("a struct's run is too long");
+    if (!fitsNarrow(id)) {
+        WideIdTable &table = wideIdTable();
+        const std::lock_guard guard(table.lock);
+        table.ids[this] = id;
+        info |= kWideIdFlag;
+    }
+}
+
+ID AbstractStruct::wideId() const
+{
+    WideIdTable &table = wideIdTable();
+    const std::lock_guard guard(table.lock);
+    const auto it = table.ids.find(this);
+    return it == table.ids.end() ? ID() : it->second;
+}
+
+void AbstractStruct::forgetWideId()
+{
+    WideIdTable &table = wideIdTable();
+    const std::lock_guard guard(table.lock);
+    table.ids.erase(this);
 }
 
 GC::~GC() = default;

@@ -19,7 +19,11 @@ public:
     // destructor of its kind.
     static void operator delete(AbstractStruct *s, std::destroying_delete_t);
     // Not virtual: only the delete above reaches it, after the kind's own.
-    ~AbstractStruct() = default;
+    ~AbstractStruct()
+    {
+        if (info & kWideIdFlag) [[unlikely]]
+            forgetWideId();
+    }
 
     bool isItem() const { return info & kItemFlag; }
     bool deleted() const { return !isItem() || (info & kDeletedFlag); }
@@ -32,18 +36,36 @@ public:
     static constexpr qint64 kMaxLength = 0xFFFFFFFF;
     static bool fitsLength(qint64 length) { return length >= 0 && length <= kMaxLength; }
 
-    ID id;
-    // Units of the run, 32 bits so a struct's header is three words.
+    // Read on every lookup in a client's list, so never a call for the ids
+    // every client this app makes holds.
+    Q_ALWAYS_INLINE ID id() const
+    {
+        if (info & kWideIdFlag) [[unlikely]]
+            return wideId();
+        return ID(_client, _clock);
+    }
+
+    // Units of the run, 32 bits so a struct's header is two words.
     quint32 length;
     // The kind and an item's flags (Item::Flag).
     int info;
 
 protected:
     static constexpr int kDeletedFlag = 4;
+    static constexpr int kWideIdFlag = 1 << 29;
     static constexpr int kItemFlag = 1 << 30;
 
     // Throws std::length_error for a length past kMaxLength.
     AbstractStruct(ID id, qint64 length, bool isItem);
+
+private:
+    // A client past 32 bits or a clock past four billion, which only a
+    // foreign peer could write: kept beside the structs (kWideIdFlag).
+    ID wideId() const;
+    void forgetWideId();
+
+    quint32 _client;
+    quint32 _clock;
 };
 
 // Collected content whose items are gone; only id and length remain.

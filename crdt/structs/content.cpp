@@ -60,7 +60,7 @@ bool ContentDeleted::mergeWith(AbstractContent &right)
 
 void ContentDeleted::integrate(Transaction &tr, Item *item)
 {
-    tr.deleteSet.add(item->id.client, item->id.clock, count);
+    tr.deleteSet.add(item->id().client, item->id().clock, count);
     item->markDeleted();
 }
 
@@ -261,15 +261,15 @@ void ContentType::deleteContent(Transaction &tr)
     for (Item *i = type->start; i; i = i->right) {
         if (!i->deleted())
             i->deleteItem(tr);
-        else if (i->id.clock < tr.beforeClock(i->id.client))
-            tr.structsToMerge.push_back(i->id);
+        else if (i->id().clock < tr.beforeClock(i->id().client))
+            tr.structsToMerge.push_back(i->id());
     }
     for (const auto entry : type->map) {
         Item *i = entry.second;
         if (!i->deleted())
             i->deleteItem(tr);
-        else if (i->id.clock < tr.beforeClock(i->id.client))
-            tr.structsToMerge.push_back(i->id);
+        else if (i->id().clock < tr.beforeClock(i->id().client))
+            tr.structsToMerge.push_back(i->id());
     }
     tr.forgetChangedType(type.get());
 }

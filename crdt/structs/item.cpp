@@ -72,9 +72,16 @@ Item::~Item()
 
 void Item::setOrigins(const OptID &origin, const OptID &rightOrigin)
 {
-    if (NarrowID::fits(origin) && NarrowID::fits(rightOrigin)) {
-        _origin = NarrowID(origin);
-        _rightOrigin = NarrowID(rightOrigin);
+    const qint64 client = id().client;
+    if (fitsNarrow(origin, client) && fitsNarrow(rightOrigin, client)) {
+        if (origin) {
+            _originClock = quint32(origin->clock);
+            info |= HasOrigin;
+        }
+        if (rightOrigin) {
+            _rightOriginClock = quint32(rightOrigin->clock);
+            info |= HasRightOrigin;
+        }
         return;
     }
     WideOriginTable &table = wideOriginTable();
@@ -189,7 +196,7 @@ Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
             conflicting.insert(o);
             const OptID oOrigin = o->origin();
             if (selfOrigin == oOrigin) {
-                if (o->id.client < self->id.client) {
+                if (o->id().client < self->id().client) {
                     left = o;
                     conflicting.clear();
                 } else if (selfRightOrigin == o->rightOrigin()) {
@@ -231,7 +238,7 @@ Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
     if (!self->parentSub && self->countable() && !self->deleted())
         parent->length += self->length;
     if (!self->deleted() && self->content()->ref() == kRefFormat)
-        ++parent->liveFormats;
+        parent->noteFormatAdded();
     parent->bumpEpoch();
 
     store.addStruct(std::move(owned));
@@ -250,18 +257,18 @@ void Item::deleteItem(Transaction &tr)
     if (countable() && !parentSub)
         parent->length -= length;
     if (content()->ref() == kRefFormat)
-        --parent->liveFormats;
+        parent->noteFormatRemoved();
     parent->bumpEpoch();
     markDeleted();
-    tr.deleteSet.add(id.client, id.clock, length);
+    tr.deleteSet.add(id().client, id().clock, length);
     tr.addChangedType(parent, parentSub);
     content()->deleteContent(tr);
 }
 
 std::unique_ptr<Item> Item::splitItem(Transaction &tr, qint64 diff)
 {
-    const qint64 client = id.client;
-    const qint64 clock = id.clock;
+    const qint64 client = id().client;
+    const qint64 clock = id().clock;
     auto rightItem = Item::create(ID(client, clock + diff), this, ID(client, clock + diff - 1), right, rightOrigin(),
                                   parent, parentSub, content()->splice(diff));
     if (deleted())
@@ -273,7 +280,7 @@ std::unique_ptr<Item> Item::splitItem(Transaction &tr, qint64 diff)
     right = rightItem.get();
     if (rightItem->right)
         rightItem->right->left = rightItem.get();
-    tr.structsToMerge.push_back(rightItem->id);
+    tr.structsToMerge.push_back(rightItem->id());
     if (rightItem->parentSub && !rightItem->right)
         parent->map.set(*rightItem->parentSub, rightItem.get());
     length = quint32(diff);
@@ -285,8 +292,8 @@ bool Item::mergeWith(AbstractStruct *rightStruct)
     if (!rightStruct->isItem())
         return false;
     auto *r = static_cast<Item *>(rightStruct);
-    if (r->origin() == lastId() && right == r && rightOrigin() == r->rightOrigin() && id.client == r->id.client
-        && id.clock + length == r->id.clock && deleted() == r->deleted() && !(info & HasRedone)
+    if (r->origin() == lastId() && right == r && rightOrigin() == r->rightOrigin() && id().client == r->id().client
+        && id().clock + length == r->id().clock && deleted() == r->deleted() && !(info & HasRedone)
         && fitsLength(qint64(length) + r->length) && !(r->info & HasRedone) && content()->ref() == r->content()->ref()
         && content()->mergeWith(*r->content())) {
         if (r->keep())
@@ -307,7 +314,7 @@ void Item::gc(StructStore &store, bool parentGCd)
     content()->gc(store);
     if (parentGCd) {
         parent->noteFreedItem();
-        store.replaceStruct(this, std::make_unique<GC>(id, length));
+        store.replaceStruct(this, std::make_unique<GC>(id(), length));
         return;
     }
     AbstractContent *was = content();
@@ -317,7 +324,7 @@ void Item::gc(StructStore &store, bool parentGCd)
 
 void Item::write(UpdateEncoderV2 &encoder, qint64 offset) const
 {
-    const OptID writtenOrigin = offset > 0 ? OptID(ID(id.client, id.clock + offset - 1)) : origin();
+    const OptID writtenOrigin = offset > 0 ? OptID(ID(id().client, id().clock + offset - 1)) : origin();
     const OptID rightOrigin = this->rightOrigin();
     const int infoByte = (content()->ref() & 0x1F) | (writtenOrigin ? 0x80 : 0) | (rightOrigin ? 0x40 : 0)
                          | (parentSub ? 0x20 : 0);
@@ -332,7 +339,7 @@ void Item::write(UpdateEncoderV2 &encoder, qint64 offset) const
             encoder.writeString(parent->findRootTypeKey());
         } else {
             encoder.writeParentInfo(false);
-            encoder.writeLeftId(parent->item->id);
+            encoder.writeLeftId(parent->item->id());
         }
         if (parentSub)
             encoder.writeString(*parentSub);

@@ -22,7 +22,16 @@ class StructStore;
 class Item final : public AbstractStruct
 {
 public:
-    enum Flag { Keep = 1, Countable = 2, Deleted = 4, Marker = 8, HasRedone = 16, WideOrigins = 32 };
+    enum Flag {
+        Keep = 1,
+        Countable = 2,
+        Deleted = 4,
+        Marker = 8,
+        HasRedone = 16,
+        WideOrigins = 32,
+        HasOrigin = 64,
+        HasRightOrigin = 128
+    };
 
     ~Item();
 
@@ -58,7 +67,11 @@ public:
     void setMarker(bool on) { info = on ? (info | Marker) : (info & ~Marker); }
     bool countable() const { return info & Countable; }
     void markDeleted() { info |= Deleted; }
-    ID lastId() const { return length == 1 ? id : ID(id.client, id.clock + length - 1); }
+    ID lastId() const
+    {
+        const ID first = id();
+        return length == 1 ? first : ID(first.client, first.clock + length - 1);
+    }
     Item *prev() const;
     // The copy an undo or redo made of this item; few items ever have one,
     // so it is kept beside the items rather than in each.
@@ -69,13 +82,17 @@ public:
     {
         if (info & WideOrigins) [[unlikely]]
             return wideOrigins().first;
-        return _origin.get();
+        if (!(info & HasOrigin))
+            return std::nullopt;
+        return ID(id().client, _originClock);
     }
     Q_ALWAYS_INLINE OptID rightOrigin() const
     {
         if (info & WideOrigins) [[unlikely]]
             return wideOrigins().second;
-        return _rightOrigin.get();
+        if (!(info & HasRightOrigin))
+            return std::nullopt;
+        return ID(id().client, _rightOriginClock);
     }
 
     // Held right after the item, in the same allocation.
@@ -96,41 +113,26 @@ private:
     // Frees an item made by create, content first.
     static void destroy(Item *item);
 
-    // An origin in eight bytes. Every client this app makes and every clock
-    // short of four billion units fits; an item whose origins do not keeps
-    // both beside the items instead (WideOrigins), as the redone copies are.
-    class NarrowID
-    {
-    public:
-        static bool fits(const OptID &id)
-        {
-            return !id || (quint64(id->client) < kNone && quint64(id->clock) <= 0xFFFFFFFFu);
-        }
-        NarrowID() = default;
-        // Only for an id that fits.
-        explicit NarrowID(const OptID &id)
-            : _client(id ? quint32(id->client) : kNone), _clock(id ? quint32(id->clock) : 0)
-        {
-        }
-        OptID get() const { return _client == kNone ? OptID() : OptID(ID(_client, _clock)); }
-
-    private:
-        static constexpr quint32 kNone = 0xFFFFFFFFu;
-        quint32 _client = kNone;
-        quint32 _clock = 0;
-    };
-
     void setOrigins(const OptID &origin, const OptID &rightOrigin);
     std::pair<OptID, OptID> wideOrigins() const;
 
-    NarrowID _origin;
-    NarrowID _rightOrigin;
+    // An origin is kept as its clock alone when it is none or of the item's
+    // own client, as text typed or pasted in a run is; an item whose origins
+    // are not keeps both beside the items instead (WideOrigins), as the
+    // redone copies are.
+    static bool fitsNarrow(const OptID &origin, qint64 client)
+    {
+        return !origin || (origin->client == client && quint64(origin->clock) <= 0xFFFFFFFFu);
+    }
+
+    quint32 _originClock = 0;
+    quint32 _rightOriginClock = 0;
 };
 
 static_assert(Item::Deleted == 4, "the struct base reads the deleted flag of an item");
-// A document keeps several items per paragraph: 72 bytes and a string or
-// format content make a 112- or 128-byte heap chunk.
-static_assert(sizeof(Item) <= 72, "items stay within their heap chunk");
+// A document keeps several items per paragraph: 56 bytes and a string
+// content make a 96-byte heap chunk, and a format or a map value 80.
+static_assert(sizeof(Item) <= 56, "items stay within their heap chunk");
 static_assert(sizeof(Item) % alignof(AbstractContent) == 0, "the content after an item is aligned");
 
 } // namespace crdt

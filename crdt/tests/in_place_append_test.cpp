@@ -29,7 +29,7 @@ QByteArray encodeWhole(YDoc &doc)
     for (const auto &entry : CrdtTestAccess::store(doc).structsByClient) {
         for (const auto *s : entry.second) {
             if (s->deleted())
-                ds.add(entry.first, s->id.clock, s->length);
+                ds.add(entry.first, s->id().clock, s->length);
         }
     }
     ds.sortAndMergeDeleteSet();
@@ -45,7 +45,7 @@ QString structsOf(YDoc &doc, qint64 client)
     QStringList out;
     if (const StructList *list = CrdtTestAccess::store(doc).structs(client)) {
         for (const auto *s : *list)
-            out << QStringLiteral("%1+%2%3").arg(s->id.clock).arg(s->length).arg(s->deleted() ? "~" : "");
+            out << QStringLiteral("%1+%2%3").arg(s->id().clock).arg(s->length).arg(s->deleted() ? "~" : "");
     }
     return out.join(QLatin1Char(' '));
 }

@@ -158,7 +158,7 @@ TEST(ItemContentTest, OverwrittenMapValuesAreCollectedInPlace)
             EXPECT_EQ(was->content()->ref(), 1);
             EXPECT_EQ(was->content()->length(), was->length);
         }
-        former = now->id;
+        former = now->id();
     }
     root->remove(0, 1);
     EXPECT_EQ(root->length, 0);

@@ -130,6 +130,54 @@ TEST(ItemTest, LastIdAndFlags)
     EXPECT_EQ(format->lastId(), ID(3, 20));
 }
 
+TEST(ItemTest, IdsAndOriginsOfEveryWidthReadBack)
+{
+    const qint64 wideClient = qint64(1) << 40;
+    const qint64 wideClock = qint64(1) << 33;
+    struct Case
+    {
+        ID id;
+        OptID origin;
+        OptID rightOrigin;
+        bool wideOrigins;
+    };
+    const Case cases[] = {
+        {ID(3, 10), ID(3, 9), ID(3, 20), false},
+        {ID(3, 10), std::nullopt, std::nullopt, false},
+        {ID(0xFFFFFFFF, 0xFFFFFFFF), ID(0xFFFFFFFF, 0xFFFFFFFE), std::nullopt, false},
+        {ID(3, 10), ID(4, 9), std::nullopt, true},
+        {ID(3, 10), std::nullopt, ID(4, 0), true},
+        {ID(wideClient, 5), ID(wideClient, 4), ID(wideClient, 9), false},
+        {ID(3, wideClock), ID(3, wideClock - 1), std::nullopt, true},
+        {ID(wideClient, wideClock), ID(7, 1), ID(wideClient, wideClock + 8), true},
+    };
+    for (const Case &c : cases) {
+        const auto item = Item::create(c.id, nullptr, c.origin, nullptr, c.rightOrigin, nullptr, std::nullopt,
+                                       std::make_unique<ContentString>(QStringLiteral("abc")));
+        const std::string name = c.id.toString().toStdString();
+        EXPECT_EQ(item->id(), c.id) << name;
+        EXPECT_EQ(item->origin(), c.origin) << name;
+        EXPECT_EQ(item->rightOrigin(), c.rightOrigin) << name;
+        EXPECT_EQ(item->lastId(), ID(c.id.client, c.id.clock + 2)) << name;
+        EXPECT_EQ(bool(item->info & Item::WideOrigins), c.wideOrigins) << name;
+    }
+
+    // An item of a wide client splits where another client's item follows
+    // into it, and its parts merge again with what it types next.
+    YDoc doc;
+    doc.clientId = 1;
+    auto text = rootText(doc);
+    integrateRemote(doc, *text, {ID(wideClient, 0), std::nullopt, std::nullopt, QStringLiteral("abc")});
+    integrateRemote(doc, *text, {ID(7, 0), ID(wideClient, 1), std::nullopt, QStringLiteral("x")});
+    integrateRemote(doc, *text, {ID(wideClient, 3), ID(wideClient, 2), std::nullopt, QStringLiteral("d")});
+    EXPECT_EQ(text->toString(), QStringLiteral("abxcd"));
+    const auto *right = CrdtTestAccess::store(doc).getItem(ID(wideClient, 2));
+    ASSERT_TRUE(right && right->isItem());
+    EXPECT_EQ(right->id(), ID(wideClient, 2));
+    EXPECT_EQ(right->length, 2u);
+    EXPECT_EQ(static_cast<const Item *>(right)->origin(), ID(wideClient, 1));
+}
+
 TEST(ItemTest, TypingMergesAndDeletedNeverMergesWithLive)
 {
     YDoc doc;
@@ -159,8 +207,8 @@ TEST(ItemTest, KeyedItemsReplaceAndDeleteFormerValue)
     // An item integrated left of the current value (a concurrent older write
     // from a lower client) loses at once.
     doc.transact([&](Transaction &tr) {
-        auto item = Item::create(ID(2, 0), nullptr, std::nullopt, nullptr, std::nullopt, map.get(),
-                                 QStringLiteral("k"), std::make_unique<ContentAny>(AnyList{Any(99)}));
+        auto item = Item::create(ID(2, 0), nullptr, std::nullopt, nullptr, std::nullopt, map.get(), QStringLiteral("k"),
+                                 std::make_unique<ContentAny>(AnyList{Any(99)}));
         Item *placed = Item::integrate(tr, std::move(item));
         EXPECT_TRUE(placed->deleted());
     });

@@ -24,7 +24,7 @@ QByteArray sessionDocumentBytes(crdt::YDoc &doc)
     for (const auto &entry : crdt::CrdtTestAccess::store(doc).structsByClient) {
         for (const auto &s : entry.second) {
             if (s->deleted())
-                ds.add(entry.first, s->id.clock, s->length);
+                ds.add(entry.first, s->id().clock, s->length);
         }
     }
     ds.sortAndMergeDeleteSet();
@@ -113,23 +113,31 @@ TEST_P(SessionBytesTest, ContentLinksAndBytes)
     EXPECT_EQ(root->length, 1);
     // Each item's origin is the last unit of its left neighbour when it was
     // made; a split right part points into its left part.
+    // Origins of another client, or past 32 bits, are kept beside the item;
+    // only those.
     int wideItems = 0;
     for (const auto &entry : crdt::CrdtTestAccess::store(doc).structsByClient) {
         for (const auto &s : entry.second) {
             if (!s->isItem())
                 continue;
             const auto *item = static_cast<const crdt::Item *>(s);
+            const auto narrow = [&](const crdt::OptID &origin) {
+                return !origin || (origin->client == item->id().client && quint64(origin->clock) <= 0xFFFFFFFFu);
+            };
+            const bool wide = !narrow(item->origin()) || !narrow(item->rightOrigin());
+            EXPECT_EQ(bool(item->info & crdt::Item::WideOrigins), wide) << item->id().toString().toStdString();
             if (item->info & crdt::Item::WideOrigins)
                 ++wideItems;
-            if (item->left && item->origin() && item->left->id.client == item->origin()->client
+            if (item->left && item->origin() && item->left->id().client == item->origin()->client
                 && item->left->lastId() == *item->origin())
                 continue;
             if (item->origin())
                 EXPECT_NE(crdt::CrdtTestAccess::store(doc).getItem(*item->origin()), nullptr)
-                    << item->id.toString().toStdString();
+                    << item->id().toString().toStdString();
         }
     }
-    EXPECT_EQ(wideItems > 0, QByteArray(c.name) == "wide") << wideItems;
+    // Three clients edit one text, so some items follow another's.
+    EXPECT_GT(wideItems, 0);
     const QByteArray whole = sessionDocumentBytes(doc);
     EXPECT_EQ(updates.size(), c.updatesSize);
     EXPECT_EQ(sha1Of(updates), c.updatesSha1) << updates.toHex().toStdString();

@@ -118,8 +118,8 @@ TEST(StructStoreTest, FindIndexOverManyStructs)
         clock += len;
     }
     // clock → index
-    const std::vector<std::pair<qint64, qsizetype>> cases = {
-        {0, 0}, {1, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {10, 3}, {11, 4}, {12, 5}, {15, 5}};
+    const std::vector<std::pair<qint64, qsizetype>> cases = {{0, 0}, {1, 1},  {3, 1},  {4, 2},  {5, 2},
+                                                             {6, 3}, {10, 3}, {11, 4}, {12, 5}, {15, 5}};
     for (const auto &[c, index] : cases)
         EXPECT_EQ(StructStore::findIndexSS(list, c), index) << "clock " << c;
     EXPECT_THROW(StructStore::findIndexSS(list, 16), std::runtime_error);
@@ -138,7 +138,7 @@ TEST(StructStoreTest, CleanStartSplitsAnItem)
     ASSERT_EQ(CrdtTestAccess::store(doc).structs(1)->size(), 1u);
     doc.transact([&](Transaction &tr) {
         AbstractStruct *right = CrdtTestAccess::store(doc).getItemCleanStart(tr, ID(1, 3));
-        EXPECT_EQ(right->id, ID(1, 3));
+        EXPECT_EQ(right->id(), ID(1, 3));
         EXPECT_EQ(right->length, 7);
         const StructList &list = *CrdtTestAccess::store(doc).structs(1);
         ASSERT_EQ(list.size(), 2u);
@@ -160,15 +160,17 @@ TEST(StructStoreTest, IterateStructsSplitsAtBothEnds)
     text->insert(0, QStringLiteral("0123456789"));
     doc.transact([&](Transaction &tr) {
         std::vector<std::pair<qint64, qint64>> seen;
-        CrdtTestAccess::store(doc).iterateStructs(
-            tr, *CrdtTestAccess::store(doc).structs(1), 2, 5,
-            [&](AbstractStruct *s) { seen.emplace_back(s->id.clock, s->length); });
+        CrdtTestAccess::store(doc).iterateStructs(tr, *CrdtTestAccess::store(doc).structs(1), 2, 5,
+                                                  [&](AbstractStruct *s) {
+            seen.emplace_back(s->id().clock, s->length);
+        });
         EXPECT_EQ(seen, (std::vector<std::pair<qint64, qint64>>{{2, 5}}));
         EXPECT_EQ(CrdtTestAccess::store(doc).structs(1)->size(), 3u);
         seen.clear();
-        CrdtTestAccess::store(doc).iterateStructs(
-            tr, *CrdtTestAccess::store(doc).structs(1), 0, 0,
-            [&](AbstractStruct *s) { seen.emplace_back(s->id.clock, s->length); });
+        CrdtTestAccess::store(doc).iterateStructs(tr, *CrdtTestAccess::store(doc).structs(1), 0, 0,
+                                                  [&](AbstractStruct *s) {
+            seen.emplace_back(s->id().clock, s->length);
+        });
         EXPECT_TRUE(seen.empty());
     });
 }
@@ -180,8 +182,7 @@ TEST(YDocTest, NestedTransactJoinsAndErrorsStillCleanUp)
     int before = 0;
     CrdtTestAccess::onBeforeTransaction(doc).set(&before, [&](Transaction &) { ++before; });
     doc.transact([&](Transaction &outer) {
-        doc.transact([&](Transaction &inner) { EXPECT_EQ(&outer, &inner); },
-                     Origin::text(QStringLiteral("ignored")));
+        doc.transact([&](Transaction &inner) { EXPECT_EQ(&outer, &inner); }, Origin::text(QStringLiteral("ignored")));
         arr->insert(0, {Any(1)});
     });
     EXPECT_EQ(before, 1);

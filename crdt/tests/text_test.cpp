@@ -244,4 +244,16 @@ TEST_F(YTextTest, TextsFilledBeforeJoiningKeepNoExtras)
     filled->insert(0, QStringLiteral("0"));
     EXPECT_NE(filled->epoch(), before);
     EXPECT_EQ(filled->toString(), QStringLiteral("0aXbcde"));
+
+    // So does a map given its entries first.
+    auto map = std::make_shared<YMap>();
+    map->set(QStringLiteral("type"), Any(QStringLiteral("text")));
+    map->set(QStringLiteral("level"), Any(qint64(2)));
+    map->remove(QStringLiteral("level"));
+    EXPECT_EQ(map->prelimSize(), 1);
+    list->insert(1, {Any(map)});
+    EXPECT_EQ(map->get(QStringLiteral("type")).toString(), QStringLiteral("text"));
+    EXPECT_FALSE(map->containsKey(QStringLiteral("level")));
+    EXPECT_EQ(map->prelimSize(), 0);
+    EXPECT_FALSE(CrdtTestAccess::keepsExtras(*map));
 }

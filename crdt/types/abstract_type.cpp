@@ -220,6 +220,27 @@ AbstractType::Rare &AbstractType::rare()
     return *own.rare;
 }
 
+AbstractType::KindSide::~KindSide() = default;
+
+void AbstractType::setKindSide(std::unique_ptr<KindSide> side)
+{
+    rare().side = std::move(side);
+}
+
+std::unique_ptr<AbstractType::KindSide> AbstractType::takeKindSide()
+{
+    if (!_extras || !_extras->rare)
+        return nullptr;
+    Rare &own = *_extras->rare;
+    std::unique_ptr<KindSide> side = std::move(own.side);
+    if (!own.eventHandler && !own.deepEventHandler && !own.more)
+        _extras->rare.reset();
+    // Counters nothing has counted yet: no cache can hold them.
+    if (_extras->holdsOnlyCounters() && _extras->epoch == 0 && _extras->freedItems == 0)
+        _extras.reset();
+    return side;
+}
+
 void AbstractType::dropCounters()
 {
     if (!_extras)

@@ -86,7 +86,6 @@ public:
     Item *start = nullptr;
     ItemsByKey map;
     YDoc *doc = nullptr;
-    qint64 length = 0;
 
     // Bumped by every integration and deletion of an own item; caches of
     // positions are valid only for the epoch they were taken in. 32 bits
@@ -111,16 +110,44 @@ public:
     // Once no cache holds them: counting starts again from nothing.
     void dropCounters();
 
-    // Format items of the list part that are not deleted. Each is an item of
-    // its own in memory, so 32 bits cannot run out; it shares a word with
-    // the flag below.
-    qint32 liveFormats = 0;
+    // Three fields in one word, so a map or a text of every paragraph is a
+    // 96-byte heap chunk with its count. The countable units of the list
+    // part: forty bits hold more than memory could.
+    qint64 length : 40 = 0;
+    // Format items of the list part that are not deleted. A count that once
+    // reaches the top stays there, so a text that had that many formats is
+    // taken to still have some (a slower read, never a wrong one).
+    qint64 liveFormats : 23 = 0;
     // Set when the holding item's content was collected; `item` is then none.
-    bool collected = false;
+    bool collected : 1 = false;
+
+    static constexpr qint64 kMaxLiveFormats = (qint64(1) << 22) - 1;
+    void noteFormatAdded()
+    {
+        if (liveFormats < kMaxLiveFormats)
+            liveFormats = liveFormats + 1;
+    }
+    void noteFormatRemoved()
+    {
+        if (liveFormats > 0 && liveFormats < kMaxLiveFormats)
+            liveFormats = liveFormats - 1;
+    }
 
 protected:
     // Caches keyed by the counters above must not outlive a wrap.
     virtual void countersWrapped() {}
+
+    // What a kind keeps only for a while (a map's entries before it joins a
+    // document, a text's queued edits and position caches): beside the type
+    // with the handlers, since most types of a document have none.
+    struct KindSide
+    {
+        virtual ~KindSide();
+    };
+    KindSide *kindSide() const { return _extras && _extras->rare ? _extras->rare->side.get() : nullptr; }
+    void setKindSide(std::unique_ptr<KindSide> side);
+    // Moves the side out, dropping the records that held only it.
+    std::unique_ptr<KindSide> takeKindSide();
 
 private:
     friend class CrdtTestAccess;
@@ -138,6 +165,7 @@ private:
         EventHandler eventHandler;
         DeepEventHandler deepEventHandler;
         std::unique_ptr<Attachment> more;
+        std::unique_ptr<KindSide> side;
     };
     // What few types have: counters kept for a cache, attachments, handlers.
     // One word in every type and one 48-byte chunk in the types that have
@@ -159,8 +187,8 @@ private:
     std::unique_ptr<Extras> _extras;
 };
 
-// A document keeps a map and a text per paragraph: 80 bytes, a word of its
-// own and the shared pointer's count make a 112-byte heap chunk.
-static_assert(sizeof(AbstractType) <= 80, "a shared type stays within its heap chunk");
+// A document keeps a map and a text per paragraph: 72 bytes and the shared
+// pointer's count make a 96-byte heap chunk.
+static_assert(sizeof(AbstractType) <= 72, "a shared type stays within its heap chunk");
 
 } // namespace crdt

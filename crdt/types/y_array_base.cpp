@@ -37,7 +37,7 @@ void YArrayBase::insertGenerics(Transaction &tr, qint64 index, const AnyList &va
         if (!n->deleted() && n->countable()) {
             if (index <= n->length) {
                 if (index < n->length)
-                    tr.doc->_store.getItemCleanStart(tr, ID(n->id.client, n->id.clock + index));
+                    tr.doc->_store.getItemCleanStart(tr, ID(n->id().client, n->id().clock + index));
                 break;
             }
             index -= n->length;
@@ -57,7 +57,7 @@ void YArrayBase::insertGenericsAfter(Transaction &tr, Item *referenceItem, const
     auto place = [&](AbstractContent &&content) {
         auto item = Item::create(ID(client, d->_store.getState(client)), left,
                                  left ? OptID(left->lastId()) : std::nullopt, right,
-                                 right ? OptID(right->id) : std::nullopt, this, std::nullopt, std::move(content));
+                                 right ? OptID(right->id()) : std::nullopt, this, std::nullopt, std::move(content));
         left = Item::integrate(tr, std::move(item));
     };
     auto flush = [&] {
@@ -80,9 +80,7 @@ void YArrayBase::insertGenericsAfter(Transaction &tr, Item *referenceItem, const
             flush();
             place(ContentType(value.type()));
             break;
-        default:
-            run.push_back(value);
-            break;
+        default: run.push_back(value); break;
         }
     }
     flush();
@@ -97,14 +95,14 @@ void YArrayBase::deleteImpl(Transaction &tr, qint64 index, qint64 len)
     for (; n && index > 0; n = n->right) {
         if (!n->deleted() && n->countable()) {
             if (index < n->length)
-                store.getItemCleanStart(tr, ID(n->id.client, n->id.clock + index));
+                store.getItemCleanStart(tr, ID(n->id().client, n->id().clock + index));
             index -= n->length;
         }
     }
     while (len > 0 && n) {
         if (!n->deleted()) {
             if (len < n->length)
-                store.getItemCleanStart(tr, ID(n->id.client, n->id.clock + len));
+                store.getItemCleanStart(tr, ID(n->id().client, n->id().clock + len));
             n->deleteItem(tr);
             len -= n->length;
         }

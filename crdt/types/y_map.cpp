@@ -12,12 +12,13 @@ YMap::~YMap() = default;
 void YMap::set(const QString &key, const Any &value)
 {
     if (!doc) {
-        if (!_prelim) {
-            _prelim = std::make_unique<AnyMap>();
+        if (!prelim()) {
+            auto made = std::make_unique<Prelim>();
             // A block's few keys without regrowing the table.
-            _prelim->reserve(4);
+            made->entries.reserve(4);
+            setKindSide(std::move(made));
         }
-        _prelim->set(key, value);
+        prelim()->set(key, value);
         return;
     }
     doc->transact([&](Transaction &tr) { typeMapSet(tr, key, value); });
@@ -31,8 +32,8 @@ Any YMap::get(const QString &key) const
 void YMap::remove(const QString &key)
 {
     if (!doc) {
-        if (_prelim)
-            _prelim->remove(key);
+        if (AnyMap *entries = prelim())
+            entries->remove(key);
         return;
     }
     doc->transact([&](Transaction &tr) { typeMapDelete(tr, key); });
@@ -46,7 +47,7 @@ bool YMap::containsKey(const QString &key) const
 
 Any YMap::getPrelim(const QString &key) const
 {
-    return _prelim ? _prelim->value(key) : Any();
+    return prelim() ? prelim()->value(key) : Any();
 }
 
 AnyMap YMap::toJsonMap() const
@@ -60,10 +61,10 @@ AnyMap YMap::toJsonMap() const
 void YMap::integrate(YDoc *d, Item *i)
 {
     AbstractType::integrate(d, i);
-    const std::unique_ptr<AnyMap> owned = std::move(_prelim);
-    if (!owned || owned->isEmpty())
+    const std::unique_ptr<KindSide> owned = takeKindSide();
+    if (!owned || static_cast<const Prelim &>(*owned).entries.isEmpty())
         return;
-    const AnyMap &prelim = *owned;
+    const AnyMap &prelim = static_cast<const Prelim &>(*owned).entries;
     // A map made off the document and then placed keeps exactly its keys.
     if (map.isEmpty())
         map.reserve(prelim.size());

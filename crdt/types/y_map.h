@@ -19,7 +19,7 @@ public:
     Any getPrelim(const QString &key) const;
     AnyMap toJsonMap() const;
     // Entries written before the map joined a document.
-    qsizetype prelimSize() const { return _prelim ? _prelim->size() : 0; }
+    qsizetype prelimSize() const { return prelim() ? prelim()->size() : 0; }
 
     void integrate(YDoc *doc, Item *item) override;
     std::shared_ptr<AbstractType> copyEmpty() const override;
@@ -29,9 +29,17 @@ public:
 
 private:
     // Made by the first write before integration; a map in a document keeps none.
-    std::unique_ptr<AnyMap> _prelim;
+    struct Prelim final : KindSide
+    {
+        AnyMap entries;
+    };
+    AnyMap *prelim() const
+    {
+        auto *side = static_cast<Prelim *>(kindSide());
+        return side ? &side->entries : nullptr;
+    }
 };
 
-static_assert(sizeof(YMap) <= 88, "a map and its count fit a 112-byte heap chunk");
+static_assert(sizeof(YMap) <= 72, "a map and its count fit a 96-byte heap chunk");
 
 } // namespace crdt

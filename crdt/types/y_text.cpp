@@ -94,7 +94,7 @@ void ItemTextListPosition::findNextPosition(Transaction &tr, qint64 count)
                 YText::updateCurrentAttributes(currentAttributes, *f);
         } else if (!right->deleted()) {
             if (count < right->length)
-                tr.doc->_store.getItemCleanStart(tr, ID(right->id.client, right->id.clock + count));
+                tr.doc->_store.getItemCleanStart(tr, ID(right->id().client, right->id().clock + count));
             index += right->length;
             count -= right->length;
         }
@@ -150,9 +150,9 @@ YText::~YText() = default;
 
 YText::TextSide &YText::side()
 {
-    if (!_side)
-        _side = std::make_unique<TextSide>();
-    return *_side;
+    if (!textSide())
+        setKindSide(std::make_unique<TextSide>());
+    return *textSide();
 }
 
 void YText::queueEdit(std::function<void()> edit)
@@ -162,9 +162,9 @@ void YText::queueEdit(std::function<void()> edit)
 
 void YText::countersWrapped()
 {
-    if (_side) {
-        _side->cache.valid = false;
-        _side->candidate.valid = false;
+    if (TextSide *own = textSide()) {
+        own->cache.valid = false;
+        own->candidate.valid = false;
     }
 }
 
@@ -182,7 +182,7 @@ Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, AbstractCo
     const qint64 client = d->clientId;
     auto item = Item::create(ID(client, d->_store.getState(client)), pos.left,
                              pos.left ? OptID(pos.left->lastId()) : std::nullopt, pos.right,
-                             pos.right ? OptID(pos.right->id) : std::nullopt, this, std::nullopt, std::move(content));
+                             pos.right ? OptID(pos.right->id()) : std::nullopt, this, std::nullopt, std::move(content));
     Item *placed = Item::integrate(tr, std::move(item));
     pos.right = placed;
     pos.forward();
@@ -191,9 +191,9 @@ Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, AbstractCo
 
 bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
 {
-    if (!_side || !_side->cache.valid || _side->cache.epoch != epoch() || !doc)
+    if (!textSide() || !textSide()->cache.valid || textSide()->cache.epoch != epoch() || !doc)
         return false;
-    const PositionCache &cache = _side->cache;
+    const PositionCache &cache = textSide()->cache;
     Item *it = cache.freedItems == freedItems() ? cache.item : nullptr;
     if (!it) {
         AbstractStruct *s;
@@ -208,7 +208,7 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
     }
     if (it->parent != this || it->deleted() || !it->countable())
         return false;
-    const qint64 itemStart = cache.index - (cache.id.clock - it->id.clock);
+    const qint64 itemStart = cache.index - (cache.id.clock - it->id().clock);
     if (target > itemStart) {
         pos.left = it->left;
         pos.right = it;
@@ -246,13 +246,13 @@ ItemTextListPosition YText::findPosition(Transaction &tr, qint64 index)
     if (index > 0)
         startFromCache(pos, index);
     pos.findNextPosition(tr, index - pos.index);
-    if (_side)
-        _side->candidate.valid = false;
+    if (textSide())
+        textSide()->candidate.valid = false;
     if (Item *l = pos.left) {
         if (!l->deleted() && l->countable() && isTextContent(l)) {
             keepCounters();
             PositionCache &candidate = side().candidate;
-            candidate.id = l->id;
+            candidate.id = l->id();
             candidate.item = l;
             candidate.freedItems = freedItems();
             candidate.index = pos.index - l->length;
@@ -268,10 +268,10 @@ void YText::commitPositionCache()
     // Every edit of an operation lies right of the remembered unit, so its
     // index and attributes still hold at the epoch reached now.
     // The candidate is rewritten by the next findPosition before any use.
-    if (!_side)
+    if (!textSide())
         return;
-    _side->cache = std::move(_side->candidate);
-    _side->cache.epoch = epoch();
+    textSide()->cache = std::move(textSide()->candidate);
+    textSide()->cache.epoch = epoch();
 }
 
 void YText::insert(qint64 index, const QString &text, std::optional<Attributes> attributes)
@@ -429,15 +429,15 @@ void YText::integrate(YDoc *d, Item *i)
 {
     AbstractType::integrate(d, i);
     // A remembered item belongs to the store the text was in before.
-    const auto queued = std::move(_side);
-    if (!queued || queued->pending.empty())
+    const std::unique_ptr<KindSide> queued = takeKindSide();
+    if (!queued || static_cast<TextSide &>(*queued).pending.empty())
         return;
     d->transact([&](Transaction &) {
-        for (auto &edit : queued->pending)
+        for (auto &edit : static_cast<TextSide &>(*queued).pending)
             edit();
     });
     // The edits made before joining leave no caret behind in the text.
-    _side.reset();
+    takeKindSide();
     dropCounters();
 }
 
@@ -458,21 +458,21 @@ bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &
     ContentString *content = stringOf(l);
     YDoc *d = tr.doc;
     const qint64 client = d->clientId;
-    if (!content || l->id.client != client)
+    if (!content || l->id().client != client)
         return false;
     // The item must end at the client's clock, and a new item there would
     // carry the same right origin, else the two would not merge.
     const StructList *structs = d->_store.structs(client);
     if (!structs || structs->empty() || structs->back() != l)
         return false;
-    if (right ? (!l->rightOrigin() || *l->rightOrigin() != right->id) : l->rightOrigin().has_value())
+    if (right ? (!l->rightOrigin() || *l->rightOrigin() != right->id()) : l->rightOrigin().has_value())
         return false;
     if (isDeletedNested() || d->transactionsObserved() || observed())
         return false;
     const qint64 added = text.size();
     if (!AbstractStruct::fitsLength(qint64(l->length) + added))
         return false;
-    tr.noteInPlaceAppend(ID(client, l->id.clock + l->length));
+    tr.noteInPlaceAppend(ID(client, l->id().clock + l->length));
     // One typed character: the QChar append skips the general copy.
     if (added == 1)
         content->text.append(text.front());
@@ -487,9 +487,9 @@ bool YText::appendInPlace(Transaction &tr, Item *l, Item *right, const QString &
 
 bool YText::appendAtCachedEnd(Transaction &tr, qint64 index, const QString &text)
 {
-    if (!_side)
+    if (!textSide())
         return false;
-    PositionCache &cache = _side->cache;
+    PositionCache &cache = textSide()->cache;
     if (!cache.valid || cache.epoch != epoch() || cache.freedItems != freedItems() || !cache.attributes.isEmpty()
         || !doc)
         return false;
@@ -564,7 +564,7 @@ void YText::formatText(Transaction &tr, ItemTextListPosition &pos, qint64 len, A
                 }
             } else if (isTextContent(r)) {
                 if (len < r->length)
-                    tr.doc->_store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
+                    tr.doc->_store.getItemCleanStart(tr, ID(r->id().client, r->id().clock + len));
                 len -= r->length;
             }
         }
@@ -585,7 +585,7 @@ void YText::deleteText(Transaction &tr, ItemTextListPosition &pos, qint64 len)
         Item *r = pos.right;
         if (!r->deleted() && !formatOf(r) && r->countable()) {
             if (len < r->length)
-                tr.doc->_store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
+                tr.doc->_store.getItemCleanStart(tr, ID(r->id().client, r->id().clock + len));
             len -= r->length;
             r->deleteItem(tr);
         }

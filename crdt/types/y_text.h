@@ -108,19 +108,20 @@ private:
     };
     // The remembered positions of a text in a document, or the edits made
     // before it joined one, replayed when it does; never both at once, so
-    // one pointer, made by the first position search or queued edit. A text
-    // that joins a document drops it, so the many texts of a paste keep none.
-    struct TextSide
+    // one record beside the text, made by the first position search or
+    // queued edit. A text that joins a document drops it, so the many texts
+    // of a paste keep none.
+    struct TextSide final : KindSide
     {
         PositionCache cache;
         PositionCache candidate;
         std::vector<std::function<void()>> pending;
     };
-    std::unique_ptr<TextSide> _side;
+    TextSide *textSide() const { return static_cast<TextSide *>(kindSide()); }
     TextSide &side();
     void queueEdit(std::function<void()> edit);
 };
 
-static_assert(sizeof(YText) <= 88, "a text and its count fit a 112-byte heap chunk");
+static_assert(sizeof(YText) <= 72, "a text and its count fit a 96-byte heap chunk");
 
 } // namespace crdt

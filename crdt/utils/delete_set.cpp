@@ -87,7 +87,7 @@ void DeleteSet::tryGcDeleteSet(StructStore &store, const std::function<bool(Item
         for (auto di = entry.second.rbegin(); di != entry.second.rend(); ++di) {
             const qint64 endClock = di->clock + di->length;
             for (qsizetype si = StructStore::findIndexSS(*structs, di->clock);
-                 si < qsizetype(structs->size()) && (*structs)[size_t(si)]->id.clock < endClock; ++si) {
+                 si < qsizetype(structs->size()) && (*structs)[size_t(si)]->id().clock < endClock; ++si) {
                 // Re-read the slot each time: collecting a nested type swaps later slots.
                 AbstractStruct *s = (*structs)[size_t(si)];
                 if (!s->isItem())
@@ -115,7 +115,7 @@ void DeleteSet::tryMergeDeleteSet(StructStore &store) const
                 continue;
             }
             qsizetype mostRight = std::min(qsizetype(structs->size()) - 1, 1 + found);
-            for (qsizetype si = mostRight; si > 0 && (*structs)[size_t(si)]->id.clock >= di->clock; --si)
+            for (qsizetype si = mostRight; si > 0 && (*structs)[size_t(si)]->id().clock >= di->clock; --si)
                 tryToMergeWithLeft(*structs, si);
         }
     }

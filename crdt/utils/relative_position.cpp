@@ -17,7 +17,7 @@ RelativePosition RelativePosition::fromTypeItem(AbstractType &type, OptID itemId
     if (!type.item)
         pos.typeName = type.findRootTypeKey();
     else
-        pos.typeId = type.item->id;
+        pos.typeId = type.item->id();
     return pos;
 }
 
@@ -31,7 +31,7 @@ RelativePosition RelativePosition::fromTypeIndex(AbstractType &type, qint64 inde
     for (Item *t = type.start; t; t = t->right) {
         if (!t->deleted() && t->countable()) {
             if (index < t->length)
-                return fromTypeItem(type, ID(t->id.client, t->id.clock + index), association);
+                return fromTypeItem(type, ID(t->id().client, t->id().clock + index), association);
             index -= t->length;
         }
         if (!t->right && association < 0)
@@ -40,8 +40,7 @@ RelativePosition RelativePosition::fromTypeIndex(AbstractType &type, qint64 inde
     return fromTypeItem(type, std::nullopt, association);
 }
 
-std::optional<AbsolutePosition> AbsolutePosition::tryCreateFromRelativePosition(const RelativePosition &rpos,
-                                                                                 YDoc &doc)
+std::optional<AbsolutePosition> AbsolutePosition::tryCreateFromRelativePosition(const RelativePosition &rpos, YDoc &doc)
 {
     StructStore &store = doc._store;
     std::shared_ptr<AbstractType> type;

@@ -16,7 +16,7 @@ qint64 StructStore::getState(qint64 client) const
     if (!structs || structs->empty())
         return 0;
     const auto &last = structs->back();
-    return last->id.clock + last->length;
+    return last->id().clock + last->length;
 }
 
 StateVector StructStore::getStateVector() const
@@ -39,7 +39,7 @@ void StructStore::writeStateVector(StateVector &into) const
             break;
         }
         const auto &last = entry.second.back();
-        into.at(n).second = last->id.clock + last->length;
+        into.at(n).second = last->id().clock + last->length;
         ++n;
     }
     if (same && n == into.size())
@@ -49,18 +49,18 @@ void StructStore::writeStateVector(StateVector &into) const
         if (entry.second.empty())
             continue;
         const auto &last = entry.second.back();
-        into.append(entry.first, last->id.clock + last->length);
+        into.append(entry.first, last->id().clock + last->length);
     }
 }
 
 void StructStore::addStruct(std::unique_ptr<AbstractStruct> s)
 {
-    StructList *structs = structsByClient.find(s->id.client);
+    StructList *structs = structsByClient.find(s->id().client);
     if (!structs) {
-        structs = &structsByClient[s->id.client];
+        structs = &structsByClient[s->id().client];
     } else if (!structs->empty()) {
         const auto &last = structs->back();
-        if (last->id.clock + last->length != s->id.clock)
+        if (last->id().clock + last->length != s->id().clock)
             throw std::runtime_error("Unexpected");
     }
     structs->push_back(std::move(s));
@@ -87,7 +87,7 @@ qsizetype StructStore::findIndexSS(const StructList &structs, qint64 clock)
     qsizetype left = 0;
     qsizetype right = qsizetype(structs.size()) - 1;
     const AbstractStruct *mid = structs[size_t(right)];
-    qint64 midclock = mid->id.clock;
+    qint64 midclock = mid->id().clock;
     if (midclock <= clock) {
         if (clock < midclock + mid->length)
             return right;
@@ -100,7 +100,7 @@ qsizetype StructStore::findIndexSS(const StructList &structs, qint64 clock)
         midindex = right;
     while (left <= right) {
         mid = structs[size_t(midindex)];
-        midclock = mid->id.clock;
+        midclock = mid->id().clock;
         if (midclock <= clock) {
             if (clock < midclock + mid->length)
                 return midindex;
@@ -117,8 +117,8 @@ qsizetype StructStore::findIndexCleanStart(Transaction &tr, StructList &structs,
 {
     const qsizetype index = findIndexSS(structs, clock);
     AbstractStruct *s = structs[size_t(index)];
-    if (s->id.clock < clock && s->isItem()) {
-        auto right = static_cast<Item *>(s)->splitItem(tr, clock - s->id.clock);
+    if (s->id().clock < clock && s->isItem()) {
+        auto right = static_cast<Item *>(s)->splitItem(tr, clock - s->id().clock);
         structs.insert(size_t(index + 1), std::move(right));
         return index + 1;
     }
@@ -142,7 +142,7 @@ FollowRedoneResult StructStore::followRedone(const ID &id)
         if (diff > 0)
             next = ID(next->client, next->clock + diff);
         s = getItem(*next);
-        diff = next->clock - s->id.clock;
+        diff = next->clock - s->id().clock;
         next = s->isItem() ? static_cast<Item *>(s)->redone() : OptID();
     } while (next && s->isItem());
     return {s->isItem() ? static_cast<Item *>(s) : nullptr, diff};
@@ -158,18 +158,18 @@ void StructStore::iterateStructs(Transaction &tr, StructList &structs, qint64 cl
     AbstractStruct *s;
     do {
         s = structs[size_t(index++)];
-        if (clockEnd < s->id.clock + s->length)
+        if (clockEnd < s->id().clock + s->length)
             findIndexCleanStart(tr, structs, clockEnd);
         f(s);
-    } while (index < qsizetype(structs.size()) && structs[size_t(index)]->id.clock < clockEnd);
+    } while (index < qsizetype(structs.size()) && structs[size_t(index)]->id().clock < clockEnd);
 }
 
 void StructStore::replaceStruct(Item *item, std::unique_ptr<GC> gc)
 {
-    StructList *structs = structsByClient.find(item->id.client);
+    StructList *structs = structsByClient.find(item->id().client);
     if (!structs || structs->empty())
         throw std::runtime_error("");
-    const qsizetype index = findIndexSS(*structs, item->id.clock);
+    const qsizetype index = findIndexSS(*structs, item->id().clock);
     structs->replace(size_t(index), std::move(gc));
 }
 

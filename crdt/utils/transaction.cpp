@@ -78,7 +78,7 @@ void Transaction::releaseTrivial()
 
 bool Transaction::adds(const AbstractStruct *s) const
 {
-    return s->id.clock >= beforeClock(s->id.client);
+    return s->id().clock >= beforeClock(s->id().client);
 }
 
 void Transaction::recordAppendedType()
@@ -99,8 +99,8 @@ void Transaction::addChangedType(AbstractType *type, const ItemKey &parentSub)
     flushAppendedType();
     Item *item = type->item;
     if (item) {
-        const qint64 *before = beforeState.find(item->id.client);
-        if (!before || item->id.clock >= *before || item->deleted())
+        const qint64 *before = beforeState.find(item->id().client);
+        if (!before || item->id().clock >= *before || item->deleted())
             return;
     }
     TypeChange &change = changeOf(type);
@@ -113,8 +113,8 @@ void Transaction::addChangedType(AbstractType *type, const ItemKey &parentSub)
 void Transaction::addChangedListType(AbstractType *type)
 {
     if (Item *item = type->item) {
-        const qint64 *before = beforeState.find(item->id.client);
-        if (!before || item->id.clock >= *before || item->deleted())
+        const qint64 *before = beforeState.find(item->id().client);
+        if (!before || item->id().clock >= *before || item->deleted())
             return;
     }
     changeOf(type).list = true;
@@ -179,7 +179,7 @@ static void mergeAroundChanges(Transaction &tr, StructStore &store)
         qsizetype firstChange = StructStore::findIndexSS(*structs, beforeClock);
         // An item grown in place by an append is already what the merge
         // with its left neighbour would have made.
-        if ((*structs)[size_t(firstChange)]->id.clock < beforeClock)
+        if ((*structs)[size_t(firstChange)]->id().clock < beforeClock)
             ++firstChange;
         firstChange = std::max<qsizetype>(firstChange, 1);
         for (qsizetype i = qsizetype(structs->size()) - 1; i >= firstChange; --i)
@@ -196,7 +196,7 @@ static void mergeAroundChanges(Transaction &tr, StructStore &store)
             continue;
         }
         // Only the struct that starts at the id; a merged one is already gone.
-        if ((*structs)[size_t(index)]->id.clock != id.clock)
+        if ((*structs)[size_t(index)]->id().clock != id.clock)
             continue;
         if (index + 1 < qsizetype(structs->size()))
             DeleteSet::tryToMergeWithLeft(*structs, index + 1);

@@ -206,7 +206,7 @@ Item *UndoManager::redoItem(Transaction &tr, Item *item, const std::vector<Item 
         left = parentType->map.value(*item->parentSub, nullptr);
     } else {
         left = item;
-        while (left->right && insertions.isDeleted(left->right->id))
+        while (left->right && insertions.isDeleted(left->right->id()))
             left = left->right;
         while (left && left->redone())
             left = itemAt(store, tr, *left->redone());
@@ -215,7 +215,7 @@ Item *UndoManager::redoItem(Transaction &tr, Item *item, const std::vector<Item 
     }
     const ID nextId(doc->clientId, store.getState(doc->clientId));
     auto copy = Item::create(nextId, left, left ? OptID(left->lastId()) : std::nullopt, right,
-                             right ? OptID(right->id) : std::nullopt, parentType, item->parentSub,
+                             right ? OptID(right->id()) : std::nullopt, parentType, item->parentSub,
                              item->content()->copy());
     item->setRedone(nextId);
     copy->setKeep(true);
@@ -246,16 +246,16 @@ std::shared_ptr<StackItem> UndoManager::popStackItem(QueueStack<std::shared_ptr<
                     return;
                 auto *it = static_cast<Item *>(s);
                 if (it->redone()) {
-                    FollowRedoneResult r = store.followRedone(it->id);
+                    FollowRedoneResult r = store.followRedone(it->id());
                     it = r.item;
                     if (it && r.diff > 0)
-                        it = itemAt(store, tr, ID(it->id.client, it->id.clock + r.diff));
+                        it = itemAt(store, tr, ID(it->id().client, it->id().clock + r.diff));
                 }
                 if (it && !it->deleted() && inScope(it))
                     itemsToDelete.push_back(it);
             });
             stackItem->deletions.iterateDeletedStructs(tr, [&](AbstractStruct *s) {
-                if (s->isItem() && inScope(static_cast<Item *>(s)) && !stackItem->insertions.isDeleted(s->id))
+                if (s->isItem() && inScope(static_cast<Item *>(s)) && !stackItem->insertions.isDeleted(s->id()))
                     itemsToRedo.push_back(static_cast<Item *>(s));
             });
             for (Item *item : itemsToRedo) {

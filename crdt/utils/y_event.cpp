@@ -13,7 +13,8 @@ namespace crdt {
 
 YEvent::YEvent(AbstractType *target, Transaction *transaction)
     : target(target), currentTarget(target), transaction(transaction)
-{}
+{
+}
 
 YEvent::~YEvent() = default;
 
@@ -51,7 +52,7 @@ bool YEvent::adds(const Item *item) const
 
 bool YEvent::deletes(const Item *item) const
 {
-    return transaction->deleteSet.isDeleted(item->id);
+    return transaction->deleteSet.isDeleted(item->id());
 }
 
 static Any lastValue(const Item *item)
@@ -94,7 +95,7 @@ DeltaList listChangesOf(const YEvent &event, const TypeChange &change, ChangesCo
                 }
                 last->count += item->length;
                 if (sets)
-                    sets->deleted.insert(item->id);
+                    sets->deleted.insert(item->id());
             }
         } else if (event.adds(item)) {
             if (!last || last->op != Delta::Op::Insert) {
@@ -105,7 +106,7 @@ DeltaList listChangesOf(const YEvent &event, const TypeChange &change, ChangesCo
                 AnyList more = item->content()->getContent();
                 inserted.insert(inserted.end(), std::make_move_iterator(more.begin()),
                                 std::make_move_iterator(more.end()));
-                sets->added.insert(item->id);
+                sets->added.insert(item->id());
             } else {
                 last->count += item->length;
             }
@@ -200,17 +201,18 @@ const DeltaList &YTextEvent::delta()
         auto addOp = [&] {
             switch (action) {
             case Action::None: return;
-            case Action::Delete: out.push_back(Delta::makeDelete(deleteCount)); deleteCount = 0; break;
+            case Action::Delete:
+                out.push_back(Delta::makeDelete(deleteCount));
+                deleteCount = 0;
+                break;
             case Action::Insert:
-                out.push_back(Delta::makeInsert(insert, currentAttributes.isEmpty()
-                                                            ? std::nullopt
-                                                            : std::optional<Attributes>(currentAttributes)));
+                out.push_back(Delta::makeInsert(
+                    insert, currentAttributes.isEmpty() ? std::nullopt : std::optional<Attributes>(currentAttributes)));
                 insert = Any(QString());
                 break;
             case Action::Retain:
-                out.push_back(Delta::makeRetain(retain, retainAttributes.isEmpty()
-                                                            ? std::nullopt
-                                                            : std::optional<Attributes>(retainAttributes)));
+                out.push_back(Delta::makeRetain(
+                    retain, retainAttributes.isEmpty() ? std::nullopt : std::optional<Attributes>(retainAttributes)));
                 retain = 0;
                 break;
             }

@@ -19,30 +19,28 @@ namespace {
 
 // A text block map read when its block is first used; a map gone by then
 // gives an empty paragraph.
-class YMapTextSource final : public TextElementSource
+std::shared_ptr<crdt::YMap> mapOf(const std::shared_ptr<void> &held)
 {
-public:
-    explicit YMapTextSource(std::weak_ptr<crdt::AbstractType> map) : _map(std::move(map)) {}
+    return std::dynamic_pointer_cast<crdt::YMap>(std::static_pointer_cast<crdt::AbstractType>(held));
+}
 
-    PryxTextElementPtr build() const override
-    {
-        const auto held = std::dynamic_pointer_cast<crdt::YMap>(_map.lock());
-        return held ? std::dynamic_pointer_cast<PryxTextElement>(createPryxElementFromYMap(*held)) : nullptr;
-    }
-    qint64 level() const override
-    {
-        const auto held = std::dynamic_pointer_cast<crdt::YMap>(_map.lock());
-        return held ? any_values::optInt(held->get(QStringLiteral("level"))).value_or(0) : 0;
-    }
-    bool quote() const override
-    {
-        const auto held = std::dynamic_pointer_cast<crdt::YMap>(_map.lock());
-        return held && any_values::optString(held->get(QStringLiteral("type"))) == QLatin1String("quote");
-    }
-
-private:
-    std::weak_ptr<crdt::AbstractType> _map;
-};
+const TextElementSource mapTextSource{
+    .owning = false,
+    .build = [](const std::shared_ptr<void> &held) -> PryxTextElementPtr {
+        const auto map = mapOf(held);
+        return map ? std::dynamic_pointer_cast<PryxTextElement>(createPryxElementFromYMap(*map)) : nullptr;
+    },
+    .level = [](const std::shared_ptr<void> &held) -> qint64 {
+        const auto map = mapOf(held);
+        return map ? any_values::optInt(map->get(QStringLiteral("level"))).value_or(0) : 0;
+    },
+    .quote =
+        [](const std::shared_ptr<void> &held) {
+    const auto map = mapOf(held);
+    return map && any_values::optString(map->get(QStringLiteral("type"))) == QLatin1String("quote");
+    },
+    .pastedParagraph = [](const std::shared_ptr<void> &) -> std::shared_ptr<PastedParagraph> { return nullptr; },
+    };
 
 QString typeOf(const crdt::YMap &map)
 {
@@ -75,13 +73,14 @@ void YsBlock::buildBlock(YsTree &tree)
     if (isTextYMap(*map)) {
         // The runs are read from the map when the block is first used; until
         // then the map alone holds the paragraph.
-        auto source = std::make_unique<const YMapTextSource>(map->weak_from_this());
+        // The block holds the map weakly: the map holds the block.
+        std::shared_ptr<void> held = map->weak_from_this().lock();
         if (any_values::optInt(map->get(QStringLiteral("level"))).value_or(0) != 0) {
-            auto title = std::make_shared<TitleBlock>(tree.host(), std::move(source));
+            auto title = std::make_shared<TitleBlock>(tree.host(), mapTextSource, std::move(held));
             title->blockHeight = 50;
             block = std::move(title);
         } else {
-            block = std::make_shared<TextBlock>(tree.host(), std::move(source));
+            block = std::make_shared<TextBlock>(tree.host(), mapTextSource, std::move(held));
         }
         return;
     }

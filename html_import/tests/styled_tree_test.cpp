@@ -275,5 +275,24 @@ TEST(StyledTree, TextAfterAChildElementGetsItsOwnParentsCss)
     EXPECT_FALSE(at(*tree.body, {2, 0}).style.color);
 }
 
+// A parse past one block of gumbo's memory, with text runs long enough to
+// take buffers of their own, reads back whole, and so do parses made one
+// after another while earlier ones are still held.
+TEST(StyledTree, LongPagesReadBackWhole)
+{
+    const QString longRun(100'000, QChar(u'长'));
+    QString html = QStringLiteral("<body><p>") + longRun + QStringLiteral("</p>");
+    for (int i = 0; i < 40'000; ++i)
+        html += QStringLiteral("<p>段<b>%1</b></p>").arg(i);
+    html += QStringLiteral("<p>") + longRun + QStringLiteral("x</p></body>");
+    const Tree first(html);
+    const Tree second(QStringLiteral("<p>短</p>"));
+    ASSERT_EQ(first.body->children.size(), size_t(40'002));
+    EXPECT_EQ(getElementText(*first.body->children.front()), longRun);
+    EXPECT_EQ(getElementText(*first.body->children[12'345]), QStringLiteral("段12344"));
+    EXPECT_EQ(getElementText(*first.body->children.back()), longRun + u'x');
+    EXPECT_EQ(getElementText(*second.body), QStringLiteral("短"));
+}
+
 } // namespace
 } // namespace html_import

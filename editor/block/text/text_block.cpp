@@ -46,8 +46,8 @@ TextBlock::TextBlock(BlockHost &host, PryxTextElementPtr element) : ZoltBlock(ho
     blockHeight = 30;
 }
 
-TextBlock::TextBlock(BlockHost &host, std::unique_ptr<const TextElementSource> source)
-    : ZoltBlock(host), textElement(std::move(source))
+TextBlock::TextBlock(BlockHost &host, const TextElementSource &source, std::shared_ptr<void> held)
+    : ZoltBlock(host), textElement(source, std::move(held))
 {
     blockHeight = 30;
 }

@@ -11,24 +11,23 @@ namespace editor {
 
 class PastedParagraph;
 
-// Where a text block's element comes from when it is first used.
-class TextElementSource
+// Where a text block's element comes from when it is first used: a kind's
+// functions over one pointer that the block keeps in the element's place, so
+// a long pasted document's blocks that are never built hold no record of
+// their source. An owning kind's block keeps what the pointer points to; the
+// others hold it weakly and read none once it is gone.
+struct TextElementSource
 {
-public:
-    virtual ~TextElementSource() = default;
+    bool owning;
     // None gives an empty paragraph.
-    virtual PryxTextElementPtr build() const = 0;
+    PryxTextElementPtr (*build)(const std::shared_ptr<void> &held);
     // The heading level the element will have, read without building it.
-    virtual qint64 level() const = 0;
+    qint64 (*level)(const std::shared_ptr<void> &held);
     // Whether the element will be a quote line, read without building it.
-    virtual bool quote() const
-    {
-        const PryxTextElementPtr element = build();
-        return element && element->type == QLatin1String("quote");
-    }
+    bool (*quote)(const std::shared_ptr<void> &held);
     // A pasted paragraph not built yet, which a paste adjusts and inserts
-    // without building; none for the other sources.
-    virtual std::shared_ptr<PastedParagraph> pastedParagraph() const { return nullptr; }
+    // without building; none for the other kinds.
+    std::shared_ptr<PastedParagraph> (*pastedParagraph)(const std::shared_ptr<void> &held);
 };
 
 // A text block's element, read from its source the first time it is used:
@@ -37,22 +36,31 @@ public:
 class LazyTextElement
 {
 public:
-    LazyTextElement(PryxTextElementPtr element) : _element(std::move(element)) {}
-    explicit LazyTextElement(std::unique_ptr<const TextElementSource> source) : _source(std::move(source)) {}
+    LazyTextElement(PryxTextElementPtr element) { new (&_element) PryxTextElementPtr(std::move(element)); }
+    LazyTextElement(const TextElementSource &source, std::shared_ptr<void> held) : _source(&source)
+    {
+        if (source.owning)
+            new (&_strong) std::shared_ptr<void>(std::move(held));
+        else
+            new (&_weak) std::weak_ptr<void>(held);
+    }
+    LazyTextElement(const LazyTextElement &) = delete;
+    LazyTextElement &operator=(const LazyTextElement &) = delete;
+    ~LazyTextElement() { destroyHeld(); }
     LazyTextElement &operator=(PryxTextElementPtr element)
     {
-        _element = std::move(element);
-        _source.reset();
+        destroyHeld();
+        new (&_element) PryxTextElementPtr(std::move(element));
         return *this;
     }
 
     const PryxTextElementPtr &get() const
     {
         if (_source) {
-            const std::unique_ptr<const TextElementSource> source = std::move(_source);
-            _element = source->build();
-            if (!_element)
-                _element = PryxTextElement::make();
+            PryxTextElementPtr built = _source->build(held());
+            auto &self = const_cast<LazyTextElement &>(*this);
+            self.destroyHeld();
+            new (&self._element) PryxTextElementPtr(built ? std::move(built) : PryxTextElement::make());
         }
         return _element;
     }
@@ -67,16 +75,39 @@ public:
     {
         if (!_source)
             return _element;
-        PryxTextElementPtr fresh = _source->build();
+        PryxTextElementPtr fresh = _source->build(held());
         return fresh ? fresh : PryxTextElement::make();
     }
-    qint64 level() const { return _source ? _source->level() : _element->level; }
-    bool quote() const { return _source ? _source->quote() : _element->type == QLatin1String("quote"); }
-    std::shared_ptr<PastedParagraph> pastedParagraph() const { return _source ? _source->pastedParagraph() : nullptr; }
+    qint64 level() const { return _source ? _source->level(held()) : _element->level; }
+    bool quote() const { return _source ? _source->quote(held()) : _element->type == QLatin1String("quote"); }
+    std::shared_ptr<PastedParagraph> pastedParagraph() const
+    {
+        return _source ? _source->pastedParagraph(held()) : nullptr;
+    }
 
 private:
-    mutable PryxTextElementPtr _element;
-    mutable std::unique_ptr<const TextElementSource> _source;
+    std::shared_ptr<void> held() const { return _source->owning ? _strong : _weak.lock(); }
+    // Ends whichever member is in use; the caller makes the next one.
+    void destroyHeld()
+    {
+        if (!_source) {
+            _element.~PryxTextElementPtr();
+        } else if (_source->owning) {
+            _strong.~shared_ptr();
+        } else {
+            _weak.~weak_ptr();
+        }
+        _source = nullptr;
+    }
+
+    // The element once built (no source), else what the source reads.
+    union
+    {
+        PryxTextElementPtr _element;
+        std::shared_ptr<void> _strong;
+        std::weak_ptr<void> _weak;
+    };
+    const TextElementSource *_source = nullptr;
 };
 
 // A paragraph, list item, check item or quote line laid out with a rich
@@ -85,7 +116,7 @@ class TextBlock : public ZoltBlock
 {
 public:
     TextBlock(BlockHost &host, PryxTextElementPtr element);
-    TextBlock(BlockHost &host, std::unique_ptr<const TextElementSource> source);
+    TextBlock(BlockHost &host, const TextElementSource &source, std::shared_ptr<void> held);
 
     ~TextBlock() override;
 

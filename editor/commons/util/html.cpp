@@ -56,18 +56,18 @@ bool isInline(const QString &name)
 using ImageResults = std::unordered_map<const StyledElement *, PryxElementPtr>;
 
 // A pasted text block's paragraph until something reads its element.
-class PastedTextSource final : public TextElementSource
+PastedParagraph &pastedOf(const std::shared_ptr<void> &held)
 {
-public:
-    explicit PastedTextSource(PastedParagraphPtr paragraph) : _paragraph(std::move(paragraph)) {}
+    return *static_cast<PastedParagraph *>(held.get());
+}
 
-    PryxTextElementPtr build() const override { return _paragraph->build(); }
-    qint64 level() const override { return 0; }
-    bool quote() const override { return _paragraph->quote; }
-    std::shared_ptr<PastedParagraph> pastedParagraph() const override { return _paragraph; }
-
-private:
-    PastedParagraphPtr _paragraph;
+const TextElementSource pastedTextSource{
+    .owning = true,
+    .build = [](const std::shared_ptr<void> &held) { return pastedOf(held).build(); },
+    .level = [](const std::shared_ptr<void> &) -> qint64 { return 0; },
+    .quote = [](const std::shared_ptr<void> &held) { return pastedOf(held).quote; },
+    .pastedParagraph =
+        [](const std::shared_ptr<void> &held) { return std::static_pointer_cast<PastedParagraph>(held); },
 };
 
 // The img nodes the walk reaches, in the order it reaches them.
@@ -601,8 +601,7 @@ std::vector<ZoltBlockPtr> pastedBlocks(BlockHost &host, PastedBlocks &pasted)
     blocks.reserve(pasted.size());
     for (PastedBlock &block : pasted) {
         if (block.paragraph) {
-            blocks.push_back(std::make_shared<TextBlock>(
-                host, std::make_unique<const PastedTextSource>(std::move(block.paragraph))));
+            blocks.push_back(std::make_shared<TextBlock>(host, pastedTextSource, std::move(block.paragraph)));
         } else {
             std::vector<ZoltBlockPtr> one = pastedElementBlocks(host, {block.element});
             block.element.reset();

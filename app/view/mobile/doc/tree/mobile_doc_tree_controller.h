@@ -64,6 +64,9 @@ public:
     DocServiceImpl &docService();
 
 private:
+    // A document deleted on another device leaves the tree when it is one of its rows.
+    void onDocDeletedElsewhere(const QString &nodeUuid);
+
     QString _spaceId;
     QPointer<ui_kit::IndexedListViewController> _scroll;
     // A load that finishes after a newer one started is dropped.

@@ -77,11 +77,12 @@ void MobileDocController::onInitState(QWidget *context, ui_kit::MvcViewBase *sta
     if (_listeningSpace.isNull()) {
         _listeningSpace = spaceId();
         QPointer<MobileDocController> self(this);
-        EditServiceImpl::getInstance(_listeningSpace).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
-            if (self)
-                self->onDeletedElsewhere(event);
-            co_return;
-        });
+        EditServiceImpl::getInstance(_listeningSpace)
+            .addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
+                if (self)
+                    self->onDeletedElsewhere(event);
+                co_return;
+            });
     }
     // A folder or a document added elsewhere changes the counts the cards and the drawer show.
     if (_watchingCounts)

@@ -52,8 +52,8 @@ protected:
         base::test::wait(docs().createDocGroup(group));
         return group.uuid.toString();
     }
-    cloud_client::DuvuZirNode addNode(const QString &repo, const QString &group, const QString &title,
-                                      qint64 order = 0, std::optional<QString> parent = std::nullopt)
+    cloud_client::DuvuZirNode addNode(const QString &repo, const QString &group, const QString &title, qint64 order = 0,
+                                      std::optional<QString> parent = std::nullopt)
     {
         cloud_client::DuvuZirNode node;
         node.title = title;

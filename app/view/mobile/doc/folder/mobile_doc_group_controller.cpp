@@ -314,12 +314,11 @@ void MobileDocGroupController::onDeletedElsewhere(const EditEvent &event)
         && event.type != EditEventType::docRepoDeleted)
         return;
     const QString open = _rich ? _rich->noteId() : _mind ? _mind->noteId() : QString();
-    const bool openGone = !open.isEmpty()
-                          && (gone.contains(open)
-                              || (event.type == EditEventType::docGroupDeleted && _currentNode
-                                  && _currentNode->docGroupId == event.id)
-                              || (event.type == EditEventType::docRepoDeleted && _currentNode
-                                  && _currentNode->docRepoId == event.id));
+    const bool openGone =
+        !open.isEmpty()
+        && (gone.contains(open)
+            || (event.type == EditEventType::docGroupDeleted && _currentNode && _currentNode->docGroupId == event.id)
+            || (event.type == EditEventType::docRepoDeleted && _currentNode && _currentNode->docRepoId == event.id));
     if (openGone)
         closeDeletedContent();
     if (event.type == EditEventType::docGroupDeleted) {

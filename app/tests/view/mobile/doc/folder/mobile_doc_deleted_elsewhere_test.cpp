@@ -206,8 +206,9 @@ TEST_P(MobileDocDeletedElsewhereTest, TheRepositoryListDropsADeletedRepositoryIn
 
     wait(docs().mergeRows(ZoltbakDataType::docRepository, {deletedElsewhere(*wait(docs().queryDocRepo(repo)))}));
 
-    ASSERT_TRUE(waitUntil([&] { return cardIds() == (QStringList{newer, older}); }))
-        << cardIds().join(u',').toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return cardIds() == (QStringList{newer, older});
+    })) << cardIds().join(u',').toStdString();
     // The cards left keep their counts, counted again.
     EXPECT_TRUE(waitUntil([&] { return list->folderCounts.size() == 2 && list->statsGeneration > generation; }));
     EXPECT_EQ(currentKey(), QStringLiteral("/mobile/doc"));

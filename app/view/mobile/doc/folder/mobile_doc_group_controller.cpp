@@ -190,6 +190,11 @@ void MobileDocGroupController::bindTree()
         if (self)
             self->startDetached(self->openDocNode(node), QStringLiteral("打开文档失败"));
     };
+    // The open node deleted from the tree must not be saved back into its deleted row.
+    _tree->deletedCallback = [self](const QStringList &ids) {
+        if (self && !self->openNodeId().isEmpty() && ids.contains(self->openNodeId()))
+            self->closeDeletedContent();
+    };
 }
 
 void MobileDocGroupController::bindSplit()
@@ -313,7 +318,7 @@ void MobileDocGroupController::onDeletedElsewhere(const EditEvent &event)
     if (event.type != EditEventType::docDeleted && event.type != EditEventType::docGroupDeleted
         && event.type != EditEventType::docRepoDeleted)
         return;
-    const QString open = _rich ? _rich->noteId() : _mind ? _mind->noteId() : QString();
+    const QString open = openNodeId();
     const bool openGone =
         !open.isEmpty()
         && (gone.contains(open)
@@ -349,6 +354,11 @@ void MobileDocGroupController::onDeletedElsewhere(const EditEvent &event)
                 mobile_doc_deletions::leaveToRepositoryList(self->context(), repo, groupIds);
         });
     }
+}
+
+QString MobileDocGroupController::openNodeId() const
+{
+    return _rich ? _rich->noteId() : _mind ? _mind->noteId() : QString();
 }
 
 void MobileDocGroupController::closeDeletedContent()

@@ -96,6 +96,8 @@ private:
     void releaseContent(Leave leave = Leave::save);
     // A document, folder or repository deleted on another device.
     void onDeletedElsewhere(const EditEvent &event);
+    // The node behind the open editor; empty without one.
+    QString openNodeId() const;
     // The open document is gone: its editor closes without saving, the tree shows again.
     void closeDeletedContent();
     // After the active folder was deleted: the next folder, else the repository page, else back.

@@ -217,6 +217,12 @@ QCoro::Task<void> MobileDocTreeController::deleteDocNodeList(QList<DuvuZirNodePt
     const auto answer = co_await docService().deleteDocNodeList(plainRows(nodes));
     if (!self || answer.code != 200)
         co_return;
+    if (deletedCallback) {
+        QStringList ids;
+        for (const auto &node : nodes)
+            ids << node->uuid.toString();
+        deletedCallback(ids);
+    }
     co_await refresh();
 }
 

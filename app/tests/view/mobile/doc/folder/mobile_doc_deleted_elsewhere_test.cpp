@@ -2,6 +2,7 @@
 #include "app/tests/view/mobile/doc/folder/mobile_doc_folder_fixture.h"
 #include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/mobile/doc/folder/doc_tree_toggle_button.h"
 #include "app/view/mobile/doc/folder/mobile_doc_group_empty_state.h"
 #include "app/view/mobile/doc/folder/mobile_doc_group_title.h"
 #include "app/view/mobile/doc/mobile_doc_card.h"
@@ -16,8 +17,9 @@ namespace {
 using base::test::wait;
 
 // Documents, folders and repositories deleted on another device while the
-// phone's pages show them, the deletion arriving as sync merges it: the pages
-// drop the rows, an open editor closes and nothing is saved into a deleted row.
+// phone's pages show them, the deletion arriving as sync merges it, or a
+// document deleted from the tree here: the pages drop the rows, an open editor
+// closes and nothing is saved into a deleted row.
 class MobileDocDeletedElsewhereTest : public MobileDocFolderTest
 {
 protected:
@@ -213,6 +215,29 @@ TEST_P(MobileDocDeletedElsewhereTest, TheRepositoryListDropsADeletedRepositoryIn
     EXPECT_TRUE(waitUntil([&] { return list->folderCounts.size() == 2 && list->statsGeneration > generation; }));
     EXPECT_EQ(currentKey(), QStringLiteral("/mobile/doc"));
     png(window.get(), QStringLiteral("mobile_doc_deleted_elsewhere_list"));
+}
+
+TEST_P(MobileDocDeletedElsewhereTest, TheOpenDocumentDeletedFromTheTreeHereSavesNothingBack)
+{
+    const auto gone = addNode(repo, first, QStringLiteral("这里删掉的文档"), 0);
+    addNode(repo, first, QStringLiteral("留下的文档"), 1);
+    open(first);
+    ASSERT_TRUE(typeInto(gone));
+
+    tap(page()->toggleButton());
+    ASSERT_TRUE(waitUntil([&] { return controller()->treeVisible(); }));
+    settleSplit();
+    ASSERT_TRUE(openSheet(row(gone.uuid.toString())->moreButton()));
+    tap(row(shownSheet(), QStringLiteral("删除")));
+
+    ASSERT_TRUE(waitUntil([&] { return editorClosed(); }));
+    EXPECT_TRUE(waitUntil([&] { return rowTitles() == QStringList{QStringLiteral("留下的文档")}; }))
+        << rowTitles().join(u',').toStdString();
+    settleSplit();
+    png(window.get(), QStringLiteral("mobile_doc_deleted_from_tree"));
+    settleWrites();
+    EXPECT_FALSE(wait(docs().queryNode(gone.uuid.toString())));
+    expectEditDropped(gone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileDocDeletedElsewhereTest, ::testing::Bool(),

@@ -315,8 +315,7 @@ void MobileDocGroupController::releaseContent(Leave leave)
 void MobileDocGroupController::onDeletedElsewhere(const EditEvent &event)
 {
     const QStringList gone = mobile_doc_deletions::deletedDocIds(event);
-    if (event.type != EditEventType::docDeleted && event.type != EditEventType::docGroupDeleted
-        && event.type != EditEventType::docRepoDeleted)
+    if (gone.isEmpty() && event.type != EditEventType::docGroupDeleted && event.type != EditEventType::docRepoDeleted)
         return;
     const QString open = openNodeId();
     const bool openGone =
@@ -327,7 +326,8 @@ void MobileDocGroupController::onDeletedElsewhere(const EditEvent &event)
     if (openGone)
         closeDeletedContent();
     if (event.type == EditEventType::docGroupDeleted) {
-        const bool listed = std::any_of(groups().begin(), groups().end(),
+        const QList<cloud_client::DuvuZirGroup> shown = groups();
+        const bool listed = std::any_of(shown.begin(), shown.end(),
                                         [&](const auto &g) { return g.uuid.toString() == event.id; });
         const bool active = event.id == activeGroupId();
         if (!active && !listed)

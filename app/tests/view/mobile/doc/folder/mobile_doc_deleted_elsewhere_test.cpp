@@ -137,6 +137,25 @@ TEST_P(MobileDocDeletedElsewhereTest, TheOpenFolderClosesItsDocumentAndShowsTheN
     expectEditDropped(gone);
 }
 
+TEST_P(MobileDocDeletedElsewhereTest, AnotherFolderLeavesTheFolderListAndTheOpenDocumentKeepsItsEdit)
+{
+    const auto shown = addNode(repo, first, QStringLiteral("打开的文档"), 0);
+    open(first);
+    ASSERT_TRUE(typeInto(shown));
+
+    wait(docs().mergeRows(ZoltbakDataType::docGroup, {deletedElsewhere(*wait(docs().queryDocGroup(second)))}));
+
+    ASSERT_TRUE(waitUntil([&] { return folderRows().size() == 1; }));
+    EXPECT_EQ(folderRows()[0]->group().uuid.toString(), first);
+    EXPECT_TRUE(controller()->hasContent());
+    EXPECT_EQ(controller()->richController()->noteId(), shown.uuid.toString());
+    EXPECT_TRUE(controller()->isCache());
+    wait(controller()->saveNote());
+    const auto stored = wait(docs().queryNodeContent(shown.uuid.toString()));
+    ASSERT_TRUE(stored && stored->docNodeContent);
+    EXPECT_TRUE(stored->docNodeContent->contains(QStringLiteral("unsaved")));
+}
+
 TEST_P(MobileDocDeletedElsewhereTest, TheOpenRepositorysFolderPageGoesBackToTheRepositoryList)
 {
     const QString other = addRepo(QStringLiteral("留下的仓库"));

@@ -176,23 +176,33 @@ QString DocSidebarHeader::deleteQuestion(const cloud_client::DuvuZirRepository &
 
 QCoro::Task<void> DocSidebarHeader::loadRepositories()
 {
-    auto *host = _controller->host();
-    if (_loading || !host)
+    if (_loading) {
+        // The list being read may predate what asked for this one: it is read once more after.
+        _reloadPending = true;
+        co_return;
+    }
+    if (!_controller->host())
         co_return;
     _loading = true;
     if (menuOpen())
         showMenuNow();
     QPointer<DocSidebarHeader> self(this);
-    std::optional<QList<cloud_client::DuvuZirRepository>> list;
-    try {
-        list = co_await host->getAllRepositories();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "[DocSidebarHeader] repositories:" << e.what();
-    }
-    if (!self)
-        co_return;
-    if (list)
-        _repositories = *list;
+    do {
+        _reloadPending = false;
+        auto *host = _controller->host();
+        if (!host)
+            break;
+        std::optional<QList<cloud_client::DuvuZirRepository>> list;
+        try {
+            list = co_await host->getAllRepositories();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "[DocSidebarHeader] repositories:" << e.what();
+        }
+        if (!self)
+            co_return;
+        if (list)
+            _repositories = *list;
+    } while (_reloadPending);
     _loading = false;
     if (menuOpen())
         showMenuNow();

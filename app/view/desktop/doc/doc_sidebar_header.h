@@ -83,6 +83,8 @@ private:
     DuvuZirTreeController *_controller;
     QList<cloud_client::DuvuZirRepository> _repositories;
     bool _loading = false;
+    // A load asked for while one ran; at most one waits.
+    bool _reloadPending = false;
     bool _firstShown = false;
     DocSidebarTitleButton *_titleButton;
     QLabel *_subtitle;

@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
+#include "app/service/edit/edit_service_impl.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/sync_refresh_mixin.h"
 #include "app/service/sync/sync_service_impl.h"
@@ -12,6 +13,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -52,7 +54,11 @@ MobileDocController::MobileDocController(QObject *parent)
 {
 }
 
-MobileDocController::~MobileDocController() = default;
+MobileDocController::~MobileDocController()
+{
+    if (!_listeningSpace.isNull())
+        EditServiceImpl::getInstance(_listeningSpace).removeListener(this);
+}
 
 QString MobileDocController::spaceId() const
 {
@@ -68,6 +74,16 @@ void MobileDocController::onInitState(QWidget *context, ui_kit::MvcViewBase *sta
         qDebug().noquote() << "同步监听失败:" << base::errorMessage(e);
     }
     content::startDetached(reload(), QStringLiteral("加载文档列表失败"));
+    if (_listeningSpace.isNull()) {
+        _listeningSpace = spaceId();
+        QPointer<MobileDocController> self(this);
+        EditServiceImpl::getInstance(_listeningSpace)
+            .addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
+                if (self)
+                    self->onDeletedElsewhere(event);
+                co_return;
+            });
+    }
     // A folder or a document added elsewhere changes the counts the cards and the drawer show.
     if (_watchingCounts)
         return;
@@ -80,6 +96,52 @@ void MobileDocController::onInitState(QWidget *context, ui_kit::MvcViewBase *sta
         ++statsGeneration;
         content::startDetached(fetchRepoStats(repositories, statsGeneration), QStringLiteral("加载文档仓库统计失败"));
     });
+}
+
+void MobileDocController::onDeletedElsewhere(const EditEvent &event)
+{
+    switch (event.type) {
+    case EditEventType::docRepoDeleted: {
+        // Taken out in place: the list keeps its pages and its scroll position.
+        const auto gone = [&](const DuvuZirRepository &repo) { return repo.uuid.toString() == event.id; };
+        if (repositories.removeIf(gone) == 0)
+            return;
+        folderCounts.remove(event.id);
+        docCounts.remove(event.id);
+        updateView();
+        // Its tags may have been the last of their names.
+        content::startDetached(fetchTags(), QStringLiteral("加载文档标签失败"));
+        recount();
+        return;
+    }
+    case EditEventType::docGroupDeleted:
+    case EditEventType::docDeleted: recount(); return;
+    default: return;
+    }
+}
+
+void MobileDocController::recount()
+{
+    // Many deletions of one sync turn count once.
+    if (_recountQueued)
+        return;
+    _recountQueued = true;
+    QPointer<MobileDocController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->_recountQueued = false;
+        self->recountNow();
+    });
+}
+
+void MobileDocController::recountNow()
+{
+    folderCounts.clear();
+    docCounts.clear();
+    ++statsGeneration;
+    content::startDetached(fetchRepoStats(repositories, statsGeneration), QStringLiteral("加载文档仓库统计失败"));
+    refreshCounts();
 }
 
 void MobileDocController::onDispose()

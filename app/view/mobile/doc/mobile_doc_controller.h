@@ -16,6 +16,7 @@
 namespace tavrio {
 
 class SyncRefreshMixin;
+struct EditEvent;
 
 // The documents tab of the mobile home: the space's repositories newest
 // first, paged by a strict create-time cursor and narrowed by tags; each
@@ -86,7 +87,15 @@ Q_SIGNALS:
     void restoreScrollRequested(int offset);
 
 private:
+    // A repository, folder or document deleted on another device.
+    void onDeletedElsewhere(const EditEvent &event);
+    // The shown repositories are counted again, and the drawer's totals.
+    void recount();
+    void recountNow();
+
     bool _watchingCounts = false;
+    QString _listeningSpace;
+    bool _recountQueued = false;
     QCoro::Task<void> fetchTags();
     QCoro::Task<void> fetchDocCount();
     QCoro::Task<void> fetchDocList(bool reset);

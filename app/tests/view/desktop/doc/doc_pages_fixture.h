@@ -174,17 +174,6 @@ protected:
         rows.sort();
         return rows;
     }
-    // The row as sync brings it from a device that deleted the record a minute from now.
-    template <typename Record>
-    static base::Json deletedElsewhere(Record record)
-    {
-        const auto later = base::DateTime::fromMs(QDateTime::currentMSecsSinceEpoch() + 60000);
-        record.deleted = true;
-        record.deleteTime = later;
-        record.updateTime = later;
-        return record.toJson();
-    }
-
     std::unique_ptr<QWidget> window;
 };
 

@@ -2,7 +2,12 @@
 #include "app/view/desktop/doc/doc_sidebar_header.h"
 #include "app/view/desktop/doc/doc_sidebar_title_button.h"
 
+#include "ui_kit/tests/gallery.h"
+
 #include <QTest>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
 
 namespace tavrio::test {
 namespace {
@@ -95,6 +100,63 @@ TEST_F(DocSidebarHeaderTest, DeletingAnotherRepositoryRefreshesAndTheOpenOneLeav
     base::test::wait(std::move(current));
     EXPECT_EQ(host.entryCount, 1);
     EXPECT_EQ(host.refreshCount, 1);
+}
+
+TEST_F(DocSidebarHeaderTest, AReloadAskedForWhileTheListLoadsRunsOnceThatLoadEnds)
+{
+    // Sync reads records, so this one has a real id.
+    cloud_client::DuvuZirRepository r2;
+    r2.uuid = cloud_client::UuidValue::generate();
+    r2.title = QStringLiteral("别处删掉的仓库");
+    base::test::wait(docs().createDocRepository(r2));
+    // Loads read the stored list as the page does; the one marked is held after its read until let go.
+    bool holdNext = false;
+    bool heldRead = false;
+    QTimer letGo;
+    letGo.setSingleShot(true);
+    host.answerRepositories = [&]() -> QCoro::Task<std::optional<QList<cloud_client::DuvuZirRepository>>> {
+        const bool held = std::exchange(holdNext, false);
+        const auto response = co_await docs().queryDocRepositoryList(std::nullopt, 100, std::nullopt);
+        // The fixture's short ids are no UUIDs a record reads back: the rows pick the records.
+        QList<cloud_client::DuvuZirRepository> list;
+        for (const auto &row : (*response.data)["data"])
+            for (const auto &repo : {*host.repository, r2})
+                if (repo.uuid.toString() == QString::fromStdString(row["uuid"].get<std::string>()))
+                    list << repo;
+        if (held) {
+            heldRead = true;
+            co_await qCoro(&letGo, &QTimer::timeout);
+        }
+        co_return list;
+    };
+    open();
+    auto *header = view->header();
+    ASSERT_TRUE(waitUntil([&] { return header->repositories().size() == 2 && !header->loading(); }));
+    const int loads = host.repoLoads;
+
+    holdNext = true;
+    QTest::mouseClick(header->titleButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return heldRead; }));
+    ASSERT_TRUE(header->loading());
+    // Deleted on another device after the held load read the list.
+    auto gone = *base::test::wait(docs().queryDocRepo(r2.uuid.toString()));
+    const auto later = base::DateTime::fromMs(QDateTime::currentMSecsSinceEpoch() + 60000);
+    gone.deleted = true;
+    gone.deleteTime = later;
+    gone.updateTime = later;
+    base::test::wait(docs().mergeRows(ZoltbakDataType::docRepository, {gone.toJson()}));
+    letGo.start(0);
+
+    ASSERT_TRUE(waitUntil([&] { return !header->loading(); }));
+    ASSERT_EQ(header->repositories().size(), 1);
+    EXPECT_EQ(header->repositories()[0].uuid.toString(), QStringLiteral("r1"));
+    EXPECT_EQ(host.repoLoads, loads + 2) << "the held load and one more, however often it was asked for";
+    EXPECT_TRUE(header->menuOpen());
+    EXPECT_EQ(menuTexts(header->menuEntries()),
+              (QStringList{"产品设计仓库", "  打开", "  编辑", "  ", "  删除", "", "创建文档仓库"}));
+    settle(30);
+    EXPECT_TRUE(ui_kit::test::saveGallery(window.get(), QStringLiteral("doc_sidebar_header_reload_after_load")));
+    QTest::mouseClick(header->titleButton(), Qt::LeftButton);
 }
 
 TEST_F(DocSidebarHeaderTest, WithoutAPageTheHeaderNamesNoRepository)

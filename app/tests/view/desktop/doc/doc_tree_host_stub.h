@@ -2,6 +2,8 @@
 
 #include "app/view/desktop/doc/duvu_zir_tree_host.h"
 
+#include <functional>
+
 namespace tavrio::test {
 
 // A page without content area or navigation: every call is recorded or answers empty.
@@ -21,6 +23,8 @@ public:
     int groupRefreshCount = 0;
     int repoLoads = 0;
     int entryCount = 0;
+    // Set: repository loads answer with it instead of `repositories`.
+    std::function<QCoro::Task<std::optional<QList<cloud_client::DuvuZirRepository>>>()> answerRepositories;
 
     std::optional<QString> docRepoId() const override { return repo; }
     std::optional<QString> activeDocGroupId() const override { return active; }
@@ -41,6 +45,8 @@ public:
     QCoro::Task<std::optional<QList<cloud_client::DuvuZirRepository>>> getAllRepositories() override
     {
         ++repoLoads;
+        if (answerRepositories)
+            co_return co_await answerRepositories();
         co_return repositories;
     }
     QCoro::Task<void> refresh() override

@@ -7,6 +7,8 @@
 #include "app/view/desktop/doc/doc_workspace_pages.h"
 #include "base/testing/wait.h"
 
+#include <QDateTime>
+
 namespace tavrio::test {
 
 // A current space with document repositories, groups and nodes made through the real service.
@@ -50,8 +52,8 @@ protected:
         base::test::wait(docs().createDocGroup(group));
         return group.uuid.toString();
     }
-    cloud_client::DuvuZirNode addNode(const QString &repo, const QString &group, const QString &title,
-                                      qint64 order = 0, std::optional<QString> parent = std::nullopt)
+    cloud_client::DuvuZirNode addNode(const QString &repo, const QString &group, const QString &title, qint64 order = 0,
+                                      std::optional<QString> parent = std::nullopt)
     {
         cloud_client::DuvuZirNode node;
         node.title = title;
@@ -65,6 +67,16 @@ protected:
     QString config(const QString &key) const
     {
         return ConfigServiceImpl::instance().readConfig<QString>(key).value_or(QString());
+    }
+    // The row as sync brings it from a device that deleted the record a minute from now.
+    template <typename Record>
+    static base::Json deletedElsewhere(Record record)
+    {
+        const auto later = base::DateTime::fromMs(QDateTime::currentMSecsSinceEpoch() + 60000);
+        record.deleted = true;
+        record.deleteTime = later;
+        record.updateTime = later;
+        return record.toJson();
     }
     QStringList recentDocIds() const
     {

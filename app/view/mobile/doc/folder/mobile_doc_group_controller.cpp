@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
+#include "app/service/edit/edit_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/utils/space_util.h"
@@ -11,6 +12,7 @@
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/mobile/doc/folder/mobile_doc_group_texts.h"
+#include "app/view/mobile/doc/mobile_doc_deletions.h"
 #include "app/view/mobile/doc/tree/mobile_doc_tree_controller.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
@@ -21,6 +23,7 @@
 
 #include <chrono>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -50,10 +53,17 @@ MobileDocGroupController::MobileDocGroupController(QString docGroupId, std::opti
     // The tree starts shown: at the remembered width, else the whole screen (the
     // layout clamps an unbounded width to it).
     _split->size = rememberedTreeWidth().value_or(std::numeric_limits<double>::infinity());
+    QPointer<MobileDocGroupController> self(this);
+    EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
+        if (self)
+            self->onDeletedElsewhere(event);
+        co_return;
+    });
 }
 
 MobileDocGroupController::~MobileDocGroupController()
 {
+    EditServiceImpl::getInstance(_spaceId).removeListener(this);
     releaseContent();
 }
 
@@ -180,6 +190,11 @@ void MobileDocGroupController::bindTree()
         if (self)
             self->startDetached(self->openDocNode(node), QStringLiteral("打开文档失败"));
     };
+    // The open node deleted from the tree must not be saved back into its deleted row.
+    _tree->deletedCallback = [self](const QStringList &ids) {
+        if (self && !self->openNodeId().isEmpty() && ids.contains(self->openNodeId()))
+            self->closeDeletedContent();
+    };
 }
 
 void MobileDocGroupController::bindSplit()
@@ -254,37 +269,117 @@ void MobileDocGroupController::onDispose()
     releaseContent();
 }
 
-void MobileDocGroupController::releaseContent()
+void MobileDocGroupController::releaseContent(Leave leave)
 {
     if (!_rich && !_mind)
         return;
     emit contentAboutToChange();
+    const bool drop = leave == Leave::drop;
     // The save on the way out outlives the page.
     if (_rich) {
         ZoltRichContentController *leaving = _rich.release();
         leaving->setParent(nullptr);
+        if (drop)
+            leaving->noteProvider().markDeleted();
         content::startDetached(
-            [](ZoltRichContentController *c) -> QCoro::Task<void> {
+            [](ZoltRichContentController *c, bool drop) -> QCoro::Task<void> {
                 std::unique_ptr<ZoltRichContentController> owned(c);
                 // Its first load still runs on the provider the controller owns: it ends first.
                 for (int i = 0; i < kLoadWaitSteps && !owned->editController() && owned->loadError().isEmpty(); ++i)
                     co_await QCoro::sleepFor(kLoadWaitStep);
+                // A load that ended meanwhile took the edit back from the cache.
+                if (drop)
+                    owned->noteProvider().markDeleted();
                 co_await owned->onDispose();
-            }(leaving),
+            }(leaving, drop),
             QStringLiteral("保存文档失败"));
     }
     if (_mind) {
         ZoltMindContentController *leaving = _mind.release();
         leaving->setParent(nullptr);
+        if (drop)
+            leaving->noteProvider().markDeleted();
         content::startDetached(
-            [](ZoltMindContentController *c) -> QCoro::Task<void> {
+            [](ZoltMindContentController *c, bool drop) -> QCoro::Task<void> {
                 std::unique_ptr<ZoltMindContentController> owned(c);
                 for (int i = 0; i < kLoadWaitSteps && owned->isLoading(); ++i)
                     co_await QCoro::sleepFor(kLoadWaitStep);
+                if (drop)
+                    owned->noteProvider().markDeleted();
                 co_await owned->onDispose();
-            }(leaving),
+            }(leaving, drop),
             QStringLiteral("保存文档失败"));
     }
+}
+
+void MobileDocGroupController::onDeletedElsewhere(const EditEvent &event)
+{
+    const QStringList gone = mobile_doc_deletions::deletedDocIds(event);
+    if (gone.isEmpty() && event.type != EditEventType::docGroupDeleted && event.type != EditEventType::docRepoDeleted)
+        return;
+    const QString open = openNodeId();
+    const bool openGone =
+        !open.isEmpty()
+        && (gone.contains(open)
+            || (event.type == EditEventType::docGroupDeleted && _currentNode && _currentNode->docGroupId == event.id)
+            || (event.type == EditEventType::docRepoDeleted && _currentNode && _currentNode->docRepoId == event.id));
+    if (openGone)
+        closeDeletedContent();
+    if (event.type == EditEventType::docGroupDeleted) {
+        const QList<cloud_client::DuvuZirGroup> shown = groups();
+        const bool listed = std::any_of(shown.begin(), shown.end(),
+                                        [&](const auto &g) { return g.uuid.toString() == event.id; });
+        const bool active = event.id == activeGroupId();
+        if (!active && !listed)
+            return;
+        const QString repo = repositoryId();
+        const auto next = groupAfter(event.id);
+        // After this event's other listeners, as leaving the last folder leaves the page.
+        QPointer<MobileDocGroupController> self(this);
+        QTimer::singleShot(0, this, [self, repo, active, next] {
+            if (self)
+                self->startDetached(self->leaveDeletedGroup(repo, active, next), QStringLiteral("加载文件夹失败"));
+        });
+    } else if (event.type == EditEventType::docRepoDeleted && !event.id.isEmpty()
+               && (event.id == repositoryId() || (_tree && _tree->repositoryId == event.id))) {
+        QStringList groupIds;
+        for (const auto &g : groups())
+            groupIds << g.uuid.toString();
+        groupIds << docGroupId;
+        const QString repo = event.id;
+        // After this event's other listeners, so none of them meets a page being torn down.
+        QPointer<MobileDocGroupController> self(this);
+        QTimer::singleShot(0, this, [self, repo, groupIds] {
+            if (self && self->mounted())
+                mobile_doc_deletions::leaveToRepositoryList(self->context(), repo, groupIds);
+        });
+    }
+}
+
+QString MobileDocGroupController::openNodeId() const
+{
+    return _rich ? _rich->noteId() : _mind ? _mind->noteId() : QString();
+}
+
+void MobileDocGroupController::closeDeletedContent()
+{
+    releaseContent(Leave::drop);
+    _currentNode.reset();
+    if (_tree) {
+        _tree->selectedNodeUuid.reset();
+        _tree->updateView();
+    }
+    if (_split)
+        _split->showPrimary();
+    updateView();
+}
+
+std::optional<cloud_client::DuvuZirGroup> MobileDocGroupController::groupAfter(const QString &deleted) const
+{
+    for (const auto &g : groups())
+        if (g.uuid.toString() != deleted)
+            return g;
+    return std::nullopt;
 }
 
 void MobileDocGroupController::handleTabControllerChanged()
@@ -419,17 +514,21 @@ QCoro::Task<void> MobileDocGroupController::deleteDocGroup(cloud_client::DuvuZir
 {
     const QString deleted = group.uuid.toString();
     const QString repoId = !repositoryId().isEmpty() ? repositoryId() : group.docRepoId.value_or(QString());
-    std::optional<cloud_client::DuvuZirGroup> next;
-    for (const auto &g : groups())
-        if (g.uuid.toString() != deleted) {
-            next = g;
-            break;
-        }
+    const std::optional<cloud_client::DuvuZirGroup> next = groupAfter(deleted);
     const bool wasActive = deleted == activeGroupId();
     QPointer<MobileDocGroupController> self(this);
     co_await docService().deleteDocGroup(group);
-    if (!self || !mounted())
+    if (!self)
         co_return;
+    co_await leaveDeletedGroup(repoId, wasActive, next);
+}
+
+QCoro::Task<void> MobileDocGroupController::leaveDeletedGroup(QString repoId, bool wasActive,
+                                                              std::optional<cloud_client::DuvuZirGroup> next)
+{
+    if (!mounted())
+        co_return;
+    QPointer<MobileDocGroupController> self(this);
     if (!wasActive) {
         co_await refresh();
     } else if (next) {

@@ -16,6 +16,7 @@
 namespace tavrio {
 
 class DocServiceImpl;
+struct EditEvent;
 class ZoltMindContentController;
 class ZoltRichContentController;
 
@@ -86,10 +87,22 @@ Q_SIGNALS:
     void contentAboutToChange();
 
 private:
+    // What leaving an editor does with its unsaved edit.
+    enum class Leave { save, drop };
+
     void handleTabControllerChanged();
     void bindTree();
     void bindSplit();
-    void releaseContent();
+    void releaseContent(Leave leave = Leave::save);
+    // A document, folder or repository deleted on another device.
+    void onDeletedElsewhere(const EditEvent &event);
+    // The node behind the open editor; empty without one.
+    QString openNodeId() const;
+    // The open document is gone: its editor closes without saving, the tree shows again.
+    void closeDeletedContent();
+    // After the active folder was deleted: the next folder, else the repository page, else back.
+    QCoro::Task<void> leaveDeletedGroup(QString repoId, bool wasActive, std::optional<cloud_client::DuvuZirGroup> next);
+    std::optional<cloud_client::DuvuZirGroup> groupAfter(const QString &deleted) const;
     void startDetached(QCoro::Task<void> task, const QString &label);
 
     QString _spaceId;

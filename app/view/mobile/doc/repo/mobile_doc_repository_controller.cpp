@@ -2,10 +2,13 @@
 
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
+#include "app/service/edit/edit_service_impl.h"
 #include "app/utils/space_util.h"
+#include "app/view/mobile/doc/mobile_doc_deletions.h"
 
 #include <QDebug>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -34,7 +37,11 @@ MobileDocRepositoryController::MobileDocRepositoryController(QString docRepoId_,
 {
 }
 
-MobileDocRepositoryController::~MobileDocRepositoryController() = default;
+MobileDocRepositoryController::~MobileDocRepositoryController()
+{
+    if (!_spaceId.isNull())
+        EditServiceImpl::getInstance(_spaceId).removeListener(this);
+}
 
 DocServiceImpl &MobileDocRepositoryController::docService()
 {
@@ -77,12 +84,73 @@ qint64 MobileDocRepositoryController::sortKey(const cloud_client::DuvuZirGroup &
 void MobileDocRepositoryController::onInitState(QWidget *context, ui_kit::MvcViewBase *state)
 {
     MvcController::onInitState(context, state);
+    listenForDeletions(context);
     content::startDetached(refresh(), QStringLiteral("加载文档仓库失败"));
+}
+
+void MobileDocRepositoryController::listenForDeletions(QWidget *context)
+{
+    _context = context;
+    if (!_spaceId.isNull())
+        return;
+    _spaceId = SpaceUtil::getCurrentSpaceId();
+    QPointer<MobileDocRepositoryController> self(this);
+    EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
+        if (self)
+            self->onDeletedElsewhere(event);
+        co_return;
+    });
+}
+
+void MobileDocRepositoryController::onDeletedElsewhere(const EditEvent &event)
+{
+    switch (event.type) {
+    case EditEventType::docRepoDeleted: {
+        if (event.id != docRepoId)
+            return;
+        QStringList groupIds;
+        for (const auto &group : groups)
+            groupIds << group.uuid.toString();
+        // After this event's other listeners, so none of them meets a page being torn down.
+        QPointer<MobileDocRepositoryController> self(this);
+        QTimer::singleShot(0, this, [self, groupIds] {
+            if (self && self->mounted() && self->_context)
+                mobile_doc_deletions::leaveToRepositoryList(self->_context, self->docRepoId, groupIds);
+        });
+        return;
+    }
+    case EditEventType::docGroupDeleted:
+        if (std::any_of(groups.begin(), groups.end(), [&](const auto &g) { return g.uuid.toString() == event.id; }))
+            scheduleGroupReload();
+        return;
+    case EditEventType::docDeleted:
+        // The counts of the folder it was in drop by one; which folder that was is no longer stored.
+        if (!groups.isEmpty())
+            scheduleGroupReload();
+        return;
+    default: return;
+    }
+}
+
+void MobileDocRepositoryController::scheduleGroupReload()
+{
+    if (_reloadQueued)
+        return;
+    _reloadQueued = true;
+    QPointer<MobileDocRepositoryController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->_reloadQueued = false;
+        if (self->mounted())
+            content::startDetached(self->queryGroupList(), QStringLiteral("加载文档仓库失败"));
+    });
 }
 
 void MobileDocRepositoryController::onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old)
 {
     MvcController::onDidUpdateWidget(context, old);
+    listenForDeletions(context);
     auto *previous = qobject_cast<MobileDocRepositoryController *>(old);
     if (previous && previous->docRepoId == docRepoId) {
         _docService = previous->_docService;

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
@@ -14,6 +15,7 @@
 namespace tavrio {
 
 class DocServiceImpl;
+struct EditEvent;
 
 // One repository of the mobile layout: its information, its folders in
 // display order with their document counts, and the reorder mode.
@@ -52,9 +54,17 @@ public:
 
 private:
     DocServiceImpl &docService();
+    void listenForDeletions(QWidget *context);
+    // A document, folder or the repository itself deleted on another device.
+    void onDeletedElsewhere(const EditEvent &event);
+    // Many deletions of one sync turn reload the folders once.
+    void scheduleGroupReload();
     QCoro::Task<void> fetchGroupDocCounts(QList<cloud_client::DuvuZirGroup> groups);
 
     DocServiceImpl *_docService = nullptr;
+    QString _spaceId;
+    QPointer<QWidget> _context;
+    bool _reloadQueued = false;
 };
 
 } // namespace tavrio

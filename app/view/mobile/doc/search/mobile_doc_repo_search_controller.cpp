@@ -2,9 +2,11 @@
 
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
+#include "app/service/edit/edit_service_impl.h"
 #include "app/service/search/doc_search_result.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
+#include "app/view/mobile/doc/mobile_doc_deletions.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -39,11 +41,33 @@ MobileDocRepoSearchController::MobileDocRepoSearchController(std::optional<QDate
                                                              std::optional<QString> tag_, QString docRepoId_,
                                                              QObject *parent)
     : MvcContextController(parent), docRepoId(std::move(docRepoId_)), tag(std::move(tag_)), date(std::move(date_)),
-      _tagPicker(std::make_shared<TagPopupController>(TagPopupController::kDocType))
+      _tagPicker(std::make_shared<TagPopupController>(TagPopupController::kDocType)),
+      _spaceId(SpaceUtil::getCurrentSpaceId())
 {
+    QPointer<MobileDocRepoSearchController> self(this);
+    EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
+        if (self)
+            self->onDeletedElsewhere(event);
+        co_return;
+    });
 }
 
-MobileDocRepoSearchController::~MobileDocRepoSearchController() = default;
+MobileDocRepoSearchController::~MobileDocRepoSearchController()
+{
+    EditServiceImpl::getInstance(_spaceId).removeListener(this);
+}
+
+void MobileDocRepoSearchController::onDeletedElsewhere(const EditEvent &event)
+{
+    if (event.type != EditEventType::docRepoDeleted || event.id != docRepoId)
+        return;
+    // After this event's other listeners, so none of them meets a page being torn down.
+    QPointer<MobileDocRepoSearchController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->mounted())
+            mobile_doc_deletions::leaveToRepositoryList(self->context(), self->docRepoId);
+    });
+}
 
 DocServiceImpl &MobileDocRepoSearchController::docService()
 {

@@ -14,6 +14,7 @@
 namespace tavrio {
 
 class DocServiceImpl;
+struct EditEvent;
 class TagPopupController;
 
 namespace global_search {
@@ -64,12 +65,15 @@ Q_SIGNALS:
 
 private:
     DocServiceImpl &docService();
+    // The repository deleted on another device: the search leaves for the repository list.
+    void onDeletedElsewhere(const EditEvent &event);
 
     DocServiceImpl *_docService = nullptr;
     std::shared_ptr<TagPopupController> _tagPicker;
     // Only the newest search stores its answer: one that an older search
     // overtook never replaces newer results.
     std::shared_ptr<int> _serial = std::make_shared<int>(0);
+    QString _spaceId;
 };
 
 } // namespace tavrio

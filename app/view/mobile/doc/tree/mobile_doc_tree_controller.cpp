@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
+#include "app/service/edit/edit_service_impl.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/doc/duvu_zir_tree_controller.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
@@ -36,9 +37,26 @@ void addUnique(QList<DuvuZirNodePtr> &set, QSet<QString> &seen, const DuvuZirNod
 MobileDocTreeController::MobileDocTreeController(QString spaceId, QObject *parent)
     : MvcController(parent), _spaceId(std::move(spaceId)), _scroll(new ui_kit::IndexedListViewController(this))
 {
+    if (_spaceId.isEmpty())
+        _spaceId = SpaceUtil::getCurrentSpaceId();
+    QPointer<MobileDocTreeController> self(this);
+    EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
+        if (self && event.type == EditEventType::docDeleted)
+            self->onDocDeletedElsewhere(event.id);
+        co_return;
+    });
 }
 
-MobileDocTreeController::~MobileDocTreeController() = default;
+MobileDocTreeController::~MobileDocTreeController()
+{
+    EditServiceImpl::getInstance(_spaceId).removeListener(this);
+}
+
+void MobileDocTreeController::onDocDeletedElsewhere(const QString &nodeUuid)
+{
+    if (tree && tree->findDocNode(nodeUuid))
+        content::startDetached(fetchDocTree(), QStringLiteral("加载文档树失败"));
+}
 
 DocServiceImpl &MobileDocTreeController::docService()
 {
@@ -199,6 +217,12 @@ QCoro::Task<void> MobileDocTreeController::deleteDocNodeList(QList<DuvuZirNodePt
     const auto answer = co_await docService().deleteDocNodeList(plainRows(nodes));
     if (!self || answer.code != 200)
         co_return;
+    if (deletedCallback) {
+        QStringList ids;
+        for (const auto &node : nodes)
+            ids << node->uuid.toString();
+        deletedCallback(ids);
+    }
     co_await refresh();
 }
 

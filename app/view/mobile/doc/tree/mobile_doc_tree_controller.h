@@ -29,6 +29,7 @@ public:
     static inline const QString kMindMapType = QStringLiteral("mindmap");
 
     using OpenCallback = std::function<void(const cloud_client::DuvuZirNode &)>;
+    using DeletedCallback = std::function<void(const QStringList &)>;
 
     // The space defaults to the current one, taken when the service is first used.
     explicit MobileDocTreeController(QString spaceId = {}, QObject *parent = nullptr);
@@ -39,6 +40,8 @@ public:
     std::shared_ptr<DuvuZirTree> tree;
     std::optional<QString> selectedNodeUuid;
     OpenCallback openCallback;
+    // Told the ids of nodes deleted from the tree, before it loads again.
+    DeletedCallback deletedCallback;
     ui_kit::IndexedListViewController *scrollController() const { return _scroll; }
 
     void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
@@ -64,6 +67,9 @@ public:
     DocServiceImpl &docService();
 
 private:
+    // A document deleted on another device leaves the tree when it is one of its rows.
+    void onDocDeletedElsewhere(const QString &nodeUuid);
+
     QString _spaceId;
     QPointer<ui_kit::IndexedListViewController> _scroll;
     // A load that finishes after a newer one started is dropped.

@@ -296,6 +296,26 @@ TEST_P(MobileDocRepoSearchPageTest, AHitOpensItsFolderPageOnItsNode)
         EXPECT_NE(item.key, searchKey);
 }
 
+TEST_P(MobileDocRepoSearchPageTest, TheSearchOfARepositoryDeletedElsewhereGoesBackToTheList)
+{
+    const QString repo = addTaggedRepo(QStringLiteral("同步仓库"), at(kDay, 8), {});
+    const QString other = addTaggedRepo(QStringLiteral("留下的仓库"), at(kDay, 7), {});
+    go(QStringLiteral("/mobile/doc"));
+    push(QStringLiteral("/mobile/doc/repo/") + repo);
+    push(QStringLiteral("/mobile/doc/repo/") + repo + QStringLiteral("/search"));
+    ASSERT_TRUE(waitUntil([&] { return searched(); }, kWait));
+
+    base::test::wait(docs().mergeRows(ZoltbakDataType::docRepository,
+                                      {deletedElsewhere(*base::test::wait(docs().queryDocRepo(repo)))}));
+
+    ASSERT_TRUE(waitUntil([&] { return docs_page() && docs_page()->cards().size() == 1; }, kWait));
+    EXPECT_EQ(currentKey(), QStringLiteral("/mobile/doc"));
+    for (const PageItem &item : GlobalRouteHistoryService::instance().backList())
+        EXPECT_FALSE(item.key.contains(repo)) << item.key.toStdString();
+    EXPECT_FALSE(GlobalRouteHistoryService::instance().canForward());
+    png(window.get(), QStringLiteral("mobile_doc_repo_search_repo_deleted_elsewhere"));
+}
+
 TEST_P(MobileDocRepoSearchPageTest, LeavingWhileSearchesRunIsSafe)
 {
     const QString repo = addTaggedRepo(QStringLiteral("快走仓库"), at(kDay, 8), QStringLiteral("工作"));

@@ -271,10 +271,10 @@ TEST_F(SpacePane, AfterASwitchTheNotePageWritesToTheNewSpace)
     EXPECT_NE(after, before.data());
     ASSERT_TRUE(savePng(window, QStringLiteral("space_switch_note_page")));
     base::test::wait(after->controller().noteListSidebarController().createRichTextNote(after));
-    const auto inSecond =
-        base::test::wait(NoteServiceImpl::getInstance(*second.uuid).queryNoteList({}, {}, {}, std::nullopt));
-    const auto inFirst =
-        base::test::wait(NoteServiceImpl::getInstance(*first.uuid).queryNoteList({}, {}, {}, std::nullopt));
+    const auto inSecond = base::test::wait(
+        NoteServiceImpl::getInstance(*second.uuid).queryNoteList({}, {}, {}, std::nullopt));
+    const auto inFirst = base::test::wait(
+        NoteServiceImpl::getInstance(*first.uuid).queryNoteList({}, {}, {}, std::nullopt));
     EXPECT_EQ(inSecond.size(), 1);
     EXPECT_TRUE(inFirst.isEmpty());
     GlobalRouteHistoryService::instance().setNavigator(&navigator);

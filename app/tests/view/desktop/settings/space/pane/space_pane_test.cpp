@@ -8,6 +8,7 @@
 #include "app/service/upgrade/app_upgrade_service_impl.h"
 #include "app/utils/cache_utils.h"
 #include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/settings/ai/widgets/ai_action_button.h"
 #include "app/view/desktop/note/note_detail_controller.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_sidebar_controller.h"
@@ -199,7 +200,12 @@ TEST_F(SpacePane, ASpaceMadeInTheDialogIsListedAndCanBeSwitchedToAndBack)
     auto *settings = qobject_cast<SettingsDialogHost *>(openHosts().first());
     QPushButton *create = settings->settingsDialog()->body()->createButton();
     ASSERT_TRUE(create && create->isVisible());
-    create->click();
+    // The floating button leads with the add icon.
+    auto *withIcon = qobject_cast<AIActionButton *>(create);
+    ASSERT_TRUE(withIcon);
+    EXPECT_EQ(withIcon->glyph(), QStringLiteral("add"));
+    ASSERT_TRUE(savePng(settings, QStringLiteral("space_pane_create_button")));
+    QTest::mouseClick(create, Qt::LeftButton);
     ASSERT_TRUE(waitUntil(
         [] { return topHost() && qobject_cast<CreateSpaceDialog *>(topHost()->findChild<CreateSpaceDialog *>()); },
         3000));

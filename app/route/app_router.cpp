@@ -120,7 +120,7 @@ void AppRouter::goTo(const QString &location, const QVariant &extra)
     const RouteInputs inputs = entry.read ? entry.read(state) : RouteInputs{};
     if (inputs.history)
         NavigationHelper::updateCurrentParams(*inputs.history);
-    const PageIdentity identity{entry.pageName, inputs.pageKey, inputs.viewKey};
+    const PageIdentity identity{entry.pageName, inputs.pageKey, inputs.viewKey, _spaces ? _spaces() : std::nullopt};
     if (reusePage(identity, state, entry, inputs)) {
         Routes::setContext(_page);
         Q_EMIT locationChanged(_state.path);

@@ -50,13 +50,15 @@ Q_SIGNALS:
     void locationChanged(const QString &path);
 
 private:
-    // What decides whether a visit keeps the page on show: the page view and
-    // the route's page and view keys.
+    // What decides whether a visit keeps the page on show: the page view, the
+    // route's page and view keys, and the space current when it was built (its
+    // controllers keep that space's services, so a switch needs a new page).
     struct PageIdentity
     {
         QString pageName;
         QString pageKey;
         QString viewKey;
+        std::optional<QString> spaceId;
         bool operator==(const PageIdentity &) const = default;
     };
 

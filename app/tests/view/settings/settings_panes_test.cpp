@@ -62,6 +62,29 @@ TEST_F(SettingsPanes, GeneralWritesSwitchAndLanguage)
     EXPECT_EQ(stored(GeneralSettingsController::kLanguageKey).toString(), QStringLiteral("en_US"));
 }
 
+// The open language list starts on the shown language, so the arrow keys
+// move on from it and Enter stores the next one.
+TEST_F(SettingsPanes, TheLanguageListOpensOnTheShownLanguage)
+{
+    ConfigServiceImpl::instance().writeConfig(GeneralSettingsController::kLanguageKey, QStringLiteral("zh_TW"));
+    open(QStringLiteral("通用"));
+    SettingsDropDown *box = pane<GeneralSettingsView>()->languageBox();
+    ASSERT_EQ(box->currentText(), QStringLiteral("繁体中文"));
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(
+        [] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && focus->isVisible() && focus->accessibleName() == QStringLiteral("繁体中文");
+        },
+        3000));
+    EXPECT_TRUE(openSettingsHost()->grab().save(galleryFolder() + "/settings_通用_language_open_light.png"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("English"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(stored(GeneralSettingsController::kLanguageKey).toString(), QStringLiteral("en_US"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("English"));
+}
+
 TEST_F(SettingsPanes, SyncIntervalsStayWithinFiveToSixtyAndRestartTimers)
 {
     open(QStringLiteral("同步"));

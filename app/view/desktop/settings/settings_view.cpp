@@ -1,6 +1,7 @@
 #include "app/view/desktop/settings/settings_view.h"
 
 #include "app/service/nav/navigation_helper.h"
+#include "app/view/desktop/settings/ai/widgets/ai_action_button.h"
 #include "app/view/desktop/settings/blocks/settings_scroll_area.h"
 #include "app/view/desktop/settings/pane/settings_pane_view.h"
 #include "app/view/desktop/settings/settings_controller.h"
@@ -68,8 +69,7 @@ void SettingsView::build()
     row->addWidget(_content, 1);
     _content->installEventFilter(this);
 
-    _create = new QPushButton(kCreateText, _content);
-    _create->setProperty("tavrioVariant", "filled");
+    _create = new AIActionButton(kCreateText, QStringLiteral("add"), AIActionButton::Variant::filled, _content);
     _create->setAccessibleName(kCreateText);
     _create->hide();
     connect(_create, &QPushButton::clicked, this, [this] { controller()->runCreateAction(this); });

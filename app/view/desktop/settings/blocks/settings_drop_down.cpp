@@ -2,8 +2,10 @@
 
 #include "app/view/desktop/settings/blocks/settings_block_paint.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
+#include "ui_kit/popup/drop_menu_entry_view.h"
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_window.h"
+#include "ui_kit/popup/popup_window_widget.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -79,7 +81,18 @@ void SettingsDropDown::openMenu()
     ui_kit::DropMenuOptions options;
     options.width = std::max(width(), 160);
     options.itemHeight = 36;
-    ui_kit::showDropMenu(this, std::move(menus), options);
+    ui_kit::PopupWindowWidget *popup = ui_kit::showDropMenu(this, std::move(menus), options);
+    // The open list starts on the current entry: it stands out, and Up/Down
+    // move on from it instead of from the top.
+    if (!popup)
+        return;
+    const QString current = currentText();
+    for (auto *entry : popup->findChildren<ui_kit::DropMenuEntryView *>()) {
+        if (!current.isEmpty() && entry->accessibleName() == current) {
+            entry->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
 }
 
 void SettingsDropDown::keyPressEvent(QKeyEvent *event)

@@ -1,9 +1,17 @@
 #include "app/tests/view/desktop/settings/space/pane/space_pane_fixture.h"
 
+#include "app/route/app_router.h"
 #include "app/route/route_table.h"
+#include "app/service/nav/global_route_history_service.h"
+#include "app/service/note/note_service_impl.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/upgrade/app_upgrade_service_impl.h"
 #include "app/utils/cache_utils.h"
+#include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/note_detail_controller.h"
+#include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/note/note_sidebar_controller.h"
+#include "app/view/desktop/settings/ai/widgets/ai_action_button.h"
 #include "app/view/desktop/settings/blocks/settings_empty_state.h"
 #include "app/view/desktop/settings/blocks/settings_text_pair.h"
 #include "app/view/desktop/settings/settings_dialog.h"
@@ -27,6 +35,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace tavrio;
 using namespace tavrio::test;
@@ -191,7 +200,12 @@ TEST_F(SpacePane, ASpaceMadeInTheDialogIsListedAndCanBeSwitchedToAndBack)
     auto *settings = qobject_cast<SettingsDialogHost *>(openHosts().first());
     QPushButton *create = settings->settingsDialog()->body()->createButton();
     ASSERT_TRUE(create && create->isVisible());
-    create->click();
+    // The floating button leads with the add icon.
+    auto *withIcon = qobject_cast<AIActionButton *>(create);
+    ASSERT_TRUE(withIcon);
+    EXPECT_EQ(withIcon->glyph(), QStringLiteral("add"));
+    ASSERT_TRUE(savePng(settings, QStringLiteral("space_pane_create_button")));
+    QTest::mouseClick(create, Qt::LeftButton);
     ASSERT_TRUE(waitUntil(
         [] { return topHost() && qobject_cast<CreateSpaceDialog *>(topHost()->findChild<CreateSpaceDialog *>()); },
         3000));
@@ -228,6 +242,49 @@ TEST_F(SpacePane, ASpaceMadeInTheDialogIsListedAndCanBeSwitchedToAndBack)
     base::test::wait(pane->controller()->switchSpace(pane, home));
     EXPECT_EQ(currentSpaceId(), *home.uuid);
     EXPECT_EQ(storedSpaces().size(), 2);
+}
+
+// The note page on show before a switch belongs to the old space: switching
+// builds the page again, so a note made there lands in the new space.
+TEST_F(SpacePane, AfterASwitchTheNotePageWritesToTheNewSpace)
+{
+    const SpaceConfig first = addSpace(QStringLiteral("一"), generatedFolder());
+    const SpaceConfig second = addSpace(QStringLiteral("二"), generatedFolder());
+    makeCurrent(*first.uuid);
+    AppRouter &router = Routes::webRouter();
+    GlobalRouteHistoryService::instance().setNavigator(&router);
+    QWidget *window = router.view();
+    window->resize(1000, 700);
+    window->show();
+    router.goTo(QStringLiteral("/"));
+    QPointer<QWidget> before = router.currentPage();
+    ASSERT_TRUE(qobject_cast<NoteDetailPage *>(before.data()));
+
+    SpaceSettingsView *pane = openPane();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(waitUntil([&] { return pane->cards().size() == 2; }, 3000));
+    QPointer<SpaceSettingsController> controller = pane->controller();
+    QSignalSpy finished(controller.data(), &SpaceSettingsController::switchFinished);
+    QTest::mouseClick(cardOf(pane, second)->switchButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return buttonIn(topHost(), QStringLiteral("切换")) != nullptr; }, 3000));
+    QTest::mouseClick(buttonIn(topHost(), QStringLiteral("切换")), Qt::LeftButton);
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(5000));
+    settle();
+    EXPECT_EQ(currentSpaceId(), *second.uuid);
+
+    auto *after = qobject_cast<NoteDetailPage *>(router.currentPage());
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before.data());
+    ASSERT_TRUE(savePng(window, QStringLiteral("space_switch_note_page")));
+    base::test::wait(after->controller().noteListSidebarController().createRichTextNote(after));
+    const auto inSecond = base::test::wait(
+        NoteServiceImpl::getInstance(*second.uuid).queryNoteList({}, {}, {}, std::nullopt));
+    const auto inFirst = base::test::wait(
+        NoteServiceImpl::getInstance(*first.uuid).queryNoteList({}, {}, {}, std::nullopt));
+    EXPECT_EQ(inSecond.size(), 1);
+    EXPECT_TRUE(inFirst.isEmpty());
+    GlobalRouteHistoryService::instance().setNavigator(&navigator);
+    Routes::resetForTesting();
 }
 
 TEST_F(SpacePane, TheCreateDialogLooksLikeThePageInItsOwnFrame)

@@ -58,7 +58,9 @@ DesktopDialogStyle resolved(const std::optional<DesktopDialogStyle> &style)
 DesktopConfirmDialog::Parts DesktopConfirmDialog::makeParts(const Options &options, const DesktopDialogStyle &style)
 {
     return {messageLabel(options.message, style), button(options.cancelText, "text"),
-            button(options.confirmText, options.danger ? "danger" : "filled")};
+            button(options.confirmText, options.plain    ? "text"
+                                        : options.danger ? "danger"
+                                                         : "filled")};
 }
 
 DesktopConfirmDialog::DesktopConfirmDialog(Options options, QWidget *parent, std::optional<DesktopDialogStyle> style)
@@ -93,9 +95,13 @@ QCoro::Task<std::optional<bool>> DesktopConfirmDialog::show(QWidget *context, QS
                                                             QString confirmText, QString cancelText, bool danger,
                                                             QString icon)
 {
-    QPointer<DesktopDialogHost> host = createHost(context,
-                                                  Options{std::move(title), std::move(message), std::move(confirmText),
-                                                          std::move(cancelText), danger, std::move(icon)});
+    return show(context, Options{std::move(title), std::move(message), std::move(confirmText), std::move(cancelText),
+                                 danger, std::move(icon)});
+}
+
+QCoro::Task<std::optional<bool>> DesktopConfirmDialog::show(QWidget *context, Options options)
+{
+    QPointer<DesktopDialogHost> host = createHost(context, std::move(options));
     const auto result = co_await showDesktopDialog(host);
     if (!result)
         co_return std::nullopt;

@@ -28,6 +28,9 @@ public:
         bool danger = false;
         QString icon;
         int width = 380;
+        // Both answers as text buttons, for questions whose confirm is not
+        // to be pressed by default look.
+        bool plain = false;
     };
 
     explicit DesktopConfirmDialog(Options options, QWidget *parent = nullptr,
@@ -41,6 +44,7 @@ public:
     static QCoro::Task<std::optional<bool>> show(QWidget *context, QString title, QString message, QString confirmText,
                                                  QString cancelText = QStringLiteral("取消"), bool danger = false,
                                                  QString icon = {});
+    static QCoro::Task<std::optional<bool>> show(QWidget *context, Options options);
 
 Q_SIGNALS:
     void answered(bool confirmed);

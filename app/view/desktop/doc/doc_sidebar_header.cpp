@@ -320,8 +320,9 @@ QCoro::Task<void> DocSidebarHeader::showUpdateRepoDialog(cloud_client::DuvuZirRe
 QCoro::Task<void> DocSidebarHeader::deleteRepo(cloud_client::DuvuZirRepository repo)
 {
     QPointer<DocSidebarHeader> self(this);
-    const auto answer = co_await DesktopConfirmDialog::show(this, kDeleteTitle, deleteQuestion(repo), kDelete,
-                                                            QStringLiteral("取消"));
+    DesktopConfirmDialog::Options question{kDeleteTitle, deleteQuestion(repo), kDelete};
+    question.plain = true;
+    const auto answer = co_await DesktopConfirmDialog::show(this, std::move(question));
     if (!self || !answer || !*answer)
         co_return;
     const auto current = currentRepoId();

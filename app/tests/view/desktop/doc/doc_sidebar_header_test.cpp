@@ -88,6 +88,14 @@ TEST_F(DocSidebarHeaderTest, DeletingAnotherRepositoryRefreshesAndTheOpenOneLeav
     EXPECT_TRUE(base::test::wait(docs().queryDocRepo("r2")));
 
     auto other = view->header()->deleteRepo(r2);
+    // Both answers are plain text buttons.
+    for (const QString text : {QStringLiteral("取消"), QStringLiteral("删除")}) {
+        auto *b = shownDialog() ? named<QAbstractButton>(shownDialog(), text) : nullptr;
+        ASSERT_TRUE(b) << text.toStdString();
+        EXPECT_EQ(b->property("tavrioVariant").toString(), QStringLiteral("text")) << text.toStdString();
+    }
+    if (auto *dialog = shownDialog())
+        dialog->window()->grab().save(pictureFolder() + QStringLiteral("/doc_repo_delete_question.png"));
     answer(QStringLiteral("删除"));
     base::test::wait(std::move(other));
     const auto gone = base::test::wait(docs().queryDocRepo("r2"));

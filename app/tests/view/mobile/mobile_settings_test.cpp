@@ -77,6 +77,9 @@ TEST_P(MobileSettings, ShowsDefaultsAndWritesEachKey)
     EXPECT_TRUE(page->openLastPageSwitch()->isChecked());
     EXPECT_EQ(subtitle(page, t::checkUpdate), t::upToDate);
     f.savePng(&f.window, QStringLiteral("mobile_settings"));
+    // The page is longer than the phone and scrolls, but shows no scroll bar.
+    ASSERT_GT(page->body()->verticalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(page->body()->verticalScrollBar()->isVisible());
     page->body()->verticalScrollBar()->setValue(page->body()->verticalScrollBar()->maximum());
     f.savePng(&f.window, QStringLiteral("mobile_settings_bottom"));
     page->body()->verticalScrollBar()->setValue(0);

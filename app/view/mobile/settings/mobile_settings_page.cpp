@@ -238,6 +238,8 @@ void MobileSettingsPage::build()
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A phone shows no scroll bar; the wheel and drags still scroll.
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidget(inner);
     _scroll->viewport()->setAutoFillBackground(false);
     inner->setAutoFillBackground(false);

@@ -229,6 +229,9 @@ void NoteHistoryPreviewPage::bindContent()
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
+        // A phone shows no scroll bar; the wheel and drags still scroll.
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
         auto *box = new QWidget;
         auto *layout = new QVBoxLayout(box);

@@ -163,8 +163,14 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
             args << *u;
     if (args.isEmpty())
         co_return out;
-    QString text = QString(QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE deleted = 0 AND docRepoId IN (")
-                           + base::sql::placeholders(args.size()) + QStringLiteral(")"));
+    // A document or group deleted softly keeps its content row live: its text
+    // is found only while the node and its group are.
+    QString text = QString(
+        QStringLiteral("SELECT * FROM zolt_doc_node_content c WHERE deleted = 0 AND docRepoId IN (")
+        + base::sql::placeholders(args.size())
+        + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM zolt_doc_node n WHERE n.uuid = c.docNodeId "
+                         "AND n.deleted = 1) AND NOT EXISTS (SELECT 1 FROM zolt_doc_group g WHERE "
+                         "g.uuid = c.docGroupId AND g.deleted = 1)"));
     if (repoUuid && !repoUuid->isEmpty()) {
         text += QStringLiteral(" AND docRepoId = ?");
         args << *repoUuid;

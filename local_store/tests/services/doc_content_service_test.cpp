@@ -54,6 +54,16 @@ TEST_F(DocContentTest, FirstSaveInsertsLaterSavesOverwriteAndKeepVersions)
     EXPECT_FALSE(wait(contents().queryNodeContent(QString())));
     EXPECT_TRUE(wait(contents().queryNode("n1")));
 
+    // A deleted document or a deleted group is no longer found, though its content row stays live.
+    exec(QStringLiteral("UPDATE zolt_doc_node SET deleted = 1"));
+    EXPECT_TRUE(wait(contents().searchDocByKeyword(std::nullopt, std::nullopt, QStringLiteral("needle"))).isEmpty());
+    exec(QStringLiteral("UPDATE zolt_doc_node SET deleted = 0;"
+                        "INSERT INTO zolt_doc_group (uuid, docRepoId, deleted) VALUES ('g1', 'r1', 1);"
+                        "UPDATE zolt_doc_node_content SET docGroupId = 'g1'"));
+    EXPECT_TRUE(wait(contents().searchDocByKeyword(std::nullopt, std::nullopt, QStringLiteral("needle"))).isEmpty());
+    exec(QStringLiteral("UPDATE zolt_doc_group SET deleted = 0"));
+    EXPECT_EQ(wait(contents().searchDocByKeyword(std::nullopt, std::nullopt, QStringLiteral("needle"))).size(), 1);
+
     exec(QStringLiteral("UPDATE zolt_doc_repository SET deleted = 1"));
     EXPECT_TRUE(wait(contents().searchDocByKeyword(std::nullopt, std::nullopt, QStringLiteral("needle"))).isEmpty());
 }

@@ -499,8 +499,11 @@ QCoro::Task<QList<LocalDuvuZirService::Content>> LocalDuvuZirService::queryDocLi
         if (nodeIds.isEmpty())
             co_return out;
     }
+    // A document or group deleted softly keeps its content row live.
     QString where = QString(QStringLiteral("deleted = 0  AND docRepoId IN (") + base::sql::placeholders(repos.size())
-                            + QStringLiteral(")"));
+                            + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM zolt_doc_node n WHERE n.uuid = "
+                                             "c.docNodeId AND n.deleted = 1) AND NOT EXISTS (SELECT 1 FROM "
+                                             "zolt_doc_group g WHERE g.uuid = c.docGroupId AND g.deleted = 1)"));
     QList<base::SqlValue> args;
     for (const QString &r : repos)
         args << r;
@@ -526,7 +529,7 @@ QCoro::Task<QList<LocalDuvuZirService::Content>> LocalDuvuZirService::queryDocLi
         for (const QString &id : nodeIds)
             args << id;
     }
-    const QString text = QString(QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE ") + where
+    const QString text = QString(QStringLiteral("SELECT * FROM zolt_doc_node_content c WHERE ") + where
                                  + QStringLiteral(" ORDER BY createTime DESC LIMIT 500"));
     const auto rows = co_await queryRows(_path, text, std::move(args));
     for (const base::RowMap &r : rows)

@@ -89,6 +89,24 @@ TEST_F(DocServiceTest, TagsFilterContentsAndRepositories)
     EXPECT_EQ(wait(docs().queryDocRepoTagList()), QStringList{"book"});
 }
 
+TEST_F(DocServiceTest, DeletedDocumentsAndGroupsLeaveTheDocumentList)
+{
+    seedTree();
+    ASSERT_EQ(wait(docs().queryDocList(QString(), {}, QString())).size(), 4);
+    Docs::Node node;
+    node.uuid = cloud_client::UuidValue(QStringLiteral("n1"));
+    wait(docs().deleteDocNode(node));
+    QStringList titles;
+    for (const auto &c : wait(docs().queryDocList(QStringLiteral("page"), {}, QString())))
+        titles << c.title.value_or(QString());
+    EXPECT_EQ(titles, QStringList({"page 3", "page 2", "page 0"}));
+    exec(QStringLiteral("UPDATE zolt_doc_node_content SET docGroupId = 'g1'"));
+    Docs::Group group;
+    group.uuid = cloud_client::UuidValue(QStringLiteral("g1"));
+    wait(docs().deleteDocGroup(group));
+    EXPECT_TRUE(wait(docs().queryDocList(QString(), {}, QString())).isEmpty());
+}
+
 TEST_F(DocServiceTest, DeletingARepositoryHidesItsTree)
 {
     seedTree();

@@ -91,14 +91,13 @@ void outlineOf(const mindmap::MindNodePtr &node, int depth, QString &out)
 ZoltMindContentController::ZoltMindContentController(std::unique_ptr<NoteItemProvider> provider,
                                                      std::optional<SearchItem> searchItem, QObject *parent)
     : QObject(parent), _provider(std::move(provider)), _searchItem(std::move(searchItem)),
-      _split(new ui_kit::SplitLayoutController(this)), _changeTimer(new QTimer(this))
+      _split(new ui_kit::SplitLayoutController(this)), _changeTimer(new EditPauseTimer(kIdleMs, kMaxWaitMs, this))
 {
     // The side pane stays shut until a link set is chosen.
     _split->isClosed = true;
-    // Serialising a large map costs far more than a keystroke may: the step waits for a pause.
-    _changeTimer->setSingleShot(true);
-    _changeTimer->setInterval(kIdleMs);
-    connect(_changeTimer, &QTimer::timeout, this,
+    // Serialising a large map costs far more than a keystroke may: the step waits for a pause,
+    // or runs during a long unbroken run so a killed app loses little.
+    connect(_changeTimer, &EditPauseTimer::due, this,
             [this] { content::startDetached(contentChanged(), QStringLiteral("缓存笔记失败")); });
 }
 
@@ -240,7 +239,7 @@ void ZoltMindContentController::startContentChanged()
 {
     const bool first = !_changePending;
     _changePending = true;
-    _changeTimer->start();
+    _changeTimer->touch();
     if (first)
         Q_EMIT updateView();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/view/desktop/note/edit_pause_timer.h"
 #include "app/view/desktop/note/note_item_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 
@@ -12,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
 class QWidget;
 
 namespace editor {
@@ -111,6 +111,8 @@ public:
     QCoro::Task<void> contentChanged();
     QCoro::Task<void> flushPendingChange();
     static constexpr int kIdleMs = 300;
+    // A run of edits without a pause is still cached this often.
+    static constexpr int kMaxWaitMs = 1500;
     QString exportName() const;
 
     // One line per node, depth first, four spaces per level.
@@ -148,7 +150,7 @@ private:
     bool _loading = true;
     bool _listening = false;
     bool _changePending = false;
-    QTimer *_changeTimer;
+    EditPauseTimer *_changeTimer;
 };
 
 } // namespace tavrio

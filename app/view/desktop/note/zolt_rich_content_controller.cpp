@@ -53,13 +53,12 @@ ZoltRichContentController::ZoltRichContentController(std::unique_ptr<NoteItemPro
                                                      std::optional<SearchItem> searchItem, QObject *parent)
     : QObject(parent), _provider(std::move(provider)), _searchItem(std::move(searchItem)),
       _systemClipboard(std::make_unique<editor::SystemClipboard>()), _outline(new OutlineController(this)),
-      _changeTimer(new QTimer(this))
+      _changeTimer(new EditPauseTimer(kIdleMs, kMaxWaitMs, this))
 {
     _clipboard = _systemClipboard.get();
-    // Serialising a large note costs more than a keystroke may: the step waits for a pause.
-    _changeTimer->setSingleShot(true);
-    _changeTimer->setInterval(kIdleMs);
-    connect(_changeTimer, &QTimer::timeout, this,
+    // Serialising a large note costs more than a keystroke may: the step waits for a pause,
+    // or runs during a long unbroken run so a killed app loses little.
+    connect(_changeTimer, &EditPauseTimer::due, this,
             [this] { content::startDetached(contentChanged(), QStringLiteral("缓存笔记失败")); });
 }
 
@@ -193,7 +192,7 @@ void ZoltRichContentController::startContentChanged()
     ++_edits;
     const bool first = !_changePending;
     _changePending = true;
-    _changeTimer->start();
+    _changeTimer->touch();
     if (first)
         Q_EMIT updateView();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/view/desktop/note/edit_pause_timer.h"
 #include "app/view/desktop/note/note_item_provider.h"
 #include "app/widgets/note/markdown_export_utils.h"
 
@@ -12,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
 class QWidget;
 
 namespace editor {
@@ -127,6 +127,8 @@ public:
     QCoro::Task<void> contentChanged();
     QCoro::Task<void> flushPendingChange();
     static constexpr int kIdleMs = 300;
+    // A run of edits without a pause is still cached this often.
+    static constexpr int kMaxWaitMs = 1500;
     // The editor for copies and exports: the open one, else one laid out off
     // screen from the stored content; none without stored content.
     NoteEditor *editorForExport();
@@ -174,7 +176,7 @@ private:
     // Reloads under way, and every edit counted, so a reload keeps what was typed meanwhile.
     int _refreshing = 0;
     quint64 _edits = 0;
-    QTimer *_changeTimer;
+    EditPauseTimer *_changeTimer;
 };
 
 } // namespace tavrio

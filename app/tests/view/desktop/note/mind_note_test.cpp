@@ -144,6 +144,29 @@ TEST_F(MindNoteTest, AChildAddedWithTabAndNamedIsStoredAndUndoRestoresTheText)
     EXPECT_EQ(back, base::parseJson(*saved->noteContent));
 }
 
+// Nodes added one after another without a pause still reach the working copy while
+// the run goes on, so a killed app keeps them.
+TEST_F(MindNoteTest, NodesAddedInAnUnbrokenRunAreCachedBeforeTheRunEnds)
+{
+    const auto note = makeMindNote(QStringLiteral("中心"), mapJson({QStringLiteral("r||中心")}));
+    const QString key = QStringLiteral("note.cache.") + note.uuid.toString();
+    Opened opened = open(note);
+    auto *map = opened->mindMapController();
+    bool cachedDuringRun = false;
+    for (int i = 0; i < 300 && !cachedDuringRun; ++i) {
+        map->selectState().setSelectNode(map->root());
+        map->addChild();
+        map->closeEdit();
+        QTest::qWait(ZoltMindContentController::kIdleMs / 6);
+        cachedDuringRun = !ConfigServiceImpl::instance().readValue(key).toString().isEmpty();
+    }
+    ASSERT_TRUE(cachedDuringRun);
+    // The cached record holds the map with the added nodes, not only its root.
+    const auto cached = base::parseJson(ConfigServiceImpl::instance().readValue(key).toString());
+    const QString content = base::fromStd(cached.value("noteContent", std::string()));
+    EXPECT_GT(content.count(QStringLiteral("\"uuid\"")), 1) << content.toStdString();
+}
+
 TEST_F(MindNoteTest, TheRootsTextIsTheTitleAndAnEmptiedRootKeepsIt)
 {
     const auto note = makeMindNote(

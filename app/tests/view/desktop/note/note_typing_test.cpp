@@ -286,6 +286,44 @@ TEST_F(NoteRestoreTest, AWorkingCopyBringsItsTitleBackWithTheBody)
     }
 }
 
+// A steady typist never pauses long enough for the idle step; the app killed mid-run must
+// still find the text: the working copy is written while the keys keep coming, and a page
+// opened afresh over the same store (the next start) shows it.
+TEST_F(NoteRestoreTest, TextTypedInAnUnbrokenRunIsCachedBeforeTheRunEnds)
+{
+    const auto note = makeNote(QStringLiteral("连打"), QStringLiteral("[]"));
+    const QString id = note.uuid.toString();
+    const QString key = QStringLiteral("note.cache.") + id;
+    auto host = std::make_unique<NoteContentHost>(id);
+    host->resize(900, 640);
+    host->show();
+    QApplication::setActiveWindow(host.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get(), 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return host->view() && host->view()->surface() && host->controller()->editController(); }));
+    host->view()->surface()->setFocus();
+    host->controller()->editController()->requestFocus();
+
+    // Keys well inside the idle pause, for at most 15 s of typing.
+    const QString run = QStringLiteral("steady typing ");
+    bool cachedWhileTyping = false;
+    for (int i = 0; i < 300 && !cachedWhileTyping; ++i) {
+        QTest::keyClick(host->view()->surface(), run[i % run.size()].toLatin1());
+        QTest::qWait(ZoltRichContentController::kIdleMs / 6);
+        cachedWhileTyping = ConfigServiceImpl::instance().readValue(key).toString().contains(run.trimmed());
+    }
+    ASSERT_TRUE(cachedWhileTyping);
+    savePicture(*host, QStringLiteral("note-typing-unbroken-run"));
+
+    NoteContentHost next(id);
+    next.resize(900, 640);
+    next.show();
+    ASSERT_TRUE(waitUntil([&] { return next.controller() && next.controller()->editController(); }));
+    EXPECT_TRUE(next.controller()->isCache());
+    EXPECT_TRUE(blockTexts(*next.controller()).value(0).startsWith(run.trimmed()))
+        << blockTexts(*next.controller()).join(u'|').toStdString();
+}
+
 // Down in the title moves into the body, at its start.
 TEST_F(NoteRestoreTest, DownInTheTitleMovesIntoTheBody)
 {

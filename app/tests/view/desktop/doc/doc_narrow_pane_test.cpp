@@ -22,7 +22,9 @@ protected:
 // than squeezing it into the body's first line.
 TEST_P(DocNarrowPaneTest, AStackedMetadataRowKeepsItsHeightAboveTheBody)
 {
-    window->resize(1200, 800);
+    // Narrow enough that two panes stack their rows even while the tree is
+    // not laid out yet, wide enough that one pane alone keeps one row.
+    window->resize(900, 800);
     const QString repo = addRepo(QStringLiteral("并排仓库"));
     const QString group = addGroup(repo, QStringLiteral("分组"), 0);
     const auto left = addNode(repo, group, QStringLiteral("左边的文档"), 0);

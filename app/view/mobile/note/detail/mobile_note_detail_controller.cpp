@@ -8,6 +8,7 @@
 #include "app/utils/space_util.h"
 #include "app/view/desktop/note/config_mind_map_state_holder.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/edit_pause_timer.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
@@ -95,12 +96,10 @@ QCoro::Task<void> handleNoteExit(std::shared_ptr<ZoltNoteProvider> provider, clo
 MobileNoteDetailController::MobileNoteDetailController(QString id, QObject *parent)
     : ui_kit::MvcContextController(parent), noteId(std::move(id)),
       _systemClipboard(std::make_unique<editor::SystemClipboard>()), _spaceId(SpaceUtil::getCurrentSpaceId()),
-      _idleTimer(new QTimer(this))
+      _idleTimer(new EditPauseTimer(kIdleMs, kMaxWaitMs, this))
 {
     _clipboard = _systemClipboard.get();
-    _idleTimer->setSingleShot(true);
-    _idleTimer->setInterval(kIdleMs);
-    connect(_idleTimer, &QTimer::timeout, this,
+    connect(_idleTimer, &EditPauseTimer::due, this,
             [this] { content::startDetached(flushSnapshot(), T::kSnapshotFailedLog); });
 }
 
@@ -378,7 +377,7 @@ void MobileNoteDetailController::requestSnapshot()
         return;
     if (snapshotsDeferred()) {
         _snapshotPending = true;
-        _idleTimer->start();
+        _idleTimer->touch();
         return;
     }
     if (_snapshotPending)

@@ -21,6 +21,7 @@ class YsEditController;
 namespace tavrio {
 
 class DMindMapController;
+class EditPauseTimer;
 class NoteEditor;
 class NoteServiceImpl;
 class TagPopupController;
@@ -100,6 +101,8 @@ public:
     // kIdleMs, so keystrokes stay quick. Saving and leaving flush it first.
     static constexpr double kSnapshotBudgetMs = 2.0;
     static constexpr int kIdleMs = 300;
+    // A steady typist's run is written at least this often.
+    static constexpr int kMaxWaitMs = 1500;
     // Runs a snapshot the last change asked for and waits for its cache write.
     QCoro::Task<void> flushSnapshot();
     bool snapshotPending() const { return _snapshotPending; }
@@ -136,7 +139,7 @@ private:
     QString _spaceId;
     bool _snapshotPending = false;
     double _lastSnapshotMs = 0;
-    QTimer *_idleTimer;
+    EditPauseTimer *_idleTimer;
 };
 
 } // namespace tavrio

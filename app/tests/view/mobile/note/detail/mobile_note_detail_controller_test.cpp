@@ -9,6 +9,7 @@
 #include "mindmap/data/mind_document.h"
 #include "mindmap/data/mind_node.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -145,8 +146,19 @@ TEST_F(MobileNoteEditorTest, ALargeNoteSnapshotsWhenTypingPausesAndLeavingFlushe
     EXPECT_FALSE(c->snapshotPending());
     QTest::keyClicks(surface(), QStringLiteral("k"));
     ASSERT_TRUE(c->snapshotPending());
+    // A steady run that never pauses as long as the idle wait still reaches
+    // the cache before it ends.
+    QElapsedTimer run;
+    run.start();
+    bool cachedWhileTyping = false;
+    while (!cachedWhileTyping && run.elapsed() < 5000) {
+        QTest::keyClick(surface(), Qt::Key_X);
+        QTest::qWait(MobileNoteDetailController::kIdleMs / 3);
+        cachedWhileTyping = cache(id).toString().contains(QStringLiteral("qwzkx"));
+    }
+    EXPECT_TRUE(cachedWhileTyping);
     leave();
-    ASSERT_TRUE(waitUntil([&] { return stored(id)->noteContent->contains(QStringLiteral("qwzk")); }));
+    ASSERT_TRUE(waitUntil([&] { return stored(id)->noteContent->contains(QStringLiteral("qwzkx")); }));
 }
 
 TEST_F(MobileNoteEditorTest, LeavingWithoutAChangeWritesNothing)

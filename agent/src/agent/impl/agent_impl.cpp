@@ -10,9 +10,9 @@
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/agent/tracker/file_operation_tracker.h"
 #include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/state_error.h"
 #include "agent/src/persistence/stores/file_operation_store.h"
 #include "agent/src/persistence/stores/message_store.h"
-#include "agent/src/persistence/state_error.h"
 #include "agent/src/skill/skill_lifecycle_manager.h"
 #include "agent/src/utils/logger.h"
 
@@ -101,7 +101,8 @@ QCoro::Task<void> AgentImpl::initialize(QString employeeId)
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        Logger(QStringLiteral("AgentImpl")).warn(QStringLiteral("读取已存储的 token 用量失败: ") + QString::fromUtf8(e.what()));
+        Logger(QStringLiteral("AgentImpl"))
+            .warn(QStringLiteral("读取已存储的 token 用量失败: ") + QString::fromUtf8(e.what()));
     }
     _commandSessionPool = std::make_shared<CommandSessionPool>(5);
     _injectBgCommandCallbacks();

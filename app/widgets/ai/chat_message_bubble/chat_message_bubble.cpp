@@ -55,7 +55,10 @@ QString contextText(const ChatMessage &message)
 
 // A sent message keeps the composer's leading blank lines; a screen reader
 // should not start with them.
-QString spokenText(const ChatMessage &message) { return contextText(message).trimmed().left(120); }
+QString spokenText(const ChatMessage &message)
+{
+    return contextText(message).trimmed().left(120);
+}
 
 QWidget *menuRow(const QString &glyph, const QString &label)
 {

@@ -169,6 +169,37 @@ TEST_F(AgentFixture, ATurnReportsQueuedProcessingCompletedAndStoresItsTokens)
     EXPECT_EQ(base::test::wait(agent->getTokenUsageFromStore(kEmployee)).totalTokens, 15);
 }
 
+// After a restart the agent's session total goes on from what the stored
+// messages already hold, as the chat header showed it before the next turn.
+TEST_F(AgentFixture, SessionTokensAfterARestartGoOnFromTheStoredTurns)
+{
+    base::test::wait(agent->sendMessage(text(QStringLiteral("你好"), QStringLiteral("m1"))));
+    waitIdle();
+    base::test::wait(adapter->sessionMemory().waitForPendingWrites());
+    base::test::wait(agent->dispose());
+    agent.reset();
+    test::settle();
+
+    adapter = std::make_shared<LlmChatAdapter>();
+    adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
+    adapter->configurePersistence(kDevice, &MessageStoreServiceImpl::getInstance(kDevice));
+    adapter->setChatCapability(client, std::nullopt);
+    agent = std::make_unique<AgentImpl>(adapter, kDevice, kEmployee);
+    base::test::wait(agent->initialize(kEmployee));
+    events.clear();
+    QObject::connect(agent.get(), &IAgent::onEvent, [this](const AgentEvent &event) { record(event); });
+    EXPECT_EQ(base::test::wait(agent->getSessionTokenUsageAsync()).totalTokens, 15);
+
+    base::test::wait(agent->sendMessage(text(QStringLiteral("再来"), QStringLiteral("m2"))));
+    waitIdle();
+    const AgentEvent usage = eventsOf(AgentEventType::tokenUsageUpdated).value(0);
+    EXPECT_EQ(usage.data["messageId"], "m2");
+    EXPECT_EQ(usage.data["sessionUsage"]["totalTokens"], 30);
+    EXPECT_EQ(usage.data["messageUsage"]["totalTokens"], 15);
+    EXPECT_EQ(agent->getSessionTokenUsage().totalTokens, 30);
+    EXPECT_EQ(base::test::wait(agent->getTokenUsageFromStore(kEmployee)).totalTokens, 30);
+}
+
 TEST_F(AgentFixture, InterruptMidStreamStartsTheQueuedMessage)
 {
     client->turns = {{{QStringLiteral("半句")}, true}, {{QStringLiteral("第二条的回答")}}};

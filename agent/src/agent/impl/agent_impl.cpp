@@ -10,10 +10,11 @@
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/agent/tracker/file_operation_tracker.h"
 #include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/state_error.h"
 #include "agent/src/persistence/stores/file_operation_store.h"
 #include "agent/src/persistence/stores/message_store.h"
-#include "agent/src/persistence/state_error.h"
 #include "agent/src/skill/skill_lifecycle_manager.h"
+#include "agent/src/utils/logger.h"
 
 #include "base/async_mutex.h"
 
@@ -90,6 +91,19 @@ QCoro::Task<void> AgentImpl::initialize(QString employeeId)
     _fileOperationStore = std::make_unique<FileOperationStore>(DatabaseManager::getInstance(_deviceId));
     _fileOperationTracker = std::make_unique<FileOperationTracker>(_fileOperationStore.get(), employeeId);
     _tokenUsageTracker = std::make_unique<TokenUsageTracker>();
+    // The turns of earlier runs count too: without them the first report of
+    // this run would replace the stored total the chat header showed.
+    try {
+        const TokenUsageRecord stored = co_await getTokenUsageFromStore(_employeeId);
+        if (!self)
+            co_return;
+        _tokenUsageTracker->seedSession(_employeeId, stored);
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        Logger(QStringLiteral("AgentImpl"))
+            .warn(QStringLiteral("读取已存储的 token 用量失败: ") + QString::fromUtf8(e.what()));
+    }
     _commandSessionPool = std::make_shared<CommandSessionPool>(5);
     _injectBgCommandCallbacks();
     _injectConfirmToolCallbacks();

@@ -56,6 +56,13 @@ void TokenUsageTracker::accumulate(const QString &sessionKey, const QString &mes
     _messageUsage[messageId] = _messageUsage.value(messageId) + usage;
 }
 
+void TokenUsageTracker::seedSession(const QString &sessionKey, const TokenUsageRecord &usage)
+{
+    if (usage.isEmpty())
+        return;
+    _sessionUsage[sessionKey] = usage + _sessionUsage.value(sessionKey);
+}
+
 TokenUsageRecord TokenUsageTracker::getSessionUsage(const QString &sessionKey) const
 {
     return _sessionUsage.value(sessionKey);

@@ -33,6 +33,8 @@ class TokenUsageTracker final
 {
 public:
     void accumulate(const QString &sessionKey, const QString &messageId, const TokenUsageRecord &usage);
+    // Starts a session's total from what earlier runs left in the store.
+    void seedSession(const QString &sessionKey, const TokenUsageRecord &usage);
     TokenUsageRecord getSessionUsage(const QString &sessionKey) const;
     std::optional<TokenUsageRecord> getMessageUsage(const QString &messageId) const;
     void clearAll();

@@ -53,6 +53,13 @@ QString contextText(const ChatMessage &message)
     return message.isStreaming ? message.streamingContent : message.content;
 }
 
+// A sent message keeps the composer's leading blank lines; a screen reader
+// should not start with them.
+QString spokenText(const ChatMessage &message)
+{
+    return contextText(message).trimmed().left(120);
+}
+
 QWidget *menuRow(const QString &glyph, const QString &label)
 {
     const auto &tokens = DesktopLayoutTokens::current();
@@ -144,7 +151,7 @@ ChatMessageBubble::ChatMessageBubble(const ChatMessage &message, ChatPageActions
         if (_options.onLongPress)
             _options.onLongPress();
     });
-    setAccessibleName(contextText(_message).left(120));
+    setAccessibleName(spokenText(_message));
 }
 
 ChatMessageBubble::~ChatMessageBubble() = default;
@@ -160,7 +167,7 @@ bool ChatMessageBubble::updateStreamingMessage(const ChatMessage &message)
     if (!text || message.id != _message.id || !text->updateStreamingText(message))
         return false;
     _message = message;
-    setAccessibleName(contextText(_message).left(120));
+    setAccessibleName(spokenText(_message));
     return true;
 }
 

@@ -247,7 +247,7 @@ void CardMarkdownView::setMarkdown(const QString &markdown, const CardMarkdownSt
         update();
     _anchor = _position = -1;
     Q_EMIT renderChanged();
-    setAccessibleName(markdown.left(200));
+    setAccessibleName(markdown.trimmed().left(200));
     updateGeometry();
 }
 

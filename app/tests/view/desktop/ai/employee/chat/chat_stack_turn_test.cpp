@@ -10,6 +10,7 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
+#include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/ai/permission/permission_decision_menu.h"
 #include "app/widgets/ai/permission/permission_request_card.h"
 
@@ -146,6 +147,21 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
             },
             5000));
         EXPECT_TRUE(editor->documentEmpty());
+        // The sent text carries the composer's leading blank lines; the bubble
+        // is read out without them.
+        stack->chatView()->scrollToEnd();
+        QStringList spoken;
+        const auto userBubbleNamed = [&] {
+            spoken.clear();
+            for (ChatMessageBubble *b : stack->findChildren<ChatMessageBubble *>())
+                if (b->message().role == ChatMessageRole::user)
+                    spoken << b->accessibleName();
+            return spoken.contains(QStringLiteral("跑一下检查"));
+        };
+        EXPECT_TRUE(waitUntil(userBubbleNamed, 5000)) << spoken.join("|").toStdString();
+        const QString shot = QDir::tempPath() + QStringLiteral("/tavrio-chat-typed-turn.png");
+        window.grab().save(shot);
+        std::printf("[ picture ] %s\n", qPrintable(shot));
     }
     // The stack released its controller with the window.
     EXPECT_TRUE(waitUntil(

@@ -1,6 +1,7 @@
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/painted_area.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/kit/kit_test_support.h"
 #include "app/theme/app_theme.h"
@@ -484,17 +485,7 @@ TEST_P(CardMarkdownGrowth, EachStepRepaintsWhatChangedAndShowsWhatAFullPaintDraw
     view.resize(420, view.heightForWidth(420));
     view.show();
     QCoreApplication::processEvents();
-    struct PaintedArea final : QObject
-    {
-        QRegion region;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                region += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-    } painted;
-    view.installEventFilter(&painted);
+    test::PaintedArea painted(&view);
     int partial = 0;
     for (int end = 2; end <= text.size(); ++end) {
         painted.region = QRegion();
@@ -502,9 +493,8 @@ TEST_P(CardMarkdownGrowth, EachStepRepaintsWhatChangedAndShowsWhatAFullPaintDraw
         view.resize(420, view.heightForWidth(420));
         QCoreApplication::processEvents();
         partial += painted.region.boundingRect().height() < view.height();
-        const QImage *store = dynamic_cast<QImage *>(view.backingStore()->paintDevice());
-        ASSERT_TRUE(store) << "no raster backing store";
-        const QImage shown = store->copy(view.rect());
+        const QImage shown = test::shownPixels(view);
+        ASSERT_FALSE(shown.isNull()) << "no raster backing store";
         const QImage full = view.grab().toImage().convertToFormat(shown.format());
         ASSERT_EQ(shown.size(), full.size());
         int stale = 0;

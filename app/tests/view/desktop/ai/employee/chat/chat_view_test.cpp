@@ -1,3 +1,4 @@
+#include "app/tests/support/painted_area.h"
 #include "app/view/desktop/ai/employee/chat/chat_input_section.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
@@ -1059,21 +1060,8 @@ TEST_F(DesktopChatViewTest, AScrolledThreadShowsWhatAFullPaintDraws)
     view.scrollToEnd();
     pump();
     QWidget *viewport = view.list()->viewport();
-    struct PaintedArea final : QObject
-    {
-        QRegion region;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                region += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-    } painted;
-    viewport->installEventFilter(&painted);
-    const auto shown = [&] {
-        QImage *store = dynamic_cast<QImage *>(view.backingStore()->paintDevice());
-        return store ? store->copy(QRect(view.mapTo(view.window(), QPoint(0, 0)), view.size())) : QImage();
-    };
+    test::PaintedArea painted(viewport);
+    const auto shown = [&] { return test::shownPixels(view); };
     QScrollBar *bar = view.list()->verticalScrollBar();
     const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
     int partial = 0;
@@ -1167,21 +1155,8 @@ TEST_F(DesktopChatViewTest, AStreamedReplyPaintsOnlyWhatChangedAndShowsWhatAFull
         view.scrollToEnd();
         pump();
         QWidget *viewport = view.list()->viewport();
-        struct PaintedArea final : QObject
-        {
-            QRegion region;
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    region += static_cast<QPaintEvent *>(event)->region();
-                return false;
-            }
-        } painted;
-        viewport->installEventFilter(&painted);
-        const auto shown = [&] {
-            QImage *store = dynamic_cast<QImage *>(view.backingStore()->paintDevice());
-            return store ? store->copy(QRect(view.mapTo(view.window(), QPoint(0, 0)), view.size())) : QImage();
-        };
+        test::PaintedArea painted(viewport);
+        const auto shown = [&] { return test::shownPixels(view); };
         QScrollBar *bar = view.list()->verticalScrollBar();
         int deltas = 0, wholeView = 0;
         bool scrolledUp = false;

@@ -2,27 +2,20 @@
 
 #include "crdt/encoding/update_encoder_v2.h"
 #include "crdt/structs/item.h"
+#include "crdt/structs/side_table.h"
 
-#include <mutex>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace crdt {
 
 namespace {
 
 // Ids too wide for a struct's own fields, by struct.
-struct WideIdTable
-{
-    std::mutex lock;
-    std::unordered_map<const AbstractStruct *, ID> ids;
-};
-
-WideIdTable &wideIdTable()
+SideTable<AbstractStruct, ID> &wideIdTable()
 {
     // Never destroyed: structs of documents that outlive static destruction
     // still look themselves up when they go.
-    static auto *table = new WideIdTable;
+    static auto *table = new SideTable<AbstractStruct, ID>;
     return *table;
 }
 
@@ -39,26 +32,19 @@ AbstractStruct::AbstractStruct(ID id, qint64 length, bool isItem)
     if (!fitsLength(length))
         throw std::length_error("a struct's run is too long");
     if (!fitsNarrow(id)) {
-        WideIdTable &table = wideIdTable();
-        const std::lock_guard guard(table.lock);
-        table.ids[this] = id;
+        wideIdTable().set(this, id);
         info |= kWideIdFlag;
     }
 }
 
 ID AbstractStruct::wideId() const
 {
-    WideIdTable &table = wideIdTable();
-    const std::lock_guard guard(table.lock);
-    const auto it = table.ids.find(this);
-    return it == table.ids.end() ? ID() : it->second;
+    return wideIdTable().find(this).value_or(ID());
 }
 
 void AbstractStruct::forgetWideId()
 {
-    WideIdTable &table = wideIdTable();
-    const std::lock_guard guard(table.lock);
-    table.ids.erase(this);
+    wideIdTable().erase(this);
 }
 
 GC::~GC() = default;

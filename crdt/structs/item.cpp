@@ -1,14 +1,13 @@
 #include "crdt/structs/item.h"
 
 #include "crdt/encoding/update_encoder_v2.h"
+#include "crdt/structs/side_table.h"
 #include "crdt/types/abstract_type.h"
 #include "crdt/utils/struct_store.h"
 #include "crdt/utils/transaction.h"
 #include "crdt/utils/y_doc.h"
 
-#include <mutex>
 #include <stdexcept>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace crdt {
@@ -24,31 +23,19 @@ Item::Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, Abst
 namespace {
 
 // Redone copies by item, for the few items an undo manager copied.
-struct RedoneTable
-{
-    std::mutex lock;
-    std::unordered_map<const Item *, ID> ids;
-};
-
-RedoneTable &redoneTable()
+SideTable<Item, ID> &redoneTable()
 {
     // Never destroyed: items of documents that outlive static destruction
     // still look themselves up when they go.
-    static auto *table = new RedoneTable;
+    static auto *table = new SideTable<Item, ID>;
     return *table;
 }
 
 // Origins too wide for an item's own fields, by item.
-struct WideOriginTable
-{
-    std::mutex lock;
-    std::unordered_map<const Item *, std::pair<OptID, OptID>> origins;
-};
-
-WideOriginTable &wideOriginTable()
+SideTable<Item, std::pair<OptID, OptID>> &wideOriginTable()
 {
     // Never destroyed, for the same reason as the redone table.
-    static auto *table = new WideOriginTable;
+    static auto *table = new SideTable<Item, std::pair<OptID, OptID>>;
     return *table;
 }
 
@@ -59,14 +46,10 @@ Item::~Item()
     if (!(info & (HasRedone | WideOrigins)))
         return;
     if (info & HasRedone) {
-        RedoneTable &table = redoneTable();
-        const std::lock_guard guard(table.lock);
-        table.ids.erase(this);
+        redoneTable().erase(this);
     }
     if (info & WideOrigins) {
-        WideOriginTable &table = wideOriginTable();
-        const std::lock_guard guard(table.lock);
-        table.origins.erase(this);
+        wideOriginTable().erase(this);
     }
 }
 
@@ -84,39 +67,29 @@ void Item::setOrigins(const OptID &origin, const OptID &rightOrigin)
         }
         return;
     }
-    WideOriginTable &table = wideOriginTable();
-    const std::lock_guard guard(table.lock);
-    table.origins[this] = {origin, rightOrigin};
+    wideOriginTable().set(this, {origin, rightOrigin});
     info |= WideOrigins;
 }
 
 std::pair<OptID, OptID> Item::wideOrigins() const
 {
-    WideOriginTable &table = wideOriginTable();
-    const std::lock_guard guard(table.lock);
-    const auto it = table.origins.find(this);
-    return it == table.origins.end() ? std::pair<OptID, OptID>() : it->second;
+    return wideOriginTable().find(this).value_or(std::pair<OptID, OptID>());
 }
 
 OptID Item::redone() const
 {
     if (!(info & HasRedone))
         return std::nullopt;
-    RedoneTable &table = redoneTable();
-    const std::lock_guard guard(table.lock);
-    const auto it = table.ids.find(this);
-    return it == table.ids.end() ? OptID() : OptID(it->second);
+    return redoneTable().find(this);
 }
 
 void Item::setRedone(const OptID &id)
 {
-    RedoneTable &table = redoneTable();
-    const std::lock_guard guard(table.lock);
     if (id) {
-        table.ids[this] = *id;
+        redoneTable().set(this, *id);
         info |= HasRedone;
     } else if (info & HasRedone) {
-        table.ids.erase(this);
+        redoneTable().erase(this);
         info &= ~HasRedone;
     }
 }

@@ -177,56 +177,65 @@ std::optional<SharedMarkKey> sharedMarkKey(const ItemKey &key, const Any &value)
     return key ? sharedValueKey(*key, value) : std::nullopt;
 }
 
-void releaseMark(FormatMark::Data *d)
+// A record shared by reference count: freed with its last holder.
+template <typename Record>
+void releaseShared(Record *record)
 {
-    if (d->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete d;
+    if (record->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete record;
 }
 
-// The shared marks of this thread; each entry holds one reference.
-class SharedFormatMarks
+// The shared records of this thread, by key; each entry holds one reference.
+template <typename Record>
+class SharedRecords
 {
 public:
-    ~SharedFormatMarks()
+    ~SharedRecords()
     {
-        for (FormatMark::Data *d : std::as_const(_marks))
-            releaseMark(d);
+        for (Record *record : std::as_const(_records))
+            releaseShared(record);
     }
 
-    FormatMark::Data *take(ItemKey key, Any value)
+    // The shared record of `key` with one more reference, or a new one from
+    // `make`, kept for the next ask while the table has room.
+    template <typename Make>
+    Record *take(const std::optional<SharedMarkKey> &key, Make make)
     {
-        const std::optional<SharedMarkKey> shared = sharedMarkKey(key, value);
-        if (shared) {
-            if (FormatMark::Data *d = _marks.value(*shared)) {
-                d->refs.fetch_add(1, std::memory_order_relaxed);
-                return d;
+        if (key) {
+            if (Record *record = _records.value(*key)) {
+                record->refs.fetch_add(1, std::memory_order_relaxed);
+                return record;
             }
         }
-        auto *d = new FormatMark::Data;
-        d->key = std::move(key);
-        d->value = std::move(value);
-        if (shared && _marks.size() < kSharedMarks) {
-            d->refs.fetch_add(1, std::memory_order_relaxed);
-            _marks.insert(*shared, d);
+        Record *record = make();
+        if (key && _records.size() < kSharedMarks) {
+            record->refs.fetch_add(1, std::memory_order_relaxed);
+            _records.insert(*key, record);
         }
-        return d;
+        return record;
     }
 
 private:
-    QHash<SharedMarkKey, FormatMark::Data *> _marks;
+    QHash<SharedMarkKey, Record *> _records;
 };
 
 } // namespace
 
 FormatMark::FormatMark(ItemKey key, Any value)
 {
-    thread_local SharedFormatMarks marks;
-    _d = marks.take(std::move(key), std::move(value));
+    thread_local SharedRecords<FormatMark::Data> marks;
+    const std::optional<SharedMarkKey> shared = sharedMarkKey(key, value);
+    _d = marks.take(shared, [&] {
+        auto *d = new FormatMark::Data;
+        d->key = std::move(key);
+        d->value = std::move(value);
+        return d;
+    });
 }
 
 FormatMark::~FormatMark()
 {
-    releaseMark(_d);
+    releaseShared(_d);
 }
 
 // ContentFormat
@@ -306,48 +315,15 @@ void ContentType::write(UpdateEncoderV2 &encoder, qint64) const
 
 namespace {
 
-// The shared single values of this thread; each entry holds one reference.
-class SharedRunValues
-{
-public:
-    ~SharedRunValues()
-    {
-        for (AnyRun::One *one : std::as_const(_values))
-            release(one);
-    }
-
-    static void release(AnyRun::One *one)
-    {
-        if (one->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete one;
-    }
-
-    AnyRun::One *take(Any value)
-    {
-        const std::optional<SharedMarkKey> shared = sharedValueKey(QString(), value);
-        if (shared) {
-            if (AnyRun::One *one = _values.value(*shared)) {
-                one->refs.fetch_add(1, std::memory_order_relaxed);
-                return one;
-            }
-        }
-        auto *one = new AnyRun::One;
-        one->value = std::move(value);
-        if (shared && _values.size() < kSharedMarks) {
-            one->refs.fetch_add(1, std::memory_order_relaxed);
-            _values.insert(*shared, one);
-        }
-        return one;
-    }
-
-private:
-    QHash<SharedMarkKey, AnyRun::One *> _values;
-};
-
 AnyRun::One *sharedRunValue(Any value)
 {
-    thread_local SharedRunValues values;
-    return values.take(std::move(value));
+    thread_local SharedRecords<AnyRun::One> values;
+    const std::optional<SharedMarkKey> shared = sharedValueKey(QString(), value);
+    return values.take(shared, [&] {
+        auto *one = new AnyRun::One;
+        one->value = std::move(value);
+        return one;
+    });
 }
 
 } // namespace
@@ -394,7 +370,7 @@ void AnyRun::release()
     if (isRun())
         delete run();
     else
-        SharedRunValues::release(one());
+        releaseShared(one());
     _p = 0;
 }
 

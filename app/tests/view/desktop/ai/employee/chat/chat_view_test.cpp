@@ -1,4 +1,4 @@
-#include "app/tests/support/painted_area.h"
+#include "app/tests/widgets/painted_area.h"
 #include "app/view/desktop/ai/employee/chat/chat_input_section.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"

@@ -173,6 +173,7 @@
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
+#include "crdt/utils/small_pool.h"
 #include "crdt/utils/y_doc.h"
 #include "editor/tests/large_paste.h"
 #include "editor/tests/memory_probe.h"
@@ -573,11 +574,11 @@ ImportCost importCost(const QString &html)
 }
 
 // Heap bytes in use, in MB: unlike resident memory, without the freed pages
-// and the fragmentation.
+// and the fragmentation. The small-record pool's slabs count whole.
 double heapInUseMb()
 {
     const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1 << 20);
+    return double(info.uordblks + info.hblkhd + crdt::SmallPool::heldBytes()) / (1 << 20);
 }
 
 struct PasteCase

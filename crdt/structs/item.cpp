@@ -3,6 +3,7 @@
 #include "crdt/encoding/update_encoder_v2.h"
 #include "crdt/structs/side_table.h"
 #include "crdt/types/abstract_type.h"
+#include "crdt/utils/small_pool.h"
 #include "crdt/utils/struct_store.h"
 #include "crdt/utils/transaction.h"
 #include "crdt/utils/y_doc.h"
@@ -101,32 +102,46 @@ std::unique_ptr<Item> Item::create(ID id, Item *left, OptID origin, Item *right,
         throw std::length_error("a struct's run is too long");
     // Room for the content, and for the deleted content collection puts in its place.
     const size_t room = std::max(content.objectSize(), sizeof(ContentDeleted));
-    void *memory = ::operator new(sizeof(Item) + room);
+    const size_t bytes = sizeof(Item) + room;
+    const bool pooled = bytes <= SmallPool::kMaxBytes;
+    void *memory = pooled ? SmallPool::allocate(bytes) : ::operator new(bytes);
+    const auto release = [pooled](void *chunk) {
+        if (pooled)
+            SmallPool::deallocate(chunk);
+        else
+            ::operator delete(chunk);
+    };
     Item *item;
     try {
         item = new (memory) Item(id, left, origin, right, rightOrigin, parent, std::move(parentSub));
     } catch (...) {
-        ::operator delete(memory);
+        release(memory);
         throw;
     }
     try {
         content.moveTo(item + 1);
     } catch (...) {
         item->~Item();
-        ::operator delete(memory);
+        release(memory);
         throw;
     }
     item->length = quint32(item->content()->length());
     if (item->content()->countable())
         item->info |= Countable;
+    if (!pooled)
+        item->info |= SystemChunk;
     return std::unique_ptr<Item>(item);
 }
 
 void Item::destroy(Item *item)
 {
+    const bool pooled = !(item->info & SystemChunk);
     item->content()->~AbstractContent();
     item->~Item();
-    ::operator delete(item);
+    if (pooled)
+        SmallPool::deallocate(item);
+    else
+        ::operator delete(item);
 }
 
 Item *Item::prev() const

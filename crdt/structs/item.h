@@ -30,7 +30,9 @@ public:
         HasRedone = 16,
         WideOrigins = 32,
         HasOrigin = 64,
-        HasRightOrigin = 128
+        HasRightOrigin = 128,
+        // Too large for the small-record pool: a chunk of the system allocator.
+        SystemChunk = 256
     };
 
     ~Item();
@@ -130,9 +132,10 @@ private:
 };
 
 static_assert(Item::Deleted == 4, "the struct base reads the deleted flag of an item");
-// A document keeps several items per paragraph: 56 bytes and a string
-// content make a 96-byte heap chunk, and a format or a map value 80.
-static_assert(sizeof(Item) <= 56, "items stay within their heap chunk");
+// A document keeps several items per paragraph, each a chunk of the
+// small-record pool: 56 bytes and a string content make 88, a format or a
+// map value 72.
+static_assert(sizeof(Item) <= 56, "items stay within their pool chunk");
 static_assert(sizeof(Item) % alignof(AbstractContent) == 0, "the content after an item is aligned");
 
 } // namespace crdt

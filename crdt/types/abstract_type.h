@@ -4,6 +4,7 @@
 #include "crdt/utils/any.h"
 #include "crdt/utils/lazy_function.h"
 #include "crdt/utils/ordered_map.h"
+#include "crdt/utils/small_pool.h"
 
 #include <QString>
 
@@ -110,8 +111,8 @@ public:
     // Once no cache holds them: counting starts again from nothing.
     void dropCounters();
 
-    // Three fields in one word, so a map or a text of every paragraph is a
-    // 96-byte heap chunk with its count. The countable units of the list
+    // Three fields in one word, so a map or a text of every paragraph is an
+    // 88-byte pool chunk with its count. The countable units of the list
     // part: forty bits hold more than memory could.
     qint64 length : 40 = 0;
     // Format items of the list part that are not deleted. A count that once
@@ -171,7 +172,7 @@ private:
     // One word in every type and one 48-byte chunk in the types that have
     // any; the first attachment lives in it, so a block map's record takes
     // no chunk of its own.
-    struct Extras
+    struct Extras : SmallPoolRecord
     {
         std::unique_ptr<Rare> rare;
         quint32 epoch = 0;
@@ -181,14 +182,14 @@ private:
 
         bool holdsOnlyCounters() const { return !rare && !owner; }
     };
-    static_assert(sizeof(Extras) <= 40, "a type's extras stay within a 48-byte heap chunk");
+    static_assert(sizeof(Extras) <= 40, "a type's extras stay within a 40-byte pool chunk");
     Extras &extras();
     Rare &rare();
     std::unique_ptr<Extras> _extras;
 };
 
 // A document keeps a map and a text per paragraph: 72 bytes and the shared
-// pointer's count make a 96-byte heap chunk.
-static_assert(sizeof(AbstractType) <= 72, "a shared type stays within its heap chunk");
+// pointer's count make an 88-byte pool chunk.
+static_assert(sizeof(AbstractType) <= 72, "a shared type stays within its pool chunk");
 
 } // namespace crdt

@@ -1,6 +1,7 @@
 #include "crdt/types/y_array.h"
 
 #include "crdt/structs/item.h"
+#include "crdt/utils/small_pool.h"
 #include "crdt/utils/y_doc.h"
 #include "crdt/utils/y_event.h"
 
@@ -81,7 +82,7 @@ void YArray::integrate(YDoc *d, Item *i)
 
 std::shared_ptr<AbstractType> YArray::copyEmpty() const
 {
-    return std::make_shared<YArray>();
+    return makePooledShared<YArray>();
 }
 
 std::shared_ptr<YEvent> YArray::makeEvent(Transaction &tr)

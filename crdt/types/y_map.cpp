@@ -1,6 +1,7 @@
 #include "crdt/types/y_map.h"
 
 #include "crdt/structs/item.h"
+#include "crdt/utils/small_pool.h"
 #include "crdt/utils/y_doc.h"
 #include "crdt/utils/y_event.h"
 
@@ -76,7 +77,7 @@ void YMap::integrate(YDoc *d, Item *i)
 
 std::shared_ptr<AbstractType> YMap::copyEmpty() const
 {
-    return std::make_shared<YMap>();
+    return makePooledShared<YMap>();
 }
 
 std::shared_ptr<YEvent> YMap::makeEvent(Transaction &tr)

@@ -1,6 +1,7 @@
 #include "crdt/types/y_text.h"
 
 #include "crdt/structs/item.h"
+#include "crdt/utils/small_pool.h"
 #include "crdt/utils/y_doc.h"
 #include "crdt/utils/y_event.h"
 
@@ -443,7 +444,7 @@ void YText::integrate(YDoc *d, Item *i)
 
 std::shared_ptr<AbstractType> YText::copyEmpty() const
 {
-    return std::make_shared<YText>();
+    return makePooledShared<YText>();
 }
 
 std::shared_ptr<YEvent> YText::makeEvent(Transaction &tr)

@@ -4,6 +4,7 @@
 #include "crdt/structs/item.h"
 #include "crdt/types/abstract_type.h"
 #include "crdt/types/y_array.h"
+#include "crdt/utils/small_pool.h"
 
 #include <QRandomGenerator>
 
@@ -97,7 +98,7 @@ std::shared_ptr<AbstractType> YDoc::getImpl(const QString &name,
 
 std::shared_ptr<YArray> YDoc::getArray()
 {
-    return get<YArray>(QStringLiteral("blocks"), [] { return std::make_shared<YArray>(); });
+    return get<YArray>(QStringLiteral("blocks"), [] { return makePooledShared<YArray>(); });
 }
 
 QString YDoc::findRootTypeKey(const AbstractType *type) const

@@ -1,5 +1,6 @@
 #include "editor/block/block_factory.h"
 
+#include "crdt/utils/small_pool.h"
 #include "editor/block/code/code_block.h"
 #include "editor/block/image/image_block.h"
 #include "editor/block/line/line_block.h"
@@ -12,11 +13,11 @@ ZoltBlockPtr createZoltBlock(BlockHost &host, const PryxElementPtr &element)
 {
     if (auto text = std::dynamic_pointer_cast<PryxTextElement>(element)) {
         if (text->level != 0) {
-            auto block = std::make_shared<TitleBlock>(host, text);
+            auto block = crdt::makePooledShared<TitleBlock>(host, text);
             block->blockHeight = 50;
             return block;
         }
-        return std::make_shared<TextBlock>(host, text);
+        return crdt::makePooledShared<TextBlock>(host, text);
     }
     if (auto line = std::dynamic_pointer_cast<LineElement>(element))
         return std::make_shared<LineBlock>(host, line);
@@ -26,7 +27,7 @@ ZoltBlockPtr createZoltBlock(BlockHost &host, const PryxElementPtr &element)
         return std::make_shared<CodeBlock>(host, code);
     if (auto table = std::dynamic_pointer_cast<PryxTableElement>(element))
         return std::make_shared<TableBlock>(host, table);
-    return std::make_shared<TextBlock>(host, PryxTextElement::make());
+    return crdt::makePooledShared<TextBlock>(host, PryxTextElement::make());
 }
 
 } // namespace editor

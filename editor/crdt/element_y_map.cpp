@@ -8,6 +8,8 @@
 #include "editor/commons/util/pasted_paragraph.h"
 #include "editor/crdt/any_values.h"
 
+#include "crdt/utils/small_pool.h"
+
 namespace editor {
 
 using crdt::Any;
@@ -33,7 +35,7 @@ QString sharedSlice(const QString &whole, qsizetype at, qsizetype length)
 
 std::shared_ptr<crdt::YMap> PryxElement::getYMap() const
 {
-    auto map = std::make_shared<crdt::YMap>();
+    auto map = crdt::makePooledShared<crdt::YMap>();
     const base::Json json = toJson();
     for (auto it = json.begin(); it != json.end(); ++it)
         map->set(QString::fromStdString(it.key()), any_values::fromJson(it.value()));
@@ -42,10 +44,10 @@ std::shared_ptr<crdt::YMap> PryxElement::getYMap() const
 
 std::shared_ptr<crdt::YMap> PryxTextElement::getYMap() const
 {
-    auto map = std::make_shared<crdt::YMap>();
+    auto map = crdt::makePooledShared<crdt::YMap>();
     for (const auto &[key, value] : any_values::allAttributes(*this))
         map->set(key, value);
-    auto text = std::make_shared<crdt::YText>(QString());
+    auto text = crdt::makePooledShared<crdt::YText>(QString());
     map->set(QStringLiteral("text"), text);
     // The runs getElements would give, read in place instead of copied.
     qint64 position = 0;
@@ -74,13 +76,13 @@ std::shared_ptr<crdt::YMap> PryxTextElement::getYMap() const
 
 std::shared_ptr<crdt::YMap> PastedParagraph::getYMap() const
 {
-    auto map = std::make_shared<crdt::YMap>();
+    auto map = crdt::makePooledShared<crdt::YMap>();
     map->set(QStringLiteral("type"), quote ? QStringLiteral("quote") : QStringLiteral("text"));
     if (indent)
         map->set(QStringLiteral("indent"), *indent);
     if (itemType)
         map->set(QStringLiteral("itemType"), any_values::ownedCopy(*itemType));
-    auto text = std::make_shared<crdt::YText>(QString());
+    auto text = crdt::makePooledShared<crdt::YText>(QString());
     map->set(QStringLiteral("text"), text);
     qint64 position = 0;
     qsizetype at = 0;
@@ -124,21 +126,21 @@ std::shared_ptr<crdt::YMap> PastedParagraph::getYMap() const
 
 std::shared_ptr<crdt::YMap> PryxCodeElement::getYMap() const
 {
-    auto map = std::make_shared<crdt::YMap>();
+    auto map = crdt::makePooledShared<crdt::YMap>();
     map->set(QStringLiteral("type"), QStringLiteral("code"));
-    map->set(QStringLiteral("code"), std::make_shared<crdt::YText>(code));
+    map->set(QStringLiteral("code"), crdt::makePooledShared<crdt::YText>(code));
     map->set(QStringLiteral("language"), language);
     return map;
 }
 
 std::shared_ptr<crdt::YMap> PryxTableElement::getYMap() const
 {
-    auto alignmentMap = std::make_shared<crdt::YMap>();
+    auto alignmentMap = crdt::makePooledShared<crdt::YMap>();
     if (alignments) {
         for (const auto &[column, value] : *alignments)
             alignmentMap->set(QString::number(column), value);
     }
-    auto map = std::make_shared<crdt::YMap>();
+    auto map = crdt::makePooledShared<crdt::YMap>();
     map->set(QStringLiteral("type"), QStringLiteral("table"));
     map->set(QStringLiteral("alignments"), alignmentMap);
     crdt::AnyList rowList;
@@ -147,12 +149,12 @@ std::shared_ptr<crdt::YMap> PryxTableElement::getYMap() const
             crdt::AnyList cells;
             for (const auto &cell : row)
                 cells.push_back(Any(cell->getYMap()));
-            auto rowArray = std::make_shared<crdt::YArray>();
+            auto rowArray = crdt::makePooledShared<crdt::YArray>();
             rowArray->insert(0, cells);
             rowList.push_back(Any(rowArray));
         }
     }
-    auto rowsArray = std::make_shared<crdt::YArray>();
+    auto rowsArray = crdt::makePooledShared<crdt::YArray>();
     rowsArray->insert(0, rowList);
     map->set(QStringLiteral("rows"), rowsArray);
     return map;

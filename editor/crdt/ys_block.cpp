@@ -1,5 +1,6 @@
 #include "editor/crdt/ys_block.h"
 
+#include "crdt/utils/small_pool.h"
 #include "editor/block/block_factory.h"
 #include "editor/block/element/pryx_image_element.h"
 #include "editor/block/element/pryx_text_element.h"
@@ -76,11 +77,11 @@ void YsBlock::buildBlock(YsTree &tree)
         // The block holds the map weakly: the map holds the block.
         std::shared_ptr<void> held = map->weak_from_this().lock();
         if (any_values::optInt(map->get(QStringLiteral("level"))).value_or(0) != 0) {
-            auto title = std::make_shared<TitleBlock>(tree.host(), mapTextSource, std::move(held));
+            auto title = crdt::makePooledShared<TitleBlock>(tree.host(), mapTextSource, std::move(held));
             title->blockHeight = 50;
             block = std::move(title);
         } else {
-            block = std::make_shared<TextBlock>(tree.host(), mapTextSource, std::move(held));
+            block = crdt::makePooledShared<TextBlock>(tree.host(), mapTextSource, std::move(held));
         }
         return;
     }
@@ -88,7 +89,7 @@ void YsBlock::buildBlock(YsTree &tree)
     if (!element || typeOf(*map) == QLatin1String("split")) {
         // A kind no block shows becomes an empty paragraph, and its map gets
         // the text that paragraph edits.
-        map->set(QStringLiteral("text"), std::make_shared<crdt::YText>());
+        map->set(QStringLiteral("text"), crdt::makePooledShared<crdt::YText>());
         element = PryxTextElement::make(TextElementInit{});
     }
     if (typeOf(*map) == QLatin1String("table")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crdt/utils/small_pool.h"
 #include "editor/block/zolt_block.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ class YsTree;
 
 // The editor block built from one block map of the document; it follows
 // the map through the tree's handlers and is never edited directly.
-class YsBlock final
+class YsBlock final : public crdt::SmallPoolRecord
 {
 public:
     explicit YsBlock(crdt::YMap *map) : map(map) {}
@@ -45,7 +46,7 @@ public:
     // A table's cell blocks by cell map; none for the other kinds.
     std::unique_ptr<std::map<const crdt::YMap *, ZoltBlockPtr>> cellCache;
     // The low 32 bits of the tree's build count, beside the reference
-    // count, so the record is a 48-byte heap chunk: only the order of
+    // count, so the record is a 40-byte pool chunk: only the order of
     // builds matters, and four billion of them are far past a session.
     quint32 buildNumber = 0;
 
@@ -55,7 +56,7 @@ private:
 };
 
 // A document keeps one record per block.
-static_assert(sizeof(YsBlock) <= 40, "a block record stays within a 48-byte heap chunk");
+static_assert(sizeof(YsBlock) <= 40, "a block record stays within a 40-byte pool chunk");
 
 // A counted reference to a block record, one pointer wide: the map's
 // attachment holds it in place, where a shared pointer took a heap chunk

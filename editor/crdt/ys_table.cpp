@@ -1,5 +1,6 @@
 #include "editor/crdt/ys_table.h"
 
+#include "crdt/utils/small_pool.h"
 #include "editor/block/element/pryx_image_element.h"
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/block/table/table_block.h"
@@ -44,7 +45,7 @@ crdt::AnyList emptyCells(qint64 count)
 
 std::shared_ptr<crdt::YArray> newRow(crdt::AnyList cells)
 {
-    auto row = std::make_shared<crdt::YArray>();
+    auto row = crdt::makePooledShared<crdt::YArray>();
     row->insert(0, cells);
     return row;
 }
@@ -61,7 +62,7 @@ std::shared_ptr<crdt::YMap> YsTable::createYsTable(qint64 rows, qint64 columns)
     crdt::AnyList rowList;
     for (qint64 r = 0; r < rows; ++r)
         rowList.push_back(crdt::Any(newRow(emptyCells(columns))));
-    auto rowArray = std::make_shared<crdt::YArray>();
+    auto rowArray = crdt::makePooledShared<crdt::YArray>();
     rowArray->insert(0, rowList);
     auto table = YsText::createYMap();
     table->set(typeKey, QStringLiteral("table"));
@@ -118,7 +119,7 @@ std::shared_ptr<crdt::YArray> YsTable::getRow(qint64 row)
 {
     auto rows = rowsArray();
     if (!rows && _map) {
-        rows = std::make_shared<crdt::YArray>();
+        rows = crdt::makePooledShared<crdt::YArray>();
         _map->set(rowsKey, rows);
         rows = rowsArray();
     }
@@ -353,7 +354,7 @@ void YsTable::setAlignment(const SelectIndex &range, const std::optional<QString
         return;
     _tree.transact([&](crdt::Transaction &) {
         if (!_map->get(alignmentsKey).as<crdt::YMap>())
-            _map->set(alignmentsKey, std::make_shared<crdt::YMap>());
+            _map->set(alignmentsKey, crdt::makePooledShared<crdt::YMap>());
         auto alignments = _map->get(alignmentsKey).as<crdt::YMap>();
         for (qint64 col = smallest; col <= largest; ++col)
             alignments->set(QString::number(col), alignment ? crdt::Any(*alignment) : crdt::Any());
@@ -698,7 +699,7 @@ YsTable::CellRows YsTable::getContentCellMap(const std::vector<ZoltBlockPtr> &bl
             rows.push_back({element->getYMap()});
         } else if (auto image = std::dynamic_pointer_cast<PryxImageElement>(element)) {
             // A plain copy of the image's keys, not a shared one.
-            auto map = std::make_shared<crdt::YMap>();
+            auto map = crdt::makePooledShared<crdt::YMap>();
             const base::Json json = image->toJson();
             for (auto it = json.begin(); it != json.end(); ++it) {
                 const QString key = QString::fromStdString(it.key());

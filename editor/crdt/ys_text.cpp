@@ -2,6 +2,7 @@
 
 #include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
+#include "crdt/utils/small_pool.h"
 
 namespace editor {
 
@@ -34,12 +35,12 @@ std::shared_ptr<crdt::YMap> YsText::createEmptyTextYMap(const crdt::YMap *refere
 
 std::shared_ptr<crdt::YMap> YsText::createYMap()
 {
-    return std::make_shared<crdt::YMap>();
+    return crdt::makePooledShared<crdt::YMap>();
 }
 
 std::shared_ptr<crdt::YText> YsText::createYText()
 {
-    return std::make_shared<crdt::YText>(QString());
+    return crdt::makePooledShared<crdt::YText>(QString());
 }
 
 } // namespace editor

@@ -315,7 +315,9 @@ void YsTreeOps::insertContent(YsTree &tree, std::vector<ZoltBlockPtr> blocks)
         if (large)
             releaseFreedHeap();
         insertIntoText(tree, *b, *o, pasted);
-        pasted.clear();
+        // Its buffer too, before the blocks are built: they take their
+        // records from the small-record pool, which cannot reuse these pages.
+        std::vector<Pasted>().swap(pasted);
         if (large)
             releaseFreedHeap();
     });

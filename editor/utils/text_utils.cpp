@@ -1,5 +1,6 @@
 #include "editor/utils/text_utils.h"
 
+#include "crdt/utils/small_pool.h"
 #include "editor/block/code/code_block.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/util/pasted_paragraph.h"
@@ -39,7 +40,8 @@ std::vector<ZoltBlockPtr> TextUtils::preDealInsertBlocks(const std::vector<ZoltB
     if (blocks.size() == 1) {
         if (auto *code = blocks.front() ? blocks.front()->asCode() : nullptr;
             code && !code->codeElement->code.contains(QLatin1Char('\n'))) {
-            return {std::make_shared<TextBlock>(code->host, PryxTextElement::make({.text = code->codeElement->code}))};
+            return {crdt::makePooledShared<TextBlock>(code->host,
+                                                      PryxTextElement::make({.text = code->codeElement->code}))};
         }
     }
     std::vector<ZoltBlockPtr> out;
@@ -67,7 +69,8 @@ std::vector<ZoltBlockPtr> TextUtils::preDealInsertBlocks(const std::vector<ZoltB
             continue;
         }
         for (const QString &line : plain.split(QLatin1Char('\n')))
-            out.push_back(std::make_shared<TextBlock>(text->host, text->textElement->copyStyle(line, TextRuns())));
+            out.push_back(
+                crdt::makePooledShared<TextBlock>(text->host, text->textElement->copyStyle(line, TextRuns())));
     }
     return out;
 }

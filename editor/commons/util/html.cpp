@@ -3,6 +3,7 @@
 #include "base/app_paths.h"
 #include "base/background.h"
 #include "base/console.h"
+#include "crdt/utils/small_pool.h"
 #include "editor/block/code/code_block.h"
 #include "editor/block/element/html_text.h"
 #include "editor/block/element/pryx_code_element.h"
@@ -601,7 +602,7 @@ std::vector<ZoltBlockPtr> pastedBlocks(BlockHost &host, PastedBlocks &pasted)
     blocks.reserve(pasted.size());
     for (PastedBlock &block : pasted) {
         if (block.paragraph) {
-            blocks.push_back(std::make_shared<TextBlock>(host, pastedTextSource, std::move(block.paragraph)));
+            blocks.push_back(crdt::makePooledShared<TextBlock>(host, pastedTextSource, std::move(block.paragraph)));
         } else {
             std::vector<ZoltBlockPtr> one = pastedElementBlocks(host, {block.element});
             block.element.reset();
@@ -618,11 +619,11 @@ std::vector<ZoltBlockPtr> pastedElementBlocks(BlockHost &host, const PryxElement
     for (const PryxElementPtr &element : elements) {
         if (auto text = std::dynamic_pointer_cast<PryxTextElement>(element)) {
             if (text->type == QLatin1String("title")) {
-                auto block = std::make_shared<TitleBlock>(host, text);
+                auto block = crdt::makePooledShared<TitleBlock>(host, text);
                 block->blockHeight = 50;
                 blocks.push_back(block);
             } else {
-                blocks.push_back(std::make_shared<TextBlock>(host, text));
+                blocks.push_back(crdt::makePooledShared<TextBlock>(host, text));
             }
         } else if (auto image = std::dynamic_pointer_cast<PryxImageElement>(element)) {
             blocks.push_back(std::make_shared<ImageBlock>(host, image));

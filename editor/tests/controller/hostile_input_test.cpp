@@ -1,5 +1,6 @@
 #include "editor/tests/controller/controller_fixture.h"
 
+#include "crdt/utils/small_pool.h"
 #include "editor/commons/util/markdown/markdown.h"
 #include "editor/tests/large_paste.h"
 #include "editor/tests/memory_probe.h"
@@ -151,10 +152,11 @@ TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)
 }
 
 #ifdef __GLIBC__
+// The small-record pool's slabs count whole: the document's items live there.
 double heapInUseMb()
 {
     const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1 << 20);
+    return double(info.uordblks + info.hblkhd + crdt::SmallPool::heldBytes()) / (1 << 20);
 }
 
 // The import runs on a worker whose allocator arena this thread does not

@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -28,33 +29,28 @@ void addDoc(DocList &list, const std::shared_ptr<YDoc> &doc)
 }
 } // namespace
 
-AbstractContent::~AbstractContent() = default;
-
-std::unique_ptr<AbstractContent> AbstractContent::splice(qint64)
+AnyContent ContentBase::splice(qint64)
 {
     notImplemented();
 }
 
 // ContentDeleted
 
-std::unique_ptr<AbstractContent> ContentDeleted::copy() const
+AnyContent ContentDeleted::copy() const
 {
-    return std::make_unique<ContentDeleted>(count);
+    return AnyContent(std::in_place_type<ContentDeleted>, count);
 }
 
-std::unique_ptr<AbstractContent> ContentDeleted::splice(qint64 offset)
+AnyContent ContentDeleted::splice(qint64 offset)
 {
-    auto right = std::make_unique<ContentDeleted>(count - offset);
+    AnyContent right(std::in_place_type<ContentDeleted>, count - offset);
     count = offset;
     return right;
 }
 
-bool ContentDeleted::mergeWith(AbstractContent &right)
+bool ContentDeleted::mergeWith(const ContentDeleted &right)
 {
-    if (right.ref() != 1)
-        return false;
-    auto *r = static_cast<ContentDeleted *>(&right);
-    count += r->count;
+    count += right.count;
     return true;
 }
 
@@ -71,9 +67,9 @@ void ContentDeleted::write(UpdateEncoderV2 &encoder, qint64 offset) const
 
 // ContentBinary
 
-std::unique_ptr<AbstractContent> ContentBinary::copy() const
+AnyContent ContentBinary::copy() const
 {
-    return std::make_unique<ContentBinary>(bytes);
+    return AnyContent(std::in_place_type<ContentBinary>, bytes);
 }
 
 void ContentBinary::write(UpdateEncoderV2 &encoder, qint64) const
@@ -83,30 +79,28 @@ void ContentBinary::write(UpdateEncoderV2 &encoder, qint64) const
 
 // ContentString
 
-std::unique_ptr<AbstractContent> ContentString::copy() const
+AnyContent ContentString::copy() const
 {
-    return std::make_unique<ContentString>(text);
+    return AnyContent(std::in_place_type<ContentString>, text);
 }
 
-std::unique_ptr<AbstractContent> ContentString::splice(qint64 offset)
+AnyContent ContentString::splice(qint64 offset)
 {
-    auto right = std::make_unique<ContentString>(text.mid(offset));
+    AnyContent right(std::in_place_type<ContentString>, text.mid(offset));
     text.truncate(offset);
     // Never leave half of a surrogate pair on either side.
     if (offset > 0 && text.at(offset - 1).isHighSurrogate()) {
         text[offset - 1] = QChar(0xFFFD);
-        if (!right->text.isEmpty())
-            right->text[0] = QChar(0xFFFD);
+        QString &rightText = std::get<ContentString>(right).text;
+        if (!rightText.isEmpty())
+            rightText[0] = QChar(0xFFFD);
     }
     return right;
 }
 
-bool ContentString::mergeWith(AbstractContent &right)
+bool ContentString::mergeWith(const ContentString &right)
 {
-    if (right.ref() != 4)
-        return false;
-    auto *r = static_cast<ContentString *>(&right);
-    text += r->text;
+    text += right.text;
     return true;
 }
 
@@ -117,9 +111,9 @@ void ContentString::write(UpdateEncoderV2 &encoder, qint64 offset) const
 
 // ContentEmbed
 
-std::unique_ptr<AbstractContent> ContentEmbed::copy() const
+AnyContent ContentEmbed::copy() const
 {
-    return std::make_unique<ContentEmbed>(embed);
+    return AnyContent(std::in_place_type<ContentEmbed>, embed);
 }
 
 void ContentEmbed::write(UpdateEncoderV2 &encoder, qint64) const
@@ -240,9 +234,9 @@ FormatMark::~FormatMark()
 
 // ContentFormat
 
-std::unique_ptr<AbstractContent> ContentFormat::copy() const
+AnyContent ContentFormat::copy() const
 {
-    return std::make_unique<ContentFormat>(*this);
+    return AnyContent(std::in_place_type<ContentFormat>, *this);
 }
 
 void ContentFormat::write(UpdateEncoderV2 &encoder, qint64) const
@@ -255,9 +249,9 @@ void ContentFormat::write(UpdateEncoderV2 &encoder, qint64) const
 
 ContentType::~ContentType() = default;
 
-std::unique_ptr<AbstractContent> ContentType::copy() const
+AnyContent ContentType::copy() const
 {
-    return std::make_unique<ContentType>(type->copyEmpty());
+    return AnyContent(std::in_place_type<ContentType>, type->copyEmpty());
 }
 
 void ContentType::integrate(Transaction &, Item *item)
@@ -416,24 +410,21 @@ void AnyRun::append(const AnyRun &other)
 
 // ContentAny
 
-std::unique_ptr<AbstractContent> ContentAny::copy() const
+AnyContent ContentAny::copy() const
 {
-    return std::make_unique<ContentAny>(values.toList());
+    return AnyContent(std::in_place_type<ContentAny>, values.toList());
 }
 
-std::unique_ptr<AbstractContent> ContentAny::splice(qint64 offset)
+AnyContent ContentAny::splice(qint64 offset)
 {
-    auto right = std::make_unique<ContentAny>(AnyList(values.begin() + offset, values.end()));
+    AnyContent right(std::in_place_type<ContentAny>, AnyList(values.begin() + offset, values.end()));
     values.truncate(size_t(offset));
     return right;
 }
 
-bool ContentAny::mergeWith(AbstractContent &right)
+bool ContentAny::mergeWith(const ContentAny &right)
 {
-    if (right.ref() != 8)
-        return false;
-    auto *r = static_cast<ContentAny *>(&right);
-    values.append(r->values);
+    values.append(right.values);
     return true;
 }
 
@@ -452,9 +443,9 @@ ContentDoc::ContentDoc(std::shared_ptr<YDoc> d) : doc(std::move(d))
         docOptions.gc = false;
 }
 
-std::unique_ptr<AbstractContent> ContentDoc::copy() const
+AnyContent ContentDoc::copy() const
 {
-    return std::make_unique<ContentDoc>(doc);
+    return AnyContent(std::in_place_type<ContentDoc>, doc);
 }
 
 void ContentDoc::integrate(Transaction &tr, Item *item)
@@ -482,6 +473,120 @@ void ContentDoc::write(UpdateEncoderV2 &encoder, qint64) const
     opts.set(QStringLiteral("guid"), docOptions.guid);
     opts.set(QStringLiteral("autoLoad"), docOptions.autoLoad);
     encoder.writeAny(opts);
+}
+
+// ContentRef
+
+namespace {
+
+template <class F>
+decltype(auto) visitKind(int kind, void *content, F &&f)
+{
+    switch (kind) {
+    case ContentDeleted::kRef: return f(*static_cast<ContentDeleted *>(content));
+    case ContentBinary::kRef: return f(*static_cast<ContentBinary *>(content));
+    case ContentString::kRef: return f(*static_cast<ContentString *>(content));
+    case ContentEmbed::kRef: return f(*static_cast<ContentEmbed *>(content));
+    case ContentFormat::kRef: return f(*static_cast<ContentFormat *>(content));
+    case ContentType::kRef: return f(*static_cast<ContentType *>(content));
+    case ContentAny::kRef: return f(*static_cast<ContentAny *>(content));
+    case ContentDoc::kRef: return f(*static_cast<ContentDoc *>(content));
+    default: break;
+    }
+    throw std::logic_error("unknown content kind");
+}
+
+} // namespace
+
+ContentRef::ContentRef(AnyContent &content)
+{
+    std::visit(
+        [this](auto &kind) {
+        _kind = std::decay_t<decltype(kind)>::kRef;
+        _content = &kind;
+        },
+        static_cast<AnyContent::variant &>(content));
+}
+
+ContentRef::ContentRef(AnyContent &&content) : ContentRef(static_cast<AnyContent &>(content)) {}
+
+qint64 ContentRef::length() const
+{
+    return visitKind(_kind, _content, [](auto &c) { return c.length(); });
+}
+
+bool ContentRef::countable() const
+{
+    return visitKind(_kind, _content, [](auto &c) { return c.countable(); });
+}
+
+AnyList ContentRef::getContent() const
+{
+    return visitKind(_kind, _content, [](auto &c) { return c.getContent(); });
+}
+
+AnyContent ContentRef::copy() const
+{
+    return visitKind(_kind, _content, [](auto &c) { return c.copy(); });
+}
+
+AnyContent ContentRef::splice(qint64 offset) const
+{
+    return visitKind(_kind, _content, [offset](auto &c) { return c.splice(offset); });
+}
+
+bool ContentRef::mergeWith(ContentRef right) const
+{
+    if (right._kind != _kind)
+        return false;
+    return visitKind(_kind, _content, [&right](auto &left) {
+        using Kind = std::decay_t<decltype(left)>;
+        if constexpr (requires(Kind & a, Kind & b) { a.mergeWith(b); })
+            return left.mergeWith(*static_cast<Kind *>(right._content));
+        else
+            return false;
+    });
+}
+
+void ContentRef::integrate(Transaction &tr, Item *item) const
+{
+    visitKind(_kind, _content, [&](auto &c) { c.integrate(tr, item); });
+}
+
+void ContentRef::deleteContent(Transaction &tr) const
+{
+    visitKind(_kind, _content, [&](auto &c) { c.deleteContent(tr); });
+}
+
+void ContentRef::gc(StructStore &store) const
+{
+    visitKind(_kind, _content, [&](auto &c) { c.gc(store); });
+}
+
+void ContentRef::write(UpdateEncoderV2 &encoder, qint64 offset) const
+{
+    visitKind(_kind, _content, [&](auto &c) { c.write(encoder, offset); });
+}
+
+size_t ContentRef::objectSize() const
+{
+    return visitKind(_kind, _content, [](auto &c) { return sizeof(c); });
+}
+
+ContentRef ContentRef::moveTo(void *where) const
+{
+    return visitKind(_kind, _content, [where](auto &c) {
+        using Kind = std::decay_t<decltype(c)>;
+        return ContentRef(Kind::kRef, new (where) Kind(std::move(c)));
+    });
+}
+
+void ContentRef::destroy() const
+{
+    visitKind(_kind, _content, [](auto &c) {
+        using Kind = std::decay_t<decltype(c)>;
+        c.~Kind();
+    });
 }
 
 } // namespace crdt

@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <concepts>
 #include <memory>
-#include <new>
 #include <utility>
+#include <variant>
 
 namespace crdt {
 
+class AbstractType;
+class AnyContent;
 class Item;
 class StructStore;
 class Transaction;
@@ -22,89 +25,72 @@ class UpdateEncoderV2;
 
 // What an item carries. Each kind answers its length, whether it counts
 // towards a type's length, and how it copies, splits, merges and encodes.
-class AbstractContent
+// The kinds have no table of virtual functions: an item keeps its content
+// right after itself and its kind in its flags (ContentRef), which saves a
+// word in each of the millions of items a large document holds.
+class ContentBase
 {
 public:
-    virtual ~AbstractContent();
-    virtual int ref() const = 0;
-    virtual qint64 length() const { return 1; }
-    virtual bool countable() const { return true; }
-    virtual AnyList getContent() const = 0;
-    virtual std::unique_ptr<AbstractContent> copy() const = 0;
-    virtual std::unique_ptr<AbstractContent> splice(qint64 offset);
-    virtual bool mergeWith(AbstractContent &) { return false; }
-    virtual void integrate(Transaction &, Item *) {}
-    virtual void deleteContent(Transaction &) {}
-    virtual void gc(StructStore &) {}
-    virtual void write(UpdateEncoderV2 &encoder, qint64 offset) const = 0;
-    // An item keeps its content in its own allocation, right after itself,
-    // which saves a pointer and a heap chunk per item; these give the size
-    // of that place and move a content into it.
-    virtual size_t objectSize() const = 0;
-    virtual AbstractContent *moveTo(void *where) = 0;
+    qint64 length() const { return 1; }
+    bool countable() const { return true; }
+    AnyContent splice(qint64 offset);
+    void integrate(Transaction &, Item *) {}
+    void deleteContent(Transaction &) {}
+    void gc(StructStore &) {}
 };
 
-// Sizes and moves each kind for the item that holds it.
-template <class Self>
-class ContentKind : public AbstractContent
+class ContentDeleted final : public ContentBase
 {
 public:
-    size_t objectSize() const final { return sizeof(Self); }
-    AbstractContent *moveTo(void *where) final { return new (where) Self(std::move(static_cast<Self &>(*this))); }
-};
-
-class ContentDeleted final : public ContentKind<ContentDeleted>
-{
-public:
+    static constexpr int kRef = 1;
     explicit ContentDeleted(qint64 count) : count(count) {}
-    int ref() const override { return 1; }
-    qint64 length() const override { return count; }
-    bool countable() const override { return false; }
-    AnyList getContent() const override { return {}; }
-    std::unique_ptr<AbstractContent> copy() const override;
-    std::unique_ptr<AbstractContent> splice(qint64 offset) override;
-    bool mergeWith(AbstractContent &right) override;
-    void integrate(Transaction &tr, Item *item) override;
-    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+    qint64 length() const { return count; }
+    bool countable() const { return false; }
+    AnyList getContent() const { return {}; }
+    AnyContent copy() const;
+    AnyContent splice(qint64 offset);
+    bool mergeWith(const ContentDeleted &right);
+    void integrate(Transaction &tr, Item *item);
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const;
 
     qint64 count;
 };
 
-class ContentBinary final : public ContentKind<ContentBinary>
+class ContentBinary final : public ContentBase
 {
 public:
+    static constexpr int kRef = 3;
     explicit ContentBinary(QByteArray bytes) : bytes(std::move(bytes)) {}
-    int ref() const override { return 3; }
-    AnyList getContent() const override { return {Any(bytes)}; }
-    std::unique_ptr<AbstractContent> copy() const override;
-    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+    AnyList getContent() const { return {Any(bytes)}; }
+    AnyContent copy() const;
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const;
 
     QByteArray bytes;
 };
 
-class ContentString final : public ContentKind<ContentString>
+class ContentString final : public ContentBase
 {
 public:
+    static constexpr int kRef = 4;
     explicit ContentString(QString text) : text(std::move(text)) {}
-    int ref() const override { return 4; }
-    qint64 length() const override { return text.size(); }
-    AnyList getContent() const override { return {Any(text)}; }
-    std::unique_ptr<AbstractContent> copy() const override;
-    std::unique_ptr<AbstractContent> splice(qint64 offset) override;
-    bool mergeWith(AbstractContent &right) override;
-    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+    qint64 length() const { return text.size(); }
+    AnyList getContent() const { return {Any(text)}; }
+    AnyContent copy() const;
+    AnyContent splice(qint64 offset);
+    bool mergeWith(const ContentString &right);
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const;
 
     QString text;
 };
 
-class ContentEmbed final : public ContentKind<ContentEmbed>
+class ContentEmbed final : public ContentBase
 {
 public:
+    static constexpr int kRef = 5;
     explicit ContentEmbed(Any embed) : embed(std::move(embed)) {}
-    int ref() const override { return 5; }
-    AnyList getContent() const override { return {embed}; }
-    std::unique_ptr<AbstractContent> copy() const override;
-    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+    AnyList getContent() const { return {embed}; }
+    AnyContent copy() const;
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const;
 
     Any embed;
 };
@@ -135,16 +121,16 @@ private:
     Data *_d;
 };
 
-class ContentFormat final : public ContentKind<ContentFormat>
+class ContentFormat final : public ContentBase
 {
 public:
+    static constexpr int kRef = 6;
     ContentFormat(const QString &key, Any value) : _mark(ItemKey(key), std::move(value)) {}
     ContentFormat(ItemKey key, Any value) : _mark(std::move(key), std::move(value)) {}
-    int ref() const override { return 6; }
-    bool countable() const override { return false; }
-    AnyList getContent() const override { return {}; }
-    std::unique_ptr<AbstractContent> copy() const override;
-    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+    bool countable() const { return false; }
+    AnyList getContent() const { return {}; }
+    AnyContent copy() const;
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const;
     const QString &key() const { return _mark.key(); }
     const Any &value() const { return _mark.value(); }
 
@@ -152,19 +138,20 @@ private:
     FormatMark _mark;
 };
 
-class ContentType final : public ContentKind<ContentType>
+class ContentType final : public ContentBase
 {
 public:
+    static constexpr int kRef = 7;
     explicit ContentType(std::shared_ptr<AbstractType> type) : type(std::move(type)) {}
-    ContentType(ContentType &&) = default;
-    ~ContentType() override;
-    int ref() const override { return 7; }
-    AnyList getContent() const override { return {Any(type)}; }
-    std::unique_ptr<AbstractContent> copy() const override;
-    void integrate(Transaction &tr, Item *item) override;
-    void deleteContent(Transaction &tr) override;
-    void gc(StructStore &store) override;
-    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+    ContentType(ContentType &&) noexcept = default;
+    ContentType(const ContentType &) = default;
+    ~ContentType();
+    AnyList getContent() const { return {Any(type)}; }
+    AnyContent copy() const;
+    void integrate(Transaction &tr, Item *item);
+    void deleteContent(Transaction &tr);
+    void gc(StructStore &store);
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const;
 
     std::shared_ptr<AbstractType> type;
 };
@@ -204,8 +191,8 @@ public:
 
 private:
     // One pointer: a One, or with the low bit set a list of none or several
-    // values. An item's content is then two words, a 96-byte heap chunk
-    // with its item where an inline value made it 128.
+    // values. An item's content is then one word, a 64-byte chunk with its
+    // item where an inline value made it 96.
     static constexpr quintptr kRunBit = 1;
 
     bool isRun() const { return _p & kRunBit; }
@@ -219,36 +206,102 @@ private:
     quintptr _p = 0;
 };
 
-class ContentAny final : public ContentKind<ContentAny>
+class ContentAny final : public ContentBase
 {
 public:
+    static constexpr int kRef = 8;
     explicit ContentAny(AnyList values) : values(std::move(values)) {}
     // The one value of a map key, without a list made to hand it over.
     explicit ContentAny(Any value) : values(std::move(value)) {}
-    int ref() const override { return 8; }
-    qint64 length() const override { return qint64(values.size()); }
-    AnyList getContent() const override { return values.toList(); }
-    std::unique_ptr<AbstractContent> copy() const override;
-    std::unique_ptr<AbstractContent> splice(qint64 offset) override;
-    bool mergeWith(AbstractContent &right) override;
-    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+    qint64 length() const { return qint64(values.size()); }
+    AnyList getContent() const { return values.toList(); }
+    AnyContent copy() const;
+    AnyContent splice(qint64 offset);
+    bool mergeWith(const ContentAny &right);
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const;
 
     AnyRun values;
 };
 
-class ContentDoc final : public ContentKind<ContentDoc>
+class ContentDoc final : public ContentBase
 {
 public:
+    static constexpr int kRef = 9;
     explicit ContentDoc(std::shared_ptr<YDoc> doc);
-    int ref() const override { return 9; }
-    AnyList getContent() const override { return {Any(doc)}; }
-    std::unique_ptr<AbstractContent> copy() const override;
-    void integrate(Transaction &tr, Item *item) override;
-    void deleteContent(Transaction &tr) override;
-    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+    AnyList getContent() const { return {Any(doc)}; }
+    AnyContent copy() const;
+    void integrate(Transaction &tr, Item *item);
+    void deleteContent(Transaction &tr);
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const;
 
     std::shared_ptr<YDoc> doc;
     YDocOptions docOptions;
+};
+
+// A content of any kind outside an item: what copy and splice make, to be
+// moved into a new item.
+class AnyContent : public std::variant<ContentDeleted, ContentBinary, ContentString, ContentEmbed, ContentFormat,
+                                       ContentType, ContentAny, ContentDoc>
+{
+public:
+    using variant::variant;
+};
+
+template <class T>
+concept ContentKind = std::same_as<T, ContentDeleted> || std::same_as<T, ContentBinary> || std::
+    same_as<T, ContentString> || std::same_as<T, ContentEmbed> || std::same_as<T, ContentFormat> || std::same_as<
+        T, ContentType> || std::same_as<T, ContentAny> || std::same_as<T, ContentDoc>;
+
+// A content of some kind, where it lives: inside an item, or one a caller
+// hands to a new item to move from. Its functions are the kind's.
+class ContentRef
+{
+public:
+    ContentRef(int kind, void *content) : _kind(kind), _content(content) {}
+    template <ContentKind Kind>
+    ContentRef(Kind &content) : _kind(Kind::kRef), _content(&content)
+    {
+    }
+    // A temporary to move from, alive until the call it is passed to returns.
+    template <ContentKind Kind>
+    ContentRef(Kind &&content) : _kind(Kind::kRef), _content(&content)
+    {
+    }
+    ContentRef(AnyContent &content);
+    ContentRef(AnyContent &&content);
+
+    // The reference number the encoding writes for the kind.
+    int ref() const { return _kind; }
+    qint64 length() const;
+    bool countable() const;
+    AnyList getContent() const;
+    AnyContent copy() const;
+    AnyContent splice(qint64 offset) const;
+    // Appends `right`, of the same kind, where the kind merges.
+    bool mergeWith(ContentRef right) const;
+    void integrate(Transaction &tr, Item *item) const;
+    void deleteContent(Transaction &tr) const;
+    void gc(StructStore &store) const;
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const;
+    // The bytes the kind takes in its item.
+    size_t objectSize() const;
+    // Moves the content to `where`, which has objectSize() bytes.
+    ContentRef moveTo(void *where) const;
+    void destroy() const;
+
+    // The content as its kind, or none for another kind.
+    template <ContentKind Kind>
+    Kind *as() const
+    {
+        return _kind == Kind::kRef ? static_cast<Kind *>(_content) : nullptr;
+    }
+
+    // So `item->content()->length()` reads as a pointer's call would.
+    const ContentRef *operator->() const { return this; }
+
+private:
+    int _kind;
+    void *_content;
 };
 
 } // namespace crdt

@@ -13,8 +13,6 @@
 
 namespace crdt {
 
-static constexpr int kRefFormat = 6;
-
 Item::Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent, ItemKey parentSub)
     : AbstractStruct(id, 0, true), left(left), right(right), parent(parent), parentSub(std::move(parentSub))
 {
@@ -96,7 +94,7 @@ void Item::setRedone(const OptID &id)
 }
 
 std::unique_ptr<Item> Item::create(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin,
-                                   AbstractType *parent, ItemKey parentSub, AbstractContent &&content)
+                                   AbstractType *parent, ItemKey parentSub, ContentRef content)
 {
     if (!fitsLength(content.length()))
         throw std::length_error("a struct's run is too long");
@@ -120,6 +118,7 @@ std::unique_ptr<Item> Item::create(ID id, Item *left, OptID origin, Item *right,
     }
     try {
         content.moveTo(item + 1);
+        item->info |= content.ref() << kKindShift;
     } catch (...) {
         item->~Item();
         release(memory);
@@ -136,7 +135,7 @@ std::unique_ptr<Item> Item::create(ID id, Item *left, OptID origin, Item *right,
 void Item::destroy(Item *item)
 {
     const bool pooled = !(item->info & SystemChunk);
-    item->content()->~AbstractContent();
+    item->content().destroy();
     item->~Item();
     if (pooled)
         SmallPool::deallocate(item);
@@ -225,7 +224,7 @@ Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
     }
     if (!self->parentSub && self->countable() && !self->deleted())
         parent->length += self->length;
-    if (!self->deleted() && self->content()->ref() == kRefFormat)
+    if (!self->deleted() && self->content()->ref() == ContentFormat::kRef)
         parent->noteFormatAdded();
     parent->bumpEpoch();
 
@@ -244,7 +243,7 @@ void Item::deleteItem(Transaction &tr)
         return;
     if (countable() && !parentSub)
         parent->length -= length;
-    if (content()->ref() == kRefFormat)
+    if (content()->ref() == ContentFormat::kRef)
         parent->noteFormatRemoved();
     parent->bumpEpoch();
     markDeleted();
@@ -283,7 +282,7 @@ bool Item::mergeWith(AbstractStruct *rightStruct)
     if (r->origin() == lastId() && right == r && rightOrigin() == r->rightOrigin() && id().client == r->id().client
         && id().clock + length == r->id().clock && deleted() == r->deleted() && !(info & HasRedone)
         && fitsLength(qint64(length) + r->length) && !(r->info & HasRedone) && content()->ref() == r->content()->ref()
-        && content()->mergeWith(*r->content())) {
+        && content().mergeWith(r->content())) {
         if (r->keep())
             setKeep(true);
         right = r->right;
@@ -305,9 +304,9 @@ void Item::gc(StructStore &store, bool parentGCd)
         store.replaceStruct(this, std::make_unique<GC>(id(), length));
         return;
     }
-    AbstractContent *was = content();
-    was->~AbstractContent();
-    new (was) ContentDeleted(length);
+    content().destroy();
+    new (this + 1) ContentDeleted(length);
+    info = (info & ~kKindMask) | (ContentDeleted::kRef << kKindShift);
 }
 
 void Item::write(UpdateEncoderV2 &encoder, qint64 offset) const

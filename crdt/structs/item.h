@@ -34,19 +34,16 @@ public:
         // Too large for the small-record pool: a chunk of the system allocator.
         SystemChunk = 256
     };
+    // The content's kind (its reference number) in four bits of the flags.
+    static constexpr int kKindShift = 9;
+    static constexpr int kKindMask = 0xF << kKindShift;
 
     ~Item();
 
     // The item and its content in one allocation; `content` is moved there,
     // so callers make it on the stack.
     static std::unique_ptr<Item> create(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin,
-                                        AbstractType *parent, ItemKey parentSub, AbstractContent &&content);
-    static std::unique_ptr<Item> create(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin,
-                                        AbstractType *parent, ItemKey parentSub,
-                                        std::unique_ptr<AbstractContent> content)
-    {
-        return create(id, left, origin, right, rightOrigin, parent, std::move(parentSub), std::move(*content));
-    }
+                                        AbstractType *parent, ItemKey parentSub, ContentRef content);
 
     // Places a new item among concurrent inserts and hands it to the store;
     // returns the item, now owned by the store.
@@ -97,11 +94,9 @@ public:
         return ID(id().client, _rightOriginClock);
     }
 
-    // Held right after the item, in the same allocation.
-    AbstractContent *content() const
-    {
-        return std::launder(reinterpret_cast<AbstractContent *>(const_cast<Item *>(this) + 1));
-    }
+    // Held right after the item, in the same allocation; its kind is in the
+    // item's flags.
+    ContentRef content() const { return ContentRef((info & kKindMask) >> kKindShift, const_cast<Item *>(this) + 1); }
 
     Item *left = nullptr;
     Item *right = nullptr;
@@ -133,9 +128,9 @@ private:
 
 static_assert(Item::Deleted == 4, "the struct base reads the deleted flag of an item");
 // A document keeps several items per paragraph, each a chunk of the
-// small-record pool: 56 bytes and a string content make 88, a format or a
-// map value 72.
+// small-record pool: 56 bytes and a string content make 80, a format or a
+// map value 64.
 static_assert(sizeof(Item) <= 56, "items stay within their pool chunk");
-static_assert(sizeof(Item) % alignof(AbstractContent) == 0, "the content after an item is aligned");
+static_assert(sizeof(Item) % alignof(AnyContent) == 0, "the content after an item is aligned");
 
 } // namespace crdt

@@ -14,13 +14,13 @@ inline QString chainDump(const AbstractType &type)
     QStringList parts;
     for (const Item *n = type.start; n; n = n->right) {
         QString part;
-        const AbstractContent *c = n->content();
-        if (auto *s = dynamic_cast<const ContentString *>(c))
+        const ContentRef c = n->content();
+        if (auto *s = c.as<ContentString>())
             part = QString(QLatin1Char('"') + s->text + QLatin1Char('"'));
-        else if (auto *f = dynamic_cast<const ContentFormat *>(c))
+        else if (auto *f = c.as<ContentFormat>())
             part = QString(QLatin1Char('[') + f->key() + QLatin1Char('=') + f->value().debugString()
                            + QLatin1Char(']'));
-        else if (auto *e = dynamic_cast<const ContentEmbed *>(c))
+        else if (auto *e = c.as<ContentEmbed>())
             part = QString(QLatin1Char('<') + e->embed.debugString() + QLatin1Char('>'));
         else
             part = QString(QLatin1Char('{') + QString::number(n->length) + QLatin1Char('}'));

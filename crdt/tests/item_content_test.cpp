@@ -215,7 +215,7 @@ void checkFormatPair(const FormatPair &pair)
     const crdt::ContentFormat first(pair.key, pair.value);
     const crdt::ContentFormat second(pair.key, pair.value);
     const auto copied = first.copy();
-    const auto &copy = static_cast<const crdt::ContentFormat &>(*copied);
+    const auto &copy = std::get<crdt::ContentFormat>(copied);
     for (const crdt::ContentFormat *mark : {&first, &second, &copy}) {
         EXPECT_EQ(mark->key(), pair.key);
         EXPECT_EQ(mark->value(), pair.value);
@@ -290,7 +290,7 @@ void checkRunValues(const RunValues &c)
     const crdt::ContentAny first(c.values);
     const crdt::ContentAny second(c.values);
     const auto copied = first.copy();
-    const auto &copy = static_cast<const crdt::ContentAny &>(*copied);
+    const auto &copy = std::get<crdt::ContentAny>(copied);
     for (const crdt::ContentAny *content : {&first, &second, &copy}) {
         EXPECT_EQ(content->getContent(), c.values);
         EXPECT_EQ(content->length(), qint64(c.values.size()));
@@ -300,13 +300,13 @@ void checkRunValues(const RunValues &c)
     // Appending, cutting and appending again keeps the values apart from
     // the runs that shared them.
     crdt::ContentAny grown(c.values);
-    ASSERT_TRUE(grown.mergeWith(*std::make_unique<crdt::ContentAny>(crdt::Any(7))));
+    ASSERT_TRUE(grown.mergeWith(crdt::ContentAny(crdt::Any(7))));
     crdt::AnyList expected = c.values;
     expected.push_back(crdt::Any(7));
     EXPECT_EQ(grown.getContent(), expected);
     const auto right = grown.splice(qint64(c.values.size()));
     EXPECT_EQ(grown.getContent(), c.values);
-    EXPECT_EQ(static_cast<crdt::ContentAny &>(*right).getContent(), crdt::AnyList{crdt::Any(7)});
+    EXPECT_EQ(std::get<crdt::ContentAny>(right).getContent(), crdt::AnyList{crdt::Any(7)});
     grown.values.truncate(0);
     EXPECT_EQ(grown.length(), 0);
     EXPECT_EQ(first.getContent(), c.values);

@@ -42,7 +42,7 @@ void integrateRemote(YDoc &doc, YText &text, const RemoteItem &r)
         if (r.rightOrigin)
             right = static_cast<Item *>(CrdtTestAccess::store(doc).getItemCleanStart(tr, *r.rightOrigin));
         auto item = Item::create(r.id, left, r.origin, right, r.rightOrigin, &text, std::nullopt,
-                                 std::make_unique<ContentString>(r.text));
+                                 ContentString(r.text));
         Item::integrate(tr, std::move(item));
     });
 }
@@ -104,16 +104,16 @@ TEST(ItemTest, SplitStringNeverLeavesHalfASurrogatePair)
     ContentString content(QString(QStringLiteral("ab") + QString::fromUtf8("\xF0\x9F\x98\x80")));
     auto right = content.splice(3);
     EXPECT_EQ(content.text, QString(QStringLiteral("ab") + QChar(0xFFFD)));
-    EXPECT_EQ(static_cast<ContentString *>(right.get())->text, QString(QChar(0xFFFD)));
+    EXPECT_EQ(std::get<ContentString>(right).text, QString(QChar(0xFFFD)));
 
     ContentAny any({Any(1), Any(2), Any(3), Any(4), Any(5)});
     auto rest = any.splice(2);
     EXPECT_EQ(any.values, (AnyList{Any(1), Any(2)}));
-    EXPECT_EQ(static_cast<ContentAny *>(rest.get())->values, (AnyList{Any(3), Any(4), Any(5)}));
+    EXPECT_EQ(std::get<ContentAny>(rest).values, (AnyList{Any(3), Any(4), Any(5)}));
     ContentDeleted del(5);
     auto delRight = del.splice(2);
     EXPECT_EQ(del.count, 2);
-    EXPECT_EQ(delRight->length(), 3);
+    EXPECT_EQ(ContentRef(delRight).length(), 3);
     ContentEmbed embed(Any(1));
     EXPECT_THROW(embed.splice(1), std::logic_error);
 }
@@ -121,11 +121,11 @@ TEST(ItemTest, SplitStringNeverLeavesHalfASurrogatePair)
 TEST(ItemTest, LastIdAndFlags)
 {
     const auto item = Item::create(ID(3, 10), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
-                                   std::make_unique<ContentString>(QStringLiteral("abcd")));
+                                   ContentString(QStringLiteral("abcd")));
     EXPECT_EQ(item->lastId(), ID(3, 13));
     EXPECT_TRUE(item->countable());
     const auto format = Item::create(ID(3, 20), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
-                                     std::make_unique<ContentFormat>(QStringLiteral("bold"), Any(true)));
+                                     ContentFormat(QStringLiteral("bold"), Any(true)));
     EXPECT_FALSE(format->countable());
     EXPECT_EQ(format->lastId(), ID(3, 20));
 }
@@ -153,7 +153,7 @@ TEST(ItemTest, IdsAndOriginsOfEveryWidthReadBack)
     };
     for (const Case &c : cases) {
         const auto item = Item::create(c.id, nullptr, c.origin, nullptr, c.rightOrigin, nullptr, std::nullopt,
-                                       std::make_unique<ContentString>(QStringLiteral("abc")));
+                                       ContentString(QStringLiteral("abc")));
         const std::string name = c.id.toString().toStdString();
         EXPECT_EQ(item->id(), c.id) << name;
         EXPECT_EQ(item->origin(), c.origin) << name;
@@ -208,7 +208,7 @@ TEST(ItemTest, KeyedItemsReplaceAndDeleteFormerValue)
     // from a lower client) loses at once.
     doc.transact([&](Transaction &tr) {
         auto item = Item::create(ID(2, 0), nullptr, std::nullopt, nullptr, std::nullopt, map.get(), QStringLiteral("k"),
-                                 std::make_unique<ContentAny>(AnyList{Any(99)}));
+                                 ContentAny(AnyList{Any(99)}));
         Item *placed = Item::integrate(tr, std::move(item));
         EXPECT_TRUE(placed->deleted());
     });
@@ -275,12 +275,12 @@ TEST(ItemTest, AnyContentSplitsAndMergesBackAtEveryOffset)
             auto right = left.splice(qint64(at));
             EXPECT_EQ(left.values, AnyList(run.begin(), run.begin() + qsizetype(at)));
             EXPECT_EQ(left.length(), qint64(at));
-            EXPECT_EQ(static_cast<ContentAny *>(right.get())->values, AnyList(run.begin() + qsizetype(at), run.end()));
+            EXPECT_EQ(std::get<ContentAny>(right).values, AnyList(run.begin() + qsizetype(at), run.end()));
             EXPECT_EQ(left.getContent().size(), at);
-            ASSERT_TRUE(left.mergeWith(*right));
+            ASSERT_TRUE(left.mergeWith(std::get<ContentAny>(right)));
             EXPECT_EQ(left.values, run);
             EXPECT_EQ(left.getContent(), run);
-            EXPECT_EQ(left.copy()->getContent(), run);
+            EXPECT_EQ(ContentRef(left.copy()).getContent(), run);
         }
     }
     // A single value that is itself a list is one value, not a run of its elements.
@@ -288,16 +288,16 @@ TEST(ItemTest, AnyContentSplitsAndMergesBackAtEveryOffset)
     ContentAny list(pair);
     EXPECT_EQ(list.length(), 1);
     EXPECT_EQ(list.getContent(), (AnyList{pair}));
-    ASSERT_TRUE(list.mergeWith(*std::make_unique<ContentAny>(Any(3))));
+    ASSERT_TRUE(list.mergeWith(ContentAny(Any(3))));
     EXPECT_EQ(list.getContent(), (AnyList{pair, Any(3)}));
     const auto rest = list.splice(1);
     EXPECT_EQ(list.getContent(), (AnyList{pair}));
-    EXPECT_EQ(rest->getContent(), (AnyList{Any(3)}));
+    EXPECT_EQ(std::get<ContentAny>(rest).getContent(), (AnyList{Any(3)}));
     EXPECT_EQ(ContentAny(AnyList{pair}).getContent(), (AnyList{pair}));
     EXPECT_EQ(ContentAny(AnyList{}).length(), 0);
     ContentAny one({Any(7)});
     EXPECT_EQ(one.length(), 1);
-    ASSERT_TRUE(one.mergeWith(*std::make_unique<ContentAny>(AnyList{Any(8)})));
+    ASSERT_TRUE(one.mergeWith(ContentAny(AnyList{Any(8)})));
     EXPECT_EQ(one.values, (AnyList{Any(7), Any(8)}));
 }
 
@@ -320,9 +320,9 @@ TEST(ItemTest, RunsStopAtTheLongestLength)
         EXPECT_EQ(qint64(leftGc.length), c.merges ? c.left + c.right : c.left);
 
         auto left = Item::create(ID(1, 0), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
-                                 std::make_unique<ContentDeleted>(c.left));
+                                 ContentDeleted(c.left));
         auto right = Item::create(ID(1, c.left), left.get(), left->lastId(), nullptr, std::nullopt, nullptr,
-                                  std::nullopt, std::make_unique<ContentDeleted>(c.right));
+                                  std::nullopt, ContentDeleted(c.right));
         left->markDeleted();
         right->markDeleted();
         left->right = right.get();
@@ -332,6 +332,6 @@ TEST(ItemTest, RunsStopAtTheLongestLength)
     }
     EXPECT_THROW(GC(ID(1, 0), kMax + 1), std::length_error);
     EXPECT_THROW(Item::create(ID(1, 0), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
-                              std::make_unique<ContentDeleted>(kMax + 1)),
+                              ContentDeleted(kMax + 1)),
                  std::length_error);
 }

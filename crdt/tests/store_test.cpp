@@ -70,7 +70,7 @@ TEST(YDocTest, TypedGetTakesOverPlaceholder)
         placeholder->typeMapSet(tr, QStringLiteral("k"), Any(1));
         auto item = Item::create(ID(doc.clientId, CrdtTestAccess::store(doc).getState(doc.clientId)), nullptr,
                                  std::nullopt, nullptr, std::nullopt, placeholder.get(), std::nullopt,
-                                 std::make_unique<ContentAny>(AnyList{Any(7), Any(8)}));
+                                 ContentAny(AnyList{Any(7), Any(8)}));
         Item::integrate(tr, std::move(item));
     });
     auto arr = doc.get<YArray>(QStringLiteral("x"), [] { return std::make_shared<YArray>(); });

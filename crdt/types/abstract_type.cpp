@@ -114,7 +114,7 @@ void AbstractType::typeMapSet(Transaction &tr, const QString &key, const Any &va
 {
     Item *left = map.value(key, nullptr);
     YDoc *d = tr.doc;
-    const auto place = [&](AbstractContent &&content) {
+    const auto place = [&](ContentRef content) {
         Item::integrate(tr, Item::create(ID(d->clientId, d->_store.getState(d->clientId)), left,
                                          left ? OptID(left->lastId()) : std::nullopt, nullptr, std::nullopt, this, key,
                                          std::move(content)));

@@ -54,7 +54,7 @@ void YArrayBase::insertGenericsAfter(Transaction &tr, Item *referenceItem, const
     Item *right = left ? left->right : start;
     AnyList run;
 
-    auto place = [&](AbstractContent &&content) {
+    auto place = [&](ContentRef content) {
         auto item = Item::create(ID(client, d->_store.getState(client)), left,
                                  left ? OptID(left->lastId()) : std::nullopt, right,
                                  right ? OptID(right->id()) : std::nullopt, this, std::nullopt, std::move(content));

@@ -11,28 +11,20 @@ namespace crdt {
 
 namespace {
 
-// Content kinds are told apart by their reference number: these checks run
-// for every item a position walks over.
-constexpr int kRefString = 4;
-constexpr int kRefEmbed = 5;
-constexpr int kRefFormat = 6;
-
 ContentFormat *formatOf(Item *item)
 {
-    AbstractContent *c = item->content();
-    return c->ref() == kRefFormat ? static_cast<ContentFormat *>(c) : nullptr;
+    return item->content().as<ContentFormat>();
 }
 
 bool isTextContent(const Item *item)
 {
     const int ref = item->content()->ref();
-    return ref == kRefString || ref == kRefEmbed;
+    return ref == ContentString::kRef || ref == ContentEmbed::kRef;
 }
 
 ContentString *stringOf(Item *item)
 {
-    AbstractContent *c = item->content();
-    return c->ref() == kRefString ? static_cast<ContentString *>(c) : nullptr;
+    return item->content().as<ContentString>();
 }
 
 Any attr(const Attributes &attrs, const QString &key)
@@ -177,7 +169,7 @@ void YText::updateCurrentAttributes(Attributes &attributes, const ContentFormat 
         attributes.set(format.key(), format.value());
 }
 
-Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, AbstractContent &&content)
+Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, ContentRef content)
 {
     YDoc *d = tr.doc;
     const qint64 client = d->clientId;
@@ -400,7 +392,7 @@ DeltaList YText::toDelta()
                 if (pendingText.isEmpty())
                     pendingAttributes = current;
                 pendingText += s->text;
-            } else if (auto *e = dynamic_cast<ContentEmbed *>(n->content())) {
+            } else if (auto *e = n->content().as<ContentEmbed>()) {
                 pack();
                 ops.push_back(
                     Delta::makeInsert(e->embed, current.isEmpty() ? std::nullopt : std::optional<Attributes>(current)));
@@ -420,8 +412,8 @@ QString YText::toString() const
     for (Item *n = start; n; n = n->right) {
         if (n->deleted() || !n->countable())
             continue;
-        if (n->content()->ref() == kRefString)
-            out += static_cast<const ContentString *>(n->content())->text;
+        if (n->content()->ref() == ContentString::kRef)
+            out += n->content().as<ContentString>()->text;
     }
     return out;
 }

@@ -87,7 +87,7 @@ private:
     // the common keystroke.
     bool appendAtCachedEnd(Transaction &tr, qint64 index, const QString &text);
     // Creates an item between the position's neighbours and moves past it.
-    Item *insertItemAt(Transaction &tr, ItemTextListPosition &pos, AbstractContent &&content);
+    Item *insertItemAt(Transaction &tr, ItemTextListPosition &pos, ContentRef content);
 
     ItemTextListPosition findPosition(Transaction &tr, qint64 index);
     bool startFromCache(ItemTextListPosition &pos, qint64 target);

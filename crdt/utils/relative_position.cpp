@@ -69,7 +69,7 @@ std::optional<AbsolutePosition> AbsolutePosition::tryCreateFromRelativePosition(
             if (store.getState(id.client) <= id.clock)
                 return std::nullopt;
             Item *holder = store.followRedone(id).item;
-            auto *ct = holder ? dynamic_cast<ContentType *>(holder->content()) : nullptr;
+            auto *ct = holder ? holder->content().as<ContentType>() : nullptr;
             if (!ct)
                 return std::nullopt;
             type = ct->type;

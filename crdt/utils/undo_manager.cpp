@@ -175,7 +175,7 @@ Item *UndoManager::redoItem(Transaction &tr, Item *item, const std::vector<Item 
     }
     AbstractType *parentType = item->parent;
     if (parentItem) {
-        auto *ct = dynamic_cast<ContentType *>(parentItem->content());
+        auto *ct = parentItem->content().as<ContentType>();
         if (!ct)
             return nullptr;
         parentType = ct->type.get();

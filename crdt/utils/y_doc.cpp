@@ -23,8 +23,6 @@ static std::vector<StructList *> structsOf(StructStore &store)
 
 YDoc::YDoc(YDocOptions options) : docOptions(std::move(options)), clientId(generateNewClientId()) {}
 
-static constexpr int kYDocTypeContentRef = 7;
-
 static void detachType(AbstractType &type)
 {
     type.doc = nullptr;
@@ -45,9 +43,8 @@ YDoc::~YDoc()
             if (!s->isItem())
                 continue;
             // Told by reference number: a cast per item is a tenth of closing a large document.
-            AbstractContent *content = static_cast<Item *>(s)->content();
-            if (content->ref() == kYDocTypeContentRef)
-                detachType(*static_cast<ContentType *>(content)->type);
+            if (ContentType *content = static_cast<Item *>(s)->content().as<ContentType>())
+                detachType(*content->type);
         }
     }
     for (auto &entry : _rootTypes) {
@@ -229,7 +226,7 @@ void YDoc::destroy()
         sub->destroy();
     if (Item *holder = _item) {
         _item = nullptr;
-        auto *content = dynamic_cast<ContentDoc *>(holder->content());
+        auto *content = holder->content().as<ContentDoc>();
         if (!holder->deleted()) {
             if (content) {
                 YDocOptions opts = content->docOptions;

@@ -219,10 +219,10 @@ const DeltaList &YTextEvent::delta()
             action = Action::None;
         };
         for (Item *item = target->start; item; item = item->right) {
-            AbstractContent *c = item->content();
+            const ContentRef c = item->content();
             const bool added = adds(item);
             const bool deletedHere = deletes(item);
-            if (auto *e = dynamic_cast<ContentEmbed *>(c)) {
+            if (auto *e = c.as<ContentEmbed>()) {
                 if (added && !deletedHere) {
                     addOp();
                     action = Action::Insert;
@@ -241,7 +241,7 @@ const DeltaList &YTextEvent::delta()
                     }
                     retain += 1;
                 }
-            } else if (auto *s = dynamic_cast<ContentString *>(c)) {
+            } else if (auto *s = c.as<ContentString>()) {
                 if (added && !deletedHere) {
                     if (action != Action::Insert) {
                         addOp();
@@ -261,7 +261,7 @@ const DeltaList &YTextEvent::delta()
                     }
                     retain += item->length;
                 }
-            } else if (auto *f = dynamic_cast<ContentFormat *>(c)) {
+            } else if (auto *f = c.as<ContentFormat>()) {
                 const QString key = f->key();
                 const Any v = f->value();
                 if (added && !deletedHere) {

@@ -119,7 +119,7 @@ void YsTree::buildBlocks()
         for (crdt::Item *n = root.start; n; n = n->right) {
             if (n->deleted() || !n->countable())
                 continue;
-            const auto *held = dynamic_cast<const crdt::ContentType *>(n->content());
+            const auto *held = n->content().as<crdt::ContentType>();
             auto *map = held ? dynamic_cast<crdt::YMap *>(held->type.get()) : nullptr;
             if (!map)
                 continue;

@@ -1,12 +1,31 @@
 #include "crdt/types/items_by_key.h"
 
 #include "crdt/structs/item.h"
+#include "crdt/utils/small_pool.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
 namespace crdt {
+
+namespace {
+
+// A map of every paragraph holds a block of two or three keys: those come
+// from the small-record pool, larger ones from the system allocator.
+size_t blockBytes(size_t header, quint32 capacity, quint32 linearLimit)
+{
+    const size_t held = capacity > linearLimit ? size_t(capacity) + 1 : capacity;
+    return header + sizeof(Item *) * held;
+}
+
+bool pooled(size_t bytes)
+{
+    return bytes <= SmallPool::kMaxBytes;
+}
+
+} // namespace
 
 const QString &ItemsByKey::keyOf(const Item *item)
 {
@@ -38,7 +57,12 @@ void ItemsByKey::release()
 {
     if (Index *own = index())
         delete own;
-    std::free(_block);
+    if (_block) {
+        if (pooled(blockBytes(sizeof(Block), _block->capacity, kLinearLimit)))
+            SmallPool::deallocate(_block);
+        else
+            std::free(_block);
+    }
     _block = nullptr;
 }
 
@@ -48,10 +72,22 @@ void ItemsByKey::grow(quint32 capacity)
     if (capacity <= now)
         return;
     Index *own = index();
-    const size_t held = capacity > kLinearLimit ? size_t(capacity) + 1 : capacity;
-    void *grown = std::realloc(_block, sizeof(Block) + sizeof(Item *) * held);
-    if (!grown)
-        throw std::bad_alloc();
+    const size_t bytes = blockBytes(sizeof(Block), capacity, kLinearLimit);
+    const size_t was = _block ? blockBytes(sizeof(Block), now, kLinearLimit) : 0;
+    void *grown;
+    if (_block && !pooled(was)) {
+        grown = std::realloc(_block, bytes);
+        if (!grown)
+            throw std::bad_alloc();
+    } else {
+        grown = pooled(bytes) ? SmallPool::allocate(bytes) : std::malloc(bytes);
+        if (!grown)
+            throw std::bad_alloc();
+        if (_block) {
+            std::memcpy(grown, _block, was);
+            SmallPool::deallocate(_block);
+        }
+    }
     const bool fresh = !_block;
     _block = static_cast<Block *>(grown);
     if (fresh)

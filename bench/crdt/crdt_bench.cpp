@@ -56,6 +56,7 @@
 #include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
 #include "crdt/utils/delete_set.h"
+#include "crdt/utils/small_pool.h"
 #include "crdt/utils/y_doc.h"
 
 #include <QCoreApplication>
@@ -139,9 +140,10 @@ long maxRssKb()
     return usage.ru_maxrss;
 }
 
+// The small-record pool's chunks in use count with the heap's.
 size_t heapInUse()
 {
-    return mallinfo2().uordblks;
+    return mallinfo2().uordblks + crdt::SmallPool::usedBytes();
 }
 
 double replayQString(const Trace &trace, QString &out)

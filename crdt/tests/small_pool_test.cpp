@@ -54,9 +54,11 @@ TEST(SmallPoolTest, EmptiedSlabsGoBackButOne)
     // may have left the one slab a size keeps).
     constexpr std::size_t bytes = 248;
     ASSERT_LE(SmallPool::slabCount(bytes), 1u);
+    const std::size_t usedBefore = SmallPool::usedBytes();
     std::vector<void *> chunks;
     for (int i = 0; i < 5000; ++i)
         chunks.push_back(SmallPool::allocate(bytes));
+    EXPECT_EQ(SmallPool::usedBytes() - usedBefore, 5000 * bytes);
     const std::size_t filled = SmallPool::slabCount(bytes);
     EXPECT_GE(filled, 4u);
     EXPECT_GE(SmallPool::heldBytes(), filled * 256 * 1024);
@@ -67,6 +69,7 @@ TEST(SmallPoolTest, EmptiedSlabsGoBackButOne)
     for (std::size_t i = 1; i < chunks.size(); i += 2)
         SmallPool::deallocate(chunks[i]);
     EXPECT_EQ(SmallPool::slabCount(bytes), 1u);
+    EXPECT_EQ(SmallPool::usedBytes(), usedBefore);
     // The slab kept, and those given back, serve again without growing.
     chunks.clear();
     for (int i = 0; i < 5000; ++i) {

@@ -50,6 +50,7 @@ struct SizeClass
     std::mutex lock;
     Slab *withRoom = nullptr;
     std::size_t slabs = 0;
+    std::size_t chunks = 0;
 };
 
 SizeClass &sizeClass(std::size_t index)
@@ -208,6 +209,7 @@ void *SmallPool::allocate(std::size_t bytes)
         slab->fresh += slab->chunkBytes;
     }
     ++slab->live;
+    ++owner.chunks;
     if (!slab->freed && std::size_t(slab->end - slab->fresh) < slab->chunkBytes)
         unlink(owner, slab);
     return chunk;
@@ -227,6 +229,7 @@ void SmallPool::deallocate(void *chunk) noexcept
     *static_cast<void **>(chunk) = slab->freed;
     slab->freed = chunk;
     --slab->live;
+    --owner.chunks;
     if (!slab->listed)
         link(owner, slab);
     // An empty slab goes back unless it is the last with room, so a size
@@ -258,6 +261,19 @@ std::size_t SmallPool::heldBytes()
         slabs += owner.slabs;
     }
     return slabs * kSlabBytes;
+}
+
+std::size_t SmallPool::usedBytes()
+{
+    if (!pooling())
+        return 0;
+    std::size_t bytes = 0;
+    for (std::size_t index = 0; index < kClasses; ++index) {
+        SizeClass &owner = sizeClass(index);
+        const std::lock_guard guard(owner.lock);
+        bytes += owner.chunks * (index + 1) * kAlignment;
+    }
+    return bytes;
 }
 
 } // namespace crdt

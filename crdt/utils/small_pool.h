@@ -28,8 +28,10 @@ public:
     static bool pooling();
     // Slabs held for chunks of `bytes`, for tests.
     static std::size_t slabCount(std::size_t bytes);
-    // Bytes of all slabs held, for the benchmarks' heap figures.
+    // Bytes of all slabs held, and of the chunks in use in them, for the
+    // benchmarks' heap figures.
     static std::size_t heldBytes();
+    static std::size_t usedBytes();
 };
 
 // For std::allocate_shared: the shared object and its counts in one chunk.

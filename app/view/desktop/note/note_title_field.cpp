@@ -5,6 +5,9 @@
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -21,6 +24,7 @@ NoteTitleField::NoteTitleField(ZoltRichContentController &controller, QWidget *p
             _controller->setTitleEditing(true);
     });
     saveNoteTitleOnEdit(*this, this, controller);
+    connect(this, &QLineEdit::textChanged, this, &NoteTitleField::updateToolTip);
 }
 
 NoteTitleField::~NoteTitleField()
@@ -100,6 +104,69 @@ void NoteTitleField::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void NoteTitleField::setTextEndMargin(int pixels)
+{
+    QMargins margins = textMargins();
+    if (margins.right() == pixels)
+        return;
+    margins.setRight(pixels);
+    setTextMargins(margins);
+    updateToolTip();
+}
+
+QRect NoteTitleField::lineRect() const
+{
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    // QLineEdit's private horizontal (2) and vertical (1) margins around its line.
+    return style()
+        ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+        .marginsRemoved(textMargins())
+        .adjusted(2, 1, -2, -1);
+}
+
+bool NoteTitleField::textFits() const
+{
+    return fontMetrics().horizontalAdvance(text()) <= lineRect().width();
+}
+
+void NoteTitleField::updateToolTip()
+{
+    const QString tip = textFits() ? QString() : text();
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+void NoteTitleField::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    updateToolTip();
+}
+
+void NoteTitleField::paintEvent(QPaintEvent *event)
+{
+    // With the keyboard QLineEdit scrolls its line to the caret; without it a cut-off
+    // title would end mid-character, so it shows elided instead.
+    if (hasFocus() || text().isEmpty() || textFits()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    const QRect line = lineRect();
+    const QFontMetrics metrics = fontMetrics();
+    // Where QLineEdit puts its baseline for a vertically centred line, so the
+    // text stays in place when the field takes the keyboard.
+    const int height = std::max(metrics.boundingRect(text()).height(), metrics.height());
+    const int top = line.y() - 1 + (line.height() + 2 - height + 1) / 2;
+    p.setClipRect(line.adjusted(-2, -1, 2, 1));
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::Text));
+    p.drawText(QPoint(line.x(), top + metrics.ascent()), metrics.elidedText(text(), Qt::ElideRight, line.width()));
 }
 
 void NoteTitleField::focusOutEvent(QFocusEvent *event)

@@ -25,7 +25,8 @@ struct KeyboardPlace
 
 // The title line above a note's blocks. Every edit goes to the controller; while
 // it has the keyboard the text stays as typed whatever refresh arrives, and Tab,
-// Enter and Down hand the keyboard to the editor below.
+// Enter and Down hand the keyboard to the editor below. A title longer than the
+// field shows elided while the field lacks the keyboard, whole as its tooltip.
 class NoteTitleField final : public QLineEdit
 {
     Q_OBJECT
@@ -41,6 +42,10 @@ public:
     // A field that replaces one that had the keyboard: it takes it, at once or as soon as
     // it is on screen, with what was typed there.
     void continueTyping(const KeyboardPlace &place);
+    // Keeps the text out of the field's right `pixels`, which something floats over.
+    void setTextEndMargin(int pixels);
+    // The whole text fits the field's text area.
+    bool textFits() const;
     std::function<void()> toEditor;
 
 protected:
@@ -48,8 +53,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Where QLineEdit lays out its line: the contents less the text margins and
+    // its own small inner margins.
+    QRect lineRect() const;
+    void updateToolTip();
+
     QPointer<ZoltRichContentController> _controller;
     bool _focusWhenShown = false;
 };

@@ -225,6 +225,9 @@ QWidget *ZoltRichContentView::buildHeader()
         }
     };
     _title = title;
+    // The editor places the header as it paints and moves it as it scrolls sideways.
+    header->installEventFilter(this);
+    title->installEventFilter(this);
     column->addWidget(title);
     _metadata = new NoteMetadataRow(header);
     connect(_metadata, &NoteMetadataRow::dateRequested, this, [this] {
@@ -347,6 +350,18 @@ void ZoltRichContentView::placeToolbar()
     const int bannerLeft = _outlinePane->isVisible() ? _outlinePane->width() + 16 : 16;
     _deletedBanner->setGeometry(bannerLeft, 0, std::max(0, width() - wanted - bannerLeft), kToolbarHeight);
     _deletedBanner->raise();
+    fitTitle();
+}
+
+void ZoltRichContentView::fitTitle()
+{
+    if (!_title)
+        return;
+    // Only the sideways overlap counts: the title sits on the toolbar's line at
+    // the top of the note and passes under it when scrolled, and its room should
+    // not change as the note scrolls.
+    const int toolbarLeft = _title->mapFromGlobal(_toolbar->mapToGlobal(QPoint(0, 0))).x();
+    _title->setTextEndMargin(std::clamp(_title->width() - toolbarLeft + kTitleToolbarGap, 0, _title->width()));
 }
 
 std::vector<NoteMenuEntry> ZoltRichContentView::menuEntries()
@@ -465,6 +480,9 @@ bool ZoltRichContentView::openImagePreviewAt(const QPoint &point)
 
 bool ZoltRichContentView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (_title && (watched == _title || watched == _title->parentWidget())
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        fitTitle();
     if (watched == _surface && event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && openImagePreviewAt(mouse->position().toPoint()))

@@ -39,6 +39,8 @@ public:
     static inline const QString kBodyName = QStringLiteral("笔记内容");
     static inline const QString kDeletedText = QStringLiteral("该笔记已被删除，内容只读且不会保存");
     static constexpr int kToolbarHeight = 32;
+    // Kept between the title's text and the toolbar.
+    static constexpr int kTitleToolbarGap = 8;
 
     explicit ZoltRichContentView(ZoltRichContentController &controller, QWidget *parent = nullptr);
     ~ZoltRichContentView() override;
@@ -73,6 +75,8 @@ private:
     editor::EditTheme editorTheme() const;
     void releaseEditor();
     void placeToolbar();
+    // Keeps the title's text clear of the toolbar floating over its line.
+    void fitTitle();
     QWidget *buildHeader();
     // The image toolbar's eye icon opens the viewer over the note's images.
     bool openImagePreviewAt(const QPoint &point);

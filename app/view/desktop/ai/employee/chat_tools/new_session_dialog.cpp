@@ -16,11 +16,14 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavrio {
 
@@ -166,6 +169,8 @@ QWidget *NewSessionDialog::buildSearchField()
     palette.setColor(QPalette::PlaceholderText, tokens.faintColor());
     _search->setPalette(palette);
     connect(_search, &QLineEdit::textChanged, this, &NewSessionDialog::setQuery);
+    // The keyboard stays in the field while its arrows and Enter work the list.
+    _search->installEventFilter(this);
     row->addWidget(_search, 1);
     auto *clear = new DesktopIconButton(QStringLiteral("close"), 16, tokens.iconButtonStyle(), kClearTip, field);
     clear->setAccessibleName(kClearTip);
@@ -203,6 +208,12 @@ void NewSessionDialog::rebuild()
     if (!_shownKeys.isEmpty() && keys == _shownKeys && _content->currentWidget() == _list)
         return;
     _shownKeys = keys;
+    _shownIds.clear();
+    for (const auto &e : shown)
+        _shownIds << e.uuid;
+    // A row the search filtered out is current no more.
+    if (!_shownIds.contains(_currentId))
+        _currentId.clear();
     if (all.isEmpty() || shown.isEmpty()) {
         _emptyIcon->setText(all.isEmpty() ? QStringLiteral("person_add") : QStringLiteral("search_off"));
         _emptyText->setText(all.isEmpty() ? kNoEmployees : kNoMatch);
@@ -220,6 +231,7 @@ void NewSessionDialog::rebuild()
             column->setContentsMargins(8, 0, 8, kRowGap);
             auto *row = new SessionEmployeeRow(
                 employee, DesktopAiTeamStyle::accentForIndex(DesktopLayoutTokens::current(), index), online, cell);
+            row->setCurrent(self && self->_currentId == employee.uuid);
             column->addWidget(row);
             const QString id = employee.uuid;
             connect(row, &SessionEmployeeRow::tapped, cell, [self, id] {
@@ -230,6 +242,81 @@ void NewSessionDialog::rebuild()
         },
         int(shown.size()));
     _content->setCurrentWidget(_list);
+}
+
+void NewSessionDialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Opened to search: the keyboard starts in the field, not on the close button
+    // the host's focus chain would give it to first.
+    _search->setFocus(Qt::OtherFocusReason);
+}
+
+bool NewSessionDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != _search || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Down: moveCurrent(1); return true;
+    case Qt::Key_Up: moveCurrent(-1); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: openCurrent(); return true;
+    default: return false;
+    }
+}
+
+void NewSessionDialog::moveCurrent(int step)
+{
+    if (_shownIds.isEmpty())
+        return;
+    const int at = int(_shownIds.indexOf(_currentId));
+    // From no current row either arrow lands on the first, as in Qt's item views.
+    const int next = at < 0 ? 0 : std::clamp(at + step, 0, int(_shownIds.size()) - 1);
+    _currentId = _shownIds[next];
+    markCurrentRows();
+    revealCurrent();
+}
+
+void NewSessionDialog::markCurrentRows()
+{
+    for (auto *row : _list->findChildren<SessionEmployeeRow *>())
+        row->setCurrent(row->employee().uuid == _currentId);
+}
+
+void NewSessionDialog::revealCurrent()
+{
+    const int index = int(_shownIds.indexOf(_currentId));
+    if (index < 0)
+        return;
+    const auto laidOut = [this, index]() -> const ui_kit::IndexedListViewRenderData * {
+        for (const auto &item : _list->element().laidOutItems)
+            if (item.index == index && item.element)
+                return &item;
+        return nullptr;
+    };
+    _list->layoutNow();
+    if (!laidOut())
+        _scroll->jumpToIndex(index);
+    const ui_kit::IndexedListViewRenderData *item = laidOut();
+    if (!item)
+        return;
+    const double view = _list->viewport()->height();
+    const double top = item->offset;
+    const double bottom = item->offset + item->height;
+    if (top < _list->scrollOffset())
+        _scroll->jumpTo(top);
+    else if (bottom > _list->scrollOffset() + view)
+        _scroll->jumpTo(bottom - view);
+}
+
+void NewSessionDialog::openCurrent()
+{
+    if (_shownIds.isEmpty())
+        return;
+    pick(_shownIds.contains(_currentId) ? _currentId : _shownIds.first());
 }
 
 QCoro::Task<void> NewSessionDialog::pick(QString employeeId)

@@ -25,6 +25,8 @@ class DesktopTextBlock;
 
 // "选择员工开始对话": the controller's employees, searchable by name and
 // description; a click closes the dialog and opens that employee's session.
+// Up and Down in the search field move the current row, Enter opens it (or
+// the first row when none is current), so the list needs no Tab.
 class NewSessionDialog final : public QWidget
 {
     Q_OBJECT
@@ -49,6 +51,8 @@ public:
     ui_kit::IndexedListView *list() const { return _list; }
     // The empty state's message while it shows, else empty.
     QString emptyMessage() const;
+    // The employee of the row the search field's arrows point at, else empty.
+    const QString &currentEmployeeId() const { return _currentId; }
     // Picks the employee as a row click does.
     QCoro::Task<void> pick(QString employeeId);
 
@@ -60,16 +64,26 @@ public:
 Q_SIGNALS:
     void closeRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *buildHeader();
     QWidget *buildSearchField();
     void setQuery(const QString &text);
     void rebuild();
+    void moveCurrent(int step);
+    void markCurrentRows();
+    void revealCurrent();
+    void openCurrent();
 
     QPointer<BaseSessionListController> _controller;
     OnSessionCreated _onSessionCreated;
     QString _query;
     QStringList _shownKeys;
+    QStringList _shownIds;
+    QString _currentId;
     QLineEdit *_search = nullptr;
     QAbstractButton *_clear = nullptr;
     QAbstractButton *_closeButton = nullptr;

@@ -78,9 +78,17 @@ SessionEmployeeRow::SessionEmployeeRow(agent::AiEmployeeEntity employee, QColor 
     row->addLayout(status);
 }
 
+void SessionEmployeeRow::setCurrent(bool current)
+{
+    if (current == _current)
+        return;
+    _current = current;
+    update();
+}
+
 void SessionEmployeeRow::paintEvent(QPaintEvent *)
 {
-    if (!_hovered && !hasFocus())
+    if (!_hovered && !_current && !hasFocus())
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

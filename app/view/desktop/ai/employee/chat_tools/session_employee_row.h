@@ -10,7 +10,8 @@ namespace tavrio {
 class SessionEmployeeAvatar;
 
 // One employee of the new-session dialog: avatar, name, description and
-// online state. A click, Enter or Space picks it.
+// online state. A click, Enter or Space picks it. The current row (the one
+// the dialog's search field points at) is lit as a hovered one.
 class SessionEmployeeRow final : public QWidget
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
     const QColor &accent() const { return _accent; }
     bool isOnline() const { return _online; }
     SessionEmployeeAvatar *avatar() const { return _avatar; }
+    bool isCurrent() const { return _current; }
+    void setCurrent(bool current);
 
 Q_SIGNALS:
     void tapped();
@@ -45,6 +48,7 @@ private:
     QColor _accent;
     bool _online;
     bool _hovered = false;
+    bool _current = false;
     SessionEmployeeAvatar *_avatar = nullptr;
 };
 

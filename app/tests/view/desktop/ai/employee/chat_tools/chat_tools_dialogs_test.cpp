@@ -419,6 +419,119 @@ TEST_F(NewSessionDialogTest, SearchAccentsAndAPickOpenTheEmployeesOneSession)
     EXPECT_EQ(fresh->title, "翻译官");
 }
 
+// The keyboard stays in the search field: its arrows move the current row,
+// typing still filters, and Enter opens the current (else the first) row.
+TEST_F(NewSessionDialogTest, TheSearchFieldsArrowsMoveTheCurrentRowAndEnterOpensIt)
+{
+    const QStringList names{QStringLiteral("写作助手"), QStringLiteral("代码审查"), QStringLiteral("翻译官"),
+                            QStringLiteral("数据分析"), QStringLiteral("会议记录"), QStringLiteral("周报整理")};
+    for (int i = 0; i < names.size(); ++i)
+        storeEmployee(a, QStringLiteral("e%1").arg(i + 1), names[i], QStringLiteral("第 %1 位").arg(i + 1));
+    load();
+    QStringList order;
+    for (const auto &e : controller->employees)
+        order << e.uuid;
+    ASSERT_EQ(order.size(), 6);
+    const int last = int(order.size()) - 1;
+
+    const auto currentRows = [&](NewSessionDialog *dialog) {
+        QStringList lit;
+        for (auto *row : rows(dialog))
+            if (row->isCurrent())
+                lit << row->employee().uuid;
+        return lit;
+    };
+    // Keys pressed in the search field of a fresh dialog, and the row then current.
+    const struct
+    {
+        QList<Qt::Key> keys;
+        int current;
+    } moves[] = {
+        {{}, -1},
+        {{Qt::Key_Down}, 0},
+        {{Qt::Key_Up}, 0},
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 2},
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 0},
+        {{Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}, 0},
+        {QList<Qt::Key>(10, Qt::Key_Down), last},
+    };
+    for (const auto &move : moves) {
+        NewSessionDialog *dialog = open();
+        ASSERT_TRUE(dialog);
+        QApplication::setActiveWindow(host);
+        EXPECT_TRUE(agent::test::waitUntil([&] { return dialog->searchField()->hasFocus(); }, 2000))
+            << "the dialog opens with the keyboard in its search field";
+        for (Qt::Key key : move.keys)
+            QTest::keyClick(dialog->searchField(), key);
+        const QString expected = move.current < 0 ? QString() : order[move.current];
+        EXPECT_EQ(dialog->currentEmployeeId(), expected) << move.keys.size() << " keys";
+        EXPECT_EQ(currentRows(dialog), expected.isEmpty() ? QStringList() : QStringList{expected});
+        EXPECT_TRUE(dialog->searchField()->hasFocus()) << "the arrows leave the keyboard in the field";
+        if (move.current == last) {
+            // The last row was below the fold: it was scrolled into the list's view.
+            SessionEmployeeRow *row = rows(dialog).constLast();
+            const QRect inList(row->mapTo(dialog->list()->viewport(), QPoint()), row->size());
+            EXPECT_TRUE(dialog->list()->viewport()->rect().contains(inList)) << inList.y() << "+" << inList.height();
+        }
+        if (move.current == 2)
+            picture(host, QStringLiteral("new_session_dialog_key_current_light"));
+        host->dismiss();
+        settleUi();
+    }
+    EXPECT_TRUE(created.isEmpty()) << "arrows open nothing";
+
+    // Enter opens what a click on the row would: the current row, else the first
+    // row the search leaves, nothing when it leaves none.
+    const QString second = controller->employees[1].name.left(2);
+    const struct
+    {
+        QString typed;
+        QList<Qt::Key> keys;
+        QString opened;
+        // Down before typing: the first row is current until the search drops it.
+        bool downFirst = false;
+    } enters[] = {
+        {QString(), {Qt::Key_Down, Qt::Key_Down}, order[1]},
+        {QString(), {}, order[0]},
+        {QStringLiteral("翻译"), {}, QStringLiteral("e3")},
+        {QStringLiteral("第"), {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, order[2]},
+        {second, {}, order[1], true},
+        {QStringLiteral("无此员工"), {}, QString()},
+    };
+    for (const auto &enter : enters) {
+        created.clear();
+        NewSessionDialog *dialog = open();
+        ASSERT_TRUE(dialog);
+        if (enter.downFirst) {
+            QTest::keyClick(dialog->searchField(), Qt::Key_Down);
+            ASSERT_EQ(dialog->currentEmployeeId(), order[0]);
+        }
+        // One key event per character: Qt Test's own helpers take ASCII only.
+        for (QChar c : enter.typed)
+            QTest::sendKeyEvent(QTest::Click, dialog->searchField(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ(dialog->query(), enter.typed) << "typing still filters";
+        for (Qt::Key key : enter.keys)
+            QTest::keyClick(dialog->searchField(), key);
+        QTest::keyClick(dialog->searchField(), Qt::Key_Return);
+        if (enter.opened.isEmpty()) {
+            settleUi(200);
+            EXPECT_TRUE(created.isEmpty());
+            EXPECT_TRUE(host && host->isVisible()) << "Enter without a row keeps the dialog";
+            host->dismiss();
+            settleUi();
+            continue;
+        }
+        ASSERT_TRUE(agent::test::waitUntil([&] { return !created.isEmpty(); }, 10000)) << enter.typed.toStdString();
+        EXPECT_EQ(created, QStringList{enter.opened}) << enter.typed.toStdString();
+        settleUi();
+        EXPECT_FALSE(host && host->isVisible()) << "the dialog closes as after a click";
+    }
+    const auto sessions = wait(adapter->getAllSessions());
+    for (const QString &id : {order[0], order[1], order[2], QStringLiteral("e3")})
+        EXPECT_EQ(std::count_if(sessions.begin(), sessions.end(), [&](const auto &s) { return s.employeeId == id; }), 1)
+            << id.toStdString();
+}
+
 TEST_F(ChatToolsDialogsTest, TheAnalysisDialogShowsItsVerdictCopiesAndCloses)
 {
     const QList<agent::AgentMessage> sound = [] {

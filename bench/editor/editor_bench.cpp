@@ -161,6 +161,22 @@
 //   characters 64, the struct list 120. 300 MB needs about 280 B a pair
 //   less; a text block at 112 B instead of 128 (its marks packed) and the
 //   block record inside the map's attachment would give about 130 B of it.
+//   A pool of exact-size chunks (taskset -c 12-14, load 3-5, the old and new
+//   binaries alternated, three pairs of the 10 MB case): items, shared types,
+//   their extras and key tables, text blocks and block records take chunks
+//   of 8-byte steps from 256 KB slabs, without the system allocator's header
+//   and its rounding to 16 bytes, and an item's content keeps no table of
+//   virtual functions (its kind is in the item's flags): a string item is
+//   80 bytes instead of a 96-byte chunk, a format or map value 64 instead of
+//   80, a type item 72 instead of 96, a map or text 88 instead of 96. The
+//   paste also gives back the buffer of its pasted blocks before the
+//   blocks are built, since the pool cannot reuse those pages. 10 MB
+//   3.53-4.09 s -> 3.26-3.42 s, peak 338 -> 294-297 MB (33.8x -> 29.4-29.7x),
+//   kept 327 -> 275 MB; in one run of every case: 1 MB 0.36 -> 0.24 s, 47 MB
+//   either way; the 1,000 x 100 table CPU 0.87 s either way, 92 -> 84 MB;
+//   the Markdown table 2.01 -> 1.71 s; the 10 MB case after the others
+//   peaks at 327 -> 252 MB. The shared-text bench's formatted paragraph
+//   holds 1,450 B instead of 1,687, its encoding unchanged.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"

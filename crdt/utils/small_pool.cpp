@@ -250,30 +250,35 @@ std::size_t SmallPool::slabCount(std::size_t bytes)
     return owner.slabs;
 }
 
+namespace {
+
+// Sums `count` of every size class, each read under its lock.
+template <typename Count>
+std::size_t sumOverClasses(Count count)
+{
+    std::size_t sum = 0;
+    for (std::size_t index = 0; index < kClasses; ++index) {
+        SizeClass &owner = sizeClass(index);
+        const std::lock_guard guard(owner.lock);
+        sum += count(owner, (index + 1) * SmallPool::kAlignment);
+    }
+    return sum;
+}
+
+} // namespace
+
 std::size_t SmallPool::heldBytes()
 {
     if (!pooling())
         return 0;
-    std::size_t slabs = 0;
-    for (std::size_t index = 0; index < kClasses; ++index) {
-        SizeClass &owner = sizeClass(index);
-        const std::lock_guard guard(owner.lock);
-        slabs += owner.slabs;
-    }
-    return slabs * kSlabBytes;
+    return sumOverClasses([](const SizeClass &owner, std::size_t) { return owner.slabs * kSlabBytes; });
 }
 
 std::size_t SmallPool::usedBytes()
 {
     if (!pooling())
         return 0;
-    std::size_t bytes = 0;
-    for (std::size_t index = 0; index < kClasses; ++index) {
-        SizeClass &owner = sizeClass(index);
-        const std::lock_guard guard(owner.lock);
-        bytes += owner.chunks * (index + 1) * kAlignment;
-    }
-    return bytes;
+    return sumOverClasses([](const SizeClass &owner, std::size_t bytes) { return owner.chunks * bytes; });
 }
 
 } // namespace crdt

@@ -156,7 +156,8 @@ ui_kit::TabItem::Builder DuvuZirContentLayoutView::titleBuilder(OpenPosition pan
 void DuvuZirContentLayoutView::showTabContextMenu(QWidget *anchor, const QString &id, OpenPosition pane)
 {
     QPointer<DuvuZirContentLayoutController> c(controller());
-    const auto entry = [c](const QString &text, const QString &glyph, std::function<void(DuvuZirContentLayoutController &)> run) {
+    const auto entry =
+        [c](const QString &text, const QString &glyph, std::function<void(DuvuZirContentLayoutController &)> run) {
         ui_kit::DropMenu menu;
         menu.text = text;
         menu.icon = glyphIcon(glyph);
@@ -169,9 +170,11 @@ void DuvuZirContentLayoutView::showTabContextMenu(QWidget *anchor, const QString
     };
     std::vector<ui_kit::DropMenu> menus{
         entry(kClose, QStringLiteral("close"), [id](auto &c) { c.closeTab(id); }),
-        entry(kCloseOthers, QStringLiteral("highlight_off"), [id, pane](auto &c) { c.closeOtherTabs(id, c.tabs(pane)); }),
+        entry(kCloseOthers, QStringLiteral("highlight_off"),
+              [id, pane](auto &c) { c.closeOtherTabs(id, c.tabs(pane)); }),
         entry(kCloseLeft, QStringLiteral("arrow_back"), [id, pane](auto &c) { c.closeTabsToLeft(id, c.tabs(pane)); }),
-        entry(kCloseRight, QStringLiteral("arrow_forward"), [id, pane](auto &c) { c.closeTabsToRight(id, c.tabs(pane)); }),
+        entry(kCloseRight, QStringLiteral("arrow_forward"),
+              [id, pane](auto &c) { c.closeTabsToRight(id, c.tabs(pane)); }),
         entry(kCloseAll, QStringLiteral("close"), [pane](auto &c) { c.closeAllTabs(c.tabs(pane)); }),
     };
     ui_kit::DropMenuOptions options;
@@ -212,6 +215,7 @@ void DuvuZirContentLayoutView::syncTabViews()
         dropSplit();
         delete view.data();
         view = makeTabView(tabs);
+        view->installEventFilter(this);
         view->setParent(_area);
         view->hide();
         _splitMode.reset();
@@ -253,6 +257,7 @@ void DuvuZirContentLayoutView::syncSplit()
     style.line = DesktopLayoutTokens::current().splitLayoutDividerColor();
     style.activeLine = DesktopLayoutTokens::current().primaryColor();
     _split = new ui_kit::SplitLayout(c->split(), config, style, _area);
+    _split->installEventFilter(this);
     // Laid out at the area's size from the start: the kept share scales from the last width,
     // never from a new widget's default size.
     _split->setGeometry(_area->rect());
@@ -283,12 +288,49 @@ void DuvuZirContentLayoutView::rebuild()
     syncSplit();
     if (_split)
         _split->relayout();
+    fitToShownPart(_primaryView);
+    fitToShownPart(_secondaryView);
 }
 
 void DuvuZirContentLayoutView::resizeEvent(QResizeEvent *event)
 {
     MvcView::resizeEvent(event);
     QTimer::singleShot(0, this, [this] { afterLayout(); });
+}
+
+bool DuvuZirContentLayoutView::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize) {
+        if (watched == _split) {
+            fitToShownPart(_primaryView);
+            fitToShownPart(_secondaryView);
+        } else if (watched == _primaryView || watched == _secondaryView) {
+            fitToShownPart(static_cast<QWidget *>(watched));
+        }
+    }
+    return MvcView::eventFilter(watched, event);
+}
+
+void DuvuZirContentLayoutView::fitToShownPart(QWidget *pane)
+{
+    if (!pane)
+        return;
+    // A pane narrower than its least width keeps that width and slides partly
+    // out of the split; what it holds stays in the part still on screen, so a
+    // toolbar at its far edge is not cut off.
+    int left = 0;
+    int right = 0;
+    if (_split && pane->parentWidget() == _split) {
+        const QRect placed = pane->geometry();
+        const QRect shown = placed & _split->rect();
+        if (!shown.isEmpty()) {
+            left = shown.left() - placed.left();
+            right = placed.right() - shown.right();
+        }
+    }
+    if (pane->contentsMargins() != QMargins(left, 0, right, 0))
+        pane->setContentsMargins(left, 0, right, 0);
 }
 
 void DuvuZirContentLayoutView::afterLayout()

@@ -46,6 +46,7 @@ protected:
     void build() override;
     void rebuild() override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     ui_kit::TabItem::Builder titleBuilder(OpenPosition pane);
@@ -54,6 +55,8 @@ private:
     void syncSplit();
     void dropSplit();
     void afterLayout();
+    // Lays a pane's strip and content out in the part of it the split shows.
+    void fitToShownPart(QWidget *pane);
 
     QLabel *_empty = nullptr;
     QWidget *_area = nullptr;

@@ -98,7 +98,6 @@ ZoltRichContentView::ZoltRichContentView(ZoltRichContentController &controller, 
     _split->addWidget(_outlinePane);
 
     _editorStack = new QStackedWidget;
-    _editorStack->setMinimumWidth(400);
     auto *loadingPage = new QWidget;
     auto *loadingLayout = new QVBoxLayout(loadingPage);
     _loading = new ProgressRing(loadingPage);
@@ -328,7 +327,12 @@ void ZoltRichContentView::rebuild()
         _preview->deleteLater();
         _preview = replacement;
     }
-    _outlinePane->setVisible(_controller.isOutlineOpen());
+    const bool outlineOpen = _controller.isOutlineOpen();
+    _outlinePane->setVisible(outlineOpen);
+    // The minimum stops the divider before it squeezes the editor; without the
+    // outline the editor takes its pane's width, however narrow, so lines wrap
+    // and the toolbar sits inside the pane.
+    _editorStack->setMinimumWidth(outlineOpen ? kEditorMinWidth : 0);
     placeToolbar();
 }
 

@@ -41,6 +41,8 @@ public:
     static constexpr int kToolbarHeight = 32;
     // Kept between the title's text and the toolbar.
     static constexpr int kTitleToolbarGap = 8;
+    // The editor's width beside the outline: the divider stops there.
+    static constexpr int kEditorMinWidth = 400;
 
     explicit ZoltRichContentView(ZoltRichContentController &controller, QWidget *parent = nullptr);
     ~ZoltRichContentView() override;

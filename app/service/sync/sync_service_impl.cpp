@@ -454,9 +454,11 @@ QCoro::Task<void> SyncServiceImpl::executePendingTasks()
     try {
         co_await recoverRunningTasks();
         const QString path = co_await databasePath();
-        auto &dao = local_store::SyncTaskDao::getInstance(path);
+        // Looked up again after every wait: the file's repositories may have
+        // been reset while a task was out.
+        const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
         for (;;) {
-            const auto next = co_await dao.queryPending(1);
+            const auto next = co_await dao().queryPending(1);
             if (next.isEmpty())
                 break;
             co_await executeTask(fromSyncTaskRow(next.first()));

@@ -293,6 +293,24 @@ TEST_F(SyncQueueTest, OneRunnerAtATimeTakesTasksOldestFirst)
         EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::completed);
 }
 
+TEST_F(SyncQueueTest, ARunGoesOnWhenTheTaskRepositoriesAreResetUnderIt)
+{
+    test::QueueGate gate;
+    bridge->gate = &gate;
+    const QString first = wait(queue().syncData(SyncOperation::upload));
+    clock.advanceMs(1);
+    const QString second = wait(queue().syncData(SyncOperation::download));
+    ASSERT_TRUE(driveUntil([&] { return bridge->inFlight == 1; }));
+
+    // The run must not hold on to the repository it started with.
+    local_store::SyncTaskDao::resetForTesting();
+    gate.release();
+    ASSERT_TRUE(driveUntil([&] { return bridge->calls.size() == 2 && !queue().isRunning(); }));
+    EXPECT_EQ(bridge->calls, (QStringList{"upload:ended", "download"}));
+    for (const QString &id : {first, second})
+        EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::completed);
+}
+
 TEST_F(SyncQueueTest, RetryFollowsTheLimitAndCountsUp)
 {
     auto &dao = local_store::SyncTaskDao::getInstance(databasePath(spaceId));

@@ -72,6 +72,9 @@ void SyncQueueTest::SetUp()
 
 void SyncQueueTest::TearDown()
 {
+    // A run left under way would go on inside the next test, against its services.
+    EXPECT_TRUE(driveUntil([this] { return !SyncServiceImpl::getInstance(spaceId).isRunning(); }))
+        << "a run of the queue was still under way";
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 50)

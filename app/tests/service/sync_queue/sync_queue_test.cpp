@@ -246,6 +246,10 @@ TEST_F(SyncQueueTest, ATaskCaughtRunningByACrashRunsAgainInTheNextProcess)
     ASSERT_TRUE(driveUntil([&] { return bridge->inFlight == 1; }));
     EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::running);
 
+    auto abandonedRunEnded = std::make_shared<bool>(false);
+    QObject::connect(&queue(), &SyncServiceImpl::stateChanged, [abandonedRunEnded](const SyncQueueState &state) {
+        *abandonedRunEnded = std::holds_alternative<SyncQueueIdle>(state);
+    });
     // The process ends here: only the row is left, still running.
     SyncServiceImpl::resetForTesting();
     bridge = std::make_shared<test::FakeBridge>();
@@ -259,7 +263,9 @@ TEST_F(SyncQueueTest, ATaskCaughtRunningByACrashRunsAgainInTheNextProcess)
     runQueue(spaceId);
     EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::completed);
     EXPECT_EQ(bridge->calls, QStringList{"download"});
+    // The run cut off above winds down instead of staying parked past the test.
     stuck.release();
+    EXPECT_TRUE(driveUntil([&] { return *abandonedRunEnded; }));
 }
 
 TEST_F(SyncQueueTest, OneRunnerAtATimeTakesTasksOldestFirst)
@@ -622,5 +628,8 @@ TEST_F(SyncQueueTest, FilesAreOfferedToTheLanHostThenQueuedForStorage)
         throw std::runtime_error("host gone");
         co_return std::nullopt;
     });
+    bridge->calls.clear();
     EXPECT_FALSE(wait(queue().syncFiles({"f-present"})).isEmpty());
+    ASSERT_TRUE(driveUntil([&] { return !bridge->calls.isEmpty() && !queue().isRunning(); }));
+    EXPECT_EQ(bridge->calls, QStringList{"uploadFile:f-present"});
 }

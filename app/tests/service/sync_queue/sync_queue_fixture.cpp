@@ -36,10 +36,22 @@ QCoro::Task<void> FakeBridge::uploadAllData(bool endedHoursOnly)
 {
     co_await enter(endedHoursOnly ? QStringLiteral("upload:ended") : QStringLiteral("upload:all"));
 }
-QCoro::Task<void> FakeBridge::downloadAllData() { co_await enter(QStringLiteral("download")); }
-QCoro::Task<void> FakeBridge::reloadAllData() { co_await enter(QStringLiteral("reload")); }
-QCoro::Task<void> FakeBridge::uploadFile(QString fileUuid) { co_await enter(QStringLiteral("uploadFile:") + fileUuid); }
-QCoro::Task<void> FakeBridge::uploadFiles() { co_await enter(QStringLiteral("uploadFiles")); }
+QCoro::Task<void> FakeBridge::downloadAllData()
+{
+    co_await enter(QStringLiteral("download"));
+}
+QCoro::Task<void> FakeBridge::reloadAllData()
+{
+    co_await enter(QStringLiteral("reload"));
+}
+QCoro::Task<void> FakeBridge::uploadFile(QString fileUuid)
+{
+    co_await enter(QStringLiteral("uploadFile:") + fileUuid);
+}
+QCoro::Task<void> FakeBridge::uploadFiles()
+{
+    co_await enter(QStringLiteral("uploadFiles"));
+}
 QCoro::Task<void> FakeBridge::downloadFiles(QStringList fileUuids)
 {
     co_await enter(QStringLiteral("downloadFiles:") + fileUuids.join(u','));
@@ -64,10 +76,11 @@ void SyncQueueTest::SetUp()
     base::setConsoleSinkForTesting([this](const QString &line) { _printed << line; });
     wait(ConfigServiceImpl::instance().init(home.file(QStringLiteral("config"))));
     addSpace(spaceId, true);
-    SyncStateNotifier::getInstance(spaceId).addListener(&listenerOwner, [this](const SyncStateEvent &event) -> QCoro::Task<void> {
-        events.append(event);
-        co_return;
-    });
+    SyncStateNotifier::getInstance(spaceId).addListener(&listenerOwner,
+                                                        [this](const SyncStateEvent &event) -> QCoro::Task<void> {
+                                                            events.append(event);
+                                                            co_return;
+                                                        });
 }
 
 void SyncQueueTest::TearDown()

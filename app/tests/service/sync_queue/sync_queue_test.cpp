@@ -91,7 +91,8 @@ TEST_F(SyncQueueTest, SpaceWithoutStorageGetsNoTasksNorTimer)
     EXPECT_FALSE(bare.hasSyncTimer());
     EXPECT_TRUE(printedLine("🔄 [SyncService] 未配置同步服务，不启动定时器"));
     const SyncTaskStats stats = wait(bare.getTaskStats());
-    EXPECT_EQ(stats.toString(), "SyncTaskStats(total: 0, pending: 0, running: 0, completed: 0, failed: 0, cancelled: 0)");
+    EXPECT_EQ(stats.toString(),
+              "SyncTaskStats(total: 0, pending: 0, running: 0, completed: 0, failed: 0, cancelled: 0)");
 }
 
 TEST_F(SyncQueueTest, FullSyncRunsUploadThenDownloadAndReportsEachStep)
@@ -161,7 +162,8 @@ TEST_F(SyncQueueTest, EachTaskDoesTheWorkOfItsTypeAndOperation)
         runQueue(spaceId);
         const auto stored = wait(queue().getTask(id));
         ASSERT_TRUE(stored);
-        const QString label = syncTaskTypeName(c.type) + "/" + syncOperationName(c.operation) + "/" + c.targets.join(',');
+        const QString label = syncTaskTypeName(c.type) + "/" + syncOperationName(c.operation) + "/"
+                              + c.targets.join(',');
         EXPECT_EQ(bridge->calls, c.calls) << label.toStdString();
         EXPECT_EQ(stored->status, c.status) << label.toStdString();
         EXPECT_EQ(stored->errorMessage.value_or(QString()), c.error) << label.toStdString();
@@ -289,9 +291,7 @@ TEST_F(SyncQueueTest, OneRunnerAtATimeTakesTasksOldestFirst)
     EXPECT_EQ(wait(queue().getPendingTasks()).size(), 2);
 
     gate.release();
-    ASSERT_TRUE(driveUntil([&] {
-        return bridge->calls.size() == 3 && !queue().isRunning();
-    }));
+    ASSERT_TRUE(driveUntil([&] { return bridge->calls.size() == 3 && !queue().isRunning(); }));
     EXPECT_EQ(bridge->calls, (QStringList{"reload", "download", "upload:ended"}));
     EXPECT_EQ(bridge->maxInFlight, 1);
     EXPECT_TRUE(std::holds_alternative<SyncQueueIdle>(queue().state()));
@@ -328,10 +328,8 @@ TEST_F(SyncQueueTest, RetryFollowsTheLimitAndCountsUp)
         bool accepted;
     };
     const QList<Case> cases = {
-        {SyncTaskStatus::failed, 3, 3, false},
-        {SyncTaskStatus::failed, 3, 2, true},
-        {SyncTaskStatus::failed, 0, 50, true},
-        {SyncTaskStatus::completed, 0, 0, false},
+        {SyncTaskStatus::failed, 3, 3, false},  {SyncTaskStatus::failed, 3, 2, true},
+        {SyncTaskStatus::failed, 0, 50, true},  {SyncTaskStatus::completed, 0, 0, false},
         {SyncTaskStatus::pending, 0, 0, false},
     };
     for (const Case &c : cases) {
@@ -463,7 +461,8 @@ TEST_F(SyncQueueTest, ScheduledTimerTicksOnePeriodAfterItsStart)
     wait(queue("b").startSyncTimer());
     ConfigServiceImpl::instance().writeConfig<qint64>(SyncServiceImpl::kScheduledIntervalKey, 45);
     SyncServiceImpl::restartAllSyncTimers();
-    ASSERT_TRUE(driveUntil([&] { return timers.periodicCount() == 2 && queue().hasSyncTimer() && queue("b").hasSyncTimer(); }));
+    ASSERT_TRUE(
+        driveUntil([&] { return timers.periodicCount() == 2 && queue().hasSyncTimer() && queue("b").hasSyncTimer(); }));
     int longPeriods = 0;
     for (int id = 1; id < 200; ++id)
         longPeriods += timers.periodOf(id) == 45 * 60 * 1000 ? 1 : 0;

@@ -52,6 +52,12 @@ protected:
         initManager(kDevice);
         MessageStoreServiceImpl::resetForTesting();
         client = std::make_shared<test::GatedChatClient>();
+        makeAgent();
+    }
+
+    // An adapter and an agent over the device's store, as a launch makes them.
+    void makeAgent()
+    {
         adapter = std::make_shared<LlmChatAdapter>();
         adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
         adapter->configurePersistence(kDevice, &MessageStoreServiceImpl::getInstance(kDevice));
@@ -180,14 +186,8 @@ TEST_F(AgentFixture, SessionTokensAfterARestartGoOnFromTheStoredTurns)
     agent.reset();
     test::settle();
 
-    adapter = std::make_shared<LlmChatAdapter>();
-    adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
-    adapter->configurePersistence(kDevice, &MessageStoreServiceImpl::getInstance(kDevice));
-    adapter->setChatCapability(client, std::nullopt);
-    agent = std::make_unique<AgentImpl>(adapter, kDevice, kEmployee);
-    base::test::wait(agent->initialize(kEmployee));
     events.clear();
-    QObject::connect(agent.get(), &IAgent::onEvent, [this](const AgentEvent &event) { record(event); });
+    makeAgent();
     EXPECT_EQ(base::test::wait(agent->getSessionTokenUsageAsync()).totalTokens, 15);
 
     base::test::wait(agent->sendMessage(text(QStringLiteral("再来"), QStringLiteral("m2"))));

@@ -38,6 +38,23 @@ protected:
         auto *content = qobject_cast<DuvuZirDocTabContent *>(layout()->tabs(pane)->contentCache.value(id).data());
         return content ? qobject_cast<ZoltRichContentView *>(content->editorView()) : nullptr;
     }
+    struct SideBySide
+    {
+        QString repo;
+        QString group;
+        cloud_client::DuvuZirNode left;
+        cloud_client::DuvuZirNode right;
+    };
+    // Two documents of one group in a new repository, opened side by side.
+    void openTwoSideBySide(SideBySide &opened, const QString &leftTitle = QStringLiteral("左边的文档"),
+                           const QString &rightTitle = QStringLiteral("右边的文档"))
+    {
+        opened.repo = addRepo(QStringLiteral("并排仓库"));
+        opened.group = addGroup(opened.repo, QStringLiteral("分组"), 0);
+        opened.left = addNode(opened.repo, opened.group, leftTitle, 0);
+        opened.right = addNode(opened.repo, opened.group, rightTitle, 1);
+        openSideBySide(opened.left, opened.right, opened.repo, opened.group);
+    }
     // Side by side at 900 px: the left document and the right one, both loaded.
     void openSideBySide(const cloud_client::DuvuZirNode &left, const cloud_client::DuvuZirNode &right,
                         const QString &repo, const QString &group)
@@ -144,13 +161,12 @@ TEST_P(DocNarrowPaneTest, ALongTitleStopsShortOfThePanesToolbar)
 {
     const QString stored = QStringLiteral("关于二〇二六年度产品路线图与跨部门协作流程的详细说明文档");
     const QString typed = QStringLiteral("第二季度用户调研结论与后续改进计划汇总（含附录）");
-    const QString repo = addRepo(QStringLiteral("并排仓库"));
-    const QString group = addGroup(repo, QStringLiteral("分组"), 0);
-    const auto left = addNode(repo, group, QStringLiteral("左边"), 0);
-    const auto right = addNode(repo, group, stored, 1);
-    openSideBySide(left, right, repo, group);
+    SideBySide pair;
+    openTwoSideBySide(pair, QStringLiteral("左边"), stored);
     if (HasFatalFailure())
         return;
+    const auto &left = pair.left;
+    const auto &right = pair.right;
     const QString leftId = left.uuid.toString();
     const QString rightId = right.uuid.toString();
     ZoltRichContentView *leftView = nullptr;
@@ -229,13 +245,12 @@ TEST_P(DocNarrowPaneTest, ALongBodyLineWrapsInsideItsPane)
 {
     const QString typed = QStringLiteral("在并排的两个窗格里输入一行很长的中文正文，它应当在窗格之内折行，"
                                          "而不是越过窗格的右边被遮住，工具栏最后的按钮也应完整可见。");
-    const QString repo = addRepo(QStringLiteral("并排仓库"));
-    const QString group = addGroup(repo, QStringLiteral("分组"), 0);
-    const auto left = addNode(repo, group, QStringLiteral("左边的文档"), 0);
-    const auto right = addNode(repo, group, QStringLiteral("右边的文档"), 1);
-    openSideBySide(left, right, repo, group);
+    SideBySide pair;
+    openTwoSideBySide(pair);
     if (HasFatalFailure())
         return;
+    const auto &left = pair.left;
+    const auto &right = pair.right;
     QApplication::setActiveWindow(window.get());
     const QRect whole = window->rect();
     const std::pair<OpenPosition, QString> panes[] = {{OpenPosition::left, left.uuid.toString()},
@@ -299,13 +314,12 @@ TEST_P(DocNarrowPaneTest, ALongBodyLineWrapsInsideItsPane)
 // again the editor fits its narrow pane once more.
 TEST_P(DocNarrowPaneTest, TheOutlineLeavesTheEditorItsMinimumWidth)
 {
-    const QString repo = addRepo(QStringLiteral("并排仓库"));
-    const QString group = addGroup(repo, QStringLiteral("分组"), 0);
-    const auto left = addNode(repo, group, QStringLiteral("左边的文档"), 0);
-    const auto right = addNode(repo, group, QStringLiteral("右边的文档"), 1);
-    openSideBySide(left, right, repo, group);
+    SideBySide pair;
+    openTwoSideBySide(pair);
     if (HasFatalFailure())
         return;
+    const auto &left = pair.left;
+    const auto &right = pair.right;
     const QString id = left.uuid.toString();
     ZoltRichContentView *view = loadedViewOf(OpenPosition::left, id);
     ASSERT_TRUE(view);

@@ -219,6 +219,14 @@ void DesktopWorkspaceEntryPage::buildFrame()
     _body->show();
 }
 
+void DesktopWorkspaceEntryPage::showTarget(const std::optional<DocWorkspaceTarget> &target)
+{
+    if (target)
+        replaceWith(*target);
+    else
+        setLoading(false);
+}
+
 void DesktopWorkspaceEntryPage::openWorkspace()
 {
     QPointer<DesktopWorkspaceEntryPage> self(this);
@@ -235,12 +243,8 @@ void DesktopWorkspaceEntryPage::openWorkspace()
             }
             if (!target)
                 target = co_await finder.findWorkspace();
-            if (!self)
-                co_return;
-            if (target)
-                self->replaceWith(*target);
-            else
-                self->setLoading(false);
+            if (self)
+                self->showTarget(target);
         }(self, _returnTo),
         QStringLiteral("打开文档工作区失败"));
 }
@@ -258,12 +262,8 @@ void DesktopWorkspaceEntryPage::createAndOpen()
             } catch (const std::exception &e) {
                 qWarning().noquote() << "[DocWorkspace] creating a workspace failed:" << e.what();
             }
-            if (!self)
-                co_return;
-            if (target)
-                self->replaceWith(*target);
-            else
-                self->setLoading(false);
+            if (self)
+                self->showTarget(target);
         }(self),
         QStringLiteral("创建文档工作区失败"));
 }

@@ -53,6 +53,8 @@ private:
     void openWorkspace();
     void createAndOpen();
     void replaceWith(const DocWorkspaceTarget &target);
+    // The workspace found or made, or back to the entry when there is none.
+    void showTarget(const std::optional<DocWorkspaceTarget> &target);
 
     DesktopWorkspaceEntryMode _mode;
     std::optional<DocWorkspaceTarget> _returnTo;

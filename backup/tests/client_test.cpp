@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPromise>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -145,11 +146,17 @@ TEST_F(ClientTest, deviceRecordNamesTheRealPlatform)
 }
 
 // The app can drop a space's services while a device record is on its way up.
+// The upload is held at its start, so the service goes while it is under way
+// however fast the storage answers.
 TEST_F(ClientTest, aDeviceRecordUploadOutlivingItsServiceEndsWithoutIt)
 {
+    QPromise<void> gate;
+    gate.start();
+    storage->uploadGate = gate.future();
     auto devices = std::make_unique<ZoltbakDeviceServiceImpl>(configA);
     QCoro::Task<bool> upload = devices->uploadDeviceInfo();
     devices.reset();
+    gate.finish();
     EXPECT_FALSE(wait(std::move(upload)));
     EXPECT_TRUE(QFile::exists(dir.filePath("storage/tavrio/public/devices/dev-a/device_info.json")));
     EXPECT_FALSE(QFile::exists(configA.getLocalDeviceRootPath() + "/temp_device_info.json"));

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <qcoro/qcorofuture.h>
+
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -250,6 +252,10 @@ QCoro::Task<void> CountingStorage::uploadFile(QString remotePath, QString localP
     ++uploads;
     if (failUploads)
         throw BackupError(QStringLiteral("upload refused"));
+    if (uploadGate) {
+        const QFuture<void> gate = *uploadGate;
+        co_await gate;
+    }
     co_await _inner->uploadFile(remotePath, localPath);
 }
 

@@ -6,10 +6,12 @@
 #include "base/clock.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace backup::test {
 
@@ -94,6 +96,8 @@ public:
     int uploads = 0;
     int downloads = 0;
     bool failUploads = false;
+    // While set and unfinished, uploads wait for it before they start.
+    std::optional<QFuture<void>> uploadGate;
     QList<ZoltbakStorageFile> extraListing;
 
 private:

@@ -25,12 +25,15 @@ build: configure
 run: build
 	$(BUILD)/app/tavrio
 
-test: build
+# The benches compile with the tests (in one build, so they share its cores),
+# so a change that breaks one fails the test command; ctest never runs them.
+test: configure
+	cmake --build $(BUILD) -j $(JOBS) --target all benches
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benches
-	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && TAVRIO_SOURCE_DIR=$(CURDIR) "$$b"; done; true
+	TAVRIO_SOURCE_DIR=$(CURDIR) bash scripts/run-benches.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

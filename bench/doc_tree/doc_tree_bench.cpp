@@ -49,6 +49,8 @@ public:
     void openRightDocNode(const cloud_client::DuvuZirNode &) override {}
     void selectDocGroup(const QString &) override {}
     void closeTab(const QString &) override {}
+    // No tabs are open in the bench, so a deleted node has no editor to close.
+    void closeDeletedTab(const QString &) override {}
     std::optional<cloud_client::DuvuZirRepository> currentDocRepository() const override { return std::nullopt; }
     bool hasDocGroupTabs() const override { return true; }
     QCoro::Task<std::optional<QList<cloud_client::DuvuZirRepository>>> getAllRepositories() override

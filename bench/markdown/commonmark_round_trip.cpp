@@ -110,14 +110,26 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: commonmark_round_trip spec.json [-v]\n");
-        return 2;
+    // Without an argument the examples come from an unpacked `npm pack commonmark-spec`
+    // in the source tree; `make bench` skips the bench when they are not there.
+    QString specPath = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (specPath.isEmpty()) {
+        const QString source = qEnvironmentVariable("TAVRIO_SOURCE_DIR");
+        const QString path = source + QStringLiteral("/node_modules/commonmark-spec/spec.json");
+        if (!source.isEmpty() && QFile::exists(path))
+            specPath = path;
+    }
+    if (specPath.isEmpty()) {
+        std::printf("commonmark_round_trip skipped: the CommonMark examples are not installed "
+                    "(npm pack commonmark-spec, then pass its spec.json)\n");
+        return 77;
     }
     const bool verbose = argc > 2 && QByteArray(argv[2]) == "-v";
-    QFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file(specPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "commonmark_round_trip: cannot read %s\n", qPrintable(specPath));
         return 2;
+    }
     const QJsonArray examples = QJsonDocument::fromJson(file.readAll()).array();
     int identical = 0, sameText = 0, kept = 0, lost = 0;
     QStringList lostNumbers;

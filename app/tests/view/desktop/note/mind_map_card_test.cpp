@@ -123,6 +123,21 @@ TEST_F(MindMapCardTest, ANoteCardShowsTheFirstLevelOfAMapStoredByTheMindPage)
     const QRect shown = rootBox.united(inCard(*preview, root->children[0])).united(inCard(*preview, root->children[2]));
     EXPECT_NEAR(shown.center().y(), inside.center().y(), 2);
     savePicture(list, QStringLiteral("mind-map-card-stored"));
+
+    // On a dark surface the black root keeps an outline.
+    useTheme(true);
+    QWidget dark;
+    dark.resize(320, 260);
+    auto *darkColumn = new QVBoxLayout(&dark);
+    auto *darkCard = new NoteCard(&controller, std::nullopt, true, {}, &dark);
+    darkColumn->addWidget(darkCard);
+    darkColumn->addStretch(1);
+    dark.show();
+    auto *darkPreview = qobject_cast<MindMapCard *>(darkCard->preview());
+    ASSERT_TRUE(darkPreview);
+    ASSERT_TRUE(waitUntil([&] { return darkPreview->controller()->previewOffset().has_value(); }));
+    EXPECT_EQ(darkPreview->childTitles(), preview->childTitles());
+    savePicture(dark, QStringLiteral("mind-map-card-stored-dark"));
 }
 
 TEST_F(MindMapCardTest, WhatCannotBeReadShowsOneNodeNamedAfterTheNote)

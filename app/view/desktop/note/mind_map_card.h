@@ -1,42 +1,61 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <optional>
-#include <utility>
+
+namespace mindmap {
+class MindMap;
+}
 
 namespace tavrio {
 
-// A read-only preview of a stored mind map: the root and its first level as
-// chips. Content that is empty or no mind map shows one node named by the
-// title, or "思维导图" without one.
+class MindMapCardController;
+
+// A card's read-only preview of a stored mind map: the map's canvas with the
+// root and its first level, on a rounded surface, ignoring the pointer.
+// Content that is empty or no mind map shows one node named by the title, or
+// "思维导图" without one.
 class MindMapCard final : public QWidget
 {
     Q_OBJECT
 
 public:
-    static inline const QString kDefaultTitle = QStringLiteral("思维导图");
+    static constexpr int kEmptyHeight = 96;
+    static constexpr int kDefaultWidth = 280;
 
+    // Over a controller kept by someone else (the note card's), which outlives the view or says so.
+    explicit MindMapCard(MindMapCardController *controller, QWidget *parent = nullptr);
+    // Over a controller of its own, made from the three values.
     MindMapCard(const QString &content, const QString &title, std::optional<QDateTime> updateTime,
                 QWidget *parent = nullptr);
+    ~MindMapCard() override;
 
-    const QString &rootTitle() const { return _root; }
-    const QStringList &childTitles() const { return _children; }
+    MindMapCardController *controller() const;
+    mindmap::MindMap *canvas() const;
+    // The root's text and the first level's texts as the preview shows them.
+    QString rootTitle() const;
+    QStringList childTitles() const;
 
-    // The root title and first-level titles of a stored map; the fallback
-    // title alone when the content cannot be read.
-    static std::pair<QString, QStringList> outline(const QString &content, const QString &fallback);
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QString _root;
-    QStringList _children;
-    std::optional<QDateTime> _updateTime;
+    void bind();
+    void rebuild();
+    void releaseMap();
+    void reportSize();
+
+    QPointer<MindMapCardController> _controller;
+    QPointer<mindmap::MindMap> _canvas;
+    bool _reportQueued = false;
 };
 
 } // namespace tavrio

@@ -200,8 +200,9 @@ QCoro::Task<void> ZoltMindContentController::initMindMapEditor()
         co_return;
     std::unique_ptr<DMindMapController> built;
     mindmap::MindDocument document;
+    const bool isNew = !stored || stored->isEmpty();
     try {
-        if (!stored || stored->isEmpty()) {
+        if (isNew) {
             // A new map: one root named after the note, or "思维导图" as its card in the list
             // shows it, never an empty box; nothing is written until the first change.
             built = createMapController(rootDir, false);
@@ -231,6 +232,9 @@ QCoro::Task<void> ZoltMindContentController::initMindMapEditor()
     _exportMap.reset();
     _map = std::move(built);
     _map->setContent(std::move(document), &ConfigMindMapStateHolder::instance(), true);
+    // A new map takes keys at once: Tab adds the first child without a click on the root.
+    if (isNew)
+        _map->selectState().setSelectNode(_map->root());
     _loading = false;
     Q_EMIT updateView();
 }

@@ -370,7 +370,8 @@ TEST_F(GlobalSearchTest, MindMapHitsShowTheirPreview)
     cloud_client::DuvuZirNodeContent doc;
     doc.title = QStringLiteral("文档脑图");
     doc.docNodeType = QStringLiteral("mindmap");
-    doc.textContent = QStringLiteral(R"({"nodes":[{"uuid":"r","content":"根","children":[{"content":"枝"}]}]})");
+    doc.textContent = QStringLiteral(
+        R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"根"},{"uuid":"c","parentId":"r","content":"枝"}]})");
     cloud_client::ZoltNote typed = unset;
     typed.noteType = QStringLiteral("MindMap");
     typed.previewContent = QStringLiteral("普通文字");

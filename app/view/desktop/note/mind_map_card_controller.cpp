@@ -1,0 +1,162 @@
+#include "app/view/desktop/note/mind_map_card_controller.h"
+
+#include "base/json_util.h"
+#include "mindmap/controller/mind_map_controller.h"
+#include "mindmap/utils/time_uuid.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <algorithm>
+#include <utility>
+
+namespace tavrio {
+
+MindMapCardController::MindMapCardController(QString content, QString title, std::optional<QDateTime> updateTime,
+                                             QObject *parent)
+    : ui_kit::MvcController(parent), _content(std::move(content)), _title(std::move(title)),
+      _updateTime(std::move(updateTime))
+{
+}
+
+MindMapCardController::~MindMapCardController()
+{
+    if (_map)
+        Q_EMIT mapAboutToChange();
+}
+
+void MindMapCardController::onInitState(QWidget *context, ui_kit::MvcViewBase *state)
+{
+    ui_kit::MvcController::onInitState(context, state);
+    initMindMap();
+}
+
+void MindMapCardController::onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old)
+{
+    ui_kit::MvcController::onDidUpdateWidget(context, old);
+    auto *previous = qobject_cast<MindMapCardController *>(old);
+    if (!previous || previous == this)
+        return;
+    const QString content = _content;
+    const QString title = _title;
+    const auto updateTime = _updateTime;
+    _content = previous->_content;
+    _title = previous->_title;
+    _updateTime = previous->_updateTime;
+    if (previous->_map)
+        Q_EMIT previous->mapAboutToChange();
+    ++previous->_generation;
+    ++_generation;
+    _pendingMeasure.reset();
+    replaceMap(std::move(previous->_map));
+    _cardHeight = previous->_cardHeight;
+    _viewSize = previous->_viewSize;
+    _previewOffset = previous->_previewOffset;
+    if (const auto width = std::exchange(previous->_pendingMeasure, std::nullopt))
+        scheduleMeasure(*width);
+    updateView();
+    updateContent(content, title, updateTime);
+}
+
+double MindMapCardController::heightFor(double subtreeHeight)
+{
+    return std::clamp(subtreeHeight + 100, kMinHeight, kMaxHeight);
+}
+
+mindmap::MindDocument MindMapCardController::createMindDocument() const
+{
+    const QString trimmed = _content.trimmed();
+    if (!trimmed.isEmpty()) {
+        try {
+            return mindmap::MindDocument::fromJson(base::parseJson(trimmed));
+        } catch (const std::exception &) {
+            // Not a stored map: the card still shows one node named after the note.
+        }
+    }
+    mindmap::MindDocument document;
+    auto root = std::make_shared<mindmap::MindNodeInfo>();
+    root->uuid = mindmap::newTimeUuid();
+    root->content = _title.isEmpty() ? kDefaultTitle : _title;
+    document.primaryRootId = root->uuid;
+    document.nodes.push_back(std::move(root));
+    return document;
+}
+
+void MindMapCardController::replaceMap(std::unique_ptr<mindmap::MindMapController> map)
+{
+    if (_map)
+        Q_EMIT mapAboutToChange();
+    _map = std::move(map);
+}
+
+void MindMapCardController::initMindMap()
+{
+    const double width = _viewSize ? _viewSize->width() : kDefaultWidth;
+    try {
+        auto built = std::make_unique<mindmap::MindMapController>();
+        mindmap::MindDocument document = createMindDocument();
+        document.yScrollOffset = 0.0;
+        built->setContent(std::move(document), nullptr, true);
+        // The preview shows the root and its first level only.
+        for (const auto &child : built->root()->children)
+            child->setExpand(false);
+        built->layout();
+        replaceMap(std::move(built));
+        _previewOffset.reset();
+        scheduleMeasure(width);
+        updateView();
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("MindMapCard init failed: ") + QString::fromUtf8(e.what());
+        ++_generation;
+        _pendingMeasure.reset();
+        replaceMap(nullptr);
+        _cardHeight = 0;
+        _previewOffset.reset();
+        updateView();
+    }
+}
+
+void MindMapCardController::scheduleMeasure(double width)
+{
+    const int generation = ++_generation;
+    _pendingMeasure = width;
+    QPointer<MindMapCardController> self(this);
+    _map->scheduler().postFrame([self, generation, width] {
+        if (self && self->_generation == generation && self->_map)
+            self->measure(width);
+    });
+}
+
+void MindMapCardController::measure(double width)
+{
+    _pendingMeasure.reset();
+    const auto root = _map->root();
+    _cardHeight = heightFor(root->stackSize.height());
+    // The canvas draws a layout point p at p + view / 2 - root offset - scroll, so this scroll
+    // puts the middle of the shown subtree in the middle of the preview, whatever its size.
+    const QPointF centre = root->subtreeBox.center() - root->offset;
+    _previewOffset = QPointF(std::min(centre.x(), width / 2 - kRootMargin), centre.y());
+    _map->scrollState().jumpTo(*_previewOffset);
+    updateView();
+}
+
+void MindMapCardController::updateContent(const QString &content, const QString &title,
+                                          const std::optional<QDateTime> &updateTime)
+{
+    if (content == _content && title == _title && updateTime == _updateTime)
+        return;
+    _content = content;
+    _title = title;
+    _updateTime = updateTime;
+    initMindMap();
+}
+
+void MindMapCardController::updateViewSize(QSizeF size)
+{
+    if (_viewSize && *_viewSize == size)
+        return;
+    _viewSize = size;
+    initMindMap();
+}
+
+} // namespace tavrio

@@ -7,6 +7,7 @@
 #include "app/view/mobile/note/mobile_note_tab_titles.h"
 #include "app/view/mobile/note/mobile_note_texts.h"
 #include "app/view/mobile/widgets/mobile_surface_card.h"
+#include "app/widgets/desktop/desktop_pressable.h"
 #include "ui_kit/tests/gallery.h"
 
 #include <QDateTime>
@@ -121,6 +122,8 @@ TEST_P(MobileNoteSwipeTest, ASwipeTurnsBetweenTheTabsAndTheBarFollows)
     expectFollowing(page, 1);
     EXPECT_EQ(shownSheet(), nullptr) << "the card under the finger neither opened its menu";
     EXPECT_EQ(currentKey(), before) << "nor its editor";
+    for (auto *control : page->findChildren<DesktopPressable *>())
+        EXPECT_FALSE(control->hasKeyboardFocus()) << "no control is ringed as if tabbed to";
     png(QStringLiteral("mobile_note_tab_swipe_end"));
     expectSearchType(T::kTasks);
 

@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/note_metadata_row.h"
+#include "app/view/desktop/search/global_search_view.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 
 #include <QAbstractButton>
@@ -190,6 +191,14 @@ QStringList MobileNoteInfoPanel::chipTexts() const
     for (auto *chip : _chips)
         out << chip->text();
     return out;
+}
+
+void openNoteTagSearch(QWidget *context, const QString &tag)
+{
+    GlobalSearchOptions options;
+    options.initialType = GlobalSearchController::kNoteType;
+    options.tag = tag;
+    GlobalSearchView::show(context, options);
 }
 
 } // namespace tavrio

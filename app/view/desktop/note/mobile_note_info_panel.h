@@ -51,4 +51,7 @@ private:
     std::optional<QDateTime> _day;
 };
 
+// The global search a chip's tap opens: the notes of that tag.
+void openNoteTagSearch(QWidget *context, const QString &tag);
+
 } // namespace tavrio

@@ -46,6 +46,8 @@ ZoltMobileMindContentView::ZoltMobileMindContentView(ZoltMindContentController &
                 self->_controller.updateTags();
         });
     });
+    connect(_info, &MobileNoteInfoPanel::tagSearchRequested, this,
+            [this](const QString &tag) { openNoteTagSearch(this, tag); });
     controller.setContext(this);
     connect(&controller, &ZoltMindContentController::updateView, this, &ZoltMobileMindContentView::rebuild);
     connect(&controller, &ZoltMindContentController::mapAboutToChange, this, &ZoltMobileMindContentView::releaseMap);

@@ -47,7 +47,8 @@ editor::EditTheme mobileTheme(const QWidget &widget)
     theme.caretColor = tokens.primaryColor();
     const QColor selection = widget.palette().color(QPalette::Highlight);
     theme.selectionColor = selection.isValid() ? selection : tokens.primaryColor();
-    theme.fontSize = 14;
+    // The body text's size, which follows the theme's font size setting.
+    theme.fontSize = tokens.fontPx(14);
     return theme;
 }
 
@@ -139,6 +140,8 @@ QWidget *ZoltMobileRichContentView::buildHeader()
                 self->_controller.updateTags();
         });
     });
+    connect(_info, &MobileNoteInfoPanel::tagSearchRequested, this,
+            [this](const QString &tag) { openNoteTagSearch(this, tag); });
     column->addWidget(_info);
     column->addStretch(1);
     return header;

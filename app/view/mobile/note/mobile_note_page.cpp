@@ -2,11 +2,13 @@
 
 #include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/view/mobile/ai/message_tab/mobile_message_tab_pager.h"
 #include "app/view/mobile/main/mobile_main_controller.h"
 #include "app/view/mobile/note/history/note_history_list_page.h"
 #include "app/view/mobile/note/mobile_note_card.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/note/mobile_note_tab_label.h"
+#include "app/view/mobile/note/mobile_note_tab_titles.h"
 #include "app/view/mobile/note/mobile_note_task_tab.h"
 #include "app/view/mobile/note/mobile_note_text_button.h"
 #include "app/view/mobile/note/mobile_note_texts.h"
@@ -20,13 +22,13 @@
 #include "app/view/mobile/widgets/mobile_top_bar.h"
 #include "app/widgets/app/placeholder_page.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -64,15 +66,9 @@ void MobileNotePage::build()
         if (auto *main = ui_kit::findController<MobileMainController>(this))
             main->openDrawer();
     });
-    auto *labels = new QWidget;
-    auto *row = new QHBoxLayout(labels);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    for (int i = 0; i < 2; ++i) {
-        _labels[i] = new MobileNoteTabLabel(i == 0 ? T::kNotes : T::kTasks);
-        connect(_labels[i], &QAbstractButton::clicked, this, [this, i] { controller()->setTabIndex(i); });
-        row->addWidget(_labels[i]);
-    }
+    _titles = new MobileNoteTabTitles(T::kNotes, T::kTasks);
+    for (int i = 0; i < 2; ++i)
+        connect(_titles->label(i), &QAbstractButton::clicked, this, [this, i] { controller()->setTabIndex(i); });
     auto *search = new MobileIconButton(QStringLiteral("search"), T::kSearch);
     connect(search, &QAbstractButton::clicked, this, &MobileNotePage::openSearch);
     auto *more = new MobileIconButton(QStringLiteral("more_vert"), T::kCreateNote);
@@ -87,11 +83,8 @@ void MobileNotePage::build()
     auto *bar = new MobileTopBar({QString(), QString(), 16, {}, {search, more}, menu});
     // The two tab titles stand where the bar's title would.
     if (auto *h = qobject_cast<QHBoxLayout *>(bar->layout()))
-        h->insertWidget(1, labels);
+        h->insertWidget(1, _titles);
     column->addWidget(bar);
-
-    _tabs = new QStackedWidget;
-    column->addWidget(_tabs, 1);
 
     _list = new QScrollArea;
     _list->setObjectName(QStringLiteral("mobileNoteList"));
@@ -117,13 +110,26 @@ void MobileNotePage::build()
     });
     connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { controller()->onScrollUpdate(value, _list->verticalScrollBar()->maximum()); });
-    _tabs->addWidget(_list);
     const MobileNoteTaskTab &taskTab = MobileNoteTaskTab::installed();
     ui_kit::MvcController *tasks = controller()->taskTabController();
     _taskTab = tasks && taskTab.createView
                    ? taskTab.createView(tasks)
                    : new MobileEmptyState(QStringLiteral("construction"), PlaceholderPage::kNotReady, T::kTasks);
-    _tabs->addWidget(_taskTab);
+    _pager = new MobileMessageTabPager(_list, _taskTab, controller()->tabIndex);
+    _pager->setObjectName(QStringLiteral("mobileNoteTabPager"));
+    connect(_pager, &MobileMessageTabPager::positionChanged, _titles, &MobileNoteTabTitles::setPosition);
+    // A swipe shows the other tab as a tap does: the bar, the buttons and the
+    // drawer follow the stored index.
+    connect(_pager, &MobileMessageTabPager::currentChanged, this, [this](int i) {
+        // Focus left in the tab sliding away would pass to its neighbour as if
+        // tabbed there, ringed; it goes to the shown tab's title instead.
+        QWidget *focused = QApplication::focusWidget();
+        if (focused && _pager->page(1 - i)->isAncestorOf(focused))
+            _titles->label(i)->setFocus(Qt::OtherFocusReason);
+        controller()->setTabIndex(i);
+    });
+    _titles->setPosition(_pager->position());
+    column->addWidget(_pager, 1);
 
     _searchFab = new MobileNoteFab(QStringLiteral("search"), T::kSearch, this);
     connect(_searchFab, &QAbstractButton::clicked, this,
@@ -145,10 +151,11 @@ void MobileNotePage::rebuild()
 {
     MobileNoteController *c = controller();
     for (int i = 0; i < 2; ++i)
-        _labels[i]->setSelected(c->tabIndex == i);
+        _titles->label(i)->setSelected(c->tabIndex == i);
+    if (_pager->currentIndex() != c->tabIndex)
+        _pager->animateTo(c->tabIndex);
     _more->setToolTip(c->tabIndex == 0 ? T::kCreateNote : T::kTasks);
     _more->setAccessibleName(c->tabIndex == 0 ? T::kCreateNote : T::kTasks);
-    _tabs->setCurrentIndex(c->tabIndex);
     _searchFab->setVisible(c->tabIndex == 0);
     _createFab->setVisible(c->tabIndex == 0);
 
@@ -250,6 +257,11 @@ void MobileNotePage::syncCards()
         card->setVisible(_state == QLatin1String("list"));
         ++index;
     }
+}
+
+MobileNoteTabLabel *MobileNotePage::tabLabel(int index) const
+{
+    return _titles->label(index);
 }
 
 QList<MobileNoteCard *> MobileNotePage::cards() const

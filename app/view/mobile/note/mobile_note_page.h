@@ -7,15 +7,16 @@
 #include <QPointer>
 
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 class QVariantAnimation;
 
 namespace tavrio {
 
+class MobileMessageTabPager;
 class MobileNoteCard;
 class MobileNoteFab;
 class MobileNoteTabLabel;
+class MobileNoteTabTitles;
 class MobilePullToRefresh;
 
 // The first page of the mobile home: the notes of the space and the task
@@ -32,7 +33,10 @@ public:
     MobilePullToRefresh *pull() const { return _pull; }
     QList<MobileNoteCard *> cards() const;
     MobileNoteCard *card(const QString &noteId) const;
-    MobileNoteTabLabel *tabLabel(int index) const { return _labels[index]; }
+    MobileNoteTabLabel *tabLabel(int index) const;
+    MobileNoteTabTitles *tabTitles() const { return _titles; }
+    // The notes and the task tab side by side; a sideways swipe turns between them.
+    MobileMessageTabPager *pager() const { return _pager; }
     QWidget *searchButton() const { return _search; }
     QWidget *moreButton() const { return _more; }
     MobileNoteFab *searchFab() const { return _searchFab; }
@@ -55,9 +59,9 @@ private:
     void placeFabs();
     void animateToTop();
 
-    QStackedWidget *_tabs = nullptr;
+    MobileMessageTabPager *_pager = nullptr;
     QWidget *_taskTab = nullptr;
-    MobileNoteTabLabel *_labels[2] = {};
+    MobileNoteTabTitles *_titles = nullptr;
     QWidget *_search = nullptr;
     QWidget *_more = nullptr;
     QScrollArea *_list = nullptr;

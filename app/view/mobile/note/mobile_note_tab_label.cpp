@@ -8,9 +8,17 @@
 namespace tavrio {
 
 namespace {
-QFont labelFont(bool selected)
+QFont labelFont(double t)
 {
-    return MobileKitStyle::font(selected ? 18 : 16, selected ? QFont::Bold : QFont::Normal);
+    return MobileKitStyle::font(18, int(QFont::Normal + (QFont::Bold - QFont::Normal) * t));
+}
+
+QColor blend(const QColor &from, const QColor &to, double t)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t),
+                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
 }
 } // namespace
 
@@ -25,14 +33,32 @@ void MobileNoteTabLabel::setSelected(bool selected)
     if (_selected == selected)
         return;
     _selected = selected;
-    updateGeometry();
     update();
+}
+
+void MobileNoteTabLabel::setCloseness(double t)
+{
+    t = qBound(0.0, t, 1.0);
+    if (qFuzzyCompare(t + 1, _t + 1))
+        return;
+    _t = t;
+    update();
+}
+
+QColor MobileNoteTabLabel::labelColour() const
+{
+    const MobileKitStyle k = MobileKitStyle::current();
+    return blend(k.onSurfaceVariant, k.onSurface, _t);
+}
+
+int MobileNoteTabLabel::textWidth() const
+{
+    return QFontMetrics(labelFont(1)).horizontalAdvance(text());
 }
 
 QSize MobileNoteTabLabel::sizeHint() const
 {
-    const QFontMetrics m(labelFont(true));
-    return {m.horizontalAdvance(text()) + 16, 44};
+    return {textWidth() + 16, 44};
 }
 
 void MobileNoteTabLabel::paintEvent(QPaintEvent *)
@@ -40,16 +66,19 @@ void MobileNoteTabLabel::paintEvent(QPaintEvent *)
     const MobileKitStyle k = MobileKitStyle::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(labelFont(_selected));
-    p.setPen(_selected ? k.onSurface : k.onSurfaceVariant);
-    p.drawText(rect().adjusted(0, 0, 0, -6), Qt::AlignCenter, text());
-    if (_selected) {
-        const QFontMetrics m(labelFont(true));
-        const int w = qMin(20, m.horizontalAdvance(text()));
-        p.setPen(Qt::NoPen);
-        p.setBrush(k.primary);
-        p.drawRoundedRect(QRectF((width() - w) / 2.0, height() - 8, w, 3), 1.5, 1.5);
-    }
+    p.setRenderHint(QPainter::TextAntialiasing);
+    // The text is laid out at its full size and scaled, so it grows smoothly
+    // rather than in whole pixels.
+    const QRectF box = QRectF(rect()).adjusted(0, 0, 0, -6);
+    const double scale = labelPixels() / 18.0;
+    p.save();
+    p.translate(box.center());
+    p.scale(scale, scale);
+    p.translate(-box.center());
+    p.setFont(labelFont(_t));
+    p.setPen(labelColour());
+    p.drawText(box, Qt::AlignCenter, text());
+    p.restore();
     if (hasKeyboardFocus()) {
         p.setPen(QPen(k.primary, 1.5));
         p.setBrush(Qt::NoBrush);

@@ -4,8 +4,10 @@
 
 namespace tavrio {
 
-// One of the two tab titles in the notes page's bar: the shown tab's label
-// is stronger and underlined (up to 20 wide).
+// One of the two tab titles in the notes page's bar. It follows the tab
+// animation by its closeness t (1 when its tab shows, 0 a whole tab away):
+// the label grows from 16 to 18 and from the muted to the title colour and
+// weight. The underline under the titles is drawn by their row.
 class MobileNoteTabLabel final : public DesktopPressable
 {
     Q_OBJECT
@@ -13,8 +15,15 @@ class MobileNoteTabLabel final : public DesktopPressable
 public:
     explicit MobileNoteTabLabel(const QString &label, QWidget *parent = nullptr);
 
+    // Whether its tab is the page's current one.
     void setSelected(bool selected);
     bool isSelected() const { return _selected; }
+    void setCloseness(double t);
+    double closeness() const { return _t; }
+    QColor labelColour() const;
+    double labelPixels() const { return 16 + 2 * _t; }
+    // The width of the label's text when its tab shows.
+    int textWidth() const;
     QSize sizeHint() const override;
 
 protected:
@@ -22,6 +31,7 @@ protected:
 
 private:
     bool _selected = false;
+    double _t = 0;
 };
 
 } // namespace tavrio

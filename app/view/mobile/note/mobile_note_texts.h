@@ -22,7 +22,6 @@ struct MobileNoteTexts
     static inline const QString kRecent = QStringLiteral("最近笔记");
     static inline const QString kNoMore = QStringLiteral("没有更多了");
     static inline const QString kEditNote = QStringLiteral("新建图文笔记");
-    static inline const QString kTaskPending = QStringLiteral("任务列表尚未开放");
 
     // The card and its sheets.
     static inline const QString kUntitled = QStringLiteral("未命名笔记");

@@ -1,0 +1,138 @@
+#include "app/service/search/note_search_result.h"
+#include "app/service/theme/theme_service_impl.h"
+#include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/theme/theme_installer.h"
+#include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/mobile_note_info_panel.h"
+#include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/view/desktop/note/zolt_mobile_mind_content_view.h"
+#include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/desktop/search/global_search_view.h"
+#include "app/widgets/dialog/styled_push_button.h"
+#include "editor/crdt/ys_edit_controller.h"
+#include "mindmap/widgets/mind_map_widget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+class MobileNoteTagSearchTest : public NotePageTest
+{
+protected:
+    void SetUp() override
+    {
+        NotePageTest::SetUp();
+        qputenv("TAVRIO_PLATFORM", "mobile");
+    }
+    void TearDown() override
+    {
+        qunsetenv("TAVRIO_PLATFORM");
+        NotePageTest::TearDown();
+    }
+    cloud_client::ZoltNote note(const QString &title, const QString &type, const QString &content, const QString &tags)
+    {
+        cloud_client::ZoltNote n;
+        n.title = title;
+        n.noteType = type;
+        n.noteContent = content;
+        n.tags = tags;
+        return *wait(NoteServiceImpl::getInstance(spaceId).createNote(n));
+    }
+    static GlobalSearchView *shownSearch()
+    {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *v = qobject_cast<GlobalSearchView *>(w); v && v->isVisible())
+                return v;
+        return nullptr;
+    }
+    static QAbstractButton *chip(MobileNoteInfoPanel *panel, const QString &tag)
+    {
+        for (QAbstractButton *c : panel->chips())
+            if (c->text() == tag)
+                return c;
+        return nullptr;
+    }
+    static QStringList hitIds(const GlobalSearchView &search)
+    {
+        QStringList ids;
+        for (const SearchHit &hit : search.controller()->results)
+            if (const auto *n = dynamic_cast<const global_search::NoteSearchResult *>(hit.get()))
+                ids << n->source.uuid.toString();
+        return ids;
+    }
+};
+
+// A tap on a tag chip of either phone view opens the global search on the notes of that tag.
+TEST_F(MobileNoteTagSearchTest, ATagChipOpensTheSearchOfItsNotes)
+{
+    const auto rich = note(QStringLiteral("手机笔记"), NoteTypes::kRichText, doc({para(QStringLiteral("一段话"))}),
+                           QStringLiteral("生活,旅行"));
+    const auto mind = note(QStringLiteral("手机导图"), NoteTypes::kMindMap,
+                           QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"行程"}]})"),
+                           QStringLiteral("旅行"));
+    const auto other = note(QStringLiteral("别的笔记"), NoteTypes::kRichText, doc({para(QStringLiteral("无关"))}),
+                            QStringLiteral("生活"));
+
+    for (const bool mindView : {false, true}) {
+        SCOPED_TRACE(mindView ? "mind map" : "rich text");
+        NoteContentHost page((mindView ? mind : rich).uuid.toString());
+        page.resize(390, 760);
+        page.show();
+        MobileNoteInfoPanel *panel = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            if (auto *v = qobject_cast<ZoltMobileRichContentView *>(page.mobileView()))
+                panel = v->infoPanel();
+            else if (auto *v = qobject_cast<ZoltMobileMindContentView *>(page.mobileView()))
+                panel = v->canvas() ? v->infoPanel() : nullptr;
+            return panel && chip(panel, QStringLiteral("旅行")) && chip(panel, QStringLiteral("旅行"))->isVisible();
+        }));
+        QAbstractButton *travel = chip(panel, QStringLiteral("旅行"));
+        QTest::mouseClick(travel, Qt::LeftButton, {}, travel->rect().center());
+
+        GlobalSearchView *search = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (search = shownSearch()) != nullptr; }));
+        EXPECT_EQ(search->controller()->selectedType, QStringLiteral("笔记"));
+        EXPECT_EQ(search->controller()->tag, QStringLiteral("旅行"));
+        ASSERT_TRUE(waitUntil([&] { return hitIds(*search).size() == 2; })) << hitIds(*search).join(u' ').toStdString();
+        EXPECT_TRUE(hitIds(*search).contains(rich.uuid.toString()));
+        EXPECT_TRUE(hitIds(*search).contains(mind.uuid.toString()));
+        EXPECT_FALSE(hitIds(*search).contains(other.uuid.toString())) << "a note without the tag is not found";
+        if (!mindView)
+            savePicture(*search->window(), QStringLiteral("mobile-rich-tag-search"));
+        search->closeButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return shownSearch() == nullptr; }));
+    }
+}
+
+// The phone editor writes at the body text's size, which follows the theme's font size.
+TEST_F(MobileNoteTagSearchTest, ThePhoneEditorTakesTheBodyTextSize)
+{
+    const auto rich = note(QStringLiteral("字号"), NoteTypes::kRichText, doc({para(QStringLiteral("正文字号"))}), {});
+    for (const double themeSize : {16.0, 20.0}) {
+        SCOPED_TRACE(themeSize);
+        wait(ThemeServiceImpl::instance().setFontSize(themeSize));
+        applyTheme();
+        QCoreApplication::processEvents();
+        NoteContentHost page(rich.uuid.toString());
+        page.resize(390, 760);
+        ASSERT_TRUE(waitUntil([&] { return page.controller() && page.controller()->editController(); }));
+        ASSERT_TRUE(qobject_cast<ZoltMobileRichContentView *>(page.mobileView()));
+        const int expected = themeSize == 16.0 ? 14 : 18;
+        EXPECT_EQ(DesktopLayoutTokens::current().fontPx(14), expected);
+        EXPECT_DOUBLE_EQ(page.controller()->editController()->editTheme().fontSize, expected);
+        if (themeSize == 20.0)
+            savePicture(page, QStringLiteral("mobile-rich-body-size-20"));
+    }
+    wait(ThemeServiceImpl::instance().setFontSize(16));
+    applyTheme();
+}
+
+} // namespace
+} // namespace tavrio::test

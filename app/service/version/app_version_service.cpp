@@ -74,12 +74,26 @@ bool AppVersionService::shouldCheck() const
     return (base::Clock::current().nowMs() - *stored) >= kCheckIntervalMs;
 }
 
+namespace {
+
+QString serviceUrl()
+{
+    return ConfigServiceImpl::instance()
+        .readConfig<QString>(QString::fromLatin1(AppVersionService::kServiceUrlKey), QString())
+        .value_or(QString());
+}
+
+} // namespace
+
+bool AppVersionService::isConfigured() const
+{
+    return !serviceUrl().isEmpty();
+}
+
 QCoro::Task<std::optional<AppVersion>> AppVersionService::fetchLatestVersion()
 {
     const QString p = QStringLiteral("[AppVersionService] ");
-    const QString base = ConfigServiceImpl::instance()
-                             .readConfig<QString>(QString::fromLatin1(kServiceUrlKey), QString())
-                             .value_or(QString());
+    const QString base = serviceUrl();
     if (base.isEmpty()) {
         base::printLine(p + QStringLiteral("未配置版本服务地址，跳过检查"));
         _lastCheckError = QStringLiteral("未配置版本服务地址");

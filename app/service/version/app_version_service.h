@@ -37,6 +37,8 @@ public:
     QCoro::Task<void> forceCheckUpdate();
     QCoro::Task<VersionCheckResult> checkUpdate(bool force = false);
     bool shouldCheck() const;
+    // Whether a version service address is set: a build without one cannot check.
+    bool isConfigured() const;
     std::optional<QDateTime> lastCheckTime() const;
 
     bool hasUpdate() const { return _hasUpdate; }

@@ -17,6 +17,8 @@ AdaptiveFileListView::AdaptiveFileListView(FilePickerStyle style, QWidget *paren
     column->addWidget(_header);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
+    // A keyboard stop of its own: say what it holds.
+    _scroll->setAccessibleName(QStringLiteral("文件列表"));
     _scroll->setWidget(_entries);
     column->addWidget(_scroll, 1);
     connect(_entries, &FileEntriesView::tapped, this, &AdaptiveFileListView::tapped);

@@ -93,6 +93,8 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
         sources->setWidgetResizable(true);
         sources->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         sources->setFixedWidth(180);
+        // Named as the heading the list paints.
+        sources->setAccessibleName(QStringLiteral("存储位置"));
         sources->setWidget(_sources);
         body->addWidget(sources, 0, Qt::AlignTop);
         body->addWidget(line(_style.outlineVariant, true, this));
@@ -185,6 +187,8 @@ QToolButton *FilePickerDialog::iconButton(const QString &icon, const QString &to
     b->setFont(font);
     b->setText(icon);
     b->setToolTip(tooltip);
+    // The text is the glyph's ligature; assistive tools read the tooltip.
+    b->setAccessibleName(tooltip);
     b->setAutoRaise(true);
     b->setMinimumSize(DesktopLayoutTokens::Control::row, DesktopLayoutTokens::Control::row);
     tint(b, &FilePickerStyle::onSurfaceVariant);
@@ -229,6 +233,7 @@ QWidget *FilePickerDialog::buildPathBar()
     connect(refresh, &QToolButton::clicked, this, [this] { _controller->refresh(); });
     _path = new QLineEdit(bar);
     _path->setPlaceholderText(QStringLiteral("输入路径..."));
+    _path->setAccessibleName(QStringLiteral("路径"));
     _path->setClearButtonEnabled(false);
     _path->setFont(_style.font);
     _path->setTextMargins(8, 6, 8, 6);
@@ -243,6 +248,8 @@ QWidget *FilePickerDialog::buildPathBar()
         p.drawText(glyph.rect(), Qt::AlignCenter, QStringLiteral("close"));
         p.end();
         _clearPath = _path->addAction(QIcon(glyph), QLineEdit::TrailingPosition);
+        // The action's text names the field's clear button for assistive tools.
+        _clearPath->setText(QStringLiteral("清除"));
         _clearPath->setToolTip(QStringLiteral("清除"));
         connect(_clearPath, &QAction::triggered, this, [this] {
             _editing = false;
@@ -311,6 +318,7 @@ void FilePickerDialog::rebuild()
     _forward->setEnabled(c.canGoForward());
     _viewToggle->setText(c.isGridView() ? QStringLiteral("view_list") : QStringLiteral("grid_view"));
     _viewToggle->setToolTip(c.isGridView() ? QStringLiteral("列表视图") : QStringLiteral("网格视图"));
+    _viewToggle->setAccessibleName(_viewToggle->toolTip());
     const bool loadingEmpty = c.isLoading() && c.items().empty();
     const bool failed = c.error() && c.items().empty();
     _status->setVisible(loadingEmpty || failed);
@@ -446,6 +454,7 @@ void FilePickerDialog::openNewFolderDialog()
         tint(title, &FilePickerStyle::onSurface);
         _newFolderName = new QLineEdit(_newFolder);
         _newFolderName->setPlaceholderText(QStringLiteral("文件夹名称"));
+        _newFolderName->setAccessibleName(QStringLiteral("文件夹名称"));
         auto *actions = new QHBoxLayout;
         actions->addStretch(1);
         auto *cancel = new QPushButton(QStringLiteral("取消"), _newFolder);

@@ -2,7 +2,6 @@
 
 #include "app/route/app_router.h"
 #include "app/service/content/content_support.h"
-#include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app/view_openers.h"
@@ -194,10 +193,10 @@ void ZoltDrawerView::tapEntry(int index)
 void ZoltDrawerView::tapUserCard()
 {
     const bool signedIn = controller()->isSignedIn();
-    closeThen([signedIn] {
+    closeThen([this, signedIn] {
         if (signedIn)
-            GlobalRouteHistoryService::instance().push(nullptr,
-                                                       NavigationHelper::createPageItem(QStringLiteral("/user/info")));
+            content::startDetached(ViewOpeners::open(ViewOpeners::View::userInfo, this),
+                                   QStringLiteral("[ZoltDrawerView] user info"));
         else
             NavigationHelper::navigateToLogin(nullptr);
     });

@@ -8,6 +8,7 @@
 #include "app/view/desktop/settings/blocks/settings_drop_down.h"
 #include "app/view/desktop/settings/blocks/settings_item.h"
 #include "app/view/desktop/settings/blocks/settings_switch.h"
+#include "app/view/desktop/settings/blocks/settings_text_pair.h"
 #include "app/view/desktop/settings/blocks/settings_value_slider.h"
 #include "app/view/desktop/settings/general/general_settings_controller.h"
 #include "app/view/desktop/settings/general/general_settings_view.h"
@@ -138,13 +139,17 @@ TEST_F(SettingsPanes, ClearCacheEmptiesOnlyCacheFoldersAndSaysHowMuch)
     EXPECT_EQ(LocalCacheCleaner::formatSize(5 * 1024 * 1024), QStringLiteral("5.00 MB"));
 }
 
+// Without a version service the pane says in words that this build cannot
+// check, in the update panel rather than in a passing toast.
 TEST_F(SettingsPanes, FailedVersionCheckNamesItsError)
 {
+    Toast::show(nullptr, QString());
     open(QStringLiteral("关于"));
     QTest::mouseClick(pane<AboutSettingsView>()->checkButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return Toast::lastMessage().startsWith(QStringLiteral("检查更新失败: ")); }, 5000));
-    EXPECT_EQ(Toast::lastMessage(), QStringLiteral("检查更新失败: 未配置版本服务地址"));
-    EXPECT_TRUE(pane<AboutSettingsView>()->checkButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([this] { return pane<AboutSettingsView>()->checkButton()->isEnabled(); }, 5000));
+    EXPECT_EQ(pane<AboutSettingsView>()->updateTexts()->description(),
+              QStringLiteral("此版本不支持在线检查更新，请访问官网获取新版本"));
+    EXPECT_TRUE(Toast::lastMessage().isEmpty()) << Toast::lastMessage().toStdString();
 }
 
 TEST_F(SettingsPanes, AppearanceWritesThemeKeys)

@@ -29,8 +29,10 @@ void AboutSettingsController::onInit(QWidget *context, ui_kit::MvcViewBase *stat
 
 void AboutSettingsController::onReplace(QWidget *, ui_kit::MvcController *old)
 {
-    if (auto *previous = qobject_cast<AboutSettingsController *>(old))
+    if (auto *previous = qobject_cast<AboutSettingsController *>(old)) {
         _checking = previous->_checking;
+        _checkNote = previous->_checkNote;
+    }
 }
 
 QCoro::Task<void> AboutSettingsController::checkUpdate()
@@ -39,6 +41,7 @@ QCoro::Task<void> AboutSettingsController::checkUpdate()
         co_return;
     QPointer<AboutSettingsController> self(this);
     _checking = true;
+    _checkNote.reset();
     updateView();
     // Looked up again after each wait, never held across one.
     const auto service = [&]() -> auto &
@@ -49,11 +52,18 @@ QCoro::Task<void> AboutSettingsController::checkUpdate()
     if (!self)
         co_return;
     _checking = false;
+    // A fetch that gave no answer is a failure, not "no update". It stays in
+    // the update panel, as a toast is gone before it can be read; a build
+    // without a version service says so there alone, as no retry helps.
+    const std::optional<QString> error = service().lastCheckError();
+    const bool configured = service().isConfigured();
+    if (error)
+        _checkNote = configured ? kCheckFailed + *error : kCheckUnavailable;
     updateView();
-    // A fetch that gave no answer is a failure, not "no update".
-    if (const auto &error = service().lastCheckError())
-        Toast::show(context(), kCheckFailed + *error);
-    else if (service().hasUpdate() && service().latestVersion() && mounted() && context())
+    if (error) {
+        if (configured)
+            Toast::show(context(), *_checkNote);
+    } else if (service().hasUpdate() && service().latestVersion() && mounted() && context())
         co_await UpdateDialog::show(context(), *service().latestVersion());
     else if (!service().hasUpdate())
         Toast::show(context(), kUpToDate);

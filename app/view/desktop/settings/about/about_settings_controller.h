@@ -17,12 +17,16 @@ class AboutSettingsController final : public SettingsPaneController
 public:
     static inline const QString kUpToDate = QStringLiteral("已是最新版本");
     static inline const QString kCheckFailed = QStringLiteral("检查更新失败: ");
+    static inline const QString kCheckUnavailable = QStringLiteral("此版本不支持在线检查更新，请访问官网获取新版本");
     static inline const QString kWebsite = QStringLiteral("https://tavrio.app");
     static inline const QString kNoBrowser = QStringLiteral("无法打开浏览器，请手动访问 ") + kWebsite;
 
     using SettingsPaneController::SettingsPaneController;
 
     bool isChecking() const { return _checking; }
+    // What the last pressed check could not do, shown in the update panel
+    // until the next check starts; none after an answer.
+    const std::optional<QString> &checkNote() const { return _checkNote; }
     bool hasUpdate() const;
     std::optional<AppVersion> latestVersion() const;
 
@@ -34,6 +38,7 @@ public:
 
 private:
     bool _checking = false;
+    std::optional<QString> _checkNote;
 };
 
 } // namespace tavrio

@@ -123,7 +123,9 @@ void AboutSettingsView::refresh()
 {
     const bool update = controller()->hasUpdate();
     const auto latest = controller()->latestVersion();
+    const auto &note = controller()->checkNote();
     _updateTexts->setDescription(update ? Texts::updateFound + (latest ? latest->versionCode : QString())
+                                 : note ? *note
                                         : Texts::updateIdle);
     _spinner->setVisible(controller()->isChecking());
     _check->setEnabled(!controller()->isChecking());

@@ -456,7 +456,7 @@ QCoro::Task<void> ImportMarkdownController::_queue(Queued item)
     // While nothing is being written, a batch that has waited a while goes
     // at once, so the log follows slow files too.
     const bool idle = !_writing || _writing->isReady();
-    if (_pendingNodes >= kBatchNodes || (idle && _pendingSince.elapsed() >= kReportMs))
+    if (_pendingNodes >= _batchNodes || (idle && _pendingSince.elapsed() >= kReportMs))
         co_await _flushBatch();
 }
 

@@ -55,6 +55,8 @@ public:
     QCoro::Task<void> reloadRepositories();
     QCoro::Task<void> startImport();
     void finish() { closeDialog(); }
+    // Smaller batches, so that a test can put a folder in a batch of its own.
+    void setBatchNodesForTesting(int nodes) { _batchNodes = nodes; }
 
     ImportMarkdownStep currentStep() const { return _step; }
     const std::vector<FileTreeNode> &fileTree() const { return _fileTree; }
@@ -126,6 +128,7 @@ private:
     // Rows are written in batches of this many nodes: one commit each
     // instead of two per file.
     static constexpr int kBatchNodes = 200;
+    int _batchNodes = kBatchNodes;
     std::vector<Queued> _pending;
     int _pendingNodes = 0;
     QElapsedTimer _pendingSince;

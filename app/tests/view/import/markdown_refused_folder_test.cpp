@@ -2,9 +2,16 @@
 
 #include "app/service/doc/doc_service_impl.h"
 #include "app/view/desktop/doc/import/import_markdown_controller.h"
+#include "app/view/desktop/doc/import/import_markdown_dialog.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "base/testing/wait.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QMap>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace tavrio::test {
 
@@ -65,7 +72,12 @@ TEST_P(MarkdownRefusedFolderTest, NothingBelowARefusedFolderIsStoredOrCounted)
                        "BEGIN SELECT RAISE(ABORT, '")
         + kRefusal + QStringLiteral("'); END;"));
 
-    ImportMarkdownController c;
+    // Run under its dialog, so the finished screen with the failure can be looked at.
+    auto *controller = new ImportMarkdownController;
+    doc_import::ImportMarkdownDialogContent dialog(controller);
+    dialog.resize(700, 650);
+    dialog.show();
+    ImportMarkdownController &c = *controller;
     c.setBatchNodesForTesting(GetParam());
     wait(c.setPickedFolder(root));
     ASSERT_EQ(c.totalFileCount(), 6);
@@ -102,6 +114,13 @@ TEST_P(MarkdownRefusedFolderTest, NothingBelowARefusedFolderIsStoredOrCounted)
                   "AND NOT EXISTS (SELECT 1 FROM zolt_doc_node p WHERE p.uuid = n.puuid)"),
               QStringList{"0"});
     EXPECT_EQ(sql("SELECT COUNT(*) FROM zolt_doc_node_content"), QStringList{"3"});
+
+    QCoreApplication::processEvents();
+    QTemporaryDir pictures(QDir::tempPath() + QStringLiteral("/tavrio-md-refused-XXXXXX"));
+    pictures.setAutoRemove(false);
+    const QString file = pictures.path() + QStringLiteral("/refused_folder_completed_%1.png").arg(GetParam());
+    std::printf("[ pictures ] %s\n", qPrintable(file));
+    EXPECT_TRUE(dialog.grab().save(file)) << file.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, MarkdownRefusedFolderTest, ::testing::Values(1, 200));

@@ -3,6 +3,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/edit/edit_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
 #include "base/json_util.h"
 
 #include "base/app_context.h"
@@ -85,6 +86,10 @@ DuvuZirTreeController::DuvuZirTreeController(QString spaceId, QObject *parent)
         }
         co_return;
     });
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        if (change.kind == ZoltbakDataType::docNode)
+            onDocNodesWritten(change.ids);
+    });
 }
 
 DuvuZirTreeController::~DuvuZirTreeController()
@@ -98,6 +103,16 @@ void DuvuZirTreeController::onDocNodeDeletedElsewhere(const QString &nodeUuid)
     if (!row)
         return;
     startDetached(fetchDocTree(row->docNode->docGroupId));
+}
+
+void DuvuZirTreeController::onDocNodesWritten(const QStringList &nodeUuids)
+{
+    // The tree's own edits are in its trees already; a node they lack was
+    // written by someone else (an import, another page, another device).
+    const bool unknown = std::any_of(nodeUuids.begin(), nodeUuids.end(),
+                                     [this](const QString &uuid) { return !findLoadedDocNode(uuid); });
+    if (unknown)
+        startDetached(refresh());
 }
 
 void DuvuZirTreeController::onDocGroupDeletedElsewhere(const QString &groupUuid)
@@ -370,8 +385,12 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> gro
     if (!group || group->isEmpty())
         co_return;
     const QString groupUuid = *group;
-    if (_loadingGroups.contains(groupUuid))
+    if (_loadingGroups.contains(groupUuid)) {
+        // The load under way may have read the rows before this call's
+        // reason was written: one more follows it.
+        _groupsToLoadAgain.insert(groupUuid);
         co_return;
+    }
     _loadingGroups.insert(groupUuid);
     QPointer<DuvuZirTreeController> self(this);
     try {
@@ -402,15 +421,18 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> gro
         dropTree(groupUuid);
     }
     _loadingGroups.remove(groupUuid);
+    if (_groupsToLoadAgain.remove(groupUuid))
+        startDetached(fetchDocTree(groupUuid));
     emit updateView();
 }
 
 QCoro::Task<void> DuvuZirTreeController::fetchExpandedDocGroupTrees()
 {
+    // A cached tree is shown meanwhile but loads again: nodes may have been
+    // written since it was cached.
     std::vector<QCoro::Task<void>> loads;
     for (const auto &group : _expandedGroups)
-        if (!_treesByGroup.contains(group))
-            loads.push_back(fetchDocTree(group));
+        loads.push_back(fetchDocTree(group));
     for (auto &load : loads)
         co_await std::move(load);
 }

@@ -109,6 +109,8 @@ private:
 
     QString cacheKey() const;
     std::optional<QString> repoKey() const;
+    // Nodes were written: the trees load again when one of them is not in them.
+    void onDocNodesWritten(const QStringList &nodeUuids);
     // Another device deleted a node: its group's tree loads again without it.
     void onDocNodeDeletedElsewhere(const QString &nodeUuid);
     // Another device deleted a group: its rows leave and the page reloads its groups.
@@ -139,6 +141,7 @@ private:
     QStringList _treeOrder;
     QHash<QString, qint64> _countsByGroup;
     QSet<QString> _loadingGroups;
+    QSet<QString> _groupsToLoadAgain;
     QStringList _expandedGroups;
     QString _searchText;
     QList<SearchResult> _searchResults;

@@ -268,6 +268,7 @@ QCoro::Task<void> ImportMarkdownController::startImport()
     QPointer<ImportMarkdownController> self(this);
     _step = ImportMarkdownStep::importing;
     _processedCount = 0;
+    _failedFolders.clear();
     beginRun();
     _totalFileCount = fileCount(_fileTree);
     updateView();
@@ -327,7 +328,8 @@ QCoro::Task<void> ImportMarkdownController::_importFileTree(std::vector<FileTree
         }
     };
     for (auto &entry : nodes) {
-        if (!self)
+        // Once the folder is known to have failed, the rest of it is not read.
+        if (!self || (parentUuid && _failedFolders.contains(*parentUuid)))
             co_return;
         if (entry.isFolder) {
             // The file before it is logged and queued first, so the log keeps the walk's order.
@@ -344,8 +346,14 @@ QCoro::Task<void> ImportMarkdownController::_importFileTree(std::vector<FileTree
             node.updateTime = node.createTime;
             // The id is made here, so the folder's files can name it before it is written.
             const QString folderUuid = node.uuid.toString();
-            _pendingNodes << node;
-            log(QStringLiteral("✓ 创建文件夹: ") + entry.name);
+            Queued folder;
+            folder.kind = Queued::Kind::folder;
+            folder.name = entry.name;
+            folder.parent = parentUuid;
+            folder.node = std::move(node);
+            co_await _queue(std::move(folder));
+            if (!self)
+                co_return;
             co_await _importFileTree(std::move(entry.children), baseOrderIndex, groupId, repoId, assets, folderUuid);
             if (!self)
                 co_return;
@@ -372,13 +380,14 @@ QCoro::Task<void> ImportMarkdownController::_importFile(FileTreeNode file, QCoro
     // Parsed here while workers make the stored form of the files before it.
     FileInFlight next;
     next.name = file.name;
+    // Also a file that fails, so that it is not counted below a refused folder.
+    next.node.puuid = parentUuid;
     try {
         ParsedMarkdown parsed = co_await parseMarkdownSource(assets, *file.path, co_await std::move(read));
         next.node.title = titleOfFileName(file.name);
         next.node.docNodeType = kRichText;
         next.node.docRepoId = repoId;
         next.node.docGroupId = groupId;
-        next.node.puuid = parentUuid;
         next.content.docNodeId = next.node.uuid.toString();
         next.content.docNodeType = kRichText;
         next.content.textContent = std::move(parsed.source);
@@ -418,31 +427,37 @@ QCoro::Task<void> ImportMarkdownController::_finishOldestFile()
         if (!self)
             co_return;
     }
-    const bool success = !file.error;
-    log(QStringLiteral("正在导入: ") + file.name);
-    if (success) {
+    Queued item;
+    item.name = std::move(file.name);
+    item.parent = file.node.puuid;
+    if (file.error) {
+        item.kind = Queued::Kind::failedFile;
+        item.error = *file.error;
+    } else {
+        item.kind = Queued::Kind::file;
         file.node.createTime = base::DateTime::now();
         file.node.updateTime = file.node.createTime;
         file.content.createTime = file.node.createTime;
         file.content.updateTime = file.node.updateTime;
-        _pendingNodes << std::move(file.node);
-        _pendingContents << std::move(file.content);
-        _pendingFiles << file.name;
+        item.node = std::move(file.node);
+        item.content = std::move(file.content);
+        item.cuts = std::move(file.cuts);
     }
-    addResult(file.name, success, success ? file.cuts : QStringList());
-    if (success) {
-        log(QStringLiteral("✓ 导入成功: ") + file.name);
-        for (const QString &cut : std::as_const(file.cuts))
-            log(cutLogLine(cut));
-    } else {
-        log(QStringLiteral("✗ 导入失败: ") + file.name + QStringLiteral(" - ") + *file.error);
-    }
-    if (_pendingNodes.size() >= kBatchNodes)
+    co_await _queue(std::move(item));
+}
+
+QCoro::Task<void> ImportMarkdownController::_queue(Queued item)
+{
+    if (_pending.empty())
+        _pendingSince.start();
+    if (item.kind != Queued::Kind::failedFile)
+        ++_pendingNodes;
+    _pending.push_back(std::move(item));
+    // While nothing is being written, a batch that has waited a while goes
+    // at once, so the log follows slow files too.
+    const bool idle = !_writing || _writing->isReady();
+    if (_pendingNodes >= _batchNodes || (idle && _pendingSince.elapsed() >= kReportMs))
         co_await _flushBatch();
-    if (!self)
-        co_return;
-    ++_processedCount;
-    _showProgress();
 }
 
 void ImportMarkdownController::_showProgress()
@@ -459,15 +474,15 @@ void ImportMarkdownController::_showProgress()
 
 QCoro::Task<void> ImportMarkdownController::_flushBatch()
 {
-    if (_pendingNodes.isEmpty())
+    if (_pending.empty())
         co_return;
     QPointer<ImportMarkdownController> self(this);
     co_await _finishWriting();
     if (!self)
         co_return;
+    _pendingNodes = 0;
     // Started here, it runs up to the commit's hand-off to the database thread.
-    _writing.emplace(_writeBatch(std::exchange(_pendingNodes, {}), std::exchange(_pendingContents, {}),
-                                 std::exchange(_pendingFiles, {})));
+    _writing.emplace(_writeBatch(std::exchange(_pending, {})));
 }
 
 QCoro::Task<void> ImportMarkdownController::_finishWriting()
@@ -479,23 +494,89 @@ QCoro::Task<void> ImportMarkdownController::_finishWriting()
     co_await std::move(writing);
 }
 
-QCoro::Task<void> ImportMarkdownController::_writeBatch(QList<DuvuZirNode> nodes, QList<DuvuZirNodeContent> contents,
-                                                        QStringList files)
+bool ImportMarkdownController::_belowFailedFolder(const Queued &item)
+{
+    if (!item.parent || !_failedFolders.contains(*item.parent))
+        return false;
+    if (item.kind == Queued::Kind::folder)
+        _failedFolders.insert(item.node.uuid.toString());
+    return true;
+}
+
+void ImportMarkdownController::_report(const Queued &item, const std::optional<QString> &error)
+{
+    if (item.kind == Queued::Kind::folder) {
+        if (error)
+            log(QStringLiteral("✗ 创建文件夹失败: ") + item.name + QStringLiteral(" - ") + *error);
+        else
+            log(QStringLiteral("✓ 创建文件夹: ") + item.name);
+        return;
+    }
+    log(QStringLiteral("正在导入: ") + item.name);
+    addResult(item.name, !error, error ? QStringList() : item.cuts);
+    if (error) {
+        log(QStringLiteral("✗ 导入失败: ") + item.name + QStringLiteral(" - ") + *error);
+    } else {
+        log(QStringLiteral("✓ 导入成功: ") + item.name);
+        for (const QString &cut : item.cuts)
+            log(cutLogLine(cut));
+    }
+    ++_processedCount;
+}
+
+QCoro::Task<void> ImportMarkdownController::_writeBatch(std::vector<Queued> items)
 {
     QPointer<ImportMarkdownController> self(this);
+    // Below a folder refused in an earlier batch nothing is written or counted.
+    std::erase_if(items, [this](const Queued &item) { return _belowFailedFolder(item); });
+    QList<DuvuZirNode> nodes;
+    QList<DuvuZirNodeContent> contents;
+    for (const Queued &item : items) {
+        if (item.kind == Queued::Kind::failedFile)
+            continue;
+        nodes << item.node;
+        if (item.kind == Queued::Kind::file)
+            contents << item.content;
+    }
     std::optional<QString> error;
     try {
         co_await docService().createDocNodesWithContents(std::move(nodes), std::move(contents));
     } catch (const std::exception &e) {
         error = base::errorMessage(e);
     }
-    if (!self || !error)
+    if (!self)
         co_return;
-    for (const QString &name : files) {
-        markFailed(name);
-        log(QStringLiteral("✗ 导入失败: ") + name + QStringLiteral(" - ") + *error);
+    if (!error) {
+        for (const Queued &item : items)
+            _report(item, item.kind == Queued::Kind::failedFile ? std::optional(item.error) : std::nullopt);
+        _showProgress();
+        co_return;
     }
-    updateView();
+    // The refused transaction left nothing behind: each entry goes again on
+    // its own, a file with its content, so only what the store refuses fails.
+    for (const Queued &item : items) {
+        if (_belowFailedFolder(item))
+            continue;
+        if (item.kind == Queued::Kind::failedFile) {
+            _report(item, item.error);
+            continue;
+        }
+        std::optional<QString> itemError;
+        try {
+            QList<DuvuZirNodeContent> content;
+            if (item.kind == Queued::Kind::file)
+                content << item.content;
+            co_await docService().createDocNodesWithContents({item.node}, std::move(content));
+        } catch (const std::exception &e) {
+            itemError = base::errorMessage(e);
+        }
+        if (!self)
+            co_return;
+        if (itemError && item.kind == Queued::Kind::folder)
+            _failedFolders.insert(item.node.uuid.toString());
+        _report(item, itemError);
+    }
+    _showProgress();
 }
 
 } // namespace doc_import

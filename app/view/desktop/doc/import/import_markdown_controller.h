@@ -7,12 +7,14 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <vector>
 
 namespace tavrio {
 class DocServiceImpl;
@@ -53,6 +55,8 @@ public:
     QCoro::Task<void> reloadRepositories();
     QCoro::Task<void> startImport();
     void finish() { closeDialog(); }
+    // Smaller batches, so that a test can put a folder in a batch of its own.
+    void setBatchNodesForTesting(int nodes) { _batchNodes = nodes; }
 
     ImportMarkdownStep currentStep() const { return _step; }
     const std::vector<FileTreeNode> &fileTree() const { return _fileTree; }
@@ -85,9 +89,27 @@ private:
     // Finishes files in the walk's order until `keep` are left.
     QCoro::Task<void> _finishFilesInFlight(std::size_t keep);
     QCoro::Task<void> _finishOldestFile();
+
+    // A folder or file waiting for its batch, with what its log lines need.
+    // Its lines and its result wait for the write too, so the log only says
+    // what the store holds, in the walk's order.
+    struct Queued
+    {
+        enum class Kind { folder, file, failedFile };
+        Kind kind = Kind::file;
+        QString name;
+        std::optional<QString> parent;
+        cloud_client::DuvuZirNode node;
+        cloud_client::DuvuZirNodeContent content;
+        QStringList cuts;
+        QString error; // why a failed file failed
+    };
+    // Appends to the batch, and starts writing it once it is full, or once
+    // its first entry has waited kReportMs while nothing is being written.
+    QCoro::Task<void> _queue(Queued item);
     // Starts writing the queued nodes and contents in one transaction, once
     // the batch before has landed, and returns while it is written: the next
-    // files convert meanwhile. On failure the files of the batch count as failed.
+    // files convert meanwhile.
     QCoro::Task<void> _flushBatch();
     // A file's progress shows at once, unless the view was rebuilt less than
     // kProgressMs ago: then once that time is up. Rebuilding the dialog for
@@ -95,15 +117,24 @@ private:
     void _showProgress();
     // Waits for the batch being written, if any.
     QCoro::Task<void> _finishWriting();
-    QCoro::Task<void> _writeBatch(QList<cloud_client::DuvuZirNode> nodes,
-                                  QList<cloud_client::DuvuZirNodeContent> contents, QStringList files);
+    // Writes one batch, and when the store refuses it, each entry alone, so
+    // that only the refused folders and files fail.
+    QCoro::Task<void> _writeBatch(std::vector<Queued> items);
+    // Whether an entry lies below a folder that was not stored; a folder
+    // found so joins the failed ones.
+    bool _belowFailedFolder(const Queued &item);
+    void _report(const Queued &item, const std::optional<QString> &error);
 
     // Rows are written in batches of this many nodes: one commit each
     // instead of two per file.
     static constexpr int kBatchNodes = 200;
-    QList<cloud_client::DuvuZirNode> _pendingNodes;
-    QList<cloud_client::DuvuZirNodeContent> _pendingContents;
-    QStringList _pendingFiles;
+    int _batchNodes = kBatchNodes;
+    std::vector<Queued> _pending;
+    int _pendingNodes = 0;
+    QElapsedTimer _pendingSince;
+    static constexpr qint64 kReportMs = 250;
+    // Folders whose node was not stored: nothing is written below them.
+    QSet<QString> _failedFolders;
     // A parsed file whose stored form a worker is making, or the reason it failed.
     struct FileInFlight
     {

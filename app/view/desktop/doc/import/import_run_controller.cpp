@@ -49,17 +49,6 @@ void ImportRunController::endRun()
         deleteLater();
 }
 
-void ImportRunController::markFailed(const QString &name)
-{
-    for (auto it = _results.rbegin(); it != _results.rend(); ++it) {
-        if (it->name == name && it->success) {
-            it->success = false;
-            it->cuts.clear();
-            return;
-        }
-    }
-}
-
 void ImportRunController::log(const QString &message)
 {
     _logs << logLine(message);

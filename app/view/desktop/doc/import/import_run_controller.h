@@ -43,8 +43,6 @@ protected:
     {
         _results << ImportResult{name, success, std::move(cuts)};
     }
-    // A file counted as imported whose rows could not be written after all.
-    void markFailed(const QString &name);
     void toast(const QString &message) const;
     // The run's state of the controller this one replaces.
     void takeOverRun(const ImportRunController &old);

@@ -1,0 +1,168 @@
+#include "app/tests/view/desktop/doc/doc_tree_view_fixture.h"
+#include "app/view/desktop/doc/import/import_markdown_controller.h"
+#include "app/view/desktop/doc/import/import_markdown_dialog.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
+#include "app/widgets/file/file_dialog_service.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace tavrio::test {
+namespace {
+
+// The folder picker answers with the folder the test wrote.
+class PickedFolder final : public FileDialogBackend
+{
+public:
+    explicit PickedFolder(QString folder) : _folder(std::move(folder)) {}
+    QCoro::Task<QStringList> openFiles(QWidget *, QString, FileFilter, bool) override { co_return QStringList(); }
+    QCoro::Task<std::optional<QString>> saveFile(QWidget *, QString, QString, FileFilter) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> pickFolder(QWidget *, QString) override { co_return _folder; }
+
+private:
+    QString _folder;
+};
+
+class DocTreeImportTest : public DocTreeViewTest
+{
+protected:
+    void SetUp() override
+    {
+        DocTreeViewTest::SetUp();
+        // The import reads repositories and groups by real uuids, so they get their own.
+        base::test::wait(docs().deleteDocRepository(*host.repository));
+        cloud_client::DuvuZirRepository repo;
+        repo.title = QStringLiteral("产品设计仓库");
+        base::test::wait(docs().createDocRepository(repo));
+        host.repo = repo.uuid.toString();
+        host.repository = repo;
+        host.repositories = QList<cloud_client::DuvuZirRepository>{repo};
+        host.groups.clear();
+        group = makeGroup(QStringLiteral("设计文档"), 0);
+        makeGroup(QStringLiteral("会议纪要"), 1);
+        host.active = group;
+        addDoc(QStringLiteral("需求说明"), 0);
+        addDoc(QStringLiteral("设计评审"), 1);
+    }
+    QString makeGroup(const QString &title, qint64 order)
+    {
+        cloud_client::DuvuZirGroup g;
+        g.title = title;
+        g.docRepoId = *host.repo;
+        g.orderIndex = order;
+        base::test::wait(docs().createDocGroup(g));
+        host.groups << g;
+        return g.uuid.toString();
+    }
+    void addDoc(const QString &title, qint64 order)
+    {
+        cloud_client::DuvuZirNode n;
+        n.docRepoId = host.repo;
+        n.docGroupId = group;
+        n.orderIndex = order;
+        n.title = title;
+        n.docNodeType = QStringLiteral("richtext");
+        base::test::wait(docs().createDocNode(n));
+    }
+    void TearDown() override
+    {
+        FileDialogService::resetForTesting();
+        DocTreeViewTest::TearDown();
+    }
+    QStringList visibleTitles() const
+    {
+        QStringList out;
+        for (QWidget *w : view->rowWidgets())
+            if (auto *r = dynamic_cast<DuvuZirNodeTreeNodeWidget *>(w))
+                out << r->node()->docNode->title.value_or(QString());
+        return out;
+    }
+    QString headerCounts() const
+    {
+        for (auto *label : view->findChildren<QLabel *>())
+            if (label->text().contains(QStringLiteral("篇文档")))
+                return label->text();
+        return {};
+    }
+    QString group;
+
+    static void click(QWidget *root, const QString &name)
+    {
+        auto *button = named<QAbstractButton>(root, name);
+        ASSERT_TRUE(button) << name.toStdString();
+        ASSERT_TRUE(button->isEnabled()) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+TEST_F(DocTreeImportTest, AnExpandedGroupListsTheImportedDocumentsAsSoonAsTheImportEnds)
+{
+    const QString folder = home.file(QStringLiteral("会议记录"));
+    QDir().mkpath(folder);
+    for (const auto &[name, text] : {std::pair{"周会.md", "# 周会\n\n议题一。\n"}, {"复盘.md", "# 复盘\n\n结论。\n"}}) {
+        QFile file(folder + QLatin1Char('/') + QString::fromUtf8(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    FileDialogService::setBackendForTesting(std::make_shared<PickedFolder>(folder));
+    open();
+    ASSERT_EQ(visibleTitles(), (QStringList{"需求说明", "设计评审"}));
+
+    auto dialog = doc_import::ImportMarkdownDialog::show(window.get());
+    DesktopDialogHost *host = shownDialog();
+    ASSERT_TRUE(host);
+    auto *content = dynamic_cast<doc_import::ImportMarkdownDialogContent *>(host->dialog());
+    ASSERT_TRUE(content);
+    auto *c = content->controller();
+    click(host, QStringLiteral("选择文件夹"));
+    ASSERT_TRUE(waitUntil([&] { return c->totalFileCount() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return c->repositoriesLoaded(); }, 10000));
+    ASSERT_FALSE(c->repositoryLoadError()) << c->repositoryLoadError()->toStdString();
+    ASSERT_EQ(c->repositories().size(), 1);
+    click(host, QStringLiteral("下一步"));
+    ASSERT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectRepo);
+    pump();
+    click(host, QStringLiteral("下一步"));
+    ASSERT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectGroup);
+    ASSERT_TRUE(waitUntil([&] { return c->groups().size() == 2; }, 10000));
+    pump();
+    click(host, QStringLiteral("设计文档"));
+    ASSERT_EQ(c->selectedGroupId(), group);
+    pump();
+    click(host, QStringLiteral("开始导入"));
+    ASSERT_TRUE(waitUntil([&] { return c->currentStep() == doc_import::ImportMarkdownStep::completed; }, 10000));
+    EXPECT_EQ(c->successCount(), 2);
+    pump();
+    snap(host->dialog(), QStringLiteral("doc_tree_import_dialog_completed"));
+
+    // The dialog is still open and the group was never folded.
+    EXPECT_TRUE(waitUntil([&] { return visibleTitles().size() == 4; }, 10000))
+        << visibleTitles().join(',').toStdString();
+    EXPECT_EQ(visibleTitles(), (QStringList{"需求说明", "设计评审", "周会", "复盘"}));
+    EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 4 篇文档"));
+    click(host, QStringLiteral("完成"));
+    EXPECT_TRUE(waitUntil([&] { return !host->isVisible(); }, 10000));
+    idle();
+    snap(window.get(), QStringLiteral("doc_tree_after_import"));
+}
+
+TEST_F(DocTreeImportTest, AReopenedTreeLoadsItsCachedGroupAgain)
+{
+    open();
+    ASSERT_EQ(visibleTitles(), (QStringList{"需求说明", "设计评审"}));
+    window.reset();
+    controller.reset();
+    // Written while no tree is open; its change has gone by when the tree comes back.
+    addDoc(QStringLiteral("上线计划"), 2);
+    pump(100);
+    open();
+    EXPECT_TRUE(waitUntil([&] { return visibleTitles().size() == 3; }, 10000))
+        << visibleTitles().join(',').toStdString();
+    EXPECT_EQ(visibleTitles(), (QStringList{"需求说明", "设计评审", "上线计划"}));
+}
+
+} // namespace
+} // namespace tavrio::test

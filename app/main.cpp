@@ -71,7 +71,8 @@ int main(int argc, char *argv[])
     tavrio::EditorMarkdownConverter::install();
     tavrio::ToolNavigation::setContextProvider([] { return static_cast<QObject *>(tavrio::Routes::currentContext()); });
     tavrio::ChatFunctions::install();
-    // The AI pages reach each space's agents through its device client.
+    // The AI pages reach each space's agents through its device client, and so do
+    // the chat contexts of sessions.
     tavrio::DeviceClientAdapter::install();
     tavrio::installChatSelectors();
     tavrio::ChatToastNotifier::install();

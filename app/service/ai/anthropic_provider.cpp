@@ -12,6 +12,17 @@ namespace {
 
 constexpr qint64 kTimeoutMs = 600'000;
 
+// The client repeats a request that failed before its answer began; the provider has no retry of its own.
+agent::ClientRetryPolicy retryPolicy()
+{
+    agent::ClientRetryPolicy policy;
+    policy.maxRetries = 3;
+    policy.initialDelayMs = 1000;
+    policy.maxDelayMs = 60'000;
+    policy.jitter = 0.1;
+    return policy;
+}
+
 AIProviderConfig placeholder()
 {
     AIProviderConfig c;
@@ -42,7 +53,7 @@ QCoro::Task<void> AnthropicProvider::initialize(AIProviderConfig config)
     _settings.temperature = 0.7;
     _settings.maxTokens = config.maxTokens.value_or(kDefaultMaxTokens);
     _settings.requestTimeoutMs = kTimeoutMs;
-    _client = std::make_unique<agent::AnthropicChatClient>(_settings, &_network);
+    _client = std::make_unique<agent::AnthropicChatClient>(_settings, &_network, retryPolicy());
     _initialized = true;
     co_return;
 }
@@ -89,7 +100,8 @@ QCoro::Task<agent::LlmResponse> AnthropicProvider::_send(const QList<agent::LlmM
                                                          const QList<agent::LlmToolDefinition> &tools)
 {
     agent::AbortHandle abort;
-    co_return co_await _client->streamChat(messages, tools, [](const agent::LlmStreamEvent &) {}, abort);
+    co_return co_await _client->streamChat(
+        messages, tools, [](const agent::LlmStreamEvent &) {}, abort);
 }
 
 QCoro::Task<void> AnthropicProvider::streamChat(QList<ChatMessage> history, QString systemPrompt,
@@ -107,7 +119,7 @@ QCoro::Task<void> AnthropicProvider::streamChat(QList<ChatMessage> history, QStr
     try {
         QList<agent::LlmMessage> messages = convertMessages(history);
         const QList<agent::LlmToolDefinition> tools = functions.isEmpty() ? QList<agent::LlmToolDefinition>{}
-                                                                           : convertTools(functions);
+                                                                          : convertTools(functions);
         QList<agent::LlmMessage> request = messages;
         request.prepend(agent::LlmMessage::system(systemPrompt));
         const agent::LlmResponse response = co_await _send(request, tools);
@@ -139,7 +151,8 @@ QCoro::Task<bool> AnthropicProvider::_doToolUse(agent::LlmResponse response, QLi
             if (executed.contains(call.id))
                 continue;
             executed.insert(call.id);
-            const AIAction action = co_await executeFunctionCall(FunctionCall{call.name, call.arguments, std::nullopt, false, std::nullopt});
+            const AIAction action = co_await executeFunctionCall(
+                FunctionCall{call.name, call.arguments, std::nullopt, false, std::nullopt});
             if (!sink(callStep(action, call.name, call.arguments)))
                 co_return false;
             ran.append(call);
@@ -150,7 +163,8 @@ QCoro::Task<bool> AnthropicProvider::_doToolUse(agent::LlmResponse response, QLi
             co_return true;
         if (round >= kMaxToolRounds) {
             AILogger::warning(QStringLiteral("Tool call limit reached"), base::Json{{"rounds", round}});
-            sink(StreamChatResponse::failure(QStringLiteral("Tool call limit reached (%1 rounds)").arg(kMaxToolRounds)));
+            sink(
+                StreamChatResponse::failure(QStringLiteral("Tool call limit reached (%1 rounds)").arg(kMaxToolRounds)));
             co_return false;
         }
         // The round's signed thinking goes back first, or a thinking-enabled endpoint refuses it.
@@ -178,7 +192,7 @@ QCoro::Task<std::optional<QString>> AnthropicProvider::simpleChat(QString prompt
     try {
         agent::LlmClientSettings s = _settings;
         s.maxTokens = kTitleMaxTokens;
-        agent::AnthropicChatClient client(s, &_network);
+        agent::AnthropicChatClient client(s, &_network, retryPolicy());
         agent::AbortHandle abort;
         const agent::LlmResponse r = co_await client.streamChat(
             {agent::LlmMessage::system(systemPrompt), agent::LlmMessage::user(prompt)}, {},

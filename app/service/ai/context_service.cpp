@@ -25,7 +25,10 @@ ContextService &ContextService::instance()
     return *holder();
 }
 
-void ContextService::resetForTesting() { holder().reset(); }
+void ContextService::resetForTesting()
+{
+    holder().reset();
+}
 
 std::optional<ChatContext> ContextService::getContextForSession(const std::optional<QString> &sessionId) const
 {
@@ -88,7 +91,10 @@ void ContextService::addListener(const Listener &listener)
         _listeners.append(listener);
 }
 
-void ContextService::removeListener(const Listener &listener) { _listeners.removeAll(listener); }
+void ContextService::removeListener(const Listener &listener)
+{
+    _listeners.removeAll(listener);
+}
 
 void ContextService::_notify()
 {
@@ -118,7 +124,7 @@ void ContextService::_handToAgent(const QString &sessionId, const std::optional<
                                          {"summary", base::toStd(context->summary())},
                                          {"data", context->data}});
     } catch (const std::exception &e) {
-        base::printLine(QStringLiteral("ContextService: 同步上下文到 AgentProxy 失败: ") + base::errorMessage(e));
+        base::printLine(kAgentSyncFailed + base::errorMessage(e));
     }
 }
 

@@ -15,8 +15,10 @@ class ContextService final
 public:
     using Listener = std::shared_ptr<std::function<void(const std::optional<ChatContext> &)>>;
     // Hands a session's context map ({} for none) to the agent of that id;
-    // the device layer installs it.
+    // the device layer installs it (DeviceClientAdapter::install).
     using AgentContextSink = std::function<void(const QString &sessionId, const base::Json &context)>;
+
+    static inline const QString kAgentSyncFailed = QStringLiteral("ContextService: 同步上下文到 AgentProxy 失败: ");
 
     static ContextService &instance();
     static void resetForTesting();

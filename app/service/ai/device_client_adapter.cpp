@@ -1,5 +1,7 @@
 #include "app/service/ai/device_client_adapter.h"
+#include "app/service/ai/context_service.h"
 
+#include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/device_data_sync.h"
 #include "agent/src/device/impl/device_state_holder.h"
@@ -11,6 +13,7 @@
 #include "app/service/sync/lan_config_service.h"
 #include "app/utils/space_util.h"
 
+#include "base/console.h"
 #include "base/error.h"
 #include "base/instance_map.h"
 
@@ -57,6 +60,33 @@ void DeviceClientAdapter::install()
 {
     AIDeviceClient::setFactory(
         [](const QString &spaceId) -> AIDeviceClient * { return spaceId.isEmpty() ? nullptr : &forSpace(spaceId); });
+    ContextService::instance().setAgentContextSink(&DeviceClientAdapter::handContextToAgent);
+}
+
+namespace {
+
+QCoro::Task<void> forwardContext(QPointer<agent::CachedAgentProxy> proxy, base::Json context)
+{
+    try {
+        co_await proxy->setContext(std::move(context));
+    } catch (const std::exception &e) {
+        base::printLine(ContextService::kAgentSyncFailed + base::errorMessage(e));
+    }
+}
+
+} // namespace
+
+void DeviceClientAdapter::handContextToAgent(const QString &sessionId, const base::Json &context)
+{
+    // Looked up, never made: a client made here would not be initialised, and
+    // during shutdown no new one may be made at all.
+    agent::DeviceClient *client = base::InstanceMap<agent::DeviceClient>::find(SpaceUtil::getCurrentSpaceId());
+    if (!client || !client->isInitialized())
+        return;
+    agent::CachedAgentProxy *proxy = client->getAgentProxy(sessionId);
+    if (!proxy)
+        return;
+    forwardContext(proxy, context);
 }
 
 void DeviceClientAdapter::resetForTesting()

@@ -2,6 +2,8 @@
 
 #include "app/service/ai/ai_device_client.h"
 
+#include "base/json_util.h"
+
 namespace agent {
 class DeviceClient;
 }
@@ -20,7 +22,11 @@ public:
 
     // Makes AIDeviceClient::forCurrentSpace answer with one adapter per space,
     // whose device client starts initialising from the space's storage folder.
+    // Also has the chat contexts of sessions reach the agents of the same ids.
     static void install();
+    // Hands a session's context map to the agent of that id on the current space's
+    // device, without waiting; nothing when the device is not up or has no such agent.
+    static void handContextToAgent(const QString &sessionId, const base::Json &context);
     static DeviceClientAdapter &forSpace(const QString &spaceId);
     static void resetForTesting();
 

@@ -32,31 +32,34 @@ base::Json signedThinking(const LlmMessage &m)
 {
     base::Json blocks = base::Json::array();
     const auto ext = m.extensions.find(QStringLiteral("anthropic"));
-    if (ext == m.extensions.end() || !ext->is_object() || !ext->contains("contentBlocks") || !(*ext)["contentBlocks"].is_array())
+    if (ext == m.extensions.end() || !ext->is_object() || !ext->contains("contentBlocks")
+        || !(*ext)["contentBlocks"].is_array())
         return blocks;
     for (const auto &block : (*ext)["contentBlocks"])
-        if (block.is_object() && block.value("type", std::string()) == "thinking" && !block.value("signature", std::string()).empty())
-            blocks.push_back(base::Json{{"type", "thinking"}, {"thinking", block.value("thinking", std::string())},
+        if (block.is_object() && block.value("type", std::string()) == "thinking"
+            && !block.value("signature", std::string()).empty())
+            blocks.push_back(base::Json{{"type", "thinking"},
+                                        {"thinking", block.value("thinking", std::string())},
                                         {"signature", block["signature"]}});
     return blocks;
 }
 
 } // namespace
 
-AnthropicChatClient::AnthropicChatClient(LlmClientSettings settings, QNetworkAccessManager *network)
-    : _settings(std::move(settings)), _network(network)
+AnthropicChatClient::AnthropicChatClient(LlmClientSettings settings, QNetworkAccessManager *network,
+                                         std::optional<ClientRetryPolicy> retry)
+    : _settings(std::move(settings)), _network(network), _retry(std::move(retry))
 {
 }
 
-base::Json AnthropicChatClient::requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const
+base::Json AnthropicChatClient::requestBody(const QList<LlmMessage> &messages,
+                                            const QList<LlmToolDefinition> &tools) const
 {
     QStringList system;
     base::Json list = base::Json::array();
     for (const LlmMessage &m : messages) {
         switch (m.kind) {
-        case LlmMessage::Kind::system:
-            system.append(m.text);
-            break;
+        case LlmMessage::Kind::system: system.append(m.text); break;
         case LlmMessage::Kind::userText:
             list.push_back(base::Json{{"role", "user"}, {"content", base::toStd(m.text)}});
             break;
@@ -69,7 +72,9 @@ base::Json AnthropicChatClient::requestBody(const QList<LlmMessage> &messages, c
                 blocks.push_back(base::Json{{"type", "text"}, {"text", base::toStd(m.text)}});
             for (const LlmToolCall &c : m.toolCalls) {
                 const auto input = base::tryParseJson(c.arguments);
-                blocks.push_back(base::Json{{"type", "tool_use"}, {"id", base::toStd(c.id)}, {"name", base::toStd(c.name)},
+                blocks.push_back(base::Json{{"type", "tool_use"},
+                                            {"id", base::toStd(c.id)},
+                                            {"name", base::toStd(c.name)},
                                             {"input", input && input->is_object() ? *input : base::Json::object()}});
             }
             list.push_back(base::Json{{"role", "assistant"}, {"content", std::move(blocks)}});
@@ -80,7 +85,8 @@ base::Json AnthropicChatClient::requestBody(const QList<LlmMessage> &messages, c
             for (const LlmToolCall &c : m.toolCalls) {
                 bool isError = false;
                 const QString text = resultText(c, &isError);
-                base::Json block{{"type", "tool_result"}, {"tool_use_id", base::toStd(c.id)}, {"content", base::toStd(text)}};
+                base::Json block{
+                    {"type", "tool_result"}, {"tool_use_id", base::toStd(c.id)}, {"content", base::toStd(text)}};
                 if (isError)
                     block["is_error"] = true;
                 blocks.push_back(std::move(block));
@@ -90,11 +96,15 @@ base::Json AnthropicChatClient::requestBody(const QList<LlmMessage> &messages, c
         }
         }
     }
-    base::Json body{{"model", base::toStd(_settings.model)}, {"max_tokens", _settings.maxTokens.value_or(kDefaultMaxTokens)},
-                    {"messages", std::move(list)}, {"stream", true}, {"temperature", _settings.temperature}};
+    base::Json body{{"model", base::toStd(_settings.model)},
+                    {"max_tokens", _settings.maxTokens.value_or(kDefaultMaxTokens)},
+                    {"messages", std::move(list)},
+                    {"stream", true},
+                    {"temperature", _settings.temperature}};
     if (!system.isEmpty())
         body["system"] = base::toStd(system.join(QStringLiteral("\n\n")));
-    if (_settings.topP) body["top_p"] = *_settings.topP;
+    if (_settings.topP)
+        body["top_p"] = *_settings.topP;
     if (_settings.stop) {
         base::Json stop = base::Json::array();
         for (const QString &s : *_settings.stop)
@@ -104,7 +114,8 @@ base::Json AnthropicChatClient::requestBody(const QList<LlmMessage> &messages, c
     if (!tools.isEmpty()) {
         base::Json defs = base::Json::array();
         for (const LlmToolDefinition &t : tools)
-            defs.push_back(base::Json{{"name", base::toStd(t.name)}, {"description", base::toStd(t.description)},
+            defs.push_back(base::Json{{"name", base::toStd(t.name)},
+                                      {"description", base::toStd(t.description)},
                                       {"input_schema", t.parameters}});
         body["tools"] = std::move(defs);
     }
@@ -114,8 +125,22 @@ base::Json AnthropicChatClient::requestBody(const QList<LlmMessage> &messages, c
 QCoro::Task<LlmResponse> AnthropicChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
                                                          EventSink onEvent, AbortHandle abort)
 {
-    StreamingPost::Headers headers{{"Content-Type", "application/json"}, {"Accept", "text/event-stream"},
-                                   {"anthropic-version", kApiVersion}};
+    if (!_retry)
+        co_return co_await _streamOnce(std::move(messages), std::move(tools), std::move(onEvent), abort,
+                                       std::make_shared<bool>(false));
+    co_return co_await _retry->run(
+        [this, messages, tools, onEvent, abort](std::shared_ptr<bool> started) {
+        return _streamOnce(messages, tools, onEvent, abort, std::move(started));
+        },
+        abort);
+}
+
+QCoro::Task<LlmResponse> AnthropicChatClient::_streamOnce(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
+                                                          EventSink onEvent, AbortHandle abort,
+                                                          std::shared_ptr<bool> started)
+{
+    StreamingPost::Headers headers{
+        {"Content-Type", "application/json"}, {"Accept", "text/event-stream"}, {"anthropic-version", kApiVersion}};
     if (_settings.apiKey && !_settings.apiKey->isEmpty())
         headers.append({"x-api-key", _settings.apiKey->toUtf8()});
     const StreamingPost post = StreamingPost::forSettings(
@@ -127,6 +152,7 @@ QCoro::Task<LlmResponse> AnthropicChatClient::streamChat(QList<LlmMessage> messa
     bool done = false;
     std::optional<HttpClientError> streamError;
     const auto onData = [&](const QByteArray &data) {
+        *started = true;
         const auto json = base::tryParseJson(QString::fromUtf8(data));
         if (!json || !json->is_object())
             return;
@@ -139,7 +165,8 @@ QCoro::Task<LlmResponse> AnthropicChatClient::streamChat(QList<LlmMessage> messa
             if (block.value("type", std::string()) == "tool_use")
                 blocks[json->value("index", 0)] = LlmToolCall{base::fromStd(block.value("id", std::string())),
                                                               QStringLiteral("function"),
-                                                              base::fromStd(block.value("name", std::string())), {}};
+                                                              base::fromStd(block.value("name", std::string())),
+                                                              {}};
         } else if (type == "content_block_delta") {
             const base::Json delta = json->value("delta", base::Json::object());
             const std::string kind = delta.value("type", std::string());
@@ -172,7 +199,8 @@ QCoro::Task<LlmResponse> AnthropicChatClient::streamChat(QList<LlmMessage> messa
         } else if (type == "message_stop") {
             done = true;
         } else if (type == "error" && !streamError) {
-            streamError = HttpClientError::fromStreamError(json->value("error", base::Json::object()), data, _settings.apiKey);
+            streamError = HttpClientError::fromStreamError(json->value("error", base::Json::object()), data,
+                                                           _settings.apiKey);
         }
     };
     co_await post.runEvents(onData, abort);

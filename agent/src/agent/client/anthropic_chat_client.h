@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/src/agent/client/client_retry_policy.h"
 #include "agent/src/agent/client/llm_chat_client.h"
 #include "agent/src/agent/client/openai_chat_client.h"
 
@@ -17,15 +18,21 @@ public:
     static constexpr const char *kApiVersion = "2023-06-01";
     static constexpr int kDefaultMaxTokens = 4096;
 
-    AnthropicChatClient(LlmClientSettings settings, QNetworkAccessManager *network);
+    // Without a retry policy every request goes out once: the agent's loop retries on its own.
+    AnthropicChatClient(LlmClientSettings settings, QNetworkAccessManager *network,
+                        std::optional<ClientRetryPolicy> retry = std::nullopt);
 
     QCoro::Task<LlmResponse> streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools, EventSink onEvent,
                                         AbortHandle abort) override;
     base::Json requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const;
 
 private:
+    QCoro::Task<LlmResponse> _streamOnce(QList<LlmMessage> messages, QList<LlmToolDefinition> tools, EventSink onEvent,
+                                         AbortHandle abort, std::shared_ptr<bool> started);
+
     LlmClientSettings _settings;
     QNetworkAccessManager *_network;
+    std::optional<ClientRetryPolicy> _retry;
 };
 
 } // namespace agent

@@ -46,7 +46,7 @@ struct LlmClientSettings
     std::optional<double> topP;
     std::optional<QStringList> stop;
     bool logRequests = false;
-    std::optional<qint64> requestTimeoutMs; // the whole request
+    std::optional<qint64> requestTimeoutMs;       // the whole request
     qint64 idleTimeoutMs = kDefaultIdleTimeoutMs; // a stream with no byte for this long has stalled
     // The adapter asks for plain answers; a recognised effort still reaches
     // the providers that take one.
@@ -59,9 +59,9 @@ struct LlmStreamEvent
 {
     enum class Kind { textDelta, thinkingDelta, toolCallDelta, completion };
     Kind kind = Kind::textDelta;
-    QString text;          // text and thinking deltas
-    LlmToolCall toolCall;  // a call's id and name so far, with this delta's arguments piece
-    LlmResponse response;  // completion
+    QString text;         // text and thinking deltas
+    LlmToolCall toolCall; // a call's id and name so far, with this delta's arguments piece
+    LlmResponse response; // completion
 };
 
 // A tool the model may call: name, description, JSON schema of its parameters.
@@ -85,6 +85,8 @@ public:
     bool isAborted() const;
     void attach(QNetworkReply *reply);
     void detach();
+    // Waits `ms`, ended early by abort(); false when aborted.
+    QCoro::Task<bool> wait(qint64 ms) const;
 
 private:
     struct State;

@@ -3,11 +3,15 @@
 #include "agent/src/agent/client/http_client_error.h"
 #include "agent/src/agent/client/streaming_post.h"
 #include "agent/src/persistence/state_error.h"
+#include "base/signal_within.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -17,6 +21,7 @@ struct AbortHandle::State
 {
     bool aborted = false;
     QPointer<QNetworkReply> reply;
+    QPointer<QTimer> waiting;
 };
 
 AbortHandle::AbortHandle() : _state(std::make_shared<State>()) {}
@@ -26,6 +31,9 @@ void AbortHandle::abort()
     _state->aborted = true;
     if (_state->reply)
         _state->reply->abort();
+    // Fires the wait's timer on the next turn, so its waiter resumes outside this call.
+    if (_state->waiting)
+        _state->waiting->start(0);
 }
 
 bool AbortHandle::isAborted() const
@@ -41,6 +49,20 @@ void AbortHandle::attach(QNetworkReply *reply)
 void AbortHandle::detach()
 {
     _state->reply.clear();
+}
+
+QCoro::Task<bool> AbortHandle::wait(qint64 ms) const
+{
+    const std::shared_ptr<State> state = _state;
+    if (state->aborted)
+        co_return false;
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    state->waiting = timer.get();
+    timer->start(int(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max())));
+    co_await base::signalWithin(timer.get(), &QTimer::timeout, std::nullopt);
+    state->waiting.clear();
+    co_return !state->aborted;
 }
 
 namespace {
@@ -60,8 +82,8 @@ QString resultText(const LlmToolCall &call)
 
 OpenAiChatClient::OpenAiChatClient(LlmClientSettings settings, QNetworkAccessManager *network, bool streamed,
                                    QString defaultBaseUrl, QString logTag)
-    : _settings(std::move(settings)), _network(network), _streamed(streamed), _defaultBaseUrl(std::move(defaultBaseUrl)),
-      _logTag(std::move(logTag))
+    : _settings(std::move(settings)), _network(network), _streamed(streamed),
+      _defaultBaseUrl(std::move(defaultBaseUrl)), _logTag(std::move(logTag))
 {
 }
 
@@ -114,16 +136,18 @@ base::Json OpenAiChatClient::requestBody(const QList<LlmMessage> &messages, cons
         if (m.kind == LlmMessage::Kind::toolResult) {
             // One tool message per answered call.
             for (const LlmToolCall &c : m.toolCalls)
-                list.push_back(base::Json{{"role", "tool"}, {"tool_call_id", base::toStd(c.id)},
-                                          {"content", base::toStd(resultText(c))}});
+                list.push_back(base::Json{
+                    {"role", "tool"}, {"tool_call_id", base::toStd(c.id)}, {"content", base::toStd(resultText(c))}});
             continue;
         }
         base::Json j{{"role", base::toStd(m.role())}, {"content", base::toStd(m.text)}};
         if (m.kind == LlmMessage::Kind::toolUse) {
             base::Json calls = base::Json::array();
             for (const LlmToolCall &c : m.toolCalls)
-                calls.push_back(base::Json{{"id", base::toStd(c.id)}, {"type", "function"},
-                                           {"function", {{"name", base::toStd(c.name)}, {"arguments", base::toStd(c.arguments)}}}});
+                calls.push_back(
+                    base::Json{{"id", base::toStd(c.id)},
+                               {"type", "function"},
+                               {"function", {{"name", base::toStd(c.name)}, {"arguments", base::toStd(c.arguments)}}}});
             j["tool_calls"] = std::move(calls);
             // DeepSeek in thinking mode refuses a tool round whose assistant message lost its reasoning.
             const auto deepseek = m.extensions.find(QStringLiteral("deepseek"));
@@ -137,9 +161,12 @@ base::Json OpenAiChatClient::requestBody(const QList<LlmMessage> &messages, cons
     if (_streamed)
         body["stream_options"] = {{"include_usage", true}};
     body["temperature"] = _settings.temperature;
-    if (_settings.maxTokens) body["max_tokens"] = *_settings.maxTokens;
-    if (_settings.topP) body["top_p"] = *_settings.topP;
-    if (_settings.reasoningEffort) body["reasoning_effort"] = base::toStd(*_settings.reasoningEffort);
+    if (_settings.maxTokens)
+        body["max_tokens"] = *_settings.maxTokens;
+    if (_settings.topP)
+        body["top_p"] = *_settings.topP;
+    if (_settings.reasoningEffort)
+        body["reasoning_effort"] = base::toStd(*_settings.reasoningEffort);
     if (_settings.stop) {
         base::Json stop = base::Json::array();
         for (const QString &s : *_settings.stop)
@@ -150,8 +177,10 @@ base::Json OpenAiChatClient::requestBody(const QList<LlmMessage> &messages, cons
         base::Json defs = base::Json::array();
         for (const LlmToolDefinition &t : tools)
             defs.push_back(base::Json{{"type", "function"},
-                                      {"function", {{"name", base::toStd(t.name)}, {"description", base::toStd(t.description)},
-                                                    {"parameters", t.parameters}}}});
+                                      {"function",
+                                       {{"name", base::toStd(t.name)},
+                                        {"description", base::toStd(t.description)},
+                                        {"parameters", t.parameters}}}});
         body["tools"] = std::move(defs);
     }
     return body;
@@ -164,9 +193,9 @@ QCoro::Task<LlmResponse> OpenAiChatClient::streamChat(QList<LlmMessage> messages
                                    {"Accept", _streamed ? "text/event-stream" : "application/json"}};
     if (_settings.apiKey && !_settings.apiKey->isEmpty())
         headers.append({"Authorization", "Bearer " + _settings.apiKey->toUtf8()});
-    StreamingPost post = StreamingPost::forSettings(_settings, _network, _defaultBaseUrl, QStringLiteral("/chat/completions"),
-                                                    headers, QByteArray::fromStdString(requestBody(messages, tools).dump()),
-                                                    _logTag);
+    StreamingPost post = StreamingPost::forSettings(
+        _settings, _network, _defaultBaseUrl, QStringLiteral("/chat/completions"), headers,
+        QByteArray::fromStdString(requestBody(messages, tools).dump()), _logTag);
     if (!_streamed)
         post.idleTimeoutMs = 0; // a whole answer may think for long before its first byte
 
@@ -223,7 +252,10 @@ QCoro::Task<LlmResponse> OpenAiChatClient::streamChat(QList<LlmMessage> messages
                 }
                 call.arguments += piece;
                 if (onEvent)
-                    onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, {call.id, QStringLiteral("function"), call.name, piece}, {}});
+                    onEvent({LlmStreamEvent::Kind::toolCallDelta,
+                             {},
+                             {call.id, QStringLiteral("function"), call.name, piece},
+                             {}});
             }
         }
     };

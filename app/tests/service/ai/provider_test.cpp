@@ -2,6 +2,7 @@
 #include "app/service/ai/openai_provider.h"
 #include "app/service/ai/retry_helper.h"
 
+#include "agent/src/agent/client/client_retry_policy.h"
 #include "agent/tests/fakes/fake_llm_server.h"
 #include "app/tests/service/ai/llm_transcripts.h"
 #include "base/console.h"
@@ -46,11 +47,13 @@ protected:
     void SetUp() override
     {
         RetryHelper::setSleepForTesting([](int) -> QCoro::Task<void> { co_return; });
+        agent::ClientRetryPolicy::setTimeScaleForTesting(0.001);
         base::setConsoleSinkForTesting([this](const QString &line) { console.append(line); });
     }
     void TearDown() override
     {
         RetryHelper::setSleepForTesting({});
+        agent::ClientRetryPolicy::setTimeScaleForTesting(1.0);
         base::setConsoleSinkForTesting({});
         for (const QString &line : console)
             EXPECT_FALSE(line.contains(kProviderKey)) << line.toStdString();
@@ -73,7 +76,7 @@ protected:
         };
     }
 
-    template<typename P>
+    template <typename P>
     std::unique_ptr<P> provider(const QString &baseUrl, std::optional<int> maxTokens = std::nullopt)
     {
         auto p = std::make_unique<P>(tools);
@@ -94,11 +97,11 @@ protected:
         base::test::wait(p.streamChat(history, QStringLiteral("系统"),
                                       withTools ? p.supportedFunctions() : QList<FunctionCallDefinition>{},
                                       [&](const StreamChatResponse &s) {
-                                          steps.append(s);
-                                          if (stopAtDone && s.isDone)
-                                              return false;
-                                          return stopAfter < 0 || steps.size() < stopAfter;
-                                      }));
+            steps.append(s);
+            if (stopAtDone && s.isDone)
+                return false;
+            return stopAfter < 0 || steps.size() < stopAfter;
+        }));
         return steps;
     }
 
@@ -106,7 +109,7 @@ protected:
     {
         QStringList out;
         for (const StreamChatResponse &s : steps)
-            out.append(s.error ? QStringLiteral("error:") + *s.error
+            out.append(s.error          ? QStringLiteral("error:") + *s.error
                        : s.functionCall ? QStringLiteral("call:") + s.functionCall->name
                        : s.isDone       ? QStringLiteral("done")
                                         : QStringLiteral("text:") + s.content);
@@ -118,7 +121,8 @@ protected:
         return {ChatMessage::user(QStringLiteral("记一下")),
                 ChatMessage::makeFunctionResult(QStringLiteral("create_note"), QStringLiteral("{id: 7}"), std::nullopt,
                                                 QStringLiteral("1700"), false),
-                ChatMessage(QStringLiteral("a1"), ChatMessageRole::assistant, ChatMessageType::text, QStringLiteral("好了")),
+                ChatMessage(QStringLiteral("a1"), ChatMessageRole::assistant, ChatMessageType::text,
+                            QStringLiteral("好了")),
                 ChatMessage::user(QStringLiteral("再来"))};
     }
 
@@ -145,19 +149,49 @@ TEST_F(ProviderTest, OpenAiTurns)
     };
     const Case cases[] = {
         {"plain streamed turn", {oaText("你好")}, false, true, -1, "text:你好|done", 1},
-        {"tool loop of two rounds", {oaCall("c1"), oaCall("c2"), oaText("完成")}, true, true, -1,
-         "call:create_note|call:create_note|text:完成|done", 3},
+        {"tool loop of two rounds",
+         {oaCall("c1"), oaCall("c2"), oaText("完成")},
+         true,
+         true,
+         -1,
+         "call:create_note|call:create_note|text:完成|done",
+         3},
         {"authentication failure", {status(401)}, true, true, -1, "error:API密钥验证失败，请检查配置", 1},
-        {"503 retried for a listener that stays", {status(503), oaText("好")}, true, false, 3,
-         "error:服务错误: HTTP 503: refused|text:好|done", 2},
-        {"503 not retried once the listener stops", {status(503), oaText("好")}, true, true, -1,
-         "error:服务错误: HTTP 503: refused", 1},
-        {"failing second request", {oaCall("c1"), status(500)}, true, true, -1,
-         "call:create_note|error:工具调用失败: HTTP 500: refused", 2},
-        {"repeated ids send no empty tool answer", {oaCall("c1"), oaCall("c1")}, true, true, -1,
-         "call:create_note|done", 2},
-        {"stop mid-stream", {Reply{200, FakeLlmServer::sse({oaChunk(R"({"content":"一"})"), oaChunk(R"({"content":"二"})")}), {}, true}},
-         false, true, 1, "text:一", 1},
+        {"503 retried for a listener that stays",
+         {status(503), oaText("好")},
+         true,
+         false,
+         3,
+         "error:服务错误: HTTP 503: refused|text:好|done",
+         2},
+        {"503 not retried once the listener stops",
+         {status(503), oaText("好")},
+         true,
+         true,
+         -1,
+         "error:服务错误: HTTP 503: refused",
+         1},
+        {"failing second request",
+         {oaCall("c1"), status(500)},
+         true,
+         true,
+         -1,
+         "call:create_note|error:工具调用失败: HTTP 500: refused",
+         2},
+        {"repeated ids send no empty tool answer",
+         {oaCall("c1"), oaCall("c1")},
+         true,
+         true,
+         -1,
+         "call:create_note|done",
+         2},
+        {"stop mid-stream",
+         {Reply{200, FakeLlmServer::sse({oaChunk(R"({"content":"一"})"), oaChunk(R"({"content":"二"})")}), {}, true}},
+         false,
+         true,
+         1,
+         "text:一",
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +263,8 @@ TEST_F(ProviderTest, AnthropicToolRoundSendsItsSignedThinkingBackFirst)
         if (m["role"] == "assistant" && m["content"].is_array())
             assistant = m;
     ASSERT_TRUE(assistant.is_object());
-    EXPECT_EQ(assistant["content"][0], (base::Json{{"type", "thinking"}, {"thinking", "先想"}, {"signature", "sig-9"}}));
+    EXPECT_EQ(assistant["content"][0],
+              (base::Json{{"type", "thinking"}, {"thinking", "先想"}, {"signature", "sig-9"}}));
     EXPECT_EQ(assistant["content"][1]["type"], "tool_use");
 }
 
@@ -244,10 +279,20 @@ TEST_F(ProviderTest, AnthropicTurns)
     };
     const Case cases[] = {
         {"plain turn", {anText("你好")}, "text:你好|done", 1},
-        {"tool loop of two rounds", {anCall("t1"), anCall("t2"), anText("完成")},
-         "call:create_note|call:create_note|text:完成|done", 3},
+        {"tool loop of two rounds",
+         {anCall("t1"), anCall("t2"), anText("完成")},
+         "call:create_note|call:create_note|text:完成|done",
+         3},
         {"authentication failure", {status(401)}, "error:Request failed: HTTP 401: refused", 1},
-        {"failing second request", {anCall("t1"), status(503)}, "call:create_note|error:Request failed: HTTP 503: refused", 2},
+        {"failing second request",
+         {anCall("t1"), status(401)},
+         "call:create_note|error:Request failed: HTTP 401: refused",
+         2},
+        // The client repeats a 5xx three times; the last failure ends the turn.
+        {"second request failing with 5xx",
+         {anCall("t1"), status(503), status(503), status(503), status(502)},
+         "call:create_note|error:Request failed: HTTP 502: refused",
+         5},
         {"repeated ids send no empty tool answer", {anCall("t1"), anCall("t1")}, "call:create_note|done", 2},
     };
     for (const Case &c : cases) {

@@ -54,7 +54,10 @@ ImageSystemActions ImageSystemActions::desktop()
 ImageBlock::ImageBlock(BlockHost &host, std::shared_ptr<PryxImageElement> element)
     : ZoltBlock(host), imageElement(std::move(element))
 {
+    startDetached(readImageId());
 }
+
+ImageBlock::~ImageBlock() = default;
 
 bool ImageBlock::hasNaturalSize() const
 {
@@ -87,6 +90,9 @@ bool ImageBlock::isSelected() const
 
 void ImageBlock::layout(const QSizeF &size)
 {
+    // The picture is read once the block is first shown.
+    if (!std::exchange(_loadStarted, true))
+        startDetached(loadImage());
     needLayout = false;
     blockWidth = size.width();
     double ratio = host.devicePixelRatio();
@@ -384,10 +390,15 @@ QCoro::Task<void> ImageBlock::readImageId()
 {
     if (!imageElement->file.isEmpty() && QFileInfo::exists(imageElement->file))
         co_return;
+    // Without a store of assets there is no one to ask.
     ZoltAssetsFileManager *assets = host.assetsFileManager();
-    std::optional<AssetFileInfo> info;
-    if (assets)
-        info = co_await assets->getFileInfo(imageElement->id);
+    if (!assets)
+        co_return;
+    const std::weak_ptr<int> alive = _lifetime;
+    const std::optional<AssetFileInfo> info = co_await assets->getFileInfo(imageElement->id);
+    // The block may have been dropped meanwhile.
+    if (alive.expired())
+        co_return;
     imageElement->file = info ? info->path : QString();
     needLayout = true;
     host.requestRepaint();
@@ -396,6 +407,8 @@ QCoro::Task<void> ImageBlock::readImageId()
 QCoro::Task<void> ImageBlock::loadImage()
 {
     ZoltAssetsFileManager *assets = host.assetsFileManager();
+    if (!assets)
+        co_return;
     const MultiSourceFileImage source(
         [assets](QString id) -> QCoro::Task<QByteArray> {
             if (!assets)
@@ -408,8 +421,12 @@ QCoro::Task<void> ImageBlock::loadImage()
             }
         },
         imageElement->id);
+    const std::weak_ptr<int> alive = _lifetime;
     try {
-        image = co_await source.load();
+        QImage loaded = co_await source.load();
+        if (alive.expired())
+            co_return;
+        image = std::move(loaded);
     } catch (const std::exception &error) {
         // The dark loading box stays in place of a failed image.
         qWarning().noquote() << error.what();

@@ -32,7 +32,9 @@ class ImageBlock : public ZoltBlock
 public:
     static constexpr double imagePadding = 4;
 
+    // Starts resolving the local file of the element's asset.
     ImageBlock(BlockHost &host, std::shared_ptr<PryxImageElement> element);
+    ~ImageBlock() override;
 
     std::shared_ptr<PryxImageElement> imageElement;
     bool deleted = false;
@@ -114,6 +116,9 @@ private:
     void showSize(double width, double height);
     // The size when the current drag started; none outside a drag.
     std::optional<QSizeF> _dragStart;
+    bool _loadStarted = false;
+    // Dropped with the block: tasks still waiting for assets check it.
+    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
 };
 
 } // namespace editor

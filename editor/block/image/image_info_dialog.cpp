@@ -5,6 +5,7 @@
 #include "ui_kit/popup/popup_window_widget.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 
@@ -30,8 +31,13 @@ ImageInfoDialog ImageInfoDialog::build(const QString &text)
     ui_kit::CustomAlertDialogStyle style = ui_kit::CustomAlertDialogStyle::fromTheme();
     style.radius = 8;
     out.dialog = new ui_kit::CustomAlertDialog(titleLabel, out.text, {out.okButton}, style);
-    out.dialog->card()->setFixedSize(width, height);
-    out.dialog->card()->setAccessibleName(title);
+    // The card is laid out around its content: the text takes what is left
+    // of the card's size after the title, the button and the insets.
+    QWidget *card = out.dialog->card();
+    card->layout()->activate();
+    const QSize around = card->sizeHint() - out.text->sizeHint();
+    out.text->setFixedSize(QSize(width, height) - around);
+    card->setAccessibleName(title);
     return out;
 }
 

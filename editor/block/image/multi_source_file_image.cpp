@@ -29,14 +29,12 @@ QCoro::Task<QImage> MultiSourceFileImage::load() const
     if (bytes.isEmpty()) {
         cache().remove(id);
         throw std::runtime_error(
-            QString(QStringLiteral("image: ") + id + QStringLiteral(" is empty and cannot be loaded as an image."))
-                .toStdString());
+            QString(QStringLiteral("image: ") + id + QStringLiteral(" is empty and cannot be loaded as an image.")).toStdString());
     }
     QImage image = QImage::fromData(bytes);
     if (image.isNull()) {
         qWarning().noquote() << "imageId: " + id << "cannot be decoded";
-        throw std::runtime_error(
-            QString(QStringLiteral("imageId: ") + id + QStringLiteral(" cannot be decoded")).toStdString());
+        throw std::runtime_error(QString(QStringLiteral("imageId: ") + id + QStringLiteral(" cannot be decoded")).toStdString());
     }
     cache().insert(id, image);
     co_return image;

@@ -47,7 +47,6 @@ ImageSystemActions ImageSystemActions::desktop()
             throw std::runtime_error(file.errorString().toStdString());
         return path;
     };
-    actions.toast = [](const QString &text) { qInfo().noquote() << text; };
     return actions;
 }
 
@@ -474,10 +473,15 @@ QCoro::Task<void> ImageBlock::saveImageToLocal()
 {
     ZoltAssetsFileManager *assets = host.assetsFileManager();
     std::optional<AssetFileInfo> info;
+    const std::weak_ptr<int> alive = _lifetime;
     if (assets)
         info = co_await assets->getFileInfo(imageElement->id);
+    if (alive.expired())
+        co_return;
+    // The page's toast unless a caller set its own.
+    const auto toast = [this](const QString &text) { actions.toast ? actions.toast(text) : host.showToast(text); };
     if (!info || info->path.isEmpty()) {
-        actions.toast(QStringLiteral("找不到图片文件"));
+        toast(QStringLiteral("找不到图片文件"));
         co_return;
     }
     try {
@@ -491,11 +495,14 @@ QCoro::Task<void> ImageBlock::saveImageToLocal()
             throw std::runtime_error(file.errorString().toStdString());
         const QByteArray bytes = file.readAll();
         const QString saved = actions.saveFile(suggested, extension, bytes);
-        actions.toast(saved.isEmpty() ? QStringLiteral("保存已取消") : QStringLiteral("图片已保存：") + saved);
+        // The save dialog runs its own event loop: the block may be gone.
+        if (alive.expired())
+            co_return;
+        toast(saved.isEmpty() ? QStringLiteral("保存已取消") : QStringLiteral("图片已保存：") + saved);
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());
         qWarning().noquote() << "Save image error: " + text;
-        actions.toast(QStringLiteral("保存失败: ") + text.section(QLatin1Char('\n'), 0, 0));
+        toast(QStringLiteral("保存失败: ") + text.section(QLatin1Char('\n'), 0, 0));
     }
 }
 

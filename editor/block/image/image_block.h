@@ -5,13 +5,13 @@
 
 #include <QImage>
 
+#include <qcoro/qcorotask.h>
+
 class QWidget;
 
 namespace ui_kit {
 class PopupWindowWidget;
 }
-
-#include <qcoro/qcorotask.h>
 
 namespace editor {
 
@@ -22,6 +22,7 @@ struct ImageSystemActions
     std::function<void(const QString &folder)> openFolder;
     // Answers the chosen path, or empty when cancelled.
     std::function<QString(const QString &suggestedName, const QString &extension, const QByteArray &bytes)> saveFile;
+    // Unset: the editor's own toast.
     std::function<void(const QString &text)> toast;
     static ImageSystemActions desktop();
 };

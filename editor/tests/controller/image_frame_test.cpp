@@ -305,6 +305,24 @@ TEST(ImageCopy, CopyPutsTheHtmlTextAndFileOnTheClipboardAndToasts)
     EXPECT_EQ(images, 2);
 }
 
+TEST(ImageSave, ItsToastsReachThePage)
+{
+    PictureAssets pictures({QStringLiteral("img1")});
+    ControllerFixture f(docOf({frameImage()}), QSize(600, 400), &pictures.assets);
+    QStringList toasts;
+    f.controller.setToastSink([&](const QString &text) { toasts << text; });
+    auto *image = f.controller.blockManager().blocks[0]->asImage();
+    ASSERT_TRUE(image);
+    QString suggested;
+    image->actions.saveFile = [&](const QString &name, const QString &, const QByteArray &) {
+        suggested = name;
+        return QStringLiteral("/x/out.png");
+    };
+    base::test::wait(image->saveImageToLocal());
+    EXPECT_EQ(suggested, QStringLiteral("img1"));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("图片已保存：/x/out.png")});
+}
+
 TEST(ImagePreview, PagesThroughTopLevelImagesAndTableImageCellsInOrder)
 {
     PictureAssets pictures({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});

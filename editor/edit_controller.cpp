@@ -95,6 +95,16 @@ void ZoltEditController::copyElements(const std::vector<PryxElementPtr> &element
     startDetached(service.copyPryxElements(elements, _clipboard));
 }
 
+void ZoltEditController::copyImage(const PryxElementPtr &element, const QString &file)
+{
+    const std::weak_ptr<int> alive = _lifetime;
+    startDetached([](ZoltEditController *self, std::weak_ptr<int> alive, QCoro::Task<void> copy) -> QCoro::Task<void> {
+        co_await std::move(copy);
+        if (!alive.expired())
+            self->showToast(copiedToast);
+    }(this, alive, CopyUtils::copyImage(element, file, copyService(), _clipboard)));
+}
+
 void ZoltEditController::notifyListeners()
 {
     const auto listeners = _listeners;

@@ -160,6 +160,9 @@ public:
         ZoltEditController::updateCursor(position, true, false);
     }
     void copyElements(const std::vector<PryxElementPtr> &elements) override;
+    // "复制成功！" once the clipboard holds the image.
+    void copyImage(const PryxElementPtr &element, const QString &file) override;
+    static inline const QString copiedToast = QStringLiteral("复制成功！");
     bool isEditable() const override { return _editable; }
     double floatOffsetX() const override { return _viewport.floatOffsetX(); }
     void focusAfterFrame() override

@@ -62,6 +62,9 @@ public:
     virtual void editFormula(ZoltBlock &, qint64 /*offset*/, const QString & /*formula*/) {}
     // Copies elements to the clipboard in the editor's own format.
     virtual void copyElements(const std::vector<PryxElementPtr> &) {}
+    // An image's copy: its element in the editor's format, and its local
+    // file (when it has one) as a file on the clipboard.
+    virtual void copyImage(const PryxElementPtr &, const QString & /*file*/) {}
     virtual void showToast(const QString &) {}
     // Vertical caret moves that leave a block's own lines (tables): the x the
     // caret keeps over repeated moves, the caret moved to the text under a

@@ -1,5 +1,6 @@
 #include "editor/crdt/ys_cursor.h"
 
+#include "editor/crdt/ys_table.h"
 #include "editor/crdt/ys_tree.h"
 
 #include "crdt/types/y_array.h"
@@ -15,6 +16,14 @@ qint64 textLength(const crdt::YMap &map, const QString &key)
 {
     const auto text = map.get(key).as<crdt::YText>();
     return text ? text->length : 0;
+}
+
+// The text of a cell that holds text; none for an image cell.
+std::shared_ptr<crdt::YText> cellText(const std::shared_ptr<crdt::YMap> &cell)
+{
+    if (!cell || cell->get(QStringLiteral("type")).toString() == QLatin1String("image"))
+        return nullptr;
+    return cell->get(QStringLiteral("text")).as<crdt::YText>();
 }
 } // namespace
 
@@ -57,24 +66,25 @@ YsCursor YsCursor::createLineCursor(YsTree &tree, qint64 blockIndex, qint64 offs
 YsCursor YsCursor::createTableCursor(YsTree &tree, qint64 blockIndex, qint64 row, qint64 col, qint64 offset)
 {
     YsCursor cursor(tree, YsCursorKind::table);
-    cursor._row = row;
-    cursor._col = col;
     cursor._positions.push_back(crdt::RelativePosition::fromTypeIndex(tree.rootArray(), blockIndex));
-    std::shared_ptr<crdt::YMap> cell;
-    if (auto map = tree.blockMap(blockIndex)) {
-        if (auto rows = map->get(QStringLiteral("rows")).as<crdt::YArray>(); rows && row >= 0 && row < rows->length) {
-            if (auto cells = rows->get(row).as<crdt::YArray>(); cells && col >= 0 && col < cells->length)
-                cell = cells->get(col).as<crdt::YMap>();
-        }
-    }
-    if (cell) {
-        if (auto text = cell->get(QStringLiteral("text")).as<crdt::YText>()) {
-            cursor._positions.push_back(
-                crdt::RelativePosition::fromTypeIndex(*text, std::clamp<qint64>(offset, 0, text->length)));
-            return cursor;
-        }
-    }
-    cursor._plainOffset = std::clamp<qint64>(offset, 0, 1);
+    const auto map = tree.blockMap(blockIndex);
+    const auto rows = map ? map->get(QStringLiteral("rows")).as<crdt::YArray>() : nullptr;
+    if (!rows || row < 0 || col < 0)
+        return cursor;
+    cursor._positions.push_back(crdt::RelativePosition::fromTypeIndex(*rows, row));
+    const auto cells = row < rows->length ? rows->get(row).as<crdt::YArray>() : nullptr;
+    if (!cells)
+        return cursor;
+    cursor._positions.push_back(crdt::RelativePosition::fromTypeIndex(*cells, col));
+    const auto cell = col < cells->length ? cells->get(col).as<crdt::YMap>() : nullptr;
+    if (const auto text = cellText(cell))
+        cursor._positions.push_back(
+            crdt::RelativePosition::fromTypeIndex(*text, std::clamp<qint64>(offset, 0, text->length)));
+    else
+        // Beside an image (or a cell without text): the offset rides on the
+        // cell itself, 0 before it and 1 after it.
+        cursor._positions.push_back(
+            crdt::RelativePosition::fromTypeIndex(*cells, col, std::clamp<qint64>(offset, 0, 1)));
     return cursor;
 }
 
@@ -108,8 +118,9 @@ YsCursor YsCursor::end(YsTree &tree, qint64 blockIndex)
             return createTableCursor(tree, blockIndex, 0, 0, 0);
         const auto cell = last->get(last->length - 1).as<crdt::YMap>();
         const qint64 end = !cell ? 0
-            : cell->get(QStringLiteral("type")).toString() == QLatin1String("image") ? 1
-                                                                                       : textLength(*cell, QStringLiteral("text"));
+                           : cell->get(QStringLiteral("type")).toString() == QLatin1String("image")
+                               ? 1
+                               : textLength(*cell, QStringLiteral("text"));
         return createTableCursor(tree, blockIndex, rows->length - 1, last->length - 1, end);
     }
     if (type == QLatin1String("code"))
@@ -130,10 +141,41 @@ std::optional<qint64> YsCursor::getBlockIndex() const
     return position ? std::optional<qint64>(position->index) : std::nullopt;
 }
 
+std::optional<qint64> YsCursor::getRow() const
+{
+    if (_kind != YsCursorKind::table)
+        return std::nullopt;
+    const auto position = resolve(1);
+    return position ? std::optional<qint64>(position->index) : std::nullopt;
+}
+
+std::optional<qint64> YsCursor::getCol() const
+{
+    if (_kind != YsCursorKind::table)
+        return std::nullopt;
+    const auto position = resolve(2);
+    return position ? std::optional<qint64>(position->index) : std::nullopt;
+}
+
+std::optional<qint64> YsCursor::tableTextOffset() const
+{
+    if (_positions.size() < 4)
+        return std::nullopt;
+    const auto offset = resolve(3);
+    const auto block = getBlockIndex();
+    const auto row = getRow();
+    const auto col = getCol();
+    if (!offset || !block || !row || !col)
+        return std::nullopt;
+    if (cellText(YsTable(*_tree, *block).getCellMap(*row, *col)))
+        return offset->index + offset->association;
+    return offset->association;
+}
+
 std::optional<qint64> YsCursor::getTextOffset() const
 {
-    if (_kind == YsCursorKind::table && _plainOffset)
-        return _plainOffset;
+    if (_kind == YsCursorKind::table)
+        return tableTextOffset();
     if (_kind == YsCursorKind::image || _kind == YsCursorKind::line) {
         const auto position = resolve(0);
         return position ? std::optional<qint64>(position->association) : std::nullopt;

@@ -32,21 +32,22 @@ public:
     std::optional<qint64> getBlockIndex() const;
     // For a table caret: the offset inside its cell.
     std::optional<qint64> getTextOffset() const;
-    std::optional<qint64> getRow() const { return _row; }
-    std::optional<qint64> getCol() const { return _col; }
+    // For a table caret: its row and column now, which follow rows and
+    // columns inserted or removed before them.
+    std::optional<qint64> getRow() const;
+    std::optional<qint64> getCol() const;
 
 private:
     YsCursor(YsTree &tree, YsCursorKind kind) : _tree(&tree), _kind(kind) {}
     static YsCursor withText(YsTree &tree, YsCursorKind kind, const QString &key, qint64 blockIndex, qint64 offset);
     std::optional<crdt::AbsolutePosition> resolve(size_t i) const;
+    std::optional<qint64> tableTextOffset() const;
 
     YsTree *_tree;
     YsCursorKind _kind;
+    // Outermost first; a table caret holds the block, its row in "rows", its
+    // column in that row and the offset in the cell.
     std::vector<crdt::RelativePosition> _positions;
-    std::optional<qint64> _row;
-    std::optional<qint64> _col;
-    // The offset of a table caret in a cell without text (an image cell).
-    std::optional<qint64> _plainOffset;
 };
 
 } // namespace editor

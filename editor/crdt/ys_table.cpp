@@ -409,19 +409,20 @@ void YsTable::visitSelectCell(const SelectIndex &range, const std::function<void
         return;
     }
     if (_blockIndex == range.start) {
-        const auto &s = *selection->start;
-        if (!s.getRow() || !s.getCol())
+        // Each read of a caret's row or column resolves it in the document.
+        const auto sr = selection->start->getRow(), sc = selection->start->getCol();
+        if (!sr || !sc)
             return;
-        for (qint64 r = *s.getRow(); r < rows; ++r)
-            for (qint64 c = r == *s.getRow() ? *s.getCol() : 0; c < cols; ++c)
+        for (qint64 r = *sr; r < rows; ++r)
+            for (qint64 c = r == *sr ? *sc : 0; c < cols; ++c)
                 visitor(r, c);
         return;
     }
-    const auto &e = *selection->end;
-    if (!e.getRow() || !e.getCol())
+    const auto er = selection->end->getRow(), ec = selection->end->getCol();
+    if (!er || !ec)
         return;
-    for (qint64 r = 0; r <= *e.getRow(); ++r)
-        for (qint64 c = 0; c <= (r == *e.getRow() ? *e.getCol() : cols - 1); ++c)
+    for (qint64 r = 0; r <= *er; ++r)
+        for (qint64 c = 0; c <= (r == *er ? *ec : cols - 1); ++c)
             visitor(r, c);
 }
 
@@ -439,21 +440,26 @@ qint64 YsTable::cellEnd(qint64 row, qint64 col) const
 void YsTable::formatCells(const SelectIndex &range, const std::function<void(qint64, qint64, qint64, qint64)> &apply)
 {
     const auto &selection = _tree.selection;
+    // The ends' cells and offsets, resolved once rather than for every cell.
+    struct End
+    {
+        std::optional<qint64> row, col, offset;
+    };
+    const auto endOf = [&](const std::optional<YsCursor> &c, bool applies) {
+        return c && applies ? End{c->getRow(), c->getCol(), c->getTextOffset()} : End{};
+    };
+    const End start = endOf(selection ? selection->start : std::nullopt, _blockIndex == range.start);
+    const End end = endOf(selection ? selection->end : std::nullopt, _blockIndex == range.end);
     visitSelectCell(range, [&](qint64 row, qint64 col) {
         const auto cell = getCellMap(row, col);
         if (!cell)
             return;
         const auto text = textOf(*cell);
         qint64 from = 0, to = text ? text->length : 0;
-        const auto inCell = [&](const std::optional<YsCursor> &c) {
-            return c && c->getRow() == row && c->getCol() == col;
-        };
-        if (selection && _blockIndex == range.start && inCell(selection->start))
-            from = selection->start->getTextOffset().value_or(0);
-        if (selection && _blockIndex == range.end && inCell(selection->end)) {
-            if (const auto o = selection->end->getTextOffset())
-                to = *o;
-        }
+        if (start.row == row && start.col == col)
+            from = start.offset.value_or(0);
+        if (end.row == row && end.col == col && end.offset)
+            to = *end.offset;
         apply(row, col, from, to);
     });
 }

@@ -81,6 +81,16 @@ QCoro::Task<void> CopyUtils::copySelect(ZoltEditController &controller)
     co_await writeClipboardItem(html, text, clipboard);
 }
 
+QCoro::Task<void> CopyUtils::copyImage(PryxElementPtr element, QString file, CopyService &service,
+                                       EditorClipboard *clipboard)
+{
+    const QString id = base::newTimeUuid();
+    const QString html = htmlHead() + bodyStart(id) + element->getHtml() + htmlEnd();
+    const QString text = element->getText();
+    co_await service.saveCopyCache({std::move(element)}, id);
+    co_await writeClipboardItem(html, text, file.isEmpty() ? QStringList() : QStringList{file}, clipboard);
+}
+
 QCoro::Task<void> CopyUtils::copySelectMarkdown(const SelectState &selection, const BlockManager &blocks,
                                                 EditorClipboard *clipboard)
 {

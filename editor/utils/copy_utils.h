@@ -37,6 +37,10 @@ struct CopyUtils
                                             EditorClipboard *clipboard = nullptr);
     // The whole document as our own clipboard item (plain text only when
     // `copyText`), under a new copy id with the copy cache rewritten.
+    // One image: the element under a new copy id, one clipboard item with
+    // its HTML, its text and its local file (when not empty) as a file.
+    static QCoro::Task<void> copyImage(PryxElementPtr element, QString file, CopyService &service,
+                                       EditorClipboard *clipboard = nullptr);
     static QCoro::Task<void> copyAll(const BlockManager &blocks, CopyService &service, bool copyText = false,
                                      EditorClipboard *clipboard = nullptr);
 };

@@ -3,6 +3,7 @@
 #include "editor/widget/move_gesture_widget.h"
 #include "ui_kit/utils/app_color.h"
 
+#include <QRegion>
 
 #include <cmath>
 
@@ -19,10 +20,10 @@ struct HandleSpec
 
 // Edges first, then corners, so a corner lies above the edges it meets.
 constexpr HandleSpec specs[] = {
-    {Qt::SizeHorCursor, -1, 0},  // left
-    {Qt::SizeVerCursor, 0, -1},  // top
-    {Qt::SizeHorCursor, 1, 0},   // right
-    {Qt::SizeVerCursor, 0, 1},   // bottom
+    {Qt::SizeHorCursor, -1, 0},    // left
+    {Qt::SizeVerCursor, 0, -1},    // top
+    {Qt::SizeHorCursor, 1, 0},     // right
+    {Qt::SizeVerCursor, 0, 1},     // bottom
     {Qt::SizeFDiagCursor, -1, -1}, // top-left
     {Qt::SizeBDiagCursor, 1, -1},  // top-right
     {Qt::SizeBDiagCursor, -1, 1},  // bottom-left
@@ -42,14 +43,18 @@ DragResizeContainer::DragResizeContainer(QWidget *child, double thickness, Resiz
         auto *handle = new MoveGestureWidget(
             spec.cursor,
             [self, spec](const HandleMove &move) {
-                if (!self)
-                    return;
-                if (self->_onResize)
-                    self->_onResize(spec.sx * move.delta.x(), spec.sy * move.delta.y());
-                if (self)
-                    self->relayout();
+            if (!self)
+                return;
+            if (self->_onResize)
+                self->_onResize(spec.sx * move.delta.x(), spec.sy * move.delta.y());
+            if (self)
+                self->relayout();
             },
             this);
+        handle->onRelease = [self] {
+            if (self && self->onResizeEnd)
+                self->onResizeEnd();
+        };
         _handles[i] = handle;
     }
     // The bottom edge lets the editor see its presses too.
@@ -80,12 +85,16 @@ void DragResizeContainer::relayout()
     for (size_t i = 0; i < _handles.size(); ++i) {
         MoveGestureWidget *handle = _handles[i];
         handle->passThroughTarget = parentWidget();
-        handle->mark = !paintHandles ? MoveGestureWidget::Mark::none
-            : i >= size_t(topLeft)   ? MoveGestureWidget::Mark::square
-                                     : MoveGestureWidget::Mark::line;
+        handle->mark = !paintHandles          ? MoveGestureWidget::Mark::none
+                       : i >= size_t(topLeft) ? MoveGestureWidget::Mark::square
+                                              : MoveGestureWidget::Mark::line;
         handle->markColor = primary;
         handle->raise();
     }
+    if (childPassesPointer)
+        setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(t, t, -t, -t))));
+    else
+        clearMask();
 }
 
 } // namespace editor

@@ -30,6 +30,11 @@ public:
     void relayout();
     // Shows the handles' frame lines and corner squares.
     bool paintHandles = true;
+    // Told when a drag of any handle ends.
+    std::function<void()> onResizeEnd;
+    // Presses inside the handles go to the widget below, not to the child:
+    // for a child the widget below paints itself.
+    bool childPassesPointer = false;
 
 private:
     QPointer<QWidget> _child;

@@ -10,7 +10,9 @@
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/edit_controller.h"
 #include "editor/utils/table_utils.h"
+#include "editor/widget/drag_resize_container.h"
 #include "editor/widget/menu_utils.h"
+#include "editor/widget/move_gesture_widget.h"
 
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_overlay.h"
@@ -295,13 +297,13 @@ TableBlock *EditSurface::tableAt(const QPointF &point, QPointF *local) const
     return nullptr;
 }
 
-ImageBlock *EditSurface::imageMoreButtonAt(const QPointF &point, QRectF *button) const
+ImageBlock *EditSurface::imageToolAt(const QPointF &point, int which, QRectF *button) const
 {
     if (!_controller)
         return nullptr;
     const QPointF shift(_controller->viewport().floatOffsetX(), 0);
     const auto hit = [&](ImageBlock *image, const QPointF &origin) -> ImageBlock * {
-        const auto rect = image ? image->moreButtonRect() : std::nullopt;
+        const auto rect = image ? image->toolbarButtonRect(ImageBlock::ToolbarButton(which)) : std::nullopt;
         if (!rect || !rect->translated(origin + shift).contains(point))
             return nullptr;
         if (button)
@@ -320,6 +322,119 @@ ImageBlock *EditSurface::imageMoreButtonAt(const QPointF &point, QRectF *button)
                         return found;
     }
     return nullptr;
+}
+
+DragResizeContainer *EditSurface::imageFrame(const ImageBlock &image) const
+{
+    for (const auto &[block, frame] : _imageFrames)
+        if (block == &image)
+            return frame;
+    return nullptr;
+}
+
+void EditSurface::updateImageFrames()
+{
+    // Where each image in view wants its frame: the image box with its
+    // padding, in surface coordinates.
+    std::vector<std::pair<ImageBlock *, QRect>> wanted;
+    auto *c = _ysController;
+    if (c && c->isEditable()) {
+        const QMarginsF pad = c->padding();
+        const QPointF shift(pad.left() + c->viewport().floatOffsetX(), pad.top() - c->scrollOffset());
+        const QRectF view(rect());
+        const auto want = [&](ImageBlock *image, const QPointF &origin, const std::optional<QRectF> &within) {
+            if (image->deleted || image->showWidth <= 0 || image->showHeight <= 0)
+                return;
+            const QRectF box(origin + image->imageOrigin(),
+                             QSizeF(image->showWidth, image->showHeight) + QSizeF(2, 2) * ImageBlock::imagePadding);
+            // A cell scrolled partly out of its table shows no frame over
+            // its neighbours.
+            if (!box.intersects(view) || (within && !within->contains(box)))
+                return;
+            wanted.emplace_back(image, box.toRect());
+        };
+        for (const auto &block : c->blockManager().visibleBlocks) {
+            const QPointF origin = shift + QPointF(0, block->top);
+            if (ImageBlock *image = block->asImage()) {
+                want(image, origin, std::nullopt);
+                continue;
+            }
+            TableBlock *table = TableBlock::of(block.get());
+            if (!table)
+                continue;
+            const QRectF band(origin, QSizeF(table->width(), table->height()));
+            // Only the rows in view: a pasted table has thousands.
+            double rowTop = origin.y() + TableBlock::topMargin;
+            for (qint64 r = 0; r < table->rowCount() && r < qint64(table->rowHeights.size()); ++r) {
+                const double h = table->rowHeights[size_t(r)];
+                const auto &row = table->cells[size_t(r)];
+                if (rowTop + h >= 0 && rowTop <= view.bottom())
+                    for (size_t col = 0; col < row.size(); ++col)
+                        if (ImageTableCell *image = ImageTableCell::of(row[col].get()))
+                            want(image, shift + table->cellContentOrigin(r, qint64(col)), band);
+                rowTop += h;
+            }
+        }
+    }
+    // Frames whose image left the view go; the others follow their image.
+    std::vector<std::pair<ImageBlock *, QPointer<DragResizeContainer>>> kept;
+    for (auto &entry : _imageFrames) {
+        ImageBlock *image = entry.first;
+        const QPointer<DragResizeContainer> &frame = entry.second;
+        const bool stays = frame && std::any_of(wanted.begin(), wanted.end(), [image](const auto &w) {
+                               return w.first == image;
+                           });
+        if (stays) {
+            kept.emplace_back(image, frame);
+        } else if (frame) {
+            // Later: the frame may be inside its own handle's event.
+            frame->hide();
+            frame->deleteLater();
+        }
+    }
+    _imageFrames = std::move(kept);
+    for (const auto &[image, box] : wanted) {
+        DragResizeContainer *frame = imageFrame(*image);
+        if (!frame) {
+            auto *stand = new QWidget;
+            stand->setAttribute(Qt::WA_TransparentForMouseEvents);
+            QPointer<EditSurface> self = this;
+            ImageBlock *target = image;
+            const auto alive = [self, target] {
+                return self && self->_controller && isShownBlock(self->_controller->blockManager(), target);
+            };
+            frame = new DragResizeContainer(
+                stand, 2 * ImageBlock::imagePadding,
+                [self, target, alive](double dx, double dy) {
+                // The blocks may have been rebuilt meanwhile.
+                if (!alive() || !target->dragImageSize(dx, dy))
+                    return;
+                if (DragResizeContainer *own = self->imageFrame(*target); own && own->child())
+                    own->child()->resize(QSizeF(target->showWidth, target->showHeight).toSize());
+                self->update();
+                },
+                this);
+            frame->onResizeEnd = [target, alive] {
+                if (alive())
+                    target->endImageSizeDrag();
+            };
+            frame->childPassesPointer = true;
+            frame->setAccessibleName(ImageBlock::menuEntries().value(3));
+            for (auto *handle : frame->findChildren<MoveGestureWidget *>())
+                handle->setAccessibleName(frame->accessibleName());
+            _imageFrames.emplace_back(image, frame);
+        }
+        const QSize inner = box.size() - QSize(2, 2) * int(ImageBlock::imagePadding);
+        const bool marked = image->isFocusBlock() || image->isSelected();
+        if (frame->child()->size() != inner || frame->paintHandles != marked || frame->size() != box.size()) {
+            frame->child()->resize(inner);
+            frame->paintHandles = marked;
+            frame->relayout();
+            frame->update();
+        }
+        frame->move(box.topLeft());
+        frame->show();
+    }
 }
 
 void EditSurface::showImageMenu(ImageBlock &image, const QRectF &button)
@@ -390,10 +505,15 @@ void EditSurface::mousePressEvent(QMouseEvent *event)
             return;
         }
     }
-    // The image toolbar's "more" icon opens the image menu.
+    // The image toolbar's "more" icon opens the image menu, its "i" the
+    // image's information.
     if (QRectF button; event->button() == Qt::LeftButton) {
-        if (ImageBlock *image = imageMoreButtonAt(event->position(), &button)) {
+        if (ImageBlock *image = imageToolAt(event->position(), int(ImageBlock::ToolbarButton::more), &button)) {
             showImageMenu(*image, button);
+            return;
+        }
+        if (ImageBlock *image = imageToolAt(event->position(), int(ImageBlock::ToolbarButton::info))) {
+            image->showImageInfo(this);
             return;
         }
     }
@@ -757,6 +877,7 @@ void EditSurface::paintEvent(QPaintEvent *)
                 self->updateFloatTool();
                 self->updateLinkBar();
                 self->updateTableTool();
+                self->updateImageFrames();
             }
         });
         _controller->flushFrame();

@@ -23,6 +23,7 @@
 
 namespace editor {
 
+class DragResizeContainer;
 class ImageBlock;
 class TableBlock;
 class TableToolBar;
@@ -87,6 +88,10 @@ public:
     // The toolbar over the table that holds the caret.
     void updateTableTool();
     TableToolBar *tableTool() const;
+    // Places a resize frame over every image (and image cell) in view.
+    void updateImageFrames();
+    // The resize frame over an image; null when it has none.
+    DragResizeContainer *imageFrame(const ImageBlock &image) const;
 
     // What the surface is filled with; none: the theme's page colour. A
     // transparent one lets the host's own card show through.
@@ -168,13 +173,15 @@ private:
     QPointer<FloatToolBar> _floatTool;
     QPointer<LinkBar> _linkBar;
     QPointer<QWidget> _tableTool;
+    // One frame per image in view, in no particular order.
+    std::vector<std::pair<ImageBlock *, QPointer<DragResizeContainer>>> _imageFrames;
     // A table whose scroll bar the pointer drags, and the last x.
     TableBlock *_scrollingTable = nullptr;
     double _scrollDragX = 0;
     TableBlock *tableAt(const QPointF &point, QPointF *local = nullptr) const;
-    // The image (or image cell) whose toolbar "more" icon is under a point,
-    // and that icon in surface coordinates.
-    ImageBlock *imageMoreButtonAt(const QPointF &point, QRectF *button = nullptr) const;
+    // The image (or image cell) whose toolbar icon `which` is under a
+    // point, and that icon in surface coordinates.
+    ImageBlock *imageToolAt(const QPointF &point, int which, QRectF *button = nullptr) const;
     void showImageMenu(ImageBlock &image, const QRectF &button);
     std::unique_ptr<InputConnection> _connection;
     ControlButtonListener _control;

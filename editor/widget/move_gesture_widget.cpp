@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace editor {
 
 MoveGestureWidget::MoveGestureWidget(Qt::CursorShape cursor, std::function<void(const HandleMove &)> onMove,
@@ -59,7 +61,9 @@ void MoveGestureWidget::mouseMoveEvent(QMouseEvent *event)
 void MoveGestureWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    _tracking = false;
+    const bool tracking = std::exchange(_tracking, false);
+    if (tracking && onRelease)
+        onRelease();
 }
 
 } // namespace editor

@@ -37,6 +37,8 @@ public:
     enum class Mark { none, line, square };
     Mark mark = Mark::none;
     QColor markColor;
+    // Told when the pointer is released after a press on the handle.
+    std::function<void()> onRelease;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

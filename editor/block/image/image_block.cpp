@@ -1,12 +1,13 @@
 #include "editor/block/image/image_block.h"
 
 #include "editor/block/image/assets_file_manager.h"
+#include "editor/block/image/image_info_dialog.h"
 #include "editor/block/image/multi_source_file_image.h"
 #include "editor/block/table/table_block.h"
 #include "editor/commons/util/image_size_dialog.h"
-#include "editor/utils/detached_task.h"
 #include "editor/state/cursor_state.h"
 #include "editor/theme/edit_theme.h"
+#include "editor/utils/detached_task.h"
 #include "ui_kit/utils/image_format.h"
 
 #include <QDebug>
@@ -20,6 +21,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace editor {
 
@@ -45,13 +47,16 @@ ImageSystemActions ImageSystemActions::desktop()
             throw std::runtime_error(file.errorString().toStdString());
         return path;
     };
-    actions.toast = [](const QString &text) { qInfo().noquote() << text; };
     return actions;
 }
 
 ImageBlock::ImageBlock(BlockHost &host, std::shared_ptr<PryxImageElement> element)
     : ZoltBlock(host), imageElement(std::move(element))
-{}
+{
+    startDetached(readImageId());
+}
+
+ImageBlock::~ImageBlock() = default;
 
 bool ImageBlock::hasNaturalSize() const
 {
@@ -84,6 +89,9 @@ bool ImageBlock::isSelected() const
 
 void ImageBlock::layout(const QSizeF &size)
 {
+    // The picture is read once the block is first shown.
+    if (!std::exchange(_loadStarted, true))
+        startDetached(loadImage());
     needLayout = false;
     blockWidth = size.width();
     double ratio = host.devicePixelRatio();
@@ -210,7 +218,9 @@ void ImageBlock::paintFloat(QPainter &painter) const
     const QColor primary = theme().caretColor;
     painter.setPen(QPen(primary, 1.5));
     painter.setBrush(Qt::NoBrush);
-    const auto slot = [&](int i) { return QRectF(bar->left() + 8 + i * 32, bar->top(), 24, 24).adjusted(5, 5, -5, -5); };
+    const auto slot = [&](int i) {
+        return QRectF(bar->left() + 8 + i * 32, bar->top(), 24, 24).adjusted(5, 5, -5, -5);
+    };
     // Information: an "i" in a circle.
     const QRectF info = slot(0);
     painter.drawEllipse(info);
@@ -233,12 +243,12 @@ void ImageBlock::paintFloat(QPainter &painter) const
     painter.restore();
 }
 
-std::optional<QRectF> ImageBlock::moreButtonRect() const
+std::optional<QRectF> ImageBlock::toolbarButtonRect(ToolbarButton button) const
 {
     const auto bar = toolbarRect();
     if (!bar)
         return std::nullopt;
-    return QRectF(bar->left() + 8 + 2 * 32, bar->top(), 24, 24);
+    return QRectF(bar->left() + 8 + int(button) * 32, bar->top(), 24, 24);
 }
 
 QStringList ImageBlock::menuEntries()
@@ -250,7 +260,7 @@ QStringList ImageBlock::menuEntries()
 QString ImageBlock::imageInfoText() const
 {
     return QStringLiteral("文件名：") + imageElement->file + QStringLiteral("\n\n 尺寸：")
-        + QString::number(imageElement->width) + QStringLiteral(" * ") + QString::number(imageElement->height);
+           + QString::number(imageElement->width) + QStringLiteral(" * ") + QString::number(imageElement->height);
 }
 
 std::pair<QStringList, int> ImageBlock::previewImages() const
@@ -258,33 +268,68 @@ std::pair<QStringList, int> ImageBlock::previewImages() const
     QStringList files;
     int index = 0;
     bool found = false;
-    for (const auto &block : blocks()) {
-        const ImageBlock *image = block->asImage();
-        if (!image)
-            continue;
-        if (!found && image->imageElement->id == imageElement->id) {
+    const auto add = [&](const ImageBlock &image) {
+        if (!found && image.imageElement->id == imageElement->id) {
             index = int(files.size());
             found = true;
         }
-        files << image->imageElement->file;
+        files << image.imageElement->file;
+    };
+    for (const auto &block : blocks()) {
+        if (const ImageBlock *image = block->asImage()) {
+            add(*image);
+            continue;
+        }
+        if (const TableBlock *table = block->asTable())
+            for (const auto &row : table->cells)
+                for (const auto &cell : row)
+                    if (const ImageBlock *image = cell->asImage())
+                        add(*image);
     }
     return {files, index};
 }
 
-void ImageBlock::applySize(double width, double height)
+void ImageBlock::showSize(double width, double height)
 {
     showWidth = width;
     showHeight = height;
     imageElement->showWidth = width;
     imageElement->showHeight = height;
+}
+
+void ImageBlock::applySize(double width, double height)
+{
+    showSize(width, height);
     host.onUpdateImageSize(*this, width, height);
 }
 
 void ImageBlock::updateImageSize(double dx, double dy)
 {
-    if (dy != 0 || showWidth <= 0)
-        return;
-    applySize(showWidth + dx, showHeight + dx * showHeight / showWidth);
+    if (dragImageSize(dx, dy))
+        endImageSizeDrag();
+}
+
+bool ImageBlock::dragImageSize(double dx, double dy)
+{
+    if (dy != 0 || showWidth <= 0 || dx == 0)
+        return false;
+    const double width = showWidth + dx;
+    const double height = showHeight + dx * showHeight / showWidth;
+    // A picture shrunk to nothing could never be dragged back.
+    if (width <= 0 || height <= 0)
+        return false;
+    if (!_dragStart)
+        _dragStart = QSizeF(showWidth, showHeight);
+    showSize(width, height);
+    host.requestRepaint();
+    return true;
+}
+
+void ImageBlock::endImageSizeDrag()
+{
+    const auto start = std::exchange(_dragStart, std::nullopt);
+    if (start && *start != QSizeF(showWidth, showHeight))
+        host.onUpdateImageSize(*this, showWidth, showHeight);
 }
 
 void ImageBlock::setImageSize(double width, double height)
@@ -308,45 +353,51 @@ void ImageBlock::showSizeAdjustmentDialog(QWidget *context)
     ImageBlock *self = this;
     showImageSizeAdjustmentDialog(context, int(imageElement->width), int(imageElement->height), showWidth, showHeight,
                                   [view, owner, self](double width, double height) {
-                                      // The blocks may have been rebuilt, or the editor closed, meanwhile.
-                                      if (!view || !isShownBlock(owner->blockManager(), self))
-                                          return;
-                                      self->needLayout = true;
-                                      self->setImageSize(width, height);
-                                  });
+        // The blocks may have been rebuilt, or the editor closed, meanwhile.
+        if (!view || !isShownBlock(owner->blockManager(), self))
+            return;
+        self->needLayout = true;
+        self->setImageSize(width, height);
+    });
 }
 
 void ImageBlock::runMenuEntry(int index, QWidget *context)
 {
     switch (index) {
-    case 0:
-        host.copyElements({copyElement(TextPosition{0}, TextPosition{1})});
-        break;
-    case 1:
-        startDetached(openImagePath());
-        break;
-    case 2:
-        startDetached(openImageDir());
-        break;
-    case 3:
-        showSizeAdjustmentDialog(context);
-        break;
-    case 4:
-        startDetached(saveImageToLocal());
-        break;
-    default:
-        break;
+    case 0: copyImage(); break;
+    case 1: startDetached(openImagePath()); break;
+    case 2: startDetached(openImageDir()); break;
+    case 3: showSizeAdjustmentDialog(context); break;
+    case 4: startDetached(saveImageToLocal()); break;
+    default: break;
     }
+}
+
+void ImageBlock::copyImage()
+{
+    host.copyImage(copyElement(TextPosition{0}, TextPosition{1}), deleted ? QString() : imageElement->file);
+}
+
+ui_kit::PopupWindowWidget *ImageBlock::showImageInfo(QWidget *context)
+{
+    if (!context)
+        return nullptr;
+    return ImageInfoDialog::show(context, imageInfoText());
 }
 
 QCoro::Task<void> ImageBlock::readImageId()
 {
     if (!imageElement->file.isEmpty() && QFileInfo::exists(imageElement->file))
         co_return;
+    // Without a store of assets there is no one to ask.
     ZoltAssetsFileManager *assets = host.assetsFileManager();
-    std::optional<AssetFileInfo> info;
-    if (assets)
-        info = co_await assets->getFileInfo(imageElement->id);
+    if (!assets)
+        co_return;
+    const std::weak_ptr<int> alive = _lifetime;
+    const std::optional<AssetFileInfo> info = co_await assets->getFileInfo(imageElement->id);
+    // The block may have been dropped meanwhile.
+    if (alive.expired())
+        co_return;
     imageElement->file = info ? info->path : QString();
     needLayout = true;
     host.requestRepaint();
@@ -355,6 +406,8 @@ QCoro::Task<void> ImageBlock::readImageId()
 QCoro::Task<void> ImageBlock::loadImage()
 {
     ZoltAssetsFileManager *assets = host.assetsFileManager();
+    if (!assets)
+        co_return;
     const MultiSourceFileImage source(
         [assets](QString id) -> QCoro::Task<QByteArray> {
             if (!assets)
@@ -367,8 +420,12 @@ QCoro::Task<void> ImageBlock::loadImage()
             }
         },
         imageElement->id);
+    const std::weak_ptr<int> alive = _lifetime;
     try {
-        image = co_await source.load();
+        QImage loaded = co_await source.load();
+        if (alive.expired())
+            co_return;
+        image = std::move(loaded);
     } catch (const std::exception &error) {
         // The dark loading box stays in place of a failed image.
         qWarning().noquote() << error.what();
@@ -416,10 +473,15 @@ QCoro::Task<void> ImageBlock::saveImageToLocal()
 {
     ZoltAssetsFileManager *assets = host.assetsFileManager();
     std::optional<AssetFileInfo> info;
+    const std::weak_ptr<int> alive = _lifetime;
     if (assets)
         info = co_await assets->getFileInfo(imageElement->id);
+    if (alive.expired())
+        co_return;
+    // The page's toast unless a caller set its own.
+    const auto toast = [this](const QString &text) { actions.toast ? actions.toast(text) : host.showToast(text); };
     if (!info || info->path.isEmpty()) {
-        actions.toast(QStringLiteral("找不到图片文件"));
+        toast(QStringLiteral("找不到图片文件"));
         co_return;
     }
     try {
@@ -433,11 +495,14 @@ QCoro::Task<void> ImageBlock::saveImageToLocal()
             throw std::runtime_error(file.errorString().toStdString());
         const QByteArray bytes = file.readAll();
         const QString saved = actions.saveFile(suggested, extension, bytes);
-        actions.toast(saved.isEmpty() ? QStringLiteral("保存已取消") : QStringLiteral("图片已保存：") + saved);
+        // The save dialog runs its own event loop: the block may be gone.
+        if (alive.expired())
+            co_return;
+        toast(saved.isEmpty() ? QStringLiteral("保存已取消") : QStringLiteral("图片已保存：") + saved);
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());
         qWarning().noquote() << "Save image error: " + text;
-        actions.toast(QStringLiteral("保存失败: ") + text.section(QLatin1Char('\n'), 0, 0));
+        toast(QStringLiteral("保存失败: ") + text.section(QLatin1Char('\n'), 0, 0));
     }
 }
 

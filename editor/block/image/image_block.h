@@ -5,9 +5,13 @@
 
 #include <QImage>
 
+#include <qcoro/qcorotask.h>
+
 class QWidget;
 
-#include <qcoro/qcorotask.h>
+namespace ui_kit {
+class PopupWindowWidget;
+}
 
 namespace editor {
 
@@ -18,6 +22,7 @@ struct ImageSystemActions
     std::function<void(const QString &folder)> openFolder;
     // Answers the chosen path, or empty when cancelled.
     std::function<QString(const QString &suggestedName, const QString &extension, const QByteArray &bytes)> saveFile;
+    // Unset: the editor's own toast.
     std::function<void(const QString &text)> toast;
     static ImageSystemActions desktop();
 };
@@ -28,7 +33,9 @@ class ImageBlock : public ZoltBlock
 public:
     static constexpr double imagePadding = 4;
 
+    // Starts resolving the local file of the element's asset.
     ImageBlock(BlockHost &host, std::shared_ptr<PryxImageElement> element);
+    ~ImageBlock() override;
 
     std::shared_ptr<PryxImageElement> imageElement;
     bool deleted = false;
@@ -65,22 +72,37 @@ public:
     // coordinates; none when the caret is elsewhere.
     std::optional<QRectF> toolbarRect() const;
     void paintFloat(QPainter &painter) const override;
-    // The toolbar's "more" icon, in the toolbar's coordinates; none without
-    // a toolbar.
-    std::optional<QRectF> moreButtonRect() const;
+    // The toolbar's icons, in the toolbar's coordinates; none without a
+    // toolbar.
+    enum class ToolbarButton { info, preview, more };
+    std::optional<QRectF> toolbarButtonRect(ToolbarButton button) const;
+    std::optional<QRectF> moreButtonRect() const { return toolbarButtonRect(ToolbarButton::more); }
     static QStringList menuEntries();
     QString imageInfoText() const;
-    // The local files of every image of the document in order, and the
-    // index of this block's image among them.
+    // "图片信息" over `context`; the shown popup, null without a context.
+    ui_kit::PopupWindowWidget *showImageInfo(QWidget *context);
+    // The local files of every image of the document in order, the image
+    // cells of tables row by row among them, and the index of this block's
+    // image.
     std::pair<QStringList, int> previewImages() const;
 
-    virtual void updateImageSize(double dx, double dy);
+    // A resize by (dx, dy), stored in the document at once.
+    void updateImageSize(double dx, double dy);
+    // One move of a drag of the resize frame: the shown size follows, the
+    // document hears of it when the drag ends, so a drag is one undo step.
+    // False when the move changes nothing.
+    virtual bool dragImageSize(double dx, double dy);
+    // Stores the shown size when a drag changed it.
+    void endImageSizeDrag();
     void setImageSize(double width, double height);
     // "调整图片大小": the size dialog over `context`, applied by setImageSize.
     void showSizeAdjustmentDialog(QWidget *context);
     // Runs the entry of menuEntries() at `index`.
     void runMenuEntry(int index, QWidget *context);
 
+    // "复制图片": the element into the copy cache, the clipboard's HTML, text
+    // and the local file, then the toast.
+    void copyImage();
     QCoro::Task<void> readImageId();
     QCoro::Task<void> loadImage();
     QCoro::Task<void> openImagePath();
@@ -92,6 +114,12 @@ public:
 
 private:
     void applySize(double width, double height);
+    void showSize(double width, double height);
+    // The size when the current drag started; none outside a drag.
+    std::optional<QSizeF> _dragStart;
+    bool _loadStarted = false;
+    // Dropped with the block: tasks still waiting for assets check it.
+    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
 };
 
 } // namespace editor

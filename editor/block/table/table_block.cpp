@@ -127,10 +127,10 @@ bool ImageTableCell::isSelected() const
     return start <= offset && end >= offset + 1;
 }
 
-void ImageTableCell::updateImageSize(double dx, double dy)
+bool ImageTableCell::dragImageSize(double dx, double dy)
 {
     needLayout = true;
-    ImageBlock::updateImageSize(dx, dy);
+    return ImageBlock::dragImageSize(dx, dy);
 }
 
 TableBlock::TableBlock(BlockHost &host, std::shared_ptr<PryxTableElement> element)

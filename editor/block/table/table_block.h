@@ -70,7 +70,7 @@ public:
     // Cells are never marked themselves: the table's selection covers them.
     bool isSelected() const override;
     // The table lays the cell out again at its new size.
-    void updateImageSize(double dx, double dy) override;
+    bool dragImageSize(double dx, double dy) override;
 };
 
 struct TableCellIndex

@@ -72,6 +72,20 @@ void SystemClipboard::write(const QString &html, const QString &text)
     board.setMimeData(data);
 }
 
+void SystemClipboard::writeWithFiles(const QString &html, const QString &text, const QStringList &files)
+{
+    QClipboard &board = systemClipboard();
+    auto *data = new QMimeData;
+    data->setHtml(html);
+    data->setText(text);
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls << QUrl::fromLocalFile(file);
+    if (!urls.isEmpty())
+        data->setUrls(urls);
+    board.setMimeData(data);
+}
+
 void SystemClipboard::writeText(const QString &text)
 {
     systemClipboard().setText(text);
@@ -81,6 +95,13 @@ QCoro::Task<void> writeClipboardItem(QString html, QString text, EditorClipboard
 {
     SystemClipboard system;
     (clipboard ? *clipboard : system).write(html, text);
+    co_return;
+}
+
+QCoro::Task<void> writeClipboardItem(QString html, QString text, QStringList files, EditorClipboard *clipboard)
+{
+    SystemClipboard system;
+    (clipboard ? *clipboard : system).writeWithFiles(html, text, files);
     co_return;
 }
 

@@ -23,6 +23,13 @@ public:
     virtual QStringList localFiles() { return {}; }
     // Replaces the clipboard's content with one item.
     virtual void write(const QString &html, const QString &text) = 0;
+    // The same item with local files beside it, for file managers and
+    // other programs to paste.
+    virtual void writeWithFiles(const QString &html, const QString &text, const QStringList &files)
+    {
+        Q_UNUSED(files);
+        write(html, text);
+    }
     // Plain text only.
     virtual void writeText(const QString &text) = 0;
 };
@@ -49,6 +56,11 @@ public:
         localFilesValue.clear();
         ++writes;
     }
+    void writeWithFiles(const QString &html, const QString &text, const QStringList &files) override
+    {
+        write(html, text);
+        localFilesValue = files;
+    }
     void writeText(const QString &text) override
     {
         htmlValue.reset();
@@ -68,12 +80,16 @@ public:
     std::optional<QByteArray> image() override;
     QStringList localFiles() override;
     void write(const QString &html, const QString &text) override;
+    void writeWithFiles(const QString &html, const QString &text, const QStringList &files) override;
     void writeText(const QString &text) override;
 };
 
 // One clipboard item with an HTML and a plain-text representation, replacing
 // the content of `clipboard`, the system clipboard when none is given.
 QCoro::Task<void> writeClipboardItem(QString html, QString text, EditorClipboard *clipboard = nullptr);
+// The same with local files as file URLs in the item; none adds no URLs.
+QCoro::Task<void> writeClipboardItem(QString html, QString text, QStringList files,
+                                     EditorClipboard *clipboard = nullptr);
 
 // Plain text only.
 QCoro::Task<void> writeClipboardText(QString text, EditorClipboard *clipboard = nullptr);

@@ -31,9 +31,10 @@ namespace editor::test {
 // the test moves by hand.
 struct ControllerFixture
 {
-    explicit ControllerFixture(const QString &json, QSize size = QSize(600, 800))
+    explicit ControllerFixture(const QString &json, QSize size = QSize(600, 800),
+                               ZoltAssetsFileManager *assets = nullptr)
         : doc(jsonToYDoc(json)),
-          controller(&copyService, doc, nullptr, QMarginsF(20, 20, 20, 20), options(), &clipboard, &clock)
+          controller(&copyService, doc, assets, QMarginsF(20, 20, 20, 20), options(), &clipboard, &clock)
     {
         clock.setMs(1'000'000);
         controller.setShiftPressed([this] { return shift; });

@@ -59,8 +59,8 @@ void TerminalFullScreenView::build()
     auto *row = new QHBoxLayout(breadcrumb);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(new BreadcrumbNavigationButton(
-        QStringLiteral("任务"), [this] { NavigationHelper::navigateToTask(this); }, breadcrumb));
+    // The crumb here only offers its hover menu: a press on it does nothing.
+    row->addWidget(new BreadcrumbNavigationButton(QStringLiteral("任务"), {}, breadcrumb));
     row->addWidget(crumbText(QStringLiteral(" / "), breadcrumb));
     auto *terminals = crumbText(QStringLiteral("终端"), breadcrumb);
     terminals->setCursor(Qt::PointingHandCursor);

@@ -96,8 +96,6 @@ QLabel *glyph(const QString &name, int px, const QColor &colour, QWidget *parent
     icons.setPixelSize(px);
     l->setFont(icons);
     setColour(l, colour);
-    // A ligature name is no text to read out.
-    l->setAccessibleName(QString());
     return l;
 }
 
@@ -116,9 +114,9 @@ void setElided(QLabel *l, const QString &text, int width)
 class Pill final : public QLabel
 {
 public:
-    Pill(const QString &text, QWidget *parent) : QLabel(text, parent)
+    Pill(const QString &text, QWidget *parent, int padding = 6) : QLabel(text, parent)
     {
-        setContentsMargins(6, 1, 6, 1);
+        setContentsMargins(padding, 1, padding, 1);
         setAlignment(Qt::AlignCenter);
     }
     void setLook(const QColor &text, const QColor &fill, const QColor &border = {})
@@ -151,7 +149,7 @@ private:
 // A tag in its colour, on that colour at 10 % with a border of it at 25 %.
 Pill *tag(const QString &text, const QColor &colour, QWidget *parent)
 {
-    auto *t = new Pill(text, parent);
+    auto *t = new Pill(text, parent, 4);
     t->setFont(DesktopLayoutTokens::current().font(10, QFont::Medium));
     QColor fill = colour;
     fill.setAlphaF(0.10);
@@ -236,7 +234,7 @@ public:
         _badge = new Pill(QString::number(count), this);
         _badge->setObjectName(QStringLiteral("badge"));
         _badge->setFont(t.font(10, QFont::Medium));
-        line->addWidget(_badge);
+        line->addWidget(_badge, 0, Qt::AlignVCenter);
         _chevron = glyph(QStringLiteral("chevron_right"), 14, t.neutralFaintColor(), this);
         _chevron->setObjectName(QStringLiteral("chevron"));
         line->addWidget(_chevron);
@@ -638,9 +636,9 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
     panel->setObjectName(QStringLiteral("breadcrumbSide"));
     const int index = area == QLatin1String("note") ? 0 : area == QLatin1String("doc") ? 1 : 2;
     panel->setAccessibleName(QString::fromUtf8(kAreas[index].title));
-    constexpr int kPadding = 8;
+    constexpr int kPadding = 6;
     const int panelWidth = int(SubMenuPosition::kWidth);
-    const int textWidth = panelWidth - 2 * kPadding - 2 * 8;
+    const int textWidth = panelWidth - 2 * kPadding - 2 * 6;
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(4);
@@ -657,7 +655,7 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
             },
             entries);
         auto *lines = new QVBoxLayout(row);
-        lines->setContentsMargins(8, 5, 8, 5);
+        lines->setContentsMargins(6, 5, 6, 5);
         lines->setSpacing(2);
         row->title = label(QString(), 12, QFont::Normal, t.neutralTextColor(), row);
         row->title->setObjectName(QStringLiteral("title"));
@@ -696,14 +694,14 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
             const auto e = BreadcrumbTaskEntry::fromJson(json);
             auto [row, lines] = addRow(e.uuid, e.title);
             auto *tags = new QHBoxLayout;
-            tags->setSpacing(4);
+            tags->setSpacing(3);
             tags->addWidget(
                 tag(e.urgencyTag(), QColor::fromRgba(task_tag_colors::importanceUrgency(e.important, e.urgent)), row));
             tags->addWidget(tag(QStringLiteral("难度") + QString::number(e.difficulty),
                                 QColor::fromRgba(task_tag_colors::difficulty(e.difficulty)), row));
             if (e.estimate) {
-                tags->addSpacing(2);
-                tags->addWidget(glyph(QStringLiteral("schedule"), 12, t.neutralMutedColor(), row));
+                tags->addSpacing(1);
+                tags->addWidget(glyph(QStringLiteral("schedule"), 11, t.neutralMutedColor(), row));
                 tags->addWidget(
                     label(ZoltDateUtils::formatDuration(e.estimate), 10, QFont::Normal, t.neutralMutedColor(), row));
             }
@@ -717,7 +715,7 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
     }
 
     auto *header = new QHBoxLayout;
-    header->setContentsMargins(8, 2, 8, 2);
+    header->setContentsMargins(6, 2, 6, 2);
     header->addWidget(label(QString::fromUtf8(kAreas[index].title), 11, QFont::DemiBold, t.neutralMutedColor(), panel),
                       1);
     auto *total = label(QString::number(count), 11, QFont::Normal, t.neutralMutedColor(), panel);
@@ -737,9 +735,10 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidgetResizable(true);
+        scroll->setWidget(entries);
+        // The panel's own surface shows through (the area fills the widget it is given).
         scroll->viewport()->setAutoFillBackground(false);
         entries->setAutoFillBackground(false);
-        scroll->setWidget(entries);
         entries->setFixedWidth(panelWidth - 2 * kPadding);
         entries->adjustSize();
         const int chrome = 2 * kPadding + column->spacing() + header->sizeHint().height();

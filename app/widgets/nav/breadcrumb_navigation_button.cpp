@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -72,6 +73,44 @@ protected:
 private:
     std::function<void(bool)> _onHover;
     bool _paint;
+};
+
+constexpr int kShadowBlur = 8;
+constexpr int kShadowOffset = 3;
+
+// The layer over the whole window that holds the menu. It paints the raised
+// panels' shadows, so the panels keep the exact places the menu gives them.
+class MenuLayer final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QList<QPointer<QWidget>> raised;
+
+    // Where the shadows reach around `box`.
+    static QRect shadowed(const QRect &box)
+    {
+        return box.adjusted(-kShadowBlur, -kShadowBlur, kShadowBlur, kShadowBlur + kShadowOffset);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QColor shadow = DesktopLayoutTokens::current().popupShadowColor();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const QPointer<QWidget> &panel : raised) {
+            if (!panel || panel->isHidden())
+                continue;
+            const QRectF box = QRectF(panel->geometry()).translated(0, kShadowOffset);
+            for (int i = kShadowBlur; i > 0; i -= 2) {
+                QColor ring = shadow;
+                ring.setAlphaF(shadow.alphaF() * (1.0 - double(i) / kShadowBlur) * 0.3);
+                QPainterPath path;
+                path.addRoundedRect(box.adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0), 8 + i / 2.0, 8 + i / 2.0);
+                p.fillPath(path, ring);
+            }
+        }
+    }
 };
 
 void setColour(QLabel *label, const QColor &colour)
@@ -508,7 +547,7 @@ void BreadcrumbNavigationButton::openMenu()
 
     // Over the whole window; only the cover, the panels and the bridge take
     // the pointer, and a press anywhere else still reaches the page below.
-    auto *layer = new QWidget;
+    auto *layer = new MenuLayer;
     layer->setObjectName(QStringLiteral("breadcrumbMenuLayer"));
     layer->setGeometry(overlay->rect());
     const QRect crumb(overlay->mapFromGlobal(mapToGlobal(QPoint(0, 0))), size());
@@ -562,13 +601,15 @@ void BreadcrumbNavigationButton::openMenu()
     at.setX(std::clamp(at.x(), 0, std::max(0, overlay->width() - panel->width())));
     panel->move(at);
 
+    layer->raised << panel;
     _layer = layer;
     _cover = cover;
     _primary = panel;
     updateHitRegion();
     overlay->addLayer(layer);
     connect(overlay, &ui_kit::PopupOverlay::pointerDown, layer, [self, layer](QWidget *receiver) {
-        if (self && !ui_kit::isInside(receiver, layer))
+        // A press on the page, or on the layer itself around the panels.
+        if (self && (receiver == layer || !ui_kit::isInside(receiver, layer)))
             self->startHide();
     });
 }
@@ -578,9 +619,13 @@ void BreadcrumbNavigationButton::updateHitRegion()
     if (!_layer)
         return;
     QRegion region;
-    for (QWidget *part : {_cover.data(), _primary.data(), _bridge.data(), _side.data()})
+    for (QWidget *part : {_cover.data(), _bridge.data()})
         if (part && !part->isHidden())
             region += part->geometry();
+    // The raised panels with their shadows, which only show inside the region.
+    for (QWidget *part : {_primary.data(), _side.data()})
+        if (part && !part->isHidden())
+            region += MenuLayer::shadowed(part->geometry());
     ui_kit::PopupOverlay::setHitRegion(_layer, region);
 }
 
@@ -751,6 +796,8 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
     panel->show();
     panel->raise();
     _side = panel;
+    static_cast<MenuLayer *>(layer)->raised << panel;
+    layer->update();
     updateHitRegion();
 }
 

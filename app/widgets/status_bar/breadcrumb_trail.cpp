@@ -102,8 +102,13 @@ void BreadcrumbTrailView::placeLead()
     const QList<QRect> rects = itemRects();
     if (rects.isEmpty())
         return;
-    _lead->setGeometry(
-        rects[0].adjusted(-BreadcrumbNavigationButton::kTextMargin, 0, BreadcrumbNavigationButton::kTextMargin, 0));
+    // As high as its text, centred in the row: the focus ring hugs the word.
+    QRect box = rects[0].adjusted(-BreadcrumbNavigationButton::kTextMargin, 0, BreadcrumbNavigationButton::kTextMargin,
+                                  0);
+    const int h = std::min(box.height(), _lead->sizeHint().height() + 4);
+    box.setTop(box.top() + (box.height() - h) / 2);
+    box.setHeight(h);
+    _lead->setGeometry(box);
 }
 
 void BreadcrumbTrailView::resizeEvent(QResizeEvent *event)

@@ -352,4 +352,19 @@ TEST_F(BreadcrumbEntries, TheCoverOverTheCrumbRunsItsActionAndKeepsTheMenu)
     EXPECT_TRUE(crumb->isMenuOpen());
 }
 
+// The pointer itself: onto the crumb, across the cover onto the panel, away.
+TEST_F(BreadcrumbEntries, ThePointerCrossingFromTheCrumbOntoThePanelKeepsTheMenu)
+{
+    QTest::mouseMove(&window, crumb->mapTo(&window, crumb->rect().center()));
+    delays.advanceMs(BreadcrumbNavigationButton::kShowDelayMs);
+    ASSERT_TRUE(crumb->isMenuOpen());
+    QWidget *panel = crumb->primaryPanel();
+    QTest::mouseMove(&window, panel->mapTo(&window, panel->rect().center()));
+    delays.advanceMs(1000);
+    EXPECT_TRUE(crumb->isMenuOpen());
+    QTest::mouseMove(&window, below->mapTo(&window, below->rect().center()));
+    delays.advanceMs(BreadcrumbNavigationButton::kHideDelayMs);
+    EXPECT_FALSE(crumb->isMenuOpen());
+}
+
 } // namespace

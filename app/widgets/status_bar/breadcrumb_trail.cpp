@@ -70,9 +70,15 @@ bool BreadcrumbTrailView::opensArea(qsizetype index) const
 void BreadcrumbTrailView::setLeadingCrumb(BreadcrumbNavigationButton *crumb)
 {
     delete _lead.data();
-    _lead = crumb;
-    if (!crumb || _trail.isEmpty())
+    _lead = nullptr;
+    if (!crumb)
         return;
+    // No item to stand in for: the trail still owns what it was given.
+    if (_trail.isEmpty()) {
+        delete crumb;
+        return;
+    }
+    _lead = crumb;
     crumb->setParent(this);
     crumb->setTextStyle({itemFont(0), {}});
     // Tab comes to the crumb right after what comes before the trail (the menu button),

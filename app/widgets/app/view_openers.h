@@ -32,6 +32,9 @@ public:
         docMarkdownImport,
         duvuzirImport,
         userInfo,
+        // The item tree of the timed task (the argument is its id) with a
+        // stop button, anchored at the status bar's running timer chip.
+        timedTaskTree,
         // The status bar's todo popup, anchored at the button inside its
         // timer view (the view's controller lists the tasks).
         todoList,

@@ -1,38 +1,50 @@
 #include "app/widgets/app_bar_timer/app_bar_timer_view.h"
 
 #include "app/service/config/config_service_impl.h"
-#include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app/view_openers.h"
 #include "app/widgets/app_bar_timer/circle_timer.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 
-#include <QEvent>
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tavrio {
 
 namespace {
-class Chip final : public QWidget
+
+// The running countdown: a white chip that Tab reaches and Enter or Space presses.
+class Chip final : public QAbstractButton
 {
 public:
-    using QWidget::QWidget;
+    explicit Chip(QWidget *parent) : QAbstractButton(parent) { setFocusPolicy(Qt::TabFocus); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        const auto &tokens = DesktopLayoutTokens::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(DesktopLayoutTokens::current().line(), 1));
+        p.setPen(QPen(hasFocus() ? tokens.primaryColor() : tokens.line(), 1));
         p.setBrush(Qt::white);
         p.drawRoundedRect(box, 8, 8);
     }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+            event->accept();
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
 };
+
 } // namespace
 
 AppBarTimerView::AppBarTimerView(AppBarTimerController *controller, QWidget *parent)
@@ -57,7 +69,8 @@ void AppBarTimerView::build()
     _chip->setObjectName(QStringLiteral("timerChip"));
     _chip->setFixedHeight(DesktopLayoutTokens::Control::chip);
     _chip->setCursor(Qt::PointingHandCursor);
-    _chip->installEventFilter(this);
+    _chip->setAccessibleName(kChipName);
+    connect(_chip, &QAbstractButton::clicked, this, &AppBarTimerView::openTimedTask);
     auto *chipRow = new QHBoxLayout(_chip);
     chipRow->setContentsMargins(8, 0, 8, 0);
     chipRow->setSpacing(7);
@@ -92,16 +105,12 @@ void AppBarTimerView::rebuild()
     _time->setPalette(pal);
 }
 
-bool AppBarTimerView::eventFilter(QObject *watched, QEvent *event)
+void AppBarTimerView::openTimedTask()
 {
-    if (watched == _chip && event->type() == QEvent::MouseButtonRelease) {
-        // The timed task's page holds its item tree and the stop button.
-        const auto id = ConfigServiceImpl::instance().readConfig<QString>(AppBarTimerController::kTaskIdKey);
-        if (id && !id->isEmpty())
-            NavigationHelper::navigateToTaskDetail(this, *id);
-        return true;
-    }
-    return ui_kit::MvcView<AppBarTimerController>::eventFilter(watched, event);
+    // The task pages fill the panel in: the timed task's item tree and its stop button.
+    const auto id = ConfigServiceImpl::instance().readConfig<QString>(AppBarTimerController::kTaskIdKey);
+    if (id && !id->isEmpty())
+        ViewOpeners::open(ViewOpeners::View::timedTaskTree, _chip, *id);
 }
 
 } // namespace tavrio

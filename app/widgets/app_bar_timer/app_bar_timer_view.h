@@ -3,6 +3,7 @@
 #include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
 #include "ui_kit/utils/mvc/mvc_view.h"
 
+class QAbstractButton;
 class QLabel;
 
 namespace tavrio {
@@ -19,22 +20,24 @@ public:
     explicit AppBarTimerView(AppBarTimerController *controller, QWidget *parent = nullptr);
 
     ChromeIconButton *todoButton() const { return _button; }
-    QWidget *chip() const { return _chip; }
+    QAbstractButton *chip() const { return _chip; }
     QLabel *timeLabel() const { return _time; }
     CircleTimer *ring() const { return _ring; }
 
     static inline const QString kTodoTip = QStringLiteral("任务列表");
+    static inline const QString kChipName = QStringLiteral("任务计时");
     static constexpr QRgb kTimeoutColour = 0xFFC95B68;
     static constexpr QRgb kTextColour = 0xFF637083;
 
 protected:
     void build() override;
     void rebuild() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void openTimedTask();
+
     ChromeIconButton *_button = nullptr;
-    QWidget *_chip = nullptr;
+    QAbstractButton *_chip = nullptr;
     QLabel *_time = nullptr;
     CircleTimer *_ring = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
+#include "app/widgets/nav/breadcrumb_navigation_button.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,7 +61,66 @@ BreadcrumbTrailView::BreadcrumbTrailView(const QStringList &trail, QWidget *pare
 
 bool BreadcrumbTrailView::opensArea(qsizetype index) const
 {
+    // A leading button takes its own presses.
+    if (index == 0 && _lead)
+        return false;
     return index >= 0 && index < _trail.size() - 1 && areaOpener(_trail[index]);
+}
+
+void BreadcrumbTrailView::setLeadingCrumb(BreadcrumbNavigationButton *crumb)
+{
+    delete _lead.data();
+    _lead = nullptr;
+    if (!crumb)
+        return;
+    // No item to stand in for: the trail still owns what it was given.
+    if (_trail.isEmpty()) {
+        delete crumb;
+        return;
+    }
+    _lead = crumb;
+    crumb->setParent(this);
+    crumb->setTextStyle({itemFont(0), {}});
+    // Tab comes to the crumb right after what comes before the trail (the menu button),
+    // not at the end of the window's order where a widget made later would land.
+    QWidget *before = previousInFocusChain();
+    for (int guard = 0; before && before != this && guard < 1000; before = before->previousInFocusChain(), ++guard) {
+        if (before != crumb && !isAncestorOf(before) && (before->focusPolicy() & Qt::TabFocus)) {
+            QWidget::setTabOrder(before, crumb);
+            break;
+        }
+    }
+    placeLead();
+    crumb->show();
+    updateGeometry();
+    update();
+}
+
+BreadcrumbNavigationButton *BreadcrumbTrailView::leadingCrumb() const
+{
+    return _lead;
+}
+
+void BreadcrumbTrailView::placeLead()
+{
+    if (!_lead)
+        return;
+    const QList<QRect> rects = itemRects();
+    if (rects.isEmpty())
+        return;
+    // As high as its text, centred in the row: the focus ring hugs the word.
+    QRect box = rects[0].adjusted(-BreadcrumbNavigationButton::kTextMargin, 0, BreadcrumbNavigationButton::kTextMargin,
+                                  0);
+    const int h = std::min(box.height(), _lead->sizeHint().height() + 4);
+    box.setTop(box.top() + (box.height() - h) / 2);
+    box.setHeight(h);
+    _lead->setGeometry(box);
+}
+
+void BreadcrumbTrailView::resizeEvent(QResizeEvent *event)
+{
+    placeLead();
+    QWidget::resizeEvent(event);
 }
 
 qsizetype BreadcrumbTrailView::itemAt(const QPoint &pos) const
@@ -106,7 +166,7 @@ QList<int> BreadcrumbTrailView::itemWidths(int available) const
 {
     QList<int> widths;
     for (qsizetype i = 0; i < _trail.size(); ++i)
-        widths << QFontMetrics(itemFont(i)).horizontalAdvance(_trail[i]) + kTextSlack;
+        widths << naturalWidth(i);
     if (widths.isEmpty())
         return widths;
     int room = available - kLeftPadding - chevronCount() * (kChevron + 2 * kChevronGap);
@@ -132,6 +192,11 @@ QList<int> BreadcrumbTrailView::itemWidths(int available) const
     return widths;
 }
 
+int BreadcrumbTrailView::naturalWidth(qsizetype index) const
+{
+    return QFontMetrics(itemFont(index)).horizontalAdvance(_trail[index]) + kTextSlack;
+}
+
 QList<QRect> BreadcrumbTrailView::itemRects() const
 {
     QList<QRect> rects;
@@ -150,7 +215,7 @@ QSize BreadcrumbTrailView::sizeHint() const
 {
     int w = kLeftPadding + chevronCount() * (kChevron + 2 * kChevronGap);
     for (qsizetype i = 0; i < _trail.size(); ++i)
-        w += QFontMetrics(itemFont(i)).horizontalAdvance(_trail[i]) + kTextSlack;
+        w += naturalWidth(i);
     return {w, QFontMetrics(itemFont(0)).height()};
 }
 
@@ -172,6 +237,8 @@ void BreadcrumbTrailView::paintEvent(QPaintEvent *)
             const QRectF chevron(box.left() - kChevronGap - kChevron, (height() - kChevron) / 2.0, kChevron, kChevron);
             desktop_kit::drawGlyph(p, chevron, QStringLiteral("chevron_right"), kChevron, tokens.neutralFaintColor());
         }
+        if (i == 0 && _lead)
+            continue;
         const bool last = i == _trail.size() - 1;
         const QFont font = itemFont(i);
         p.setFont(font);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 namespace tavrio {
+
+class BreadcrumbNavigationButton;
 
 // The trail a page without its own shows, chosen by the route's path.
 QStringList defaultBreadcrumbTrail(const QString &path);
@@ -26,6 +29,10 @@ public:
     QList<QRect> itemRects() const;
     // An item before the last that names a work area opens that area's list.
     bool opensArea(qsizetype index) const;
+    // A page's own button takes the first item's place: it runs the page's
+    // action and is reached by Tab and by assistive tools. The trail owns it.
+    void setLeadingCrumb(BreadcrumbNavigationButton *crumb);
+    BreadcrumbNavigationButton *leadingCrumb() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -35,13 +42,17 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QFont itemFont(qsizetype index) const;
     QList<int> itemWidths(int available) const;
     qsizetype itemAt(const QPoint &pos) const;
+    int naturalWidth(qsizetype index) const;
+    void placeLead();
 
     QStringList _trail;
+    QPointer<BreadcrumbNavigationButton> _lead;
 };
 
 } // namespace tavrio

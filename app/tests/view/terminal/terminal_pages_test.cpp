@@ -4,6 +4,7 @@
 #include "app/tests/view/terminal/terminal_test_support.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
+#include "app/view/desktop/task/statistic/task_statistic_page.h"
 #include "app/view/desktop/terminal/emulator/terminal_screen_view.h"
 #include "app/view/desktop/terminal/full_screen/terminal_full_screen_view.h"
 #include "app/view/desktop/terminal/list/terminal_list_page.h"
@@ -12,7 +13,9 @@
 #include "app/widgets/app_bar_timer/app_bar_timer_view.h"
 #include "app/widgets/dialog/styled_push_button.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
+#include "app/widgets/nav/breadcrumb_navigation_button.h"
 #include "app/widgets/nav/chrome_icon_button.h"
+#include "app/widgets/status_bar/breadcrumb_trail.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "base/clock.h"
 #include "ui_kit/tests/gallery.h"
@@ -66,7 +69,7 @@ protected:
         auto *self = qobject_cast<DesktopPageWrapper *>(page());
         return self ? self : page()->findChild<DesktopPageWrapper *>();
     }
-    template<typename T>
+    template <typename T>
     T *find() const
     {
         auto *self = qobject_cast<T *>(page());
@@ -107,7 +110,8 @@ TEST_F(TerminalPages, StatusBarTerminalFullScreenAndBack)
     EXPECT_EQ(controller.workPath, home.path());
     QTest::keyClicks(panel->screen(), QStringLiteral("echo hi"));
     QTest::keyClick(panel->screen(), Qt::Key_Return);
-    EXPECT_TRUE(waitFor([&] { return screenText(*controller.terminal).split(QLatin1Char('\n')).contains(QStringLiteral("hi")); }));
+    EXPECT_TRUE(waitFor(
+        [&] { return screenText(*controller.terminal).split(QLatin1Char('\n')).contains(QStringLiteral("hi")); }));
 
     // Listed now, with the folder's name on its strip.
     QTest::mouseClick(frame()->statusBar()->terminalButton(), Qt::LeftButton);
@@ -151,6 +155,39 @@ TEST_F(TerminalPages, FullScreenOfAnIdleIdSaysNotStarted)
     EXPECT_EQ(full->placeholder()->text(), TerminalFullScreenView::kNotStarted);
     EXPECT_EQ(full->crumb()->text(), QStringLiteral("终端 never"));
     EXPECT_EQ(TerminalController::getAllInstances().size(), 1);
+}
+
+// Its "任务" crumb only offers the hover menu: pressing it leaves the page.
+TEST_F(TerminalPages, TheFullScreenTaskCrumbRunsNoAction)
+{
+    go(QStringLiteral("/terminal/fullscreen/never"));
+    auto *full = find<TerminalFullScreenView>();
+    ASSERT_TRUE(full);
+    BreadcrumbNavigationButton *crumb = full->taskCrumb();
+    ASSERT_TRUE(crumb);
+    EXPECT_EQ(crumb->text(), QStringLiteral("任务"));
+    crumb->click();
+    QTest::keyClick(crumb, Qt::Key_Return);
+    test::settle(50);
+    EXPECT_EQ(Routes::currentPath(), QStringLiteral("/terminal/fullscreen/never"));
+    EXPECT_EQ(find<TerminalFullScreenView>(), full);
+}
+
+// The statistics page shares the task pages' registry: its trail leads back to the list.
+TEST_F(TerminalPages, TheStatisticsTrailLeadsBackThroughTheTaskCrumb)
+{
+    go(QStringLiteral("/task/statistic"));
+    ASSERT_TRUE(find<TaskStatisticPage>());
+    BreadcrumbTrailView *trail = frame()->statusBar()->breadcrumbs();
+    EXPECT_EQ(trail->trail(), (QStringList{QStringLiteral("任务"), TaskStatisticPage::kTitle}));
+    BreadcrumbNavigationButton *crumb = trail->leadingCrumb();
+    ASSERT_TRUE(crumb);
+    EXPECT_TRUE(crumb->isVisible());
+    EXPECT_EQ(crumb->accessibleName(), QStringLiteral("任务"));
+    ui_kit::test::saveGallery(frame()->statusBar(), QStringLiteral("task_statistic_trail_light"));
+    QTest::keyClick(crumb, Qt::Key_Return);
+    test::settle(50);
+    EXPECT_EQ(Routes::currentPath(), QStringLiteral("/task"));
 }
 
 TEST_F(TerminalPages, TimerStartedElsewhereCountsDownInTheStatusBar)

@@ -1,11 +1,17 @@
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/utils/zolt_date_utils.h"
 #include "app/widgets/nav/breadcrumb_navigation_button.h"
+#include "app/widgets/nav/task_tag_colors.h"
 #include "base/clock.h"
 #include "base/testing/temp_home.h"
 #include "ui_kit/tests/gallery.h"
 #include "ui_kit/utils/delay_scheduler.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -46,9 +52,13 @@ TEST(BreadcrumbMenu, TaskEntriesReadTheirJsonLeniently)
     EXPECT_EQ(bare.difficulty, 1);
     EXPECT_FALSE(bare.createTime);
     EXPECT_EQ(bare.urgencyTag(), QStringLiteral("普通"));
-    const auto full = BreadcrumbTaskEntry::fromJson(base::Json{{"uuid", "t2"}, {"title", "周报"}, {"importance", true},
-                                                               {"urgency", true}, {"difficulty", 3.7},
-                                                               {"estimatedTime", 600000}, {"createTime", "2026-01-02T03:04:05"}});
+    const auto full = BreadcrumbTaskEntry::fromJson(base::Json{{"uuid", "t2"},
+                                                               {"title", "周报"},
+                                                               {"importance", true},
+                                                               {"urgency", true},
+                                                               {"difficulty", 3.7},
+                                                               {"estimatedTime", 600000},
+                                                               {"createTime", "2026-01-02T03:04:05"}});
     EXPECT_EQ(full.title, QStringLiteral("周报"));
     EXPECT_EQ(full.difficulty, 3);
     EXPECT_EQ(full.estimate, 600000);
@@ -73,7 +83,8 @@ protected:
         });
         window.resize(900, 600);
         auto *layout = new QVBoxLayout(&window);
-        crumb = new BreadcrumbNavigationButton(QStringLiteral("任务"), [this] { ++taps; }, &window);
+        crumb = new BreadcrumbNavigationButton(
+            QStringLiteral("任务"), [this] { ++taps; }, &window);
         layout->addWidget(crumb, 0, Qt::AlignLeft | Qt::AlignTop);
         window.show();
         QCoreApplication::processEvents();
@@ -136,6 +147,224 @@ TEST_F(BreadcrumbHover, OpensAfterTheDelayAndClosesOnlyOnceThePointerIsGone)
     delays.advanceMs(1);
     EXPECT_FALSE(crumb->isMenuOpen());
     EXPECT_FALSE(crumb->sidePanel());
+}
+
+QColor textColour(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::WindowText);
+}
+
+// The side panel's labels by their text.
+QLabel *labelNamed(QWidget *root, const QString &text)
+{
+    for (auto *l : root->findChildren<QLabel *>())
+        if (l->text() == text)
+            return l;
+    return nullptr;
+}
+
+// The menu of a crumb in a window of its own, over lists that carry every
+// optional field, so each kind of entry shows all it can.
+class BreadcrumbEntries : public ::testing::Test
+{
+protected:
+    static constexpr qint64 kUpdated = 1'767'225'600'000; // 2026-01-01
+
+    void SetUp() override
+    {
+        test::useTheme(false);
+        BreadcrumbNavigationButton::setSchedulerForTesting(&delays);
+        BreadcrumbNavigationButton::setLoaderForTesting([]() -> QCoro::Task<BreadcrumbMenuLists> {
+            BreadcrumbMenuLists lists;
+            cloud_client::ZoltNote note;
+            note.title = QStringLiteral("会议纪要");
+            note.updateTime = base::DateTime::fromMs(kUpdated);
+            lists.notes << note;
+            cloud_client::DuvuZirRepository repo;
+            repo.title = QStringLiteral("产品手册");
+            repo.description = QStringLiteral("对外发布的说明");
+            repo.updateTime = base::DateTime::fromMs(kUpdated + 3'600'000);
+            lists.repositories << repo << cloud_client::DuvuZirRepository();
+            lists.tasks << base::Json{{"uuid", "t1"},
+                                      {"name", "整理周报"},
+                                      {"importance", true},
+                                      {"urgency", true},
+                                      {"difficulty", 3},
+                                      {"estimatedTime", 5'400'000},
+                                      {"createTime", "2026-01-02T03:04:05"}}
+                        << base::Json{{"uuid", "t2"}, {"title", "回复邮件"}, {"urgency", true}};
+            co_return lists;
+        });
+        window.resize(900, 600);
+        auto *layout = new QVBoxLayout(&window);
+        crumb = new BreadcrumbNavigationButton(
+            QStringLiteral("任务"), [this] { ++taps; }, &window);
+        layout->addWidget(crumb, 0, Qt::AlignLeft | Qt::AlignTop);
+        below = new QPushButton(QStringLiteral("页面按钮"), &window);
+        layout->addWidget(below, 0, Qt::AlignRight | Qt::AlignBottom);
+        QObject::connect(below, &QPushButton::clicked, [this] { ++pagePresses; });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        BreadcrumbNavigationButton::setSchedulerForTesting(nullptr);
+        BreadcrumbNavigationButton::setLoaderForTesting({});
+    }
+    void open()
+    {
+        crumb->pointerEnteredCrumb();
+        delays.advanceMs(BreadcrumbNavigationButton::kShowDelayMs);
+        ASSERT_TRUE(crumb->isMenuOpen());
+    }
+    QWidget *item(const char *area) const
+    {
+        return crumb->primaryPanel()->findChild<QWidget *>(QStringLiteral("menu_") + QLatin1String(area));
+    }
+    QWidget *side(const char *area)
+    {
+        crumb->hoverArea(QString::fromLatin1(area), item(area));
+        delays.advanceMs(BreadcrumbNavigationButton::kSideDelayMs);
+        QCoreApplication::processEvents();
+        return crumb->sidePanel();
+    }
+
+    base::test::TempHome home;
+    base::FixedClock clock{0};
+    ui_kit::ManualDelayScheduler delays{clock};
+    QWidget window;
+    BreadcrumbNavigationButton *crumb = nullptr;
+    QPushButton *below = nullptr;
+    int taps = 0;
+    int pagePresses = 0;
+};
+
+TEST_F(BreadcrumbEntries, EntriesShowTheirTimesAndTasksTheirColouredTags)
+{
+    open();
+    QWidget *notes = side("note");
+    ASSERT_TRUE(notes);
+    const QString noteTime = ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(kUpdated));
+    EXPECT_TRUE(labelNamed(notes, QStringLiteral("会议纪要")));
+    EXPECT_TRUE(labelNamed(notes, noteTime));
+    ui_kit::test::saveGallery(&window, QStringLiteral("breadcrumb_menu_notes"));
+
+    QWidget *docs = side("doc");
+    ASSERT_TRUE(docs);
+    EXPECT_NE(docs, notes);
+    EXPECT_EQ(docs->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("2"));
+    EXPECT_TRUE(labelNamed(docs, QStringLiteral("对外发布的说明")));
+    EXPECT_TRUE(labelNamed(docs, ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(kUpdated + 3'600'000))));
+    // A repository without a title, description or time is one line.
+    EXPECT_TRUE(labelNamed(docs, QStringLiteral("无标题")));
+    ui_kit::test::saveGallery(&window, QStringLiteral("breadcrumb_menu_docs"));
+
+    QWidget *tasks = side("task");
+    ASSERT_TRUE(tasks);
+    const struct
+    {
+        const char *text;
+        QRgb colour;
+    } tags[] = {{"重要紧急", task_tag_colors::importanceUrgency(true, true)},
+                {"难度3", task_tag_colors::difficulty(3)},
+                {"紧急", task_tag_colors::importanceUrgency(false, true)},
+                {"难度1", task_tag_colors::difficulty(1)}};
+    for (const auto &tag : tags) {
+        QLabel *l = labelNamed(tasks, QString::fromUtf8(tag.text));
+        ASSERT_TRUE(l) << tag.text;
+        EXPECT_EQ(textColour(l).rgba(), tag.colour) << tag.text;
+    }
+    EXPECT_EQ(task_tag_colors::importanceUrgency(true, true), 0xFFEF5350u);
+    EXPECT_EQ(task_tag_colors::difficulty(3), 0xFF9C27B0u);
+    // The estimate follows a clock; the creation time sits at the row's end.
+    QLabel *estimate = labelNamed(tasks, ZoltDateUtils::formatDuration(5'400'000));
+    ASSERT_TRUE(estimate);
+    EXPECT_TRUE(labelNamed(tasks, QStringLiteral("schedule")));
+    QLabel *created = nullptr;
+    for (auto *l : tasks->findChildren<QLabel *>())
+        if (l->text().startsWith(QStringLiteral("2026")))
+            created = l;
+    ASSERT_TRUE(created);
+    EXPECT_GT(created->mapTo(tasks, QPoint(0, 0)).x(), estimate->mapTo(tasks, QPoint(0, 0)).x());
+    ui_kit::test::saveGallery(&window, QStringLiteral("breadcrumb_menu_tasks"));
+}
+
+TEST_F(BreadcrumbEntries, TheActiveAreaTakesThePrimaryColour)
+{
+    open();
+    const QColor primary = DesktopLayoutTokens::current().primaryColor();
+    const auto colours = [&](const char *area) {
+        QWidget *row = item(area);
+        return QList<QColor>{textColour(row->findChild<QLabel *>(QStringLiteral("icon"))),
+                             textColour(row->findChild<QLabel *>(QStringLiteral("label"))),
+                             textColour(row->findChild<QLabel *>(QStringLiteral("badge"))),
+                             textColour(row->findChild<QLabel *>(QStringLiteral("chevron")))};
+    };
+    for (const char *area : {"note", "doc", "task"})
+        for (const QColor &c : colours(area))
+            EXPECT_NE(c, primary) << area;
+    ASSERT_TRUE(side("doc"));
+    for (const QColor &c : colours("doc"))
+        EXPECT_EQ(c, primary);
+    EXPECT_EQ(item("doc")->findChild<QLabel *>(QStringLiteral("label"))->font().weight(), QFont::Medium);
+    for (const QColor &c : colours("note"))
+        EXPECT_NE(c, primary);
+    ui_kit::test::saveGallery(crumb->primaryPanel(), QStringLiteral("breadcrumb_menu_active"));
+    // Moving on hands the colour over.
+    ASSERT_TRUE(side("task"));
+    EXPECT_EQ(colours("task").first(), primary);
+    EXPECT_NE(colours("doc").first(), primary);
+}
+
+TEST_F(BreadcrumbEntries, APressOnThePageStartsTheHideDelayAndStillReachesThePage)
+{
+    open();
+    QPointer<QWidget> layer = crumb->menuLayer();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->size(), window.size());
+    // Nothing is hovered and no delay runs: the menu would stay.
+    delays.advanceMs(1000);
+    ASSERT_TRUE(crumb->isMenuOpen());
+    QTest::mouseClick(below, Qt::LeftButton);
+    EXPECT_EQ(pagePresses, 1);
+    delays.advanceMs(BreadcrumbNavigationButton::kHideDelayMs - 1);
+    EXPECT_TRUE(crumb->isMenuOpen());
+    delays.advanceMs(1);
+    EXPECT_FALSE(crumb->isMenuOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(layer);
+}
+
+TEST_F(BreadcrumbEntries, TheCoverOverTheCrumbRunsItsActionAndKeepsTheMenu)
+{
+    open();
+    QWidget *cover = crumb->crumbCover();
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(QRect(cover->mapToGlobal(QPoint(0, 0)), cover->size()),
+              QRect(crumb->mapToGlobal(QPoint(0, 0)), crumb->size()));
+    // The panel hangs 4 pixels under the crumb, at its left edge.
+    const QPoint panel = crumb->primaryPanel()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(panel, crumb->mapToGlobal(QPoint(0, crumb->height() + 4)));
+    QTest::mouseClick(cover, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    delays.advanceMs(1000);
+    EXPECT_TRUE(crumb->isMenuOpen());
+}
+
+// The pointer itself: onto the crumb, across the cover onto the panel, away.
+TEST_F(BreadcrumbEntries, ThePointerCrossingFromTheCrumbOntoThePanelKeepsTheMenu)
+{
+    QTest::mouseMove(&window, crumb->mapTo(&window, crumb->rect().center()));
+    delays.advanceMs(BreadcrumbNavigationButton::kShowDelayMs);
+    ASSERT_TRUE(crumb->isMenuOpen());
+    QWidget *panel = crumb->primaryPanel();
+    QTest::mouseMove(&window, panel->mapTo(&window, panel->rect().center()));
+    delays.advanceMs(1000);
+    EXPECT_TRUE(crumb->isMenuOpen());
+    QTest::mouseMove(&window, below->mapTo(&window, below->rect().center()));
+    delays.advanceMs(BreadcrumbNavigationButton::kHideDelayMs);
+    EXPECT_FALSE(crumb->isMenuOpen());
 }
 
 } // namespace

@@ -4,21 +4,12 @@ namespace tavrio {
 
 QColor ZoltTaskUtils::difficultyColor(qint64 level)
 {
-    const qint64 count = qint64(difficultColors.size());
-    const qint64 index = (((level - 1) % count) + count) % count;
-    return QColor::fromRgba(difficultColors[std::size_t(index)]);
+    return QColor::fromRgba(task_tag_colors::difficulty(level));
 }
 
 QColor ZoltTaskUtils::importanceUrgencyColor(bool important, bool urgent)
 {
-    std::size_t index = 0;
-    if (important && urgent)
-        index = 4;
-    else if (urgent)
-        index = 3;
-    else if (important)
-        index = 1;
-    return QColor::fromRgba(difficultColors[index]);
+    return QColor::fromRgba(task_tag_colors::importanceUrgency(important, urgent));
 }
 
 FieldStyle DesktopTaskColors::fieldDecoration(const DesktopLayoutTokens &tokens)

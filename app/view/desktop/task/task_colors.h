@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/nav/task_tag_colors.h"
 
 #include <QColor>
 
@@ -15,7 +16,7 @@ class ZoltTaskUtils final
 {
 public:
     // Green, blue, purple, orange, red.
-    static constexpr std::array<QRgb, 5> difficultColors = {0xFF43A047, 0xFF1E88E5, 0xFF9C27B0, 0xFFFB8C00, 0xFFEF5350};
+    static constexpr std::array<QRgb, 5> difficultColors = task_tag_colors::kDifficulty;
 
     // Level 1 is the first colour; the cycle wraps both ways (0 is red, 6 green).
     static QColor difficultyColor(qint64 level);

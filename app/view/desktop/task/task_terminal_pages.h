@@ -2,8 +2,9 @@
 
 namespace tavrio {
 
-// The statistics page and the terminal pages in the page registry, and the
-// pinned terminal list behind NavigationHelper::navigateToTerminalList.
+// The statistics page and the terminal pages in the page registry, the
+// pinned terminal list behind NavigationHelper::navigateToTerminalList, and
+// the timed task's panel the status bar's timer opens.
 void registerTaskTerminalPages();
 
 } // namespace tavrio

@@ -55,12 +55,15 @@ TerminalFullScreenView::TerminalFullScreenView(TerminalFullScreenController *con
 void TerminalFullScreenView::build()
 {
     const auto &tokens = DesktopLayoutTokens::current();
-    auto *breadcrumb = new QWidget;
+    // Held by the page until the title bar takes it, which it does only on the
+    // account routes; elsewhere it stays hidden instead of being left unowned.
+    auto *breadcrumb = new QWidget(this);
     auto *row = new QHBoxLayout(breadcrumb);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(new BreadcrumbNavigationButton(
-        QStringLiteral("任务"), [this] { NavigationHelper::navigateToTask(this); }, breadcrumb));
+    // The crumb here only offers its hover menu: a press on it does nothing.
+    _taskCrumb = new BreadcrumbNavigationButton(QStringLiteral("任务"), {}, breadcrumb);
+    row->addWidget(_taskCrumb);
     row->addWidget(crumbText(QStringLiteral(" / "), breadcrumb));
     auto *terminals = crumbText(QStringLiteral("终端"), breadcrumb);
     terminals->setCursor(Qt::PointingHandCursor);
@@ -99,6 +102,8 @@ void TerminalFullScreenView::build()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new DesktopPageWrapper(frame, this));
+    if (breadcrumb->parentWidget() == this)
+        breadcrumb->hide();
     buildBody();
 }
 

@@ -7,6 +7,7 @@ class QLabel;
 
 namespace tavrio {
 
+class BreadcrumbNavigationButton;
 class ChromeIconButton;
 class TerminalScreenView;
 
@@ -21,6 +22,7 @@ public:
     QWidget *body() const { return _body; }
     TerminalScreenView *screen() const { return _screen; }
     QLabel *crumb() const { return _crumb; }
+    BreadcrumbNavigationButton *taskCrumb() const { return _taskCrumb; }
     QLabel *placeholder() const { return _placeholder; }
     QList<ChromeIconButton *> actions() const { return _actions; }
 
@@ -38,6 +40,7 @@ private:
     void buildBody();
 
     QWidget *_body = nullptr;
+    BreadcrumbNavigationButton *_taskCrumb = nullptr;
     QWidget *_bodyContent = nullptr;
     TerminalScreenView *_screen = nullptr;
     QLabel *_crumb = nullptr;

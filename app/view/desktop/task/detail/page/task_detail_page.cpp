@@ -1,6 +1,7 @@
 #include "app/view/desktop/task/detail/page/task_detail_page.h"
 
 #include "app/route/page_registry.h"
+#include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
 #include "app/view/desktop/doc/doc_title_bar_actions.h"
@@ -18,7 +19,10 @@
 #include "app/view/desktop/task/tree/task_node_list_dialogs.h"
 #include "app/view/desktop/task/tree/task_node_list_page.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
+#include "app/widgets/nav/breadcrumb_navigation_button.h"
 #include "app/widgets/nav/zolt_app_bar.h"
+#include "app/widgets/status_bar/breadcrumb_trail.h"
+#include "app/widgets/status_bar/global_status_bar.h"
 #include "app/widgets/status_bar/global_status_bar_controller.h"
 #include "ui_kit/utils/split_layout/split_layout.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
@@ -131,6 +135,10 @@ void TaskDetailPage::buildFrame()
     frame.statusBarController = new GlobalStatusBarController;
     frame.breadcrumbTrail = _shownTrail;
     _frame = new DesktopPageWrapper(frame, this);
+    // The desktop's way back to the task list, for the keyboard and assistive tools too.
+    if (GlobalStatusBar *status = _frame->statusBar())
+        status->breadcrumbs()->setLeadingCrumb(
+            new BreadcrumbNavigationButton(kTaskCrumb, [this] { NavigationHelper::navigateToTask(this); }));
     layout()->addWidget(_frame);
     _body->show();
 }

@@ -19,7 +19,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
 #include <cmath>
+#include <dirent.h>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -144,6 +146,16 @@ QFileInfoList entriesOf(const QString &folder)
     return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
+// QDir reads a folder it cannot open as an empty one; opening it first tells
+// the two apart, so the model is not told an unreadable folder is empty.
+void requireOpenable(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        raise(qt_error_string(errno) + QStringLiteral(": ") + folder);
+    ::closedir(dir);
+}
+
 // A walk stays inside the folder it was allowed for: links that lead out of it
 // are not followed, files whose other names may lie elsewhere and the keys
 // folder are not read.
@@ -225,6 +237,7 @@ QCoro::Task<FunctionResult> writeFile(base::Json args)
 void walk(const QString &folder, const QString &root, bool recursive, const std::optional<QString> &pattern,
           QSet<QString> &visited, base::Json &folders, base::Json &files)
 {
+    requireOpenable(folder);
     for (const QFileInfo &entry : entriesOf(folder)) {
         if (agent::ToolPathScope::isForbidden(canonicalFolder(entry.filePath()))
             || (entry.isSymLink() && leavesWalk(entry, root)))

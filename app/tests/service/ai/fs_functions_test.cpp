@@ -1,5 +1,6 @@
 #include "app/service/ai/fs_functions.h"
 
+#include "agent/tests/tool/no_free_file_handles.h"
 #include "app/service/ai/chat_functions.h"
 #include "app/service/ai/function_executor.h"
 #include "app/service/ai/permission_service.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -163,8 +165,10 @@ TEST_F(FsFunctionsTest, ListsFoldersFirstThroughAnUnanchoredCaseBlindFilter)
     {
         const char *pattern;
         QStringList expected;
-    } cases[] = {{"*.txt", {"B.TXT", "a.txt", "a.txt.bak"}}, {"*.TXT", {"B.TXT", "a.txt", "a.txt.bak"}},
-                 {"**/*.json", {}}, {"c.?son", {"c.json"}}};
+    } cases[] = {{"*.txt", {"B.TXT", "a.txt", "a.txt.bak"}},
+                 {"*.TXT", {"B.TXT", "a.txt", "a.txt.bak"}},
+                 {"**/*.json", {}},
+                 {"c.?son", {"c.json"}}};
     for (const auto &c : cases)
         EXPECT_EQ(names(ok("list_files", {{"path", root.toStdString()}, {"pattern", c.pattern}})["items"], "name"),
                   c.expected)
@@ -194,6 +198,42 @@ TEST_F(FsFunctionsTest, ListingOverAThousandEntriesGivesOnlyCounts)
     EXPECT_EQ(data["truncated"], true);
     EXPECT_EQ(data["message"], "文件数量过多 (1001 项)，仅显示统计信息");
     EXPECT_FALSE(data.contains("items"));
+}
+
+TEST_F(FsFunctionsTest, AnUnreadableFolderFailsTheListingInsteadOfLookingEmpty)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads a folder of mode 000, so the refusal cannot be shown as root";
+    put("locked/secret.txt", "s");
+    put("open/a.txt", "a");
+    put("open/locked/b.txt", "b");
+    const QString locked = root + "/locked";
+    const QString inner = root + "/open/locked";
+    // The temporary folder must be removable again.
+    const auto restore = qScopeGuard([&] {
+        for (const QString &folder : {locked, inner})
+            QFile(folder).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    ASSERT_TRUE(QFile(locked).setPermissions(QFileDevice::Permissions()));
+    ASSERT_TRUE(QFile(inner).setPermissions(QFileDevice::Permissions()));
+    EXPECT_EQ(error("list_files", {{"path", locked.toStdString()}}), "列出文件失败: Permission denied: " + locked);
+    EXPECT_EQ(ok("list_files", {{"path", path("open")}})["count"], 2);
+    EXPECT_EQ(error("list_files", {{"path", path("open")}, {"recursive", true}}),
+              "列出文件失败: Permission denied: " + inner);
+}
+
+TEST_F(FsFunctionsTest, AFolderThatCannotBeOpenedFailsTheListingForEveryUser)
+{
+    put("a.txt", "a");
+    FunctionResult result;
+    {
+        agent::test::NoFreeFileHandles noHandles;
+        ASSERT_TRUE(noHandles.active());
+        result = call("list_files", {{"path", root.toStdString()}});
+    }
+    EXPECT_FALSE(result.isSuccess);
+    EXPECT_EQ(result.error, "列出文件失败: Too many open files: " + root);
+    EXPECT_EQ(ok("list_files", {{"path", root.toStdString()}})["count"], 1);
 }
 
 TEST_F(FsFunctionsTest, DeletesFilesAndLinksButNeverFolders)
@@ -280,9 +320,11 @@ TEST_F(FsFunctionsTest, BashRunsThroughTheShellAndKillsTheWholeGroupOnTimeout)
     EXPECT_EQ(three["success"], false);
 
     // The argument list goes to the shell untouched: quotes and pipes are its to read.
-    EXPECT_EQ(ok("bash", {{"command", "printf '%s' \"a b\" | tr a-z A-Z"}, {"workingDir", root.toStdString()}})["stdout"],
-              "A B");
-    EXPECT_EQ(ok("bash", {{"command", "pwd"}, {"workingDir", root.toStdString()}})["stdout"], root.toStdString() + "\n");
+    EXPECT_EQ(
+        ok("bash", {{"command", "printf '%s' \"a b\" | tr a-z A-Z"}, {"workingDir", root.toStdString()}})["stdout"],
+        "A B");
+    EXPECT_EQ(ok("bash", {{"command", "pwd"}, {"workingDir", root.toStdString()}})["stdout"],
+              root.toStdString() + "\n");
 
     FsFunctions::setTimeoutUnitForTesting(std::chrono::milliseconds(200));
     const base::Json slow = ok("bash", {{"command", "sleep 30 & echo $!; wait"}, {"timeout", 1}});

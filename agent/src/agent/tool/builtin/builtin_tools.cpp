@@ -17,8 +17,6 @@ struct Row
     const char *permissionArgKey; // nullptr = none
 };
 
-// Tools whose own module has not been wired yet keep the placeholder handler of
-// TableTool, which answers with an error result the model can read.
 constexpr Row kRows[] = {
     {"end", "End the current turn and give the final summary to the user.", false, "end", nullptr},
     {"confirm", "Ask the user to choose one of several options.", false, "confirm", nullptr},
@@ -86,6 +84,7 @@ QList<std::shared_ptr<AgentTool>> BuiltinTools::all()
             spec.handler = CodeSymbolsTool::execute;
             spec.readPathKeys = {QStringLiteral("path")};
         }
+        Q_ASSERT_X(spec.handler, "BuiltinTools::all", "every built-in tool has a handler");
         tools << std::make_shared<TableTool>(std::move(spec));
     }
     return tools;

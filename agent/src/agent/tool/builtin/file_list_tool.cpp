@@ -7,15 +7,38 @@
 #include "base/background.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <dirent.h>
 
 namespace agent {
 namespace {
+
+// QDirIterator walks an unreadable folder as an empty one; opening it here
+// tells the two apart, so the model is not told a folder is empty when it
+// could not be read.
+std::optional<QString> openError(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return qt_error_string(errno) + QStringLiteral(": ") + folder;
+    ::closedir(dir);
+    return std::nullopt;
+}
+
+tool::ToolResult listFailed(const QString &error)
+{
+    return tool::ToolResult::error(QStringLiteral("列出目录内容失败: ") + error);
+}
 
 tool::ToolResult listFolder(const QString &path, bool recursive, bool includeHidden)
 {
     if (!QFileInfo(path).isDir())
         return tool::ToolResult::error(QStringLiteral("目录不存在: ") + path);
+    if (const auto error = openError(path))
+        return listFailed(*error);
     const int limit = recursive ? 200 : 500;
     QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
@@ -34,11 +57,15 @@ tool::ToolResult listFolder(const QString &path, bool recursive, bool includeHid
         QString shown = entry;
         if (const qsizetype at = shown.indexOf(prefix); at >= 0)
             shown.remove(at, prefix.size());
+        const QFileInfo info = it.fileInfo();
+        const bool isDir = info.isDir() && !info.isSymLink();
+        // The walk goes on into this folder, hidden or not.
+        if (recursive && isDir)
+            if (const auto error = openError(info.filePath()))
+                return listFailed(*error);
         const QString ownName = shown.section(u'/', -1);
         if (!includeHidden && ownName.startsWith(u'.'))
             continue;
-        const QFileInfo info = it.fileInfo();
-        const bool isDir = info.isDir() && !info.isSymLink();
         QString line = QStringLiteral("[%1] ").arg(isDir ? QStringLiteral("DIR") : QStringLiteral("FILE")) + shown;
         if (info.isFile() && !info.isSymLink())
             line += QStringLiteral(" (%1 bytes)").arg(info.size());
@@ -49,9 +76,11 @@ tool::ToolResult listFolder(const QString &path, bool recursive, bool includeHid
     std::sort(lines.begin(), lines.end());
     QString content = lines.join(u'\n');
     if (truncated)
-        content += QStringLiteral("\n\n[结果已截断] 列出了 %1 条，但目录中还有更多内容。建议: 1) 使用 content_search(searchType=file) "
-                                  "按文件名模式缩小范围; 2) 列出子目录而非递归列出; 3) 指定更具体的路径。")
-                       .arg(limit);
+        content +=
+            QStringLiteral(
+                "\n\n[结果已截断] 列出了 %1 条，但目录中还有更多内容。建议: 1) 使用 content_search(searchType=file) "
+                "按文件名模式缩小范围; 2) 列出子目录而非递归列出; 3) 指定更具体的路径。")
+                .arg(limit);
     while (!content.isEmpty() && content.back().isSpace())
         content.chop(1);
     return tool::ToolResult::success(content);
@@ -61,7 +90,8 @@ tool::ToolResult listFolder(const QString &path, bool recursive, bool includeHid
 
 QString FileListTool::description() const
 {
-    return QStringLiteral("列出指定目录下的文件和子目录，返回条目类型（文件/目录）、名称和大小。非递归模式最多返回 500 条，递归模式最多 200 条。如需精确查找，请使用 content_search 工具（searchType=file）。");
+    return QStringLiteral("列出指定目录下的文件和子目录，返回条目类型（文件/目录）、名称和大小。非递归模式最多返回 500 "
+                          "条，递归模式最多 200 条。如需精确查找，请使用 content_search 工具（searchType=file）。");
 }
 
 base::Json FileListTool::inputJsonSchema() const
@@ -69,9 +99,12 @@ base::Json FileListTool::inputJsonSchema() const
     return base::Json{
         {"type", "object"},
         {"properties",
-         {{"path", {{"type", "string"}, {"description", "要列出内容的目录的绝对路径。重要：始终使用绝对路径，不要使用相对路径。"}}},
+         {{"path",
+           {{"type", "string"},
+            {"description", "要列出内容的目录的绝对路径。重要：始终使用绝对路径，不要使用相对路径。"}}},
           {"recursive", {{"type", "boolean"}, {"description", "如果为 true，递归列出子目录内容。默认：false"}}},
-          {"includeHidden", {{"type", "boolean"}, {"description", "如果为 true，包含隐藏文件（以点号开头）。默认：false"}}}}},
+          {"includeHidden",
+           {{"type", "boolean"}, {"description", "如果为 true，包含隐藏文件（以点号开头）。默认：false"}}}}},
         {"required", {"path"}}};
 }
 

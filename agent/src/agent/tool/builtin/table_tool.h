@@ -20,7 +20,7 @@ struct ToolSpec
     std::optional<QString> permissionArgKey;
     // Arguments naming paths the call reads (checked as reads by the permission manager).
     QStringList readPathKeys;
-    Handler handler;
+    Handler handler; // required for a tool that is executed
 };
 
 // A tool made from a table row.

@@ -2,6 +2,7 @@
 
 #include "app/route/app_router.h"
 #include "app/service/ai/ai_device_client.h"
+#include "app/theme/theme_notifier.h"
 #include "app/utils/space_util.h"
 #include "app/view/mobile/ai/employee/mobile_employee_list_controller.h"
 #include "app/view/mobile/ai/employee/mobile_employee_routes.h"
@@ -17,8 +18,10 @@
 #include "app/widgets/app/toast.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -40,6 +43,68 @@ protected:
         p.fillRect(rect(), MobileKitStyle::current().surface);
         p.fillRect(QRect(0, 0, width(), 1), MobileKitStyle::current().outlineVariant);
     }
+};
+
+// The description's text area in the box the name field draws: the kit's
+// surface and outline, the primary outline while typing. The area's own
+// frame and base stay off, so no platform colour shows through in dark mode.
+class DescriptionBox final : public QWidget
+{
+public:
+    explicit DescriptionBox(QPlainTextEdit *area)
+    {
+        _area = area;
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(8, 6, 8, 6);
+        column->addWidget(area);
+        area->setFrameShape(QFrame::NoFrame);
+        area->viewport()->setAutoFillBackground(false);
+        area->installEventFilter(this);
+        restyle();
+        followTheme(this, [this] { restyle(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == _area && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            update();
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const MobileKitStyle k = MobileKitStyle::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool focused = _area->hasFocus();
+        const double width = focused ? 2 : 1;
+        QPainterPath box;
+        box.addRoundedRect(
+            QRectF(rect()).adjusted(width / 2 + 0.5, width / 2 + 0.5, -width / 2 - 0.5, -width / 2 - 0.5), 12, 12);
+        p.fillPath(box, MobileKitStyle::withOpacity(k.surface, 0.7));
+        p.strokePath(box, QPen(focused ? k.primary : k.outlineVariant, width));
+    }
+
+private:
+    void restyle()
+    {
+        const MobileKitStyle k = MobileKitStyle::current();
+        _area->setFont(MobileKitStyle::font(15));
+        QPalette palette = _area->palette();
+        palette.setColor(QPalette::Base, Qt::transparent);
+        palette.setColor(QPalette::Text, k.onSurface);
+        palette.setColor(QPalette::PlaceholderText, MobileKitStyle::withOpacity(k.onSurface, 0.45));
+        palette.setColor(QPalette::Highlight, MobileKitStyle::withOpacity(k.primary, 0.3));
+        palette.setColor(QPalette::HighlightedText, k.onSurface);
+        _area->setPalette(palette);
+        _area->viewport()->setPalette(palette);
+        _area->setFixedHeight(3 * QFontMetrics(_area->font()).lineSpacing()
+                              + 2 * int(_area->document()->documentMargin()));
+        update();
+    }
+
+    QPlainTextEdit *_area = nullptr;
 };
 
 QWidget *labelled(const QString &label, QWidget *field)
@@ -114,9 +179,7 @@ MobileEmployeeCreatePage::MobileEmployeeCreatePage(MobileEmployeeListController 
     _description->setAccessibleName(texts::description);
     _description->setPlaceholderText(texts::descriptionHint);
     _description->setTabChangesFocus(true);
-    _description->setFont(MobileKitStyle::font(15));
-    _description->setFixedHeight(3 * _description->fontMetrics().lineSpacing() + 20);
-    basicColumn->addWidget(labelled(texts::description, _description));
+    basicColumn->addWidget(labelled(texts::description, new DescriptionBox(_description)));
     column->addWidget(new MobileSurfaceCard(basics, {}));
 
     column->addWidget(new MobileSectionLabel(texts::runConfig));

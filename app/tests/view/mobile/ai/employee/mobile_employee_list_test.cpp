@@ -314,6 +314,20 @@ TEST_F(MobileEmployeeListTest, TheCreationRouteWithoutAControllerStillCreates)
             [&] { return pageAs<MobileEmployeeCreatePage>() && !pageAs<MobileEmployeeCreatePage>()->isLoading(); }));
         png(QStringLiteral("mobile_employee_create"), dark);
     }
+    // The description box takes the theme even where the platform's palette keeps a white base, as a real
+    // window's may: a dark box in dark mode.
+    QPalette platform = QApplication::palette();
+    platform.setColor(QPalette::Base, Qt::white);
+    QApplication::setPalette(platform);
+    go(texts::createRoute);
+    ASSERT_TRUE(waitFor(
+        [&] { return pageAs<MobileEmployeeCreatePage>() && !pageAs<MobileEmployeeCreatePage>()->isLoading(); }));
+    QPlainTextEdit *description = pageAs<MobileEmployeeCreatePage>()->descriptionField();
+    settle();
+    const QImage shot = window.grab().toImage();
+    const QPoint inside = description->mapTo(&window, QPoint(description->width() - 6, description->height() - 6));
+    EXPECT_LT(shot.pixelColor(inside * shot.devicePixelRatio()).lightness(), 128);
+    png(QStringLiteral("mobile_employee_create_white_base"), true);
     useTheme(false);
     go(texts::createRoute);
     auto *create = pageAs<MobileEmployeeCreatePage>();

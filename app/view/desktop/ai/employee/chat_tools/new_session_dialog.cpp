@@ -109,6 +109,8 @@ NewSessionDialog::NewSessionDialog(BaseSessionListController *controller, OnSess
     _list->setAutoFillBackground(false);
     _list->viewport()->setAutoFillBackground(false);
     _list->setAccessibleName(QStringLiteral("员工列表"));
+    // Tab stops on the rows themselves, not on the list around them.
+    _list->setFocusPolicy(Qt::NoFocus);
     _content->addWidget(_list);
     column->addWidget(content, 1);
     rebuild();
@@ -266,6 +268,44 @@ bool NewSessionDialog::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_Enter: openCurrent(); return true;
     default: return false;
     }
+}
+
+// The rows are built as they scroll into view, so the focus chain of their
+// creation is no list order: Tab walks them here by index, revealing each.
+bool NewSessionDialog::focusNextPrevChild(bool next)
+{
+    if (_content->currentWidget() != _list || _shownIds.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    QWidget *focused = focusWidget();
+    QWidget *beforeRows = _clear->isVisible() ? static_cast<QWidget *>(_clear) : _search;
+    const int last = int(_shownIds.size()) - 1;
+    if (auto *row = qobject_cast<SessionEmployeeRow *>(focused)) {
+        const int to = int(_shownIds.indexOf(row->employee().uuid)) + (next ? 1 : -1);
+        if (to >= 0 && to <= last)
+            return focusRow(to, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        QWidget *beyond = next ? static_cast<QWidget *>(_closeButton) : beforeRows;
+        beyond->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    if (next && focused == beforeRows)
+        return focusRow(0, Qt::TabFocusReason);
+    if (!next && focused == _closeButton)
+        return focusRow(last, Qt::BacktabFocusReason);
+    return QWidget::focusNextPrevChild(next);
+}
+
+bool NewSessionDialog::focusRow(int index, Qt::FocusReason reason)
+{
+    _currentId = _shownIds[index];
+    markCurrentRows();
+    revealCurrent();
+    for (auto *row : _list->findChildren<SessionEmployeeRow *>()) {
+        if (row->employee().uuid == _currentId && row->isVisibleTo(_list)) {
+            row->setFocus(reason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void NewSessionDialog::moveCurrent(int step)

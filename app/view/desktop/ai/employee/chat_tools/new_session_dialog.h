@@ -26,7 +26,8 @@ class DesktopTextBlock;
 // "选择员工开始对话": the controller's employees, searchable by name and
 // description; a click closes the dialog and opens that employee's session.
 // Up and Down in the search field move the current row, Enter opens it (or
-// the first row when none is current), so the list needs no Tab.
+// the first row when none is current). Tab goes from the search field through
+// the rows, each a button, in list order.
 class NewSessionDialog final : public QWidget
 {
     Q_OBJECT
@@ -66,6 +67,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -77,6 +79,7 @@ private:
     void markCurrentRows();
     void revealCurrent();
     void openCurrent();
+    bool focusRow(int index, Qt::FocusReason reason);
 
     QPointer<BaseSessionListController> _controller;
     OnSessionCreated _onSessionCreated;

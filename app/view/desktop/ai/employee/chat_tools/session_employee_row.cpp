@@ -37,9 +37,10 @@ protected:
 } // namespace
 
 SessionEmployeeRow::SessionEmployeeRow(agent::AiEmployeeEntity employee, QColor accent, bool online, QWidget *parent)
-    : QWidget(parent), _employee(std::move(employee)), _accent(std::move(accent)), _online(online)
+    : QAbstractButton(parent), _employee(std::move(employee)), _accent(std::move(accent)), _online(online)
 {
     setObjectName(QStringLiteral("sessionEmployeeRow"));
+    connect(this, &QAbstractButton::clicked, this, &SessionEmployeeRow::tapped);
     setMinimumHeight(kMinHeight);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -99,53 +100,46 @@ void SessionEmployeeRow::paintEvent(QPaintEvent *)
 
 void SessionEmployeeRow::mousePressEvent(QMouseEvent *event)
 {
+    QAbstractButton::mousePressEvent(event);
     // The press is the card's, never the barrier's behind the dialog.
     event->accept();
 }
 
-void SessionEmployeeRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        Q_EMIT tapped();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
 void SessionEmployeeRow::keyPressEvent(QKeyEvent *event)
 {
+    // Space is the button's own; Enter picks too, as everywhere in the dialog.
     const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-        Q_EMIT tapped();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
         return;
     }
-    QWidget::keyPressEvent(event);
+    QAbstractButton::keyPressEvent(event);
 }
 
 void SessionEmployeeRow::enterEvent(QEnterEvent *event)
 {
     _hovered = true;
     update();
-    QWidget::enterEvent(event);
+    QAbstractButton::enterEvent(event);
 }
 
 void SessionEmployeeRow::leaveEvent(QEvent *event)
 {
     _hovered = false;
     update();
-    QWidget::leaveEvent(event);
+    QAbstractButton::leaveEvent(event);
 }
 
 void SessionEmployeeRow::focusInEvent(QFocusEvent *event)
 {
     update();
-    QWidget::focusInEvent(event);
+    QAbstractButton::focusInEvent(event);
 }
 
 void SessionEmployeeRow::focusOutEvent(QFocusEvent *event)
 {
     update();
-    QWidget::focusOutEvent(event);
+    QAbstractButton::focusOutEvent(event);
 }
 
 } // namespace tavrio

@@ -2,17 +2,18 @@
 
 #include "agent/src/persistence/entities/employee_entity.h"
 
+#include <QAbstractButton>
 #include <QColor>
-#include <QWidget>
 
 namespace tavrio {
 
 class SessionEmployeeAvatar;
 
 // One employee of the new-session dialog: avatar, name, description and
-// online state. A click, Enter or Space picks it. The current row (the one
-// the dialog's search field points at) is lit as a hovered one.
-class SessionEmployeeRow final : public QWidget
+// online state, a button named after the employee. A click, Enter or Space
+// picks it. The current row (the one the dialog's search field points at) is
+// lit as a hovered one.
+class SessionEmployeeRow final : public QAbstractButton
 {
     Q_OBJECT
 
@@ -36,7 +37,6 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

@@ -81,6 +81,11 @@ CreateEmployeeDialog::CreateEmployeeDialog(CreateEmployeeController *controller,
     options.actions = {_cancel, _create};
     options.onClose = [this] { Q_EMIT closed(); };
     _frame = new DesktopDialogFrame(_body, options);
+    // At its nominal height the frame cut the model selector off under the
+    // actions; it grows to hold the whole form, device hint included.
+    const int chrome = _frame->layout()->sizeHint().height() - _body->sizeHint().height();
+    const int formHeight = static_cast<QScrollArea *>(_form)->widget()->sizeHint().height();
+    _frame->setFixedHeight(std::max(kHeight, chrome + formHeight));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_frame);
@@ -176,6 +181,8 @@ QWidget *CreateEmployeeDialog::_buildForm()
     });
     _deviceHint = new QLabel;
     _deviceHint->setFont(dialogTokens().font(11));
+    // Measured with the form while still empty, so the dialog has room for it.
+    _deviceHint->setMinimumHeight(QFontMetrics(_deviceHint->font()).height());
     setTextColour(_deviceHint, dialogTokens().neutralFaintColor());
     followTheme(_deviceHint, [this] {
         _deviceHint->setFont(dialogTokens().font(11));

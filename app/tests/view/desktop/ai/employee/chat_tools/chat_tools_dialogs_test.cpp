@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -530,6 +531,77 @@ TEST_F(NewSessionDialogTest, TheSearchFieldsArrowsMoveTheCurrentRowAndEnterOpens
     for (const QString &id : {order[0], order[1], order[2], QStringLiteral("e3")})
         EXPECT_EQ(std::count_if(sessions.begin(), sessions.end(), [&](const auto &s) { return s.employeeId == id; }), 1)
             << id.toStdString();
+}
+
+TEST_F(NewSessionDialogTest, TabWalksTheRowsAsNamedButtonsAndEnterOrSpaceOpensTheFocusedOne)
+{
+    // More than fit: Tab must reach the rows below the fold too.
+    for (int i = 1; i <= 8; ++i)
+        storeEmployee(a, QStringLiteral("e%1").arg(i), QStringLiteral("员工%1").arg(i));
+    load();
+    QStringList order;
+    for (const auto &e : controller->employees)
+        order << e.uuid;
+    ASSERT_EQ(order.size(), 8);
+    const auto focusedRow = [] { return qobject_cast<SessionEmployeeRow *>(QApplication::focusWidget()); };
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        settleUi(20);
+    };
+
+    NewSessionDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    QApplication::setActiveWindow(host);
+    ASSERT_TRUE(agent::test::waitUntil([&] { return dialog->searchField()->hasFocus(); }, 2000));
+    for (SessionEmployeeRow *row : rows(dialog)) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(row);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->role(), QAccessible::Button) << row->employee().name.toStdString();
+        EXPECT_EQ(face->text(QAccessible::Name), row->employee().name);
+        EXPECT_EQ(row->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    }
+    // From the search field Tab visits every row in list order, scrolled into view, then the close button.
+    for (int i = 0; i < 8; ++i) {
+        press(Qt::Key_Tab);
+        SessionEmployeeRow *row = focusedRow();
+        ASSERT_TRUE(row) << "Tab " << i + 1;
+        EXPECT_EQ(row->employee().uuid, order[i]);
+        const QRect inList(row->mapTo(dialog->list()->viewport(), QPoint()), row->size());
+        EXPECT_TRUE(dialog->list()->viewport()->rect().contains(inList)) << i;
+    }
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->closeButton());
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(focusedRow());
+    EXPECT_EQ(focusedRow()->employee().uuid, order[7]);
+    picture(host, QStringLiteral("new_session_dialog_tab_focus_light"));
+    for (int i = 0; i < 5; ++i)
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(focusedRow());
+    EXPECT_EQ(focusedRow()->employee().uuid, order[2]);
+    EXPECT_TRUE(created.isEmpty()) << "moving the focus opens nothing";
+
+    // Enter on the focused row opens its employee's session.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(agent::test::waitUntil([&] { return !created.isEmpty(); }, 10000));
+    settleUi();
+    EXPECT_EQ(created, QStringList{order[2]});
+    EXPECT_FALSE(host && host->isVisible());
+
+    // Space does the same on a fresh dialog.
+    created.clear();
+    dialog = open();
+    ASSERT_TRUE(dialog);
+    QApplication::setActiveWindow(host);
+    ASSERT_TRUE(agent::test::waitUntil([&] { return dialog->searchField()->hasFocus(); }, 2000));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(focusedRow());
+    EXPECT_EQ(focusedRow()->employee().uuid, order[1]);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(agent::test::waitUntil([&] { return !created.isEmpty(); }, 10000));
+    EXPECT_EQ(created, QStringList{order[1]});
 }
 
 TEST_F(ChatToolsDialogsTest, TheAnalysisDialogShowsItsVerdictCopiesAndCloses)

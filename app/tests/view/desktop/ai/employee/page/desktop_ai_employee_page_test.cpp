@@ -47,6 +47,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -252,6 +254,45 @@ TEST_F(DesktopAiEmployeePageTest, AUserCreatesAnEmployeeFindsItInTheListAndTheFr
 
 // A person creates an employee and goes straight to 新建会话: the picker lists
 // the new employee, and picking it opens its chat ready for typing.
+TEST_F(DesktopAiEmployeePageTest, TheCreateDialogShowsItsWholeFormWithTheDeviceHint)
+{
+    AIConfigService &configs = AIConfigService::instance(QStringLiteral("sp"));
+    wait(configs.saveConfig(configNamed("GPT 工作", "gpt-x", QStringLiteral("sk-page-key"), true)));
+    Routes::webRouter().goTo(QStringLiteral("/ai/employee"));
+    auto *page = qobject_cast<DesktopAiEmployeePage *>(Routes::webRouter().currentPage());
+    ASSERT_NE(page, nullptr);
+    settle(200);
+    QTest::mouseClick(page->listPanel()->createButton(), Qt::LeftButton);
+    CreateEmployeeDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = openDialog()) && dialog->showsForm(); }, 10000));
+    QComboBox *devices = dialog->deviceSelector();
+    const int onB = devices->findData(b);
+    ASSERT_GT(onB, 0);
+    devices->setCurrentIndex(onB);
+    Q_EMIT devices->activated(onB);
+    settle(100);
+    ASSERT_TRUE(dialog->deviceHint()->isVisible());
+    EXPECT_GE(dialog->height(), CreateEmployeeDialog::kHeight);
+
+    // Every field lies whole inside the form's visible area, with nothing left to scroll to.
+    auto *scroll = dialog->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    QWidget *viewport = scroll->viewport();
+    for (QWidget *field : std::initializer_list<QWidget *>{dialog->nameField(), dialog->descriptionField(), devices,
+                                                           dialog->deviceHint(), dialog->modelSelector()}) {
+        const QRect shown(field->mapTo(viewport, QPoint()), field->size());
+        EXPECT_TRUE(viewport->rect().contains(shown)) << field->accessibleName().toStdString();
+    }
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        dialog->window()->update();
+        settle(50);
+        saveEmployeePicture(*dialog->window(), QStringLiteral("create-dialog-open-%1").arg(dark ? u"dark" : u"light"));
+    }
+    useTheme(false);
+}
+
 TEST_F(DesktopAiEmployeePageTest, ANewEmployeeIsListedByTheNewSessionDialogAndOpensAFocusedChat)
 {
     Routes::webRouter().goTo(QStringLiteral("/ai/employee"));

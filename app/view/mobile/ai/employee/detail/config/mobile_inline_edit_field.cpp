@@ -1,6 +1,5 @@
 #include "app/view/mobile/ai/employee/detail/config/mobile_inline_edit_field.h"
 
-#include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_text_layout.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 
@@ -13,6 +12,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QTouchEvent>
 
@@ -131,9 +131,21 @@ int InlineEditField::lineHeight() const
     return inline_text_layout::lineHeight(style.font, style.lineHeight);
 }
 
-int InlineEditField::displayLines() const
+QList<inline_text_layout::Line> InlineEditField::shownLines(int width) const
 {
-    return isMultiLine() ? _options.maxLines : kDisplayLinesOfOneLineField;
+    const TextStyle style = textStyle();
+    if (isMultiLine())
+        return inline_text_layout::wrap(displayText(), style.font, textWidth(width), 0);
+    const QFontMetricsF metrics(style.font);
+    const QString shown = metrics.elidedText(QString(displayText()).replace(u'\n', u' '), Qt::ElideRight,
+                                             textWidth(width));
+    return {{shown, metrics.horizontalAdvance(shown)}};
+}
+
+double InlineEditField::textTop() const
+{
+    // One line is centred in the control, several start at its top.
+    return isMultiLine() ? kPadY : (height() - lineHeight()) / 2.0;
 }
 
 double InlineEditField::textWidth(int width) const
@@ -152,8 +164,7 @@ int InlineEditField::editorHeight() const
 
 int InlineEditField::displayHeight(int width) const
 {
-    const auto lines = inline_text_layout::wrap(displayText(), textStyle().font, textWidth(width), displayLines());
-    return int(std::max<qsizetype>(1, lines.size())) * lineHeight() + 2 * kPadY;
+    return int(std::max<qsizetype>(1, shownLines(width).size())) * lineHeight() + 2 * kPadY;
 }
 
 int InlineEditField::heightForWidth(int width) const
@@ -173,10 +184,10 @@ QSize InlineEditField::minimumSizeHint() const
 
 QRectF InlineEditField::pencilRect() const
 {
-    const auto lines = inline_text_layout::wrap(displayText(), textStyle().font, textWidth(width()), displayLines());
+    const auto lines = shownLines(width());
     const int h = lineHeight();
     const double last = lines.isEmpty() ? 0 : lines.last().naturalWidth;
-    const double y = kPadY + std::max<qsizetype>(0, lines.size() - 1) * h;
+    const double y = textTop() + std::max<qsizetype>(0, lines.size() - 1) * h;
     return {kPadX + last + kPencilGap, y + (h - kPencil) / 2.0, double(kPencil), double(kPencil)};
 }
 
@@ -270,26 +281,30 @@ void InlineEditField::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool empty = _options.value.isEmpty();
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     if (empty) {
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-        p.strokePath(box, QPen(k.outlineVariant, 1));
+        p.strokePath(box, QPen(MobileKitStyle::withOpacity(k.outlineVariant, 0.7), 1));
+    } else {
+        QPainterPath tint;
+        tint.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+        p.fillPath(tint, MobileKitStyle::withOpacity(k.primary, k.dark ? 0.10 : 0.06));
     }
-    if (hasFocus()) {
-        QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-        p.strokePath(ring, QPen(k.primary, 1));
-    }
+    if (hasFocus())
+        p.strokePath(box, QPen(k.primary, 1));
     p.setFont(style.font);
     p.setPen(empty ? k.onSurfaceVariant : style.color);
     const int h = lineHeight();
-    const auto lines = inline_text_layout::wrap(displayText(), style.font, textWidth(width()), displayLines());
-    inline_text_layout::draw(p, lines, QRectF(kPadX, kPadY, textWidth(width()), lines.size() * h), h);
+    const auto lines = shownLines(width());
+    inline_text_layout::draw(p, lines, QRectF(kPadX, textTop(), textWidth(width()), lines.size() * h), h);
     MobileKitStyle::drawIcon(p, pencilRect(), QStringLiteral("edit"), kPencil, k.onSurfaceVariant);
 }
 
 void InlineEditField::resizeEvent(QResizeEvent *event)
 {
+    // A fixed-height box measures its wrapped text at its width: a new width, a new height.
+    if (event->oldSize().width() != width())
+        updateGeometry();
     _editRow->setGeometry(rect());
     QWidget::resizeEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_text_layout.h"
 
 #include <QWidget>
 
@@ -28,9 +29,9 @@ struct InlineEditFieldOptions
 };
 
 // The phone's click-to-edit text: the value with its pencil always beside it
-// (a touch screen has no hover), an outlined box while the value is empty, and
-// a tap (touch or click) that turns it into a field with a check mark. Leaving
-// the field saves.
+// (a touch screen has no hover), in a tinted box when filled and a lightly
+// outlined one while empty, and a tap (touch or click) that turns it into a
+// field with a check mark. Leaving the field saves.
 class InlineEditField final : public QWidget
 {
     Q_OBJECT
@@ -39,8 +40,6 @@ public:
     static inline const QString kEmptyText = QStringLiteral("点击编辑");
     static inline const QString kHintPrefix = QStringLiteral("输入");
     static inline const QString kSaveTooltip = QStringLiteral("保存");
-    // A one-line field shows up to this many lines before its ellipsis.
-    static constexpr int kDisplayLinesOfOneLineField = 2;
 
     explicit InlineEditField(InlineEditFieldOptions options, QWidget *parent = nullptr);
     ~InlineEditField() override;
@@ -77,7 +76,9 @@ private:
     void showMode();
     TextStyle textStyle() const;
     int lineHeight() const;
-    int displayLines() const;
+    // What display mode draws: one elided line, or every wrapped line of a multi-line field.
+    QList<inline_text_layout::Line> shownLines(int width) const;
+    double textTop() const;
     int editorHeight() const;
     int displayHeight(int width) const;
     double textWidth(int width) const;

@@ -33,6 +33,7 @@
 #include "ui_kit/utils/split_layout/split_layout.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -282,6 +283,16 @@ bool ZoltMindContentView::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ZoltMindContentView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A map bound while its page still showed the loading stage could not take
+    // the focus then; it takes it now unless the person is in another control.
+    QWidget *focus = QApplication::focusWidget();
+    if (_canvas && _canvas->isVisible() && (!focus || focus->isAncestorOf(this)))
+        _canvas->setFocus(Qt::OtherFocusReason);
 }
 
 void ZoltMindContentView::resizeEvent(QResizeEvent *event)

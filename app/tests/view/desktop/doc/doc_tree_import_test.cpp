@@ -20,7 +20,7 @@ public:
     {
         co_return std::nullopt;
     }
-    QCoro::Task<std::optional<QString>> pickFolder(QWidget *, QString) override { co_return _folder; }
+    QCoro::Task<std::optional<QString>> pickFolder(QWidget *, QString) override { co_return QString(_folder); }
 
 private:
     QString _folder;

@@ -54,6 +54,13 @@ bool waitForPort(int port)
 struct Server
 {
     QProcess process;
+    // Nobody reads a server's log while a timed tool runs, and moto logs every
+    // request: a full pipe would stall the server in the middle of a run.
+    Server()
+    {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    }
     ~Server()
     {
         process.terminate();

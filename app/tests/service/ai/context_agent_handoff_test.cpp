@@ -3,22 +3,15 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/tests/service/ai/llm_transcripts.h"
+#include "app/tests/support/reset_agents.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/agent/impl/agent_impl.h"
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/device_agent_manager.h"
-#include "agent/src/device/impl/device_message_handler.h"
-#include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
-#include "agent/src/persistence/database_manager.h"
-#include "agent/src/service/employee_manager.h"
-#include "agent/src/service/global_skill_manager.h"
 #include "agent/src/service/message_store_service.h"
-#include "agent/src/service/project_manager.h"
-#include "agent/src/service/session_manager.h"
-#include "agent/src/service/skill_manager.h"
 #include "agent/tests/fakes/fake_llm_server.h"
 
 #include "base/console.h"
@@ -33,24 +26,9 @@
 using namespace tavrio;
 using agent::test::FakeLlmServer;
 using base::test::wait;
+using tavrio::test::resetAgents;
 
 namespace {
-
-void resetAgents()
-{
-    DeviceClientAdapter::resetForTesting();
-    agent::AppContext::resetForTesting();
-    agent::DeviceMessageHandler::resetForTesting();
-    agent::DeviceStateHolder::resetForTesting();
-    agent::DeviceClient::resetForTesting();
-    agent::SessionManagerImpl::resetForTesting();
-    agent::EmployeeManagerImpl::resetForTesting();
-    agent::MessageStoreServiceImpl::resetForTesting();
-    agent::SkillManagerImpl::resetForTesting();
-    agent::GlobalSkillManagerImpl::resetForTesting();
-    agent::ProjectManagerImpl::resetForTesting();
-    agent::DatabaseManager::resetForTesting();
-}
 
 bool waitFor(const std::function<bool()> &done, int ms = 10000)
 {

@@ -1,32 +1,24 @@
+#include "app/tests/support/reset_agents.h"
 #include "app/tests/view/settings/settings_test_support.h"
 
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/device_agent_manager.h"
-#include "agent/src/device/impl/device_message_handler.h"
 #include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/lan/impl/lan_host_service_impl.h"
-#include "agent/src/persistence/database_manager.h"
-#include "agent/src/service/employee_manager.h"
-#include "agent/src/service/global_skill_manager.h"
-#include "agent/src/service/message_store_service.h"
-#include "agent/src/service/project_manager.h"
-#include "agent/src/service/session_manager.h"
-#include "agent/src/service/skill_manager.h"
-#include "app/service/ai/device_client_adapter.h"
+#include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/device_lan_client.h"
 #include "app/service/sync/device_manager_service.h"
 #include "app/service/sync/lan_auto_starter.h"
-#include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_config_service.h"
-#include "app/view/desktop/settings/blocks/settings_tabs.h"
 #include "app/service/sync/lan_pairing_code.h"
+#include "app/view/desktop/settings/blocks/settings_tabs.h"
+#include "app/view/desktop/settings/blocks/settings_text_pair.h"
 #include "app/view/desktop/settings/lan/lan_client_list.h"
 #include "app/view/desktop/settings/lan/lan_settings_controller.h"
-#include "app/view/desktop/settings/lan/lan_state_banner.h"
-#include "app/view/desktop/settings/blocks/settings_text_pair.h"
 #include "app/view/desktop/settings/lan/lan_settings_view.h"
+#include "app/view/desktop/settings/lan/lan_state_banner.h"
 #include "app/widgets/app/toast.h"
 #include "base/protected_store.h"
 
@@ -43,8 +35,9 @@ TEST(LanPairingCode, RoundTripsAndRefusesOtherTexts)
     const LanPairingCode code{QByteArray(32, '\x7f'), QString(64, u'a')};
     EXPECT_EQ(LanPairingCode::parse(code.toText()), code);
     EXPECT_EQ(LanPairingCode::parse(QStringLiteral("  ") + code.toText() + QStringLiteral("\n")), code);
-    for (const QString &bad : QStringList{QString(), QStringLiteral("123456"), QStringLiteral("abc.def"),
-                               code.toText().chopped(1), QString(QStringLiteral("!!!!!!!!!!!!!!!!.") + QString(64, u'a'))})
+    for (const QString &bad :
+         QStringList{QString(), QStringLiteral("123456"), QStringLiteral("abc.def"), code.toText().chopped(1),
+                     QString(QStringLiteral("!!!!!!!!!!!!!!!!.") + QString(64, u'a'))})
         EXPECT_FALSE(LanPairingCode::parse(bad)) << bad.toStdString();
 }
 
@@ -109,7 +102,8 @@ TEST_F(LanPane, APortInUseStoresNothingAndAFreeOneRunsWithAPairingCode)
         QTcpServer squatter;
         ASSERT_TRUE(squatter.listen(QHostAddress::AnyIPv4, 0));
         create(view, QString::number(squatter.serverPort()));
-        EXPECT_TRUE(Toast::lastMessage().startsWith(LanSettingsController::kCreateFailed)) << Toast::lastMessage().toStdString();
+        EXPECT_TRUE(Toast::lastMessage().startsWith(LanSettingsController::kCreateFailed))
+            << Toast::lastMessage().toStdString();
         EXPECT_FALSE(lan()->hostRunning());
         EXPECT_FALSE(LanConfigService().loadHostConfig()) << "a failed start stores nothing";
         EXPECT_FALSE(view->stopButton()->isVisible());
@@ -125,8 +119,9 @@ TEST_F(LanPane, APortInUseStoresNothingAndAFreeOneRunsWithAPairingCode)
         const auto code = LanPairingCode::parse(view->pairingLabel()->text());
         ASSERT_TRUE(code);
         EXPECT_EQ(code->fingerprint, agent::LanHostServiceImpl::instance().certificateFingerprint());
-        EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_host_") +
-                                                            (dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+        EXPECT_TRUE(
+            saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_host_")
+                                                    + (dark ? QStringLiteral("dark") : QStringLiteral("light"))));
 
         QTest::mouseClick(view->stopButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([this] { return !lan()->hostRunning(); }, 5000));
@@ -168,21 +163,10 @@ namespace {
 
 void resetDeviceLayer()
 {
-    DeviceClientAdapter::resetForTesting();
     DeviceLanClient::resetForTesting();
     DeviceManagerService::resetForTesting();
     LanAutoStarter::resetForTesting();
-    agent::AppContext::resetForTesting();
-    agent::DeviceMessageHandler::resetForTesting();
-    agent::DeviceStateHolder::resetForTesting();
-    agent::DeviceClient::resetForTesting();
-    agent::SessionManagerImpl::resetForTesting();
-    agent::EmployeeManagerImpl::resetForTesting();
-    agent::MessageStoreServiceImpl::resetForTesting();
-    agent::SkillManagerImpl::resetForTesting();
-    agent::GlobalSkillManagerImpl::resetForTesting();
-    agent::ProjectManagerImpl::resetForTesting();
-    agent::DatabaseManager::resetForTesting();
+    resetAgents();
 }
 
 } // namespace
@@ -240,7 +224,8 @@ TEST_F(LanPaneJoin, ASpaceJoinsWithThePairingCodeOnlyAndIsThenListedAsADevice)
         view->tabs()->setCurrentIndex(1);
         settle();
         EXPECT_FALSE(view->createButton()->isEnabled());
-        EXPECT_EQ(view->localIpPanel()->isVisible(), !lan()->localIp().isEmpty()); // the host keeps its address once found
+        EXPECT_EQ(view->localIpPanel()->isVisible(),
+                  !lan()->localIp().isEmpty()); // the host keeps its address once found
         EXPECT_FALSE(view->clientList()->isVisible());
         EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_host_empty_") + theme(dark)));
         lan()->setStorageDir(home.file(QStringLiteral("lan-files")));

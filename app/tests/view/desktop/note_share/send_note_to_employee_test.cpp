@@ -4,6 +4,7 @@
 #include "app/service/sync/device_manager_service.h"
 #include "app/tests/service/ai/llm_transcripts.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/reset_agents.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
 #include "app/view/desktop/note/employee_list_item.h"
 #include "app/view/desktop/note/send_note_to_employee_dialog.h"
@@ -16,15 +17,7 @@
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/device_agent_manager.h"
-#include "agent/src/device/impl/device_message_handler.h"
-#include "agent/src/device/impl/device_state_holder.h"
-#include "agent/src/persistence/database_manager.h"
 #include "agent/src/service/employee_manager.h"
-#include "agent/src/service/global_skill_manager.h"
-#include "agent/src/service/message_store_service.h"
-#include "agent/src/service/project_manager.h"
-#include "agent/src/service/session_manager.h"
-#include "agent/src/service/skill_manager.h"
 #include "agent/tests/lan/lan_test_support.h"
 
 #include "base/testing/wait.h"
@@ -42,20 +35,9 @@ using cloud_client::ZoltNote;
 
 void resetDeviceLayer()
 {
-    DeviceClientAdapter::resetForTesting();
     DeviceLanClient::resetForTesting();
     DeviceManagerService::resetForTesting();
-    agent::AppContext::resetForTesting();
-    agent::DeviceMessageHandler::resetForTesting();
-    agent::DeviceStateHolder::resetForTesting();
-    agent::DeviceClient::resetForTesting();
-    agent::SessionManagerImpl::resetForTesting();
-    agent::EmployeeManagerImpl::resetForTesting();
-    agent::MessageStoreServiceImpl::resetForTesting();
-    agent::SkillManagerImpl::resetForTesting();
-    agent::GlobalSkillManagerImpl::resetForTesting();
-    agent::ProjectManagerImpl::resetForTesting();
-    agent::DatabaseManager::resetForTesting();
+    resetAgents();
 }
 
 ZoltNote noteOf(std::optional<QString> title, std::optional<QString> text, std::optional<QString> preview)
@@ -128,8 +110,10 @@ protected:
         adapter = std::make_unique<DeviceClientAdapter>(a);
         SendToEmployeeController::setClientSourceForTesting([this] { return adapter.get(); });
         ASSERT_TRUE(agent::test::waitUntil(
-            [&] { return adapter->isEmployeeOnline(QStringLiteral("emp-1")).value_or(false)
-                         && adapter->isEmployeeOnline(QStringLiteral("emp-2")).value_or(false); },
+            [&] {
+            return adapter->isEmployeeOnline(QStringLiteral("emp-1")).value_or(false)
+                   && adapter->isEmployeeOnline(QStringLiteral("emp-2")).value_or(false);
+            },
             10000));
     }
 
@@ -275,8 +259,10 @@ TEST_F(SendNoteToEmployeeTest, ASendReachesTheEmployeesAgentOnTheOtherDeviceOnce
     ASSERT_TRUE(agent::test::waitUntil([&] { return !userContents.isEmpty(); }, 15000));
     EXPECT_EQ(userContents.count(golden), 1) << userContents.join("|").toStdString();
     // The agent ran on dev-b, the employee's device, not here.
-    EXPECT_NE(agent::DeviceClient::getInstance(b).context().agentManager().getLocalAgent(QStringLiteral("emp-1")), nullptr);
-    EXPECT_EQ(agent::DeviceClient::getInstance(a).context().agentManager().getLocalAgent(QStringLiteral("emp-1")), nullptr);
+    EXPECT_NE(agent::DeviceClient::getInstance(b).context().agentManager().getLocalAgent(QStringLiteral("emp-1")),
+              nullptr);
+    EXPECT_EQ(agent::DeviceClient::getInstance(a).context().agentManager().getLocalAgent(QStringLiteral("emp-1")),
+              nullptr);
 }
 
 TEST_F(SendNoteToEmployeeTest, NoConnectionADisposedProxyAndNobodyOnlineEachSaySoAndSendNothing)

@@ -1,8 +1,8 @@
 #include "app/tests/view/mobile/devices/mobile_devices_fixture.h"
 
+#include "app/tests/support/reset_agents.h"
 #include "app/tests/view/mobile/accessibility_walk.h"
 
-#include "app/service/ai/device_client_adapter.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/device_lan_client.h"
 #include "app/service/sync/device_manager_service.h"
@@ -14,18 +14,9 @@
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/device_agent_manager.h"
-#include "agent/src/device/impl/device_message_handler.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
-#include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/device/impl/file_access_roots.h"
 #include "agent/src/lan/lan_local_address.h"
-#include "agent/src/persistence/database_manager.h"
-#include "agent/src/service/employee_manager.h"
-#include "agent/src/service/global_skill_manager.h"
-#include "agent/src/service/message_store_service.h"
-#include "agent/src/service/project_manager.h"
-#include "agent/src/service/session_manager.h"
-#include "agent/src/service/skill_manager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,20 +30,9 @@ namespace tavrio::test {
 
 void resetMobileDeviceLayer()
 {
-    DeviceClientAdapter::resetForTesting();
     DeviceLanClient::resetForTesting();
     DeviceManagerService::resetForTesting();
-    agent::AppContext::resetForTesting();
-    agent::DeviceMessageHandler::resetForTesting();
-    agent::DeviceStateHolder::resetForTesting();
-    agent::DeviceClient::resetForTesting();
-    agent::SessionManagerImpl::resetForTesting();
-    agent::EmployeeManagerImpl::resetForTesting();
-    agent::MessageStoreServiceImpl::resetForTesting();
-    agent::SkillManagerImpl::resetForTesting();
-    agent::GlobalSkillManagerImpl::resetForTesting();
-    agent::ProjectManagerImpl::resetForTesting();
-    agent::DatabaseManager::resetForTesting();
+    resetAgents();
 }
 
 void drainMobileShell()

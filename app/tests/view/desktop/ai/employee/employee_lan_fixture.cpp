@@ -6,6 +6,7 @@
 #include "app/service/sync/device_lan_client.h"
 #include "app/service/sync/device_manager_service.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/reset_agents.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "base/console.h"
 #include "base/testing/wait.h"
@@ -14,15 +15,7 @@
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
-#include "agent/src/device/impl/device_message_handler.h"
-#include "agent/src/device/impl/device_state_holder.h"
-#include "agent/src/persistence/database_manager.h"
 #include "agent/src/service/employee_manager.h"
-#include "agent/src/service/global_skill_manager.h"
-#include "agent/src/service/message_store_service.h"
-#include "agent/src/service/project_manager.h"
-#include "agent/src/service/session_manager.h"
-#include "agent/src/service/skill_manager.h"
 
 namespace tavrio::test {
 
@@ -30,20 +23,9 @@ namespace {
 
 void resetEmployeeDeviceLayer()
 {
-    DeviceClientAdapter::resetForTesting();
     DeviceLanClient::resetForTesting();
     DeviceManagerService::resetForTesting();
-    agent::AppContext::resetForTesting();
-    agent::DeviceMessageHandler::resetForTesting();
-    agent::DeviceStateHolder::resetForTesting();
-    agent::DeviceClient::resetForTesting();
-    agent::SessionManagerImpl::resetForTesting();
-    agent::EmployeeManagerImpl::resetForTesting();
-    agent::MessageStoreServiceImpl::resetForTesting();
-    agent::SkillManagerImpl::resetForTesting();
-    agent::GlobalSkillManagerImpl::resetForTesting();
-    agent::ProjectManagerImpl::resetForTesting();
-    agent::DatabaseManager::resetForTesting();
+    resetAgents();
 }
 
 } // namespace
@@ -68,8 +50,8 @@ void EmployeeLanTest::SetUp()
     // The pulls each connection starts end before a test writes, or they could carry its records across.
     ASSERT_TRUE(agent::test::waitUntil(
         [&] {
-            return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0
-                   && agent::DeviceClient::getInstance(b).dataSync().runningPulls() == 0;
+        return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0
+               && agent::DeviceClient::getInstance(b).dataSync().runningPulls() == 0;
         },
         20000));
     adapter = std::make_unique<DeviceClientAdapter>(a);

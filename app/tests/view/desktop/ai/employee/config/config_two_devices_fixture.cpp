@@ -7,21 +7,14 @@
 #include "app/service/sync/device_lan_client.h"
 #include "app/service/sync/device_manager_service.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/reset_agents.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/ai/employee/employee_tab/config/employee_config_controller.h"
 
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/device_agent_manager.h"
-#include "agent/src/device/impl/device_message_handler.h"
-#include "agent/src/device/impl/device_state_holder.h"
-#include "agent/src/persistence/database_manager.h"
 #include "agent/src/service/employee_manager.h"
-#include "agent/src/service/global_skill_manager.h"
-#include "agent/src/service/message_store_service.h"
-#include "agent/src/service/project_manager.h"
-#include "agent/src/service/session_manager.h"
-#include "agent/src/service/skill_manager.h"
 
 #include "base/testing/wait.h"
 
@@ -33,20 +26,9 @@ namespace {
 
 void resetDeviceLayer()
 {
-    DeviceClientAdapter::resetForTesting();
     DeviceLanClient::resetForTesting();
     DeviceManagerService::resetForTesting();
-    agent::AppContext::resetForTesting();
-    agent::DeviceMessageHandler::resetForTesting();
-    agent::DeviceStateHolder::resetForTesting();
-    agent::DeviceClient::resetForTesting();
-    agent::SessionManagerImpl::resetForTesting();
-    agent::EmployeeManagerImpl::resetForTesting();
-    agent::MessageStoreServiceImpl::resetForTesting();
-    agent::SkillManagerImpl::resetForTesting();
-    agent::GlobalSkillManagerImpl::resetForTesting();
-    agent::ProjectManagerImpl::resetForTesting();
-    agent::DatabaseManager::resetForTesting();
+    resetAgents();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "agent/src/agent/client/agent_event_source.h"
 #include "agent/src/agent/client/agent_proxy.h"
 #include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/src/service/skill_manager.h"
 
 #include <QFileInfo>
 #include <QHostAddress>

@@ -5,19 +5,9 @@
 #include "app/service/ai/employee_skill_client.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/tests/support/reset_agents.h"
 
 #include "agent/src/agent/notification/agent_notification_hub.h"
-#include "agent/src/device/app_context.h"
-#include "agent/src/device/device_client.h"
-#include "agent/src/device/impl/device_message_handler.h"
-#include "agent/src/device/impl/device_state_holder.h"
-#include "agent/src/persistence/database_manager.h"
-#include "agent/src/service/employee_manager.h"
-#include "agent/src/service/global_skill_manager.h"
-#include "agent/src/service/message_store_service.h"
-#include "agent/src/service/project_manager.h"
-#include "agent/src/service/session_manager.h"
-#include "agent/src/service/skill_manager.h"
 
 #include "base/console.h"
 #include "base/testing/temp_home.h"
@@ -153,22 +143,6 @@ protected:
         resetAgents();
         ConfigServiceImpl::resetForTesting();
         base::setConsoleSinkForTesting({});
-    }
-
-    static void resetAgents()
-    {
-        DeviceClientAdapter::resetForTesting();
-        agent::AppContext::resetForTesting();
-        agent::DeviceMessageHandler::resetForTesting();
-        agent::DeviceStateHolder::resetForTesting();
-        agent::DeviceClient::resetForTesting();
-        agent::SessionManagerImpl::resetForTesting();
-        agent::EmployeeManagerImpl::resetForTesting();
-        agent::MessageStoreServiceImpl::resetForTesting();
-        agent::SkillManagerImpl::resetForTesting();
-        agent::GlobalSkillManagerImpl::resetForTesting();
-        agent::ProjectManagerImpl::resetForTesting();
-        agent::DatabaseManager::resetForTesting();
     }
 
     agent::AiEmployeeEntity createEmployee(const std::optional<QString> &permissionConfig = std::nullopt)

@@ -1,5 +1,6 @@
 #include "app/tests/view/import/import_test_support.h"
 
+#include "app/service/doc/doc_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/widgets/file/file_dialog_service.h"
 #include "base/testing/wait.h"
@@ -78,6 +79,38 @@ void ImportSpaceTest::writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+DocTarget ImportSpaceTest::makeDocTarget() const
+{
+    auto &docs = DocServiceImpl::getInstance(spaceId);
+    cloud_client::DuvuZirRepository repo;
+    repo.title = QStringLiteral("书");
+    base::test::wait(docs.createDocRepository(repo));
+    cloud_client::DuvuZirGroup group;
+    group.title = QStringLiteral("章节");
+    group.docRepoId = repo.uuid.toString();
+    base::test::wait(docs.createDocGroup(group));
+    cloud_client::DuvuZirNode node;
+    node.title = QStringLiteral("已有");
+    node.docGroupId = group.uuid.toString();
+    node.docRepoId = repo.uuid.toString();
+    node.orderIndex = 7;
+    base::test::wait(docs.createDocNode(node));
+    return {repo.uuid.toString(), group.uuid.toString()};
+}
+
+QMap<QString, QString> ImportSpaceTest::nodesOf(const QString &group) const
+{
+    QMap<QString, QString> nodes;
+    for (const QString &row :
+         sql(QStringLiteral("SELECT n.title, n.orderIndex, IFNULL(p.title, '') FROM zolt_doc_node n "
+                            "LEFT JOIN zolt_doc_node p ON p.uuid = n.puuid WHERE n.docGroupId = '")
+             + group + QStringLiteral("'"))) {
+        const QStringList cols = row.split(QLatin1Char('|'));
+        nodes.insert(cols.value(0), cols.value(1) + QLatin1Char('|') + cols.value(2));
+    }
+    return nodes;
 }
 
 } // namespace tavrio::test

@@ -2,10 +2,18 @@
 
 #include "app/tests/service/content/content_test_fixture.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 namespace tavrio::test {
+
+// A document repository and its group, by uuid.
+struct DocTarget
+{
+    QString repo;
+    QString group;
+};
 
 // A temporary current space for the imports, read back with the sqlite3 shell.
 class ImportSpaceTest : public ContentTest
@@ -22,6 +30,10 @@ protected:
     // The log lines without their "[HH:MM:SS] " stamp.
     static QStringList messages(const QStringList &logs);
     static void writeFile(const QString &path, const QByteArray &bytes);
+    // A repository "书" with one group "章节" whose only node "已有" has order index 7.
+    DocTarget makeDocTarget() const;
+    // Title to "orderIndex|parent title" of the group's nodes.
+    QMap<QString, QString> nodesOf(const QString &group) const;
 };
 
 } // namespace tavrio::test

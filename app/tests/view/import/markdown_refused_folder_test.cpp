@@ -1,6 +1,5 @@
 #include "app/tests/view/import/import_test_support.h"
 
-#include "app/service/doc/doc_service_impl.h"
 #include "app/view/desktop/doc/import/import_markdown_controller.h"
 #include "app/view/desktop/doc/import/import_markdown_dialog.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
@@ -27,20 +26,6 @@ const QString kRefusal = QStringLiteral("存储拒绝了这个节点");
 // files in later ones; 200 puts it in one batch with the files around it.
 class MarkdownRefusedFolderTest : public ImportSpaceTest, public ::testing::WithParamInterface<int>
 {
-protected:
-    // Title to "orderIndex|parent title" of the group's nodes.
-    QMap<QString, QString> nodesOf(const QString &group)
-    {
-        QMap<QString, QString> nodes;
-        for (const QString &row :
-             sql(QStringLiteral("SELECT n.title, n.orderIndex, IFNULL(p.title, '') FROM zolt_doc_node n "
-                                "LEFT JOIN zolt_doc_node p ON p.uuid = n.puuid WHERE n.docGroupId = '")
-                 + group + QStringLiteral("'"))) {
-            const QStringList cols = row.split(QLatin1Char('|'));
-            nodes.insert(cols.value(0), cols.value(1) + QLatin1Char('|') + cols.value(2));
-        }
-        return nodes;
-    }
 };
 
 TEST_P(MarkdownRefusedFolderTest, NothingBelowARefusedFolderIsStoredOrCounted)
@@ -53,20 +38,7 @@ TEST_P(MarkdownRefusedFolderTest, NothingBelowARefusedFolderIsStoredOrCounted)
     writeFile(root + "/bad/inner/c1.md", "# C1\n");
     writeFile(root + "/ok/d1.md", "# D1\n");
 
-    auto &docs = DocServiceImpl::getInstance(spaceId);
-    cloud_client::DuvuZirRepository repo;
-    repo.title = QStringLiteral("书");
-    wait(docs.createDocRepository(repo));
-    cloud_client::DuvuZirGroup group;
-    group.title = QStringLiteral("章节");
-    group.docRepoId = repo.uuid.toString();
-    wait(docs.createDocGroup(group));
-    cloud_client::DuvuZirNode existing;
-    existing.title = QStringLiteral("已有");
-    existing.docGroupId = group.uuid.toString();
-    existing.docRepoId = repo.uuid.toString();
-    existing.orderIndex = 7;
-    wait(docs.createDocNode(existing));
+    const DocTarget target = makeDocTarget();
     // The store itself refuses the folder's node, as a full disk or a broken file would.
     sql(QStringLiteral("CREATE TRIGGER refuse_folder BEFORE INSERT ON zolt_doc_node WHEN NEW.title = 'bad' "
                        "BEGIN SELECT RAISE(ABORT, '")
@@ -81,8 +53,8 @@ TEST_P(MarkdownRefusedFolderTest, NothingBelowARefusedFolderIsStoredOrCounted)
     c.setBatchNodesForTesting(GetParam());
     wait(c.setPickedFolder(root));
     ASSERT_EQ(c.totalFileCount(), 6);
-    wait(c.onRepositoryChanged(repo.uuid.toString()));
-    c.onGroupChanged(group.uuid.toString());
+    wait(c.onRepositoryChanged(target.repo));
+    c.onGroupChanged(target.group);
     wait(c.startImport());
     ASSERT_EQ(c.currentStep(), ImportMarkdownStep::completed);
 
@@ -103,7 +75,7 @@ TEST_P(MarkdownRefusedFolderTest, NothingBelowARefusedFolderIsStoredOrCounted)
     EXPECT_EQ(c.successCount(), 3);
     EXPECT_EQ(c.failCount(), 0);
 
-    const auto nodes = nodesOf(group.uuid.toString());
+    const auto nodes = nodesOf(target.group);
     EXPECT_EQ(nodes.keys(), (QStringList{"a", "d1", "ok", "z", "已有"}));
     // The refused folder used its place in the order all the same.
     EXPECT_EQ(nodes.value("a"), "8|");

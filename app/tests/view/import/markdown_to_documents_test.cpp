@@ -1,6 +1,5 @@
 #include "app/tests/view/import/import_test_support.h"
 
-#include "app/service/doc/doc_service_impl.h"
 #include "app/view/desktop/doc/import/file_tree_node.h"
 #include "app/view/desktop/doc/import/import_markdown_controller.h"
 #include "app/widgets/app/toast.h"
@@ -16,41 +15,11 @@ using base::test::wait;
 using DocImportController = doc_import::ImportMarkdownController;
 using DocImportStep = doc_import::ImportMarkdownStep;
 
-namespace {
-
-struct Target
-{
-    QString repo;
-    QString group;
-};
-
-// A repository with one group whose only node has order index 7.
-Target makeTarget(const QString &spaceId)
-{
-    auto &docs = DocServiceImpl::getInstance(spaceId);
-    cloud_client::DuvuZirRepository repo;
-    repo.title = QStringLiteral("书");
-    wait(docs.createDocRepository(repo));
-    cloud_client::DuvuZirGroup group;
-    group.title = QStringLiteral("章节");
-    group.docRepoId = repo.uuid.toString();
-    wait(docs.createDocGroup(group));
-    cloud_client::DuvuZirNode node;
-    node.title = QStringLiteral("已有");
-    node.docGroupId = group.uuid.toString();
-    node.docRepoId = repo.uuid.toString();
-    node.orderIndex = 7;
-    wait(docs.createDocNode(node));
-    return {repo.uuid.toString(), group.uuid.toString()};
-}
-
-} // namespace
-
 class MarkdownToDocumentsTest : public ImportSpaceTest
 {
 protected:
     // Runs the steps as the dialog would, up to the end of the import.
-    void importInto(DocImportController &c, const Target &target)
+    void importInto(DocImportController &c, const DocTarget &target)
     {
         wait(c.reloadRepositories());
         c.nextStep();
@@ -60,19 +29,6 @@ protected:
         ASSERT_TRUE(c.canStartImport());
         wait(c.startImport());
         ASSERT_EQ(c.currentStep(), DocImportStep::completed);
-    }
-    // Title to "orderIndex|parent title" of the group's nodes.
-    QMap<QString, QString> nodesOf(const QString &group)
-    {
-        QMap<QString, QString> nodes;
-        for (const QString &row :
-             sql(QStringLiteral("SELECT n.title, n.orderIndex, IFNULL(p.title, '') FROM zolt_doc_node n "
-                                "LEFT JOIN zolt_doc_node p ON p.uuid = n.puuid WHERE n.docGroupId = '")
-                 + group + QStringLiteral("'"))) {
-            const QStringList cols = row.split(QLatin1Char('|'));
-            nodes.insert(cols.value(0), cols.value(1) + QLatin1Char('|') + cols.value(2));
-        }
-        return nodes;
     }
     QString contentOf(const QString &title, const QString &column)
     {
@@ -121,7 +77,7 @@ TEST_F(MarkdownToDocumentsTest, PickedFilesReplaceTheSelectionAndKeepOnlyMarkdow
 
 TEST_F(MarkdownToDocumentsTest, AFolderLandsAfterTheGroupsLargestOrderIndexWithItsLogAsATable)
 {
-    const Target target = makeTarget(spaceId);
+    const DocTarget target = makeDocTarget();
     DocImportController c;
     wait(c.setPickedFolder(copyFixture(QStringLiteral("md_basic"))));
     importInto(c, target);
@@ -179,7 +135,7 @@ TEST_F(MarkdownToDocumentsTest, AFolderOfSeveralBatchesIsStoredWholeWhenTheImpor
             file.write(QStringLiteral("# 第 %1 页\n\n正文 %1\n").arg(n).toUtf8());
         }
     }
-    const Target target = makeTarget(spaceId);
+    const DocTarget target = makeDocTarget();
     DocImportController c;
     wait(c.setPickedFolder(root));
     ASSERT_EQ(c.totalFileCount(), 270);
@@ -214,7 +170,7 @@ TEST_F(MarkdownToDocumentsTest, AFolderOfSeveralBatchesIsStoredWholeWhenTheImpor
 
 TEST_F(MarkdownToDocumentsTest, EdgeFilesFailAloneKeepTheirTitlesAndImportOnlyRealImages)
 {
-    const Target target = makeTarget(spaceId);
+    const DocTarget target = makeDocTarget();
     DocImportController c;
     wait(c.setPickedFolder(copyFixture(QStringLiteral("md_edge"))));
     EXPECT_EQ(c.totalFileCount(), 5);
@@ -256,7 +212,7 @@ TEST_F(MarkdownToDocumentsTest, StepsCheckTheirChoicesAndLoadTheGroupsOfTheChose
     EXPECT_EQ(c.currentStep(), DocImportStep::selectRepo);
     EXPECT_EQ(Toast::lastMessage(), DocImportController::kNoRepo);
 
-    const Target target = makeTarget(spaceId);
+    const DocTarget target = makeDocTarget();
     wait(c.reloadRepositories());
     ASSERT_EQ(c.selectedRepositoryId(), target.repo);
     c.nextStep();

@@ -1,6 +1,6 @@
+#include "app/tests/widgets/desk/memory_file_adapter.h"
 #include "app/theme/tavrio_proxy_style.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
-#include "app/widgets/file_picker/picker_paths.h"
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 
@@ -18,34 +18,21 @@
 #include <set>
 
 using namespace tavrio;
-namespace pp = tavrio::picker_paths;
 
 namespace {
 
-class FolderAdapter : public FileSystemAdapter
+// One drive with a folder and a file.
+class FolderAdapter : public test::MemoryFileAdapter
 {
 public:
-    std::map<QString, std::vector<FileItem>> folders{
-        {"C:\\", {{"Users", "C:\\Users", true}, {"report.pdf", "C:\\report.pdf", false, 1536}}},
-        {"C:\\Users", {}},
-    };
-    QString id() const override { return "mem"; }
-    QString name() const override { return "本地文件"; }
-    bool isSupported() const override { return true; }
-    QCoro::Task<std::vector<FileItem>> getRootPaths() override
+    FolderAdapter()
     {
-        co_return std::vector<FileItem>{{"C:", "C:\\", true}};
+        roots = {{"C:", "C:\\", true}};
+        folders = {
+            {"C:\\", {{"Users", "C:\\Users", true}, {"report.pdf", "C:\\report.pdf", false, 1536}}},
+            {"C:\\Users", {}},
+        };
     }
-    QCoro::Task<std::vector<FileItem>> listDirectory(QString path) override
-    {
-        auto it = folders.find(path);
-        if (it == folders.end())
-            throw FileSystemError("目录不存在", path);
-        co_return it->second;
-    }
-    QCoro::Task<bool> createDirectory(QString) override { co_return true; }
-    QString getParentPath(const QString &p) const override { return pp::parentPath(p, '\\'); }
-    QStringList getBreadcrumbs(const QString &p) const override { return pp::breadcrumbs(p, '\\', name()); }
 };
 
 void settle()

@@ -1,7 +1,7 @@
+#include "app/tests/widgets/desk/memory_file_adapter.h"
 #include "app/theme/tavrio_proxy_style.h"
 #include "app/widgets/file_picker/file_entries_view.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
-#include "app/widgets/file_picker/picker_paths.h"
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 
@@ -17,32 +17,9 @@
 #include <map>
 
 using namespace tavrio;
-namespace pp = tavrio::picker_paths;
+using tavrio::test::MemoryFileAdapter;
 
 namespace {
-
-class MemoryAdapter : public FileSystemAdapter
-{
-public:
-    std::map<QString, std::vector<FileItem>> folders;
-    QString id() const override { return "mem"; }
-    QString name() const override { return "本地文件"; }
-    bool isSupported() const override { return true; }
-    QCoro::Task<std::vector<FileItem>> getRootPaths() override
-    {
-        co_return std::vector<FileItem>{{"C:", "C:\\", true}, {"D:", "D:\\", true}};
-    }
-    QCoro::Task<std::vector<FileItem>> listDirectory(QString path) override
-    {
-        auto it = folders.find(path);
-        if (it == folders.end())
-            throw FileSystemError("目录不存在", path);
-        co_return it->second;
-    }
-    QCoro::Task<bool> createDirectory(QString) override { co_return true; }
-    QString getParentPath(const QString &p) const override { return pp::parentPath(p, '\\'); }
-    QStringList getBreadcrumbs(const QString &p) const override { return pp::breadcrumbs(p, '\\', name()); }
-};
 
 void settle()
 {
@@ -74,7 +51,7 @@ protected:
         settle();
     }
 
-    std::shared_ptr<MemoryAdapter> adapter = std::make_shared<MemoryAdapter>();
+    std::shared_ptr<MemoryFileAdapter> adapter = std::make_shared<MemoryFileAdapter>();
     std::unique_ptr<FilePickerDialog> dialog;
 };
 
@@ -150,7 +127,7 @@ TEST_F(PickerDialogTest, TypedPathsNavigateAndBlanksDoNothing)
 
 namespace {
 
-class RefusingAdapter : public MemoryAdapter
+class RefusingAdapter : public MemoryFileAdapter
 {
 public:
     bool answer = false;
@@ -187,7 +164,7 @@ TEST(PickerNewFolder, BlankNamesStayOpenAndFailuresToast)
 
 namespace {
 
-class LocalMemoryAdapter : public MemoryAdapter
+class LocalMemoryAdapter : public MemoryFileAdapter
 {
 public:
     bool isLocal() const override { return true; }
@@ -215,7 +192,7 @@ TEST(PickerQuickAccess, OnlyAtTheLocalRootsAndOnlyWithAProfile)
         EXPECT_TRUE(dialog.quickAccessLabels().isEmpty());
     }
     {
-        FilePickerDialog remote({std::make_shared<MemoryAdapter>()}, PickerConfig{"选择远程工作路径 (小李)"});
+        FilePickerDialog remote({std::make_shared<MemoryFileAdapter>()}, PickerConfig{"选择远程工作路径 (小李)"});
         settle();
         EXPECT_TRUE(remote.quickAccessLabels().isEmpty()); // not the local source
     }

@@ -1,10 +1,11 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/tests/fakes/fake_image_host.h"
+#include "app/tests/widgets/shell/note_frame_options.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/image/network_avatar.h"
 #include "app/widgets/image/network_image_cache.h"
-#include "app/widgets/layout/tavrio_logo.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
+#include "app/widgets/layout/tavrio_logo.h"
 #include "app/widgets/nav/zolt_app_bar.h"
 #include "app/widgets/nav/zolt_drawer_controller.h"
 #include "app/widgets/nav/zolt_drawer_view.h"
@@ -100,12 +101,7 @@ TEST_P(DrawerGallery, SlidesOnItsAnimationAndShowsTheUsersPicture)
     const QString base = ZoltDrawerController::avatarBaseUrl();
     ZoltDrawerController::setAvatarBaseUrl(host.url(QString()));
 
-    DesktopPageWrapper::Options options;
-    ZoltAppBar::Options bar;
-    bar.path = QStringLiteral("/note");
-    options.appBar = new ZoltAppBar(bar);
-    options.body = new QLabel(QStringLiteral("正文"));
-    DesktopPageWrapper frame(options);
+    DesktopPageWrapper frame(test::noteFrameOptions());
     frame.resize(900, 600);
     frame.show();
     QWidget *drawer = frame.drawer();

@@ -1,5 +1,6 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/tests/support/timed_wait.h"
+#include "app/tests/widgets/shell/note_frame_options.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/shell_pages.h"
 #include "app/view/desktop/user/user_info_dialog.h"
@@ -43,12 +44,7 @@ TEST(DrawerUserCard, SignedInCardClosesTheDrawerThenOpensTheAccountDialog)
     test::useTheme(false);
     registerKitViewOpeners();
 
-    DesktopPageWrapper::Options options;
-    ZoltAppBar::Options bar;
-    bar.path = QStringLiteral("/note");
-    options.appBar = new ZoltAppBar(bar);
-    options.body = new QLabel(QStringLiteral("正文"));
-    DesktopPageWrapper frame(options);
+    DesktopPageWrapper frame(test::noteFrameOptions());
     frame.resize(1000, 700);
     frame.show();
 

@@ -1,4 +1,4 @@
-#include "app/tests/view/settings/settings_test_support.h"
+#include "app/tests/view/settings/about_pane_fixture.h"
 
 #include "app/service/version/app_version_service.h"
 #include "app/tests/fakes/fake_version_service.h"
@@ -14,21 +14,9 @@ using namespace tavrio::test;
 
 namespace {
 
-class AboutCheckNote : public SettingsWindowTest
+class AboutCheckNote : public AboutPaneFixture
 {
 protected:
-    void SetUp() override
-    {
-        SettingsWindowTest::SetUp();
-        AppVersionService::resetForTesting();
-        Toast::show(nullptr, QString());
-    }
-    void TearDown() override
-    {
-        SettingsWindowTest::TearDown();
-        AppVersionService::resetForTesting();
-    }
-
     AboutSettingsView *pressCheck()
     {
         auto *about = pane<AboutSettingsView>();

@@ -1,4 +1,4 @@
-#include "app/tests/view/settings/settings_test_support.h"
+#include "app/tests/view/settings/about_pane_fixture.h"
 
 #include "app/service/version/app_version_service.h"
 #include "app/tests/fakes/fake_version_service.h"
@@ -53,20 +53,8 @@ public Q_SLOTS:
 
 } // namespace
 
-class AboutPane : public SettingsWindowTest
+class AboutPane : public AboutPaneFixture
 {
-protected:
-    void SetUp() override
-    {
-        SettingsWindowTest::SetUp();
-        AppVersionService::resetForTesting();
-        Toast::show(nullptr, QString());
-    }
-    void TearDown() override
-    {
-        SettingsWindowTest::TearDown();
-        AppVersionService::resetForTesting();
-    }
 };
 
 TEST_F(AboutPane, CheckTellsUpToDateFailureOrOpensTheUpdate)

@@ -1,6 +1,6 @@
 #include "app/service/search/note_search_result.h"
 #include "app/service/theme/theme_service_impl.h"
-#include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/tests/view/desktop/note/mobile_note_page_fixture.h"
 #include "app/theme/theme_installer.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
@@ -23,28 +23,9 @@ namespace {
 
 using base::test::wait;
 
-class MobileNoteTagSearchTest : public NotePageTest
+class MobileNoteTagSearchTest : public MobileNotePageTest
 {
 protected:
-    void SetUp() override
-    {
-        NotePageTest::SetUp();
-        qputenv("TAVRIO_PLATFORM", "mobile");
-    }
-    void TearDown() override
-    {
-        qunsetenv("TAVRIO_PLATFORM");
-        NotePageTest::TearDown();
-    }
-    cloud_client::ZoltNote note(const QString &title, const QString &type, const QString &content, const QString &tags)
-    {
-        cloud_client::ZoltNote n;
-        n.title = title;
-        n.noteType = type;
-        n.noteContent = content;
-        n.tags = tags;
-        return *wait(NoteServiceImpl::getInstance(spaceId).createNote(n));
-    }
     static GlobalSearchView *shownSearch()
     {
         for (QWidget *w : QApplication::allWidgets())
@@ -72,13 +53,13 @@ protected:
 // A tap on a tag chip of either phone view opens the global search on the notes of that tag.
 TEST_F(MobileNoteTagSearchTest, ATagChipOpensTheSearchOfItsNotes)
 {
-    const auto rich = note(QStringLiteral("手机笔记"), NoteTypes::kRichText, doc({para(QStringLiteral("一段话"))}),
-                           QStringLiteral("生活,旅行"));
-    const auto mind = note(QStringLiteral("手机导图"), NoteTypes::kMindMap,
-                           QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"行程"}]})"),
-                           QStringLiteral("旅行"));
-    const auto other = note(QStringLiteral("别的笔记"), NoteTypes::kRichText, doc({para(QStringLiteral("无关"))}),
-                            QStringLiteral("生活"));
+    const auto rich = taggedNote(QStringLiteral("手机笔记"), NoteTypes::kRichText,
+                                 doc({para(QStringLiteral("一段话"))}), QStringLiteral("生活,旅行"));
+    const auto mind = taggedNote(QStringLiteral("手机导图"), NoteTypes::kMindMap,
+                                 QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"行程"}]})"),
+                                 QStringLiteral("旅行"));
+    const auto other = taggedNote(QStringLiteral("别的笔记"), NoteTypes::kRichText, doc({para(QStringLiteral("无关"))}),
+                                  QStringLiteral("生活"));
 
     for (const bool mindView : {false, true}) {
         SCOPED_TRACE(mindView ? "mind map" : "rich text");
@@ -114,7 +95,8 @@ TEST_F(MobileNoteTagSearchTest, ATagChipOpensTheSearchOfItsNotes)
 // The phone editor writes at the body text's size, which follows the theme's font size.
 TEST_F(MobileNoteTagSearchTest, ThePhoneEditorTakesTheBodyTextSize)
 {
-    const auto rich = note(QStringLiteral("字号"), NoteTypes::kRichText, doc({para(QStringLiteral("正文字号"))}), {});
+    const auto rich = taggedNote(QStringLiteral("字号"), NoteTypes::kRichText, doc({para(QStringLiteral("正文字号"))}),
+                                 {});
     for (const double themeSize : {16.0, 20.0}) {
         SCOPED_TRACE(themeSize);
         wait(ThemeServiceImpl::instance().setFontSize(themeSize));

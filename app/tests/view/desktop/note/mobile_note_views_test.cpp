@@ -1,4 +1,4 @@
-#include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/tests/view/desktop/note/mobile_note_page_fixture.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
 #include "app/view/desktop/note/note_content_host.h"
@@ -18,29 +18,8 @@ namespace {
 
 using base::test::wait;
 
-// The desktop run in the phone layout, as TAVRIO_PLATFORM=mobile starts it.
-class MobileNoteViewsTest : public NotePageTest
+class MobileNoteViewsTest : public MobileNotePageTest
 {
-protected:
-    void SetUp() override
-    {
-        NotePageTest::SetUp();
-        qputenv("TAVRIO_PLATFORM", "mobile");
-    }
-    void TearDown() override
-    {
-        qunsetenv("TAVRIO_PLATFORM");
-        NotePageTest::TearDown();
-    }
-    cloud_client::ZoltNote note(const QString &type, const QString &content, const QString &tags)
-    {
-        cloud_client::ZoltNote n;
-        n.title = QStringLiteral("手机笔记");
-        n.noteType = type;
-        n.noteContent = content;
-        n.tags = tags;
-        return *wait(NoteServiceImpl::getInstance(spaceId).createNote(n));
-    }
 };
 
 TEST_F(MobileNoteViewsTest, TheInfoPanelShowsTheDateOnlyWithAnUpdateTimeAndTheTagsWithoutBlanks)
@@ -73,10 +52,10 @@ TEST_F(MobileNoteViewsTest, TheInfoPanelShowsTheDateOnlyWithAnUpdateTimeAndTheTa
 
 TEST_F(MobileNoteViewsTest, TheNotePageShowsThePhoneViewsOfBothKinds)
 {
-    const auto rich = note(NoteTypes::kRichText, doc({para(QStringLiteral("随手记下的一段话"))}),
-                           QStringLiteral("生活,随笔"));
-    const auto mind = note(
-        NoteTypes::kMindMap,
+    const auto rich = taggedNote(QStringLiteral("手机笔记"), NoteTypes::kRichText,
+                                 doc({para(QStringLiteral("随手记下的一段话"))}), QStringLiteral("生活,随笔"));
+    const auto mind = taggedNote(
+        QStringLiteral("手机笔记"), NoteTypes::kMindMap,
         QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"手机导图"},)"
                        R"({"uuid":"a","parentId":"r","content":"一"},{"uuid":"b","parentId":"r","content":"二"}]})"),
         QStringLiteral("计划"));

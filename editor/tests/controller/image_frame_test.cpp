@@ -1,5 +1,6 @@
 #include "editor/tests/blocks/fake_assets.h"
 #include "editor/tests/controller/controller_fixture.h"
+#include "editor/tests/controller/drop_menu_entry.h"
 #include "ui_kit/tests/gallery.h"
 
 #include "editor/block/image/image_block.h"
@@ -28,6 +29,7 @@ namespace editor {
 namespace {
 
 using test::ControllerFixture;
+using test::dropMenuEntry;
 
 // A 400×200 picture shown at 200×100, as stored.
 QString frameImage(const QString &id = QStringLiteral("img1"))
@@ -74,17 +76,6 @@ void dragBy(QWidget *handle, QPointF by)
 QPoint surfacePoint(ControllerFixture &f, const QRectF &toolbarButton)
 {
     return (toolbarButton.center() + QPointF(f.controller.viewport().floatOffsetX(), 0)).toPoint();
-}
-
-ui_kit::DropMenuEntryView *imageMenuEntry(EditSurface &surface, const QString &label)
-{
-    auto *menu = surface.findChild<ui_kit::DropMenuWidget *>();
-    if (!menu)
-        return nullptr;
-    for (auto *view : menu->panel(0)->findChildren<ui_kit::DropMenuEntryView *>())
-        if (view->entry()->text.trimmed() == label)
-            return view;
-    return nullptr;
 }
 
 // The local picture behind asset `id`, kept for the test's length.
@@ -278,7 +269,7 @@ TEST(ImageCopy, CopyPutsTheHtmlTextAndFileOnTheClipboardAndToasts)
     ASSERT_TRUE(more);
     QTest::mouseClick(&f.surface, Qt::LeftButton, {}, surfacePoint(f, *more));
     QCoreApplication::processEvents();
-    auto *copy = imageMenuEntry(f.surface, QStringLiteral("复制图片"));
+    auto *copy = dropMenuEntry(f.surface, QStringLiteral("复制图片"));
     ASSERT_TRUE(copy);
     QTest::mouseClick(copy, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(toasts, QStringList{QStringLiteral("复制成功！")}, 10000);

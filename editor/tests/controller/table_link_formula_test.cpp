@@ -1,4 +1,5 @@
 #include "editor/tests/controller/controller_fixture.h"
+#include "editor/tests/controller/drop_menu_entry.h"
 #include "ui_kit/tests/gallery.h"
 
 #include "editor/block/image/image_block.h"
@@ -30,6 +31,7 @@ namespace {
 
 using test::ControllerFixture;
 using test::docOf;
+using test::dropMenuEntry;
 using test::para;
 
 // Row 0: "甲乙" | "见" + link "官网"; row 1: "丙" | "设" + formula x^2.
@@ -265,17 +267,6 @@ TEST(TableFormula, TapOnAFormulaInACellEditsIt)
 const QString image = QStringLiteral(
     R"({"type":"image","level":0,"id":"img1","file":"","width":400,"height":200,"showWidth":200,"showHeight":100})");
 
-ui_kit::DropMenuEntryView *menuEntry(EditSurface &surface, const QString &label)
-{
-    auto *menu = surface.findChild<ui_kit::DropMenuWidget *>();
-    if (!menu)
-        return nullptr;
-    for (auto *view : menu->panel(0)->findChildren<ui_kit::DropMenuEntryView *>())
-        if (view->entry()->text.trimmed() == label)
-            return view;
-    return nullptr;
-}
-
 TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
 {
     ControllerFixture f(docOf({para(QStringLiteral("前")), image}), QSize(600, 400));
@@ -295,12 +286,12 @@ TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
     QCoreApplication::processEvents();
     QStringList shown;
     for (const auto &label : ImageBlock::menuEntries())
-        if (menuEntry(f.surface, label))
+        if (dropMenuEntry(f.surface, label))
             shown << label;
     EXPECT_EQ(shown, ImageBlock::menuEntries());
     ASSERT_TRUE(f.surface.window()->grab().toImage().save(
         ui_kit::test::galleryPath(QStringLiteral("image_toolbar_menu_light"))));
-    auto *resize = menuEntry(f.surface, QStringLiteral("调整图片大小"));
+    auto *resize = dropMenuEntry(f.surface, QStringLiteral("调整图片大小"));
     ASSERT_TRUE(resize);
     QTest::mouseClick(resize, Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -329,7 +320,7 @@ TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
     QTest::mouseClick(&f.surface, Qt::LeftButton, {},
                       (again->center() + QPointF(f.controller.viewport().floatOffsetX(), 0)).toPoint());
     QCoreApplication::processEvents();
-    ASSERT_TRUE(menuEntry(f.surface, QStringLiteral("调整图片大小")));
+    ASSERT_TRUE(dropMenuEntry(f.surface, QStringLiteral("调整图片大小")));
     ASSERT_TRUE(f.surface.window()->grab().toImage().save(
         ui_kit::test::galleryPath(QStringLiteral("image_toolbar_menu_dark"))));
     ui_kit::appColor().build(ui_kit::AppThemeData());
@@ -371,7 +362,7 @@ TEST(ImageSize, ImageCellResizeGoesIntoTheCellMapAndUndoes)
                        + QPointF(f.controller.viewport().floatOffsetX(), 0))
                           .toPoint());
     QCoreApplication::processEvents();
-    auto *resize = menuEntry(f.surface, QStringLiteral("调整图片大小"));
+    auto *resize = dropMenuEntry(f.surface, QStringLiteral("调整图片大小"));
     ASSERT_TRUE(resize);
     QTest::mouseClick(resize, Qt::LeftButton);
     QCoreApplication::processEvents();

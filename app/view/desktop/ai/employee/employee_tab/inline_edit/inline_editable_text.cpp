@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/follow_tokens.h"
+#include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_edit_input.h"
 #include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_text_layout.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 
@@ -12,10 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QResizeEvent>
-#include <QTimer>
-#include <QTouchEvent>
 
 namespace tavrio {
 
@@ -168,11 +166,7 @@ void InlineEditableText::startEditing()
     if (_area)
         _area->moveCursor(QTextCursor::End);
     showMode();
-    QPointer<QWidget> field(editor());
-    QTimer::singleShot(0, this, [field] {
-        if (field && field->isVisible())
-            field->setFocus(Qt::OtherFocusReason);
-    });
+    inline_edit_input::focusWhenShown(editor());
 }
 
 void InlineEditableText::save()
@@ -214,8 +208,7 @@ int InlineEditableText::boxHeight(int width) const
     if (_editing) {
         if (_line)
             return _line->sizeHint().height();
-        return lines * QFontMetrics(_style.font).lineSpacing() + 2 * int(_area->document()->documentMargin())
-               + 2 * _area->frameWidth();
+        return inline_text_layout::editorHeight(*_area, _style.font, lines);
     }
     const auto shown = inline_text_layout::wrap(displayText(), _style.font, textWidth(std::max(40, width)), lines);
     return int(shown.size()) * lineStep() + 2 * kPadY;
@@ -239,25 +232,20 @@ QSize InlineEditableText::minimumSizeHint() const
 bool InlineEditableText::event(QEvent *event)
 {
     // A finger's tap starts the edit as a click does.
-    switch (event->type()) {
-    case QEvent::TouchBegin: event->accept(); return true;
-    case QEvent::TouchUpdate: return true;
-    case QEvent::TouchEnd: {
-        const auto *touch = static_cast<QTouchEvent *>(event);
-        if (!_editing && !touch->points().isEmpty() && rect().contains(touch->points().first().position().toPoint()))
+    bool tapped = false;
+    if (inline_edit_input::takeTouch(this, event, tapped)) {
+        if (tapped && !_editing)
             startEditing();
         return true;
     }
-    default: return QWidget::event(event);
-    }
+    return QWidget::event(event);
 }
 
 bool InlineEditableText::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor() && _editing) {
         if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            if (inline_edit_input::leavesField(static_cast<QFocusEvent *>(event)))
                 save();
         } else if (event->type() == QEvent::KeyPress) {
             // Enter ends the edit on every line count, and goes no further: passed on,

@@ -24,7 +24,7 @@ InlineEditableTextStyle mobileInlineEditableTextStyle()
     };
     s.pencilSize = 16;
     s.radius = 10;
-    // Built again from the phone's scheme after a theme change; the desktop tokens play no part.
+    // Built again from the phone's scheme after a theme change; the desktop tokens it is handed go unused.
     s.rederive = Rederive<InlineEditableTextStyle>(
         [](const DesktopLayoutTokens &) { return mobileInlineEditableTextStyle(); });
     return s;

@@ -1,6 +1,7 @@
 #include "app/view/mobile/devices/mobile_name_dialog.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/mobile/widgets/mobile_field_frame.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_spinner.h"
 #include "app/view/mobile/widgets/mobile_text.h"
@@ -11,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,44 +21,6 @@ namespace tavrio {
 namespace {
 
 const QString kFieldName = QStringLiteral("mobileNameField");
-
-// The field's outline with the icon in front, drawn around a frameless edit.
-class FieldBox final : public QWidget
-{
-public:
-    FieldBox(const QString &icon, QLineEdit *edit) : _icon(icon), _edit(edit)
-    {
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(40, 4, 12, 4);
-        row->addWidget(edit);
-        setMinimumHeight(48);
-        edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            update();
-        return QWidget::eventFilter(watched, event);
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        const MobileKitStyle k = MobileKitStyle::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool focused = _edit->hasFocus();
-        const double width = focused ? 2 : 1;
-        p.setPen(QPen(focused ? k.primary : MobileKitStyle::withOpacity(k.onSurfaceVariant, 0.5), width));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), 8, 8);
-        MobileKitStyle::drawIcon(p, QRectF(8, 0, 28, height()), _icon, 20, k.onSurfaceVariant);
-    }
-
-private:
-    QString _icon;
-    QLineEdit *_edit;
-};
 
 } // namespace
 
@@ -85,7 +47,18 @@ DesktopDialogHost *MobileNameDialog::createHost(QWidget *context, Options option
     palette.setColor(QPalette::Text, tokens.textColor());
     palette.setColor(QPalette::PlaceholderText, tokens.faintColor());
     edit->setPalette(palette);
-    column->addWidget(new FieldBox(options.icon, edit));
+    // The field's outline with the icon in front, drawn around a frameless edit.
+    auto *box = new MobileFieldFrame(edit, QMargins(40, 4, 12, 4),
+                                     {.radius = 8,
+                                      .fill = std::nullopt,
+                                      .outline = MobileRole(&MobileKitStyle::onSurfaceVariant, 0.5),
+                                      .outlineInset = 0,
+                                      .icon = options.icon,
+                                      .iconBox = QRectF(8, 0, 28, 0),
+                                      .iconColour = &MobileKitStyle::onSurfaceVariant,
+                                      .focusedIconColour = &MobileKitStyle::onSurfaceVariant});
+    box->setMinimumHeight(48);
+    column->addWidget(box);
 
     auto *cancel = new StyledPushButton(kCancel, DialogStyles::secondaryButtonStyle(tokens));
     cancel->setAccessibleName(kCancel);

@@ -2,7 +2,7 @@
 
 #include "app/service/nav/global_route_history_service.h"
 #include "app/utils/zolt_date_utils.h"
-#include "app/view/mobile/project/mobile_inline_editable_text.h"
+#include "app/view/mobile/project/mobile_inline_editable_text_style.h"
 #include "app/view/mobile/project/mobile_project_form_field.h"
 #include "app/view/mobile/project/mobile_project_page_kit.h"
 #include "app/view/mobile/project/mobile_project_texts.h"
@@ -131,14 +131,14 @@ QWidget *MobileProjectDetailPage::_buildEditableField(Field field, const QString
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     column->addWidget(mobile_project_form_field::labelRow(icon, label, required));
-    mobile::InlineEditableTextOptions options;
+    InlineEditableTextOptions options;
     options.maxLines = maxLines;
     options.hintText = hint;
     options.onSave = [self = QPointer(this), field](const QString &text) {
         if (self)
             self->controller()->saveField(field, text);
     };
-    auto *edit = new mobile::InlineEditableText(std::move(options), box);
+    auto *edit = new InlineEditableText(std::move(options), mobileInlineEditableTextStyle(), box);
     edit->setAccessibleName(label);
     _fields.insert(field, edit);
     column->addWidget(edit);

@@ -12,12 +12,9 @@ namespace base {
 class DateTime;
 }
 
-namespace tavrio::mobile {
-class InlineEditableText;
-}
-
 namespace tavrio {
 
+class InlineEditableText;
 class MobileIconButton;
 class MobileText;
 class MobileTopBar;
@@ -40,7 +37,7 @@ public:
     QStackedWidget *body() const { return _stack; }
     QWidget *notFound() const { return _notFound; }
     QWidget *form() const { return _form; }
-    mobile::InlineEditableText *field(Field field) const { return _fields.value(field); }
+    InlineEditableText *field(Field field) const { return _fields.value(field); }
     MobileIconButton *deleteButton() const { return _delete; }
     QWidget *idRow() const { return _idRow; }
     // The value of an 其他信息 row by its label.
@@ -70,7 +67,7 @@ private:
     QWidget *_notFound = nullptr;
     QWidget *_form = nullptr;
     MobileIconButton *_delete = nullptr;
-    QMap<Field, mobile::InlineEditableText *> _fields;
+    QMap<Field, InlineEditableText *> _fields;
     QMap<QString, MobileText *> _meta;
     QWidget *_idRow = nullptr;
     bool _left = false;

@@ -3,10 +3,10 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/tests/view/desktop/ai/employee/employee_lan_fixture.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_editable_text.h"
 #include "app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.h"
 #include "app/view/mobile/main/mobile_ai_team_controller.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
-#include "app/view/mobile/project/mobile_inline_editable_text.h"
 #include "app/view/mobile/project/mobile_project_card.h"
 #include "app/view/mobile/project/mobile_project_create_page.h"
 #include "app/view/mobile/project/mobile_project_detail_page.h"
@@ -426,7 +426,7 @@ TEST_F(MobileProjectPagesTest, TheListCreatesOpensEditsAndDeletesAndPullsAnother
         picture(QStringLiteral("detail"), dark);
     }
     const auto edit = [&](Field field, const QString &text) {
-        mobile::InlineEditableText *control = detail->field(field);
+        InlineEditableText *control = detail->field(field);
         tap(control);
         ASSERT_TRUE(control->isEditing());
         if (auto *line = qobject_cast<QLineEdit *>(control->editor())) {

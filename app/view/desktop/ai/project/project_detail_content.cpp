@@ -137,7 +137,7 @@ QWidget *ProjectDetailContent::_buildField(Field field, const QString &label, bo
         if (self)
             self->_save(field, text);
     };
-    auto *edit = new InlineEditableText(std::move(options), shell);
+    auto *edit = new InlineEditableText(std::move(options), InlineEditableTextStyle::fromTheme(), shell);
     edit->setAccessibleName(label);
     _fields.insert(field, edit);
     column->addWidget(edit);

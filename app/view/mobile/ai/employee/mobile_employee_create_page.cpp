@@ -8,6 +8,7 @@
 #include "app/view/mobile/ai/employee/mobile_employee_routes.h"
 #include "app/view/mobile/ai/employee/mobile_employee_texts.h"
 #include "app/view/mobile/user/kit/mobile_account_field.h"
+#include "app/view/mobile/widgets/mobile_field_frame.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_box.h"
 #include "app/view/mobile/widgets/mobile_section_label.h"
@@ -18,10 +19,8 @@
 #include "app/widgets/app/toast.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -48,64 +47,30 @@ protected:
 // The description's text area in the box the name field draws: the kit's
 // surface and outline, the primary outline while typing. The area's own
 // frame and base stay off, so no platform colour shows through in dark mode.
-class DescriptionBox final : public QWidget
+QWidget *descriptionBox(QPlainTextEdit *area)
 {
-public:
-    explicit DescriptionBox(QPlainTextEdit *area)
-    {
-        _area = area;
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(8, 6, 8, 6);
-        column->addWidget(area);
-        area->setFrameShape(QFrame::NoFrame);
-        area->viewport()->setAutoFillBackground(false);
-        area->installEventFilter(this);
-        restyle();
-        followTheme(this, [this] { restyle(); });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == _area && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-            update();
-        return QWidget::eventFilter(watched, event);
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
+    auto *frame = new MobileFieldFrame(area, QMargins(8, 6, 8, 6));
+    area->setFrameShape(QFrame::NoFrame);
+    area->viewport()->setAutoFillBackground(false);
+    const auto restyle = [frame, area] {
         const MobileKitStyle k = MobileKitStyle::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool focused = _area->hasFocus();
-        const double width = focused ? 2 : 1;
-        QPainterPath box;
-        box.addRoundedRect(
-            QRectF(rect()).adjusted(width / 2 + 0.5, width / 2 + 0.5, -width / 2 - 0.5, -width / 2 - 0.5), 12, 12);
-        p.fillPath(box, MobileKitStyle::withOpacity(k.surface, 0.7));
-        p.strokePath(box, QPen(focused ? k.primary : k.outlineVariant, width));
-    }
-
-private:
-    void restyle()
-    {
-        const MobileKitStyle k = MobileKitStyle::current();
-        _area->setFont(MobileKitStyle::font(15));
-        QPalette palette = _area->palette();
+        area->setFont(MobileKitStyle::font(15));
+        QPalette palette = area->palette();
         palette.setColor(QPalette::Base, Qt::transparent);
         palette.setColor(QPalette::Text, k.onSurface);
         palette.setColor(QPalette::PlaceholderText, MobileKitStyle::withOpacity(k.onSurface, 0.45));
         palette.setColor(QPalette::Highlight, MobileKitStyle::withOpacity(k.primary, 0.3));
         palette.setColor(QPalette::HighlightedText, k.onSurface);
-        _area->setPalette(palette);
-        _area->viewport()->setPalette(palette);
-        _area->setFixedHeight(3 * QFontMetrics(_area->font()).lineSpacing()
-                              + 2 * int(_area->document()->documentMargin()));
-        update();
-    }
-
-    QPlainTextEdit *_area = nullptr;
-};
+        area->setPalette(palette);
+        area->viewport()->setPalette(palette);
+        area->setFixedHeight(3 * QFontMetrics(area->font()).lineSpacing()
+                             + 2 * int(area->document()->documentMargin()));
+        frame->update();
+    };
+    restyle();
+    followTheme(frame, restyle);
+    return frame;
+}
 
 QWidget *labelled(const QString &label, QWidget *field)
 {
@@ -179,7 +144,7 @@ MobileEmployeeCreatePage::MobileEmployeeCreatePage(MobileEmployeeListController 
     _description->setAccessibleName(texts::description);
     _description->setPlaceholderText(texts::descriptionHint);
     _description->setTabChangesFocus(true);
-    basicColumn->addWidget(labelled(texts::description, new DescriptionBox(_description)));
+    basicColumn->addWidget(labelled(texts::description, descriptionBox(_description)));
     column->addWidget(new MobileSurfaceCard(basics, {}));
 
     column->addWidget(new MobileSectionLabel(texts::runConfig));

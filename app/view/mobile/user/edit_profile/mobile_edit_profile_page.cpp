@@ -4,12 +4,11 @@
 #include "app/view/mobile/user/kit/mobile_account_field.h"
 #include "app/view/mobile/user/kit/mobile_account_scaffold.h"
 #include "app/view/mobile/user/kit/mobile_link_button.h"
+#include "app/view/mobile/widgets/mobile_field_frame.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -18,47 +17,6 @@
 namespace tavrio {
 
 namespace {
-
-// The outlined box around the signature's three lines, with its icon in front.
-class AreaBox final : public QWidget
-{
-public:
-    explicit AreaBox(QPlainTextEdit *edit) : _edit(edit)
-    {
-        auto *v = new QVBoxLayout(this);
-        v->setContentsMargins(40, 8, 10, 8);
-        v->addWidget(edit);
-        const int line = QFontMetrics(edit->font()).lineSpacing();
-        setFixedHeight(line * 3 + 16 + 16);
-        edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            update();
-        return QWidget::eventFilter(watched, event);
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        const MobileKitStyle k = MobileKitStyle::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool focused = _edit->hasFocus();
-        const double w = focused ? 2 : 1;
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(w / 2 + 0.5, w / 2 + 0.5, -w / 2 - 0.5, -w / 2 - 0.5), 12, 12);
-        p.fillPath(box, MobileKitStyle::withOpacity(k.surface, 0.7));
-        p.strokePath(box, QPen(focused ? k.primary : k.outlineVariant, w));
-        MobileKitStyle::drawIcon(p, QRectF(12, 12, 22, 22), QStringLiteral("notes"), 20,
-                                 focused ? k.primary : MobileKitStyle::withOpacity(k.onSurface, 0.6));
-    }
-
-private:
-    QPlainTextEdit *_edit;
-};
 
 MobileText *counter()
 {
@@ -119,7 +77,11 @@ void MobileEditProfilePage::build()
         palette.setColor(QPalette::PlaceholderText, MobileKitStyle::withOpacity(k.onSurface, 0.45));
         _signature->setPalette(palette);
     }
-    column->addWidget(new AreaBox(_signature));
+    // The outlined box around the signature's three lines, with its icon in front.
+    auto *signatureBox = new MobileFieldFrame(_signature, QMargins(40, 8, 10, 8),
+                                              {.icon = QStringLiteral("notes"), .iconBox = QRectF(12, 12, 22, 22)});
+    signatureBox->setFixedHeight(QFontMetrics(_signature->font()).lineSpacing() * 3 + 16 + 16);
+    column->addWidget(signatureBox);
     _signatureError = errorText();
     column->addWidget(_signatureError);
     _signatureCount = counter();

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -224,6 +225,27 @@ TEST_F(InlineEditTest, TheEditableTextShowsItsHintWhenEmptyAndIgnoresValuesWhile
     ASSERT_TRUE(QTest::qWaitFor([&] { return !t->isEditing(); }, 2000));
     EXPECT_EQ(saved, QStringList{QStringLiteral("新")});
     EXPECT_EQ(t->displayText(), "别处改的");
+}
+
+// Measured at its width before the layout gave it one, a short hint took all three lines.
+TEST_F(InlineEditTest, TheEditableTextFitsItsTextAtTheWidthItIsGivenAndATapStartsTheEdit)
+{
+    auto *hint = new InlineEditableText({.value = QString(), .maxLines = 3, .hintText = QStringLiteral("添加描述")});
+    column->insertWidget(0, hint);
+    auto *one = new InlineEditableText({.value = QStringLiteral("项目甲"), .hintText = QStringLiteral("名称")});
+    show(one);
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(hint->height(), one->height());
+
+    static QPointingDevice *finger = QTest::createTouchDevice();
+    const QPoint at = hint->mapTo(&window, QPoint(20, hint->height() / 2));
+    QTest::touchEvent(&window, finger).press(0, at, &window);
+    QTest::touchEvent(&window, finger).release(0, at, &window);
+    EXPECT_TRUE(hint->isEditing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hint->editor()->hasFocus(); }, 2000));
 }
 
 // Display and edit modes of both controls, light and dark.

@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_edit_field.h"
 
 #include "app/theme/theme_notifier.h"
+#include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_edit_input.h"
 #include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_text_layout.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
@@ -14,7 +15,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QVariantAnimation>
 
 namespace tavrio {
@@ -26,13 +26,6 @@ constexpr int kPadY = 4;
 constexpr int kPencil = 14;
 constexpr int kPencilGap = 4;
 constexpr int kFadeMs = 150;
-
-// Focus that goes to a popup (the field's own context menu) or another window
-// is not the user leaving the field.
-bool leavesField(const QFocusEvent *event)
-{
-    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
-}
 
 } // namespace
 
@@ -175,11 +168,7 @@ void InlineEditField::startEditing()
     if (_area)
         _area->moveCursor(QTextCursor::End);
     showMode();
-    QPointer<QWidget> field(editor());
-    QTimer::singleShot(0, this, [field] {
-        if (field && field->isVisible())
-            field->setFocus(Qt::OtherFocusReason);
-    });
+    inline_edit_input::focusWhenShown(editor());
 }
 
 void InlineEditField::save()
@@ -217,9 +206,7 @@ int InlineEditField::editorHeight() const
 {
     if (_line)
         return std::max(_line->sizeHint().height(), _check->sizeHint().height());
-    const int lines = std::max(_options.maxLines, 3);
-    const QFontMetrics metrics(textStyle().font);
-    return lines * metrics.lineSpacing() + 2 * int(_area->document()->documentMargin()) + 2 * _area->frameWidth();
+    return inline_text_layout::editorHeight(*_area, textStyle().font, std::max(_options.maxLines, 3));
 }
 
 int InlineEditField::displayHeight(int width) const
@@ -251,7 +238,7 @@ bool InlineEditField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != editor() || !_editing)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusOut && leavesField(static_cast<QFocusEvent *>(event)))
+    if (event->type() == QEvent::FocusOut && inline_edit_input::leavesField(static_cast<QFocusEvent *>(event)))
         save();
     // Enter ends a one-line edit here: passed on, it would reach this control and start the next one.
     if (event->type() == QEvent::KeyPress && _line) {

@@ -1,7 +1,8 @@
 #include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_editable_text.h"
 
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/theme/theme_notifier.h"
+#include "app/theme/follow_tokens.h"
+#include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_edit_input.h"
 #include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_text_layout.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 
@@ -12,8 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QTimer>
+#include <QResizeEvent>
 
 namespace tavrio {
 
@@ -21,28 +21,43 @@ namespace {
 
 constexpr int kPadX = 12;
 constexpr int kPadY = 10;
-constexpr int kPencil = 14;
 constexpr int kPencilGap = 8;
-
-QFont bodyFont()
-{
-    return DesktopLayoutTokens::current().font(14);
-}
-
-int lineStep()
-{
-    return inline_text_layout::lineHeight(bodyFont(), 0);
-}
 
 } // namespace
 
-InlineEditableText::InlineEditableText(InlineEditableTextOptions options, QWidget *parent)
-    : QWidget(parent), _options(std::move(options)), _startText(_options.value)
+InlineEditableTextStyle InlineEditableTextStyle::fromTokens(const DesktopLayoutTokens &tokens)
 {
+    InlineEditableTextStyle s;
+    s.font = tokens.font(14);
+    s.fill = tokens.surfaceSoftColor();
+    s.outline = tokens.line();
+    s.focusedOutline = tokens.primaryColor();
+    s.text = tokens.textColor();
+    s.hint = tokens.faintColor();
+    s.pencil = tokens.mutedColor();
+    s.pencilSize = 14;
+    s.radius = DesktopLayoutTokens::Radius::md;
+    s.rederive = tokens.rederive<InlineEditableTextStyle>(&InlineEditableTextStyle::fromTokens);
+    return s;
+}
+
+InlineEditableTextStyle InlineEditableTextStyle::fromTheme()
+{
+    return fromTokens(DesktopLayoutTokens::current());
+}
+
+InlineEditableText::InlineEditableText(InlineEditableTextOptions options, const InlineEditableTextStyle &style,
+                                       QWidget *parent)
+    : QWidget(parent), _options(std::move(options)), _style(style), _startText(_options.value)
+{
+    setAttribute(Qt::WA_AcceptTouchEvents);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(_options.hintText);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The wrapped value's height follows the width the page gives it.
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     QWidget *field = nullptr;
     if (_options.maxLines > 1) {
         // Wraps within its lines; Enter ends the edit instead of breaking the line.
@@ -60,14 +75,10 @@ InlineEditableText::InlineEditableText(InlineEditableTextOptions options, QWidge
     }
     field->setProperty("tavrioVariant", QStringLiteral("field"));
     field->setAccessibleName(_options.hintText);
-    field->setFont(bodyFont());
     field->installEventFilter(this);
     field->hide();
-    followTheme(this, [this] {
-        editor()->setFont(bodyFont());
-        updateGeometry();
-        update();
-    });
+    restyle();
+    followTokens(this, _style, [this] { restyle(); });
 }
 
 InlineEditableText::~InlineEditableText()
@@ -76,13 +87,33 @@ InlineEditableText::~InlineEditableText()
     field->removeEventFilter(this);
     if (_line)
         disconnect(_line, nullptr, this, nullptr);
-    // Going away mid-edit keeps what was typed, for instance when the detail switches to another record.
+    // Going away mid-edit keeps what was typed, for instance when the page
+    // closes or the detail switches to another record.
     if (_editing) {
         _editing = false;
         const QString text = editorText().trimmed();
         if (text != _startText && _options.onSave)
             _options.onSave(text);
     }
+}
+
+void InlineEditableText::restyle()
+{
+    QWidget *field = editor();
+    field->setFont(_style.font);
+    if (_style.field) {
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, _style.field->base);
+        palette.setColor(QPalette::Text, _style.field->text);
+        palette.setColor(QPalette::PlaceholderText, _style.field->placeholder);
+        palette.setColor(QPalette::Highlight, _style.field->highlight);
+        palette.setColor(QPalette::HighlightedText, _style.field->highlightedText);
+        field->setPalette(palette);
+        if (_area)
+            _area->viewport()->setPalette(palette);
+    }
+    updateGeometry();
+    update();
 }
 
 void InlineEditableText::setValue(const QString &value)
@@ -126,17 +157,16 @@ void InlineEditableText::setEditorText(const QString &text)
 
 void InlineEditableText::startEditing()
 {
+    // A second start would take the typed text as the one to compare against.
+    if (_editing)
+        return;
     // The field keeps its own text: it follows the value only while not editing.
     _editing = true;
     _startText = editorText();
     if (_area)
         _area->moveCursor(QTextCursor::End);
     showMode();
-    QPointer<QWidget> field(editor());
-    QTimer::singleShot(0, this, [field] {
-        if (field && field->isVisible())
-            field->setFocus(Qt::OtherFocusReason);
-    });
+    inline_edit_input::focusWhenShown(editor());
 }
 
 void InlineEditableText::save()
@@ -162,36 +192,60 @@ void InlineEditableText::showMode()
     update();
 }
 
-int InlineEditableText::boxHeight() const
+int InlineEditableText::lineStep() const
+{
+    return inline_text_layout::lineHeight(_style.font, 0);
+}
+
+double InlineEditableText::textWidth(int width) const
+{
+    return width - 2 * kPadX - _style.pencilSize - kPencilGap;
+}
+
+int InlineEditableText::boxHeight(int width) const
 {
     const int lines = std::max(1, _options.maxLines);
     if (_editing) {
         if (_line)
             return _line->sizeHint().height();
-        return lines * QFontMetrics(bodyFont()).lineSpacing() + 2 * int(_area->document()->documentMargin())
-               + 2 * _area->frameWidth();
+        return inline_text_layout::editorHeight(*_area, _style.font, lines);
     }
-    const double textWidth = std::max(40, width()) - 2 * kPadX - kPencil - kPencilGap;
-    const auto shown = inline_text_layout::wrap(displayText(), bodyFont(), textWidth, lines);
+    const auto shown = inline_text_layout::wrap(displayText(), _style.font, textWidth(std::max(40, width)), lines);
     return int(shown.size()) * lineStep() + 2 * kPadY;
+}
+
+int InlineEditableText::heightForWidth(int width) const
+{
+    return boxHeight(width);
 }
 
 QSize InlineEditableText::sizeHint() const
 {
-    return {240, boxHeight()};
+    return {240, boxHeight(width() > 0 ? width() : 240)};
 }
 
 QSize InlineEditableText::minimumSizeHint() const
 {
-    return {80, boxHeight()};
+    return {80, boxHeight(std::max(width(), 80))};
+}
+
+bool InlineEditableText::event(QEvent *event)
+{
+    // A finger's tap starts the edit as a click does.
+    bool tapped = false;
+    if (inline_edit_input::takeTouch(this, event, tapped)) {
+        if (tapped && !_editing)
+            startEditing();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 bool InlineEditableText::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor() && _editing) {
         if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            if (inline_edit_input::leavesField(static_cast<QFocusEvent *>(event)))
                 save();
         } else if (event->type() == QEvent::KeyPress) {
             // Enter ends the edit on every line count, and goes no further: passed on,
@@ -210,25 +264,28 @@ void InlineEditableText::paintEvent(QPaintEvent *)
 {
     if (_editing)
         return;
-    const auto &tokens = DesktopLayoutTokens::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), DesktopLayoutTokens::Radius::md,
-                       DesktopLayoutTokens::Radius::md);
-    p.fillPath(box, tokens.surfaceSoftColor());
-    p.strokePath(box, QPen(hasFocus() ? tokens.primaryColor() : tokens.line(), 1));
-    const double textWidth = width() - 2 * kPadX - kPencil - kPencilGap;
-    const auto lines = inline_text_layout::wrap(displayText(), bodyFont(), textWidth, std::max(1, _options.maxLines));
-    p.setFont(bodyFont());
-    p.setPen(_options.value.isEmpty() ? tokens.faintColor() : tokens.textColor());
-    inline_text_layout::draw(p, lines, QRectF(kPadX, kPadY, textWidth, lines.size() * lineStep()), lineStep());
-    desktop_kit::drawGlyph(p, QRectF(width() - kPadX - kPencil, kPadY, kPencil, lineStep()), QStringLiteral("edit"),
-                           kPencil, tokens.mutedColor());
+    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _style.radius, _style.radius);
+    p.fillPath(box, _style.fill);
+    p.strokePath(box, QPen(hasFocus() ? _style.focusedOutline : _style.outline, 1));
+    const double textWidth = this->textWidth(width());
+    const int step = lineStep();
+    const auto lines = inline_text_layout::wrap(displayText(), _style.font, textWidth, std::max(1, _options.maxLines));
+    p.setFont(_style.font);
+    p.setPen(_options.value.isEmpty() ? _style.hint : _style.text);
+    inline_text_layout::draw(p, lines, QRectF(kPadX, kPadY, textWidth, lines.size() * step), step);
+    const int pencil = _style.pencilSize;
+    desktop_kit::drawGlyph(p, QRectF(width() - kPadX - pencil, kPadY, pencil, step), QStringLiteral("edit"), pencil,
+                           _style.pencil);
 }
 
 void InlineEditableText::resizeEvent(QResizeEvent *event)
 {
+    // A fixed-height box measures its wrapped text at its width: a new width, a new height.
+    if (event->oldSize().width() != width())
+        updateGeometry();
     editor()->setGeometry(rect());
     QWidget::resizeEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTextLayout>
 
 #include <cmath>
@@ -60,6 +61,12 @@ void draw(QPainter &painter, const QList<Line> &lines, const QRectF &box, int li
         painter.drawText(QRectF(box.left(), y, box.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line.text);
         y += lineHeight;
     }
+}
+
+int editorHeight(const QPlainTextEdit &area, const QFont &font, int lines)
+{
+    return lines * QFontMetrics(font).lineSpacing() + 2 * int(area.document()->documentMargin())
+           + 2 * area.frameWidth();
 }
 
 } // namespace tavrio::inline_text_layout

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QPainter;
+class QPlainTextEdit;
 
 namespace tavrio::inline_text_layout {
 
@@ -21,5 +22,7 @@ QList<Line> wrap(const QString &text, const QFont &font, double width, int maxLi
 int lineHeight(const QFont &font, double factor);
 // Draws the lines from the top left of `box`, each vertically centred in its line.
 void draw(QPainter &painter, const QList<Line> &lines, const QRectF &box, int lineHeight);
+// The height of a text area that shows `lines` lines of `font`, its margins and frame included.
+int editorHeight(const QPlainTextEdit &area, const QFont &font, int lines);
 
 } // namespace tavrio::inline_text_layout

@@ -1,5 +1,6 @@
 #include "app/view/mobile/ai/employee/detail/config/mobile_inline_edit_field.h"
 
+#include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_edit_input.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 
@@ -13,8 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QTimer>
-#include <QTouchEvent>
 
 namespace tavrio::mobile {
 
@@ -25,11 +24,6 @@ constexpr int kPadY = 8;
 constexpr int kPencil = 16;
 constexpr int kPencilGap = 6;
 constexpr double kRadius = 8;
-
-bool leavesField(const QFocusEvent *event)
-{
-    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
-}
 
 } // namespace
 
@@ -157,9 +151,7 @@ int InlineEditField::editorHeight() const
 {
     if (_line)
         return std::max(_line->sizeHint().height(), _check->sizeHint().height());
-    const int lines = std::max(_options.maxLines, 3);
-    const QFontMetrics metrics(textStyle().font);
-    return lines * metrics.lineSpacing() + 2 * int(_area->document()->documentMargin()) + 2 * _area->frameWidth();
+    return inline_text_layout::editorHeight(*_area, textStyle().font, std::max(_options.maxLines, 3));
 }
 
 int InlineEditField::displayHeight(int width) const
@@ -203,11 +195,7 @@ void InlineEditField::startEditing()
     if (_area)
         _area->moveCursor(QTextCursor::End);
     showMode();
-    QPointer<QWidget> field(editor());
-    QTimer::singleShot(0, this, [field] {
-        if (field && field->isVisible())
-            field->setFocus(Qt::OtherFocusReason);
-    });
+    inline_edit_input::focusWhenShown(editor());
 }
 
 void InlineEditField::save()
@@ -241,25 +229,18 @@ void InlineEditField::showMode()
 
 bool InlineEditField::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::TouchBegin: event->accept(); return true;
-    case QEvent::TouchUpdate: return true;
-    case QEvent::TouchEnd: {
-        const auto *touch = static_cast<QTouchEvent *>(event);
-        const bool inside = !touch->points().isEmpty() && rect().contains(touch->points().first().position().toPoint());
-        if (!_editing && inside)
+    bool tapped = false;
+    if (inline_edit_input::takeTouch(this, event, tapped)) {
+        if (tapped && !_editing)
             startEditing();
         return true;
     }
-    case QEvent::KeyPress: {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (!_editing && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
             startEditing();
             return true;
         }
-        break;
-    }
-    default: break;
     }
     return QWidget::event(event);
 }
@@ -267,7 +248,7 @@ bool InlineEditField::event(QEvent *event)
 bool InlineEditField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor() && _editing && event->type() == QEvent::FocusOut
-        && leavesField(static_cast<QFocusEvent *>(event)))
+        && inline_edit_input::leavesField(static_cast<QFocusEvent *>(event)))
         save();
     return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,5 @@
 #include "app/tests/widgets/shell/theme_for_tests.h"
-#include "app/view/mobile/project/mobile_inline_editable_text.h"
+#include "app/view/mobile/project/mobile_inline_editable_text_style.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 
 #include "ui_kit/tests/gallery.h"
@@ -40,10 +40,10 @@ protected:
     }
     void TearDown() override { useTheme(false); }
 
-    mobile::InlineEditableText *add(mobile::InlineEditableTextOptions options)
+    InlineEditableText *add(InlineEditableTextOptions options)
     {
         options.onSave = [this](const QString &text) { saved << text; };
-        auto *control = new mobile::InlineEditableText(std::move(options));
+        auto *control = new InlineEditableText(std::move(options), mobileInlineEditableTextStyle());
         column->insertWidget(column->count() - 2, control);
         return control;
     }
@@ -55,7 +55,7 @@ protected:
         }
     }
     // A finger's tap, then the field takes the focus.
-    static void tapToEdit(mobile::InlineEditableText *control)
+    static void tapToEdit(InlineEditableText *control)
     {
         static QPointingDevice *finger = QTest::createTouchDevice();
         const QPoint at = control->mapTo(control->window(), QPoint(20, control->height() / 2));
@@ -91,7 +91,7 @@ TEST_F(MobileInlineEditableTextTest, EnterFocusLossAndRemovalEachSaveTheTrimmedC
     // Enter ends a one-line edit and a multi-line one alike; the field's own second event saves nothing more.
     const struct
     {
-        mobile::InlineEditableText *control;
+        InlineEditableText *control;
         QString typed;
         QStringList expected;
     } enters[] = {

@@ -4,6 +4,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/sync/lan_config_service.h"
+#include "app/tests/support/delete_dialog_hosts.h"
 #include "app/tests/view/mobile/fake_tab_filters.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/mobile/ai/message_tab/mobile_ai_message_page.h"
@@ -58,9 +59,7 @@ void MobileSessionsTest::TearDown()
 {
     if (_savedEmployeePage)
         PageRegistry::registerPage(MobileAiMessagePage::kEmployeeListPage, *_savedEmployeePage);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *host = qobject_cast<DesktopDialogHost *>(w))
-            delete host;
+    test::deleteDialogHosts();
     agent::test::settle(50);
     AiTeamPageTest::TearDown();
     resetMobileMainPagesForTesting();

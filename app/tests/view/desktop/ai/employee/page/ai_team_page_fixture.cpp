@@ -3,6 +3,7 @@
 #include "app/route/app_router.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/tests/support/delete_dialog_hosts.h"
 #include "app/tests/view/desktop/ai/employee/employee_pictures.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
@@ -36,9 +37,7 @@ void AiTeamPageTest::SetUp()
 
 void AiTeamPageTest::TearDown()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *host = qobject_cast<DesktopDialogHost *>(w))
-            delete host;
+    test::deleteDialogHosts();
     GlobalRouteHistoryService::instance().setNavigator(nullptr);
     Routes::webRouter().view()->setParent(nullptr);
     Routes::resetForTesting();

@@ -1,6 +1,7 @@
 #include "app/route/app_router.h"
 #include "app/service/ai/ai_config_service.h"
 #include "app/service/nav/global_route_history_service.h"
+#include "app/tests/support/delete_dialog_hosts.h"
 #include "app/tests/view/desktop/ai/employee/employee_lan_fixture.h"
 #include "app/tests/view/desktop/ai/employee/employee_pictures.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
@@ -47,6 +48,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -92,9 +94,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *host = qobject_cast<DesktopDialogHost *>(w))
-                delete host;
+        test::deleteDialogHosts();
         Routes::webRouter().view()->setParent(nullptr);
         Routes::resetForTesting();
         EmployeeLanTest::TearDown();

@@ -105,8 +105,8 @@ TEST_F(NoteListTest, TheDateAndTagFiltersNarrowTheListAndShowOnTheirButtons)
               (QStringList{QStringLiteral("Word"), QStringLiteral("work")}));
 
     wait(controller->setTagFilters({QStringLiteral("work"), QStringLiteral("Word")}));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(view->cards().size(), 2);
+    // The list redraws on a later turn of the loop, later still on a loaded machine.
+    EXPECT_TRUE(waitUntil([&] { return view->cards().size() == 2; }));
     auto *tag = static_cast<NoteSidebarToolButton *>(view->tagButton());
     EXPECT_EQ(tag->label(), QStringLiteral("2"));
     EXPECT_TRUE(tag->selected());
@@ -117,14 +117,12 @@ TEST_F(NoteListTest, TheDateAndTagFiltersNarrowTheListAndShowOnTheirButtons)
     // Every note here was made today: yesterday's filter shows none of them.
     const QDateTime yesterday = QDateTime::currentDateTime().addSecs(-86400);
     wait(controller->setDateFilter(yesterday));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(view->cards().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return view->cards().isEmpty(); }));
     EXPECT_EQ(view->emptyLabel()->text(), NoteSidebarController::kNoMatch);
     EXPECT_EQ(controller->selectedDateLabel(),
               QString::number(yesterday.date().month()) + QLatin1Char('/') + QString::number(yesterday.date().day()));
     wait(controller->setDateFilter(QDateTime::currentDateTime()));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(view->cards().size(), 3);
+    EXPECT_TRUE(waitUntil([&] { return view->cards().size() == 3; }));
 }
 
 TEST_F(NoteListTest, TheCardReadsTheNoteTypeAndOffersTheMatchingActions)

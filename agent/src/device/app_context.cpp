@@ -12,6 +12,7 @@
 #include "agent/src/device/impl/employee_online_tracker.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 
+#include "base/app_context.h"
 #include "base/reset_registry.h"
 
 #include <map>
@@ -112,6 +113,17 @@ AppContext &AppContext::create(const DeviceServices &services, const QString &sk
     auto &slot = registry()[services.deviceId];
     slot = std::move(context);
     [[maybe_unused]] static const bool registered = base::registerReset(&AppContext::resetForTesting);
+    // The registry's reset joined with the first context ever made; a later
+    // context can use a message handler made after that, which the run-down
+    // would end first. Each context also goes as an instance of its own, after
+    // everything it made or looked up on the way.
+    const QString deviceId = services.deviceId;
+    AppContext *made = slot.get();
+    base::AppContext::adopt(base::AppContext::Tier::service, QStringLiteral("agent::AppContext"), [deviceId, made] {
+        const auto it = registry().find(deviceId);
+        if (it != registry().end() && it->second.get() == made)
+            registry().erase(it);
+    });
     return *slot;
 }
 

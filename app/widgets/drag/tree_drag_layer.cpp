@@ -121,6 +121,7 @@ void TreeDragLayer::retarget(const QPoint &globalPos)
 
 void TreeDragLayer::end()
 {
+    const bool wasPressed = _pressed;
     _pressed = false;
     _dragging = false;
     _accepted = false;
@@ -128,6 +129,8 @@ void TreeDragLayer::end()
     _feedbackBuilder = nullptr;
     delete _feedback;
     _feedback = nullptr;
+    if (wasPressed)
+        emit gestureEnded();
 }
 
 } // namespace tavrio

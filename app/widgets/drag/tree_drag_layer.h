@@ -41,9 +41,15 @@ public:
     bool release(const QPoint &globalPos);
     void cancel();
 
+    // A row is pressed, whether or not it has been lifted yet.
+    bool active() const { return _pressed; }
     bool dragging() const { return _dragging; }
     QWidget *feedback() const { return _feedback; }
     QWidget *currentTarget() const { return _targetWidget; }
+
+signals:
+    // The press ended (released or cancelled); on a release, before the drop is applied.
+    void gestureEnded();
 
 private:
     void begin();

@@ -88,7 +88,7 @@ DuvuZirTreeController::DuvuZirTreeController(QString spaceId, QObject *parent)
     });
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
         if (change.kind == ZoltbakDataType::docNode)
-            onDocNodesWritten(change.ids);
+            onDocNodesWritten(change);
     });
 }
 
@@ -103,16 +103,6 @@ void DuvuZirTreeController::onDocNodeDeletedElsewhere(const QString &nodeUuid)
     if (!row)
         return;
     startDetached(fetchDocTree(row->docNode->docGroupId));
-}
-
-void DuvuZirTreeController::onDocNodesWritten(const QStringList &nodeUuids)
-{
-    // The tree's own edits are in its trees already; a node they lack was
-    // written by someone else (an import, another page, another device).
-    const bool unknown = std::any_of(nodeUuids.begin(), nodeUuids.end(),
-                                     [this](const QString &uuid) { return !findLoadedDocNode(uuid); });
-    if (unknown)
-        startDetached(refresh());
 }
 
 void DuvuZirTreeController::onDocGroupDeletedElsewhere(const QString &groupUuid)
@@ -394,13 +384,22 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> gro
     _loadingGroups.insert(groupUuid);
     QPointer<DuvuZirTreeController> self(this);
     try {
-        const auto old = getDocTreeForGroup(groupUuid);
         const auto expansion = co_await readDocTreeExpandStatus(groupUuid);
         if (!self)
             co_return;
-        auto rows = co_await docService().queryDocNodeList(groupUuid);
-        if (!self)
-            co_return;
+        QList<cloud_client::DuvuZirNode> rows;
+        for (;;) {
+            const quint64 edits = _localEdits.value(groupUuid);
+            rows = co_await docService().queryDocNodeList(groupUuid);
+            if (!self)
+                co_return;
+            // A move made here while the rows were read is in the current tree but maybe not in
+            // these rows; its write was queued before the next read.
+            if (_localEdits.value(groupUuid) == edits)
+                break;
+        }
+        // The tree shown now, not the one at the start: the person may have folded nodes meanwhile.
+        const auto old = getDocTreeForGroup(groupUuid);
         _countsByGroup.insert(groupUuid, rows.size());
         cachesBySpace()[_spaceId].counts.insert(groupUuid, rows.size());
         QList<DuvuZirNodePtr> shared;
@@ -424,6 +423,7 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> gro
     if (_groupsToLoadAgain.remove(groupUuid))
         startDetached(fetchDocTree(groupUuid));
     emit updateView();
+    placeWrittenNodesSoon();
 }
 
 QCoro::Task<void> DuvuZirTreeController::fetchExpandedDocGroupTrees()
@@ -468,6 +468,23 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCounts()
         _countsByGroup.insert(it.key(), it.value());
         after.counts.insert(it.key(), it.value());
     }
+    emit updateView();
+}
+
+QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCount(QString groupUuid)
+{
+    QPointer<DuvuZirTreeController> self(this);
+    qsizetype count = 0;
+    try {
+        count = (co_await docService().queryDocNodeList(groupUuid)).size();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[DuvuZirTree] counting group" << groupUuid << "failed:" << e.what();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    _countsByGroup.insert(groupUuid, count);
+    cachesBySpace()[_spaceId].counts.insert(groupUuid, count);
     emit updateView();
 }
 

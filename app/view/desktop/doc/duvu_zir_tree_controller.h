@@ -13,9 +13,12 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 namespace tavrio {
 
 class DocServiceImpl;
+struct DataKindChange;
 
 using DuvuZirTreePtr = std::shared_ptr<DuvuZirTree>;
 
@@ -109,8 +112,22 @@ private:
 
     QString cacheKey() const;
     std::optional<QString> repoKey() const;
-    // Nodes were written: the trees load again when one of them is not in them.
-    void onDocNodesWritten(const QStringList &nodeUuids);
+    // Nodes were written elsewhere: only the groups they belong to load again.
+    void onDocNodesWritten(const DataKindChange &change);
+    // Written nodes no tree holds: once the loads under way end, those still missing are
+    // looked up and their groups load again (or only counted, when folded and not loaded).
+    void placeWrittenNodesSoon();
+    QCoro::Task<void> placeWrittenNodes();
+    QCoro::Task<void> reloadGroups(QSet<QString> groups, bool countEveryGroup);
+    QCoro::Task<void> fetchDocGroupCount(QString groupUuid);
+    // A move or rename made here changed the group's tree before its write: a load that read
+    // the rows earlier must not replace the tree with them.
+    void noteLocalEdit(const std::optional<QString> &groupUuid);
+    // The node of the group's current tree with the same uuid: rows may hold a tree that a
+    // reload has replaced since.
+    DuvuZirTreeNodePtr currentNodeOf(const DuvuZirTreeNodePtr &node) const;
+    // findLoadedDocNode for `lookups` uuids in a row; the trees must not change meanwhile.
+    std::function<const DuvuZirTreeNode *(const QString &)> loadedNodeFinder(qsizetype lookups) const;
     // Another device deleted a node: its group's tree loads again without it.
     void onDocNodeDeletedElsewhere(const QString &nodeUuid);
     // Another device deleted a group: its rows leave and the page reloads its groups.
@@ -142,6 +159,9 @@ private:
     QHash<QString, qint64> _countsByGroup;
     QSet<QString> _loadingGroups;
     QSet<QString> _groupsToLoadAgain;
+    QHash<QString, quint64> _localEdits;
+    QSet<QString> _unplacedNodeIds;
+    bool _placingNodes = false;
     QStringList _expandedGroups;
     QString _searchText;
     QList<SearchResult> _searchResults;

@@ -86,6 +86,10 @@ QCoro::Task<void> DuvuZirTreeController::createDocNode(std::optional<cloud_clien
 QCoro::Task<void> DuvuZirTreeController::renameDocNode(DuvuZirNodePtr row, QString title)
 {
     row->title = title;
+    // The row may be of a tree that a reload replaced while the dialog was open.
+    if (auto *shown = findLoadedDocNode(row->uuid.toString()))
+        shown->docNode->title = title;
+    noteLocalEdit(row->docGroupId);
     QPointer<DuvuZirTreeController> self(this);
     co_await docService().updateDocNode(*row);
     if (self)
@@ -123,6 +127,7 @@ QCoro::Task<void> DuvuZirTreeController::moveDocNode(DuvuZirNodePtr row, int dir
     if (!tree)
         co_return;
     tree->moveDocNode(*row, direction);
+    noteLocalEdit(row->docGroupId);
     QPointer<DuvuZirTreeController> self(this);
     if (const auto siblings = getBrotherNodeList(*row, *tree))
         co_await docService().updateDocNodeList(plainRows(*siblings));
@@ -163,14 +168,20 @@ bool DuvuZirTreeController::canMoveDocNode(const DuvuZirTreeNode &target, const 
 QCoro::Task<void> DuvuZirTreeController::moveDocNodeByDrag(DuvuZirTreeNodePtr target, DuvuZirTreeNodePtr dragged,
                                                            DragPosition position)
 {
-    const auto &tg = target->docNode->docGroupId, &dg = dragged->docNode->docGroupId;
+    const auto tg = target->docNode->docGroupId, dg = dragged->docNode->docGroupId;
     if (tg && dg && *tg != *dg) {
         co_await moveDocNodeAcrossGroups(target, dragged, position);
         co_return;
     }
     const auto tree = getDocTreeForGroup(tg);
-    if (!tree)
+    // The rows may show a tree that a reload replaced during the gesture: the drop is applied
+    // to the current tree, by node.
+    target = currentNodeOf(target);
+    dragged = currentNodeOf(dragged);
+    if (!tree || !target || !dragged) {
+        emit updateView();
         co_return;
+    }
     const auto before = tree->getParentStatus();
     switch (position) {
     case DragPosition::top: tree->dragToTop(*target, dragged); break;
@@ -186,10 +197,18 @@ QCoro::Task<void> DuvuZirTreeController::moveDocNodeByDrag(DuvuZirTreeNodePtr ta
     for (const auto &node : tree->getList())
         if (after.value(node->uuid()) != before.value(node->uuid()))
             addUnique(set, node->docNode);
+    noteLocalEdit(tg);
+    // Shown before it is stored: the write may wait behind loads on the database's thread.
+    emit updateView();
     QPointer<DuvuZirTreeController> self(this);
-    co_await docService().updateDocNodeList(plainRows(set));
-    if (self)
-        emit updateView();
+    try {
+        co_await docService().updateDocNodeList(plainRows(set));
+    } catch (...) {
+        // The tree shows a move that was not stored: it loads the stored order again.
+        if (self)
+            startDetached(fetchDocTree(tg));
+        throw;
+    }
 }
 
 void DuvuZirTreeController::addSiblingOrderUpdates(QList<DuvuZirTreeNodePtr> &siblings, RowSet &set)
@@ -236,8 +255,12 @@ QCoro::Task<void> DuvuZirTreeController::moveDocNodeAcrossGroups(DuvuZirTreeNode
     if (!self)
         co_return;
     const auto sourceTree = getDocTreeForGroup(source), destinationTree = getDocTreeForGroup(destination);
-    if (!sourceTree || !destinationTree)
+    target = currentNodeOf(target);
+    dragged = currentNodeOf(dragged);
+    if (!sourceTree || !destinationTree || !target || !dragged)
         co_return;
+    noteLocalEdit(source);
+    noteLocalEdit(destination);
     RowSet set;
     removeNodeFromTree(*sourceTree, *dragged, set);
     applyGroupToSubtree(dragged, destination, target->docNode->docRepoId ? target->docNode->docRepoId : docRepoId(),
@@ -293,8 +316,11 @@ QCoro::Task<void> DuvuZirTreeController::moveDocNodeToGroup(DuvuZirTreeNodePtr n
     if (!self)
         co_return;
     const auto sourceTree = getDocTreeForGroup(source);
-    if (!sourceTree)
+    node = currentNodeOf(node);
+    if (!sourceTree || !node)
         co_return;
+    noteLocalEdit(source);
+    noteLocalEdit(groupUuid);
     const auto targetTree = getDocTreeForGroup(groupUuid);
     // The target's roots are read before the node leaves its source: the two may be one tree.
     const qint64 order = targetTree ? nextOrderIndex(targetTree->roots.value_or(QList<DuvuZirTreeNodePtr>())) : 0;

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace tavrio {
 
@@ -115,6 +116,10 @@ DuvuZirTreeView::DuvuZirTreeView(DuvuZirTreeController *controller, QWidget *par
     _dragLayer = new DocTreeDragLayer(controller, _list->viewport(), this);
 
     connect(controller, &DuvuZirTreeController::updateView, this, &DuvuZirTreeView::scheduleRebuild);
+    connect(_dragLayer, &TreeDragLayer::gestureEnded, this, [this] {
+        if (std::exchange(_rebuildAfterGesture, false))
+            scheduleRebuild();
+    });
     rebuild();
 }
 
@@ -134,6 +139,12 @@ void DuvuZirTreeView::scheduleRebuild()
 void DuvuZirTreeView::rebuild()
 {
     _rebuildPending = false;
+    // Rebuilt rows would be other widgets or show other nodes under the pressed pointer, and a
+    // replaced row loses the press: the rows wait until the gesture has ended.
+    if (_dragLayer->active()) {
+        _rebuildAfterGesture = true;
+        return;
+    }
     if (_search->controller()->text() != _controller->searchText()) {
         _clearing = true;
         _search->controller()->setText(_controller->searchText());

@@ -95,6 +95,7 @@ private:
     QSet<QString> _collapsed;
     QString _collapsedKeyword;
     bool _rebuildPending = false;
+    bool _rebuildAfterGesture = false;
     bool _clearing = false;
 };
 

@@ -1,13 +1,13 @@
 #include "agent/src/agent/tool/builtin/file_manage_tools.h"
 
+#include "agent/tests/tool/as_ordinary_user.h"
 #include "agent/tests/tool/no_free_file_handles.h"
 #include "agent/tests/tool/tool_test_support.h"
-
-#include <unistd.h>
 
 namespace agent {
 namespace {
 
+using test::ranAsOrdinaryUser;
 using test::run;
 
 const QString kListFailed = QStringLiteral("列出目录内容失败: ");
@@ -18,7 +18,7 @@ protected:
     void TearDown() override
     {
         // The temporary tree must be removable again.
-        for (const char *folder : {"locked", "open/locked"})
+        for (const char *folder : {"locked", "open/locked", "names", "open/names"})
             QFile(tree.path(QString::fromLatin1(folder)))
                 .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -29,8 +29,8 @@ protected:
 
 TEST_F(FileListUnreadableTest, AFolderWithoutReadRightFailsInsteadOfLookingEmpty)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads a folder of mode 000, so the refusal cannot be shown as root";
+    if (ranAsOrdinaryUser())
+        return;
     tree.write("locked/secret.txt", "s");
     tree.write("open/a.txt", "a");
     tree.write("open/locked/b.txt", "b");
@@ -47,6 +47,36 @@ TEST_F(FileListUnreadableTest, AFolderWithoutReadRightFailsInsteadOfLookingEmpty
     const auto deep = run(list, base::Json{{"path", p("open")}, {"recursive", true}});
     EXPECT_TRUE(deep.isError);
     EXPECT_EQ(deep.content, kListFailed + QStringLiteral("Permission denied: ") + tree.path("open/locked"));
+}
+
+// Mode r--: the folder gives its names, but no entry's status can be read.
+TEST_F(FileListUnreadableTest, AFolderThatCanBeReadButNotSearchedFailsAtTheFirstStatus)
+{
+    if (ranAsOrdinaryUser())
+        return;
+    tree.write("names/a.txt", "a");
+    tree.write("open/a.txt", "a");
+    tree.write("open/names/b.txt", "b");
+    for (const char *folder : {"names", "open/names"})
+        ASSERT_TRUE(QFile(tree.path(QString::fromLatin1(folder))).setPermissions(QFile::ReadOwner));
+
+    struct Case
+    {
+        const char *folder;
+        bool recursive;
+        const char *unreadable;
+    };
+    for (const Case &c : {Case{"names", false, "names/a.txt"}, Case{"open", true, "open/names/b.txt"}}) {
+        SCOPED_TRACE(c.folder);
+        const auto result = run(list,
+                                base::Json{{"path", p(QString::fromLatin1(c.folder))}, {"recursive", c.recursive}});
+        EXPECT_TRUE(result.isError);
+        EXPECT_EQ(result.content,
+                  kListFailed + QStringLiteral("Permission denied: ") + tree.path(QString::fromLatin1(c.unreadable)));
+    }
+    // Its own status lives in the searchable parent, so flat it is still a folder.
+    EXPECT_EQ(run(list, base::Json{{"path", p("open")}}).content,
+              QStringLiteral("[DIR] names\n[FILE] a.txt (1 bytes)"));
 }
 
 TEST_F(FileListUnreadableTest, AFolderThatCannotBeOpenedFailsForEveryUser)

@@ -20,6 +20,9 @@ agent::ClientRetryPolicy retryPolicy()
     policy.initialDelayMs = 1000;
     policy.maxDelayMs = 60'000;
     policy.jitter = 0.1;
+    policy.onRetry = [max = policy.maxRetries](int retry, int delayMs, const QString &error) {
+        base::printLine(QStringLiteral("Retry %1/%2 in %3 ms: %4").arg(retry).arg(max).arg(delayMs).arg(error));
+    };
     return policy;
 }
 
@@ -97,15 +100,16 @@ QList<agent::LlmToolDefinition> AnthropicProvider::convertTools(const QList<Func
 }
 
 QCoro::Task<agent::LlmResponse> AnthropicProvider::_send(const QList<agent::LlmMessage> &messages,
-                                                         const QList<agent::LlmToolDefinition> &tools)
+                                                         const QList<agent::LlmToolDefinition> &tools,
+                                                         agent::AbortHandle abort)
 {
-    agent::AbortHandle abort;
     co_return co_await _client->streamChat(
         messages, tools, [](const agent::LlmStreamEvent &) {}, abort);
 }
 
 QCoro::Task<void> AnthropicProvider::streamChat(QList<ChatMessage> history, QString systemPrompt,
-                                                QList<FunctionCallDefinition> functions, StepSink sink)
+                                                QList<FunctionCallDefinition> functions, StepSink sink,
+                                                agent::AbortHandle abort)
 {
     if (!_initialized) {
         sink(StreamChatResponse::failure(QStringLiteral("Provider not initialized")));
@@ -122,9 +126,9 @@ QCoro::Task<void> AnthropicProvider::streamChat(QList<ChatMessage> history, QStr
                                                                           : convertTools(functions);
         QList<agent::LlmMessage> request = messages;
         request.prepend(agent::LlmMessage::system(systemPrompt));
-        const agent::LlmResponse response = co_await _send(request, tools);
+        const agent::LlmResponse response = co_await _send(request, tools, abort);
         if (response.finishReason == QLatin1String("tool_use") && !response.toolCalls.isEmpty()) {
-            if (!co_await _doToolUse(response, request, tools, sink))
+            if (!co_await _doToolUse(response, request, tools, sink, abort))
                 co_return;
         } else if (!response.text.isEmpty() && !sink(StreamChatResponse::text(response.text))) {
             co_return;
@@ -134,12 +138,16 @@ QCoro::Task<void> AnthropicProvider::streamChat(QList<ChatMessage> history, QStr
     } catch (const std::exception &e) {
         failureText = base::errorMessage(e);
     }
+    // A stopped turn ends quietly: its abort is no failure to report.
+    if (abort.isAborted())
+        co_return;
     base::printLine(QStringLiteral("Stream chat error: ") + failureText);
     sink(StreamChatResponse::failure(QStringLiteral("Request failed: ") + failureText));
 }
 
 QCoro::Task<bool> AnthropicProvider::_doToolUse(agent::LlmResponse response, QList<agent::LlmMessage> messages,
-                                                QList<agent::LlmToolDefinition> tools, StepSink sink)
+                                                QList<agent::LlmToolDefinition> tools, StepSink sink,
+                                                agent::AbortHandle abort)
 {
     QSet<QString> executed;
     for (int round = 1;; ++round) {
@@ -172,7 +180,7 @@ QCoro::Task<bool> AnthropicProvider::_doToolUse(agent::LlmResponse response, QLi
         toolUse.text.clear();
         messages.append(std::move(toolUse));
         messages.append(agent::LlmMessage::toolResult(QString(), results));
-        response = co_await _send(messages, tools);
+        response = co_await _send(messages, tools, abort);
         if (response.finishReason == QLatin1String("tool_use") && !response.toolCalls.isEmpty())
             continue;
         if (response.finishReason == QLatin1String("end_turn")) {

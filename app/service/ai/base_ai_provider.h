@@ -4,6 +4,8 @@
 #include "app/service/ai/chat_message.h"
 #include "app/service/ai/stream_records.h"
 
+#include "agent/src/agent/client/llm_chat_client.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -45,8 +47,10 @@ public:
     virtual ~BaseAIProvider() = default;
 
     virtual QCoro::Task<void> initialize(AIProviderConfig config) = 0;
+    // `abort` belongs to the turn: aborting it ends the request or retry wait under way at once.
     virtual QCoro::Task<void> streamChat(QList<ChatMessage> messages, QString systemPrompt,
-                                         QList<FunctionCallDefinition> functions, StepSink sink) = 0;
+                                         QList<FunctionCallDefinition> functions, StepSink sink,
+                                         agent::AbortHandle abort) = 0;
     virtual QCoro::Task<std::optional<QString>> simpleChat(QString prompt, QString systemPrompt) = 0;
 
     QCoro::Task<AIAction> executeFunctionCall(FunctionCall call);

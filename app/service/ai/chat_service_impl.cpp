@@ -19,6 +19,7 @@
 #include "local_store/src/services/local_ai_chat_service.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -304,6 +305,12 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
         co_return;
     }
     session->updateStreaming(true);
+    const auto turn = std::make_shared<Turn>();
+    _turns.insert(session->id, turn);
+    const auto release = qScopeGuard([this, alive, turn, id = session->id] {
+        if (!alive.expired() && _turns.value(id) == turn)
+            _turns.remove(id);
+    });
 
     const auto context = ContextService::instance().currentContext();
     const QString systemPrompt = context ? context->buildSystemPrompt() : QString();
@@ -320,11 +327,15 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
         AILogger::debug(QStringLiteral("开始流式消息"));
         const QList<ChatMessage> messages = session->apiMessages();
         const QList<FunctionCallDefinition> functions = provider->supportedFunctions();
-        co_await provider->streamChat(messages, systemPrompt, functions, [=, this](const StreamChatResponse &step) {
+        co_await provider->streamChat(
+            messages, systemPrompt, functions,
+            [=, this](const StreamChatResponse &step) {
             if (*end != End::open || alive.expired())
                 return false;
+            // A step belongs to the turn that asked for it: once that turn is
+            // stopped, the session's streaming flag may be a later turn's.
             const std::shared_ptr<ChatSession> current = _currentSession;
-            if (!current || !current->isStreaming) {
+            if (turn->stopped || current != session || !current->isStreaming) {
                 *end = End::closing;
                 return false;
             }
@@ -362,16 +373,26 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
                 return false;
             }
             return true;
-        });
+            },
+            turn->abort);
     } catch (const std::exception &e) {
         if (alive.expired())
             co_return;
+        if (turn->stopped) {
+            sink(StreamChatResponse::done());
+            co_return;
+        }
         const AIError error = AIError::fromException(base::errorMessage(e), base::currentStackTrace());
         sink(StreamChatResponse::failure(error.userMessage()));
         co_return;
     }
     if (alive.expired() || *end == End::cancelled)
         co_return;
+    // The stop already cleared and saved the session, which a later turn may own by now.
+    if (turn->stopped) {
+        sink(StreamChatResponse::done());
+        co_return;
+    }
     if (*end == End::errored) {
         // Saved before the error is passed on, as every other step is.
         co_await saveSessionHistory(session);
@@ -380,12 +401,10 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
         sink(StreamChatResponse::failure(*errorText));
         co_return;
     }
-    if (const std::shared_ptr<ChatSession> current = _currentSession) {
-        current->updateStreaming(false);
-        co_await saveSessionHistory(current);
-        if (alive.expired())
-            co_return;
-    }
+    session->updateStreaming(false);
+    co_await saveSessionHistory(session);
+    if (alive.expired())
+        co_return;
     sink(StreamChatResponse::done());
 }
 
@@ -396,6 +415,11 @@ QCoro::Task<void> ChatServiceImpl::stopStreaming()
     const std::weak_ptr<bool> alive = _alive;
     if (session) {
         session->updateStreaming(false);
+        // Ends a request or retry wait under way now, not when it would have ended.
+        if (const std::shared_ptr<Turn> turn = _turns.take(session->id)) {
+            turn->stopped = true;
+            turn->abort.abort();
+        }
         co_await saveSessionHistory(session);
         if (alive.expired())
             co_return;

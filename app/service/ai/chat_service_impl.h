@@ -61,6 +61,14 @@ private:
     void _restoreCurrentSession();
     std::unique_ptr<BaseAIProvider> _makeProvider(const AIProviderConfig &config) const;
 
+    // A running turn of one session; stopping it ends its request at once and
+    // makes every later step of it void.
+    struct Turn
+    {
+        agent::AbortHandle abort;
+        bool stopped = false;
+    };
+
     QString _spaceId;
     std::shared_ptr<ChatToolRunner> _tools;
     ChatPendingRequests *_pending;
@@ -68,6 +76,7 @@ private:
     std::shared_ptr<BaseAIProvider> _provider;
     QMap<QString, std::shared_ptr<ChatSession>> _sessions;
     std::shared_ptr<ChatSession> _currentSession;
+    QMap<QString, std::shared_ptr<Turn>> _turns; // by session id
     local_store::LocalAIChatService *_store = nullptr;
     std::optional<QString> _databasePath;
     // Shared with the coroutines that wait on it, so a service deleted while

@@ -15,7 +15,10 @@ namespace {
 const QString kTag = QStringLiteral("[OpenAI Provider] ");
 constexpr qint64 kIdleTimeoutMs = 30'000;
 
-void trace(const QString &line) { base::printLine(kTag + line); }
+void trace(const QString &line)
+{
+    base::printLine(kTag + line);
+}
 
 AIProviderConfig placeholder()
 {
@@ -53,12 +56,14 @@ base::Json convertProperty(const base::Json &schema)
     return p;
 }
 
-QString cut(const QString &text) { return text.size() > 100 ? text.left(100) + QStringLiteral("...") : text; }
+QString cut(const QString &text)
+{
+    return text.size() > 100 ? text.left(100) + QStringLiteral("...") : text;
+}
 
 } // namespace
 
-OpenAIProvider::OpenAIProvider(std::shared_ptr<ChatToolRunner> tools)
-    : BaseAIProvider(placeholder(), std::move(tools))
+OpenAIProvider::OpenAIProvider(std::shared_ptr<ChatToolRunner> tools) : BaseAIProvider(placeholder(), std::move(tools))
 {
 }
 
@@ -122,7 +127,8 @@ QList<agent::LlmToolDefinition> OpenAIProvider::convertTools(const QList<Functio
 }
 
 QCoro::Task<void> OpenAIProvider::streamChat(QList<ChatMessage> messages, QString systemPrompt,
-                                             QList<FunctionCallDefinition> functions, StepSink sink)
+                                             QList<FunctionCallDefinition> functions, StepSink sink,
+                                             agent::AbortHandle abort)
 {
     std::optional<AIErrorCode> refusal;
     if (!_initialized)
@@ -136,12 +142,15 @@ QCoro::Task<void> OpenAIProvider::streamChat(QList<ChatMessage> messages, QStrin
         co_return;
     }
     co_await RetryHelper::executeStream<StreamChatResponse>(
-        [=, this](StepSink attemptSink) { return _doStreamChat(messages, systemPrompt, functions, attemptSink); },
-        sink, [](const RetryProgress &) {}, QStringLiteral("OpenAI流式聊天"));
+        [=, this](StepSink attemptSink) {
+        return _doStreamChat(messages, systemPrompt, functions, attemptSink, abort);
+        },
+        sink, [](const RetryProgress &) {}, QStringLiteral("OpenAI流式聊天"), abort);
 }
 
 QCoro::Task<void> OpenAIProvider::_doStreamChat(QList<ChatMessage> history, QString systemPrompt,
-                                                QList<FunctionCallDefinition> functions, StepSink sink)
+                                                QList<FunctionCallDefinition> functions, StepSink sink,
+                                                agent::AbortHandle abort)
 {
     trace(QStringLiteral("_doStreamChat 开始"));
     std::exception_ptr failure;
@@ -156,10 +165,10 @@ QCoro::Task<void> OpenAIProvider::_doStreamChat(QList<ChatMessage> history, QStr
                   .arg(systemPrompt.size())
                   .arg(messages.size())
                   .arg(tools.size()));
-        agent::AbortHandle abort;
         if (!tools.isEmpty()) {
             trace(QStringLiteral("使用工具调用模式"));
-            toolResponse = co_await _client->streamChat(messages, tools, [](const agent::LlmStreamEvent &) {}, abort);
+            toolResponse = co_await _client->streamChat(
+                messages, tools, [](const agent::LlmStreamEvent &) {}, abort);
         } else {
             trace(QStringLiteral("使用普通流式聊天模式"));
             bool stopped = false;
@@ -173,19 +182,17 @@ QCoro::Task<void> OpenAIProvider::_doStreamChat(QList<ChatMessage> history, QStr
                 co_await _client->streamChat(
                     messages, {},
                     [&](const agent::LlmStreamEvent &e) {
-                        switch (e.kind) {
-                        case agent::LlmStreamEvent::Kind::textDelta:
-                        case agent::LlmStreamEvent::Kind::thinkingDelta:
-                            pass(StreamChatResponse::text(e.text));
-                            break;
-                        case agent::LlmStreamEvent::Kind::completion:
-                            pass(StreamChatResponse::done());
-                            for (const agent::LlmToolCall &c : e.response.toolCalls)
-                                pass(StreamChatResponse::call(FunctionCall{c.name, c.arguments, std::nullopt, false, std::nullopt}));
-                            break;
-                        default:
-                            break;
-                        }
+                    switch (e.kind) {
+                    case agent::LlmStreamEvent::Kind::textDelta:
+                    case agent::LlmStreamEvent::Kind::thinkingDelta: pass(StreamChatResponse::text(e.text)); break;
+                    case agent::LlmStreamEvent::Kind::completion:
+                        pass(StreamChatResponse::done());
+                        for (const agent::LlmToolCall &c : e.response.toolCalls)
+                            pass(StreamChatResponse::call(
+                                FunctionCall{c.name, c.arguments, std::nullopt, false, std::nullopt}));
+                        break;
+                    default: break;
+                    }
                     },
                     abort);
             } catch (...) {
@@ -197,6 +204,9 @@ QCoro::Task<void> OpenAIProvider::_doStreamChat(QList<ChatMessage> history, QStr
     } catch (...) {
         failure = std::current_exception();
     }
+    // A stopped turn ends quietly: its abort is no failure to report or retry.
+    if (failure && abort.isAborted())
+        co_return;
     if (failure) {
         // The failure is told as an error step, then raised for the retry executor.
         std::optional<AIError> authError;
@@ -228,7 +238,7 @@ QCoro::Task<void> OpenAIProvider::_doStreamChat(QList<ChatMessage> history, QStr
     }
     if (!toolResponse->toolCalls.isEmpty()) {
         trace(QStringLiteral("开始递归处理工具调用"));
-        co_await _doToolUse(*toolResponse, messages, tools, sink);
+        co_await _doToolUse(*toolResponse, messages, tools, sink, abort);
         co_return;
     }
     trace(QStringLiteral("无工具调用，直接返回文本"));
@@ -238,7 +248,8 @@ QCoro::Task<void> OpenAIProvider::_doStreamChat(QList<ChatMessage> history, QStr
 }
 
 QCoro::Task<void> OpenAIProvider::_doToolUse(agent::LlmResponse response, QList<agent::LlmMessage> messages,
-                                             QList<agent::LlmToolDefinition> tools, StepSink sink)
+                                             QList<agent::LlmToolDefinition> tools, StepSink sink,
+                                             agent::AbortHandle abort)
 {
     QSet<QString> executed;
     for (int round = 1;; ++round) {
@@ -252,7 +263,8 @@ QCoro::Task<void> OpenAIProvider::_doToolUse(agent::LlmResponse response, QList<
                 continue;
             executed.insert(call.id);
             trace(QStringLiteral("执行工具: ") + call.name + QStringLiteral(" 参数: ") + call.arguments);
-            const AIAction action = co_await executeFunctionCall(FunctionCall{call.name, call.arguments, std::nullopt, false, std::nullopt});
+            const AIAction action = co_await executeFunctionCall(
+                FunctionCall{call.name, call.arguments, std::nullopt, false, std::nullopt});
             const QString text = action.resultText();
             trace((action.status == AIActionStatus::success ? QStringLiteral("成功: ") : QStringLiteral("失败: "))
                   + cut(text));
@@ -271,7 +283,8 @@ QCoro::Task<void> OpenAIProvider::_doToolUse(agent::LlmResponse response, QList<
         }
         if (round >= kMaxToolRounds) {
             AILogger::warning(QStringLiteral("工具调用轮数达到上限"), base::Json{{"rounds", round}});
-            sink(StreamChatResponse::failure(QStringLiteral("工具调用轮数超过上限（%1轮），已停止").arg(kMaxToolRounds)));
+            sink(StreamChatResponse::failure(
+                QStringLiteral("工具调用轮数超过上限（%1轮），已停止").arg(kMaxToolRounds)));
             co_return;
         }
         messages.append(agent::toolUseMessage(response, ran));
@@ -279,11 +292,13 @@ QCoro::Task<void> OpenAIProvider::_doToolUse(agent::LlmResponse response, QList<
         trace(QStringLiteral("继续递归处理..."));
         QString failureText;
         try {
-            agent::AbortHandle abort;
-            response = co_await _client->streamChat(messages, tools, [](const agent::LlmStreamEvent &) {}, abort);
+            response = co_await _client->streamChat(
+                messages, tools, [](const agent::LlmStreamEvent &) {}, abort);
         } catch (const std::exception &e) {
             failureText = base::errorMessage(e);
         }
+        if (!failureText.isEmpty() && abort.isAborted())
+            co_return;
         if (!failureText.isEmpty()) {
             AILogger::error(QStringLiteral("工具调用递归处理失败"), failureText);
             sink(StreamChatResponse::failure(QStringLiteral("工具调用失败: ") + failureText));

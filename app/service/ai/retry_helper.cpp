@@ -3,12 +3,9 @@
 #include "agent/src/agent/adapter/retry_util.h"
 #include "agent/src/agent/client/http_client_error.h"
 
-#include <qcoro/qcorotimer.h>
-
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <chrono>
 
 namespace tavrio {
 
@@ -70,15 +67,18 @@ int RetryHelper::waitBefore(int attempt, double r, std::exception_ptr error)
     return backoff;
 }
 
-QCoro::Task<void> RetryHelper::sleep(int ms)
+QCoro::Task<bool> RetryHelper::sleep(int ms, agent::AbortHandle abort)
 {
-    if (sleepOverride())
-        co_await sleepOverride()(ms);
-    else
-        co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+    if (!sleepOverride())
+        co_return co_await abort.wait(ms);
+    co_await sleepOverride()(ms);
+    co_return !abort.isAborted();
 }
 
-void RetryHelper::setSleepForTesting(Sleep sleep) { sleepOverride() = std::move(sleep); }
+void RetryHelper::setSleepForTesting(Sleep sleep)
+{
+    sleepOverride() = std::move(sleep);
+}
 
 QString RetryHelper::failureText(std::exception_ptr error)
 {
@@ -91,6 +91,9 @@ QString RetryHelper::failureText(std::exception_ptr error)
     }
 }
 
-double RetryHelper::random() { return QRandomGenerator::securelySeeded().generateDouble(); }
+double RetryHelper::random()
+{
+    return QRandomGenerator::securelySeeded().generateDouble();
+}
 
 } // namespace tavrio

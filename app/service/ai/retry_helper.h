@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/service/ai/ai_logger.h"
+
+#include "agent/src/agent/client/llm_chat_client.h"
 #include "base/error.h"
 
 #include <qcoro/qcorotask.h>
@@ -31,19 +33,22 @@ public:
     static constexpr int kMaxAttempts = 3;
 
     using Sleep = std::function<QCoro::Task<void>(int ms)>;
-    template<typename T>
+    template <typename T>
     using Sink = std::function<bool(const T &)>; // false: the consumer stops listening
 
     static bool defaultIsRetryable(const QString &failureText);
     // base 1000 * 2^(attempt-1) ms, jitter ±10% for r in [0, 1), kept within [1000, 10000].
     static int delayFor(int attempt, double r);
-    static QCoro::Task<void> sleep(int ms);
+    // False when `abort` ended the wait early.
+    static QCoro::Task<bool> sleep(int ms, agent::AbortHandle abort = {});
     // Tests replace the wait so backoff costs no real time; an empty function restores it.
     static void setSleepForTesting(Sleep sleep);
 
-    template<typename T>
+    // An abort during the wait between attempts ends the stream without another attempt.
+    template <typename T>
     static QCoro::Task<void> executeStream(std::function<QCoro::Task<void>(Sink<T>)> operation, Sink<T> consumer,
-                                           std::function<void(const RetryProgress &)> onRetry, QString operationName);
+                                           std::function<void(const RetryProgress &)> onRetry, QString operationName,
+                                           agent::AbortHandle abort = {});
 
     // A provider's HTTP failure is judged by its status and kind, not by words in its text
     // (the provider's reason may mention anything); other failures by their text.
@@ -56,9 +61,10 @@ private:
     static double random();
 };
 
-template<typename T>
+template <typename T>
 QCoro::Task<void> RetryHelper::executeStream(std::function<QCoro::Task<void>(Sink<T>)> operation, Sink<T> consumer,
-                                             std::function<void(const RetryProgress &)> onRetry, QString operationName)
+                                             std::function<void(const RetryProgress &)> onRetry, QString operationName,
+                                             agent::AbortHandle abort)
 {
     bool stopped = false;
     const Sink<T> listening = [&](const T &item) {
@@ -84,7 +90,8 @@ QCoro::Task<void> RetryHelper::executeStream(std::function<QCoro::Task<void>(Sin
         }
         const int delay = waitBefore(attempt, random(), failure);
         onRetry(RetryProgress{attempt, kMaxAttempts, delay, text});
-        co_await sleep(delay);
+        if (!co_await sleep(delay, abort))
+            co_return;
     }
 }
 

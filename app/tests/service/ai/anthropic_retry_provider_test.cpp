@@ -46,13 +46,15 @@ protected:
     QString turn(AnthropicProvider &p)
     {
         QStringList steps;
-        base::test::wait(p.streamChat({ChatMessage::user(QStringLiteral("你好"))}, QStringLiteral("系统"), {},
-                                      [&](const StreamChatResponse &s) {
+        base::test::wait(p.streamChat(
+            {ChatMessage::user(QStringLiteral("你好"))}, QStringLiteral("系统"), {},
+            [&](const StreamChatResponse &s) {
             steps.append(s.error    ? QStringLiteral("error:") + *s.error
                          : s.isDone ? QStringLiteral("done")
                                     : QStringLiteral("text:") + s.content);
             return !s.isDone && !s.error;
-        }));
+            },
+            agent::AbortHandle()));
         return steps.join(u'|');
     }
 

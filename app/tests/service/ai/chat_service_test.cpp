@@ -8,6 +8,7 @@
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
 #include "app/tests/service/ai/llm_transcripts.h"
+#include "app/tests/support/timed_wait.h"
 #include "base/console.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
@@ -17,6 +18,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -28,6 +31,7 @@ using namespace tavrio;
 using namespace tavrio::test;
 using agent::test::FakeLlmServer;
 using base::test::wait;
+using tavrio::test::waitUntil;
 
 namespace {
 
@@ -72,7 +76,8 @@ public:
     QCoro::Task<ChatToolResult> executeFunction(QString name, base::Json, std::optional<QString>,
                                                 std::optional<QString> sessionId, QString) override
     {
-        PermissionAsk ask{QStringLiteral("req_") + QString::number(asks.size() + 1), sessionId.value_or(QString()), name};
+        PermissionAsk ask{QStringLiteral("req_") + QString::number(asks.size() + 1), sessionId.value_or(QString()),
+                          name};
         auto decision = std::make_shared<Decision>();
         pending.insert(ask.id, {ask, decision});
         asks.append(ask);
@@ -86,6 +91,8 @@ public:
     }
     void cancelSessionPendingRequests(const QString &sessionId) override
     {
+        if (!honourCancel)
+            return;
         for (const auto &[ask, decision] : pending.values())
             if (ask.sessionId == sessionId)
                 decision->decide(false, QStringLiteral("用户停止生成"));
@@ -97,6 +104,8 @@ public:
     }
 
     std::function<void(const PermissionAsk &)> listener;
+    // Off: a tool that goes on after the stop and reports late, as a slow one does.
+    bool honourCancel = true;
     QList<PermissionAsk> asks;
     QMap<QString, QPair<PermissionAsk, std::shared_ptr<Decision>>> pending;
 };
@@ -151,7 +160,8 @@ protected:
         i.name = QStringLiteral("测试");
         i.type = type;
         i.apiKey = kKey;
-        i.baseUrl = server.baseUrl();
+        // The Messages client adds /v1 itself.
+        i.baseUrl = type == AIProviderType::anthropic ? server.baseUrl().chopped(3) : server.baseUrl();
         i.model = QStringLiteral("m1");
         i.isSelected = true;
         wait(AIConfigService::instance("sp").saveConfig(i));
@@ -171,14 +181,27 @@ protected:
     {
         QStringList kinds;
         wait(service->streamMessage(text, [&](const StreamChatResponse &s) {
-            kinds.append(s.error          ? QStringLiteral("error:") + *s.error
-                         : s.functionCall ? QStringLiteral("call:") + s.functionCall->name
-                                                + (s.functionCall->isError ? QStringLiteral("!") : QString())
-                         : s.isDone       ? QStringLiteral("done")
-                                          : QStringLiteral("text:") + s.content);
+            kinds.append(kind(s));
             return true;
         }));
         return kinds;
+    }
+    static QString kind(const StreamChatResponse &s)
+    {
+        return s.error          ? QStringLiteral("error:") + *s.error
+               : s.functionCall ? QStringLiteral("call:") + s.functionCall->name
+                                      + (s.functionCall->isError ? QStringLiteral("!") : QString())
+               : s.isDone ? QStringLiteral("done")
+                          : QStringLiteral("text:") + s.content;
+    }
+    // A turn left running; `ended` is set when its stream is over.
+    QCoro::Task<void> startTurn(const QString &text, QStringList &kinds, bool &ended)
+    {
+        co_await service->streamMessage(text, [&kinds](const StreamChatResponse &s) {
+            kinds.append(kind(s));
+            return true;
+        });
+        ended = true;
     }
     static QStringList shape(const ChatSession &s)
     {
@@ -196,7 +219,7 @@ protected:
     FakeLlmServer server{[this](const FakeLlmServer::Request &r) {
         const base::Json body = base::parseJson(r.body);
         bodies.push_back(body);
-        if (const auto bad = invalidOpenAi(body)) {
+        if (const auto bad = r.target.endsWith("/messages") ? invalidAnthropic(body) : invalidOpenAi(body)) {
             refusals.append(*bad);
             return Reply{400, {R"({"error":{"message":"invalid request"}})"}};
         }
@@ -293,9 +316,7 @@ TEST_F(ChatServiceTest, StopWhileAToolWaitsDeniesTheRequestAndClosesWithoutItsRe
 {
     configure();
     start();
-    tools->listener = [this](const PermissionAsk &) {
-        QTimer::singleShot(0, [this] { service->stopStreaming(); });
-    };
+    tools->listener = [this](const PermissionAsk &) { QTimer::singleShot(0, [this] { service->stopStreaming(); }); };
     replies.push_back(oaCall("call_1"));
     EXPECT_EQ(turn(QStringLiteral("建笔记")), QStringList({"text:建笔记", "done"}));
     const auto session = service->currentSession();
@@ -304,6 +325,102 @@ TEST_F(ChatServiceTest, StopWhileAToolWaitsDeniesTheRequestAndClosesWithoutItsRe
     EXPECT_FALSE(session->isStreaming);
     EXPECT_EQ(shape(*session), QStringList({"user/text/建笔记"}));
     EXPECT_EQ(bodies.size(), 1u);
+}
+
+// Stopped while its request waits (the Messages client's retry wait after a
+// 503 asking for 30 s; the chat-completions request of a model that went
+// quiet), a turn ends at once, and the next turn sent right away holds only
+// its own answer.
+TEST_F(ChatServiceTest, AStopEndsTheWaitUnderWayAndTheNextTurnHoldsOnlyItsOwnAnswer)
+{
+    struct Case
+    {
+        const char *name;
+        AIProviderType type;
+        Reply waiting;
+        Reply answer;
+    };
+    Reply busy = status(503);
+    busy.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("30")));
+    Reply quiet;
+    quiet.stallAfter = true;
+    const Case cases[] = {
+        {"anthropic, retry wait", AIProviderType::anthropic, busy, anText("第二次的回答")},
+        {"openai, quiet request", AIProviderType::openai, quiet, oaText("第二次的回答")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reset();
+        server.requests.clear();
+        console.clear();
+        configure(c.type);
+        start();
+        wait(service->setCurrentSession(wait(service->createSession())->id));
+        replies = {c.waiting};
+        QStringList first;
+        bool firstEnded = false;
+        auto running = startTurn(QStringLiteral("第一问"), first, firstEnded);
+        const QRegularExpression retryLine(QStringLiteral("^Retry 1/3 in 3\\d{4} ms: HTTP 503"));
+        ASSERT_TRUE(waitUntil([&] {
+            return c.type == AIProviderType::anthropic ? !console.filter(retryLine).isEmpty()
+                                                       : server.requests.size() == 1;
+        }));
+
+        QElapsedTimer clock;
+        clock.start();
+        wait(service->stopStreaming());
+        ASSERT_TRUE(waitUntil([&] { return firstEnded; }, 5000));
+        const qint64 stopMs = clock.elapsed();
+        RecordProperty(std::string("stopMs ") + c.name, int(stopMs));
+        EXPECT_LT(stopMs, 1000);
+        EXPECT_EQ(first, QStringList({"text:第一问", "done"}));
+
+        replies = {c.answer};
+        EXPECT_EQ(turn(QStringLiteral("第二问")), QStringList({"text:第二问", "text:第二次的回答", "text:", "done"}));
+        const auto session = service->currentSession();
+        EXPECT_EQ(shape(*session), QStringList({"user/text/第一问", "user/text/第二问", "assistant/text/第二次的回答",
+                                                "assistant/text/"}));
+        EXPECT_FALSE(session->isStreaming);
+        // The stopped turn never asked again.
+        EXPECT_EQ(server.requests.size(), 2);
+        EXPECT_TRUE(console.filter(QStringLiteral("Stream chat error")).isEmpty());
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u',').toStdString();
+    }
+}
+
+// A tool of a stopped turn that answers while the next turn runs: its step is
+// the stopped turn's, so it is dropped and the model is not asked again.
+TEST_F(ChatServiceTest, ALateStepOfAStoppedTurnNeverReachesTheNextTurn)
+{
+    configure();
+    start();
+    tools->honourCancel = false;
+    replies = {oaCall("call_1"), oaCall("call_2"), oaText("第二次的回答")};
+    QStringList first;
+    bool firstEnded = false;
+    auto running = startTurn(QStringLiteral("第一问"), first, firstEnded);
+    ASSERT_TRUE(waitUntil([&] { return tools->asks.size() == 1; }));
+    wait(service->stopStreaming());
+
+    QStringList second;
+    bool secondEnded = false;
+    auto next = startTurn(QStringLiteral("第二问"), second, secondEnded);
+    ASSERT_TRUE(waitUntil([&] { return tools->asks.size() == 2; }));
+    const auto session = service->currentSession();
+    ASSERT_TRUE(session->isStreaming);
+    tools->approve(tools->asks[0].id);
+    ASSERT_TRUE(waitUntil([&] { return firstEnded; }));
+    tools->approve(tools->asks[1].id);
+    ASSERT_TRUE(waitUntil([&] { return secondEnded; }));
+
+    EXPECT_EQ(first, QStringList({"text:第一问", "done"}));
+    EXPECT_EQ(second, QStringList({"text:第二问", "call:create_note", "text:第二次的回答", "text:", "done"}));
+    ASSERT_EQ(session->messages.size(), 5);
+    EXPECT_EQ(shape(*session),
+              QStringList({"user/text/第一问", "user/text/第二问", "user/functionResult/Function result: create_note",
+                           "assistant/text/第二次的回答", "assistant/text/"}));
+    EXPECT_EQ(server.requests.size(), 3);
+    EXPECT_FALSE(session->isStreaming);
 }
 
 TEST_F(ChatServiceTest, ProviderErrorEndsTheTurnAndTheSessionStopsStreaming)
@@ -324,7 +441,11 @@ TEST_F(ChatServiceTest, TitlesAreCleanedAndOnlyReplaceTheDefault)
     replies.push_back(oaText("答"));
     turn(QStringLiteral("周报怎么写"));
     const auto session = service->currentSession();
-    struct Case { QByteArray answer; QString title; };
+    struct Case
+    {
+        QByteArray answer;
+        QString title;
+    };
     for (const Case &c : {Case{QString(51, u'长').toUtf8(), QStringLiteral("新对话")},
                           Case{"\u300A\u5468\u62A5\u603B\u7ED3\u300B", QStringLiteral("周报总结")},
                           Case{"\u522B\u7684", QStringLiteral("周报总结")}}) {
@@ -335,8 +456,8 @@ TEST_F(ChatServiceTest, TitlesAreCleanedAndOnlyReplaceTheDefault)
     // The third answer was never asked for: the title was no longer the default.
     EXPECT_EQ(replies.size(), 1u);
     const base::Json &ask = bodies[2];
-    EXPECT_EQ(ask["messages"][1]["content"],
-              "请根据以下对话内容，生成一个简短的标题（不超过20个字），只返回标题文本，不要加引号或其他格式：\n\n用户: 周报怎么写\n助手: 答\n助手: ");
+    EXPECT_EQ(ask["messages"][1]["content"], "请根据以下对话内容，生成一个简短的标题（不超过20个字），只返回标题文本，"
+                                             "不要加引号或其他格式：\n\n用户: 周报怎么写\n助手: 答\n助手: ");
     restart();
     EXPECT_EQ(wait(service->getSession(session->id))->title, "周报总结");
 }
@@ -398,10 +519,10 @@ TEST_F(ChatServiceTest, SessionsAreTheirOwnChangeKindAndNeverReachNoteSubscriber
     QStringList noteIds;
     QObject::connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, &owner,
                      [&](const DataKindChange &change) {
-                         hub << change;
-                         if (change.kind == ZoltbakDataType::note)
-                             noteIds << change.ids;
-                     });
+        hub << change;
+        if (change.kind == ZoltbakDataType::note)
+            noteIds << change.ids;
+    });
     start();
     const auto session = wait(service->createSession());
     for (int i = 0; i < 5; ++i)
@@ -429,14 +550,24 @@ TEST_F(ChatServiceTest, SessionsAreTheirOwnChangeKindAndNeverReachNoteSubscriber
 TEST_F(ChatServiceTest, StoredRowsReadBackLeniently)
 {
     start();
-    struct Case { const char *role, *type; QString metadata; QString role_, type_; std::optional<base::Json> meta; };
+    struct Case
+    {
+        const char *role, *type;
+        QString metadata;
+        QString role_, type_;
+        std::optional<base::Json> meta;
+    };
     for (const Case &c : {Case{"tool", "bogus", QStringLiteral("not json"), "user", "text", std::nullopt},
                           Case{"assistant", "functionResult", QStringLiteral(R"({"isError":false})"), "assistant",
                                "functionResult", base::Json{{"isError", false}}},
                           Case{"user", "text", QStringLiteral("[1]"), "user", "text", std::nullopt}}) {
-        base::RowMap row{{"uuid", QStringLiteral("m1")}, {"sessionUuid", QStringLiteral("s1")},
-                   {"role", QString::fromLatin1(c.role)}, {"type", QString::fromLatin1(c.type)},
-                   {"content", base::SqlValue()}, {"metadata", c.metadata}, {"createdOn", qint64(1000)}};
+        base::RowMap row{{"uuid", QStringLiteral("m1")},
+                         {"sessionUuid", QStringLiteral("s1")},
+                         {"role", QString::fromLatin1(c.role)},
+                         {"type", QString::fromLatin1(c.type)},
+                         {"content", base::SqlValue()},
+                         {"metadata", c.metadata},
+                         {"createdOn", qint64(1000)}};
         const ChatMessage m = ChatServiceImpl::messageFromRow(row);
         EXPECT_EQ(chatMessageRoleName(m.role), c.role_) << c.role;
         EXPECT_EQ(chatMessageTypeName(m.type), c.type_) << c.type;
@@ -447,8 +578,10 @@ TEST_F(ChatServiceTest, StoredRowsReadBackLeniently)
         if (c.meta)
             EXPECT_EQ(ChatServiceImpl::messageRow(m, "s1").value("metadata"), base::SqlValue(c.metadata));
     }
-    const ChatSession s = service->sessionFromRow(base::RowMap{{"uuid", QStringLiteral("s1")}, {"title", base::SqlValue()},
-                                                        {"createdOn", qint64(5)}, {"modifiedOn", qint64(9)}});
+    const ChatSession s = service->sessionFromRow(base::RowMap{{"uuid", QStringLiteral("s1")},
+                                                               {"title", base::SqlValue()},
+                                                               {"createdOn", qint64(5)},
+                                                               {"modifiedOn", qint64(9)}});
     EXPECT_EQ(s.title, "新对话");
     EXPECT_EQ(s.spaceId, "sp");
     EXPECT_EQ(s.updatedAt.toMSecsSinceEpoch(), 9);

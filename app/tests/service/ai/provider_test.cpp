@@ -94,14 +94,15 @@ protected:
                                    int stopAfter = -1, bool stopAtDone = true)
     {
         QList<StreamChatResponse> steps;
-        base::test::wait(p.streamChat(history, QStringLiteral("系统"),
-                                      withTools ? p.supportedFunctions() : QList<FunctionCallDefinition>{},
-                                      [&](const StreamChatResponse &s) {
+        base::test::wait(p.streamChat(
+            history, QStringLiteral("系统"), withTools ? p.supportedFunctions() : QList<FunctionCallDefinition>{},
+            [&](const StreamChatResponse &s) {
             steps.append(s);
             if (stopAtDone && s.isDone)
                 return false;
             return stopAfter < 0 || steps.size() < stopAfter;
-        }));
+            },
+            agent::AbortHandle()));
         return steps;
     }
 

@@ -1,11 +1,14 @@
+#include "agent/src/agent/client/http_client_error.h"
 #include "app/service/ai/ai_error.h"
 #include "app/service/ai/ai_logger.h"
 #include "app/service/ai/retry_helper.h"
-#include "agent/src/agent/client/http_client_error.h"
 #include "base/console.h"
 #include "base/testing/wait.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 using namespace tavrio;
 
@@ -43,8 +46,8 @@ QCoro::Task<void> run(const QStringList &failures, QStringList &seen, int &attem
                 throw base::Error(failures[n]);
         },
         [&](const QString &item) {
-            seen.append(item);
-            return !stopAtFirst;
+        seen.append(item);
+        return !stopAtFirst;
         },
         [](const RetryProgress &) {}, QStringLiteral("测试"));
 }
@@ -53,7 +56,12 @@ QCoro::Task<void> run(const QStringList &failures, QStringList &seen, int &attem
 
 TEST_F(RetryTest, RetriesOnlyRetryableFailuresUpToThreeAttempts)
 {
-    struct Case { QStringList failures; int attempts; bool throws; };
+    struct Case
+    {
+        QStringList failures;
+        int attempts;
+        bool throws;
+    };
     const Case cases[] = {
         {{"HTTP 503", ""}, 2, false},
         {{"HTTP 500", "connection timed out", "socket closed"}, 3, true},
@@ -114,15 +122,15 @@ TEST_F(RetryTest, ProviderFailuresRetryByStatusAndWaitWhatTheServerAsks)
         auto op = [&](RetryHelper::Sink<QString>) -> QCoro::Task<void> {
             if (attempts++ > 0)
                 co_return;
-            HttpClientError e(HttpClientError::Kind::badResponse, QStringLiteral("HTTP %1: %2").arg(c.status).arg(c.reason),
-                              c.status);
+            HttpClientError e(HttpClientError::Kind::badResponse,
+                              QStringLiteral("HTTP %1: %2").arg(c.status).arg(c.reason), c.status);
             if (!c.retryAfter.isEmpty())
                 e.withHeaders({{"Retry-After", c.retryAfter}});
             throw e;
         };
         try {
-            base::test::wait(RetryHelper::executeStream<QString>(op, [](const QString &) { return true; },
-                                                                 [](const RetryProgress &) {}, QStringLiteral("测试")));
+            base::test::wait(RetryHelper::executeStream<QString>(
+                op, [](const QString &) { return true; }, [](const RetryProgress &) {}, QStringLiteral("测试")));
         } catch (const HttpClientError &) {
         }
         EXPECT_EQ(attempts, c.attempts);
@@ -143,6 +151,30 @@ TEST_F(RetryTest, AConsumerThatStopsSeesNoSecondAttempt)
     EXPECT_EQ(seen, QStringList{"n0"});
 }
 
+// The real wait, not the fixture's: a stop told during it ends the stream at
+// once, with no further attempt and no failure raised.
+TEST_F(RetryTest, AnAbortEndsTheWaitBetweenAttemptsAtOnce)
+{
+    RetryHelper::setSleepForTesting({});
+    agent::AbortHandle abort;
+    int attempts = 0;
+    auto op = [&](RetryHelper::Sink<QString>) -> QCoro::Task<void> {
+        if (++attempts > 1)
+            co_return;
+        throw agent::HttpClientError(agent::HttpClientError::Kind::badResponse, QStringLiteral("HTTP 503: busy"), 503);
+    };
+    QElapsedTimer clock;
+    const auto onRetry = [&](const RetryProgress &p) {
+        EXPECT_GE(p.delayMs, 1000);
+        clock.start();
+        QTimer::singleShot(50, [abort]() mutable { abort.abort(); });
+    };
+    base::test::wait(RetryHelper::executeStream<QString>(
+        op, [](const QString &) { return true; }, onRetry, QStringLiteral("测试"), abort));
+    EXPECT_EQ(attempts, 1);
+    EXPECT_LT(clock.elapsed(), 800);
+}
+
 TEST_F(RetryTest, DelaysStayWithinBounds)
 {
     EXPECT_EQ(RetryHelper::delayFor(1, 0.0), 1000);
@@ -153,11 +185,16 @@ TEST_F(RetryTest, DelaysStayWithinBounds)
 
 TEST_F(RetryTest, ErrorCodesFollowTheFirstMatchingRule)
 {
-    struct Case { const char *text; AIErrorCode code; };
-    for (const Case &c : {Case{"Network down", AIErrorCode::networkError}, Case{"timeout 503", AIErrorCode::timeout},
-                          Case{"HTTP 429", AIErrorCode::rateLimitExceeded}, Case{"HTTP 503", AIErrorCode::serviceUnavailable},
-                          Case{"HTTP 401", AIErrorCode::apiKeyInvalid}, Case{"model 404", AIErrorCode::sessionNotFound},
-                          Case{"connection timed out", AIErrorCode::unknown}})
+    struct Case
+    {
+        const char *text;
+        AIErrorCode code;
+    };
+    for (const Case &c :
+         {Case{"Network down", AIErrorCode::networkError}, Case{"timeout 503", AIErrorCode::timeout},
+          Case{"HTTP 429", AIErrorCode::rateLimitExceeded}, Case{"HTTP 503", AIErrorCode::serviceUnavailable},
+          Case{"HTTP 401", AIErrorCode::apiKeyInvalid}, Case{"model 404", AIErrorCode::sessionNotFound},
+          Case{"connection timed out", AIErrorCode::unknown}})
         EXPECT_EQ(AIError::parseErrorCode(QString::fromLatin1(c.text)), c.code) << c.text;
     const AIError e = AIError::fromException(QStringLiteral("HTTP 404"));
     EXPECT_EQ(e.userMessage(), "会话未找到，请重新开始");

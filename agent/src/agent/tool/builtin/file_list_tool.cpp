@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace agent {
 namespace {
@@ -66,9 +67,16 @@ tool::ToolResult listFolder(const QString &path, bool recursive, bool includeHid
         const QString ownName = shown.section(u'/', -1);
         if (!includeHidden && ownName.startsWith(u'.'))
             continue;
-        QString line = QStringLiteral("[%1] ").arg(isDir ? QStringLiteral("DIR") : QStringLiteral("FILE")) + shown;
-        if (info.isFile() && !info.isSymLink())
-            line += QStringLiteral(" (%1 bytes)").arg(info.size());
+        // The listing gives names even in a folder that cannot be searched;
+        // the kind and size come from a status of our own, so an entry whose
+        // status cannot be read fails the listing instead of passing as a file.
+        struct stat status;
+        if (::lstat(QFile::encodeName(entry).constData(), &status) != 0)
+            return listFailed(qt_error_string(errno) + QStringLiteral(": ") + entry);
+        const bool isFolder = S_ISDIR(status.st_mode);
+        QString line = QStringLiteral("[%1] ").arg(isFolder ? QStringLiteral("DIR") : QStringLiteral("FILE")) + shown;
+        if (S_ISREG(status.st_mode))
+            line += QStringLiteral(" (%1 bytes)").arg(qint64(status.st_size));
         lines << line;
     }
     if (lines.isEmpty())

@@ -661,22 +661,11 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
     }
     QWidget *layer = _layer;
     const auto &t = DesktopLayoutTokens::current();
-    const QRectF itemRect(item->mapTo(layer, QPoint(0, 0)), item->size());
-    const QRectF primaryRect(_primary->geometry());
-    const SubMenuPosition pos = SubMenuPosition::calculate(itemRect, primaryRect, layer->size());
     QPointer<BreadcrumbNavigationButton> self(this);
     const auto subHovered = [self](bool h) {
         if (self)
             self->setSubHovered(h);
     };
-    if (pos.bridgeWidth > 0) {
-        auto *bridge = new HoverPanel(subHovered, layer, false);
-        bridge->setObjectName(QStringLiteral("breadcrumbBridge"));
-        bridge->setGeometry(
-            QRect(int(pos.bridgeLeft), int(pos.bridgeTop), int(pos.bridgeWidth), int(pos.bridgeHeight)));
-        bridge->show();
-        _bridge = bridge;
-    }
     auto *panel = new HoverPanel(subHovered, layer);
     panel->setObjectName(QStringLiteral("breadcrumbSide"));
     const int index = area == QLatin1String("note") ? 0 : area == QLatin1String("doc") ? 1 : 2;
@@ -792,6 +781,17 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
     }
     panel->setFixedWidth(panelWidth);
     panel->adjustSize();
+    const QRectF itemRect(item->mapTo(layer, QPoint(0, 0)), item->size());
+    const SubMenuPosition pos = SubMenuPosition::calculate(itemRect, QRectF(_primary->geometry()), layer->size(),
+                                                           panel->height());
+    if (pos.bridgeWidth > 0) {
+        auto *bridge = new HoverPanel(subHovered, layer, false);
+        bridge->setObjectName(QStringLiteral("breadcrumbBridge"));
+        bridge->setGeometry(
+            QRect(int(pos.bridgeLeft), int(pos.bridgeTop), int(pos.bridgeWidth), int(pos.bridgeHeight)));
+        bridge->show();
+        _bridge = bridge;
+    }
     panel->move(int(pos.left), int(pos.top));
     panel->show();
     panel->raise();

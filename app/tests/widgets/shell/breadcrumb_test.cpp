@@ -26,20 +26,30 @@ TEST(BreadcrumbMenu, SidePanelFlipsAndLiftsNearTheWindowEdges)
     {
         QRectF item, primary;
         QSizeF window;
+        double height;
+        QMarginsF insets;
         double left, top, bridgeWidth;
     };
     const Case cases[] = {
         // Room on the right: 4 past the panel's edge, overlapping it by 8.
-        {{10, 40, 128, 32}, {6, 34, 140, 110}, {1200, 800}, 142, 32, -4},
+        {{10, 40, 128, 32}, {6, 34, 140, 110}, {1200, 800}, 400, {}, 142, 32, -4},
         // Near the right edge: to the left of the panel, 4 pixels away.
-        {{1000, 40, 128, 32}, {996, 34, 140, 110}, {1200, 800}, 712, 32, -424},
-        // Near the bottom: lifted so 400 fit.
-        {{10, 700, 128, 32}, {6, 650, 140, 110}, {1200, 800}, 142, 400, -4},
+        {{1000, 40, 128, 32}, {996, 34, 140, 110}, {1200, 800}, 400, {}, 712, 32, -424},
+        // Near the bottom: a full panel is lifted so 400 fit.
+        {{10, 700, 128, 32}, {6, 650, 140, 110}, {1200, 800}, 400, {}, 142, 400, -4},
+        // A short one only as far as its own height needs, so it still spans the item's row.
+        {{10, 700, 128, 32}, {6, 650, 140, 110}, {1200, 800}, 120, {}, 142, 680, -4},
+        {{10, 700, 128, 32}, {6, 650, 140, 110}, {1200, 800}, 120, {0, 0, 0, 30}, 142, 650, -4},
+        // A short one that fits stays beside its item.
+        {{10, 600, 128, 32}, {6, 550, 140, 110}, {1200, 800}, 120, {}, 142, 592, -4},
+        // Never taller than 400, and never above the top inset.
+        {{10, 700, 128, 32}, {6, 650, 140, 110}, {1200, 800}, 900, {}, 142, 400, -4},
+        {{10, 200, 128, 32}, {6, 150, 140, 110}, {1200, 300}, 400, {0, 20, 0, 0}, 142, 20, -4},
     };
     for (const Case &c : cases) {
-        const auto p = SubMenuPosition::calculate(c.item, c.primary, c.window);
-        EXPECT_DOUBLE_EQ(p.left, c.left);
-        EXPECT_DOUBLE_EQ(p.top, c.top);
+        const auto p = SubMenuPosition::calculate(c.item, c.primary, c.window, c.height, c.insets);
+        EXPECT_DOUBLE_EQ(p.left, c.left) << c.item.top() << " " << c.height;
+        EXPECT_DOUBLE_EQ(p.top, c.top) << c.item.top() << " " << c.height;
         EXPECT_DOUBLE_EQ(p.bridgeWidth, c.bridgeWidth);
         EXPECT_DOUBLE_EQ(p.bridgeTop, c.item.top());
     }

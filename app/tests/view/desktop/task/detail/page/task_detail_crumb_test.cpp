@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QUuid>
@@ -234,6 +235,16 @@ TEST_P(TaskDetailCrumbTest, ThePointerReachesASideEntryAtTheWindowsFootAtAPerson
         EXPECT_EQ(title->palette().color(QPalette::WindowText), DesktopLayoutTokens::current().primaryColor());
         if (QLatin1String(c.area) == QLatin1String("note")) {
             pump(30);
+            // The entries lie on the panel's own surface: the plain ground of
+            // an entry the pointer is not on matches the header's.
+            QWidget *side = crumb->sidePanel();
+            const QImage look = side->grab().toImage();
+            QWidget *last = side->findChildren<QWidget *>(QStringLiteral("breadcrumbEntry")).last();
+            ASSERT_NE(last, entry.data());
+            const QLabel *count = side->findChild<QLabel *>(QStringLiteral("count"));
+            const int x = side->width() * 3 / 5;
+            EXPECT_EQ(look.pixel(x, last->mapTo(side, QPoint(0, last->height() / 2)).y()),
+                      look.pixel(x, count->mapTo(side, QPoint(0, count->height() / 2)).y()));
             snap(window.get(), QStringLiteral("task_detail_crumb_notes"));
         }
         // Through the window, so the press lands on whatever is under the pointer.

@@ -13,13 +13,15 @@ QCoro::Task<BreadcrumbMenuLists> BreadcrumbMenuLists::load(QString spaceId)
 {
     BreadcrumbMenuLists lists;
     try {
-        auto notes = co_await NoteServiceImpl::getInstance(spaceId).queryNoteList(QString(), {}, QString(), std::nullopt);
+        auto notes = co_await NoteServiceImpl::getInstance(spaceId).queryNoteList(QString(), {}, QString(),
+                                                                                  std::nullopt);
         lists.notes = notes.mid(0, 10);
     } catch (const std::exception &) {
     }
     try {
         const auto response = co_await DocServiceImpl::getInstance(spaceId).queryDocRepositoryList(std::nullopt, 10);
-        if (response.code == 200 && response.data && response.data->contains("data") && (*response.data)["data"].is_array())
+        if (response.code == 200 && response.data && response.data->contains("data")
+            && (*response.data)["data"].is_array())
             for (const auto &item : (*response.data)["data"])
                 if (item.is_object())
                     lists.repositories << cloud_client::DuvuZirRepository::fromJson(item);
@@ -34,7 +36,8 @@ QCoro::Task<BreadcrumbMenuLists> BreadcrumbMenuLists::load(QString spaceId)
         open.fvList = base::Json::array({false});
         request.globalFilters = QList<cloud_client::ZoltPageFilter>{open};
         const auto response = co_await TaskServiceImpl::getInstance(spaceId).queryPage(request);
-        if (response.code == 200 && response.data && response.data->contains("list") && (*response.data)["list"].is_array())
+        if (response.code == 200 && response.data && response.data->contains("list")
+            && (*response.data)["list"].is_array())
             for (const auto &item : (*response.data)["list"])
                 if (item.is_object() && item.contains("uuid") && !item["uuid"].is_null())
                     lists.tasks << item;
@@ -84,7 +87,7 @@ BreadcrumbTaskEntry BreadcrumbTaskEntry::fromJson(const base::Json &json)
 }
 
 SubMenuPosition SubMenuPosition::calculate(const QRectF &item, const QRectF &primary, const QSizeF &window,
-                                           const QMarginsF &insets)
+                                           double height, const QMarginsF &insets)
 {
     SubMenuPosition p;
     p.bridgeLeft = primary.right();
@@ -94,9 +97,10 @@ SubMenuPosition SubMenuPosition::calculate(const QRectF &item, const QRectF &pri
         if (p.left < insets.left())
             p.left = std::max(insets.left(), window.width() - kWidth - insets.right());
     }
+    height = std::clamp(height, 0.0, kMaxHeight);
     p.top = item.top() - 8;
-    if (p.top + kMaxHeight > window.height() - insets.bottom())
-        p.top = std::max(insets.top(), window.height() - kMaxHeight - insets.bottom());
+    if (p.top + height > window.height() - insets.bottom())
+        p.top = std::max(insets.top(), window.height() - height - insets.bottom());
     p.bridgeTop = item.top();
     p.bridgeWidth = p.left - p.bridgeLeft;
     p.bridgeHeight = item.height();

@@ -51,8 +51,11 @@ struct SubMenuPosition
 
     static constexpr double kWidth = 280;
     static constexpr double kMaxHeight = 400;
+    // Near the window's foot the panel is lifted only as far as its own
+    // `height` (at most kMaxHeight) needs, so it still spans the hovered
+    // item's row and the pointer moves straight across into it.
     static SubMenuPosition calculate(const QRectF &item, const QRectF &primaryPanel, const QSizeF &window,
-                                     const QMarginsF &insets = {});
+                                     double height, const QMarginsF &insets = {});
 };
 
 } // namespace tavrio

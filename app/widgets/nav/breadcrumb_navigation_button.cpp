@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -148,6 +149,24 @@ void setElided(QLabel *l, const QString &text, int width)
         l->setToolTip(text);
     l->setAccessibleName(text);
 }
+
+// The last item of a tight row: it gives way to the items before it and
+// cuts its text with an ellipsis instead of spilling past the row's edge.
+class YieldingLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(contentsRect(), int(alignment()),
+                   fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+    }
+};
 
 // A small rounded label on a fill, with an optional border: the count badge and the task tags.
 class Pill final : public QLabel
@@ -661,22 +680,11 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
     }
     QWidget *layer = _layer;
     const auto &t = DesktopLayoutTokens::current();
-    const QRectF itemRect(item->mapTo(layer, QPoint(0, 0)), item->size());
-    const QRectF primaryRect(_primary->geometry());
-    const SubMenuPosition pos = SubMenuPosition::calculate(itemRect, primaryRect, layer->size());
     QPointer<BreadcrumbNavigationButton> self(this);
     const auto subHovered = [self](bool h) {
         if (self)
             self->setSubHovered(h);
     };
-    if (pos.bridgeWidth > 0) {
-        auto *bridge = new HoverPanel(subHovered, layer, false);
-        bridge->setObjectName(QStringLiteral("breadcrumbBridge"));
-        bridge->setGeometry(
-            QRect(int(pos.bridgeLeft), int(pos.bridgeTop), int(pos.bridgeWidth), int(pos.bridgeHeight)));
-        bridge->show();
-        _bridge = bridge;
-    }
     auto *panel = new HoverPanel(subHovered, layer);
     panel->setObjectName(QStringLiteral("breadcrumbSide"));
     const int index = area == QLatin1String("note") ? 0 : area == QLatin1String("doc") ? 1 : 2;
@@ -751,9 +759,13 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
                     label(ZoltDateUtils::formatDuration(e.estimate), 10, QFont::Normal, t.neutralMutedColor(), row));
             }
             tags->addStretch(1);
-            if (e.createTime)
-                tags->addWidget(
-                    label(ZoltDateUtils::formatDateTime(e.createTime), 10, QFont::Normal, t.neutralMutedColor(), row));
+            if (e.createTime) {
+                auto *created = new YieldingLabel(ZoltDateUtils::formatDateTime(e.createTime), row);
+                created->setFont(t.font(10, QFont::Normal));
+                setColour(created, t.neutralMutedColor());
+                created->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                tags->addWidget(created);
+            }
             lines->addLayout(tags);
             ++count;
         }
@@ -775,23 +787,45 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
         column->addWidget(empty);
         delete entries;
     } else {
-        // More entries than 400 pixels hold scroll inside the panel.
+        // More entries than 400 pixels hold scroll inside the panel. The bar
+        // is decided here: the area's own as-needed bar first shows, with
+        // nothing to scroll, on a list that fits.
         auto *scroll = new QScrollArea(panel);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidgetResizable(true);
+        const int chrome = 2 * kPadding + column->spacing() + header->sizeHint().height();
+        const int room = int(SubMenuPosition::kMaxHeight) - chrome;
+        const int needed = entries->sizeHint().height();
+        const bool overflows = needed > room;
+        scroll->setVerticalScrollBarPolicy(overflows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        if (overflows) {
+            // The bar takes its width from the entries: cut their lines to what is left.
+            const int bar = scroll->verticalScrollBar()->sizeHint().width();
+            for (QLabel *l : entries->findChildren<QLabel *>())
+                if (!l->accessibleName().isEmpty())
+                    setElided(l, l->accessibleName(), textWidth - bar);
+        }
         scroll->setWidget(entries);
         // The panel's own surface shows through (the area fills the widget it is given).
         scroll->viewport()->setAutoFillBackground(false);
         entries->setAutoFillBackground(false);
-        entries->setFixedWidth(panelWidth - 2 * kPadding);
-        entries->adjustSize();
-        const int chrome = 2 * kPadding + column->spacing() + header->sizeHint().height();
-        scroll->setFixedHeight(std::min(entries->sizeHint().height(), int(SubMenuPosition::kMaxHeight) - chrome));
+        scroll->setFixedHeight(std::min(needed, room));
         column->addWidget(scroll);
     }
     panel->setFixedWidth(panelWidth);
     panel->adjustSize();
+    const QRectF itemRect(item->mapTo(layer, QPoint(0, 0)), item->size());
+    const SubMenuPosition pos = SubMenuPosition::calculate(itemRect, QRectF(_primary->geometry()), layer->size(),
+                                                           panel->height());
+    if (pos.bridgeWidth > 0) {
+        auto *bridge = new HoverPanel(subHovered, layer, false);
+        bridge->setObjectName(QStringLiteral("breadcrumbBridge"));
+        bridge->setGeometry(
+            QRect(int(pos.bridgeLeft), int(pos.bridgeTop), int(pos.bridgeWidth), int(pos.bridgeHeight)));
+        bridge->show();
+        _bridge = bridge;
+    }
     panel->move(int(pos.left), int(pos.top));
     panel->show();
     panel->raise();

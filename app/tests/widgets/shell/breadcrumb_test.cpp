@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -26,20 +28,30 @@ TEST(BreadcrumbMenu, SidePanelFlipsAndLiftsNearTheWindowEdges)
     {
         QRectF item, primary;
         QSizeF window;
+        double height;
+        QMarginsF insets;
         double left, top, bridgeWidth;
     };
     const Case cases[] = {
         // Room on the right: 4 past the panel's edge, overlapping it by 8.
-        {{10, 40, 128, 32}, {6, 34, 140, 110}, {1200, 800}, 142, 32, -4},
+        {{10, 40, 128, 32}, {6, 34, 140, 110}, {1200, 800}, 400, {}, 142, 32, -4},
         // Near the right edge: to the left of the panel, 4 pixels away.
-        {{1000, 40, 128, 32}, {996, 34, 140, 110}, {1200, 800}, 712, 32, -424},
-        // Near the bottom: lifted so 400 fit.
-        {{10, 700, 128, 32}, {6, 650, 140, 110}, {1200, 800}, 142, 400, -4},
+        {{1000, 40, 128, 32}, {996, 34, 140, 110}, {1200, 800}, 400, {}, 712, 32, -424},
+        // Near the bottom: a full panel is lifted so 400 fit.
+        {{10, 700, 128, 32}, {6, 650, 140, 110}, {1200, 800}, 400, {}, 142, 400, -4},
+        // A short one only as far as its own height needs, so it still spans the item's row.
+        {{10, 700, 128, 32}, {6, 650, 140, 110}, {1200, 800}, 120, {}, 142, 680, -4},
+        {{10, 700, 128, 32}, {6, 650, 140, 110}, {1200, 800}, 120, {0, 0, 0, 30}, 142, 650, -4},
+        // A short one that fits stays beside its item.
+        {{10, 600, 128, 32}, {6, 550, 140, 110}, {1200, 800}, 120, {}, 142, 592, -4},
+        // Never taller than 400, and never above the top inset.
+        {{10, 700, 128, 32}, {6, 650, 140, 110}, {1200, 800}, 900, {}, 142, 400, -4},
+        {{10, 200, 128, 32}, {6, 150, 140, 110}, {1200, 300}, 400, {0, 20, 0, 0}, 142, 20, -4},
     };
     for (const Case &c : cases) {
-        const auto p = SubMenuPosition::calculate(c.item, c.primary, c.window);
-        EXPECT_DOUBLE_EQ(p.left, c.left);
-        EXPECT_DOUBLE_EQ(p.top, c.top);
+        const auto p = SubMenuPosition::calculate(c.item, c.primary, c.window, c.height, c.insets);
+        EXPECT_DOUBLE_EQ(p.left, c.left) << c.item.top() << " " << c.height;
+        EXPECT_DOUBLE_EQ(p.top, c.top) << c.item.top() << " " << c.height;
         EXPECT_DOUBLE_EQ(p.bridgeWidth, c.bridgeWidth);
         EXPECT_DOUBLE_EQ(p.bridgeTop, c.item.top());
     }
@@ -365,6 +377,107 @@ TEST_F(BreadcrumbEntries, ThePointerCrossingFromTheCrumbOntoThePanelKeepsTheMenu
     QTest::mouseMove(&window, below->mapTo(&window, below->rect().center()));
     delays.advanceMs(BreadcrumbNavigationButton::kHideDelayMs);
     EXPECT_FALSE(crumb->isMenuOpen());
+}
+
+// The side panel over lists of several lengths, in a window of its own:
+// a list that fits shows whole with no scroll bar, a longer one scrolls
+// inside 400 pixels with its lines cut to the room the bar leaves.
+TEST(BreadcrumbSidePanel, ScrollsOnlyWhenItsEntriesDoNotFit)
+{
+    test::useTheme(false);
+    base::test::TempHome home;
+    base::FixedClock clock{0};
+    ui_kit::ManualDelayScheduler delays{clock};
+    BreadcrumbNavigationButton::setSchedulerForTesting(&delays);
+    const auto note = [](const QString &title, bool dated) {
+        cloud_client::ZoltNote n;
+        n.title = title;
+        if (dated)
+            n.updateTime = base::DateTime::fromMs(1'767'225'600'000);
+        return n;
+    };
+    const auto repo = [](const QString &title, const QString &description) {
+        cloud_client::DuvuZirRepository r;
+        r.title = title;
+        r.description = description;
+        r.updateTime = base::DateTime::fromMs(1'767'225'600'000);
+        return r;
+    };
+    struct Case
+    {
+        const char *name;
+        const char *area;
+        BreadcrumbMenuLists lists;
+        bool scrolls;
+    };
+    BreadcrumbMenuLists twoNotes, twoBareNotes, twoRepos, tenNotes, tenTasks;
+    twoNotes.notes << note(QStringLiteral("会议纪要"), true) << note(QStringLiteral("读书笔记"), true);
+    twoBareNotes.notes << note(QStringLiteral("会议纪要"), false) << cloud_client::ZoltNote();
+    twoRepos.repositories << repo(QStringLiteral("产品手册"), QStringLiteral("对外发布的说明"))
+                          << repo(QStringLiteral("接口文档"), QString());
+    for (int i = 0; i < 10; ++i) {
+        tenNotes.notes << note(QStringLiteral("一个很长很长的笔记标题，长到一行放不下它的全部文字 %1").arg(i), true);
+        tenTasks.tasks << base::Json{{"uuid", QStringLiteral("t%1").arg(i).toStdString()},
+                                     {"name", "整理本周的工作报告并发给团队"},
+                                     {"importance", true},
+                                     {"urgency", true},
+                                     {"difficulty", 3},
+                                     {"estimatedTime", 5'400'000},
+                                     {"createTime", "2026-01-02T03:04:05"}};
+    }
+    const Case cases[] = {
+        {"two_notes", "note", twoNotes, false}, {"two_bare_notes", "note", twoBareNotes, false},
+        {"two_repos", "doc", twoRepos, false},  {"ten_notes", "note", tenNotes, true},
+        {"ten_tasks", "task", tenTasks, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BreadcrumbNavigationButton::setLoaderForTesting(
+            [lists = c.lists]() -> QCoro::Task<BreadcrumbMenuLists> { co_return lists; });
+        QWidget window;
+        window.resize(900, 640);
+        auto *layout = new QVBoxLayout(&window);
+        auto *crumb = new BreadcrumbNavigationButton(QStringLiteral("任务"), {}, &window);
+        layout->addWidget(crumb, 0, Qt::AlignLeft | Qt::AlignTop);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        QTest::mouseMove(&window, crumb->mapTo(&window, crumb->rect().center()));
+        delays.advanceMs(BreadcrumbNavigationButton::kShowDelayMs);
+        ASSERT_TRUE(crumb->isMenuOpen());
+        QWidget *item = crumb->primaryPanel()->findChild<QWidget *>(QStringLiteral("menu_") + QLatin1String(c.area));
+        ASSERT_TRUE(item);
+        QTest::mouseMove(&window, item->mapTo(&window, item->rect().center()));
+        delays.advanceMs(BreadcrumbNavigationButton::kSideDelayMs);
+        QWidget *side = crumb->sidePanel();
+        ASSERT_TRUE(side);
+        auto *scroll = side->findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll);
+        // As it first shows, and once the area has settled its bar a few turns of the loop later.
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisibleTo(side), c.scrolls);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), c.scrolls);
+        EXPECT_LE(side->height(), int(SubMenuPosition::kMaxHeight));
+        const QWidget *viewport = scroll->viewport();
+        const auto rows = scroll->widget()->findChildren<QWidget *>(QStringLiteral("breadcrumbEntry"));
+        EXPECT_EQ(rows.size(), qMax(c.lists.notes.size(), qMax(c.lists.repositories.size(), c.lists.tasks.size())));
+        for (QWidget *row : rows) {
+            // Never under the bar, and every line inside its row, squeezed
+            // only where it cuts its own text.
+            EXPECT_LE(row->mapTo(viewport, QPoint(row->width(), 0)).x(), viewport->width());
+            for (QLabel *l : row->findChildren<QLabel *>()) {
+                EXPECT_LE(l->mapTo(row, QPoint(l->width(), 0)).x(), row->width()) << l->text().toStdString();
+                EXPECT_GE(l->width(), l->minimumSizeHint().width()) << l->text().toStdString();
+            }
+            if (!c.scrolls)
+                EXPECT_LE(row->mapTo(viewport, QPoint(0, row->height())).y(), viewport->height());
+        }
+        ui_kit::test::saveGallery(&window, QStringLiteral("breadcrumb_side_") + QLatin1String(c.name));
+        crumb->closeMenu();
+    }
+    BreadcrumbNavigationButton::setSchedulerForTesting(nullptr);
+    BreadcrumbNavigationButton::setLoaderForTesting({});
 }
 
 } // namespace

@@ -506,7 +506,7 @@ void EditSurface::mousePressEvent(QMouseEvent *event)
         }
     }
     // The image toolbar's "more" icon opens the image menu, its "i" the
-    // image's information.
+    // image's information, its eye the host's viewer.
     if (QRectF button; event->button() == Qt::LeftButton) {
         if (ImageBlock *image = imageToolAt(event->position(), int(ImageBlock::ToolbarButton::more), &button)) {
             showImageMenu(*image, button);
@@ -514,6 +514,13 @@ void EditSurface::mousePressEvent(QMouseEvent *event)
         }
         if (ImageBlock *image = imageToolAt(event->position(), int(ImageBlock::ToolbarButton::info))) {
             image->showImageInfo(this);
+            return;
+        }
+        if (ImageBlock *image = imageToolAt(event->position(), int(ImageBlock::ToolbarButton::preview))) {
+            if (onPreviewImages) {
+                const auto [files, index] = image->previewImages();
+                onPreviewImages(files, index);
+            }
             return;
         }
     }

@@ -14,6 +14,7 @@
 #include "editor/widget/view_insets_observer.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -66,6 +67,9 @@ public:
     std::function<void(HotKeyCommand)> onOpenCommand;
     // The hook when set; else the dialogs the editor has itself (tables).
     void openCommand(HotKeyCommand command);
+    // The image toolbar's eye: the host's viewer opens over the document's
+    // images (ImageBlock::previewImages) at `index`. The editor has no viewer.
+    std::function<void(const QStringList &files, int index)> onPreviewImages;
     // What the key handler answered for the last key event.
     std::optional<KeyResult> lastKeyResult;
     // The caret rectangle in surface coordinates, if there is a caret.

@@ -137,6 +137,7 @@ TableToolBar::TableToolBar(BlockHost &host, TableBlock &table, QWidget *parent)
         auto *icon = new ToolIcon(
             kind, [c] { return c->editTheme().textColor; }, this);
         icon->setProperty(itemProperty, int(kind));
+        icon->setAccessibleName(itemName(kind));
         icon->onTap = [this, kind](QWidget *) { trigger(kind); };
         row->addWidget(icon);
     };
@@ -179,6 +180,18 @@ QWidget *TableToolBar::item(Item which) const
             return child;
     }
     return nullptr;
+}
+
+QString TableToolBar::itemName(Item which)
+{
+    switch (which) {
+    case Item::adjust: return QStringLiteral("调整表格大小");
+    case Item::alignLeft: return QStringLiteral("左对齐");
+    case Item::alignCenter: return QStringLiteral("居中对齐");
+    case Item::alignRight: return QStringLiteral("右对齐");
+    case Item::remove: return QStringLiteral("删除表格");
+    }
+    return {};
 }
 
 void TableToolBar::trigger(Item which)

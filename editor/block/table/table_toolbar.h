@@ -34,6 +34,8 @@ public:
 
     TableBlock *table() const { return _table; }
     QWidget *item(Item which) const;
+    // What assistive tools call each item: the row shows icons only.
+    static QString itemName(Item which);
     void trigger(Item which);
     // Opens the size picker below the grid item.
     ui_kit::PopupWindowWidget *showAdjustTableDialog();

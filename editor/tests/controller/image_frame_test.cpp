@@ -336,5 +336,82 @@ TEST(ImagePreview, PagesThroughTopLevelImagesAndTableImageCellsInOrder)
     EXPECT_EQ(cellIndex, 2);
 }
 
+// A click where a person points: the widget under the point gets it, and
+// what it leaves passes up to the editor as in the app.
+void clickAt(QWidget &surface, QPoint point)
+{
+    QWidget *target = surface.childAt(point);
+    if (!target)
+        target = &surface;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&surface, point));
+    QCoreApplication::processEvents();
+}
+
+// The eye sits above the picture's right end: the toolbar's right edge is 4 px
+// inside the frame's, its three 24 px icons 32 px apart, its top 20 px above
+// the picture's box.
+QPoint eyeOver(const QRect &frame)
+{
+    const int barRight = frame.right() + 1 - 4;
+    return QPoint(barRight - 104 + 8 + 32 + 12, frame.top() - 20 + 12);
+}
+
+TEST(ImagePreview, TheEyeOfAnImageOrAnImageCellOpensTheHostsViewerAtThatImage)
+{
+    PictureAssets pictures({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    ControllerFixture f(
+        docOf({frameImage(QStringLiteral("a")), para(QStringLiteral("中")), frameTable(QStringLiteral("b")),
+               frameTable(QStringLiteral("c")), frameImage(QStringLiteral("d"))}),
+        QSize(600, 900), &pictures.assets);
+    std::vector<std::pair<QStringList, int>> opened;
+    f.surface.onPreviewImages = [&](const QStringList &files, int index) { opened.emplace_back(files, index); };
+    f.surface.show();
+    paintFrame(f);
+    const QStringList all{pictures.path(QStringLiteral("a")), pictures.path(QStringLiteral("b")),
+                          pictures.path(QStringLiteral("c")), pictures.path(QStringLiteral("d"))};
+    const auto &blocks = f.controller.blockManager().blocks;
+    const auto cellOf = [&](size_t block) { return ImageTableCell::of(blocks[block]->asTable()->cells[0][1].get()); };
+    struct Case
+    {
+        const char *what;
+        ImageBlock *image;
+        int index;
+    };
+    const Case cases[] = {
+        {"first image", blocks[0]->asImage(), 0},
+        {"cell of the first table", cellOf(2), 1},
+        {"cell of the second table", cellOf(3), 2},
+        {"last image", blocks[4]->asImage(), 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.image);
+        DragResizeContainer *frame = f.surface.imageFrame(*c.image);
+        ASSERT_TRUE(frame);
+        // The picture first, as a person does: the caret goes to it and its toolbar shows.
+        clickAt(f.surface, frame->geometry().center());
+        paintFrame(f);
+        ASSERT_TRUE(c.image->toolbarRect());
+        const auto caretBefore = f.caretOffset();
+        const QString before = f.json();
+        opened.clear();
+        clickAt(f.surface, eyeOver(f.surface.imageFrame(*c.image)->geometry()));
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].first, all);
+        EXPECT_EQ(opened[0].second, c.index);
+        // The click is the toolbar's: the caret and the document stay.
+        EXPECT_EQ(f.caretOffset(), caretBefore);
+        EXPECT_EQ(f.json(), before);
+        if (c.index == 1)
+            ASSERT_TRUE(f.surface.grab().save(ui_kit::test::galleryPath(QStringLiteral("image_cell_toolbar_eye"))));
+    }
+    // The "i" beside it is still the information, not the viewer.
+    auto *last = blocks[4]->asImage();
+    opened.clear();
+    clickAt(f.surface, eyeOver(f.surface.imageFrame(*last)->geometry()) - QPoint(32, 0));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(f.surface.window()->findChild<QLabel *>(QStringLiteral("imageInfoText")));
+}
+
 } // namespace
 } // namespace editor

@@ -14,6 +14,7 @@
 
 #include "base/json_util.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -180,6 +181,41 @@ TEST(TableToolBar, ShownOnlyWithTheCaretInAnEditableTable)
     f.frame();
     f.surface.updateTableTool();
     EXPECT_FALSE(f.surface.tableTool());
+}
+
+// The row shows icons only: assistive tools and the keyboard still reach each item.
+TEST(TableToolBar, EveryItemIsNamedAndAnswersTheKeyboard)
+{
+    ControllerFixture f(docOf({cellsJson(2, 2, QStringLiteral("格"))}));
+    f.surface.show();
+    f.caret(0, 1);
+    f.frame();
+    f.surface.updateTableTool();
+    TableToolBar *bar = f.surface.tableTool();
+    ASSERT_TRUE(bar);
+    const std::pair<TableToolBar::Item, QString> names[] = {
+        {TableToolBar::Item::adjust, QStringLiteral("调整表格大小")},
+        {TableToolBar::Item::alignLeft, QStringLiteral("左对齐")},
+        {TableToolBar::Item::alignCenter, QStringLiteral("居中对齐")},
+        {TableToolBar::Item::alignRight, QStringLiteral("右对齐")},
+        {TableToolBar::Item::remove, QStringLiteral("删除表格")},
+    };
+    for (const auto &[item, name] : names) {
+        QWidget *widget = bar->item(item);
+        ASSERT_TRUE(widget) << name.toStdString();
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(access) << name.toStdString();
+        EXPECT_EQ(access->text(QAccessible::Name), name);
+        EXPECT_EQ(access->role(), QAccessible::Button) << name.toStdString();
+        EXPECT_NE(widget->focusPolicy() & Qt::TabFocus, 0) << name.toStdString();
+    }
+    // From "左对齐", Down reaches "居中对齐" and Space applies it.
+    QApplication::setActiveWindow(f.surface.window());
+    bar->item(TableToolBar::Item::alignLeft)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), bar->item(TableToolBar::Item::alignCenter));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(base::parseJson(f.json())[0]["alignments"].dump(), R"({"0":"center"})");
 }
 
 TEST(TableToolBar, TheSizePickerResizesTheTable)

@@ -1,6 +1,7 @@
 #include "app/view/desktop/note/image_viewer.h"
 
 #include "app/widgets/desktop/desktop_kit_style.h"
+#include "editor/widget/edit_surface.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -75,6 +76,14 @@ ImageViewer *ImageViewer::show(QWidget *window, const QStringList &files, int in
     viewer->raise();
     viewer->setFocus(Qt::PopupFocusReason);
     return viewer;
+}
+
+void ImageViewer::openFrom(editor::EditSurface &surface)
+{
+    // The surface holds the callback, so it is there for every call.
+    surface.onPreviewImages = [from = &surface](const QStringList &files, int index) {
+        show(from->window(), files, index);
+    };
 }
 
 void ImageViewer::follow()

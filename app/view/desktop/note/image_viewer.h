@@ -7,6 +7,10 @@
 
 class QAbstractButton;
 
+namespace editor {
+class EditSurface;
+}
+
 namespace tavrio {
 
 // The full-screen image viewer over the window: a dark backdrop (a click on
@@ -24,6 +28,8 @@ public:
     ImageViewer(QStringList files, int index, QWidget *window);
 
     static ImageViewer *show(QWidget *window, const QStringList &files, int index = 0);
+    // The eye of the surface's image toolbar opens this viewer over its window.
+    static void openFrom(editor::EditSurface &surface);
 
     int index() const { return _index; }
     int count() const { return int(_files.size()); }

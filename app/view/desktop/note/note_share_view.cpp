@@ -5,6 +5,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/image_viewer.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/container/background_container.h"
@@ -214,6 +215,7 @@ void NoteShareView::bindContent()
     if (NoteEditor *e = c->richTextEditor()) {
         _surface = new editor::EditSurface;
         _surface->setAccessibleName(QStringLiteral("笔记内容"));
+        ImageViewer::openFrom(*_surface);
         _surface->setCursor(Qt::IBeamCursor);
         e->controller().setTheme(editorTheme(this));
         _surface->setController(&e->controller());

@@ -20,7 +20,6 @@
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
-#include "editor/block/image/image_block.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 #include "editor/widget/modal_container.h"
@@ -29,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -256,7 +254,7 @@ void ZoltRichContentView::bindEditor()
         return;
     _surface = new editor::EditSurface;
     _surface->setAccessibleName(_bodyName);
-    _surface->installEventFilter(this);
+    ImageViewer::openFrom(*_surface);
     _container = new editor::ModalContainer(editor->modalController(), _surface, _editorPage);
     static_cast<QVBoxLayout *>(_editorPage->layout())->addWidget(_container, 1);
     editor->setHeader(buildHeader());
@@ -464,34 +462,11 @@ void ZoltRichContentView::showTagPicker(QWidget *anchor)
     });
 }
 
-bool ZoltRichContentView::openImagePreviewAt(const QPoint &point)
-{
-    if (!_bound)
-        return false;
-    const QPointF shift(_bound->viewport().floatOffsetX(), 0);
-    for (const auto &block : _bound->blockManager().visibleBlocks) {
-        editor::ImageBlock *image = block->asImage();
-        const auto more = image ? image->moreButtonRect() : std::nullopt;
-        // The eye sits one slot left of the "more" icon.
-        if (!more || !more->translated(shift - QPointF(32, 0)).contains(point))
-            continue;
-        const auto [files, index] = image->previewImages();
-        ImageViewer::show(window(), files, index);
-        return true;
-    }
-    return false;
-}
-
 bool ZoltRichContentView::eventFilter(QObject *watched, QEvent *event)
 {
     if (_title && (watched == _title || watched == _title->parentWidget())
         && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         fitTitle();
-    if (watched == _surface && event->type() == QEvent::MouseButtonPress) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && openImagePreviewAt(mouse->position().toPoint()))
-            return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

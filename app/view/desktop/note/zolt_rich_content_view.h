@@ -80,8 +80,6 @@ private:
     // Keeps the title's text clear of the toolbar floating over its line.
     void fitTitle();
     QWidget *buildHeader();
-    // The image toolbar's eye icon opens the viewer over the note's images.
-    bool openImagePreviewAt(const QPoint &point);
 
     ZoltRichContentController &_controller;
     QSplitter *_split;

@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
+#include "app/view/desktop/note/image_viewer.h"
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/small_note_edit_controller.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
@@ -205,6 +206,7 @@ void QuickCreateNoteView::rebuild()
         small.editController()->setTheme(theme);
         _surface = new editor::EditSurface;
         _surface->setAccessibleName(QStringLiteral("笔记内容"));
+        ImageViewer::openFrom(*_surface);
         _surface->background = t.neutralSurfaceRaisedColor();
         _surface->setController(small.editController());
         static_cast<QVBoxLayout *>(_editorBox->layout())->addWidget(_surface, 1);

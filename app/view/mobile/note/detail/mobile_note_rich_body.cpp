@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/note/image_viewer.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
 #include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/note_title_style.h"
@@ -164,6 +165,7 @@ void MobileNoteRichBody::bindEditor()
         return;
     _surface = new editor::EditSurface;
     _surface->setAccessibleName(QStringLiteral("笔记内容"));
+    ImageViewer::openFrom(*_surface);
     editor->setHeader(buildHeader());
     editor->setTheme(phoneTheme(*this));
     _surface->setController(editor);

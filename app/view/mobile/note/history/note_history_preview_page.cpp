@@ -3,6 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/image_viewer.h"
 #include "app/view/desktop/task/detail/info/wrap_layout.h"
 #include "app/view/mobile/note/history/note_history_restore_dialog.h"
 #include "app/view/mobile/note/history/note_history_texts.h"
@@ -201,6 +202,7 @@ void NoteHistoryPreviewPage::bindContent()
         if (NoteEditor *e = c->editController()) {
             _surface = new editor::EditSurface;
             _surface->setAccessibleName(texts::kContent);
+            ImageViewer::openFrom(*_surface);
             _surface->setMinimumHeight(200);
             // The card's surface-variant tint shows through the editor.
             _surface->background = QColor(Qt::transparent);

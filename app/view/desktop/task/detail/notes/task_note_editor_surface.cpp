@@ -1,6 +1,7 @@
 #include "app/view/desktop/task/detail/notes/task_note_editor_surface.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/note/image_viewer.h"
 #include "app/view/desktop/task/detail/notes/task_note_document.h"
 #include "app/view/desktop/task/detail/notes/task_note_edit_theme.h"
 #include "app/widgets/app/progress_ring.h"
@@ -60,6 +61,7 @@ void TaskNoteEditorSurface::refresh()
         return;
     _surface = new editor::EditSurface;
     _surface->setAccessibleName(accessibleName());
+    ImageViewer::openFrom(*_surface);
     _container = new editor::ModalContainer(editor->modalController(), _surface, _editorPage);
     static_cast<QVBoxLayout *>(_editorPage->layout())->addWidget(_container, 1);
     editor->setTheme(taskNoteEditTheme(DesktopLayoutTokens::current(), palette().color(QPalette::Highlight)));

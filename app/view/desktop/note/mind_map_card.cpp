@@ -33,14 +33,39 @@ void MindMapCard::bind()
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    if (!_controller) {
-        rebuild();
-        return;
+    if (_controller) {
+        listen();
+        if (!_controller->mindMapController())
+            _controller->onInitState(this, nullptr);
     }
+    rebuild();
+}
+
+void MindMapCard::listen()
+{
     connect(_controller, &ui_kit::MvcController::changed, this, &MindMapCard::rebuild);
     connect(_controller, &MindMapCardController::mapAboutToChange, this, &MindMapCard::releaseMap);
-    if (!_controller->mindMapController())
-        _controller->onInitState(this, nullptr);
+}
+
+void MindMapCard::setController(MindMapCardController *controller)
+{
+    if (controller == _controller)
+        return;
+    QPointer<MindMapCardController> old = _controller;
+    if (old)
+        disconnect(old, nullptr, this, nullptr);
+    releaseMap();
+    _controller = controller;
+    if (_controller) {
+        listen();
+        if (old)
+            _controller->onDidUpdateWidget(this, old);
+        else if (!_controller->mindMapController())
+            _controller->onInitState(this, nullptr);
+    }
+    // A controller this view made for itself has handed its map over and is done.
+    if (old && old->parent() == this)
+        old->deleteLater();
     rebuild();
 }
 

@@ -55,6 +55,7 @@ private:
     void listen();
     void rebuild();
     void releaseMap();
+    void styleCanvas();
     void reportSize();
 
     QPointer<MindMapCardController> _controller;

@@ -12,6 +12,7 @@
 #include "app/view/desktop/note/note_sidebar_view.h"
 #include "app/view/desktop/note/tag_filter_panel.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
+#include "mindmap/widgets/mind_map_widget.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -240,6 +241,14 @@ TEST_F(NoteListTest, ACardKeepsItsMapPreviewThroughTheListsRebuildsAndLaysItOutA
               (QStringList{QStringLiteral("交通"), QStringLiteral("住宿"), QStringLiteral("景点")}));
     ASSERT_TRUE(waitUntil([&] { return previewController->previewOffset().has_value(); }));
     savePicture(*view, QStringLiteral("note-list-map-after"));
+
+    // A theme change restyles the kept preview as a fresh one would be: its node
+    // painter reads the surface's lightness from the canvas.
+    useTheme(true);
+    ASSERT_TRUE(preview->canvas());
+    EXPECT_EQ(preview->canvas()->palette().window().color().rgb(),
+              DesktopLayoutTokens::current().neutralSurfaceColor().rgb());
+    savePicture(*view, QStringLiteral("note-list-map-dark"));
 }
 
 TEST_F(NoteListTest, TheListOfCardsInLightAndDark)

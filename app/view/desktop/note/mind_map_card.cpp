@@ -1,6 +1,7 @@
 #include "app/view/desktop/note/mind_map_card.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
 #include "app/view/desktop/note/mind_map_card_controller.h"
 #include "mindmap/widgets/mind_map_widget.h"
 
@@ -33,14 +34,44 @@ void MindMapCard::bind()
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    if (!_controller) {
-        rebuild();
-        return;
+    // A card kept across its list's rebuilds keeps its canvas through a theme change too.
+    followTheme(this, [this] {
+        styleCanvas();
+        update();
+    });
+    if (_controller) {
+        listen();
+        if (!_controller->mindMapController())
+            _controller->onInitState(this, nullptr);
     }
+    rebuild();
+}
+
+void MindMapCard::listen()
+{
     connect(_controller, &ui_kit::MvcController::changed, this, &MindMapCard::rebuild);
     connect(_controller, &MindMapCardController::mapAboutToChange, this, &MindMapCard::releaseMap);
-    if (!_controller->mindMapController())
-        _controller->onInitState(this, nullptr);
+}
+
+void MindMapCard::setController(MindMapCardController *controller)
+{
+    if (controller == _controller)
+        return;
+    QPointer<MindMapCardController> old = _controller;
+    if (old)
+        disconnect(old, nullptr, this, nullptr);
+    releaseMap();
+    _controller = controller;
+    if (_controller) {
+        listen();
+        if (old)
+            _controller->onDidUpdateWidget(this, old);
+        else if (!_controller->mindMapController())
+            _controller->onInitState(this, nullptr);
+    }
+    // A controller this view made for itself has handed its map over and is done.
+    if (old && old->parent() == this)
+        old->deleteLater();
     rebuild();
 }
 
@@ -95,14 +126,8 @@ void MindMapCard::rebuild()
         _canvas = new mindmap::MindMap(*map, this);
         _canvas->setFocusPolicy(Qt::NoFocus);
         _canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
-        // This view paints the rounded surface; the canvas's own fill is made see-through,
-        // keeping the surface's lightness, which its node painter checks its boxes against.
         _canvas->setAttribute(Qt::WA_OpaquePaintEvent, false);
-        QColor surface = DesktopLayoutTokens::current().neutralSurfaceColor();
-        surface.setAlpha(0);
-        QPalette palette = _canvas->palette();
-        palette.setColor(QPalette::Window, surface);
-        _canvas->setPalette(palette);
+        styleCanvas();
         _canvas->setGeometry(rect());
         _canvas->show();
         if (const auto &offset = _controller->previewOffset())
@@ -112,6 +137,19 @@ void MindMapCard::rebuild()
         _canvas->setGeometry(rect());
     setAccessibleName(rootTitle());
     update();
+}
+
+void MindMapCard::styleCanvas()
+{
+    if (!_canvas)
+        return;
+    // This view paints the rounded surface; the canvas's own fill is made see-through,
+    // keeping the surface's lightness, which its node painter checks its boxes against.
+    QColor surface = DesktopLayoutTokens::current().neutralSurfaceColor();
+    surface.setAlpha(0);
+    QPalette palette = _canvas->palette();
+    palette.setColor(QPalette::Window, surface);
+    _canvas->setPalette(palette);
 }
 
 void MindMapCard::reportSize()

@@ -36,6 +36,9 @@ public:
     ~MindMapCard() override;
 
     MindMapCardController *controller() const;
+    // Rebinds the view to another controller object, which takes over the old
+    // one's map through onDidUpdateWidget; the same controller changes nothing.
+    void setController(MindMapCardController *controller);
     mindmap::MindMap *canvas() const;
     // The root's text and the first level's texts as the preview shows them.
     QString rootTitle() const;
@@ -49,8 +52,10 @@ protected:
 
 private:
     void bind();
+    void listen();
     void rebuild();
     void releaseMap();
+    void styleCanvas();
     void reportSize();
 
     QPointer<MindMapCardController> _controller;

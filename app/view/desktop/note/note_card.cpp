@@ -6,6 +6,7 @@
 #include "app/utils/zolt_date_utils.h"
 #include "app/view/desktop/note/desktop_note_colors.h"
 #include "app/view/desktop/note/mind_map_card.h"
+#include "app/view/desktop/note/mind_map_card_controller.h"
 #include "app/view/desktop/note/note_card_controller.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_menu_entries.h"
@@ -62,12 +63,28 @@ NoteCard::NoteCard(NoteCardController *controller, std::optional<QString> search
     rebuild();
 }
 
+void NoteCard::setListState(std::optional<QString> searchKeyword, bool isSelected)
+{
+    const bool relayout = searchKeyword != _keyword;
+    const bool repaint = isSelected != _selected;
+    _keyword = std::move(searchKeyword);
+    _selected = isSelected;
+    if (relayout)
+        rebuild();
+    else if (repaint)
+        update();
+}
+
 void NoteCard::rebuild()
 {
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        QWidget *w = item->widget();
+        // Hidden at once: a row waiting for its deletion would still paint under the new one.
+        if (w && w != _mindMap) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     const auto &t = DesktopLayoutTokens::current();
@@ -104,9 +121,18 @@ void NoteCard::rebuild()
 
     _preview = nullptr;
     _previewLabel = nullptr;
+    if (!_controller->isMindMap() && _mindMap) {
+        _mindMap->hide();
+        _mindMap->deleteLater();
+        _mindMap = nullptr;
+    }
     if (_controller->isMindMap()) {
-        _preview = new MindMapCard(_controller->mindMapPreviewContent(),
-                                   title.isEmpty() ? _controller->noteTypeLabel() : title, std::nullopt, this);
+        MindMapCardController *map = _controller->getOrCreateMindMapCardController();
+        if (_mindMap)
+            _mindMap->setController(map);
+        else
+            _mindMap = new MindMapCard(map, this);
+        _preview = _mindMap;
     } else if (!isSearchMode()) {
         const QString preview = note ? note->previewContent.value_or(QString()).trimmed() : QString();
         if (!preview.isEmpty()) {

@@ -13,6 +13,7 @@ class QLabel;
 namespace tavrio {
 
 class DesktopIconButton;
+class MindMapCard;
 class NoteCardController;
 struct NoteMenuEntry;
 
@@ -33,6 +34,9 @@ public:
              std::function<void()> onTap, QWidget *parent = nullptr);
 
     NoteCardController &controller() const { return *_controller; }
+    // The list's part of the card's state, handed over on every list build: a
+    // new selection only repaints, a new search keyword lays the card out again.
+    void setListState(std::optional<QString> searchKeyword, bool isSelected);
     bool isSelected() const { return _selected; }
     bool isSearchMode() const { return _keyword && !_keyword->isEmpty(); }
     bool isHovering() const { return _hovering; }
@@ -72,6 +76,8 @@ private:
     DesktopIconButton *_tag = nullptr;
     DesktopIconButton *_more = nullptr;
     QWidget *_preview = nullptr;
+    // Kept across rebuilds: its map is laid out once per change of the note, not per rebuild.
+    MindMapCard *_mindMap = nullptr;
     QLabel *_footer = nullptr;
     QLabel *_previewLabel = nullptr;
     QString _fullTitle;

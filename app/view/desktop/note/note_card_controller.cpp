@@ -6,6 +6,7 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/utils/space_util.h"
+#include "app/view/desktop/note/mind_map_card_controller.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "base/json_util.h"
 
@@ -64,6 +65,42 @@ QString NoteCardController::mindMapPreviewContent() const
     return {};
 }
 
+namespace {
+
+// What a card draws from its note: title, type, preview or search text, create
+// time, and for a mind map the map and its update time.
+bool showsTheSame(const cloud_client::ZoltNote &a, const cloud_client::ZoltNote &b, bool mindMap)
+{
+    if (a.title != b.title || a.noteType != b.noteType || a.previewContent != b.previewContent
+        || a.textContent != b.textContent || a.createTime != b.createTime)
+        return false;
+    return !mindMap || (a.noteContent == b.noteContent && a.updateTime == b.updateTime);
+}
+
+} // namespace
+
+void NoteCardController::takeNote(const cloud_client::ZoltNote &next)
+{
+    const bool same = note && showsTheSame(*note, next, isMindMap());
+    note = next;
+    if (!same)
+        updateView();
+}
+
+MindMapCardController *NoteCardController::getOrCreateMindMapCardController()
+{
+    const QString content = mindMapPreviewContent();
+    const QString title = note && note->title && !note->title->isEmpty() ? *note->title : noteTypeLabel();
+    std::optional<QDateTime> updated;
+    if (note && note->updateTime)
+        updated = QDateTime::fromMSecsSinceEpoch(note->updateTime->ms());
+    if (!_mindMapCard)
+        _mindMapCard = new MindMapCardController(content, title, updated, this);
+    else
+        _mindMapCard->updateContent(content, title, updated);
+    return _mindMapCard;
+}
+
 void NoteCardController::onInit()
 {
     if (_listening)
@@ -101,9 +138,11 @@ void NoteCardController::updateTags()
     if (!note)
         return;
     note->tags = tagPopupController().selectTags.join(QLatin1Char(','));
-    content::startDetached([](QString space, cloud_client::ZoltNote saved) -> QCoro::Task<void> {
-        co_await NoteServiceImpl::getInstance(space).updateNote(saved);
-    }(_spaceId, *note), QStringLiteral("保存标签失败"));
+    content::startDetached(
+        [](QString space, cloud_client::ZoltNote saved) -> QCoro::Task<void> {
+            co_await NoteServiceImpl::getInstance(space).updateNote(saved);
+        }(_spaceId, *note),
+        QStringLiteral("保存标签失败"));
     updateView();
 }
 

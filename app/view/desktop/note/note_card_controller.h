@@ -10,6 +10,7 @@
 namespace tavrio {
 
 struct EditEvent;
+class MindMapCardController;
 class TagPopupController;
 
 // One note of the desktop note list: keeps its note current from the
@@ -36,6 +37,14 @@ public:
     QString noteTextContent() const;
     QString mindMapPreviewContent() const;
 
+    // The list hands over its newest copy of the note; the card re-renders only
+    // when something it shows differs.
+    void takeNote(const cloud_client::ZoltNote &next);
+    // The mind-map preview's controller, one for the card's life, fed the note's
+    // current values; null until a mind-map note first asks for it.
+    MindMapCardController *mindMapCardController() const { return _mindMapCard; }
+    MindMapCardController *getOrCreateMindMapCardController();
+
     // Registers on the space's edit-event bus, once.
     void onInit();
     void refresh() { updateView(); }
@@ -52,6 +61,7 @@ private:
 
     QPointer<QWidget> _view;
     TagPopupController *_tagPopup = nullptr;
+    MindMapCardController *_mindMapCard = nullptr;
     QString _spaceId;
     bool _listening = false;
 };

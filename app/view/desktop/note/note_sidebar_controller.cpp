@@ -96,7 +96,7 @@ NoteCardController *NoteSidebarController::getOrCreateNoteCardController(const c
 {
     const QString uuid = note.uuid.toString();
     if (NoteCardController *card = _cards.value(uuid)) {
-        card->note = note;
+        card->takeNote(note);
         return card;
     }
     auto *card = new NoteCardController(note, this);
@@ -166,12 +166,9 @@ NoteSidebarSortMode NoteSidebarController::sortMode() const
 QString NoteSidebarController::sortLabel(NoteSidebarSortMode mode)
 {
     switch (mode) {
-    case NoteSidebarSortMode::createdDesc:
-        return QStringLiteral("创建");
-    case NoteSidebarSortMode::titleAsc:
-        return QStringLiteral("标题");
-    case NoteSidebarSortMode::updatedDesc:
-        break;
+    case NoteSidebarSortMode::createdDesc: return QStringLiteral("创建");
+    case NoteSidebarSortMode::titleAsc: return QStringLiteral("标题");
+    case NoteSidebarSortMode::updatedDesc: break;
     }
     return QStringLiteral("更新");
 }
@@ -179,12 +176,9 @@ QString NoteSidebarController::sortLabel(NoteSidebarSortMode mode)
 QString NoteSidebarController::sortMenuText(NoteSidebarSortMode mode)
 {
     switch (mode) {
-    case NoteSidebarSortMode::createdDesc:
-        return QStringLiteral("最近创建");
-    case NoteSidebarSortMode::titleAsc:
-        return QStringLiteral("标题 A-Z");
-    case NoteSidebarSortMode::updatedDesc:
-        break;
+    case NoteSidebarSortMode::createdDesc: return QStringLiteral("最近创建");
+    case NoteSidebarSortMode::titleAsc: return QStringLiteral("标题 A-Z");
+    case NoteSidebarSortMode::updatedDesc: break;
     }
     return QStringLiteral("最近更新");
 }

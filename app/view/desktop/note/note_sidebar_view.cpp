@@ -24,7 +24,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -106,6 +106,7 @@ NoteSidebarView::NoteSidebarView(NoteSidebarController *controller, QWidget *par
     _listLayout = new QVBoxLayout(_list);
     _listLayout->setContentsMargins(10, 6, 10, 10);
     _listLayout->setSpacing(8);
+    _listLayout->addStretch(1);
     _scroll->setWidget(_list);
     column->addWidget(_scroll, 1);
     _empty = new QLabel(this);
@@ -116,14 +117,14 @@ NoteSidebarView::NoteSidebarView(NoteSidebarController *controller, QWidget *par
     followTheme(this, [this] { rebuild(); });
     controller->onInit();
     rebuild();
-    if (const auto offset = controller->scrollOffset()) {
-        QPointer<NoteSidebarView> self(this);
-        const int value = int(*offset);
-        QTimer::singleShot(0, this, [self, value] {
-            if (self)
-                self->_scroll->verticalScrollBar()->setValue(value);
-        });
-    }
+    QScrollBar *bar = _scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, &NoteSidebarView::applyPendingOffset);
+    // Any other move of the list (a person scrolling it) wins over a place still being restored.
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+        if (!_restoring)
+            _pendingOffset.reset();
+    });
+    QMetaObject::invokeMethod(this, &NoteSidebarView::restoreScrollOffset, Qt::QueuedConnection);
 }
 
 QWidget *NoteSidebarView::dateButton() const
@@ -160,25 +161,30 @@ void NoteSidebarView::rebuild()
 {
     auto *row = static_cast<QHBoxLayout *>(_filterRow->layout());
     while (QLayoutItem *item = row->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            // Hidden at once: a button waiting for its deletion would still paint under the new one.
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     NoteSidebarController &c = *_controller;
     const bool hasDate = c.selectedDate().has_value();
     const int tagCount = int(c.selectedTags().size());
-    _date = new NoteSidebarToolButton(QStringLiteral("calendar_today"), QStringLiteral("按日期筛选"), c.selectedDateLabel(),
-                                      hasDate, hasDate ? 62 : 58, _filterRow);
+    _date = new NoteSidebarToolButton(QStringLiteral("calendar_today"), QStringLiteral("按日期筛选"),
+                                      c.selectedDateLabel(), hasDate, hasDate ? 62 : 58, _filterRow);
     connect(_date, &QAbstractButton::clicked, this, &NoteSidebarView::showDateMenu);
     row->addWidget(_date);
     _tag = new NoteSidebarToolButton(QStringLiteral("sell"), QStringLiteral("标签筛选"),
-                                     tagCount ? QString::number(tagCount) : QStringLiteral("标签"), tagCount > 0, 60, _filterRow);
+                                     tagCount ? QString::number(tagCount) : QStringLiteral("标签"), tagCount > 0, 60,
+                                     _filterRow);
     connect(_tag, &QAbstractButton::clicked, this, &NoteSidebarView::showTagFilterPopup);
     row->addWidget(_tag);
     row->addStretch(1);
     _clear = nullptr;
     if (hasDate || tagCount) {
-        _clear = new NoteSidebarToolButton(QStringLiteral("filter_alt_off"), QStringLiteral("清空筛选"), QString(), false, 30, _filterRow);
+        _clear = new NoteSidebarToolButton(QStringLiteral("filter_alt_off"), QStringLiteral("清空筛选"), QString(),
+                                           false, 30, _filterRow);
         QPointer<NoteSidebarController> guard(_controller);
         connect(_clear, &QAbstractButton::clicked, this, [guard] {
             if (guard)
@@ -186,7 +192,8 @@ void NoteSidebarView::rebuild()
         });
         row->addWidget(_clear);
     }
-    _sort = new NoteSidebarToolButton(QStringLiteral("sort"), QStringLiteral("排序笔记"), c.sortLabel(), false, 0, _filterRow);
+    _sort = new NoteSidebarToolButton(QStringLiteral("sort"), QStringLiteral("排序笔记"), c.sortLabel(), false, 0,
+                                      _filterRow);
     connect(_sort, &QAbstractButton::clicked, this, &NoteSidebarView::showSortMenu);
     row->addWidget(_sort);
     rebuildList();
@@ -197,25 +204,48 @@ void NoteSidebarView::rebuildList()
 {
     const auto &t = DesktopLayoutTokens::current();
     NoteSidebarController &c = *_controller;
-    const int offset = _scroll->verticalScrollBar()->value();
-    while (QLayoutItem *item = _listLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
     const auto notes = c.noteList();
     const std::optional<QString> keyword = c.isSearchMode() ? std::optional<QString>(c.searchKeyword()) : std::nullopt;
+    QSet<QString> listed;
+    for (const auto &note : notes)
+        listed.insert(note.uuid.toString());
+    for (auto it = _cards.begin(); it != _cards.end();) {
+        if (listed.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        _listLayout->removeWidget(*it);
+        (*it)->hide();
+        (*it)->deleteLater();
+        it = _cards.erase(it);
+    }
+    // Cards stay across builds, so a card whose note did not change is neither
+    // built nor laid out again, and the list keeps its height and its place.
     QPointer<NoteSidebarView> self(this);
+    int index = 0;
     for (const auto &note : notes) {
         const QString uuid = note.uuid.toString();
-        auto *card = new NoteCard(c.getOrCreateNoteCardController(note), keyword, c.isCurrentNote(uuid), [self] {
-            if (self)
-                self->_controller->saveScrollOffset(self->_scroll->verticalScrollBar()->value());
-        }, _list);
-        card->setObjectName(uuid);
-        _listLayout->addWidget(card);
+        NoteCardController *controller = c.getOrCreateNoteCardController(note);
+        NoteCard *card = _cards.value(uuid);
+        if (card) {
+            card->setListState(keyword, c.isCurrentNote(uuid));
+        } else {
+            card = new NoteCard(
+                controller, keyword, c.isCurrentNote(uuid),
+                [self] {
+                if (self)
+                    self->_controller->saveScrollOffset(self->_scroll->verticalScrollBar()->value());
+                },
+                _list);
+            card->setObjectName(uuid);
+            _cards.insert(uuid, card);
+        }
+        if (_listLayout->indexOf(card) != index) {
+            _listLayout->removeWidget(card);
+            _listLayout->insertWidget(index, card);
+        }
+        ++index;
     }
-    _listLayout->addStretch(1);
     _empty->setText(c.emptyText());
     _empty->setFont(t.font(13));
     QPalette palette = _empty->palette();
@@ -225,7 +255,28 @@ void NoteSidebarView::rebuildList()
     _empty->setPalette(palette);
     _empty->setVisible(notes.isEmpty());
     _scroll->setVisible(!notes.isEmpty());
-    _scroll->verticalScrollBar()->setValue(offset);
+}
+
+void NoteSidebarView::restoreScrollOffset()
+{
+    // Read now, not when the view was made: a card opened from the previous
+    // page's list stores the offset after its navigation built this page.
+    _pendingOffset = _controller->scrollOffset() ? std::optional<int>(int(*_controller->scrollOffset())) : std::nullopt;
+    applyPendingOffset();
+}
+
+void NoteSidebarView::applyPendingOffset()
+{
+    if (!_pendingOffset)
+        return;
+    QScrollBar *bar = _scroll->verticalScrollBar();
+    _restoring = true;
+    bar->setValue(*_pendingOffset);
+    _restoring = false;
+    // Until the cards are laid out the list is shorter than the place it had;
+    // each growth of the range takes it closer.
+    if (bar->value() == *_pendingOffset)
+        _pendingOffset.reset();
 }
 
 void NoteSidebarView::paintEvent(QPaintEvent *)
@@ -265,11 +316,13 @@ void NoteSidebarView::showSortMenu()
 {
     QPointer<NoteSidebarView> self(this);
     std::vector<ui_kit::DropMenu> menus;
-    for (auto mode : {NoteSidebarSortMode::updatedDesc, NoteSidebarSortMode::createdDesc, NoteSidebarSortMode::titleAsc}) {
+    for (auto mode :
+         {NoteSidebarSortMode::updatedDesc, NoteSidebarSortMode::createdDesc, NoteSidebarSortMode::titleAsc}) {
         ui_kit::DropMenu entry;
         entry.text = NoteSidebarController::sortMenuText(mode);
         entry.selected = mode == _controller->sortMode();
-        entry.icon = entry.selected ? glyph(QStringLiteral("check"), DesktopLayoutTokens::current().primaryColor()) : QIcon();
+        entry.icon = entry.selected ? glyph(QStringLiteral("check"), DesktopLayoutTokens::current().primaryColor())
+                                    : QIcon();
         entry.onTap = [self, mode](QWidget *context) {
             ui_kit::hideDropMenu(context);
             if (self)
@@ -338,12 +391,14 @@ void NoteSidebarView::pickDate()
             host->closeWith(QDateTime(calendar->selectedDate(), QTime(12, 0)));
     });
     QPointer<NoteSidebarView> self(this);
-    content::startDetached([](QPointer<DesktopDialogHost> host, QPointer<NoteSidebarView> self) -> QCoro::Task<void> {
-        const auto picked = co_await showDesktopDialog(host);
-        // A picker answered after the list went is not applied.
-        if (picked && self)
-            co_await self->_controller->setDateFilter(picked->toDateTime());
-    }(host, self), QStringLiteral("筛选笔记失败"));
+    content::startDetached(
+        [](QPointer<DesktopDialogHost> host, QPointer<NoteSidebarView> self) -> QCoro::Task<void> {
+            const auto picked = co_await showDesktopDialog(host);
+            // A picker answered after the list went is not applied.
+            if (picked && self)
+                co_await self->_controller->setDateFilter(picked->toDateTime());
+        }(host, self),
+        QStringLiteral("筛选笔记失败"));
 }
 
 void NoteSidebarView::showTagFilterPopup()

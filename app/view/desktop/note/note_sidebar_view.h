@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -38,6 +40,7 @@ public:
     QWidget *clearFiltersButton() const;
     QWidget *sortButton() const;
     QLabel *emptyLabel() const { return _empty; }
+    QScrollArea *scrollArea() const { return _scroll; }
     QList<NoteCard *> cards() const;
 
     void showCreateMenu();
@@ -51,6 +54,8 @@ protected:
 private:
     void rebuild();
     void rebuildList();
+    void restoreScrollOffset();
+    void applyPendingOffset();
     void pickDate();
 
     NoteSidebarController *_controller;
@@ -65,6 +70,9 @@ private:
     QWidget *_list;
     QVBoxLayout *_listLayout;
     QLabel *_empty;
+    QHash<QString, NoteCard *> _cards;
+    std::optional<int> _pendingOffset;
+    bool _restoring = false;
 };
 
 } // namespace tavrio

@@ -236,5 +236,47 @@ TEST_F(MindMapCardTest, TheMapIsRebuiltOnlyWhenItsValuesOrSizeChange)
     EXPECT_EQ(shown.rootTitle(), QStringLiteral("一"));
 }
 
+TEST_F(MindMapCardTest, AViewHandedAnotherControllerPassesItsMapOnAndFollowsTheNewOne)
+{
+    const QString first = QStringLiteral(
+        R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"一"},{"uuid":"a","parentId":"r","content":"甲"}]})");
+    const QString second = QStringLiteral(
+        R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"二"},{"uuid":"b","parentId":"r","content":"乙"}]})");
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
+    struct Case
+    {
+        QString content;
+        QDateTime updateTime;
+        bool keepsMap;
+        QString root;
+    };
+    for (const Case &c :
+         {Case{first, time, true, QStringLiteral("一")}, Case{second, time, false, QStringLiteral("二")},
+          Case{first, time.addSecs(60), false, QStringLiteral("一")}}) {
+        MindMapCardController old(first, QStringLiteral("标题"), time);
+        MindMapCardController next(c.content, QStringLiteral("标题"), c.updateTime);
+        MindMapCard card(&old);
+        card.resize(300, card.height());
+        card.show();
+        ASSERT_TRUE(waitUntil([&] { return old.previewOffset().has_value(); }));
+        const auto *built = old.mindMapController();
+
+        card.setController(&next);
+        EXPECT_EQ(card.controller(), &next);
+        EXPECT_EQ(old.mindMapController(), nullptr) << "the map was handed over";
+        EXPECT_EQ(next.mindMapController() == built, c.keepsMap) << c.root.toStdString();
+        ASSERT_TRUE(card.canvas());
+        EXPECT_EQ(&card.canvas()->controller(), next.mindMapController());
+        EXPECT_EQ(card.rootTitle(), c.root);
+        ASSERT_TRUE(waitUntil([&] { return next.previewOffset().has_value(); }));
+        EXPECT_EQ(card.height(), int(next.cardHeight()));
+
+        // The view no longer follows the controller it let go of.
+        old.updateContent(second, QStringLiteral("别的"), time.addSecs(120));
+        EXPECT_EQ(&card.canvas()->controller(), next.mindMapController());
+        EXPECT_EQ(card.rootTitle(), c.root);
+    }
+}
+
 } // namespace
 } // namespace tavrio::test

@@ -2,6 +2,8 @@
 #include "app/service/note/note_service_impl.h"
 #include "app/service/note/note_sidebar_service_impl.h"
 #include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
+#include "app/view/desktop/note/mind_map_card.h"
+#include "app/view/desktop/note/mind_map_card_controller.h"
 #include "app/view/desktop/note/note_card.h"
 #include "app/view/desktop/note/note_card_controller.h"
 #include "app/view/desktop/note/note_menu_entries.h"
@@ -10,6 +12,7 @@
 #include "app/view/desktop/note/note_sidebar_view.h"
 #include "app/view/desktop/note/tag_filter_panel.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
+#include "mindmap/widgets/mind_map_widget.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -27,7 +30,8 @@ protected:
         controller.reset();
         NoteWorkspaceTest::TearDown();
     }
-    cloud_client::ZoltNote note(const QString &title, const QString &tags = {}, const QString &type = NoteTypes::kRichText)
+    cloud_client::ZoltNote note(const QString &title, const QString &tags = {},
+                                const QString &type = NoteTypes::kRichText)
     {
         cloud_client::ZoltNote n;
         n.title = title;
@@ -169,11 +173,82 @@ TEST_F(NoteListTest, ACardFollowsAnEditOfItsNoteOnly)
         n.title = title;
         return base::Json{{"note", n.toJson()}};
     };
-    wait(EditServiceImpl::getInstance(spaceId).notifyNoteUpdated(other.uuid.toString(), patched(other, QStringLiteral("不相干"))));
+    wait(EditServiceImpl::getInstance(spaceId).notifyNoteUpdated(other.uuid.toString(),
+                                                                 patched(other, QStringLiteral("不相干"))));
     QCoreApplication::processEvents();
     EXPECT_EQ(controller.note->title, QStringLiteral("旧标题"));
-    wait(EditServiceImpl::getInstance(spaceId).notifyNoteUpdated(mine.uuid.toString(), patched(mine, QStringLiteral("新标题"))));
+    wait(EditServiceImpl::getInstance(spaceId).notifyNoteUpdated(mine.uuid.toString(),
+                                                                 patched(mine, QStringLiteral("新标题"))));
     ASSERT_TRUE(waitUntil([&] { return card.titleLabel() && card.titleLabel()->text() == QStringLiteral("新标题"); }));
+}
+
+TEST_F(NoteListTest, ACardKeepsItsMapPreviewThroughTheListsRebuildsAndLaysItOutAgainOnlyForItsOwnNote)
+{
+    const auto text = note(QStringLiteral("周报"));
+    cloud_client::ZoltNote map;
+    map.title = QStringLiteral("旅行");
+    map.noteType = NoteTypes::kMindMap;
+    const QString twoBranches = QStringLiteral(
+        R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"旅行"},)"
+        R"({"uuid":"a","parentId":"r","content":"交通"},{"uuid":"b","parentId":"r","content":"住宿"}]})");
+    map.noteContent = twoBranches;
+    map = *wait(NoteServiceImpl::getInstance(spaceId).createNote(map));
+    auto view = openList();
+    const auto cardOf = [&](const cloud_client::ZoltNote &n) -> NoteCard * {
+        for (NoteCard *card : view->cards())
+            if (card->objectName() == n.uuid.toString())
+                return card;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 2; }));
+    QPointer<NoteCard> mapCard = cardOf(map);
+    QPointer<MindMapCard> preview = qobject_cast<MindMapCard *>(mapCard->preview());
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(waitUntil([&] { return preview->controller()->previewOffset().has_value(); }));
+    MindMapCardController *previewController = preview->controller();
+    EXPECT_EQ(previewController, mapCard->controller().mindMapCardController());
+    const auto *laidOut = previewController->mindMapController();
+    const QLabel *mapTitle = mapCard->titleLabel();
+    savePicture(*view, QStringLiteral("note-list-map-before"));
+
+    // Another note written from outside, then the selection moved: the list rebuilds
+    // twice, the map's card is neither built nor laid out again.
+    auto renamed = *stored(text.uuid.toString());
+    renamed.title = QStringLiteral("周报（改）");
+    wait(NoteServiceImpl::getInstance(spaceId).updateNote(renamed));
+    ASSERT_TRUE(waitUntil([&] { return cardOf(text) && cardOf(text)->titleLabel()->text() == *renamed.title; }));
+    controller->updateCurrentNoteId(map.uuid.toString());
+    ASSERT_TRUE(waitUntil([&] { return cardOf(map) && cardOf(map)->isSelected(); }));
+    ASSERT_EQ(cardOf(map), mapCard.data());
+    ASSERT_EQ(mapCard->preview(), preview.data());
+    EXPECT_EQ(preview->controller(), previewController);
+    EXPECT_EQ(previewController->mindMapController(), laidOut) << "an unrelated change laid the map out again";
+    EXPECT_EQ(mapCard->titleLabel(), mapTitle) << "an unrelated change rebuilt the card";
+
+    // Its own note written from outside: the same preview controller takes the new map.
+    auto grown = *stored(map.uuid.toString());
+    grown.noteContent = QString(twoBranches)
+                            .replace(QStringLiteral("]}"),
+                                     QStringLiteral(R"(,{"uuid":"c","parentId":"r","content":"景点"}]})"));
+    wait(NoteServiceImpl::getInstance(spaceId).updateNote(grown));
+    ASSERT_TRUE(waitUntil([&] { return preview && preview->childTitles().size() == 3; }));
+    ASSERT_EQ(cardOf(map), mapCard.data());
+    EXPECT_EQ(mapCard->preview(), preview.data());
+    EXPECT_EQ(preview->controller(), previewController);
+    EXPECT_EQ(previewController->content(), *grown.noteContent);
+    EXPECT_NE(previewController->mindMapController(), laidOut);
+    EXPECT_EQ(preview->childTitles(),
+              (QStringList{QStringLiteral("交通"), QStringLiteral("住宿"), QStringLiteral("景点")}));
+    ASSERT_TRUE(waitUntil([&] { return previewController->previewOffset().has_value(); }));
+    savePicture(*view, QStringLiteral("note-list-map-after"));
+
+    // A theme change restyles the kept preview as a fresh one would be: its node
+    // painter reads the surface's lightness from the canvas.
+    useTheme(true);
+    ASSERT_TRUE(preview->canvas());
+    EXPECT_EQ(preview->canvas()->palette().window().color().rgb(),
+              DesktopLayoutTokens::current().neutralSurfaceColor().rgb());
+    savePicture(*view, QStringLiteral("note-list-map-dark"));
 }
 
 TEST_F(NoteListTest, TheListOfCardsInLightAndDark)
@@ -186,7 +261,8 @@ TEST_F(NoteListTest, TheListOfCardsInLightAndDark)
         auto view = openList();
         ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 3; }));
         savePicture(*view, dark ? QStringLiteral("note-list-dark") : QStringLiteral("note-list-light"));
-        TagFilterPanel panel({QStringLiteral("work"), QStringLiteral("Word"), QStringLiteral("生活")}, {QStringLiteral("work")});
+        TagFilterPanel panel({QStringLiteral("work"), QStringLiteral("Word"), QStringLiteral("生活")},
+                             {QStringLiteral("work")});
         savePicture(panel, dark ? QStringLiteral("tag-filter-dark") : QStringLiteral("tag-filter-light"));
     }
 }

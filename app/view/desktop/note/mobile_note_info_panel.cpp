@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QScrollArea>
 
+#include <cmath>
+
 namespace tavrio {
 
 namespace {
@@ -69,18 +71,22 @@ protected:
 class TagPill final : public QAbstractButton
 {
 public:
+    static constexpr int kPadding = 10;
+
     TagPill(const QString &tag, QWidget *parent) : QAbstractButton(parent)
     {
         setText(tag);
         setAccessibleName(tag);
         setCursor(Qt::PointingHandCursor);
     }
+    // The whole name: the advance is fractional, and a width rounded down cuts its last letters.
     QSize sizeHint() const override
     {
-        QFont f = font();
-        f.setPixelSize(11);
-        f.setWeight(QFont::DemiBold);
-        return QSize(std::min(160, QFontMetrics(f).horizontalAdvance(text()) + 20), 23);
+        return QSize(int(std::ceil(QFontMetricsF(pillFont()).horizontalAdvance(text()))) + 2 * kPadding, 23);
+    }
+    QString shownText() const
+    {
+        return QFontMetrics(pillFont()).elidedText(text(), Qt::ElideRight, width() - 2 * kPadding);
     }
 
 protected:
@@ -97,13 +103,18 @@ protected:
         p.setPen(border);
         p.setBrush(fill);
         p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        p.setFont(pillFont());
+        p.setPen(tokens.primaryColor());
+        p.drawText(rect().adjusted(kPadding, 0, -kPadding, 0), Qt::AlignCenter, shownText());
+    }
+
+private:
+    QFont pillFont() const
+    {
         QFont f = font();
         f.setPixelSize(11);
         f.setWeight(QFont::DemiBold);
-        p.setFont(f);
-        p.setPen(tokens.primaryColor());
-        const QRect text = rect().adjusted(10, 0, -10, 0);
-        p.drawText(text, Qt::AlignCenter, p.fontMetrics().elidedText(this->text(), Qt::ElideRight, text.width()));
+        return f;
     }
 };
 
@@ -148,6 +159,7 @@ MobileNoteInfoPanel::MobileNoteInfoPanel(QWidget *parent) : QWidget(parent)
     _rowLayout->addWidget(_empty);
     _rowLayout->addStretch(1);
     scroll->setWidget(_row);
+    scroll->viewport()->installEventFilter(this);
     line->addWidget(scroll, 1);
 
     connect(_date, &QAbstractButton::clicked, this, [this] { Q_EMIT dateRequested(_day); });
@@ -181,8 +193,24 @@ void MobileNoteInfoPanel::setValues(const std::optional<base::DateTime> &create,
             _rowLayout->insertWidget(_rowLayout->count() - 1, chip);
             _chips << chip;
         }
+        fitChips();
     }
     _empty->setVisible(shown.isEmpty());
+}
+
+bool MobileNoteInfoPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _row->parentWidget() && event->type() == QEvent::Resize)
+        fitChips();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MobileNoteInfoPanel::fitChips()
+{
+    // A name longer than the visible row is cut there with an ellipsis, not at the row's edge.
+    const int room = _row->parentWidget()->width() - _tagButton->sizeHint().width() - _rowLayout->spacing();
+    for (QAbstractButton *chip : _chips)
+        chip->setMaximumWidth(std::max(2 * TagPill::kPadding, room));
 }
 
 QStringList MobileNoteInfoPanel::chipTexts() const
@@ -190,6 +218,14 @@ QStringList MobileNoteInfoPanel::chipTexts() const
     QStringList out;
     for (auto *chip : _chips)
         out << chip->text();
+    return out;
+}
+
+QStringList MobileNoteInfoPanel::shownChipTexts() const
+{
+    QStringList out;
+    for (auto *chip : _chips)
+        out << static_cast<const TagPill *>(chip)->shownText();
     return out;
 }
 

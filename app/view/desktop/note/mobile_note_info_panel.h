@@ -34,6 +34,8 @@ public:
     QAbstractButton *tagButton() const { return _tagButton; }
     QLabel *emptyTagsLabel() const { return _empty; }
     QStringList chipTexts() const;
+    // What the chips draw: a name cut with an ellipsis where the row has no room for it.
+    QStringList shownChipTexts() const;
     QList<QAbstractButton *> chips() const { return _chips; }
 
 Q_SIGNALS:
@@ -41,7 +43,12 @@ Q_SIGNALS:
     void tagPickerRequested(QWidget *anchor);
     void tagSearchRequested(const QString &tag);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void fitChips();
+
     QAbstractButton *_date;
     QAbstractButton *_tagButton;
     QLabel *_empty;

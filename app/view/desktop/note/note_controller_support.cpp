@@ -1,11 +1,15 @@
 #include "app/view/desktop/note/note_controller_support.h"
 
+#include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/view/desktop/note/note_item_provider.h"
 #include "app/widgets/app/toast.h"
 #include "base/error.h"
 
 #include <QDebug>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
 
 namespace tavrio {
 
@@ -36,6 +40,36 @@ void toastIfShown(QWidget *context, const QString &text)
 {
     if (context)
         Toast::show(context, text);
+}
+
+namespace {
+
+constexpr char kSearchOpening[] = "tavrioSearchOpening";
+
+QCoro::Task<void> storeThenOpen(QPointer<QWidget> context, std::function<QCoro::Task<void>()> store,
+                                std::function<void(QWidget *)> open)
+{
+    try {
+        co_await store();
+    } catch (const std::exception &e) {
+        // The search still opens: it shows what is stored.
+        qWarning().noquote() << QStringLiteral("保存笔记失败:") << base::errorMessage(e);
+    }
+    if (!context)
+        co_return;
+    context->setProperty(kSearchOpening, QVariant());
+    open(context);
+}
+
+} // namespace
+
+void openSearchAfterStoring(QWidget *context, std::function<QCoro::Task<void>()> store,
+                            std::function<void(QWidget *)> open)
+{
+    if (!context || context->property(kSearchOpening).toBool())
+        return;
+    context->setProperty(kSearchOpening, true);
+    content::startDetached(storeThenOpen(context, std::move(store), std::move(open)), QStringLiteral("打开搜索失败"));
 }
 
 } // namespace tavrio

@@ -22,5 +22,10 @@ void listenForNoteReload(const QString &spaceId, QObject *owner, std::function<Q
 QCoro::Task<std::optional<QString>> fetchNoteContent(NoteItemProvider &provider, QString unreadable, QString logTag);
 // A toast in `context` while there is one.
 void toastIfShown(QWidget *context, const QString &text);
+// Stores the note's pending edit, then opens a search from `context` if it is
+// still there: searches read stored rows, and the note the search was started
+// from must be among them. A second request while one runs is dropped.
+void openSearchAfterStoring(QWidget *context, std::function<QCoro::Task<void>()> store,
+                            std::function<void(QWidget *)> open);
 
 } // namespace tavrio

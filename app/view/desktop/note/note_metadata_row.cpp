@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QScrollArea>
 
+#include <cmath>
+
 namespace tavrio {
 
 namespace {
@@ -91,11 +93,22 @@ NoteTagChip::NoteTagChip(const QString &name, QWidget *parent) : QAbstractButton
     setCursor(Qt::PointingHandCursor);
 }
 
-QSize NoteTagChip::sizeHint() const
+QFont NoteTagChip::chipFont() const
 {
     QFont f = font();
     f.setPixelSize(12);
-    return QSize(std::min(160, QFontMetrics(f).horizontalAdvance(text()) + 16), 24);
+    return f;
+}
+
+QSize NoteTagChip::sizeHint() const
+{
+    // The advance is fractional: a width rounded down cuts the name's last letters.
+    return QSize(int(std::ceil(QFontMetricsF(chipFont()).horizontalAdvance(text()))) + 2 * kPadding, 24);
+}
+
+QString NoteTagChip::shownText() const
+{
+    return QFontMetrics(chipFont()).elidedText(text(), Qt::ElideRight, width() - 2 * kPadding);
 }
 
 void NoteTagChip::paintEvent(QPaintEvent *)
@@ -106,12 +119,9 @@ void NoteTagChip::paintEvent(QPaintEvent *)
     p.setPen(hasFocus() ? QPen(tokens.primaryColor(), 1) : Qt::NoPen);
     p.setBrush(tokens.primarySoft(0.10));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    QFont f = font();
-    f.setPixelSize(12);
-    p.setFont(f);
+    p.setFont(chipFont());
     p.setPen(tokens.textColor());
-    p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter,
-               p.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 16));
+    p.drawText(rect().adjusted(kPadding, 0, -kPadding, 0), Qt::AlignCenter, shownText());
 }
 
 QString NoteMetadataRow::dateText(const std::optional<base::DateTime> &time)
@@ -120,7 +130,8 @@ QString NoteMetadataRow::dateText(const std::optional<base::DateTime> &time)
     return time ? ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(time->ms())) : QString();
 }
 
-QString NoteMetadataRow::dateTooltip(const std::optional<base::DateTime> &create, const std::optional<base::DateTime> &update)
+QString NoteMetadataRow::dateTooltip(const std::optional<base::DateTime> &create,
+                                     const std::optional<base::DateTime> &update)
 {
     return QStringLiteral("创建时间: ") + dateText(create) + QStringLiteral("\n更新时间: ") + dateText(update)
            + QStringLiteral("\n点击查看当天内容");
@@ -177,6 +188,7 @@ NoteMetadataRow::NoteMetadataRow(QWidget *parent) : QWidget(parent)
     chipLayout->setSpacing(8);
     chipLayout->addStretch(1);
     scroll->setWidget(_chipRow);
+    scroll->viewport()->installEventFilter(this);
     // The scroll area fills its widget; the chips sit on the header's own background.
     _chipRow->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);
@@ -195,8 +207,8 @@ QList<NoteTagChip *> NoteMetadataRow::chips() const
     return _chipRow->findChildren<NoteTagChip *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void NoteMetadataRow::setValues(const std::optional<base::DateTime> &create, const std::optional<base::DateTime> &update,
-                                const QStringList &tags, bool editable)
+void NoteMetadataRow::setValues(const std::optional<base::DateTime> &create,
+                                const std::optional<base::DateTime> &update, const QStringList &tags, bool editable)
 {
     _editable = editable;
     _date->setText(dateText(update));
@@ -218,10 +230,26 @@ void NoteMetadataRow::setValues(const std::optional<base::DateTime> &create, con
         });
         chipLayout->insertWidget(i, chip);
     }
+    fitChips();
     _chipRow->parentWidget()->parentWidget()->setVisible(!shown.isEmpty());
     _empty->setVisible(shown.isEmpty());
     _empty->setText(shown.isEmpty() && editable ? QStringLiteral("添加标签") : QString());
     _empty->setAccessibleName(_empty->text());
+}
+
+bool NoteMetadataRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _chipRow->parentWidget() && event->type() == QEvent::Resize)
+        fitChips();
+    return QWidget::eventFilter(watched, event);
+}
+
+void NoteMetadataRow::fitChips()
+{
+    // A name longer than the visible row is cut there with an ellipsis, not at the row's edge.
+    const int room = _chipRow->parentWidget()->width();
+    for (NoteTagChip *chip : chips())
+        chip->setMaximumWidth(std::max(2 * NoteTagChip::kPadding, room));
 }
 
 void NoteMetadataRow::resizeEvent(QResizeEvent *event)

@@ -23,11 +23,18 @@ class NoteTagChip final : public QAbstractButton
     Q_OBJECT
 
 public:
+    static constexpr int kPadding = 8;
+
     explicit NoteTagChip(const QString &name, QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    // The name as drawn: cut with an ellipsis only where the row has no room for it.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont chipFont() const;
 };
 
 // The note's date button and its tags. From 420 px on they share one row;
@@ -40,7 +47,8 @@ public:
     static constexpr double kOneRowWidth = 420;
     static bool usesOneRow(double width) { return width >= kOneRowWidth; }
     static QString dateText(const std::optional<base::DateTime> &time);
-    static QString dateTooltip(const std::optional<base::DateTime> &create, const std::optional<base::DateTime> &update);
+    static QString dateTooltip(const std::optional<base::DateTime> &create,
+                               const std::optional<base::DateTime> &update);
     // The tags to show: blank entries dropped, order kept.
     static QStringList shownTags(const QStringList &tags);
 
@@ -60,10 +68,12 @@ Q_SIGNALS:
     void tagSearchRequested(const QString &tag);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyForm(bool oneRow);
+    void fitChips();
 
     QBoxLayout *_layout;
     QAbstractButton *_date;

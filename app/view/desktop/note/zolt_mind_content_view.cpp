@@ -6,6 +6,7 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/image_select_dialog.h"
+#include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/note_metadata_row.h"
@@ -147,8 +148,10 @@ ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, 
         openGlobalSearch(this, QStringLiteral("笔记"), day);
     });
     connect(_info, &NoteMetadataRow::tagPickerRequested, this, &ZoltMindContentView::showTagPicker);
-    connect(_info, &NoteMetadataRow::tagSearchRequested, this,
-            [this](const QString &tag) { TagLinkDialog::show(this, tag); });
+    connect(_info, &NoteMetadataRow::tagSearchRequested, this, [this](const QString &tag) {
+        openSearchAfterStoring(
+            this, [this] { return _controller.saveNote(); }, [tag](QWidget *w) { TagLinkDialog::show(w, tag); });
+    });
 
     controller.setContext(this);
     connect(&controller, &ZoltMindContentController::updateView, this, &ZoltMindContentView::rebuild);

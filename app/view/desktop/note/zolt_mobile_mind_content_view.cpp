@@ -2,6 +2,7 @@
 
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
+#include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
@@ -46,8 +47,10 @@ ZoltMobileMindContentView::ZoltMobileMindContentView(ZoltMindContentController &
                 self->_controller.updateTags();
         });
     });
-    connect(_info, &MobileNoteInfoPanel::tagSearchRequested, this,
-            [this](const QString &tag) { openNoteTagSearch(this, tag); });
+    connect(_info, &MobileNoteInfoPanel::tagSearchRequested, this, [this](const QString &tag) {
+        openSearchAfterStoring(
+            this, [this] { return _controller.saveNote(); }, [tag](QWidget *w) { openNoteTagSearch(w, tag); });
+    });
     controller.setContext(this);
     connect(&controller, &ZoltMindContentController::updateView, this, &ZoltMobileMindContentView::rebuild);
     connect(&controller, &ZoltMindContentController::mapAboutToChange, this, &ZoltMobileMindContentView::releaseMap);

@@ -4,6 +4,7 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/image_viewer.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
+#include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/note_title_field.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
@@ -141,8 +142,10 @@ QWidget *ZoltMobileRichContentView::buildHeader()
                 self->_controller.updateTags();
         });
     });
-    connect(_info, &MobileNoteInfoPanel::tagSearchRequested, this,
-            [this](const QString &tag) { openNoteTagSearch(this, tag); });
+    connect(_info, &MobileNoteInfoPanel::tagSearchRequested, this, [this](const QString &tag) {
+        openSearchAfterStoring(
+            this, [this] { return _controller.saveNote(); }, [tag](QWidget *w) { openNoteTagSearch(w, tag); });
+    });
     column->addWidget(_info);
     column->addStretch(1);
     return header;

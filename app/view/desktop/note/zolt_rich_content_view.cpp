@@ -4,6 +4,7 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
 #include "app/view/desktop/note/image_viewer.h"
+#include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/note_metadata_row.h"
@@ -235,8 +236,10 @@ QWidget *ZoltRichContentView::buildHeader()
         openGlobalSearch(this, QStringLiteral("笔记"), day);
     });
     connect(_metadata, &NoteMetadataRow::tagPickerRequested, this, &ZoltRichContentView::showTagPicker);
-    connect(_metadata, &NoteMetadataRow::tagSearchRequested, this,
-            [this](const QString &tag) { TagLinkDialog::show(this, tag); });
+    connect(_metadata, &NoteMetadataRow::tagSearchRequested, this, [this](const QString &tag) {
+        openSearchAfterStoring(
+            this, [this] { return _controller.saveNote(); }, [tag](QWidget *w) { TagLinkDialog::show(w, tag); });
+    });
     column->addWidget(_metadata);
     return header;
 }

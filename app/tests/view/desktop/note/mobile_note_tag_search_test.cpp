@@ -5,11 +5,13 @@
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
 #include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/tag_popup_widget.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_mobile_mind_content_view.h"
 #include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/search/global_search_view.h"
+#include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/dialog/styled_push_button.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "mindmap/widgets/mind_map_widget.h"
@@ -87,6 +89,47 @@ TEST_F(MobileNoteTagSearchTest, ATagChipOpensTheSearchOfItsNotes)
         EXPECT_FALSE(hitIds(*search).contains(other.uuid.toString())) << "a note without the tag is not found";
         if (!mindView)
             savePicture(*search->window(), QStringLiteral("mobile-rich-tag-search"));
+        search->closeButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return shownSearch() == nullptr; }));
+    }
+}
+
+// A tag picked a moment ago: the chip's search already finds the note it sits on.
+TEST_F(MobileNoteTagSearchTest, AChipTappedRightAfterTaggingFindsItsNote)
+{
+    const auto rich = taggedNote(QStringLiteral("刚打标签"), NoteTypes::kRichText, doc({para(QStringLiteral("正文"))}),
+                                 {});
+    const auto mind = taggedNote(QStringLiteral("刚打标签的导图"), NoteTypes::kMindMap,
+                                 QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"根"}]})"), {});
+    for (const bool mindView : {false, true}) {
+        SCOPED_TRACE(mindView ? "mind map" : "rich text");
+        const QString id = (mindView ? mind : rich).uuid.toString();
+        NoteContentHost page(id);
+        page.resize(390, 760);
+        page.show();
+        MobileNoteInfoPanel *panel = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            if (auto *v = qobject_cast<ZoltMobileRichContentView *>(page.mobileView()))
+                panel = v->infoPanel();
+            else if (auto *v = qobject_cast<ZoltMobileMindContentView *>(page.mobileView()))
+                panel = v->canvas() ? v->infoPanel() : nullptr;
+            return panel && panel->tagButton()->isVisible();
+        }));
+        QTest::mouseClick(panel->tagButton(), Qt::LeftButton, {}, panel->tagButton()->rect().center());
+        TagPopupWidget *popup = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (popup = page.window()->findChild<TagPopupWidget *>()) != nullptr; }));
+        QTest::keyClicks(popup->searchField()->controller(), QStringLiteral("work"));
+        QTest::keyClick(popup->searchField()->controller(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil(
+            [&] { return chip(panel, QStringLiteral("work")) && chip(panel, QStringLiteral("work"))->isVisible(); }));
+        QAbstractButton *work = chip(panel, QStringLiteral("work"));
+        QTest::mouseClick(work, Qt::LeftButton, {}, work->rect().center());
+
+        GlobalSearchView *search = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (search = shownSearch()) != nullptr; }));
+        EXPECT_EQ(search->controller()->tag, QStringLiteral("work"));
+        ASSERT_TRUE(waitUntil([&] { return hitIds(*search).contains(id); }))
+            << hitIds(*search).join(u' ').toStdString();
         search->closeButton()->click();
         ASSERT_TRUE(waitUntil([&] { return shownSearch() == nullptr; }));
     }

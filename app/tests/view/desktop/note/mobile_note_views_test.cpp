@@ -50,6 +50,26 @@ TEST_F(MobileNoteViewsTest, TheInfoPanelShowsTheDateOnlyWithAnUpdateTimeAndTheTa
     EXPECT_EQ(MobileNoteInfoPanel::searchDay(create, update)->toMSecsSinceEpoch(), create.ms());
 }
 
+// Tag names of every kind are drawn whole; one longer than the visible row is
+// cut there with an ellipsis.
+TEST_F(MobileNoteViewsTest, TheInfoPanelChipsShowTheirWholeNameUnlessItOutgrowsTheRow)
+{
+    const QStringList tags{QStringLiteral("work"), QStringLiteral("plan"), QStringLiteral("旅行"),
+                           QStringLiteral("Qt 6.4"), QStringLiteral("WWW")};
+    const QString tooLong = QStringLiteral("很长的标签").repeated(6);
+    MobileNoteInfoPanel panel;
+    panel.resize(390, 32);
+    panel.setValues(std::nullopt, base::DateTime::fromMs(1'700'000'000'000), tags);
+    savePicture(panel, QStringLiteral("mobile-info-panel-chips"));
+    EXPECT_EQ(panel.shownChipTexts(), tags);
+    panel.setValues(std::nullopt, base::DateTime::fromMs(1'700'000'000'000), {tooLong});
+    savePicture(panel, QStringLiteral("mobile-info-panel-long-chip"));
+    ASSERT_EQ(panel.shownChipTexts().size(), 1);
+    EXPECT_TRUE(panel.shownChipTexts()[0].endsWith(QStringLiteral("…"))) << panel.shownChipTexts()[0].toStdString();
+    QWidget *chip = panel.chips()[0];
+    EXPECT_LE(chip->geometry().right(), chip->parentWidget()->parentWidget()->width()) << "the ellipsis is in view";
+}
+
 TEST_F(MobileNoteViewsTest, TheNotePageShowsThePhoneViewsOfBothKinds)
 {
     const auto rich = taggedNote(QStringLiteral("手机笔记"), NoteTypes::kRichText,

@@ -22,6 +22,9 @@
 #include "app/view/desktop/note/duvu_zir_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/service/search/note_search_result.h"
+#include "app/view/desktop/search/global_search_view.h"
+#include "app/view/desktop/search/tag_link_dialog.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "editor/widget/edit_surface.h"
@@ -446,6 +449,72 @@ TEST_F(NotePageTest, TheTagButtonOpensThePickerAndAPickedTagReachesTheNote)
     ASSERT_TRUE(waitUntil([&] { return provider.info->tags == QStringLiteral("plan"); }));
     EXPECT_TRUE(provider.isCache());
     EXPECT_EQ(opened.view->metadataRow()->chips().size(), 1);
+}
+
+// A chip clicked right after its tag was picked opens the tag's search with
+// the note among the hits, its whole name shown.
+TEST_F(NotePageTest, AChipClickedRightAfterTaggingFindsItsNote)
+{
+    const auto older = makeNote(QStringLiteral("旧笔记"), doc({para(QStringLiteral("y"))}));
+    wait(NoteServiceImpl::getInstance(spaceId).updateNote([&] {
+        auto row = older;
+        row.tags = QStringLiteral("work");
+        return row;
+    }()));
+    const auto note = makeNote(QStringLiteral("刚加标签"), doc({para(QStringLiteral("x"))}));
+    auto opened = openController(note, spaceId);
+    opened.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(opened.view.get(), 5000));
+    QTest::mouseClick(opened.view->metadataRow()->tagButton(), Qt::LeftButton);
+    TagPopupWidget *popup = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (popup = opened.view->window()->findChild<TagPopupWidget *>()) != nullptr; }));
+    QTest::keyClicks(popup->searchField()->controller(), QStringLiteral("work"));
+    QTest::keyClick(popup->searchField()->controller(), Qt::Key_Return);
+    NoteMetadataRow *row = opened.view->metadataRow();
+    ASSERT_TRUE(waitUntil([&] { return row->chips().size() == 1 && row->chips()[0]->isVisible(); }));
+    NoteTagChip *chip = row->chips()[0];
+    EXPECT_EQ(chip->shownText(), QStringLiteral("work"));
+    savePicture(*row, QStringLiteral("note_metadata_new_tag_chip"));
+
+    // The picker is still open: the click on the chip closes it and reaches the chip.
+    QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+    TagLinkDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *d = qobject_cast<TagLinkDialog *>(w); d && d->isVisible())
+                dialog = d;
+        return dialog && !dialog->searchView()->controller()->isLoading()
+               && !dialog->searchView()->controller()->results.isEmpty();
+    }));
+    QStringList ids;
+    for (const SearchHit &hit : dialog->searchView()->controller()->results)
+        if (const auto *n = dynamic_cast<const global_search::NoteSearchResult *>(hit.get()))
+            ids << n->source.uuid.toString();
+    EXPECT_TRUE(ids.contains(note.uuid.toString())) << ids.join(u' ').toStdString();
+    EXPECT_TRUE(ids.contains(older.uuid.toString()));
+    dialog->searchView()->closeButton()->click();
+}
+
+// Tag names of every kind are drawn whole; one longer than the visible row is
+// cut there with an ellipsis.
+TEST_F(NotePageTest, TagChipsShowTheirWholeNameUnlessItOutgrowsTheRow)
+{
+    const QStringList tags{QStringLiteral("work"), QStringLiteral("plan"), QStringLiteral("旅行"),
+                           QStringLiteral("Qt 6.4"), QStringLiteral("WWW")};
+    const QString tooLong = QStringLiteral("很长的标签").repeated(12);
+    NoteMetadataRow row;
+    row.resize(600, 60);
+    row.setValues(std::nullopt, base::DateTime::fromMs(1'700'000'000'000), tags, true);
+    savePicture(row, QStringLiteral("note_metadata_chips"));
+    QStringList shown;
+    for (NoteTagChip *chip : row.chips())
+        shown << chip->shownText();
+    EXPECT_EQ(shown, tags);
+    row.setValues(std::nullopt, base::DateTime::fromMs(1'700'000'000'000), {tooLong}, true);
+    savePicture(row, QStringLiteral("note_metadata_long_chip"));
+    ASSERT_EQ(row.chips().size(), 1);
+    EXPECT_TRUE(row.chips()[0]->shownText().endsWith(QStringLiteral("…"))) << row.chips()[0]->shownText().toStdString();
+    EXPECT_LE(row.chips()[0]->width(), row.chips()[0]->parentWidget()->parentWidget()->width());
 }
 
 // The "添加标签" hint is part of the tag control: a click opens the picker and

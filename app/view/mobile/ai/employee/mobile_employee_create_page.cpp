@@ -44,12 +44,18 @@ protected:
     }
 };
 
+// The form's fields share one box: corners of 8 and a 20-pt icon in front.
+constexpr double kFieldRadius = 8;
+
 // The description's text area in the box the name field draws: the kit's
 // surface and outline, the primary outline while typing. The area's own
 // frame and base stay off, so no platform colour shows through in dark mode.
 QWidget *descriptionBox(QPlainTextEdit *area)
 {
-    auto *frame = new MobileFieldFrame(area, QMargins(8, 6, 8, 6));
+    // The icon sits on the first line, the text where the name field's starts.
+    auto *frame = new MobileFieldFrame(
+        area, QMargins(42, 6, 8, 6),
+        {.radius = kFieldRadius, .icon = QStringLiteral("notes"), .iconBox = QRectF(12, 9, 22, 22)});
     area->setFrameShape(QFrame::NoFrame);
     area->viewport()->setAutoFillBackground(false);
     const auto restyle = [frame, area] {
@@ -138,7 +144,8 @@ MobileEmployeeCreatePage::MobileEmployeeCreatePage(MobileEmployeeListController 
     auto *basicColumn = new QVBoxLayout(basics);
     basicColumn->setContentsMargins(0, 0, 0, 0);
     basicColumn->setSpacing(12);
-    _name = new MobileAccountField({texts::name, texts::nameHint, QStringLiteral("badge")});
+    _name = new MobileAccountField(
+        {.label = texts::name, .hint = texts::nameHint, .icon = QStringLiteral("badge"), .radius = kFieldRadius});
     basicColumn->addWidget(labelled(texts::name, _name));
     _description = new QPlainTextEdit;
     _description->setAccessibleName(texts::description);

@@ -527,6 +527,22 @@ QCoro::Task<void> MobileNoteDetailController::saveNote()
     }
 }
 
+QCoro::Task<void> MobileNoteDetailController::storePendingEdit()
+{
+    if (!_provider || isDeleted())
+        co_return;
+    QPointer<MobileNoteDetailController> self(this);
+    auto provider = _provider;
+    co_await flushSnapshot();
+    if (!self)
+        co_return;
+    co_await provider->saveNote();
+    if (!self)
+        co_return;
+    hasUnsavedChanges = provider->isCache();
+    updateView();
+}
+
 bool MobileNoteDetailController::isNoteEmpty() const
 {
     if (!titleText.trimmed().isEmpty())

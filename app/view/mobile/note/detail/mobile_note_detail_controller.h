@@ -75,6 +75,9 @@ public:
     QCoro::Task<void> saveNoteTitle(QString title);
     QCoro::Task<void> saveTags();
     QCoro::Task<void> saveNote();
+    // Stores the cached edit without a word, as leaving the page does: a
+    // search started from the page finds the note as it is shown.
+    QCoro::Task<void> storePendingEdit();
     void clearEditorFocus();
     void setEditorFocused(bool focused);
     void undo();

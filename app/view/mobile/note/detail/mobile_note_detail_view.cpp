@@ -5,6 +5,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
+#include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_menus.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_texts.h"
@@ -232,10 +233,14 @@ void MobileNoteDetailView::searchByDate()
 
 void MobileNoteDetailView::searchByTag(const QString &tag)
 {
-    GlobalRouteHistoryService::instance().push(
-        this, NavigationHelper::createPageItem(
-                  QStringLiteral("/mobile/search"),
-                  QVariantMap{{QStringLiteral("tag"), tag}, {QStringLiteral("type"), T::kSearchType}}));
+    openSearchAfterStoring(
+        this, [c = controller()] { return c->storePendingEdit(); },
+        [tag](QWidget *page) {
+        GlobalRouteHistoryService::instance().push(
+            page, NavigationHelper::createPageItem(
+                      QStringLiteral("/mobile/search"),
+                      QVariantMap{{QStringLiteral("tag"), tag}, {QStringLiteral("type"), T::kSearchType}}));
+        });
 }
 
 } // namespace tavrio

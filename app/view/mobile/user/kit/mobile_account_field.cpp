@@ -52,7 +52,7 @@ void MobileAccountField::paintEvent(QPaintEvent *event)
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+        box.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), _options.radius, _options.radius);
         p.fillPath(box, MobileKitStyle::withOpacity(k.surface, 0.7));
     }
     QLineEdit::paintEvent(event);
@@ -62,7 +62,7 @@ void MobileAccountField::paintEvent(QPaintEvent *event)
     const double width = focused ? 2 : 1;
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(width / 2 + 0.5, width / 2 + 0.5, -width / 2 - 0.5, -width / 2 - 0.5),
-                       12, 12);
+                       _options.radius, _options.radius);
     p.strokePath(box, QPen(focused ? k.primary : k.outlineVariant, width));
     if (!_options.icon.isEmpty())
         MobileKitStyle::drawIcon(p, QRectF(12, 0, 22, height()), _options.icon, 20,

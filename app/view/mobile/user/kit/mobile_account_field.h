@@ -18,6 +18,7 @@ public:
         QString icon;
         bool obscured = false;
         bool centred = false;
+        double radius = 12;
     };
 
     explicit MobileAccountField(Options options, QWidget *parent = nullptr);

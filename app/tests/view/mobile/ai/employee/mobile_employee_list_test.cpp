@@ -313,6 +313,22 @@ TEST_F(MobileEmployeeListTest, TheCreationRouteWithoutAControllerStillCreates)
         ASSERT_TRUE(waitFor(
             [&] { return pageAs<MobileEmployeeCreatePage>() && !pageAs<MobileEmployeeCreatePage>()->isLoading(); }));
         png(QStringLiteral("mobile_employee_create"), dark);
+        // The description box draws its own icon in front of the first line, as the name field does:
+        // drawn without the text area, its top left holds ink and the text's place none.
+        QWidget *box = pageAs<MobileEmployeeCreatePage>()->descriptionField()->parentWidget();
+        QImage shot(box->size(), QImage::Format_ARGB32);
+        shot.fill(Qt::transparent);
+        box->render(&shot, {}, {}, QWidget::RenderFlags());
+        const auto inked = [&](const QRect &area) {
+            const QColor fill = shot.pixelColor(box->width() - 12, box->height() - 12);
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    count += std::abs(shot.pixelColor(x, y).lightness() - fill.lightness()) > 60;
+            return count;
+        };
+        EXPECT_GT(inked(QRect(12, 9, 22, 22)), 20) << (dark ? "dark" : "light");
+        EXPECT_EQ(inked(QRect(44, 9, 60, 22)), 0) << (dark ? "dark" : "light");
     }
     // The description box takes the theme even where the platform's palette keeps a white base, as a real
     // window's may: a dark box in dark mode.

@@ -1,3 +1,4 @@
+#include "app/service/search/note_search_result.h"
 #include "app/tests/view/mobile/note/detail/mobile_note_detail_fixture.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
@@ -6,6 +7,7 @@
 #include "app/view/mobile/note/detail/mobile_note_mind_body.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/note/mobile_note_page.h"
+#include "app/view/mobile/search/mobile_search_page.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
@@ -230,6 +232,47 @@ TEST_P(MobileNoteEditorPageTest, MindEditor)
     const auto params = GlobalRouteHistoryService::instance().current()->params.value_or(QVariantMap());
     EXPECT_EQ(params.value(QStringLiteral("type")).toString(), T::kSearchType);
     EXPECT_EQ(params.value(QStringLiteral("date")).toDateTime().toMSecsSinceEpoch(), note.createTime->ms());
+}
+
+// The search a chip opens right after the tag was picked finds the note the chip sits on.
+TEST_P(MobileNoteEditorPageTest, AChipTappedRightAfterTaggingFindsItsNote)
+{
+    const auto older = seed(QStringLiteral("旧笔记"), QDateTime::currentMSecsSinceEpoch() - 60'000,
+                            QStringLiteral("work"));
+    go(QStringLiteral("/mobile"));
+    ASSERT_TRUE(waitUntil([&] { return notes() != nullptr; }));
+    tap(notes()->createFab());
+    ASSERT_TRUE(waitUntil([&] { return loaded(); }));
+    settleUi();
+    const QString id = controller()->noteId;
+
+    MobileNoteInfoPanel *info = view()->richBody()->infoPanel();
+    tap(info->tagButton());
+    ASSERT_TRUE(waitUntil([&] { return tagSheet() && tagRow(QStringLiteral("work")); }));
+    tap(tagRow(QStringLiteral("work")));
+    tap(tagSheet()->closeButton());
+    ASSERT_TRUE(waitUntil([&] { return !tagSheet() && info->chips().size() == 1 && info->chips()[0]->isVisible(); }));
+    // The row has room: the chip shows its whole name.
+    EXPECT_EQ(info->shownChipTexts(), QStringList{QStringLiteral("work")});
+    png(info, QStringLiteral("mobile_note_editor_new_tag_chip"));
+
+    tap(info->chips()[0]);
+    ASSERT_TRUE(waitUntil([&] { return currentKey() == QStringLiteral("/mobile/search"); }));
+    MobileSearchPage *search = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *p = Routes::webRouter().view()->currentWidget();
+        search = p ? (qobject_cast<MobileSearchPage *>(p) ? qobject_cast<MobileSearchPage *>(p)
+                                                          : p->findChild<MobileSearchPage *>())
+                   : nullptr;
+        return search && search->controller()->searchCount() > 0 && !search->controller()->isLoading();
+    }));
+    EXPECT_EQ(search->controller()->tagFilter, QStringLiteral("work"));
+    QStringList ids;
+    for (const auto &hit : search->controller()->results)
+        if (const auto *n = dynamic_cast<const global_search::NoteSearchResult *>(hit.get()))
+            ids << n->source.uuid.toString();
+    EXPECT_TRUE(ids.contains(id)) << ids.join(u' ').toStdString();
+    EXPECT_TRUE(ids.contains(older.uuid.toString()));
 }
 
 TEST_P(MobileNoteEditorPageTest, AnUnknownNoteShowsReadOnlyAsDeleted)

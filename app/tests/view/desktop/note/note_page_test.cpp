@@ -4,6 +4,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
+#include "app/widgets/dialog/styled_push_button.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 #include "app/tests/widgets/note/scripted_file_dialogs.h"
 #include "app/view/desktop/note/small_note_edit_controller.h"

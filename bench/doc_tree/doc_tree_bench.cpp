@@ -7,16 +7,14 @@
 // 2. A search keystroke over 5,000 contents of 2 KB that all match: total time to
 //    the shown results and the longest stretch the UI loop was blocked. Goal: no
 //    block over 16 ms.
-#include "app/entity/space_config.h"
-#include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
-#include "app/service/space/space_config_service_impl.h"
 #include "app/view/desktop/doc/duvu_zir_tree_controller.h"
-#include "app/view/desktop/doc/duvu_zir_tree_host.h"
 #include "app/view/desktop/doc/duvu_zir_tree_view.h"
 #include "base/json_util.h"
+#include "bench/doc_tree/doc_tree_bench_host.h"
 #include "bench/support/bench_await.h"
+#include "bench/support/bench_space.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 
 #include <QApplication>
@@ -37,31 +35,7 @@ namespace {
 
 using bench::await;
 
-class BenchHost final : public DuvuZirTreeHost
-{
-public:
-    QList<cloud_client::DuvuZirGroup> groups;
-    std::optional<QString> docRepoId() const override { return QStringLiteral("r1"); }
-    std::optional<QString> activeDocGroupId() const override { return QStringLiteral("g1"); }
-    QList<cloud_client::DuvuZirGroup> docGroups() const override { return groups; }
-    std::optional<QString> currentDocNodeUuid() const override { return std::nullopt; }
-    QCoro::Task<void> openDocNode(cloud_client::DuvuZirNode, std::optional<SearchItem>) override { co_return; }
-    void openRightDocNode(const cloud_client::DuvuZirNode &) override {}
-    void selectDocGroup(const QString &) override {}
-    void closeTab(const QString &) override {}
-    // No tabs are open in the bench, so a deleted node has no editor to close.
-    void closeDeletedTab(const QString &) override {}
-    std::optional<cloud_client::DuvuZirRepository> currentDocRepository() const override { return std::nullopt; }
-    bool hasDocGroupTabs() const override { return true; }
-    QCoro::Task<std::optional<QList<cloud_client::DuvuZirRepository>>> getAllRepositories() override
-    {
-        co_return QList<cloud_client::DuvuZirRepository>{};
-    }
-    QCoro::Task<void> refresh() override { co_return; }
-    QCoro::Task<void> refreshDocGroups() override { co_return; }
-    void openDocRepo(const QString &) override {}
-    void leaveToDocEntry() override {}
-};
+using bench_doc_tree::BenchHost;
 
 constexpr int kNodes = 5000;
 constexpr int kPerLevel = 625;
@@ -123,13 +97,7 @@ int main(int argc, char **argv)
     qputenv("TAVRIO_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     const QString space = QStringLiteral("bench");
-    // A space exists only once the configuration holds it.
-    await(ConfigServiceImpl::instance().init(home.filePath(QStringLiteral("config"))));
-    SpaceConfig spaceConfig;
-    spaceConfig.uuid = space;
-    spaceConfig.storagePath = home.filePath(QStringLiteral("space"));
-    await(SpaceConfigService::instance().addConfig(spaceConfig));
-    await(SpaceConfigService::instance().updateCurrentSpace(space));
+    bench::openSpace(home, space);
     auto &docs = DocServiceImpl::getInstance(space);
 
     cloud_client::DuvuZirRepository repo;

@@ -4,16 +4,14 @@
 // that note's card with the new title. The baseline, in the same run, is the
 // same write timed to the sidebar service's own notification with no view
 // listening: what the list adds is the difference.
-#include "app/entity/space_config.h"
-#include "app/service/config/config_service_impl.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/note/note_sidebar_service_impl.h"
-#include "app/service/space/space_config_service_impl.h"
 #include "app/view/desktop/note/note_card.h"
 #include "app/view/desktop/note/note_card_controller.h"
 #include "app/view/desktop/note/note_sidebar_controller.h"
 #include "app/view/desktop/note/note_sidebar_view.h"
 #include "bench/support/bench_await.h"
+#include "bench/support/bench_space.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -138,12 +136,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("TAVRIO_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
-    await(ConfigServiceImpl::instance().init(home.filePath(QStringLiteral("config"))));
-    SpaceConfig space;
-    space.uuid = kSpace;
-    space.storagePath = home.filePath(QStringLiteral("space"));
-    await(SpaceConfigService::instance().addConfig(space));
-    await(SpaceConfigService::instance().updateCurrentSpace(kSpace));
+    bench::openSpace(home, kSpace);
     for (int i = 0; i < kNotes; ++i)
         await(NoteServiceImpl::getInstance(kSpace).createNote(noteOf(i)));
     auto &service = NoteSidebarServiceImpl::getInstance(kSpace);

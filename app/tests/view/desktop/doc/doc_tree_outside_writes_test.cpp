@@ -8,7 +8,8 @@
 namespace tavrio::test {
 namespace {
 
-// Rows written by someone else (an import, another page, a sync) while the pane is open.
+// Rows written by someone else (an import, another page, a sync) while the pane is open:
+// addNode writes through the service, as an import does, without the tree knowing.
 class DocTreeOutsideWritesTest : public DocTreeViewTest
 {
 protected:
@@ -20,19 +21,6 @@ protected:
         addNode("b", "g1", nullptr, 1);
         addNode("c", "g1", nullptr, 2);
         expandNodes("g1", R"({"a":true})");
-    }
-    // Written through the service, as an import does, without the tree knowing.
-    void writeOutside(const char *uuid, const char *group, const char *puuid, qint64 order)
-    {
-        cloud_client::DuvuZirNode n;
-        n.uuid = cloud_client::UuidValue(QString::fromLatin1(uuid));
-        n.docRepoId = QStringLiteral("r1");
-        n.docGroupId = QString::fromLatin1(group);
-        if (puuid)
-            n.puuid = QString::fromLatin1(puuid);
-        n.orderIndex = order;
-        n.title = QString::fromLatin1(uuid);
-        base::test::wait(docs().createDocNodesWithContents({n}, {}));
     }
     QPoint inWindow(const QString &uuid, int x, int y) const
     {
@@ -79,8 +67,8 @@ TEST_P(DocTreeDropDuringReloadTest, TheDropTakesAndTheWrittenRowsShow)
     ASSERT_TRUE(view->dragLayer()->dragging());
 
     const auto before = controller->getDocTreeForGroup(QStringLiteral("g1"));
-    writeOutside("x", "g1", nullptr, 3);
-    writeOutside("a2", "g1", "a", 1);
+    addNode("x", "g1", nullptr, 3);
+    addNode("a2", "g1", "a", 1);
     ASSERT_TRUE(waitUntil([&] { return controller->findLoadedDocNode(QStringLiteral("x")) != nullptr; }, 10000));
     ASSERT_NE(controller->getDocTreeForGroup(QStringLiteral("g1")), before);
     settle(20);
@@ -113,8 +101,8 @@ TEST_F(DocTreeOutsideWritesTest, RowsWrittenIntoAFoldedGroupUpdateItsCountAndLea
     ASSERT_FALSE(controller->isDocGroupExpanded(QStringLiteral("g2")));
     ASSERT_EQ(headerCounts(), QStringLiteral("2 个分组 / 4 篇文档"));
     const auto shown = controller->getDocTreeForGroup(QStringLiteral("g1"));
-    writeOutside("y1", "g2", nullptr, 0);
-    writeOutside("y2", "g2", nullptr, 1);
+    addNode("y1", "g2", nullptr, 0);
+    addNode("y2", "g2", nullptr, 1);
     ASSERT_TRUE(waitUntil([&] { return controller->docCountOf(QStringLiteral("g2")) == 2; }, 10000));
     idle();
     EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 6 篇文档"));

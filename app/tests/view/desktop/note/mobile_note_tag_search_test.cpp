@@ -42,6 +42,15 @@ protected:
                 return c;
         return nullptr;
     }
+    // The phone view's info panel, once the view (and a map's canvas) is built.
+    static MobileNoteInfoPanel *infoPanelOf(NoteContentHost &page)
+    {
+        if (auto *v = qobject_cast<ZoltMobileRichContentView *>(page.mobileView()))
+            return v->infoPanel();
+        if (auto *v = qobject_cast<ZoltMobileMindContentView *>(page.mobileView()))
+            return v->canvas() ? v->infoPanel() : nullptr;
+        return nullptr;
+    }
     static QStringList hitIds(const GlobalSearchView &search)
     {
         QStringList ids;
@@ -70,10 +79,7 @@ TEST_F(MobileNoteTagSearchTest, ATagChipOpensTheSearchOfItsNotes)
         page.show();
         MobileNoteInfoPanel *panel = nullptr;
         ASSERT_TRUE(waitUntil([&] {
-            if (auto *v = qobject_cast<ZoltMobileRichContentView *>(page.mobileView()))
-                panel = v->infoPanel();
-            else if (auto *v = qobject_cast<ZoltMobileMindContentView *>(page.mobileView()))
-                panel = v->canvas() ? v->infoPanel() : nullptr;
+            panel = infoPanelOf(page);
             return panel && chip(panel, QStringLiteral("旅行")) && chip(panel, QStringLiteral("旅行"))->isVisible();
         }));
         QAbstractButton *travel = chip(panel, QStringLiteral("旅行"));
@@ -109,10 +115,7 @@ TEST_F(MobileNoteTagSearchTest, AChipTappedRightAfterTaggingFindsItsNote)
         page.show();
         MobileNoteInfoPanel *panel = nullptr;
         ASSERT_TRUE(waitUntil([&] {
-            if (auto *v = qobject_cast<ZoltMobileRichContentView *>(page.mobileView()))
-                panel = v->infoPanel();
-            else if (auto *v = qobject_cast<ZoltMobileMindContentView *>(page.mobileView()))
-                panel = v->canvas() ? v->infoPanel() : nullptr;
+            panel = infoPanelOf(page);
             return panel && panel->tagButton()->isVisible();
         }));
         QTest::mouseClick(panel->tagButton(), Qt::LeftButton, {}, panel->tagButton()->rect().center());

@@ -17,6 +17,7 @@
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -140,8 +141,9 @@ void DuvuZirTreeView::rebuild()
 {
     _rebuildPending = false;
     // Rebuilt rows would be other widgets or show other nodes under the pressed pointer, and a
-    // replaced row loses the press: the rows wait until the gesture has ended.
-    if (_dragLayer->active()) {
+    // replaced row loses the press: the rows wait until the gesture has ended. A press whose
+    // release never came (the button is up) holds nothing back.
+    if (_dragLayer->active() && (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
         _rebuildAfterGesture = true;
         return;
     }

@@ -26,9 +26,14 @@ inline bool ranAsOrdinaryUser(int deadlineMs = 60'000)
     const passwd *nobody = ::getpwnam("nobody");
     const uid_t uid = nobody ? nobody->pw_uid : 65534;
     const gid_t gid = nobody ? nobody->pw_gid : 65534;
-    // The run's own temporary folders are root's; the child plants its tree here.
-    QTemporaryDir home;
-    if (!home.isValid() || ::chown(QFile::encodeName(home.path()).constData(), uid, gid) != 0) {
+    // The run's own folders may be root's alone (a checkout in a folder of mode 0700, a
+    // private TMPDIR): the child gets a folder of its own under /tmp and a copy of this
+    // binary there, which it can reach and run.
+    QTemporaryDir home(QStringLiteral("/tmp/tavrio-ordinary-user-XXXXXX"));
+    const QString binary = home.filePath(QStringLiteral("tests"));
+    const auto owned = [&](const QString &path) { return ::chown(QFile::encodeName(path).constData(), uid, gid) == 0; };
+    if (!home.isValid() || !owned(home.path()) || !QFile::copy(QCoreApplication::applicationFilePath(), binary)
+        || !owned(binary)) {
         ADD_FAILURE() << "no folder for the ordinary user";
         return true;
     }
@@ -44,9 +49,8 @@ inline bool ranAsOrdinaryUser(int deadlineMs = 60'000)
         if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
             ::_exit(126);
     });
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+    child.start(binary, {QStringLiteral("--gtest_filter=%1.%2")
+                             .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
     if (!child.waitForFinished(deadlineMs)) {
         child.kill();
         child.waitForFinished(5000);

@@ -4,6 +4,8 @@
 #include "agent/tests/tool/no_free_file_handles.h"
 #include "agent/tests/tool/tool_test_support.h"
 
+#include <QThreadPool>
+
 namespace agent {
 namespace {
 
@@ -82,17 +84,34 @@ TEST_F(FileListUnreadableTest, AFolderThatCanBeReadButNotSearchedFailsAtTheFirst
 TEST_F(FileListUnreadableTest, AFolderThatCannotBeOpenedFailsForEveryUser)
 {
     tree.write("full/a.txt", "a");
-    // The pool's worker exists before no file can be opened.
-    ASSERT_FALSE(run(list, base::Json{{"path", p("full")}}).isError);
+    const test::ChildRun child = test::runStarvedStep(QStringLiteral("FileListStarvedStep.DISABLED_ListsWithoutFreeHandles"),
+                                                      tree.path("full"));
+    EXPECT_TRUE(child.passed) << child.output;
+}
+
+// Runs only in the child process that runStarvedStep starts: that process holds
+// nothing but this test, its main thread and one pool worker, so the empty handle
+// table meets only the listing under test.
+TEST(FileListStarvedStep, DISABLED_ListsWithoutFreeHandles)
+{
+    const QString folder = test::starvedStepFolder();
+    ASSERT_FALSE(folder.isEmpty()) << "runs only as the child of runStarvedStep";
+    // One worker that never expires: the starved call then needs no new thread,
+    // whose event dispatcher would want a wake-up handle.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    FileListTool list;
+    const base::Json arguments{{"path", folder.toStdString()}};
+    ASSERT_FALSE(run(list, arguments).isError);
     tool::ToolResult result;
     {
         test::NoFreeFileHandles noHandles;
         ASSERT_TRUE(noHandles.active());
-        result = run(list, base::Json{{"path", p("full")}});
+        result = run(list, arguments);
     }
     EXPECT_TRUE(result.isError);
-    EXPECT_EQ(result.content, kListFailed + QStringLiteral("Too many open files: ") + tree.path("full"));
-    EXPECT_FALSE(run(list, base::Json{{"path", p("full")}}).isError);
+    EXPECT_EQ(result.content, kListFailed + QStringLiteral("Too many open files: ") + folder);
+    EXPECT_FALSE(run(list, arguments).isError);
 }
 
 } // namespace

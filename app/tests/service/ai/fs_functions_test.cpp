@@ -225,15 +225,26 @@ TEST_F(FsFunctionsTest, AnUnreadableFolderFailsTheListingInsteadOfLookingEmpty)
 TEST_F(FsFunctionsTest, AFolderThatCannotBeOpenedFailsTheListingForEveryUser)
 {
     put("a.txt", "a");
+    const agent::test::ChildRun child = agent::test::runStarvedStep(
+        QStringLiteral("FsFunctionsTest.DISABLED_ListsWithoutFreeHandles"), root);
+    EXPECT_TRUE(child.passed) << child.output;
+}
+
+// Runs only in the child process of runStarvedStep, which holds no thread but
+// its main one, so the empty handle table meets only the listing under test.
+TEST_F(FsFunctionsTest, DISABLED_ListsWithoutFreeHandles)
+{
+    const QString folder = agent::test::starvedStepFolder();
+    ASSERT_FALSE(folder.isEmpty()) << "runs only as the child of runStarvedStep";
     FunctionResult result;
     {
         agent::test::NoFreeFileHandles noHandles;
         ASSERT_TRUE(noHandles.active());
-        result = call("list_files", {{"path", root.toStdString()}});
+        result = call("list_files", {{"path", folder.toStdString()}});
     }
     EXPECT_FALSE(result.isSuccess);
-    EXPECT_EQ(result.error, "列出文件失败: Too many open files: " + root);
-    EXPECT_EQ(ok("list_files", {{"path", root.toStdString()}})["count"], 1);
+    EXPECT_EQ(result.error, "列出文件失败: Too many open files: " + folder);
+    EXPECT_EQ(ok("list_files", {{"path", folder.toStdString()}})["count"], 1);
 }
 
 TEST_F(FsFunctionsTest, DeletesFilesAndLinksButNeverFolders)

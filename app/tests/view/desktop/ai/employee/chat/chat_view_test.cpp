@@ -810,6 +810,17 @@ TEST_F(DesktopChatViewTest, StackEditorDragAndInsetRules)
 // draws it in the new colours, as a composer made in that theme draws it.
 TEST_F(DesktopChatViewTest, TheComposerCardLooksTheSameWhileRowsScrollUnderItAndAfterAThemeSwitch)
 {
+    // The rows come through the chat's own load: rows put into the controller
+    // by hand would be replaced by whatever part of that load ends after them.
+    QList<agent::AgentMessage> rows;
+    for (int i = 0; i < 20; ++i) {
+        rows << stored(QStringLiteral("q%1").arg(i), "user", QStringLiteral("第 %1 个问题").arg(i), 2 * i);
+        rows << stored(QStringLiteral("m%1").arg(i), "assistant",
+                       QStringLiteral("第 %1 条回复：同步模块把变更日志按小时写入块文件。").arg(i), 2 * i + 1);
+    }
+    storeMessages(rows);
+    // The device holds what is stored here: its catch-up brings nothing.
+    remote.answers[QStringLiteral("agentGetMaxSeq")] = [](const Json &) { return Json{{"maxSeq", 400}}; };
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "to dark" : "to light");
         useTheme(!dark);
@@ -818,20 +829,13 @@ TEST_F(DesktopChatViewTest, TheComposerCardLooksTheSameWhileRowsScrollUnderItAnd
         stack.resize(900, 700);
         stack.show();
         pump();
-        // The stack starts the chat's own load: the rows go in once it has shown
-        // its result, or the load would replace them.
         QElapsedTimer loading;
         loading.start();
-        while (stack.chatView()->pageName() != QStringLiteral("empty") && loading.elapsed() < 10000)
+        while ((stack.chatView()->pageName() != QStringLiteral("list") || stack.chatView()->entries().size() < 40)
+               && loading.elapsed() < 20000)
             pump(1);
-        ASSERT_EQ(stack.chatView()->pageName(), QStringLiteral("empty"));
-        for (int i = 0; i < 40; ++i)
-            c->groupedMessages.groups << MessageGroup::assistant(
-                msg(QStringLiteral("m%1").arg(i), ChatMessageRole::assistant, ChatMessageType::text,
-                    QStringLiteral("第 %1 条回复：同步模块把变更日志按小时写入块文件。").arg(i)));
-        stack.chatView()->rebuild();
-        pump();
         ASSERT_EQ(stack.chatView()->pageName(), QStringLiteral("list"));
+        ASSERT_GE(stack.chatView()->entries().size(), 40);
         QWidget *viewport = stack.chatView()->list()->viewport();
         const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
         for (int notch = 0; notch < 6; ++notch) {

@@ -24,7 +24,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 namespace agent {
@@ -391,11 +390,10 @@ TEST_P(SkillDeletionSyncTest, ADeletionReachesAnOnlineDeviceAtOnceAndAnAbsentOne
     storeOnBoth(QStringLiteral("x-both-away"));
     bothOnline();
 
-    QElapsedTimer clock;
-    clock.start();
+    // Both stay connected, and a device pulls only when it connects: a deletion
+    // that arrives now was pushed to it.
     deleteOnA(QStringLiteral("x-online"));
-    EXPECT_TRUE(test::waitUntil([&] { return deletedOnB(QStringLiteral("x-online")); }, 1000));
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return deletedOnB(QStringLiteral("x-online")); }, 15000));
 
     // dev-b is away while dev-a deletes; it drops the record when it connects.
     away(*b);

@@ -40,7 +40,7 @@ ZoltWebAssetsFileManager::ZoltWebAssetsFileManager(QString spaceId)
 }
 
 ZoltWebAssetsFileManager::ZoltWebAssetsFileManager(QString spaceId, ZoltFileService &files, UploadQueue upload)
-    : _spaceId(std::move(spaceId)), _files(files), _upload(std::move(upload))
+    : _state(std::make_shared<const State>(State{std::move(spaceId), &files, std::move(upload)}))
 {
 }
 
@@ -53,7 +53,12 @@ QString ZoltWebAssetsFileManager::mimeTypeFor(const QString &fileName)
 
 QCoro::Task<QString> ZoltWebAssetsFileManager::getRootDir()
 {
-    const auto space = co_await SpaceConfigService::instance().queryConfig(_spaceId);
+    return rootDirOf(_state);
+}
+
+QCoro::Task<QString> ZoltWebAssetsFileManager::rootDirOf(StatePtr state)
+{
+    const auto space = co_await SpaceConfigService::instance().queryConfig(state->spaceId);
     if (space && space->storagePath && !space->storagePath->isEmpty())
         co_return *space->storagePath;
     co_return co_await local_store::TavrioPathUtils::getTavrioPath();
@@ -62,7 +67,13 @@ QCoro::Task<QString> ZoltWebAssetsFileManager::getRootDir()
 QCoro::Task<QString> ZoltWebAssetsFileManager::getAssetFilePath(QString id, QString fileName,
                                                                 std::optional<QString> subFolder)
 {
-    const QString assets = co_await getRootDir() + QStringLiteral("/assets");
+    return assetFilePathOf(_state, std::move(id), std::move(fileName), std::move(subFolder));
+}
+
+QCoro::Task<QString> ZoltWebAssetsFileManager::assetFilePathOf(StatePtr state, QString id, QString fileName,
+                                                               std::optional<QString> subFolder)
+{
+    const QString assets = co_await rootDirOf(state) + QStringLiteral("/assets");
     if (!base::isSafeName(id))
         throw base::UnsafePathError(id);
     QString folder = id;
@@ -83,35 +94,40 @@ QCoro::Task<QString> ZoltWebAssetsFileManager::getAssetFilePath(QString id, QStr
     co_return base::requireInside(assets, folder + QLatin1Char('/') + fileName);
 }
 
-QCoro::Task<bool> ZoltWebAssetsFileManager::insideAssets(QString path)
+QCoro::Task<bool> ZoltWebAssetsFileManager::insideAssets(StatePtr state, QString path)
 {
-    const QString assets = co_await getRootDir() + QStringLiteral("/assets");
+    const QString assets = co_await rootDirOf(state) + QStringLiteral("/assets");
     co_return QDir::isAbsolutePath(path) && base::isInside(assets, path);
 }
 
-QCoro::Task<void> ZoltWebAssetsFileManager::ensureLocalCopy(ZoltFileInfo record)
+QCoro::Task<void> ZoltWebAssetsFileManager::ensureLocalCopy(StatePtr state, ZoltFileInfo record)
 {
     const QString path = record.path.value_or(QString());
     if (path.isEmpty()) {
-        co_await _files.downloadFile(record.uuid);
+        co_await state->files->downloadFile(record.uuid);
         co_return;
     }
     // A path from another device that leaves this space's assets counts as no copy.
-    const bool usable = co_await insideAssets(path);
+    const bool usable = co_await insideAssets(state, path);
     if (usable && QFileInfo(path).isFile())
         co_return;
-    record.path = co_await getAssetFilePath(record.uuid, record.name.value_or(QString()));
-    co_await _files.updateFileNotSend(record);
-    co_await _files.downloadFile(record.uuid);
+    record.path = co_await assetFilePathOf(state, record.uuid, record.name.value_or(QString()), std::nullopt);
+    co_await state->files->updateFileNotSend(record);
+    co_await state->files->downloadFile(record.uuid);
 }
 
 QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::getFileInfo(QString id)
 {
-    const auto record = co_await _files.queryFile(id);
+    return fileInfoOf(_state, std::move(id));
+}
+
+QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::fileInfoOf(StatePtr state, QString id)
+{
+    const auto record = co_await state->files->queryFile(id);
     if (!record)
         co_return std::nullopt;
-    co_await ensureLocalCopy(*record);
-    const auto fresh = co_await _files.queryFile(id);
+    co_await ensureLocalCopy(state, *record);
+    const auto fresh = co_await state->files->queryFile(id);
     if (!fresh)
         co_return std::nullopt;
     ZoltAssetsFile asset;
@@ -125,11 +141,16 @@ QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::getFileInfo
 
 QCoro::Task<std::optional<QByteArray>> ZoltWebAssetsFileManager::readFile(QString id)
 {
-    const auto record = co_await _files.queryFile(id);
+    return readFileOf(_state, std::move(id));
+}
+
+QCoro::Task<std::optional<QByteArray>> ZoltWebAssetsFileManager::readFileOf(StatePtr state, QString id)
+{
+    const auto record = co_await state->files->queryFile(id);
     if (!record || !record->path)
         co_return std::nullopt;
     const QString path = *record->path;
-    if (!(co_await insideAssets(path)) || !QFileInfo(path).isFile())
+    if (!(co_await insideAssets(state, path)) || !QFileInfo(path).isFile())
         co_return std::nullopt;
     co_return co_await base::runInBackground([path]() -> std::optional<QByteArray> {
         QFile file(path);
@@ -139,8 +160,8 @@ QCoro::Task<std::optional<QByteArray>> ZoltWebAssetsFileManager::readFile(QStrin
     });
 }
 
-ZoltFileInfo ZoltWebAssetsFileManager::newRecord(const QString &id, const QString &sourceName, const QString &path,
-                                                 qint64 size, const QString &hash) const
+ZoltFileInfo ZoltWebAssetsFileManager::newRecord(const State &state, const QString &id, const QString &sourceName,
+                                                 const QString &path, qint64 size, const QString &hash)
 {
     const qint64 now = base::Clock::current().nowMs();
     ZoltFileInfo info;
@@ -151,7 +172,7 @@ ZoltFileInfo ZoltWebAssetsFileManager::newRecord(const QString &id, const QStrin
     info.mimeType = mimeTypeFor(sourceName);
     info.hash = hash;
     info.storageType = QStringLiteral("local");
-    if (auto *impl = dynamic_cast<ZoltFileServiceImpl *>(&_files))
+    if (auto *impl = dynamic_cast<ZoltFileServiceImpl *>(state.files))
         info.userId = impl->localUserId();
     info.createdOn = now;
     info.modifiedOn = now;
@@ -161,31 +182,42 @@ ZoltFileInfo ZoltWebAssetsFileManager::newRecord(const QString &id, const QStrin
 
 QCoro::Task<void> ZoltWebAssetsFileManager::uploadFile(QString id, QString localPath)
 {
+    return uploadFileOf(_state, std::move(id), std::move(localPath));
+}
+
+QCoro::Task<void> ZoltWebAssetsFileManager::uploadFileOf(StatePtr state, QString id, QString localPath)
+{
     base::printLine(QStringLiteral("upload assets file: ") + localPath);
     const QFileInfo file(localPath);
     if (!file.isFile())
         co_return;
     const QString hash = co_await Sha256Util::sha256File(localPath);
-    co_await _files.createFile(newRecord(id, file.fileName(), localPath, file.size(), hash));
-    _upload(_spaceId, id);
+    co_await state->files->createFile(newRecord(*state, id, file.fileName(), localPath, file.size(), hash));
+    state->upload(state->spaceId, id);
 }
 
 QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::createFile(QString fileName, QByteArray bytes)
+{
+    return createFileOf(_state, std::move(fileName), std::move(bytes));
+}
+
+QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::createFileOf(StatePtr state, QString fileName,
+                                                                                 QByteArray bytes)
 {
     base::printLine(QStringLiteral("create assets file: ") + fileName + QStringLiteral(" length: ")
                     + QString::number(bytes.size()));
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString hash = Sha256Util::sha256Bytes(bytes);
     const QString storedName = id + FileUtils::getFileSuffix(fileName);
-    const QString path = co_await getAssetFilePath(id, storedName);
+    const QString path = co_await assetFilePathOf(state, id, storedName, std::nullopt);
     const qint64 size = bytes.size();
     co_await base::runInBackground([path, bytes] {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
             throw base::Error(QStringLiteral("写入资源文件失败: ") + path);
     });
-    co_await _files.createFile(newRecord(id, fileName, path, size, hash));
-    _upload(_spaceId, id);
+    co_await state->files->createFile(newRecord(*state, id, fileName, path, size, hash));
+    state->upload(state->spaceId, id);
     ZoltAssetsFile asset;
     asset.uuid = id;
     asset.name = fileName;

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace local_store {
@@ -31,7 +32,7 @@ public:
     explicit ZoltWebAssetsFileManager(QString spaceId);
     ZoltWebAssetsFileManager(QString spaceId, ZoltFileService &files, UploadQueue upload);
 
-    const QString &spaceId() const { return _spaceId; }
+    const QString &spaceId() const { return _state->spaceId; }
 
     QCoro::Task<QString> getRootDir() override;
     // Throws base::UnsafePathError for an id or name that is not one plain name.
@@ -46,14 +47,31 @@ public:
     static QString mimeTypeFor(const QString &fileName);
 
 private:
-    QCoro::Task<void> ensureLocalCopy(local_store::ZoltFileInfo record);
-    QCoro::Task<bool> insideAssets(QString path);
-    local_store::ZoltFileInfo newRecord(const QString &id, const QString &sourceName, const QString &path,
-                                        qint64 size, const QString &hash) const;
+    // What the asset work needs, shared with every call under way: an editor or
+    // a viewer may let go of its manager while a lookup still waits on the
+    // database, and that lookup must not read the manager after it is gone.
+    struct State
+    {
+        QString spaceId;
+        ZoltFileService *files;
+        UploadQueue upload;
+    };
+    using StatePtr = std::shared_ptr<const State>;
 
-    QString _spaceId;
-    ZoltFileService &_files;
-    UploadQueue _upload;
+    static QCoro::Task<QString> rootDirOf(StatePtr state);
+    static QCoro::Task<QString> assetFilePathOf(StatePtr state, QString id, QString fileName,
+                                                std::optional<QString> subFolder);
+    static QCoro::Task<bool> insideAssets(StatePtr state, QString path);
+    static QCoro::Task<void> ensureLocalCopy(StatePtr state, local_store::ZoltFileInfo record);
+    static QCoro::Task<std::optional<ZoltAssetsFile>> fileInfoOf(StatePtr state, QString id);
+    static QCoro::Task<std::optional<QByteArray>> readFileOf(StatePtr state, QString id);
+    static QCoro::Task<void> uploadFileOf(StatePtr state, QString id, QString localPath);
+    static QCoro::Task<std::optional<ZoltAssetsFile>> createFileOf(StatePtr state, QString fileName,
+                                                                   QByteArray bytes);
+    static local_store::ZoltFileInfo newRecord(const State &state, const QString &id, const QString &sourceName,
+                                               const QString &path, qint64 size, const QString &hash);
+
+    StatePtr _state;
 };
 
 } // namespace tavrio

@@ -16,6 +16,9 @@
 #include <QImageReader>
 #include <QFile>
 #include <QMap>
+#include <QPromise>
+
+#include <qcoro/qcorofuture.h>
 
 #include <gtest/gtest.h>
 
@@ -34,8 +37,13 @@ public:
     QStringList pushed;
     QStringList localOnly;
 
+    // While set, a lookup waits until the test finishes it.
+    std::shared_ptr<QPromise<void>> gate;
+
     QCoro::Task<std::optional<ZoltFileInfo>> queryFile(QString uuid) override
     {
+        if (const auto held = gate)
+            co_await held->future();
         if (!records.contains(uuid))
             co_return std::nullopt;
         co_return records.value(uuid);
@@ -142,6 +150,34 @@ TEST_F(AssetsTest, MissingLocalCopyIsRepointedAndFetchedWithoutPushing)
 
     EXPECT_FALSE(wait(m.getFileInfo("nobody")).has_value());
     EXPECT_EQ(files.downloads.size(), 1);
+}
+
+// A viewer or editor may let go of its manager while a lookup of its still
+// waits on the database; the lookup ends with the answer all the same.
+TEST_F(AssetsTest, ALookupOutlivesTheManagerThatStartedIt)
+{
+    QDir().mkpath(assets() + "/a1");
+    QFile copy(assets() + "/a1/a1.jpg");
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write("jpg");
+    copy.close();
+    ZoltFileInfo record;
+    record.uuid = "a1";
+    record.name = "a1.jpg";
+    record.path = assets() + "/a1/a1.jpg";
+    files.records["a1"] = record;
+    files.gate = std::make_shared<QPromise<void>>();
+    files.gate->start();
+    QCoro::Task<std::optional<ZoltAssetsFile>> lookup = [&] {
+        auto m = std::make_unique<ZoltWebAssetsFileManager>(manager());
+        return m->getFileInfo("a1");
+    }();
+    files.gate->finish();
+    files.gate.reset();
+    const auto asset = wait(std::move(lookup));
+    ASSERT_TRUE(asset.has_value());
+    EXPECT_EQ(asset->path, assets() + "/a1/a1.jpg");
+    EXPECT_TRUE(files.downloads.isEmpty());
 }
 
 TEST_F(AssetsTest, HostileRecordsStayInsideTheAssetsFolder)

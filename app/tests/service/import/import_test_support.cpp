@@ -50,14 +50,6 @@ void makeSchema(const QString &path)
     local_store::DatabaseHandle::openVersioned(path).reset();
 }
 
-QString sha256sum(const QString &path)
-{
-    QProcess process;
-    process.start(QStringLiteral("sha256sum"), {path});
-    EXPECT_TRUE(process.waitForFinished(10000));
-    return QString::fromUtf8(process.readAllStandardOutput()).section(u' ', 0, 0);
-}
-
 QString newUuid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);

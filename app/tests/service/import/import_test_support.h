@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/tests/service/content/content_test_fixture.h"
+#include "base/testing/sha256sum.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,7 @@ void runSql(const QString &path, const QString &sqlText);
 QString sqlValue(const QString &path, const QString &sqlText);
 // A file with the current schema and no rows.
 void makeSchema(const QString &path);
-QString sha256sum(const QString &path);
+using base::test::sha256sum;
 QString newUuid();
 // INSERT statements for seeding.
 QString noteRow(const QString &uuid, qint64 userId, const QString &title, bool deleted = false,

@@ -8,6 +8,7 @@
 #include "app/service/sync/device_manager_service.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
 #include "base/console.h"
+#include "base/testing/sha256sum.h"
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 
@@ -211,11 +212,7 @@ QString MobileDevicesTest::png(const QString &name)
 
 QString MobileDevicesTest::sha256(const QString &path)
 {
-    QProcess process;
-    process.start(QStringLiteral("sha256sum"), {path});
-    if (!process.waitForFinished(30000))
-        return {};
-    return QString::fromLatin1(process.readAllStandardOutput()).section(u' ', 0, 0);
+    return base::test::sha256sum(path);
 }
 
 } // namespace tavrio::test

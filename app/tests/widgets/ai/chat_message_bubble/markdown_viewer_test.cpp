@@ -192,8 +192,8 @@ TEST_F(MarkdownViewerTest, AnEditorTakenOverKeepsItsAssetsWhenTheOldControllerGo
     view->resize(420, 40);
     view->show();
     // The picture is stored as an asset first, through the space's database,
-    // which a machine running many tests at once opens slowly.
-    ASSERT_TRUE(waitUntil([&] { return first->contentHeight().has_value(); }, 15000));
+    // which a busy machine under memcheck opens slowly: the bound only stops a hang.
+    ASSERT_TRUE(waitUntil([&] { return first->contentHeight().has_value(); }, 150000));
     auto second = std::make_shared<MarkdownViewerController>(text);
     view->setController(second);
     ASSERT_EQ(second->editController(), first->editController());
@@ -203,7 +203,7 @@ TEST_F(MarkdownViewerTest, AnEditorTakenOverKeepsItsAssetsWhenTheOldControllerGo
     ASSERT_TRUE(assets);
     EXPECT_FALSE(finishWithin(assets->getFileInfo(QStringLiteral("no-such-asset"))));
     view->resize(300, view->height());
-    ASSERT_TRUE(waitUntil([&] { return second->lastWidth() == 300; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return second->lastWidth() == 300; }, 60000));
     const auto runEvents = [] {
         QElapsedTimer clock;
         clock.start();

@@ -115,7 +115,15 @@ TEST_F(TodoSheet, TopicsFoldInPlaceAndTheRingsTurnOnlyWhileSeen)
     auto *sheet = new TodoBottomSheet(button.activeTopics(), button.taskItemsByTopic(), button.completedTopics());
     column->addWidget(sheet);
     window.show();
-    QCoreApplication::processEvents();
+    // Wrapped labels settle their heights over a few layout passes; one turn of
+    // the loop may end between two of them on a busy machine.
+    const auto settleLayouts = [] {
+        for (int pass = 0; pass < 6; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    };
+    settleLayouts();
     FoldingBody *body = sheet->body(QStringLiteral("a"));
     RotatingChevron *chevron = sheet->chevron(QStringLiteral("a"));
     ASSERT_TRUE(body && chevron);
@@ -134,14 +142,15 @@ TEST_F(TodoSheet, TopicsFoldInPlaceAndTheRingsTurnOnlyWhileSeen)
     sheet->toggleExpanded(QStringLiteral("a"));
     EXPECT_EQ(sheet->body(QStringLiteral("a")), body) << "folded in place, not rebuilt";
     EXPECT_TRUE(body->isAnimating());
-    ASSERT_TRUE(waitUntil([&] { return !body->isAnimating(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !body->isAnimating(); }, 10000));
     EXPECT_EQ(body->height(), 0);
     EXPECT_FALSE(body->isVisible());
     EXPECT_EQ(chevron->angle(), 0.0);
     EXPECT_FALSE(working->ringTurning()) << "a hidden ring stops";
 
     sheet->toggleExpanded(QStringLiteral("a"));
-    ASSERT_TRUE(waitUntil([&] { return !body->isAnimating(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !body->isAnimating(); }, 10000));
+    settleLayouts();
     EXPECT_EQ(body->height(), openHeight);
     EXPECT_EQ(chevron->angle(), 90.0);
     EXPECT_TRUE(working->ringTurning());
@@ -152,7 +161,7 @@ TEST_F(TodoSheet, TopicsFoldInPlaceAndTheRingsTurnOnlyWhileSeen)
     EXPECT_FALSE(completed->isOpen());
     sheet->setShowCompleted(true);
     EXPECT_EQ(sheet->body(QString()), completed);
-    ASSERT_TRUE(waitUntil([&] { return !completed->isAnimating(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !completed->isAnimating(); }, 10000));
     EXPECT_GT(completed->height(), 0);
 
     window.hide();

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 
+#include <ctime>
 #include <functional>
 
 #ifdef __GLIBC__
@@ -46,6 +47,15 @@ QString markdownTable(int rows, int columns)
     return out + repeated(row, rows) + QStringLiteral("\n最后一段\n");
 }
 
+// The processor time of every thread of this process: what the work costs,
+// however long other processes on a busy machine keep it waiting.
+double processCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 enum class Source { html, markdown, stored };
 
 struct HostileRow
@@ -53,7 +63,7 @@ struct HostileRow
     const char *name;
     Source source;
     std::function<QString()> input;
-    // Generous against a loaded machine, far below what the faults took.
+    // Processor seconds: generous, far below what the faults took.
     double maxSeconds;
     double maxMb;
     // Text the document must hold afterwards, and a message shown, if any.
@@ -113,6 +123,7 @@ TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)
         SCOPED_TRACE(row.name);
         const QString input = row.input();
         QElapsedTimer clock;
+        double cpuStart = 0;
         double baseline = 0;
         std::unique_ptr<ControllerFixture> f;
         QStringList toasts;
@@ -120,6 +131,7 @@ TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)
             test::resetPeakResident();
             baseline = test::residentMb();
             clock.start();
+            cpuStart = processCpuSeconds();
             f = std::make_unique<ControllerFixture>(input);
         } else {
             f = std::make_unique<ControllerFixture>(QStringLiteral("[]"));
@@ -131,13 +143,15 @@ TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)
             test::resetPeakResident();
             baseline = test::residentMb();
             clock.start();
+            cpuStart = processCpuSeconds();
             f->paste({.pasteMarkdown = row.source == Source::markdown});
             f->frame();
         }
+        const double cpuSeconds = processCpuSeconds() - cpuStart;
         const double seconds = clock.elapsed() / 1000.0;
         const double mb = test::peakResidentMb() - baseline;
-        std::printf("%-40s %7.2f s %8.1f MB\n", row.name, seconds, mb);
-        EXPECT_LT(seconds, row.maxSeconds);
+        std::printf("%-40s %7.2f s %7.2f s cpu %8.1f MB\n", row.name, seconds, cpuSeconds, mb);
+        EXPECT_LT(cpuSeconds, row.maxSeconds);
         EXPECT_LT(mb, row.maxMb);
         QString text;
         for (const auto &block : f->controller.blockManager().blocks)

@@ -99,13 +99,21 @@ QCoro::Task<void> DeviceRegistry::refreshDeviceList()
 {
     QPointer<DeviceRegistry> self(this);
     try {
+        const quint64 readFrom = _changeSerial;
         const std::vector<LanDeviceInfo> devices = co_await getOnlineDevices();
         if (!self)
             co_return;
-        _cache.clear();
+        const auto changedSinceRead = [&](const QString &id) { return _changedAt.value(id, 0) > readFrom; };
+        std::vector<std::pair<QString, LanDeviceInfo>> kept;
+        for (const auto &entry : _cache)
+            if (changedSinceRead(entry.first))
+                kept.push_back(entry);
+        _cache = std::move(kept);
         for (LanDeviceInfo info : devices) {
+            if (changedSinceRead(info.id))
+                continue;
             info.status = QStringLiteral("online");
-            updateDeviceCache(info.id, info);
+            _putInCache(info.id, info);
         }
     } catch (const std::exception &e) {
         if (self)
@@ -172,18 +180,25 @@ std::optional<LanDeviceInfo> DeviceRegistry::getDeviceCache(const QString &devic
 
 LanDeviceInfo DeviceRegistry::updateDeviceCache(const QString &deviceId, LanDeviceInfo info)
 {
+    _changedAt.insert(deviceId, ++_changeSerial);
+    _putInCache(deviceId, info);
+    return info;
+}
+
+void DeviceRegistry::_putInCache(const QString &deviceId, LanDeviceInfo info)
+{
     for (auto &[id, cached] : _cache) {
         if (id == deviceId) {
-            cached = info;
-            return info;
+            cached = std::move(info);
+            return;
         }
     }
-    _cache.emplace_back(deviceId, info);
-    return info;
+    _cache.emplace_back(deviceId, std::move(info));
 }
 
 std::optional<LanDeviceInfo> DeviceRegistry::removeDeviceCache(const QString &deviceId)
 {
+    _changedAt.insert(deviceId, ++_changeSerial);
     for (auto it = _cache.begin(); it != _cache.end(); ++it) {
         if (it->first == deviceId) {
             LanDeviceInfo removed = it->second;

@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 
@@ -59,12 +60,17 @@ public:
 
 private:
     LanDeviceInfo _buildLocalDeviceInfo(LanDeviceInfo info) const;
+    void _putInCache(const QString &deviceId, LanDeviceInfo info);
 
     QString _deviceId;
     std::optional<QString> _deviceName;
     std::optional<QString> _topic;
     QPointer<DeviceConnectionManager> _connection;
     std::vector<std::pair<QString, LanDeviceInfo>> _cache;
+    // A device that joined or left while a list was being read keeps what its
+    // event said: the list may predate the event.
+    quint64 _changeSerial = 0;
+    QHash<QString, quint64> _changedAt;
     Logger _log{QStringLiteral("DeviceRegistry")};
 };
 

@@ -836,9 +836,12 @@ void MobileAiChatPage::showMoreActionSheet()
     QPointer<MobileAiChatPage> self(this);
     MoreActionsSheetActions actions;
     actions.employeeDetail = [self] {
+        // Through the page history, so its back leads to this chat. The
+        // history carries maps: the detail page reads fromChat from one.
         if (self && self->_chat)
-            Routes::webRouter().goTo(QStringLiteral("/mobile/ai/employee/detail/") + self->_chat->employeeId,
-                                     QVariant(true));
+            GlobalRouteHistoryService::instance().push(
+                self, NavigationHelper::createPageItem(QStringLiteral("/mobile/ai/employee/detail/") + self->_chat->employeeId,
+                                                       QVariantMap{{QStringLiteral("fromChat"), true}}));
     };
     actions.stopTask = [self] {
         if (self && self->_chat)

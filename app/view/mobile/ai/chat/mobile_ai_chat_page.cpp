@@ -838,10 +838,11 @@ void MobileAiChatPage::showMoreActionSheet()
     actions.employeeDetail = [self] {
         // Through the page history, so its back leads to this chat. The
         // history carries maps: the detail page reads fromChat from one.
-        if (self && self->_chat)
-            GlobalRouteHistoryService::instance().push(
-                self, NavigationHelper::createPageItem(QStringLiteral("/mobile/ai/employee/detail/") + self->_chat->employeeId,
-                                                       QVariantMap{{QStringLiteral("fromChat"), true}}));
+        if (!self || !self->_chat)
+            return;
+        const QString location = QStringLiteral("/mobile/ai/employee/detail/") + self->_chat->employeeId;
+        GlobalRouteHistoryService::instance().push(
+            self, NavigationHelper::createPageItem(location, QVariantMap{{QStringLiteral("fromChat"), true}}));
     };
     actions.stopTask = [self] {
         if (self && self->_chat)

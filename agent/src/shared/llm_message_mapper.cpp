@@ -101,6 +101,10 @@ struct ResultInfo
     QString callId;
     qsizetype messageIndex = 0;
     qsizetype resultIndex = 0;
+    // The assistant message whose call this answers: the nearest one before it
+    // with that id, or -1. Servers that number calls per response reuse ids in
+    // later turns, so an id alone does not name a call across the history.
+    qsizetype ownerIndex = -1;
     QString key() const { return QString::number(messageIndex) + u':' + QString::number(resultIndex); }
 };
 
@@ -263,23 +267,29 @@ QList<ChatMessage> LlmMessageMapper::sanitizeForLlm(const QList<ChatMessage> &me
 
 QList<ChatMessage> LlmMessageMapper::_validateStrictSequence(const QList<ChatMessage> &messages)
 {
-    // 1. Every result position, filed by call id in list order.
+    // 1. Every result position, filed by call id in list order, with the call it answers.
     QHash<QString, QList<ResultInfo>> byCall;
     QHash<qsizetype, QList<ResultInfo>> byMessage;
+    QHash<QString, qsizetype> lastCaller;
+    auto file = [&](const QString &callId, qsizetype i, qsizetype r) {
+        const ResultInfo info{callId, i, r, lastCaller.value(callId, -1)};
+        byCall[info.callId].append(info);
+        byMessage[i].append(info);
+    };
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const ChatMessage &m = messages[i];
+        if (hasCalls(m)) {
+            for (const ToolCall &c : *m.toolCalls)
+                lastCaller[c.id] = i;
+            continue;
+        }
         if (m.role != MessageRole::tool)
             continue;
         if (m.isToolResultGroup()) {
-            for (qsizetype r = 0; r < m.toolResults->size(); ++r) {
-                const ResultInfo info{m.toolResults->at(r).toolCallId, i, r};
-                byCall[info.callId].append(info);
-                byMessage[i].append(info);
-            }
+            for (qsizetype r = 0; r < m.toolResults->size(); ++r)
+                file(m.toolResults->at(r).toolCallId, i, r);
         } else {
-            const ResultInfo info{m.toolCallId.value_or(QString()), i, 0};
-            byCall[info.callId].append(info);
-            byMessage[i].append(info);
+            file(m.toolCallId.value_or(QString()), i, 0);
         }
     }
     QList<ChatMessage> out;
@@ -298,7 +308,7 @@ QList<ChatMessage> LlmMessageMapper::_validateStrictSequence(const QList<ChatMes
             for (const QString &id : ids) {
                 bool any = false;
                 for (const ResultInfo &info : byCall.value(id)) {
-                    if (!consumed.contains(info.key())) {
+                    if (info.ownerIndex == i && !consumed.contains(info.key())) {
                         collected.append(info);
                         any = true;
                     }

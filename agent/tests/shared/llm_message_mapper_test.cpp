@@ -76,6 +76,51 @@ TEST(LlmMessageMapperTest, CrossRoundAcceptsKnownIdsButTheSecondPassStillOrders)
     EXPECT_EQ(shape(strict), QStringList{"assistant"});
 }
 
+// Servers that number calls per response give a later turn the id of an
+// earlier turn's call: each result stays behind its own call, as stored.
+TEST(LlmMessageMapperTest, AnIdReusedByALaterTurnPairsWithinEachTurn)
+{
+    ConsoleCapture console;
+    auto group = [](const QString &id, const QString &callId, const QString &content) {
+        return ChatMessage::toolResultGroup(id, "e", {{callId, content, false, "tool_" + callId}});
+    };
+    const QList<ChatMessage> stored{user("u1"), assistantCalls("a1", {"call_0", "call_1"}),
+                                    ChatMessage::toolResultGroup("g1", "e", {{"call_0", "first", true, std::nullopt},
+                                                                             {"call_1", "second", false, std::nullopt}}),
+                                    ChatMessage::assistant("t1", "e", QStringLiteral("one")), user("u2"),
+                                    assistantCalls("a2", {"call_0"}), group("g2", "call_0", "third"),
+                                    ChatMessage::assistant("t2", "e", QStringLiteral("two")), user("u3")};
+    const QStringList expected{"user", "assistant:call_0:call_1", "tool[2]", "assistant", "user",
+                               "assistant:call_0", "tool[1]", "assistant", "user"};
+    struct Mode
+    {
+        const char *name;
+        bool strict;
+        std::optional<QSet<QString>> known;
+    };
+    for (const Mode &mode : {Mode{"strict", true, std::nullopt}, Mode{"plain", false, std::nullopt},
+                             Mode{"cross-round", false, QSet<QString>{"call_0"}}}) {
+        SCOPED_TRACE(mode.name);
+        // Stored as single results too, as older rows are.
+        for (const bool singles : {false, true}) {
+            QList<ChatMessage> list = stored;
+            if (singles) {
+                list[2] = result("call_0", "first");
+                list.insert(3, result("call_1", "second"));
+                list[7] = result("call_0", "third");
+                list = M::mergeConsecutiveToolResults(list);
+            }
+            const auto out = M::sanitizeForLlm(list, mode.strict, mode.known);
+            EXPECT_EQ(shape(out), expected);
+            ASSERT_EQ(out.size(), expected.size());
+            EXPECT_EQ(out[2].content, "first\nsecond");
+            EXPECT_EQ(out[6].content, "third");
+            EXPECT_FALSE(out[5].content.has_value());
+        }
+    }
+    EXPECT_FALSE(console.contains("_validateStrictSequence"));
+}
+
 TEST(LlmMessageMapperTest, PartialGroupsAndEmptyIds)
 {
     ConsoleCapture console;

@@ -9,6 +9,7 @@
 #include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/device/device_data_sync.h"
+#include "agent/src/device/impl/agent_skill_services.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/file_access_roots.h"
@@ -208,6 +209,8 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
         throw base::Error(QStringLiteral("员工 ") + employeeId
                           + QStringLiteral(" 的 currentDeviceId 为空，无法创建 Agent"));
     auto agent = std::make_unique<AgentImpl>(adapter, *employee.currentDeviceId, employeeId);
+    // Before the warm-up, which loads the folder skills from this device's skills folder.
+    agent->setSkillDeviceServices(agentSkillServices(_deviceId));
     // The manager goes with its device (space closed, tests reset): after every
     // wait nothing of it is touched unless it is still there.
     co_await agent->initialize(employeeId);

@@ -836,9 +836,13 @@ void MobileAiChatPage::showMoreActionSheet()
     QPointer<MobileAiChatPage> self(this);
     MoreActionsSheetActions actions;
     actions.employeeDetail = [self] {
-        if (self && self->_chat)
-            Routes::webRouter().goTo(QStringLiteral("/mobile/ai/employee/detail/") + self->_chat->employeeId,
-                                     QVariant(true));
+        // Through the page history, so its back leads to this chat. The
+        // history carries maps: the detail page reads fromChat from one.
+        if (!self || !self->_chat)
+            return;
+        const QString location = QStringLiteral("/mobile/ai/employee/detail/") + self->_chat->employeeId;
+        GlobalRouteHistoryService::instance().push(
+            self, NavigationHelper::createPageItem(location, QVariantMap{{QStringLiteral("fromChat"), true}}));
     };
     actions.stopTask = [self] {
         if (self && self->_chat)

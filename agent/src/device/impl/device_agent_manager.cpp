@@ -646,13 +646,19 @@ QCoro::Task<void> DeviceAgentManager::_followEmployeeChange(AiEmployeeEntity emp
                     _log.debug(QStringLiteral("parse modelConfig failed: ") + QString::fromUtf8(e.what()));
                 }
             }
-            const ProviderConfig next = ProviderConfig::fromMap(map);
-            const std::optional<ProviderConfig> current = agent->getProviderConfig();
-            if (!current || current->toMap() != next.toMap()) {
-                co_await agent->setProvider(next);
-                if (!self || !agent)
-                    co_return;
+            // A model the agent refuses leaves the rest of the change to apply.
+            try {
+                const ProviderConfig next = ProviderConfig::fromMap(map);
+                const std::optional<ProviderConfig> current = agent->getProviderConfig();
+                if (!current || current->toMap() != next.toMap())
+                    co_await agent->setProvider(next);
+            } catch (const std::exception &e) {
+                if (self)
+                    _log.warn(QStringLiteral("Employee model not applied to agent ") + employeeId + QStringLiteral(": ")
+                              + QString::fromUtf8(e.what()));
             }
+            if (!self || !agent)
+                co_return;
         }
 
         if (!(sessionConfig && sessionConfig->systemPromptOverride)) {

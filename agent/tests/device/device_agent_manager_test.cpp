@@ -1,6 +1,7 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 #include "agent/src/agent/impl/agent_impl.h"
 #include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_agent_manager.h"
@@ -450,6 +451,63 @@ TEST_F(DeviceAgentManagerTest, ThisDevicesSessionSettingsComeFirstAndTheAgentsSc
     const tool::ToolResult cancelled = base::test::wait(tool->execute(Json{{"action", "cancel"}, {"taskId", base::toStd(tasks[0].uuid)}}));
     EXPECT_FALSE(cancelled.isError) << cancelled.content.toStdString();
     EXPECT_TRUE(base::test::wait(b.scheduledTasks().getTasks(QStringLiteral("emp-own"))).isEmpty());
+}
+
+TEST_F(DeviceAgentManagerTest, AStoredChangeOfAnEmployeeReachesItsRunningAgent)
+{
+    EmployeeManagerImpl &employees = EmployeeManagerImpl::getInstance(QStringLiteral("dev-b"));
+    const auto promptOf = [](AgentImpl *agent) {
+        const auto &context = agent->getCurrentContext();
+        return context ? base::stringMember(*context, "systemPrompt") : std::nullopt;
+    };
+    for (const bool overridden : {false, true}) {
+        SCOPED_TRACE(overridden);
+        AiEmployeeEntity record;
+        record.uuid = overridden ? QStringLiteral("emp-session") : QStringLiteral("emp-plain");
+        record.name = QStringLiteral("助手");
+        record.deviceId = record.currentDeviceId = QStringLiteral("dev-b");
+        record.createTime = record.updateTime = 100;
+        base::test::wait(employees.saveEmployee(record));
+        if (overridden) {
+            AiEmployeeSessionEntity session;
+            session.employeeId = record.uuid;
+            DeviceSessionConfig mine;
+            mine.systemPromptOverride = QStringLiteral("会话提示");
+            session.config[QStringLiteral("dev-b")] = mine;
+            base::test::wait(SessionManagerImpl::getInstance(QStringLiteral("dev-b")).save(session));
+        }
+        QPointer<AgentImpl> agent = base::test::wait(b.ensureLocalAgentForRpc(record.uuid));
+        ASSERT_TRUE(agent);
+        const std::optional<QString> before = promptOf(agent);
+
+        // Saved here: prompt, model and rules follow at once.
+        record.systemPrompt = QStringLiteral("你是写作助手。");
+        record.provider = QStringLiteral("openai");
+        record.model = QStringLiteral("m2");
+        record.apiKey = QStringLiteral("sk-test");
+        record.apiBaseUrl = QStringLiteral("http://127.0.0.1:9/v1");
+        record.permissionConfig = QStringLiteral(R"({"whitelist":[{"tool":"file_read","pattern":"","mode":"all"}],"blacklist":[]})");
+        base::test::wait(employees.updateEmployee(record));
+        ASSERT_TRUE(test::waitUntil([&] { return agent->getProviderConfig().has_value(); }, 5000));
+        EXPECT_EQ(agent->getProviderConfig()->toMap().value("model", std::string()), "m2");
+        ASSERT_TRUE(agent->permissionManager().config());
+        EXPECT_EQ(agent->permissionManager().config()->whitelist.size(), 1);
+        // This device's own prompt of the conversation still comes first.
+        const QString expected = overridden ? QStringLiteral("会话提示") : QStringLiteral("你是写作助手。");
+        EXPECT_TRUE(test::waitUntil([&] { return promptOf(agent) == expected; }, 5000)) << promptOf(agent).value_or("none").toStdString();
+        EXPECT_EQ(before.has_value(), overridden);
+
+        // A merge from another device that clears the prompt takes it away; its
+        // project, the last part applied, tells the change has gone through.
+        record.systemPrompt.reset();
+        record.projectUuid = QStringLiteral("p1");
+        record.projectName = QStringLiteral("周报");
+        record.updateTime = QDateTime::currentMSecsSinceEpoch() + 1000;
+        const auto read = base::test::wait(employees.getEmployee(record.uuid));
+        ASSERT_TRUE(base::test::wait(employees.storeMergedEmployee(record, read->updateTime)));
+        ASSERT_TRUE(test::waitUntil([&] { return agent->getCurrentProjectUuid() == QStringLiteral("p1"); }, 5000));
+        EXPECT_EQ(promptOf(agent), overridden ? std::optional<QString>(QStringLiteral("会话提示")) : std::nullopt);
+    }
 }
 
 TEST(DeviceAgentManagerSchedules, ASpaceOrAStarMakesACronScheduleElseAnInterval)

@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace agent::test {
 
 FakeLlmServer::FakeLlmServer(Handler handler) : _handler(std::move(handler))
@@ -28,6 +30,26 @@ QList<QByteArray> FakeLlmServer::sse(const QList<QByteArray> &dataLines)
     for (const QByteArray &d : dataLines)
         out.append("data: " + d + "\n\n");
     return out;
+}
+
+void FakeLlmServer::finishStalled(const QList<QByteArray> &chunks)
+{
+    for (const QPointer<QTcpSocket> &socket : std::exchange(_stalled, {})) {
+        if (!socket)
+            continue;
+        for (const QByteArray &chunk : chunks)
+            socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+        socket->write("0\r\n\r\n");
+        socket->disconnectFromHost();
+    }
+}
+
+int FakeLlmServer::stalledCount() const
+{
+    int count = 0;
+    for (const QPointer<QTcpSocket> &socket : _stalled)
+        count += socket ? 1 : 0;
+    return count;
 }
 
 void FakeLlmServer::_onReadable(QTcpSocket *socket)
@@ -85,8 +107,10 @@ void FakeLlmServer::_onReadable(QTcpSocket *socket)
         if (reply.pieceBytes > 0)
             socket->flush(); // one piece per segment where the loopback allows
     }
-    if (reply.stallAfter)
+    if (reply.stallAfter) {
+        _stalled.append(socket);
         return;
+    }
     socket->write("0\r\n\r\n");
     socket->disconnectFromHost();
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 
 #include <functional>
@@ -51,6 +52,9 @@ public:
 
     // SSE "data:" events of a transcript, one chunk per event.
     static QList<QByteArray> sse(const QList<QByteArray> &dataLines);
+    // Sends `chunks` on every stalled reply and ends it: a slow reply that goes on.
+    void finishStalled(const QList<QByteArray> &chunks);
+    int stalledCount() const;
 
 private:
     void _onReadable(QTcpSocket *socket);
@@ -58,6 +62,7 @@ private:
     QTcpServer _server;
     Handler _handler;
     QMap<QTcpSocket *, QByteArray> _buffers;
+    QList<QPointer<QTcpSocket>> _stalled;
 };
 
 } // namespace agent::test

@@ -382,12 +382,26 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
             sink(StreamChatResponse::done());
             co_return;
         }
+        // A failed turn is over as well, whether or not its sink still listens.
+        if (_turns.value(session->id) == turn) {
+            session->updateStreaming(false);
+            saveLater(this, session);
+        }
         const AIError error = AIError::fromException(base::errorMessage(e), base::currentStackTrace());
         sink(StreamChatResponse::failure(error.userMessage()));
         co_return;
     }
-    if (alive.expired() || *end == End::cancelled)
+    if (alive.expired())
         co_return;
+    // Nobody follows the turn any more; it still ends, or the session would read
+    // as generating for good.
+    if (*end == End::cancelled) {
+        if (!turn->stopped && _turns.value(session->id) == turn) {
+            session->updateStreaming(false);
+            co_await saveSessionHistory(session);
+        }
+        co_return;
+    }
     // The stop already cleared and saved the session, which a later turn may own by now.
     if (turn->stopped) {
         sink(StreamChatResponse::done());

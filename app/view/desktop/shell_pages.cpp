@@ -3,6 +3,7 @@
 #include "app/route/app_router.h"
 #include "app/route/page_registry.h"
 #include "app/service/content/content_support.h"
+#include "app/view/desktop/ai/chat/chat_pane_host.h"
 #include "app/view/desktop/ai/chat/desktop_ai_chat_view.h"
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
 #include "app/view/desktop/ai/skill_shop/skill_shop_page.h"
@@ -143,8 +144,8 @@ void registerShellPages()
         });
     DesktopAiEmployeePage::registerPage();
     DesktopAIChatView::registerPage();
-    // Every desktop frame's right pane; each frame keeps one page for its life.
-    DesktopPageWrapper::setChatPanelFactory([] { return new DesktopAIChatView(new DesktopAIChatController); });
+    // Every desktop frame's right pane; the frames hand one chat page on as the person navigates.
+    DesktopPageWrapper::setChatPanelFactory([] { return new ChatPaneHost; });
 }
 
 } // namespace tavrio

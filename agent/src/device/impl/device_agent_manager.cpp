@@ -54,6 +54,10 @@ DeviceAgentManager::DeviceAgentManager(DeviceServices services, QObject *parent)
     _scheduledTasks->getAgent = [self](QString employeeId) -> QCoro::Task<IAgent *> {
         co_return self ? static_cast<IAgent *>(self->getLocalAgent(employeeId)) : nullptr;
     };
+    connect(&_services.employees, &EmployeeManagerImpl::employeeEvent, this, [this](const EmployeeChangeEvent &event) {
+        if (event.type == EmployeeChangeType::updated && event.employee && getLocalAgent(event.employeeId))
+            _followEmployeeChange(*event.employee);
+    });
 }
 
 DeviceAgentManager::~DeviceAgentManager()
@@ -595,14 +599,113 @@ void DeviceAgentManager::_injectPermissionConfig(AgentImpl *agent, const AiEmplo
 
 QCoro::Task<void> DeviceAgentManager::reloadPermissionConfig(QString employeeId, AiEmployeeEntity employee)
 {
-    AgentImpl *agent = getLocalAgent(employeeId);
-    if (!agent || !nonEmpty(employee.permissionConfig))
-        co_return;
+    if (AgentImpl *agent = getLocalAgent(employeeId))
+        _reloadPermissions(*agent, employee);
+    co_return;
+}
+
+void DeviceAgentManager::_reloadPermissions(AgentImpl &agent, const AiEmployeeEntity &employee)
+{
+    if (!nonEmpty(employee.permissionConfig))
+        return;
     PermissionConfig config = PermissionConfig::fromJsonString(*employee.permissionConfig);
-    _log.info(QStringLiteral("Permission config reloaded for ") + employeeId + QStringLiteral(" (")
+    _log.info(QStringLiteral("Permission config reloaded for ") + employee.uuid + QStringLiteral(" (")
               + QString::number(config.whitelist.size()) + QStringLiteral(" whitelist, ")
               + QString::number(config.blacklist.size()) + QStringLiteral(" blacklist rules)"));
-    agent->permissionManager().configure(std::move(config));
+    agent.permissionManager().configure(std::move(config));
+}
+
+QCoro::Task<void> DeviceAgentManager::_followEmployeeChange(AiEmployeeEntity employee)
+{
+    const QString employeeId = employee.uuid;
+    QPointer<AgentImpl> agent = getLocalAgent(employeeId);
+    if (!agent)
+        co_return;
+    // The rules first and at once: the next tool call may come before any wait ends.
+    _reloadPermissions(*agent, employee);
+    QPointer<DeviceAgentManager> self(this);
+    try {
+        // As when the agent is made, this device's own settings of the conversation come first.
+        std::optional<DeviceSessionConfig> sessionConfig;
+        const auto session = co_await _services.sessions.getSession(employeeId);
+        if (!self || !agent)
+            co_return;
+        if (session)
+            if (const auto it = session->config.find(_deviceId); it != session->config.end())
+                sessionConfig = *it;
+
+        if (!(sessionConfig && sessionConfig->providerConfig) && nonEmpty(employee.provider)) {
+            base::Json map{{"provider", base::toStd(*employee.provider)}};
+            if (employee.model)
+                map["model"] = base::toStd(*employee.model);
+            if (employee.apiKey)
+                map["apiKey"] = base::toStd(*employee.apiKey);
+            if (employee.apiBaseUrl)
+                map["baseUrl"] = base::toStd(*employee.apiBaseUrl);
+            if (nonEmpty(employee.modelConfig)) {
+                try {
+                    map["modelConfig"] = base::Json::parse(employee.modelConfig->toStdString());
+                } catch (const std::exception &e) {
+                    _log.debug(QStringLiteral("parse modelConfig failed: ") + QString::fromUtf8(e.what()));
+                }
+            }
+            // A model the agent refuses leaves the rest of the change to apply.
+            try {
+                const ProviderConfig next = ProviderConfig::fromMap(map);
+                const std::optional<ProviderConfig> current = agent->getProviderConfig();
+                if (!current || current->toMap() != next.toMap())
+                    co_await agent->setProvider(next);
+            } catch (const std::exception &e) {
+                if (self)
+                    _log.warn(QStringLiteral("Employee model not applied to agent ") + employeeId + QStringLiteral(": ")
+                              + QString::fromUtf8(e.what()));
+            }
+            if (!self || !agent)
+                co_return;
+        }
+
+        if (!(sessionConfig && sessionConfig->systemPromptOverride)) {
+            const QString prompt = employee.systemPrompt.value_or(QString());
+            const std::optional<base::Json> &context = agent->getCurrentContext();
+            const auto own = context && context->is_object() ? base::stringMember(*context, "systemPrompt")
+                                                             : std::nullopt;
+            if (own.value_or(QString()) != prompt) {
+                if (!prompt.isEmpty()) {
+                    co_await agent->setContext(base::Json{{"systemPrompt", base::toStd(prompt)}});
+                } else {
+                    // Cleared: the agent reads as one made without a prompt.
+                    base::Json rest = *context;
+                    rest.erase("systemPrompt");
+                    co_await agent->clearContext();
+                    if (self && agent && !rest.empty())
+                        co_await agent->setContext(std::move(rest));
+                }
+                if (!self || !agent)
+                    co_return;
+            }
+        }
+
+        // A project bound to the employee is followed; one set on the agent otherwise stays.
+        if (nonEmpty(employee.projectUuid)) {
+            const std::optional<base::Json> &context = agent->getCurrentContext();
+            const auto text = [&context](const char *key) {
+                return context && context->is_object() ? base::stringMember(*context, key) : std::nullopt;
+            };
+            if (text("projectUuid") != employee.projectUuid || text("projectName") != employee.projectName
+                || text("workPath") != employee.workPath || text("projectContext") != employee.projectContext) {
+                ProjectData project;
+                project.projectUuid = employee.projectUuid;
+                project.projectName = employee.projectName;
+                project.projectContext = employee.projectContext;
+                project.workPath = employee.workPath;
+                co_await agent->setProject(project);
+            }
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            _log.warn(QStringLiteral("Employee change not applied to agent ") + employeeId + QStringLiteral(": ")
+                      + QString::fromUtf8(e.what()));
+    }
 }
 
 void DeviceAgentManager::_onSessionSummarySynced(const QString &employeeId, const base::Json &map)

@@ -92,6 +92,10 @@ private:
     void _onLocalAgentEvent(const QString &employeeId, const AgentEvent &event);
     void _notify(const QString &employeeId, const AgentEvent &event);
     void _injectPermissionConfig(AgentImpl *agent, const AiEmployeeEntity &employee);
+    // A stored change of an employee reaches its running agent here, whichever
+    // page or device made it: model, system prompt, project and permission rules.
+    QCoro::Task<void> _followEmployeeChange(AiEmployeeEntity employee);
+    void _reloadPermissions(AgentImpl &agent, const AiEmployeeEntity &employee);
     void _onSessionSummarySynced(const QString &employeeId, const base::Json &summary);
     bool _lanConnected() const;
     QCoro::Task<std::optional<AiEmployeeEntity>> _fetchEmployeeFromRemote(QString employeeId);

@@ -434,6 +434,25 @@ TEST_F(ChatServiceTest, ProviderErrorEndsTheTurnAndTheSessionStopsStreaming)
     EXPECT_FALSE(service->currentSession()->isStreaming);
 }
 
+TEST_F(ChatServiceTest, ATurnWhoseListenerGoesStillEndsAndIsStoredAsEnded)
+{
+    configure();
+    start();
+    replies.push_back(oaText("好的"));
+    int steps = 0;
+    // The sink answers false once its view is gone: after the user's own step.
+    wait(service->streamMessage(QStringLiteral("你好"), [&steps](const StreamChatResponse &) { return ++steps < 2; }));
+    const auto session = service->currentSession();
+    ASSERT_TRUE(session);
+    EXPECT_FALSE(session->isStreaming);
+    const QString id = session->id;
+    restart();
+    const auto stored = wait(service->getSession(id));
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->isStreaming);
+    EXPECT_EQ(shape(*stored).value(1), QStringLiteral("assistant/text/好的"));
+}
+
 TEST_F(ChatServiceTest, TitlesAreCleanedAndOnlyReplaceTheDefault)
 {
     configure();

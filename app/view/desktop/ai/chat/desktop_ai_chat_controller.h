@@ -35,6 +35,8 @@ public:
     void onDispose() override;
 
     std::shared_ptr<ChatSession> currentSession() const;
+    // False once the chat service this page was made with is gone.
+    bool serviceAlive() const { return !_serviceAlive.expired(); }
     QCoro::Task<void> createNewSession();
     QCoro::Task<void> switchSession(QString sessionId);
     QCoro::Task<void> deleteSession(QString sessionId);

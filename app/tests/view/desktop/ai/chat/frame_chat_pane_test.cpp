@@ -2,6 +2,7 @@
 #include "app/tests/view/desktop/ai/chat/standalone_chat_fixture.h"
 #include "app/tests/view/desktop/ai/employee/employee_pictures.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/ai/chat/chat_pane_host.h"
 #include "app/view/desktop/ai/chat/chat_session_view.h"
 #include "app/view/desktop/ai/chat/desktop_ai_chat_view.h"
 #include "app/view/desktop/shell_pages.h"
@@ -85,6 +86,11 @@ protected:
         return frame;
     }
     static QWidget *handle(DesktopPageWrapper *frame) { return frame->splitLayout()->divider(); }
+    static DesktopAIChatView *paneOf(DesktopPageWrapper *frame)
+    {
+        auto *host = qobject_cast<ChatPaneHost *>(frame->chatPanel()->page());
+        return host ? host->page() : nullptr;
+    }
 
     std::vector<std::unique_ptr<QWidget>> windows;
 };
@@ -141,9 +147,8 @@ TEST_F(FrameChatPaneTest, AUserOpensThePaneAsksAndClosesIt)
         ASSERT_TRUE(waitUntil([&] { return frame->isChatPanelOpen(); }, 5000));
         EXPECT_EQ(DesktopPageWrapper::sharedPanelSize(), 400);
 
-        auto *page = qobject_cast<DesktopAIChatView *>(frame->chatPanel()->page());
-        ASSERT_TRUE(
-            waitUntil([&] { return page = qobject_cast<DesktopAIChatView *>(frame->chatPanel()->page()); }, 5000));
+        DesktopAIChatView *page = paneOf(frame);
+        ASSERT_TRUE(waitUntil([&] { return page = paneOf(frame); }, 5000));
         ASSERT_TRUE(waitUntil([&] { return page->controller()->loaded() && page->sessionView(); }, 10000));
         ChatSessionView *view = page->sessionView();
         ChatInputEditor *editor = view->editor();
@@ -170,8 +175,11 @@ TEST_F(FrameChatPaneTest, AUserOpensThePaneAsksAndClosesIt)
         if (!dark) {
             DesktopPageWrapper *next = openPage();
             EXPECT_TRUE(next->isChatPanelOpen());
-            EXPECT_TRUE(waitUntil([&] { return next->chatPanel()->page() != nullptr; }, 5000));
+            EXPECT_TRUE(waitUntil([&] { return paneOf(next) != nullptr; }, 5000));
+            // One chat page for all frames: the newest shows it, and gives it back as it goes.
+            EXPECT_EQ(paneOf(next), page);
             windows.pop_back();
+            EXPECT_EQ(paneOf(frame), page);
             QApplication::setActiveWindow(windows.back().get());
         }
 
@@ -185,7 +193,7 @@ TEST_F(FrameChatPaneTest, AUserOpensThePaneAsksAndClosesIt)
         QTest::keyClick(opener, Qt::Key_Enter);
         ASSERT_TRUE(waitUntil([&] { return frame->isChatPanelOpen(); }, 5000));
         waitUntil([] { return false; }, 50);
-        EXPECT_EQ(frame->chatPanel()->page(), page);
+        EXPECT_EQ(paneOf(frame), page);
         QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
         // A click on the open pane's divider line is no toggle: the keyboard closes it.
         QTest::keyClick(opener, Qt::Key_Return);

@@ -18,8 +18,12 @@ ImageCard::ImageCard(ImageController &controller, QWidget *parent) : QAbstractBu
     _ring = new ProgressRing(this);
     // A missing or failed picture is tapped to look again.
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (_face == Face::missing || _face == Face::failed)
-            content::startDetached(_controller.refresh(), QStringLiteral("加载图片失败"));
+        if (_face != Face::missing && _face != Face::failed)
+            return;
+        // A web picture that failed is fetched anew, not answered from the failure list.
+        if (_controller.isRemote)
+            NetworkImageCache::instance().clearFailure(_controller.path);
+        content::startDetached(_controller.refresh(), QStringLiteral("加载图片失败"));
     });
     connect(&controller, &ImageController::updateView, this, &ImageCard::rebuild);
     connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, this, [this](const QString &url) {
@@ -31,6 +35,8 @@ ImageCard::ImageCard(ImageController &controller, QWidget *parent) : QAbstractBu
             rebuild();
     });
     rebuild();
+    // The first card over a controller resolves its asset; later ones show what it found.
+    _controller.onInit();
 }
 
 void ImageCard::rebuild()
@@ -50,9 +56,14 @@ void ImageCard::rebuild()
         _face = _image.isNull() ? Face::failed : Face::image;
     } else if (_controller.isLoading()) {
         _face = Face::loading;
+    } else if (_controller.notFound) {
+        _face = Face::missing;
     } else {
-        _face = _controller.notFound ? Face::missing : Face::empty;
+        // A lookup that ended without a path and without an answer failed:
+        // the retry face, not an empty box that cannot be tapped.
+        _face = _controller.initialized ? Face::failed : Face::empty;
     }
+    setAccessibleDescription(_face == Face::missing ? kMissing : _face == Face::failed ? kFailed : QString());
     _ring->setVisible(_face == Face::loading);
     _ring->move((width() - _ring->width()) / 2, (height() - _ring->height()) / 2);
     update();

@@ -140,6 +140,7 @@ void MobileTaskDetailPage::onInitState()
     TaskDetailController *c = controller();
     c->setPrompts(_dialogs.get());
     TaskNodeListController *tree = c->panes.taskNodeListController;
+    tree->setMissingOrder(TaskNodeListController::MissingOrder::rowId);
     tree->onInit(_treeHost.get(), _dialogs.get());
     connect(tree, &TaskNodeListController::updateView, this, &MobileTaskDetailPage::rebuild);
     connect(c->panes.taskInfoController, &ui_kit::MvcController::changed, this, &MobileTaskDetailPage::rebuild);

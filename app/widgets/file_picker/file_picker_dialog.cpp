@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -137,12 +136,17 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
     crumbScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     crumbScroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     crumbScroll->viewport()->setAutoFillBackground(false);
+    // The crumbs are the keyboard stops; the bar around them is none.
+    crumbScroll->setFocusPolicy(Qt::NoFocus);
     _crumbs = new QWidget(crumbScroll);
     _crumbs->setAutoFillBackground(false);
     _crumbRow = new QHBoxLayout(_crumbs);
     _crumbRow->setContentsMargins(Space::md, Space::xxs, Space::md, Space::xxs);
     _crumbRow->setSpacing(0);
     crumbScroll->setWidget(_crumbs);
+    // The current folder, the last crumb, is the one kept in view.
+    connect(crumbScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, crumbScroll,
+            [crumbScroll](int, int max) { crumbScroll->horizontalScrollBar()->setValue(max); });
     _crumbScroll = crumbScroll;
     column->addWidget(crumbScroll);
     column->addWidget(line(_style.outlineVariant, false, this));
@@ -427,12 +431,14 @@ void FilePickerDialog::rebuildCrumbs()
         add(picker_paths::displayName(crumbs[i]), crumbs[i], i == crumbs.size() - 1);
     }
     _crumbRow->addStretch(1);
-    _crumbScroll->setFixedHeight(_crumbs->sizeHint().height());
-    // The current folder, the last crumb, is the one kept in view.
-    QTimer::singleShot(0, _crumbScroll, [scroll = QPointer<QScrollArea>(_crumbScroll)] {
-        if (scroll)
-            scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
-    });
+    // Measured from the crumbs themselves: they are not shown yet, so the
+    // row's own size hint would leave them out.
+    int tallest = 0;
+    for (QToolButton *b : _crumbs->findChildren<QToolButton *>())
+        tallest = std::max(tallest, b->sizeHint().height());
+    const QMargins m = _crumbRow->contentsMargins();
+    _crumbScroll->setFixedHeight(tallest + m.top() + m.bottom());
+
 }
 
 QStringList FilePickerDialog::crumbTexts() const

@@ -208,7 +208,7 @@ TEST_F(MobileTaskTabTest, TheSelectedStatusTabShowsItsIndicator)
                 EXPECT_EQ(label->labelColour() == MobileKitStyle::current().onSurface, i == chosen) << i;
             }
             if (chosen == 1)
-                png(window.get(), QStringLiteral("mobile_task_tabs_pending"), dark);
+                png(view, QStringLiteral("mobile_task_tabs_pending"), dark);
         }
         Routes::webRouter().goTo(QStringLiteral("/mobile/settings"));
         settleUi();

@@ -340,8 +340,13 @@ void MobileTaskDetailPage::replaceContent(QWidget *holder, QWidget *content)
         }
         delete item;
     }
-    if (content)
-        layout->addWidget(content);
+    if (!content)
+        return;
+    layout->addWidget(content);
+    // Shown now, not on the layout's later turn: a layout pass in between
+    // would measure the section empty and pull the page back to the top.
+    if (holder->isVisible())
+        content->show();
 }
 
 bool MobileTaskDetailPage::eventFilter(QObject *watched, QEvent *event)

@@ -673,7 +673,17 @@ TEST_F(MobileTaskItemMoveTest, ItemsMadeOnThePhoneMoveUpAndDown)
         EXPECT_TRUE(item.orderIndex.has_value()) << "stored with its place: " << item.name->toStdString();
     EXPECT_EQ(storedOrder(task), (QStringList{"one", "two", "three"}));
 
+    // The rows in view, as a user scrolls to them; the move keeps them there.
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    settleUi();
+    page()->scrollArea()->ensureWidgetVisible(row(QStringLiteral("three")), 0, 40);
+    settleUi();
+    const int scrolled = page()->scrollArea()->verticalScrollBar()->value();
+    EXPECT_GT(scrolled, 0);
     chooseFromMenu(QStringLiteral("two"), QStringLiteral("移动到上方"));
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    settleUi();
+    EXPECT_EQ(page()->scrollArea()->verticalScrollBar()->value(), scrolled) << "the page stays where it was";
     ASSERT_TRUE(waitUntil([&] { return shownNames() == QStringList{"two", "one", "three"}; })) << shownNames().join(',').toStdString();
     EXPECT_EQ(storedOrder(task), (QStringList{"two", "one", "three"}));
     png(window.get(), QStringLiteral("mobile_task_detail_moved_up"), false);

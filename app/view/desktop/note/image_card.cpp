@@ -6,8 +6,10 @@
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 #include "app/widgets/image/network_image_cache.h"
+#include "base/background.h"
 
 #include <QImageReader>
+#include <QPointer>
 #include <QPainter>
 
 namespace tavrio {
@@ -20,9 +22,12 @@ ImageCard::ImageCard(ImageController &controller, QWidget *parent) : QAbstractBu
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (_face != Face::missing && _face != Face::failed)
             return;
-        // A web picture that failed is fetched anew, not answered from the failure list.
+        // A picture that failed is read or fetched anew, not answered from the failure.
         if (_controller.isRemote)
             NetworkImageCache::instance().clearFailure(_controller.path);
+        _failedFile.clear();
+        _controller.picture = {};
+        _controller.picturePath.clear();
         content::startDetached(_controller.refresh(), QStringLiteral("加载图片失败"));
     });
     connect(&controller, &ImageController::updateView, this, &ImageCard::rebuild);
@@ -50,10 +55,17 @@ void ImageCard::rebuild()
         _face = !_image.isNull() ? Face::image : cache.hasFailed(_controller.path) ? Face::failed : Face::loading;
     } else if (!_controller.path.isEmpty()) {
         // A path written as "Directory: '<path>'" names the inner path.
-        QImageReader reader(NoteImagePaths::normalizePath(_controller.path));
-        reader.setAutoTransform(true);
-        _image = reader.read();
-        _face = _image.isNull() ? Face::failed : Face::image;
+        const QString file = NoteImagePaths::normalizePath(_controller.path);
+        if (_controller.picturePath == file && !_controller.picture.isNull()) {
+            _image = _controller.picture;
+            _face = Face::image;
+        } else if (_failedFile == file) {
+            _face = Face::failed;
+        } else {
+            _face = Face::loading;
+            if (_decoding != file)
+                content::startDetached(decode(file), QStringLiteral("加载图片失败"));
+        }
     } else if (_controller.isLoading()) {
         _face = Face::loading;
     } else if (_controller.notFound) {
@@ -67,6 +79,34 @@ void ImageCard::rebuild()
     _ring->setVisible(_face == Face::loading);
     _ring->move((width() - _ring->width()) / 2, (height() - _ring->height()) / 2);
     update();
+}
+
+QCoro::Task<void> ImageCard::decode(QString file)
+{
+    _decoding = file;
+    QPointer<ImageCard> self(this);
+    // A phone's photo takes long to decode: off the UI thread, and no larger than a card shows.
+    const QImage picture = co_await base::runInBackground([file] {
+        QImageReader reader(file);
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        if (size.isValid() && qMax(size.width(), size.height()) > kMaxSide)
+            reader.setScaledSize(size.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio));
+        return reader.read();
+    });
+    if (!self || _decoding != file)
+        co_return;
+    _decoding.clear();
+    // The controller may have moved on to another file meanwhile.
+    if (NoteImagePaths::normalizePath(_controller.path) != file)
+        co_return;
+    if (picture.isNull()) {
+        _failedFile = file;
+    } else {
+        _controller.picture = picture;
+        _controller.picturePath = file;
+    }
+    rebuild();
 }
 
 void ImageCard::paintEvent(QPaintEvent *)

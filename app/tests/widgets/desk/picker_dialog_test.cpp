@@ -272,4 +272,16 @@ TEST(PickerOnAPhone, EveryControlFitsA390WideWindow)
     QTest::mouseClick(dialog.confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(dialog.pickerResult());
     EXPECT_EQ(dialog.pickerResult()->firstPath(), std::optional<QString>(deep));
+
+    // With a second source its list joins the row, and still everything fits.
+    auto remote = std::make_shared<MemoryFileAdapter>();
+    remote->folders["/"] = {};
+    FilePickerDialog two({local, remote}, PickerConfig{"选择文件夹"}, &window);
+    two.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&two));
+    settle();
+    ASSERT_TRUE(two.sourceList());
+    EXPECT_LE(two.width(), 390);
+    EXPECT_TRUE(controlsOutside(&two, screen).isEmpty()) << controlsOutside(&two, screen).join(',').toStdString();
+    ui_kit::test::saveGallery(&two, "picker_phone_two_sources");
 }

@@ -7,6 +7,7 @@
 #include "app/widgets/file_picker/local_file_system_adapter.h"
 #include "app/widgets/file_picker/picker_paths.h"
 #include "app/widgets/file_picker/storage_source_selector.h"
+#include "app/widgets/layout/wrap_layout.h"
 #include "base/platform/local_roots.h"
 
 #include <QDebug>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,10 +67,14 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
     palette.setColor(QPalette::Window, _style.surface);
     setPalette(palette);
     followTokens(this, _style, [this] { restyle(); });
-    // At most 800 by 560, and kept inside the window it is shown over.
+    // At most 800 by 560, and kept inside the window it is shown over; a
+    // phone-narrow window leaves only a small margin on each side.
     QSize size(800, 560);
-    if (parent)
-        size = size.boundedTo(parent->window()->size() - QSize(80, 48)).expandedTo(QSize(280, 320));
+    if (parent) {
+        const QSize window = parent->window()->size();
+        const QSize margins = window.width() < kNarrowWindow ? QSize(16, 48) : QSize(80, 48);
+        size = size.boundedTo(window - margins).expandedTo(QSize(280, 320));
+    }
     resize(size);
     setMaximumSize(800, 560);
 
@@ -78,10 +84,19 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
     column->addWidget(buildHeader());
     column->addWidget(line(_style.outlineVariant, false, this));
     column->addWidget(buildPathBar());
+    // The chips wrap over as many lines as they need, so the row never
+    // makes the dialog wider than a phone.
     _quick = new QWidget(this);
-    _quickRow = new QHBoxLayout(_quick);
-    _quickRow->setContentsMargins(Space::lg, Space::xs, Space::lg, Space::md);
-    _quickRow->setSpacing(Space::md);
+    auto *quick = new QVBoxLayout(_quick);
+    quick->setContentsMargins(Space::lg, Space::xs, Space::lg, Space::md);
+    quick->setSpacing(Space::xs);
+    _quickTitle = new QLabel(QStringLiteral("快速访问"), _quick);
+    tint(_quickTitle, &FilePickerStyle::onSurfaceVariant);
+    quick->addWidget(_quickTitle);
+    _quickChips = new QWidget(_quick);
+    _quickRow = new WrapLayout(_quickChips, Space::md);
+    _quickRow->setContentsMargins(0, 0, 0, 0);
+    quick->addWidget(_quickChips);
     column->addWidget(_quick);
 
     auto *body = new QHBoxLayout;
@@ -113,11 +128,27 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
     body->addLayout(content, 1);
     column->addLayout(body, 1);
 
-    _crumbs = new QWidget(this);
+    // A deep path scrolls sideways rather than widening the dialog.
+    auto *crumbScroll = new QScrollArea(this);
+    crumbScroll->setFrameShape(QFrame::NoFrame);
+    crumbScroll->setWidgetResizable(true);
+    crumbScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    crumbScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    crumbScroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    crumbScroll->viewport()->setAutoFillBackground(false);
+    // The crumbs are the keyboard stops; the bar around them is none.
+    crumbScroll->setFocusPolicy(Qt::NoFocus);
+    _crumbs = new QWidget(crumbScroll);
+    _crumbs->setAutoFillBackground(false);
     _crumbRow = new QHBoxLayout(_crumbs);
     _crumbRow->setContentsMargins(Space::md, Space::xxs, Space::md, Space::xxs);
     _crumbRow->setSpacing(0);
-    column->addWidget(_crumbs);
+    crumbScroll->setWidget(_crumbs);
+    // The current folder, the last crumb, is the one kept in view.
+    connect(crumbScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, crumbScroll,
+            [crumbScroll](int, int max) { crumbScroll->horizontalScrollBar()->setValue(max); });
+    _crumbScroll = crumbScroll;
+    column->addWidget(crumbScroll);
     column->addWidget(line(_style.outlineVariant, false, this));
     column->addWidget(buildFooter());
 
@@ -347,17 +378,13 @@ void FilePickerDialog::rebuildQuickAccess()
     _quick->setVisible(!folders.empty());
     if (folders.empty())
         return;
-    auto *title = new QLabel(QStringLiteral("快速访问"), _quick);
-    tint(title, &FilePickerStyle::onSurfaceVariant);
-    _quickRow->addWidget(title);
     for (const auto &folder : folders) {
-        auto *chip = new QPushButton(folder.label, _quick);
+        auto *chip = new QPushButton(folder.label, _quickChips);
         chip->setProperty("tavrioVariant", QStringLiteral("outlined"));
         chip->setToolTip(folder.path);
         connect(chip, &QPushButton::clicked, this, [this, path = folder.path] { _controller->navigateTo(path); });
         _quickRow->addWidget(chip);
     }
-    _quickRow->addStretch(1);
 }
 
 QStringList FilePickerDialog::quickAccessLabels() const
@@ -378,6 +405,7 @@ void FilePickerDialog::rebuildCrumbs()
         delete item;
     }
     const QStringList crumbs = _controller->breadcrumbs();
+    _crumbScroll->setVisible(!crumbs.isEmpty());
     if (crumbs.isEmpty())
         return;
     const auto add = [this](const QString &label, const QString &path, bool last) {
@@ -403,6 +431,14 @@ void FilePickerDialog::rebuildCrumbs()
         add(picker_paths::displayName(crumbs[i]), crumbs[i], i == crumbs.size() - 1);
     }
     _crumbRow->addStretch(1);
+    // Measured from the crumbs themselves: they are not shown yet, so the
+    // row's own size hint would leave them out.
+    int tallest = 0;
+    for (QToolButton *b : _crumbs->findChildren<QToolButton *>())
+        tallest = std::max(tallest, b->sizeHint().height());
+    const QMargins m = _crumbRow->contentsMargins();
+    _crumbScroll->setFixedHeight(tallest + m.top() + m.bottom());
+
 }
 
 QStringList FilePickerDialog::crumbTexts() const

@@ -24,6 +24,7 @@ namespace tavrio {
 class AdaptiveFileListView;
 class FileEntriesView;
 class StorageSourceSelector;
+class WrapLayout;
 
 // The modal folder picker over a controller it owns for its lifetime.
 class FilePickerDialog : public QDialog
@@ -31,6 +32,9 @@ class FilePickerDialog : public QDialog
     Q_OBJECT
 
 public:
+    // Below this window width the picker keeps only a small margin and lists its entries as cards.
+    static constexpr int kNarrowWindow = 600;
+
     FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, PickerConfig config, QWidget *parent = nullptr,
                      std::optional<FilePickerStyle> style = std::nullopt);
     ~FilePickerDialog() override;
@@ -98,7 +102,10 @@ private:
     QAction *_clearPath = nullptr;
     QWidget *_crumbs = nullptr;
     QWidget *_quick = nullptr;
-    QHBoxLayout *_quickRow = nullptr;
+    QLabel *_quickTitle = nullptr;
+    QWidget *_quickChips = nullptr;
+    WrapLayout *_quickRow = nullptr;
+    QScrollArea *_crumbScroll = nullptr;
     QHBoxLayout *_crumbRow = nullptr;
     QDialog *_newFolder = nullptr;
     QLineEdit *_newFolderName = nullptr;

@@ -44,6 +44,8 @@ public:
     void fetch(const QString &url);
     bool isLoading(const QString &url) const { return _loading.contains(url); }
     bool hasFailed(const QString &url) const { return _failed.contains(url); }
+    // Lets the next `fetch` of a failed address try again (a user's retry).
+    void clearFailure(const QString &url) { _failed.remove(url); }
     int requestCount() const { return _requests; }
 
     // Decodes picture bytes, refusing oversized pictures; a null image when

@@ -204,3 +204,84 @@ TEST(PickerQuickAccess, OnlyAtTheLocalRootsAndOnlyWithAProfile)
     }
     qputenv(var, saved);
 }
+
+namespace {
+
+// Every control the user may need, shown and inside the phone's window.
+QStringList controlsOutside(QWidget *dialog, const QRect &screen)
+{
+    QStringList outside;
+    for (QWidget *w : dialog->findChildren<QWidget *>()) {
+        if (!qobject_cast<QAbstractButton *>(w) && !qobject_cast<QLineEdit *>(w))
+            continue;
+        if (!w->isVisibleTo(dialog) || w->window() != dialog)
+            continue;
+        // What its parents let show; a crumb scrolled aside in its bar is
+        // reached by scrolling, not lost.
+        QRect shown(w->mapToGlobal(QPoint(0, 0)), w->size());
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            shown &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+        if (shown.isEmpty() && w->parentWidget() != dialog)
+            continue;
+        if (!screen.contains(shown))
+            outside << (w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName());
+    }
+    return outside;
+}
+
+} // namespace
+
+// On a phone the picker is narrower than its quick-access chips in one row:
+// they wrap, a deep path scrolls in its bar, the entries are cards, and every
+// button is on screen.
+TEST(PickerOnAPhone, EveryControlFitsA390WideWindow)
+{
+    static bool styled = false;
+    if (!styled) {
+        QApplication::setStyle(new TavrioProxyStyle);
+        styled = true;
+    }
+    auto local = std::make_shared<LocalMemoryAdapter>();
+    const QString deep = "C:\\工作区\\客户项目\\二零二六年度\\移动端改版\\设计稿";
+    local->folders["C:\\"] = {{"工作区", "C:\\工作区", true, std::nullopt, std::nullopt}};
+    local->folders[deep] = {{"第一稿", deep + "\\第一稿", true, std::nullopt, std::nullopt},
+                            {"说明.md", deep + "\\说明.md", false, 512, std::nullopt}};
+    QWidget window;
+    window.resize(390, 844);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    FilePickerDialog dialog({local}, PickerConfig{"选择文件夹"}, &window);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    settle();
+    const QRect screen(window.mapToGlobal(QPoint(0, 0)), window.size());
+    ASSERT_FALSE(dialog.quickAccessLabels().isEmpty()) << "the roots of a local source offer quick access";
+    EXPECT_LE(dialog.width(), 390);
+    EXPECT_TRUE(controlsOutside(&dialog, screen).isEmpty()) << controlsOutside(&dialog, screen).join(',').toStdString();
+    ui_kit::test::saveGallery(&dialog, "picker_phone_roots");
+
+    base::test::wait(dialog.controller().navigateTo(deep));
+    settle();
+    EXPECT_EQ(dialog.entries()->mode(), FileAreaMode::mobileList);
+    EXPECT_EQ(dialog.crumbTexts().size(), 7) << dialog.crumbTexts().join(',').toStdString();
+
+    EXPECT_TRUE(dialog.confirmButton()->isEnabled());
+    EXPECT_TRUE(controlsOutside(&dialog, screen).isEmpty()) << controlsOutside(&dialog, screen).join(',').toStdString();
+    ui_kit::test::saveGallery(&dialog, "picker_phone_deep");
+    // "选择文件夹" is there to tap, and picks the folder shown.
+    QTest::mouseClick(dialog.confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(dialog.pickerResult());
+    EXPECT_EQ(dialog.pickerResult()->firstPath(), std::optional<QString>(deep));
+
+    // With a second source its list joins the row, and still everything fits.
+    auto remote = std::make_shared<MemoryFileAdapter>();
+    remote->folders["/"] = {};
+    FilePickerDialog two({local, remote}, PickerConfig{"选择文件夹"}, &window);
+    two.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&two));
+    settle();
+    ASSERT_TRUE(two.sourceList());
+    EXPECT_LE(two.width(), 390);
+    EXPECT_TRUE(controlsOutside(&two, screen).isEmpty()) << controlsOutside(&two, screen).join(',').toStdString();
+    ui_kit::test::saveGallery(&two, "picker_phone_two_sources");
+}

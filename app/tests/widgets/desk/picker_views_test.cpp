@@ -128,7 +128,9 @@ TEST(FilePickerViews, CardsBelowA600PixelWindowListWithColumnTitlesAbove)
             const bool cards = windowWidth < 600;
             EXPECT_EQ(area->mode(), cards ? FileAreaMode::mobileList : FileAreaMode::desktopList) << windowWidth;
             EXPECT_EQ(area->columnHeader()->isVisible(), !cards) << windowWidth;
-            EXPECT_LE(over.dialog->width(), std::max(280, std::min(800, windowWidth - 80))); // inside the window
+            // Inside the window: a phone-narrow one keeps only a small margin.
+            const int margin = windowWidth < FilePickerDialog::kNarrowWindow ? 16 : 80;
+            EXPECT_LE(over.dialog->width(), std::max(280, std::min(800, windowWidth - margin)));
             if (cards) {
                 // A long press on a card selects its folder; files change nothing.
                 FileEntriesView *entries = over.dialog->entries();

@@ -6,8 +6,10 @@
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 #include "app/widgets/image/network_image_cache.h"
+#include "base/background.h"
 
 #include <QImageReader>
+#include <QPointer>
 #include <QPainter>
 
 namespace tavrio {
@@ -18,8 +20,15 @@ ImageCard::ImageCard(ImageController &controller, QWidget *parent) : QAbstractBu
     _ring = new ProgressRing(this);
     // A missing or failed picture is tapped to look again.
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (_face == Face::missing || _face == Face::failed)
-            content::startDetached(_controller.refresh(), QStringLiteral("加载图片失败"));
+        if (_face != Face::missing && _face != Face::failed)
+            return;
+        // A picture that failed is read or fetched anew, not answered from the failure.
+        if (_controller.isRemote)
+            NetworkImageCache::instance().clearFailure(_controller.path);
+        _failedFile.clear();
+        _controller.picture = {};
+        _controller.picturePath.clear();
+        content::startDetached(_controller.refresh(), QStringLiteral("加载图片失败"));
     });
     connect(&controller, &ImageController::updateView, this, &ImageCard::rebuild);
     connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, this, [this](const QString &url) {
@@ -31,6 +40,8 @@ ImageCard::ImageCard(ImageController &controller, QWidget *parent) : QAbstractBu
             rebuild();
     });
     rebuild();
+    // The first card over a controller resolves its asset; later ones show what it found.
+    _controller.onInit();
 }
 
 void ImageCard::rebuild()
@@ -44,18 +55,58 @@ void ImageCard::rebuild()
         _face = !_image.isNull() ? Face::image : cache.hasFailed(_controller.path) ? Face::failed : Face::loading;
     } else if (!_controller.path.isEmpty()) {
         // A path written as "Directory: '<path>'" names the inner path.
-        QImageReader reader(NoteImagePaths::normalizePath(_controller.path));
-        reader.setAutoTransform(true);
-        _image = reader.read();
-        _face = _image.isNull() ? Face::failed : Face::image;
+        const QString file = NoteImagePaths::normalizePath(_controller.path);
+        if (_controller.picturePath == file && !_controller.picture.isNull()) {
+            _image = _controller.picture;
+            _face = Face::image;
+        } else if (_failedFile == file) {
+            _face = Face::failed;
+        } else {
+            _face = Face::loading;
+            if (_decoding != file)
+                content::startDetached(decode(file), QStringLiteral("加载图片失败"));
+        }
     } else if (_controller.isLoading()) {
         _face = Face::loading;
+    } else if (_controller.notFound) {
+        _face = Face::missing;
     } else {
-        _face = _controller.notFound ? Face::missing : Face::empty;
+        // A lookup that ended without a path and without an answer failed:
+        // the retry face, not an empty box that cannot be tapped.
+        _face = _controller.initialized ? Face::failed : Face::empty;
     }
+    setAccessibleDescription(_face == Face::missing ? kMissing : _face == Face::failed ? kFailed : QString());
     _ring->setVisible(_face == Face::loading);
     _ring->move((width() - _ring->width()) / 2, (height() - _ring->height()) / 2);
     update();
+}
+
+QCoro::Task<void> ImageCard::decode(QString file)
+{
+    _decoding = file;
+    QPointer<ImageCard> self(this);
+    // A phone's photo takes long to decode: off the UI thread, and no larger than a card shows.
+    const QImage picture = co_await base::runInBackground([file] {
+        QImageReader reader(file);
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        if (size.isValid() && qMax(size.width(), size.height()) > kMaxSide)
+            reader.setScaledSize(size.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio));
+        return reader.read();
+    });
+    if (!self || _decoding != file)
+        co_return;
+    _decoding.clear();
+    // The controller may have moved on to another file meanwhile.
+    if (NoteImagePaths::normalizePath(_controller.path) != file)
+        co_return;
+    if (picture.isNull()) {
+        _failedFile = file;
+    } else {
+        _controller.picture = picture;
+        _controller.picturePath = file;
+    }
+    rebuild();
 }
 
 void ImageCard::paintEvent(QPaintEvent *)

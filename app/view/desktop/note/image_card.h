@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QImage>
 
+#include <qcoro/qcorotask.h>
+
 class QStackedLayout;
 
 namespace tavrio {
@@ -30,13 +32,19 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 
+    // The longer side a decoded picture keeps at most: a card never shows more.
+    static constexpr int kMaxSide = 1024;
+
 private:
     void rebuild();
+    QCoro::Task<void> decode(QString file);
 
     ImageController &_controller;
     ProgressRing *_ring;
     QImage _image;
     QString _shown;
+    QString _decoding;
+    QString _failedFile;
     Face _face = Face::empty;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,10 @@ public:
     QString path;
     bool initialized = false;
     bool isLoading() const { return _loading; }
+    // The picture decoded from `path` (off the UI thread), kept here so the
+    // cards rebuilt over this controller do not decode it again.
+    QImage picture;
+    QString picturePath;
 
     void setLookupForTesting(Lookup lookup) { _lookup = std::move(lookup); }
     void onInit();

@@ -168,10 +168,11 @@ QWidget *MobileNoteCard::content()
         auto *images = new QHBoxLayout(row);
         images->setContentsMargins(0, 0, 0, 0);
         images->setSpacing(10);
-        for (const QString &reference : c->images) {
-            auto *thumb = new ImageCard(c->createImageController(reference));
+        for (qsizetype i = 0; i < c->images.size(); ++i) {
+            auto *thumb = new ImageCard(c->createImageController(c->images[i]));
+            thumb->setObjectName(QStringLiteral("noteCardImage"));
             thumb->setFixedSize(kThumb, kThumb);
-            thumb->setAccessibleName(reference);
+            thumb->setAccessibleName(T::imageName(int(i) + 1));
             images->addWidget(thumb);
         }
         images->addStretch(1);

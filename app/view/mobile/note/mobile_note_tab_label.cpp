@@ -33,7 +33,20 @@ void MobileNoteTabLabel::setSelected(bool selected)
     if (_selected == selected)
         return;
     _selected = selected;
+    setCloseness(selected ? 1 : 0);
     update();
+}
+
+void MobileNoteTabLabel::setIndicatorShown(bool shown)
+{
+    _indicator = shown;
+    update();
+}
+
+QRectF MobileNoteTabLabel::indicatorRect() const
+{
+    const double w = textWidth();
+    return {(width() - w) / 2.0, height() - 5.0, w, 3.0};
 }
 
 void MobileNoteTabLabel::setCloseness(double t)
@@ -79,6 +92,11 @@ void MobileNoteTabLabel::paintEvent(QPaintEvent *)
     p.setPen(labelColour());
     p.drawText(box, Qt::AlignCenter, text());
     p.restore();
+    if (_indicator && _selected) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(k.primary);
+        p.drawRoundedRect(indicatorRect(), 1.5, 1.5);
+    }
     if (hasKeyboardFocus()) {
         p.setPen(QPen(k.primary, 1.5));
         p.setBrush(Qt::NoBrush);

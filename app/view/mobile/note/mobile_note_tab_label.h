@@ -15,8 +15,13 @@ class MobileNoteTabLabel final : public DesktopPressable
 public:
     explicit MobileNoteTabLabel(const QString &label, QWidget *parent = nullptr);
 
-    // Whether its tab is the page's current one.
+    // Whether its tab is the page's current one. A label that is only
+    // selected, never animated, shows its choice at once: full closeness.
     void setSelected(bool selected);
+    // Draws the primary, label-wide indicator under a selected label itself,
+    // for rows that draw none of their own.
+    void setIndicatorShown(bool shown);
+    QRectF indicatorRect() const;
     bool isSelected() const { return _selected; }
     void setCloseness(double t);
     double closeness() const { return _t; }
@@ -31,6 +36,7 @@ protected:
 
 private:
     bool _selected = false;
+    bool _indicator = false;
     double _t = 0;
 };
 

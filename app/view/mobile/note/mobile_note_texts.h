@@ -27,6 +27,8 @@ struct MobileNoteTexts
     static inline const QString kUntitled = QStringLiteral("未命名笔记");
     static inline const QString kTagsSuffix = QStringLiteral(" 个标签");
     static inline const QString kMore = QStringLiteral("更多");
+    // A card's picture is named by its place: "图片 1", "图片 2", …
+    static QString imageName(int number) { return QStringLiteral("图片 %1").arg(number); }
     static inline const QString kEdit = QStringLiteral("编辑");
     static inline const QString kCopy = QStringLiteral("复制");
     static inline const QString kCopySubtitle = QStringLiteral("选择复制格式");

@@ -80,6 +80,7 @@ MobileTaskListView::MobileTaskListView(TaskListController *list, MobileTaskContr
     bar->setSpacing(4);
     for (int i = 0; i < 3; ++i) {
         _segments[i] = new MobileNoteTabLabel(kSegmentTitles[i]);
+        _segments[i]->setIndicatorShown(true);
         connect(_segments[i], &QAbstractButton::clicked, this, [this, i] {
             if (_tasks)
                 _tasks->switchCompletedStatus(i);

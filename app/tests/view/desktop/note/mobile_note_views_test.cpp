@@ -125,14 +125,21 @@ TEST_F(MobileNoteViewsTest, TheImageCardShowsTheFileItsPathNamesAndAMissingImage
     QImage picture(60, 40, QImage::Format_RGB32);
     picture.fill(QColor(40, 160, 90));
     ASSERT_TRUE(picture.save(file));
+    // A camera-sized picture is decoded no larger than a card shows.
+    const QString photo = notePictureFolder() + QStringLiteral("/photo.png");
+    QImage big(3000, 2000, QImage::Format_RGB32);
+    big.fill(QColor(200, 120, 40));
+    ASSERT_TRUE(big.save(photo));
     struct Row
     {
         std::optional<QString> path; // none: no record
         ImageCard::Face face;
+        QSize size = QSize(60, 40);
     };
     const std::vector<Row> rows = {
         {QStringLiteral("Directory: '") + file + QLatin1Char('\''), ImageCard::Face::image},
         {file, ImageCard::Face::image},
+        {photo, ImageCard::Face::image, QSize(1024, 682)},
         {notePictureFolder() + QStringLiteral("/none.png"), ImageCard::Face::failed},
         {std::nullopt, ImageCard::Face::missing},
     };
@@ -149,9 +156,11 @@ TEST_F(MobileNoteViewsTest, TheImageCardShowsTheFileItsPathNamesAndAMissingImage
         ImageCard card(controller);
         card.resize(160, 120);
         wait(controller.refresh());
-        EXPECT_EQ(card.face(), row.face) << row.path.value_or(QStringLiteral("<none>")).toStdString();
+        // A file is decoded off the UI thread: the card shows it once that ends.
+        EXPECT_TRUE(waitUntil([&] { return card.face() == row.face; }))
+            << row.path.value_or(QStringLiteral("<none>")).toStdString() << " face " << int(card.face());
         if (row.face == ImageCard::Face::image)
-            EXPECT_EQ(card.image().size(), QSize(60, 40));
+            EXPECT_EQ(card.image().size(), row.size);
         if (row.face == ImageCard::Face::missing)
             savePicture(card, QStringLiteral("mobile-image-card-missing"));
     }

@@ -27,6 +27,7 @@
 #include "app/view/mobile/task/task_row_map.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
+#include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "ui_kit/tests/gallery.h"
 
@@ -180,6 +181,39 @@ TEST_F(MobileTaskTabTest, AtMostFiveHundredTasksAndVanishedTagsDrop)
     EXPECT_EQ(tasks.listController->tasksByStatus[0].size(), TaskListController::kMaxTasks);
     EXPECT_EQ(tasks.listController->pendingCount, TaskListController::kMaxTasks);
     tasks.onDispose();
+}
+
+// The chosen status tab is drawn in the title colour with the primary
+// indicator under it; the others stay grey without one, also after a tap.
+TEST_F(MobileTaskTabTest, TheSelectedStatusTabShowsItsIndicator)
+{
+    const auto indicatorPixel = [](MobileNoteTabLabel *label) {
+        const QRectF bar = label->indicatorRect();
+        return label->grab().toImage().pixelColor(bar.center().toPoint());
+    };
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        openTaskTab();
+        MobileTaskListView *view = taskTab()->listView();
+        ASSERT_TRUE(view);
+        const QColor primary = MobileKitStyle::current().primary;
+        for (const int chosen : {1, 2, 0}) {
+            tap(view->segmentLabel(chosen));
+            ASSERT_TRUE(waitUntil([&] { return view->segment() == chosen; }));
+            settleUi();
+            for (int i = 0; i < 3; ++i) {
+                MobileNoteTabLabel *label = view->segmentLabel(i);
+                EXPECT_EQ(label->isSelected(), i == chosen) << i;
+                EXPECT_EQ(indicatorPixel(label) == primary, i == chosen) << "tab " << i << " chosen " << chosen;
+                EXPECT_EQ(label->labelColour() == MobileKitStyle::current().onSurface, i == chosen) << i;
+            }
+            if (chosen == 1)
+                png(view, QStringLiteral("mobile_task_tabs_pending"), dark);
+        }
+        Routes::webRouter().goTo(QStringLiteral("/mobile/settings"));
+        settleUi();
+    }
+    useTheme(false);
 }
 
 TEST_F(MobileTaskTabTest, TabListsTasksCreatesOneAndEditsIt)

@@ -104,9 +104,8 @@ QCoro::Task<bool> TaskNodeListController::reload()
 void TaskNodeListController::buildNodeTree(QList<TaskItemPtr> list)
 {
     ++_generation;
-    std::stable_sort(list.begin(), list.end(), [](const TaskItemPtr &a, const TaskItemPtr &b) {
-        return a->orderIndex.value_or(0) < b->orderIndex.value_or(0);
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [this](const TaskItemPtr &a, const TaskItemPtr &b) { return orderKey(*a) < orderKey(*b); });
     taskNodes = list;
     QList<TaskTreeNodePtr> ordered;
     ordered.reserve(list.size());

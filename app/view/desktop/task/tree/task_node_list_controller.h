@@ -82,6 +82,15 @@ public:
     bool isSelected(const TaskTreeNodePtr &node) const;
     bool isTerminalConnected(const QString &itemUuid) const;
 
+    // How an item stored without an order index sorts and trades places:
+    // the phone pages count its row id, the desktop tree 0.
+    enum class MissingOrder { zero, rowId };
+    void setMissingOrder(MissingOrder missing);
+    qint64 orderKey(const Item &item) const;
+    // The order index a new item takes: after every item under `parent`
+    // (the top level when none), so it is stored with its place.
+    qint64 nextOrderIndex(const TaskTreeNodePtr &parent) const;
+
     QCoro::Task<void> createTaskNode(TaskTreeNodePtr parent, QString name);
     QCoro::Task<void> createTaskNodeFromInput(QString text);
     QCoro::Task<void> createTaskNodeAsChild(QString text);
@@ -128,6 +137,7 @@ private:
     QMetaObject::Connection _linkStates;
     QString _inputText;
     quint64 _generation = 0;
+    MissingOrder _missingOrder = MissingOrder::zero;
 };
 
 } // namespace tavrio

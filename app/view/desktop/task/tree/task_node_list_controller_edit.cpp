@@ -22,10 +22,37 @@ TaskNodeListController::Item TaskNodeListController::newItem(const QString &name
     return item;
 }
 
+void TaskNodeListController::setMissingOrder(MissingOrder missing)
+{
+    if (_missingOrder == missing)
+        return;
+    _missingOrder = missing;
+    if (!taskNodes.isEmpty())
+        buildNodeTree(taskNodes);
+}
+
+qint64 TaskNodeListController::orderKey(const Item &item) const
+{
+    if (item.orderIndex)
+        return *item.orderIndex;
+    return _missingOrder == MissingOrder::rowId ? item.id.value_or(0) : 0;
+}
+
+qint64 TaskNodeListController::nextOrderIndex(const TaskTreeNodePtr &parent) const
+{
+    const auto &siblings = parent ? parent->children : rootNodes;
+    qint64 next = 0;
+    for (const auto &sibling : siblings)
+        next = std::max(next, orderKey(*sibling->taskNode) + 1);
+    return next;
+}
+
 QCoro::Task<void> TaskNodeListController::createTaskNode(TaskTreeNodePtr parent, QString name)
 {
+    Item item = newItem(name, parent ? std::optional(parent->uuid()) : std::nullopt);
+    item.orderIndex = nextOrderIndex(parent);
     QPointer<TaskNodeListController> self(this);
-    co_await _taskService->createTaskNode(newItem(name, parent ? std::optional(parent->uuid()) : std::nullopt));
+    co_await _taskService->createTaskNode(std::move(item));
     if (self)
         co_await self->reload();
 }
@@ -90,6 +117,7 @@ QCoro::Task<void> TaskNodeListController::createTaskNodeAsChild(QString text)
     const auto selected = currentSelection();
     const std::optional<QString> parentUuid = selected ? std::optional(selected->uuid()) : std::nullopt;
     Item item = newItem(name, parentUuid);
+    item.orderIndex = nextOrderIndex(selected);
     const QString uuid = item.uuid.toString();
     QPointer<TaskNodeListController> self(this);
     co_await _taskService->createTaskNode(std::move(item));
@@ -183,12 +211,30 @@ QCoro::Task<void> TaskNodeListController::moveBy(int position, int step)
         co_return;
     const TaskItemPtr moved = visibleNodes[position]->taskNode;
     const TaskItemPtr neighbour = visibleNodes[position + step]->taskNode;
-    const qint64 movedKey = moved->orderIndex.value_or(0);
-    const qint64 neighbourKey = neighbour->orderIndex.value_or(0);
+    const qint64 movedKey = orderKey(*moved);
+    const qint64 neighbourKey = orderKey(*neighbour);
+    QPointer<TaskNodeListController> self(this);
+    if (movedKey == neighbourKey) {
+        // Two keys alike (rows stored before items were numbered) trade
+        // nothing: the siblings first take their shown places, then the two swap.
+        const auto parent = visibleNodes[position]->parentNode();
+        const auto &siblings = parent ? parent->children : rootNodes;
+        QList<Item> items;
+        items.reserve(siblings.size());
+        for (qsizetype i = 0; i < siblings.size(); ++i)
+            siblings[i]->taskNode->orderIndex = i;
+        std::swap(moved->orderIndex, neighbour->orderIndex);
+        for (const auto &sibling : siblings)
+            items << *sibling->taskNode;
+        ++_generation;
+        co_await _taskService->updateTaskNodeList(std::move(items));
+        if (self)
+            self->buildNodeTree(self->taskNodes);
+        co_return;
+    }
     moved->orderIndex = neighbourKey;
     neighbour->orderIndex = movedKey;
     ++_generation;
-    QPointer<TaskNodeListController> self(this);
     co_await _taskService->updateTaskNode(*moved);
     if (!self)
         co_return;

@@ -4,6 +4,7 @@
 #include "app/service/ai/ai_device_client.h"
 #include "app/theme/theme_notifier.h"
 #include "app/utils/space_util.h"
+#include "app/view/mobile/ai/employee/mobile_employee_choice_field.h"
 #include "app/view/mobile/ai/employee/mobile_employee_list_controller.h"
 #include "app/view/mobile/ai/employee/mobile_employee_routes.h"
 #include "app/view/mobile/ai/employee/mobile_employee_texts.h"
@@ -18,7 +19,6 @@
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/widgets/app/toast.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -90,17 +90,6 @@ QWidget *labelled(const QString &label, QWidget *field)
     return box;
 }
 
-QComboBox *choice(const QString &label, const QString &hint)
-{
-    auto *box = new QComboBox;
-    box->setAccessibleName(label);
-    box->setPlaceholderText(hint);
-    box->setToolTip(hint);
-    box->setMinimumHeight(44);
-    box->setFont(MobileKitStyle::font(15));
-    return box;
-}
-
 QString localDeviceId()
 {
     const AIDeviceClient *client = AIDeviceClient::forCurrentSpace();
@@ -124,6 +113,7 @@ MobileEmployeeCreatePage::MobileEmployeeCreatePage(MobileEmployeeListController 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *form = new QWidget;
     form->setAutoFillBackground(false);
@@ -151,6 +141,9 @@ MobileEmployeeCreatePage::MobileEmployeeCreatePage(MobileEmployeeListController 
     _description->setAccessibleName(texts::description);
     _description->setPlaceholderText(texts::descriptionHint);
     _description->setTabChangesFocus(true);
+    // A phone shows no scroll bar; three lines scroll by touch and wheel.
+    _description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     basicColumn->addWidget(labelled(texts::description, descriptionBox(_description)));
     column->addWidget(new MobileSurfaceCard(basics, {}));
 
@@ -159,8 +152,10 @@ MobileEmployeeCreatePage::MobileEmployeeCreatePage(MobileEmployeeListController 
     auto *runColumn = new QVBoxLayout(run);
     runColumn->setContentsMargins(0, 0, 0, 0);
     runColumn->setSpacing(12);
-    _devices = choice(texts::device, texts::deviceHint);
-    _models = choice(texts::model, texts::modelHint);
+    _devices = new MobileEmployeeChoiceField(
+        {.label = texts::device, .hint = texts::deviceHint, .icon = QStringLiteral("devices"), .radius = kFieldRadius});
+    _models = new MobileEmployeeChoiceField(
+        {.label = texts::model, .hint = texts::modelHint, .icon = QStringLiteral("smart_toy"), .radius = kFieldRadius});
     runColumn->addWidget(labelled(texts::device, _devices));
     runColumn->addWidget(labelled(texts::model, _models));
     column->addWidget(new MobileSurfaceCard(run, {}));

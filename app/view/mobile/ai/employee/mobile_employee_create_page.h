@@ -9,13 +9,13 @@
 
 #include <optional>
 
-class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QStackedWidget;
 
 namespace tavrio {
 
+class MobileEmployeeChoiceField;
 class MobileEmployeeListController;
 class MobileFilledButton;
 class MobileSpinner;
@@ -40,8 +40,8 @@ public:
 
     QLineEdit *nameField() const { return _name; }
     QPlainTextEdit *descriptionField() const { return _description; }
-    QComboBox *deviceChoice() const { return _devices; }
-    QComboBox *modelChoice() const { return _models; }
+    MobileEmployeeChoiceField *deviceChoice() const { return _devices; }
+    MobileEmployeeChoiceField *modelChoice() const { return _models; }
     MobileFilledButton *createButton() const { return _create; }
 
     QCoro::Task<void> loadResources();
@@ -61,8 +61,8 @@ private:
     QStackedWidget *_body = nullptr;
     QLineEdit *_name = nullptr;
     QPlainTextEdit *_description = nullptr;
-    QComboBox *_devices = nullptr;
-    QComboBox *_models = nullptr;
+    MobileEmployeeChoiceField *_devices = nullptr;
+    MobileEmployeeChoiceField *_models = nullptr;
     MobileFilledButton *_create = nullptr;
     MobileSpinner *_ring = nullptr;
 };

@@ -46,6 +46,8 @@ QScrollArea *scrollArea()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A phone shows no scroll bar; the wheel and drags still scroll.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }
@@ -341,18 +343,32 @@ void MobileModelConfigPage::buildForm()
     layout->addWidget(platformSection());
     if (const auto &preset = c->form.selectedPreset)
         layout->addWidget(preset->isCustom ? customForm(*preset) : presetForm(*preset));
+    std::optional<std::pair<QString, bool>> result;
     if (c->testMessage) {
+        result = std::pair(*c->testMessage, c->testSuccess.value_or(false));
         _result = new AIResultBox(true);
-        _result->setResult(*c->testMessage, c->testSuccess.value_or(false));
+        _result->setResult(result->first, result->second);
         layout->addWidget(_result);
     }
+    // A result that just arrived lies below the fields, often under the
+    // bottom bar's edge: it is scrolled into view, once.
+    const bool reveal = result && result != _shownResult;
+    _shownResult = result;
     layout->addStretch(1);
     inner->setAutoFillBackground(false);
     replaceContent(_formScroll, inner);
-    QTimer::singleShot(0, _formScroll, [scroll = QPointer<QScrollArea>(_formScroll), scrolled] {
-        if (scroll)
-            scroll->verticalScrollBar()->setValue(scrolled);
-    });
+    QTimer::singleShot(0, _formScroll,
+                       [scroll = QPointer<QScrollArea>(_formScroll), box = QPointer<QWidget>(_result), scrolled,
+                        reveal] {
+                           if (!scroll)
+                               return;
+                           scroll->verticalScrollBar()->setValue(scrolled);
+                           if (!reveal || !box || !scroll->widget())
+                               return;
+                           if (QLayout *layout = scroll->widget()->layout())
+                               layout->activate();
+                           scroll->ensureWidgetVisible(box, 0, 16);
+                       });
 }
 
 QWidget *MobileModelConfigPage::platformSection()

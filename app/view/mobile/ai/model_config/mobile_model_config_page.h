@@ -5,6 +5,9 @@
 
 #include <QList>
 
+#include <optional>
+#include <utility>
+
 class QComboBox;
 class QScrollArea;
 class QStackedWidget;
@@ -97,6 +100,8 @@ private:
     AIActionButton *_advanced = nullptr;
     QString _listKey;
     QString _formKey;
+    // The result last shown, so a new one is brought into view once.
+    std::optional<std::pair<QString, bool>> _shownResult;
 };
 
 } // namespace tavrio

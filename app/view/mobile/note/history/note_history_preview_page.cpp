@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/image_viewer.h"
 #include "app/view/desktop/task/detail/info/wrap_layout.h"
@@ -41,6 +42,19 @@ editor::EditTheme editorTheme()
     theme.selectionColor = tokens.primaryColor();
     theme.fontSize = 14;
     return theme;
+}
+
+// The editor's own surface: the card's tint (surface variant at 80 %) laid
+// over the surface, so it is opaque. The editor paints opaquely, so a
+// transparent fill would leave whatever was drawn there before.
+QColor previewBackground()
+{
+    const MobileKitStyle k = MobileKitStyle::current();
+    const QColor tint = k.surfaceContainerHighest.isValid() ? k.surfaceContainerHighest : k.surface;
+    const double a = 0.8;
+    return QColor::fromRgbF(float(tint.redF() * a + k.surface.redF() * (1 - a)),
+                            float(tint.greenF() * a + k.surface.greenF() * (1 - a)),
+                            float(tint.blueF() * a + k.surface.blueF() * (1 - a)));
 }
 
 QWidget *centred(QWidget *child)
@@ -204,8 +218,11 @@ void NoteHistoryPreviewPage::bindContent()
             _surface->setAccessibleName(texts::kContent);
             ImageViewer::openFrom(*_surface);
             _surface->setMinimumHeight(200);
-            // The card's surface-variant tint shows through the editor.
-            _surface->background = QColor(Qt::transparent);
+            _surface->background = previewBackground();
+            followTheme(_surface, [surface = _surface] {
+                surface->background = previewBackground();
+                surface->update();
+            });
             e->controller().setTheme(editorTheme());
             _surface->setController(&e->controller());
             _content->addWidget(_surface);

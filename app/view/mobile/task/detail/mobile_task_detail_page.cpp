@@ -140,6 +140,7 @@ void MobileTaskDetailPage::onInitState()
     TaskDetailController *c = controller();
     c->setPrompts(_dialogs.get());
     TaskNodeListController *tree = c->panes.taskNodeListController;
+    tree->setMissingOrder(TaskNodeListController::MissingOrder::rowId);
     tree->onInit(_treeHost.get(), _dialogs.get());
     connect(tree, &TaskNodeListController::updateView, this, &MobileTaskDetailPage::rebuild);
     connect(c->panes.taskInfoController, &ui_kit::MvcController::changed, this, &MobileTaskDetailPage::rebuild);
@@ -339,8 +340,13 @@ void MobileTaskDetailPage::replaceContent(QWidget *holder, QWidget *content)
         }
         delete item;
     }
-    if (content)
-        layout->addWidget(content);
+    if (!content)
+        return;
+    layout->addWidget(content);
+    // Shown now, not on the layout's later turn: a layout pass in between
+    // would measure the section empty and pull the page back to the top.
+    if (holder->isVisible())
+        content->show();
 }
 
 bool MobileTaskDetailPage::eventFilter(QObject *watched, QEvent *event)

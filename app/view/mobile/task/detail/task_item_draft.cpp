@@ -23,6 +23,7 @@ QCoro::Task<void> createTaskItem(TaskNodeListController *tree, TaskTreeNodePtr p
     item.uuid = cloud_client::UuidValue::generate();
     item.name = title;
     item.description = description;
+    item.orderIndex = tree->nextOrderIndex(parent);
     if (parent)
         item.puuid = parent->uuid();
     if (tree->task)

@@ -36,6 +36,7 @@ void MobileTaskTimerController::onInit(QWidget *, ui_kit::MvcViewBase *)
 {
     timerController = new ZoltTaskTimerController(taskId, _clock, _scheduler, this);
     taskNodeListController = new TaskNodeListController(this);
+    taskNodeListController->setMissingOrder(TaskNodeListController::MissingOrder::rowId);
     taskNodeListController->onInit(nullptr, nullptr);
     content::startDetached(refresh(), QStringLiteral("加载计时任务失败"));
 }

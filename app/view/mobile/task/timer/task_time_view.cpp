@@ -53,6 +53,7 @@ TaskTimeView::TaskTimeView(MobileTaskController *tasks, base::Clock *clock, ui_k
     : QWidget(parent), _tasks(tasks), _clock(clock), _scheduler(scheduler), _nodes(new TaskNodeListController(this))
 {
     setObjectName(QStringLiteral("taskTimeView"));
+    _nodes->setMissingOrder(TaskNodeListController::MissingOrder::rowId);
     _nodes->onInit(nullptr, nullptr);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -85,9 +85,10 @@ TEST_F(TaskTreeTest, EnterTabAndDialogStoreTheDisplayedPositions)
     EXPECT_EQ(visible(), QStringLiteral("a x y b b1 b2 c"));
     EXPECT_EQ(stored(), QStringLiteral("a<-:0 b1<b:0 b2<b:1 b<-:3 c<-:4 x<-:1 y<-:2"));
 
-    // The dialog's item has no number: it sorts as 0, second among 0, 1, 2 ...
+    // The dialog's item is stored with its place: after its siblings.
     finishWithin(controller->createTaskNode(node(QStringLiteral("b")), QString()));
-    EXPECT_EQ(tree(), QStringLiteral("a x y b(b1  b2) c"));
+    EXPECT_EQ(tree(), QStringLiteral("a x y b(b1 b2 ) c"));
+    EXPECT_EQ(stored(), QStringLiteral("<b:2 a<-:0 b1<b:0 b2<b:1 b<-:3 c<-:4 x<-:1 y<-:2"));
     EXPECT_EQ(controller->inputText(), QString());
 
     // Blank input adds nothing.
@@ -120,9 +121,11 @@ TEST_F(TaskTreeTest, MoveUpAndDownTradeKeysWithTheSibling)
     load();
     controller->toggleExpand(node(QStringLiteral("b")));
     ASSERT_EQ(visible(), QStringLiteral("a u v b b1 c"));
-    // u and v were never numbered: trading 0 for 0 changes nothing.
+    // u and v were never numbered (both 0): their siblings take their shown
+    // places first, so the two still trade.
     finishWithin(controller->moveDown(1));
-    EXPECT_EQ(visible(), QStringLiteral("a u v b b1 c"));
+    EXPECT_EQ(visible(), QStringLiteral("a v u b b1 c"));
+    EXPECT_EQ(stored(), QStringLiteral("a<-:0 b1<b:0 b<-:3 c<-:4 u<-:2 v<-:1"));
     // Only a sibling neighbour: not the first row, not a child below, not past an expanded sibling.
     const struct
     {
@@ -134,11 +137,11 @@ TEST_F(TaskTreeTest, MoveUpAndDownTradeKeysWithTheSibling)
         EXPECT_EQ(controller->canMoveDown(row.position), row.down) << row.position;
     }
     finishWithin(controller->moveUp(5));
-    EXPECT_EQ(visible(), QStringLiteral("a u v b b1 c"));
+    EXPECT_EQ(visible(), QStringLiteral("a v u b b1 c"));
     controller->toggleExpand(node(QStringLiteral("b")));
     finishWithin(controller->moveUp(4));
-    EXPECT_EQ(visible(), QStringLiteral("a u v c b"));
-    EXPECT_EQ(stored(), QStringLiteral("a<-:0 b1<b:0 b<-:2 c<-:1 u<-:0 v<-:0"));
+    EXPECT_EQ(visible(), QStringLiteral("a v u c b"));
+    EXPECT_EQ(stored(), QStringLiteral("a<-:0 b1<b:0 b<-:4 c<-:3 u<-:2 v<-:1"));
 }
 
 TEST_F(TaskTreeTest, DragMovesRenumbersAndRefusesItsOwnSubtree)

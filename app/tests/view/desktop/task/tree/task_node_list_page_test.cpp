@@ -148,6 +148,48 @@ TEST_P(TaskTreePageTest, RowsShowStateMenusAndTheTerminalButton)
     EXPECT_EQ(row(QStringLiteral("c1"))->accessibleName(), text::kUnnamed);
 }
 
+// Children made through the row's "添加子项" dialog are stored with their
+// place, so the row menu's moves trade it and the stored order follows.
+TEST_P(TaskTreePageTest, ItemsAddedThroughTheDialogMoveUpAndDown)
+{
+    addItem(QStringLiteral("p"), {}, 0);
+    open();
+    // The rows the dialog made are found by their names.
+    const auto rowNamed = [&](const QString &name) -> TaskNodeWidget * {
+        for (auto *r : page->rows())
+            if (r->node() && r->node()->taskNode->name == name)
+                return r;
+        return nullptr;
+    };
+    for (const QString &name : {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}) {
+        ASSERT_TRUE(row(QStringLiteral("p")));
+        row(QStringLiteral("p"))->runAction(QStringLiteral("add"));
+        QPointer<DesktopDialogHost> dialog = shownDialog();
+        ASSERT_TRUE(dialog);
+        auto *field = TaskNodeNameDialog::field(dialog);
+        ASSERT_TRUE(field);
+        QTest::keyClicks(field, name);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return (!dialog || !dialog->isVisible()) && stored().contains(name + u'<'); }, 5000));
+        idle();
+    }
+    if (!node(QStringLiteral("p"))->isExpanded)
+        controller->toggleExpand(node(QStringLiteral("p")));
+    idle();
+    ASSERT_EQ(visible(), QStringLiteral("p x y z"));
+    EXPECT_EQ(stored(), QStringLiteral("p<-:0 x<p:0 y<p:1 z<p:2"));
+    ASSERT_TRUE(rowNamed(QStringLiteral("y")));
+    rowNamed(QStringLiteral("y"))->runAction(QStringLiteral("moveUp"));
+    ASSERT_TRUE(waitUntil([&] { return visible() == QStringLiteral("p y x z"); }, 5000)) << visible().toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("p<-:0 x<p:1 y<p:0 z<p:2"));
+    idle();
+    ASSERT_TRUE(rowNamed(QStringLiteral("x")));
+    rowNamed(QStringLiteral("x"))->runAction(QStringLiteral("moveDown"));
+    ASSERT_TRUE(waitUntil([&] { return visible() == QStringLiteral("p y z x"); }, 5000)) << visible().toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("p<-:0 x<p:2 y<p:0 z<p:1"));
+    snap(window.get(), QStringLiteral("task_tree_moved"));
+}
+
 TEST_P(TaskTreePageTest, DragZonesCoversAndDrops)
 {
     seed();

@@ -6,6 +6,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/mobile/ai/employee/mobile_employee_avatar.h"
+#include "app/view/mobile/ai/employee/mobile_employee_choice_field.h"
 #include "app/view/mobile/ai/employee/mobile_employee_create_page.h"
 #include "app/view/mobile/ai/employee/mobile_employee_list_page.h"
 #include "app/view/mobile/ai/employee/mobile_employee_texts.h"
@@ -18,6 +19,7 @@
 #include "app/view/mobile/widgets/mobile_surface_card.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "agent/src/device/device_client.h"
 #include "agent/src/service/employee_manager.h"
@@ -27,7 +29,9 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -285,6 +289,79 @@ TEST_F(MobileEmployeeListTest, CreationPreselectsThisDeviceAndTheSelectedModelAn
     EXPECT_EQ(e.isPinned + e.sortOrder + e.deleted + e.autoApprove, 0);
     // The broadcast reached the other device.
     EXPECT_TRUE(waitFor([&] { return stored(b, e.uuid).has_value(); }));
+}
+
+// The two drop-downs are drawn as the text fields are: same height, fill and
+// outline, the icon in front and the hint until there is a choice; a long
+// description scrolls without a desktop scroll bar.
+TEST_F(MobileEmployeeListTest, TheDropDownsShareTheTextFieldsLook)
+{
+    base::test::wait(AIConfigService::instance(QStringLiteral("sp"))
+                         .saveConfig(config(QStringLiteral("c-1"), QStringLiteral("快速"),
+                                            QStringLiteral("deepseek-v4-flash"), false)));
+    for (bool dark : {false, true}) {
+        useTheme(dark);
+        go(texts::createRoute);
+        auto *create = pageAs<MobileEmployeeCreatePage>();
+        ASSERT_TRUE(create);
+        // Before the lists arrive the boxes show their hints.
+        EXPECT_TRUE(create->deviceChoice()->showsHint());
+        EXPECT_EQ(create->deviceChoice()->shownText(), texts::deviceHint);
+        EXPECT_EQ(create->modelChoice()->shownText(), texts::modelHint);
+        ASSERT_TRUE(waitFor([&] { return !create->isLoading(); }));
+        settle();
+        struct Expect
+        {
+            MobileEmployeeChoiceField *field;
+            QString label, hint, icon;
+        };
+        for (const Expect &e : {Expect{create->deviceChoice(), texts::device, texts::deviceHint, "devices"},
+                                Expect{create->modelChoice(), texts::model, texts::modelHint, "smart_toy"}}) {
+            EXPECT_EQ(e.field->accessibleName(), e.label);
+            EXPECT_EQ(e.field->options().hint, e.hint);
+            EXPECT_EQ(e.field->options().icon, e.icon);
+            EXPECT_EQ(e.field->options().radius, 8);
+            EXPECT_EQ(e.field->height(), create->nameField()->height());
+        }
+        EXPECT_EQ(create->modelChoice()->shownText(), QStringLiteral("快速 (deepseek-v4-flash)"));
+        // Fill and outline: the same pixels as the name field's, where neither has text or icon.
+        create->createButton()->setFocus();
+        settle();
+        const QImage shot = window.grab().toImage();
+        const auto at = [&](QWidget *w, QPoint local) {
+            return shot.pixelColor(w->mapTo(&window, local) * shot.devicePixelRatio());
+        };
+        for (MobileEmployeeChoiceField *field : {create->deviceChoice(), create->modelChoice()}) {
+            const int mid = field->height() / 2;
+            EXPECT_EQ(at(field, QPoint(field->width() - 60, 6)), at(create->nameField(), QPoint(create->nameField()->width() - 60, 6)))
+                << "fill, " << (dark ? "dark" : "light");
+            EXPECT_EQ(at(field, QPoint(1, mid)), at(create->nameField(), QPoint(1, mid))) << "outline";
+            // The icon's ink in front of the text.
+            int ink = 0;
+            const QColor fill = at(field, QPoint(field->width() - 60, 6));
+            for (int y = mid - 10; y < mid + 10; ++y)
+                for (int x = 13; x < 33; ++x)
+                    ink += std::abs(at(field, QPoint(x, y)).lightness() - fill.lightness()) > 60;
+            EXPECT_GT(ink, 20) << field->accessibleName().toStdString();
+        }
+        QPlainTextEdit *description = create->descriptionField();
+        typeInto(description, QStringLiteral("第一行\n第二行\n第三行\n第四行\n第五行"));
+        settle();
+        EXPECT_GT(description->verticalScrollBar()->maximum(), 0) << "the text is longer than the box";
+        EXPECT_FALSE(description->verticalScrollBar()->isVisible());
+        png(QStringLiteral("mobile_employee_create_choices"), dark);
+        // A tap opens the list, outlined in the primary colour while open.
+        QTest::mouseClick(create->deviceChoice(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return create->deviceChoice()->view()->isVisible(); }));
+        settle();
+        png(QStringLiteral("mobile_employee_create_device_open"), dark);
+        ui_kit::test::saveGallery(create->deviceChoice()->view()->window(),
+                                  QStringLiteral("mobile_employee_create_device_list_")
+                                      + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        create->deviceChoice()->hidePopup();
+        settle();
+    }
+    useTheme(false);
 }
 
 TEST_F(MobileEmployeeListTest, AFailingTargetDeviceIsToldAfterTheEmployeeIsStored)

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace tavrio;
@@ -274,6 +275,41 @@ TEST_P(ModelConfigPageTest, TheCurrentCardSelectAndAListTestInFlight)
     settle(30);
     ASSERT_EQ(page->cards().size(), 1);
     EXPECT_FALSE(page->cards().first()->isCurrent());
+}
+
+// A connection test's answer is scrolled into view when it arrives, not left
+// under the bottom bar: here a refused connection on a loopback port.
+TEST_P(ModelConfigPageTest, TheConnectionTestsResultComesIntoView)
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    click(page, texts::kNewConfig);
+    tapChip(texts::kCustomPlatform);
+    click(page, texts::kProtocolOpenAI);
+    type(page, texts::kCustomNameLabel, QStringLiteral("本机网关"));
+    type(page, texts::kCustomAddressLabel, QStringLiteral("http://127.0.0.1:%1/v1").arg(port));
+    type(page, texts::kApiKeyHeading, QStringLiteral("sk-local"));
+    type(page, texts::kModelNameLabel, QStringLiteral("gpt-4o"));
+    settle(30);
+    page->formScroll()->verticalScrollBar()->setValue(0);
+    settle(10);
+    click(page, texts::kTest);
+    ASSERT_TRUE(waitFor([&] { return page->resultBox() && !page->controller()->isTestingConnection; }));
+    EXPECT_FALSE(page->controller()->testSuccess.value_or(true));
+    const auto inView = [&] {
+        QWidget *box = page->resultBox();
+        if (!box)
+            return false;
+        QWidget *viewport = page->formScroll()->viewport();
+        const QRect shown(box->mapTo(viewport, QPoint(0, 0)), box->size());
+        return viewport->rect().contains(shown);
+    };
+    ASSERT_TRUE(waitFor(inView)) << page->resultBox()->message().toStdString();
+    png(QStringLiteral("connection_refused"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ModelConfigPageTest, ::testing::Values(false, true),

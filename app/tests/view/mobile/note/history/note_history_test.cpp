@@ -173,6 +173,20 @@ TEST_P(NoteHistoryTest, PreviewsByTheExactTypeAndListsUntitledAndUndatedVersions
     ASSERT_TRUE(preview);
     ASSERT_TRUE(waitUntil([&] { return preview->richText() != nullptr; }, 10'000));
     shot(QStringLiteral("mobile_note_history_preview_rich"), dark, nullptr);
+    // The editor paints opaquely, so it must fill its own surface: drawn over
+    // a marker colour (what the list behind left on screen), none of it remains.
+    {
+        QWidget *surface = preview->richText();
+        QImage drawn(surface->size(), QImage::Format_ARGB32);
+        drawn.fill(QColor(255, 0, 255));
+        surface->render(&drawn, {}, {}, QWidget::DrawChildren);
+        int marker = 0;
+        for (int y = 0; y < drawn.height(); y += 4)
+            for (int x = 0; x < drawn.width(); x += 4)
+                marker += drawn.pixelColor(x, y) == QColor(255, 0, 255);
+        EXPECT_EQ(marker, 0) << (dark ? "dark" : "light");
+        EXPECT_EQ(drawn.pixelColor(drawn.width() - 8, drawn.height() - 8).alpha(), 255);
+    }
     preview->close();
     settleUi();
 

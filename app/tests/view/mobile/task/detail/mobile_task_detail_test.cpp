@@ -608,3 +608,109 @@ TEST_F(MobileTaskDetailTest, RowKindsLookAndAct)
 
 } // namespace
 } // namespace tavrio::test
+
+namespace tavrio::test {
+namespace {
+
+class MobileTaskItemMoveTest : public MobileTaskDetailTest
+{
+protected:
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (MobileTaskItemRow *r : page()->rows())
+            names << r->node()->taskNode->name.value_or(QString());
+        return names;
+    }
+    // The stored items by order index (ties by row id), as names.
+    QStringList storedOrder(const ZoltTask &task)
+    {
+        auto items = storedItems(task);
+        std::stable_sort(items.begin(), items.end(), [](const ZoltTaskNode &a, const ZoltTaskNode &b) {
+            return std::pair(a.orderIndex.value_or(-1), a.id.value_or(0))
+                   < std::pair(b.orderIndex.value_or(-1), b.id.value_or(0));
+        });
+        QStringList names;
+        for (const auto &item : items)
+            names << item.name.value_or(QString());
+        return names;
+    }
+    void addThroughSheet(const QString &title)
+    {
+        tap(page()->addItemButton());
+        BottomSheetHost *host = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (host = shownSheet()) != nullptr; }));
+        auto *sheet = qobject_cast<TaskItemCreateSheet *>(host->dialog());
+        ASSERT_TRUE(sheet);
+        typeText(sheet->titleInput(), title);
+        const int before = int(page()->rows().size());
+        tap(sheet->submitButton());
+        ASSERT_TRUE(waitUntil([&] { return shownSheet() == nullptr && page()->rows().size() == before + 1; }));
+    }
+    void chooseFromMenu(const QString &name, const QString &label)
+    {
+        tap(row(name));
+        ASSERT_TRUE(waitUntil([] { return shownPopup() != nullptr; }));
+        MobileTaskItemMenuRow *entry = nullptr;
+        for (auto *e : shownPopup()->findChildren<MobileTaskItemMenuRow *>())
+            if (e->entry().label == label)
+                entry = e;
+        ASSERT_TRUE(entry) << label.toStdString();
+        tap(entry);
+        ASSERT_TRUE(waitUntil([] { return shownPopup() == nullptr; }));
+    }
+};
+
+// Items made on the phone carry their place, so 移动到上方 and 移动到下方
+// trade it at once, and the stored order follows.
+TEST_F(MobileTaskItemMoveTest, ItemsMadeOnThePhoneMoveUpAndDown)
+{
+    const ZoltTask task = seedTask(QStringLiteral("Trip plan"));
+    ASSERT_TRUE(open(task.uuid.toString(), 0));
+    for (const QString &name : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+        addThroughSheet(name);
+    for (const auto &item : storedItems(task))
+        EXPECT_TRUE(item.orderIndex.has_value()) << "stored with its place: " << item.name->toStdString();
+    EXPECT_EQ(storedOrder(task), (QStringList{"one", "two", "three"}));
+
+    // The rows in view, as a user scrolls to them; the move keeps them there.
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    settleUi();
+    page()->scrollArea()->ensureWidgetVisible(row(QStringLiteral("three")), 0, 40);
+    settleUi();
+    const int scrolled = page()->scrollArea()->verticalScrollBar()->value();
+    EXPECT_GT(scrolled, 0);
+    chooseFromMenu(QStringLiteral("two"), QStringLiteral("移动到上方"));
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    settleUi();
+    EXPECT_EQ(page()->scrollArea()->verticalScrollBar()->value(), scrolled) << "the page stays where it was";
+    ASSERT_TRUE(waitUntil([&] { return shownNames() == QStringList{"two", "one", "three"}; })) << shownNames().join(',').toStdString();
+    EXPECT_EQ(storedOrder(task), (QStringList{"two", "one", "three"}));
+    png(window.get(), QStringLiteral("mobile_task_detail_moved_up"), false);
+
+    chooseFromMenu(QStringLiteral("one"), QStringLiteral("移动到下方"));
+    ASSERT_TRUE(waitUntil([&] { return shownNames() == QStringList{"two", "three", "one"}; })) << shownNames().join(',').toStdString();
+    EXPECT_EQ(storedOrder(task), (QStringList{"two", "three", "one"}));
+}
+
+// Rows stored without an order index read in the order they were made (their
+// row ids) on the phone, and still move.
+TEST_F(MobileTaskItemMoveTest, OldRowsWithoutAnOrderReadByRowIdAndMove)
+{
+    const ZoltTask task = seedTask(QStringLiteral("旧任务"));
+    for (const QString &name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        ZoltTaskNode item;
+        item.taskId = task.uuid.toString();
+        item.name = name;
+        base::test::wait(service().createTaskNode(item));
+    }
+    ASSERT_TRUE(open(task.uuid.toString(), 3));
+    EXPECT_EQ(shownNames(), (QStringList{"a", "b", "c"}));
+    chooseFromMenu(QStringLiteral("c"), QStringLiteral("移动到上方"));
+    ASSERT_TRUE(waitUntil([&] { return shownNames() == QStringList{"a", "c", "b"}; })) << shownNames().join(',').toStdString();
+    base::test::wait(page()->taskNodeList()->refresh());
+    EXPECT_EQ(shownNames(), (QStringList{"a", "c", "b"})) << "the stored order reads the same";
+}
+
+} // namespace
+} // namespace tavrio::test

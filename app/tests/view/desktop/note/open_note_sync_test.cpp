@@ -13,7 +13,12 @@
 #include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
+#include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/mobile/note/detail/mobile_note_detail_controller.h"
+#include "app/view/mobile/note/detail/mobile_note_detail_view.h"
+#include "app/view/mobile/note/detail/mobile_note_rich_body.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
@@ -24,6 +29,7 @@
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 #include "local_store/src/services/instance_map.h"
+#include "mindmap/data/mind_node.h"
 
 #include <QApplication>
 #include <QTest>
@@ -119,6 +125,48 @@ protected:
             for (const auto &block : editor->blockManager().blocks)
                 texts << block->element()->getText();
         return texts;
+    }
+    static QStringList linesOf(editor::YsEditController *editor)
+    {
+        QStringList texts;
+        if (editor)
+            for (const auto &block : editor->blockManager().blocks)
+                texts << block->element()->getText();
+        return texts;
+    }
+    static void putCaret(editor::YsEditController *editor, int block, qint64 offset)
+    {
+        auto &at = *editor->blockManager().blocks[std::size_t(block)];
+        auto position = at.getCursorPosition(editor::TextPosition{offset});
+        position.blockIndex = block;
+        editor->updateCursor(position, false, true);
+    }
+    static std::optional<std::pair<int, qint64>> caretOf(editor::YsEditController *editor)
+    {
+        const auto &at = editor->cursorState().cursorPosition();
+        if (!at || !at->blockIndex || !at->textPosition)
+            return std::nullopt;
+        return std::make_pair(*at->blockIndex, at->textPosition->offset);
+    }
+    void openWindow()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(900, 640);
+    }
+    void showWindow()
+    {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    }
+    QString createOnA(const QString &type, const QString &body)
+    {
+        cloud_client::ZoltNote note;
+        note.title = QStringLiteral("周会");
+        note.noteType = type;
+        note.noteContent = body;
+        const auto created = wait(NoteServiceImpl::getInstance(a).createNote(note));
+        return created ? created->uuid.toString() : QString();
     }
     std::optional<std::pair<int, qint64>> caret() const
     {
@@ -217,6 +265,78 @@ TEST_F(OpenNoteSyncTest, AnOpenNoteFollowsAnotherDevicesLineAndKeepsItWhenItsOwn
     const QStringList keptOnB = keptBodies(b, id);
     ASSERT_EQ(keptOnB.size(), 1);
     EXPECT_TRUE(keptOnB[0].contains(QStringLiteral("B 的第二行")));
+}
+
+// The phone's note page follows the same way, and its save keeps B's version.
+TEST_F(OpenNoteSyncTest, ThePhoneNotePageFollowsAnotherDevicesLineAndKeepsIt)
+{
+    const QString id = createOnA(NoteTypes::kRichText, doc({para(QStringLiteral("第一行"))}));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("第一行")); }));
+    openWindow();
+    window->resize(390, 844);
+    auto *controller = new MobileNoteDetailController(id);
+    auto *page = new MobileNoteDetailView(controller, window.get());
+    page->resize(390, 844);
+    showWindow();
+    ASSERT_TRUE(waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 1; }));
+    putCaret(controller->editController(), 0, 1);
+
+    writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 加的一行"))}));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 加的一行")); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return caretOf(controller->editController()) == std::make_pair(0, qint64(1)); }));
+    EXPECT_FALSE(controller->hasUnsavedChanges);
+    savePicture(*window, QStringLiteral("phone_note_followed_other_device"));
+
+    auto *editor = controller->editController();
+    auto *surface = page->richBody()->surface();
+    surface->setFocus();
+    putCaret(editor, 1, editor->blockManager().blocks[1]->length());
+    QTest::keyClicks(surface, QStringLiteral("A1"));
+    ASSERT_TRUE(waitUntil([&] { return controller->hasUnsavedChanges; }));
+    writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 的第二行"))}));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 的第二行")); }));
+    ASSERT_TRUE(waitUntil([&] { return controller->noteProvider()->keepsReceivedOnSave(); }));
+    EXPECT_EQ(linesOf(controller->editController()).value(1), QStringLiteral("B 加的一行A1"));
+    wait(controller->saveNote());
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts.value(0), std::make_pair(a, QStringLiteral("笔记「周会」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
+    EXPECT_TRUE(storedBody(a, id).contains(QStringLiteral("A1")));
+    ASSERT_EQ(keptBodies(a, id).size(), 1);
+    EXPECT_TRUE(keptBodies(a, id)[0].contains(QStringLiteral("B 的第二行")));
+}
+
+// A mind map shown on A takes B's new node at once and keeps the node A had selected.
+TEST_F(OpenNoteSyncTest, AnOpenMindMapFollowsAnotherDevicesNodeWithTheSelectionKept)
+{
+    const auto map = [](bool withB) {
+        QString nodes = QStringLiteral(R"({"uuid":"r","content":"周会"},{"uuid":"n1","content":"议题","parentId":"r"})");
+        if (withB)
+            nodes += QStringLiteral(R"(,{"uuid":"n2","content":"B 的节点","parentId":"r"})");
+        return QStringLiteral(R"({"primaryRootId":"r","nodes":[%1]})").arg(nodes);
+    };
+    const QString id = createOnA(NoteTypes::kMindMap, map(false));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("议题")); }));
+    openWindow();
+    host = new NoteContentHost(id, window.get());
+    host->resize(900, 640);
+    showWindow();
+    const auto shownMap = [&]() -> DMindMapController * {
+        return host && host->mindController() ? host->mindController()->mindMapController() : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownMap() && shownMap()->getNodeByUuid(QStringLiteral("n1")); }));
+    shownMap()->selectState().setSelectNode(shownMap()->getNodeByUuid(QStringLiteral("n1")));
+
+    writeOnB(id, map(true));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 的节点")); }));
+    ASSERT_TRUE(waitUntil([&] { return shownMap() && shownMap()->getNodeByUuid(QStringLiteral("n2")); }));
+    ASSERT_TRUE(shownMap()->selectState().selectNode());
+    EXPECT_EQ(shownMap()->selectState().selectNode()->uuid(), QStringLiteral("n1"));
+    EXPECT_FALSE(host->mindController()->isCache());
+    EXPECT_TRUE(toasts.isEmpty());
+    savePicture(*window, QStringLiteral("mind_note_followed_other_device"));
 }
 
 } // namespace

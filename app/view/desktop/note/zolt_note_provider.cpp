@@ -157,8 +157,9 @@ QCoro::Task<bool> ZoltNoteProvider::loadStoredContent()
         co_return false;
     _baseTime = stored->updateTime;
     _keepReceived = false;
-    // A reload takes a version another device wrote: the page's record follows it.
-    if (info) {
+    // A reload takes a version written elsewhere: the page's record follows it. The
+    // first load keeps the record the page was opened with.
+    if (info && content) {
         info->title = stored->title;
         info->tags = stored->tags;
         info->updateTime = stored->updateTime;

@@ -4,6 +4,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/content/merged_rows.h"
 #include "app/service/edit/edit_service_impl.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/tag/tag_service_impl.h"
 #include "app/utils/space_util.h"
 #include "base/clock.h"
@@ -64,9 +65,13 @@ void NoteServiceImpl::startPush(std::vector<base::Json> rows, DataChangeType cha
     content::startDetached(sendToZoltbak(std::move(rows), changeType), QStringLiteral("NoteService: 推送笔记失败: "));
 }
 
-QCoro::Task<void> NoteServiceImpl::afterWrite(ZoltNote note, DataChangeType changeType, QString databasePath)
+QCoro::Task<void> NoteServiceImpl::afterWrite(ZoltNote note, DataChangeType changeType, QString databasePath,
+                                              std::optional<qint64> replacedRowTime)
 {
-    startPush(content::rowsOf(note), changeType);
+    std::vector<base::Json> pushed = content::rowsOf(note);
+    if (replacedRowTime)
+        ZoltbakRowMergeHelper::nameReplacedVersion(pushed.front(), *replacedRowTime);
+    startPush(std::move(pushed), changeType);
     onUpdateRows(content::rowsOf(note));
     if (!note.tags || note.tags->isEmpty())
         co_return;
@@ -88,12 +93,20 @@ QCoro::Task<std::optional<ZoltNote>> NoteServiceImpl::createNote(ZoltNote note)
 QCoro::Task<ZoltResponse> NoteServiceImpl::updateNote(ZoltNote note)
 {
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    // The version this edit replaced: the one the caller read (its update time), never
+    // later than the one stored here, which is all this device has seen.
+    std::optional<qint64> replaced;
+    if (note.updateTime) {
+        if (const auto before = co_await LocalZoltNoteService::getInstance(path).queryNoteByUuid(note.uuid.toString()))
+            replaced = std::min(ZoltbakRowMergeHelper::rowTime(note.toJson()),
+                                ZoltbakRowMergeHelper::rowTime(before->toJson()));
+    }
     // The repository stamps its own copy; the pushed copy carries the same stamp.
     note.userId = 0;
     note.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
     ZoltResponse response = co_await LocalZoltNoteService::getInstance(path).updateNote(note);
     // Whatever the response code says, the note travels.
-    co_await afterWrite(std::move(note), DataChangeType::update, path);
+    co_await afterWrite(std::move(note), DataChangeType::update, path, replaced);
     co_return response;
 }
 
@@ -106,17 +119,22 @@ QCoro::Task<void> NoteServiceImpl::deleteNote(QStringList uuids)
     const auto now = base::DateTime::now();
     const auto user = content::signedInUserId();
     QList<ZoltNote> deleted;
+    std::vector<qint64> replaced;
     for (const QString &uuid : uuids) {
         auto note = co_await repository().queryNoteByUuid(uuid);
         if (!note)
             continue;
+        replaced.push_back(ZoltbakRowMergeHelper::rowTime(note->toJson()));
         content::stampDeleted(*note, now, user);
         deleted.append(*note);
     }
     co_await repository().deleteNote(uuids);
     if (!deleted.isEmpty()) {
         // A deletion travels and is announced as an update of rows marked deleted.
-        startPush(content::rowsOf(deleted), DataChangeType::update);
+        std::vector<base::Json> pushed = content::rowsOf(deleted);
+        for (std::size_t i = 0; i < pushed.size(); ++i)
+            ZoltbakRowMergeHelper::nameReplacedVersion(pushed[i], replaced[i]);
+        startPush(std::move(pushed), DataChangeType::update);
         onUpdateRows(content::rowsOf(deleted));
     }
     base::printLine(QString(QStringLiteral("NoteService: 发布编辑服务删除事件 - ") + idListText(uuids)));

@@ -60,7 +60,9 @@ private:
     explicit NoteServiceImpl(QString spaceId);
 
     // Push (started), update event (started), then the awaited tag step.
-    QCoro::Task<void> afterWrite(cloud_client::ZoltNote note, DataChangeType changeType, QString databasePath);
+    // replacedRowTime: the row time of the version the write replaced, named in the pushed row.
+    QCoro::Task<void> afterWrite(cloud_client::ZoltNote note, DataChangeType changeType, QString databasePath,
+                                 std::optional<qint64> replacedRowTime = std::nullopt);
     void startPush(std::vector<base::Json> rows, DataChangeType changeType);
     QString defaultShareUrl() const;
 

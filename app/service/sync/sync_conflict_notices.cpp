@@ -22,6 +22,19 @@ QString SyncConflictNotices::message(const QStringList &titles)
         .arg(titles.size());
 }
 
+QString SyncConflictNotices::receivedKeptMessage(const QString &title)
+{
+    return QStringLiteral("笔记「%1」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")
+        .arg(title.isEmpty() ? QStringLiteral("无标题") : title);
+}
+
+void SyncConflictNotices::reportReceivedKept(const QString &spaceId, const QString &noteId, const QString &title)
+{
+    const QString text = receivedKeptMessage(title);
+    base::printLine(QStringLiteral("同步冲突: ") + text + QStringLiteral(" (") + noteId + u')');
+    emit receivedVersionKept(spaceId, noteId, text);
+}
+
 void SyncConflictNotices::report(const QString &spaceId, const QStringList &noteIds, const QStringList &titles)
 {
     if (noteIds.isEmpty())

@@ -18,9 +18,14 @@ public:
     void report(const QString &spaceId, const QStringList &noteIds, const QStringList &titles);
     // The toast's text for those note titles.
     static QString message(const QStringList &titles);
+    // A save here replaced a version from another device that arrived while
+    // the note held an unsaved edit; that version went to the note's history.
+    void reportReceivedKept(const QString &spaceId, const QString &noteId, const QString &title);
+    static QString receivedKeptMessage(const QString &title);
 
 signals:
     void localVersionsKept(const QString &spaceId, const QStringList &noteIds, const QString &message);
+    void receivedVersionKept(const QString &spaceId, const QString &noteId, const QString &message);
 };
 
 } // namespace tavrio

@@ -162,9 +162,25 @@ bool ZoltbakRowMergeHelper::sameContent(const base::Json &a, const base::Json &b
         for (const char *column : kDeletionColumns)
             row.erase(column);
         row.erase("updateBy");
+        row.erase(kReplacedTimeKey);
         return row;
     };
     return sameRow(what(a), what(b));
+}
+
+void ZoltbakRowMergeHelper::nameReplacedVersion(base::Json &row, qint64 replacedRowTime)
+{
+    if (row.is_object() && replacedRowTime > 0)
+        row[kReplacedTimeKey] = replacedRowTime;
+}
+
+bool ZoltbakRowMergeHelper::madeAfter(const base::Json &row, const base::Json &state)
+{
+    const auto it = row.find(kReplacedTimeKey);
+    if (it == row.end())
+        return false;
+    const qint64 replaced = timeValue(*it);
+    return replaced > 0 && replaced >= rowTime(state);
 }
 
 QString ZoltbakRowMergeHelper::rowKey(ZoltbakDataType type, const base::Json &row)
@@ -270,9 +286,9 @@ QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataTy
             const QString localKey = key + QLatin1String(kLocalSuffix);
             if (changed && rowTime(row) >= rowTime(state) && !texts.value(localKey).isEmpty()) {
                 // Another device's version replaces one written here that no
-                // version from elsewhere has replaced yet: it may never have
-                // seen this one.
-                if (!sameContent(state, row))
+                // version from elsewhere has replaced yet: unless it names
+                // this one as the version it edited, it was made beside it.
+                if (!sameContent(state, row) && !madeAfter(row, state))
                     outcome.replacedLocal.push_back(std::move(state));
                 _store->write(localKey, QString());
                 texts.insert(localKey, QString());

@@ -44,6 +44,10 @@ public:
     // Set while the state under the key is a version written on this device
     // that no received version has replaced.
     static constexpr auto kLocalSuffix = ".local";
+    // A pushed row's row time of the version its device edited, in ms: a row
+    // that names this device's version (or a later one) was made after it,
+    // not beside it. Readers that do not know the key ignore it.
+    static constexpr auto kReplacedTimeKey = "replacedTime";
 
     // Reads every row of one local table, for the one-time fill of a new store.
     using TableLoader =
@@ -80,6 +84,10 @@ public:
     static qint64 rowTime(const base::Json &row);
     static qint64 stateTime(const base::Json &row);
     static QString rowKey(ZoltbakDataType type, const base::Json &row);
+    // Names in `row` the version it replaced, by that version's row time.
+    static void nameReplacedVersion(base::Json &row, qint64 replacedRowTime);
+    // Whether `row` names `state` or a later version as the one it replaced.
+    static bool madeAfter(const base::Json &row, const base::Json &state);
 
 private:
     // Held by every coroutine while it runs: a reset must not free the store

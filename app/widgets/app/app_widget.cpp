@@ -88,6 +88,10 @@ void AppWidget::showRouter()
             [](const QString &, const QStringList &, const QString &message) {
         Toast::show(Routes::currentContext(), message);
     });
+    connect(&SyncConflictNotices::instance(), &SyncConflictNotices::receivedVersionKept, this,
+            [](const QString &, const QString &, const QString &message) {
+        Toast::show(Routes::currentContext(), message);
+    });
 }
 
 void AppWidget::installShortcuts()

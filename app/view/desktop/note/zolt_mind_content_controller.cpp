@@ -9,6 +9,7 @@
 #include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/note_task_dialog.h"
 #include "app/view/desktop/note/note_types.h"
+#include "app/view/desktop/note/received_note_listener.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/search/link_set_detail/zolt_link_set_detail_controller.h"
@@ -136,6 +137,48 @@ void ZoltMindContentController::onInit()
         if (self)
             co_await self->refresh();
     });
+    if (!dynamic_cast<ZoltNoteProvider *>(_provider.get()))
+        return;
+    listenForReceivedNote(this, [self] { return self && self->_listening ? self->noteId() : QString(); },
+                          [self] {
+                              if (self)
+                                  content::startDetached(self->followReceivedVersion(),
+                                                         QStringLiteral("同步笔记失败"));
+                          });
+}
+
+QCoro::Task<void> ZoltMindContentController::followReceivedVersion()
+{
+    auto *note = dynamic_cast<ZoltNoteProvider *>(_provider.get());
+    if (!note || isDeleted() || !_provider->hasContent() || _loading)
+        co_return;
+    QPointer<ZoltMindContentController> self(this);
+    if (isCache()) {
+        note->keepReceivedOnSave();
+        co_return;
+    }
+    const bool differs = co_await note->storedVersionDiffers();
+    if (!self || !differs)
+        co_return;
+    if (isCache()) {
+        note->keepReceivedOnSave();
+        co_return;
+    }
+    const auto selected = _map && _map->selectState().selectNode() ? _map->selectState().selectNode()->info->uuid
+                                                                   : std::optional<QString>();
+    const auto base = note->baseTime();
+    co_await refresh();
+    if (!self)
+        co_return;
+    // A change made while the new version was read went over it: it started from the old one.
+    if (isCache()) {
+        note->keepReceivedOnSave(base);
+        co_return;
+    }
+    if (_map && selected) {
+        if (const auto node = _map->getNodeByUuid(*selected))
+            _map->selectState().setSelectNode(node);
+    }
 }
 
 QCoro::Task<void> ZoltMindContentController::refresh()

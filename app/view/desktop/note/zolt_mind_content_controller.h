@@ -95,6 +95,9 @@ public:
 
     void onInit();
     QCoro::Task<void> refresh();
+    // A version of the note came from another device: shown at once, selection kept,
+    // when the map holds no unsaved change; else the next save keeps it in the history.
+    QCoro::Task<void> followReceivedVersion();
     QCoro::Task<void> saveNote();
     void jumpToSearchItem(const SearchItem &item);
     QCoro::Task<void> createTaskFromContent(QWidget *context);

@@ -2,9 +2,21 @@
 
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/sync/sync_conflict_notices.h"
 #include "app/utils/space_util.h"
+#include "local_store/src/services/local_zolt_note_service.h"
+
+#include <QDebug>
 
 namespace tavrio {
+
+namespace {
+
+// The cached working copy's base, beside the record's own fields; older
+// builds read the record and skip it.
+constexpr char kCachedBaseKey[] = "baseUpdateTime";
+
+} // namespace
 
 ZoltNoteProvider::ZoltNoteProvider(std::optional<cloud_client::ZoltNote> info_, QString spaceId)
     : info(std::move(info_))
@@ -116,12 +128,23 @@ std::optional<base::Json> ZoltNoteProvider::updateExtra() const
 
 base::Json ZoltNoteProvider::contentJson() const
 {
-    return content ? content->toJson() : base::Json();
+    if (!content)
+        return base::Json();
+    base::Json json = content->toJson();
+    if (_baseTime)
+        json[kCachedBaseKey] = _baseTime->ms();
+    return json;
 }
 
 void ZoltNoteProvider::takeCachedContent(const base::Json &json)
 {
     content = cloud_client::ZoltNote::fromJson(json);
+    // A copy cached by an older build names no base: its save is told as made beside
+    // whatever another device wrote, as before.
+    const auto base = json.is_object() ? json.find(kCachedBaseKey) : json.end();
+    _baseTime = base != json.end() && base->is_number_integer()
+                    ? std::optional<base::DateTime>(base::DateTime::fromMs(base->get<qint64>()))
+                    : std::nullopt;
     // Title edits are cached with the content; the stored row may still hold the old one.
     if (info && content && content->title)
         info->title = content->title;
@@ -132,12 +155,22 @@ QCoro::Task<bool> ZoltNoteProvider::loadStoredContent()
     auto stored = co_await noteService().queryNoteByUuid(itemId());
     if (!stored)
         co_return false;
+    _baseTime = stored->updateTime;
+    _keepReceived = false;
+    // A reload takes a version written elsewhere: the page's record follows it. The
+    // first load keeps the record the page was opened with.
+    if (info && content) {
+        info->title = stored->title;
+        info->tags = stored->tags;
+        info->updateTime = stored->updateTime;
+    }
     content = std::move(stored);
     co_return true;
 }
 
 void ZoltNoteProvider::makeNewContent(std::optional<qint64> userId)
 {
+    _baseTime.reset();
     cloud_client::ZoltNote note;
     note.userId = userId;
     note.title = infoTitle();
@@ -149,10 +182,53 @@ void ZoltNoteProvider::prepareForSave(std::optional<qint64> userId)
     content->userId = userId;
 }
 
+QCoro::Task<bool> ZoltNoteProvider::storedVersionDiffers()
+{
+    const auto stored = co_await noteService().queryNoteByUuid(itemId());
+    co_return stored && stored->updateTime != _baseTime;
+}
+
+void ZoltNoteProvider::keepReceivedOnSave(std::optional<base::DateTime> editedFrom)
+{
+    _keepReceived = true;
+    if (editedFrom)
+        _baseTime = editedFrom;
+}
+
+QCoro::Task<void> ZoltNoteProvider::keepReceivedVersion()
+{
+    const auto stored = co_await noteService().queryNoteByUuid(itemId());
+    if (!stored || stored->updateTime == _baseTime)
+        co_return;
+    const QString path = co_await SpaceUtil::getDatabasePath(spaceId());
+    // Written before the save replaces the row, so a failure loses nothing.
+    co_await local_store::LocalZoltNoteService::getInstance(path).keepConflictVersions({*stored});
+    SyncConflictNotices::instance().reportReceivedKept(spaceId(), itemId(), stored->title.value_or(QString()));
+}
+
 QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent()
 {
     cloud_client::ZoltNote snapshot = *content;
-    co_return co_await noteService().updateNote(std::move(snapshot));
+    // The service names the version this edit replaced by the update time it was given.
+    if (_baseTime)
+        snapshot.updateTime = _baseTime;
+    const bool keepReceived = std::exchange(_keepReceived, false);
+    if (keepReceived) {
+        try {
+            co_await keepReceivedVersion();
+        } catch (const std::exception &e) {
+            // The save goes on: the received version stays in the merge history.
+            qWarning().noquote() << "[笔记] 保留其他设备的版本失败:" << e.what();
+        }
+    }
+    auto result = co_await noteService().updateNote(std::move(snapshot));
+    if (result.code == 200) {
+        if (const auto saved = co_await noteService().queryNoteByUuid(itemId()))
+            _baseTime = saved->updateTime;
+    } else if (keepReceived) {
+        _keepReceived = true;
+    }
+    co_return result;
 }
 
 void ZoltNoteProvider::takeSavedId(qint64 id)

@@ -3,12 +3,15 @@
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
+#include "app/view/desktop/note/editor_caret_place.h"
 #include "app/view/desktop/note/export_dialogs.h"
 #include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/note_task_dialog.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/outline_controller.h"
+#include "app/view/desktop/note/received_note_listener.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
+#include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/file/file_dialog_service.h"
@@ -92,12 +95,56 @@ void ZoltRichContentController::onInit()
     content::startDetached(refresh(), QStringLiteral("加载笔记失败"));
     if (!_listening) {
         _listening = true;
-        QPointer<ZoltRichContentController> self(this);
-        listenForNoteReload(_provider->spaceId(), this, [self]() -> QCoro::Task<void> {
-            if (self)
-                co_await self->refresh();
-        });
+        listen();
     }
+}
+
+void ZoltRichContentController::listen()
+{
+    QPointer<ZoltRichContentController> self(this);
+    listenForNoteReload(_provider->spaceId(), this, [self]() -> QCoro::Task<void> {
+        if (self)
+            co_await self->refresh();
+    });
+    if (!dynamic_cast<ZoltNoteProvider *>(_provider.get()))
+        return;
+    listenForReceivedNote(this, [self] { return self && self->_listening ? self->noteId() : QString(); },
+                          [self] {
+                              if (self)
+                                  content::startDetached(self->followReceivedVersion(),
+                                                         QStringLiteral("同步笔记失败"));
+                          });
+}
+
+QCoro::Task<void> ZoltRichContentController::followReceivedVersion()
+{
+    auto *note = dynamic_cast<ZoltNoteProvider *>(_provider.get());
+    if (!note || isDeleted() || !_provider->hasContent())
+        co_return;
+    QPointer<ZoltRichContentController> self(this);
+    if (isCache()) {
+        note->keepReceivedOnSave();
+        co_return;
+    }
+    const bool differs = co_await note->storedVersionDiffers();
+    if (!self || !differs)
+        co_return;
+    if (isCache()) {
+        note->keepReceivedOnSave();
+        co_return;
+    }
+    const auto base = note->baseTime();
+    const quint64 editsBefore = _edits;
+    const EditorCaretPlace place = EditorCaretPlace::of(editController());
+    co_await refresh();
+    if (!self)
+        co_return;
+    // Keys typed while the new version was read went over it: that edit started from the old one.
+    if (_edits != editsBefore) {
+        note->keepReceivedOnSave(base);
+        co_return;
+    }
+    place.restore(editController());
 }
 
 QCoro::Task<void> ZoltRichContentController::refresh()

@@ -100,6 +100,9 @@ public:
 
     void onInit();
     QCoro::Task<void> refresh();
+    // A version of the note came from another device: shown at once, caret kept, when
+    // the editor holds no unsaved edit; else the next save keeps it in the history.
+    QCoro::Task<void> followReceivedVersion();
     QCoro::Task<void> saveNote();
     QCoro::Task<void> updateTitle(QString title);
     void updateTags();
@@ -152,6 +155,7 @@ private:
     void buildEditor();
     void scheduleSearchJump();
     void startContentChanged();
+    void listen();
     QWidget *mountedContext(QWidget *given) const;
     void toast(QWidget *context, const QString &text) const;
 

@@ -194,6 +194,50 @@ TEST_F(ReceivedRowsTest, AReceivedRowReplacingALocalEditKeepsTheLocalVersionOnce
     EXPECT_EQ(std::get<QString>(versions[1].entries().first().second), "本机 5");
 }
 
+// A received row that names the version it replaced: one that names this device's
+// edit (or a later version) was made after it and is no conflict; one that names an
+// older version was made beside it and is. A row naming nothing is a conflict, as
+// rows from older builds always were.
+TEST_F(ReceivedRowsTest, AReceivedRowNamingTheLocalEditItReplacedIsNoConflict)
+{
+    QStringList toasts;
+    QObject owner;
+    QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::localVersionsKept, &owner,
+                     [&](const QString &, const QStringList &, const QString &message) { toasts << message; });
+    auto &helper = ZoltbakRowMergeHelper::getInstance(spaceId);
+    auto &notes = NoteServiceImpl::getInstance(spaceId);
+    struct Case
+    {
+        const char *name;
+        qint64 names; // the replaced version's row time the row carries, or 0 for none
+        int toasts;
+    };
+    const Case cases[] = {
+        {"names the local edit", 1700000003000, 0},
+        {"names a later version", 1700000004000, 0},
+        {"names an older version", 1700000001000, 1},
+        {"names none", 0, 1},
+        {"names a time as text", -1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.clear();
+        const QString id = newUuid();
+        wait(notes.mergeRows({noteRow(id, "原来", 1700000001000)}));
+        wait(helper.recordLocalRows(ZoltbakDataType::note, {noteRow(id, "本机", 1700000003000)}));
+        base::Json received = noteRow(id, "另一台", 1700000005000);
+        if (c.names > 0)
+            ZoltbakRowMergeHelper::nameReplacedVersion(received, c.names);
+        else if (c.names < 0)
+            received[ZoltbakRowMergeHelper::kReplacedTimeKey] = base::toStd(base::DateTime::fromMs(1700000003000).toIso8601());
+        wait(notes.mergeRows({received}));
+        EXPECT_EQ(title(id), "另一台");
+        EXPECT_EQ(int(toasts.size()), c.toasts);
+        EXPECT_EQ(count("SELECT count(*) FROM zolt_note_record WHERE noteId = ? AND createBy = 'sync-conflict'", {id}),
+                  c.toasts);
+    }
+}
+
 // An edit already in the table whose push has not reached the merge store yet
 // is newer than a received row that is newer than the merge store's state:
 // the edit stays. A received row newer than the edit still lands.

@@ -3,6 +3,7 @@
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/space_receivers.h"
+#include "app/service/sync/sync_conflict_notices.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/service/task/task_service_impl.h"
@@ -149,6 +150,17 @@ protected:
             return {};
         return std::get<QString>(found[0].entries().first().second);
     }
+    bool waitUntil(const std::function<bool()> &done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > 10000)
+                return false;
+            settle(20);
+        }
+        return true;
+    }
     int liveRelations(const QString &space, const QString &uuid)
     {
         return rows(space, "SELECT id FROM zolt_tag_relation WHERE targetId = ? AND deleted = 0", {uuid}).size();
@@ -281,6 +293,80 @@ TEST_P(TwoDevicesTest, ConflictingEditsResolveByTheMergeRuleOnBothDevices)
     EXPECT_TRUE(history(a).contains(loser));
     EXPECT_TRUE(history(a).contains(winner));
     EXPECT_TRUE(history(b).contains(winner));
+}
+
+// A device that edits the version it received made its edit after the other's: no
+// conflict is told. Two edits made before either heard of the other still are.
+TEST_P(TwoDevicesTest, TurnTakingTellsNoConflictAndEditsMadeBesideEachOtherDo)
+{
+    QList<std::pair<QString, QString>> toasts; // space, message
+    QObject owner;
+    QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::localVersionsKept, &owner,
+                     [&](const QString &space, const QStringList &, const QString &message) {
+                         toasts.append({space, message});
+                     });
+    const QString titleSql = QStringLiteral("SELECT title FROM zolt_note WHERE uuid = ?");
+    const QString keptSql = QStringLiteral(
+        "SELECT title FROM zolt_note_record WHERE noteId = ? AND createBy = 'sync-conflict' ORDER BY updateTime");
+    auto kept = [&](const QString &space, const QString &id) {
+        QStringList titles;
+        for (const auto &row : rows(space, keptSql, {id}))
+            titles << std::get<QString>(row.entries().first().second);
+        return titles;
+    };
+    auto editOn = [&](const QString &space, const QString &id, const QString &title) {
+        auto note = wait(NoteServiceImpl::getInstance(space).queryNoteByUuid(id));
+        ASSERT_TRUE(note);
+        note->title = title;
+        wait(NoteServiceImpl::getInstance(space).updateNote(*note));
+    };
+
+    cloud_client::ZoltNote note;
+    note.title = QStringLiteral("A 写的");
+    auto created = wait(NoteServiceImpl::getInstance(a).createNote(note));
+    ASSERT_TRUE(created);
+    const QString id = created->uuid.toString();
+    ASSERT_TRUE(syncUntil(a, b, [&] { return text(b, titleSql, id) == QStringLiteral("A 写的"); }));
+
+    // Turns: B edits what it received, A takes it; A edits that, B takes it; then B deletes it.
+    editOn(b, id, QStringLiteral("B 接着改"));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return text(a, titleSql, id) == QStringLiteral("B 接着改"); }));
+    editOn(a, id, QStringLiteral("A 再改"));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return text(b, titleSql, id) == QStringLiteral("A 再改"); }));
+    wait(NoteServiceImpl::getInstance(b).deleteNote({id}));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return deletedFlag(a, "zolt_note", id) == 1; }));
+    settle(100);
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0).second.toStdString();
+    EXPECT_TRUE(kept(a, id).isEmpty());
+    EXPECT_TRUE(kept(b, id).isEmpty());
+
+    // Beside each other: both edit a second note before hearing of the other; B's is later.
+    cloud_client::ZoltNote fresh;
+    fresh.title = QStringLiteral("第二条");
+    auto second = wait(NoteServiceImpl::getInstance(a).createNote(fresh));
+    ASSERT_TRUE(second);
+    const QString other = second->uuid.toString();
+    ASSERT_TRUE(syncUntil(a, b, [&] { return text(b, titleSql, other) == QStringLiteral("第二条"); }));
+    editOn(a, other, QStringLiteral("A 的版本"));
+    QThread::msleep(20);
+    editOn(b, other, QStringLiteral("B 的版本"));
+    settle(200);
+    events.clear();
+    ASSERT_TRUE(syncUntil(b, a, [&] { return text(a, titleSql, other) == QStringLiteral("B 的版本"); }));
+    // A's version lost: A keeps it and says so.
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts.value(0).first, a);
+    EXPECT_EQ(toasts.value(0).second, QStringLiteral("笔记「A 的版本」在其他设备上也被修改，本机的版本已保存到它的历史记录"));
+    EXPECT_EQ(kept(a, other), QStringList{QStringLiteral("A 的版本")});
+    // A's older version reaches B and loses there: nothing of B's is replaced, nothing told.
+    ASSERT_TRUE(syncUntil(a, b, [&] {
+        return std::any_of(events.begin(), events.end(), [&](const DataChangeEvent &e) {
+            return e.dataType == ZoltbakDataType::note && !e.data.empty()
+                && e.data[0].value("title", "") == std::string("A 的版本");
+        });
+    }));
+    EXPECT_EQ(text(b, titleSql, other), QStringLiteral("B 的版本"));
+    EXPECT_EQ(toasts.size(), 1);
 }
 
 // A new device takes the notes into an empty table and builds their search

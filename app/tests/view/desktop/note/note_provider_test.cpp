@@ -2,6 +2,7 @@
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/view/desktop/note/duvu_zir_note_provider.h"
 #include "app/view/desktop/note/note_types.h"
@@ -113,6 +114,48 @@ TEST_F(NoteProviderTest, CachedEditWinsUntilSavedThenTheServiceIsReadAgain)
     wait(third.fetchContent());
     EXPECT_FALSE(third.isCache());
     EXPECT_TRUE(third.storedContent()->contains(QStringLiteral("缓存")));
+}
+
+// The working copy keeps the version it was made from across a restart, and its save
+// names that version in the pushed row, also when the stored row changed meanwhile.
+// A copy cached by an older build names none.
+TEST_F(NoteProviderTest, AWorkingCopyNamesTheVersionItStartedFromInItsSave)
+{
+    const ZoltNote note = storedNote(QStringLiteral("基线"), QStringLiteral("[]"));
+    const ZoltNote original = *reread(note);
+    {
+        ZoltNoteProvider provider(note, spaceId);
+        wait(provider.fetchContent());
+        EXPECT_EQ(provider.baseTime(), original.updateTime);
+        provider.setStoredContent(QStringLiteral("[{\"type\":\"text\",\"level\":0,\"text\":\"本机\"}]"));
+        wait(provider.saveCache());
+    }
+    auto elsewhere = original;
+    elsewhere.title = QStringLiteral("别处改过");
+    wait(NoteServiceImpl::getInstance(spaceId).updateNote(elsewhere));
+    settle();
+
+    ZoltNoteProvider reopened(note, spaceId);
+    wait(reopened.fetchContent());
+    ASSERT_TRUE(reopened.isCache());
+    EXPECT_EQ(reopened.baseTime(), original.updateTime);
+    pushes.clear();
+    wait(reopened.saveNote());
+    settle();
+    const auto pushed = pushesOf(ZoltbakDataType::note);
+    ASSERT_EQ(pushed.size(), 1);
+    ASSERT_EQ(pushed[0].rows.size(), 1u);
+    EXPECT_EQ(pushed[0].rows[0].value(ZoltbakRowMergeHelper::kReplacedTimeKey, qint64(0)),
+              ZoltbakRowMergeHelper::rowTime(original.toJson()));
+    EXPECT_EQ(reopened.baseTime(), reread(note)->updateTime);
+
+    // As an older build cached it: the record alone.
+    ConfigServiceImpl::instance().writeConfig(reopened.cacheKey(), base::jsonToString(original.toJson()));
+    ZoltNoteProvider legacy(note, spaceId);
+    wait(legacy.fetchContent());
+    EXPECT_TRUE(legacy.isCache());
+    EXPECT_FALSE(legacy.baseTime());
+    legacy.clearCache();
 }
 
 TEST_F(NoteProviderTest, SavingWithoutACachedEditCallsNoService)

@@ -9,7 +9,9 @@
 #include "app/view/desktop/note/config_mind_map_state_holder.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/edit_pause_timer.h"
+#include "app/view/desktop/note/editor_caret_place.h"
 #include "app/view/desktop/note/note_types.h"
+#include "app/view/desktop/note/received_note_listener.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/mobile/note/detail/mobile_note_content.h"
@@ -186,6 +188,49 @@ void MobileNoteDetailController::onInitState(QWidget *context, ui_kit::MvcViewBa
 {
     ui_kit::MvcContextController::onInitState(context, state);
     content::startDetached(loadNote(), T::kLoadFailedLog);
+    listenForReceived();
+}
+
+void MobileNoteDetailController::listenForReceived()
+{
+    QPointer<MobileNoteDetailController> self(this);
+    listenForReceivedNote(this, [self] { return self && self->livePage() ? self->noteId : QString(); },
+                          [self] {
+                              if (self)
+                                  content::startDetached(self->followReceivedVersion(), T::kLoadFailedLog);
+                          });
+}
+
+QCoro::Task<void> MobileNoteDetailController::followReceivedVersion()
+{
+    if (!_provider || !note || isDeleted() || isLoading())
+        co_return;
+    QPointer<MobileNoteDetailController> self(this);
+    auto provider = _provider;
+    const auto unsaved = [this] { return hasUnsavedChanges || _snapshotPending || _provider->isCache(); };
+    if (unsaved()) {
+        provider->keepReceivedOnSave();
+        co_return;
+    }
+    const bool differs = co_await provider->storedVersionDiffers();
+    if (!self || !differs || provider != _provider)
+        co_return;
+    if (unsaved()) {
+        provider->keepReceivedOnSave();
+        co_return;
+    }
+    const EditorCaretPlace place = EditorCaretPlace::of(editController());
+    const auto selected = _map && _map->selectState().selectNode() ? _map->selectState().selectNode()->info->uuid
+                                                                   : std::optional<QString>();
+    note.reset();
+    co_await loadNote();
+    if (!self)
+        co_return;
+    place.restore(editController());
+    if (_map && selected) {
+        if (const auto node = _map->getNodeByUuid(*selected))
+            _map->selectState().setSelectNode(node);
+    }
 }
 
 void MobileNoteDetailController::onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old)
@@ -194,6 +239,7 @@ void MobileNoteDetailController::onDidUpdateWidget(QWidget *context, ui_kit::Mvc
     auto *previous = qobject_cast<MobileNoteDetailController *>(old);
     if (!previous || previous == this)
         return;
+    listenForReceived();
     note = std::move(previous->note);
     titleText = previous->titleText;
     editorFocused = previous->editorFocused;

@@ -72,6 +72,9 @@ public:
     void onDispose() override;
 
     QCoro::Task<void> loadNote();
+    // A version of the note came from another device: shown at once, caret kept, when
+    // the page holds no unsaved edit; else the next save keeps it in the history.
+    QCoro::Task<void> followReceivedVersion();
     QCoro::Task<void> saveNoteTitle(QString title);
     QCoro::Task<void> saveTags();
     QCoro::Task<void> saveNote();
@@ -125,6 +128,7 @@ private:
     void createDefaultMindMap(const QString &rootDir);
     std::unique_ptr<DMindMapController> makeMapController(const QString &rootDir);
     void requestSnapshot();
+    void listenForReceived();
     QCoro::Task<void> saveRichTextContent();
     QCoro::Task<void> saveMindMapContent();
     std::optional<QString> selectedTags() const;

@@ -1,0 +1,343 @@
+#include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/space_receivers.h"
+#include "app/service/sync/sync_conflict_notices.h"
+#include "app/service/sync/zoltbak_service_impl.h"
+#include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/timed_wait.h"
+#include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/utils/space_util.h"
+#include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/note_types.h"
+#include "app/view/desktop/note/zolt_note_provider.h"
+#include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/mobile/note/detail/mobile_note_detail_controller.h"
+#include "app/view/mobile/note/detail/mobile_note_detail_view.h"
+#include "app/view/mobile/note/detail/mobile_note_rich_body.h"
+#include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "backup/src/service/storage/webdav_storage_client.h"
+#include "backup/tests/remote_peers.h"
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+#include "editor/block/zolt_block.h"
+#include "editor/crdt/ys_edit_controller.h"
+#include "editor/widget/edit_surface.h"
+#include "local_store/src/services/instance_map.h"
+#include "mindmap/data/mind_node.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+// Two devices of one person, each a space of its own over one WebDAV folder on
+// loopback; A shows the note in its editor, B writes it.
+class OpenNoteSyncTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetAppSingletonsForTesting();
+        wait(ConfigServiceImpl::instance().init(home.file("config")));
+        SpaceReceivers::install();
+        auto *peer = backup::test::WebDavPeer::instance();
+        if (!peer)
+            GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+        const QString folder = backup::test::uniqueName("open-note");
+        backup::WebDAVStorageClient root(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+        wait(root.createFolder(folder));
+        const base::Json server{
+            {"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
+        for (const QString &id : {a, b}) {
+            SpaceConfig space;
+            space.uuid = id;
+            space.storagePath = home.file(id);
+            space.serverType = QStringLiteral("webdav");
+            space.serverConfig = base::jsonToString(server);
+            wait(SpaceConfigService::instance().addConfig(space));
+        }
+        wait(SpaceConfigService::instance().updateCurrentSpace(a));
+        useTheme(false);
+        QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::localVersionsKept, &owner,
+                         [this](const QString &space, const QStringList &, const QString &message) {
+                             toasts.append({space, message});
+                         });
+        QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::receivedVersionKept, &owner,
+                         [this](const QString &space, const QString &, const QString &message) {
+                             toasts.append({space, message});
+                         });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        waitUntil([] { return content::runningDetached() == 0; }, 20000);
+        resetAppSingletonsForTesting();
+    }
+
+    // Uploads what `from` wrote and downloads it on `to` until `done` holds.
+    bool syncUntil(const QString &from, const QString &to, const std::function<bool()> &done)
+    {
+        return waitUntil(
+            [&] {
+                wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
+                wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
+                QCoreApplication::processEvents();
+                return done();
+            },
+            30000);
+    }
+    QString storedBody(const QString &space, const QString &id)
+    {
+        const auto note = wait(NoteServiceImpl::getInstance(space).queryNoteByUuid(id));
+        return note ? note->noteContent.value_or(QString()) : QString();
+    }
+    QStringList keptBodies(const QString &space, const QString &id)
+    {
+        const QString path = wait(SpaceUtil::getDatabasePath(space));
+        QStringList bodies;
+        for (const auto &row : wait(local_store::queryRows(
+                 path, "SELECT noteContent FROM zolt_note_record WHERE noteId = ? AND createBy = 'sync-conflict'", {id})))
+            bodies << std::get<QString>(row.entries().first().second);
+        return bodies;
+    }
+    void writeOnB(const QString &id, const QString &body)
+    {
+        auto note = wait(NoteServiceImpl::getInstance(b).queryNoteByUuid(id));
+        ASSERT_TRUE(note);
+        note->noteContent = body;
+        wait(NoteServiceImpl::getInstance(b).updateNote(*note));
+    }
+    QStringList shownLines() const
+    {
+        QStringList texts;
+        if (auto *editor = host && host->controller() ? host->controller()->editController() : nullptr)
+            for (const auto &block : editor->blockManager().blocks)
+                texts << block->element()->getText();
+        return texts;
+    }
+    static QStringList linesOf(editor::YsEditController *editor)
+    {
+        QStringList texts;
+        if (editor)
+            for (const auto &block : editor->blockManager().blocks)
+                texts << block->element()->getText();
+        return texts;
+    }
+    static void putCaret(editor::YsEditController *editor, int block, qint64 offset)
+    {
+        auto &at = *editor->blockManager().blocks[std::size_t(block)];
+        auto position = at.getCursorPosition(editor::TextPosition{offset});
+        position.blockIndex = block;
+        editor->updateCursor(position, false, true);
+    }
+    static std::optional<std::pair<int, qint64>> caretOf(editor::YsEditController *editor)
+    {
+        const auto &at = editor->cursorState().cursorPosition();
+        if (!at || !at->blockIndex || !at->textPosition)
+            return std::nullopt;
+        return std::make_pair(*at->blockIndex, at->textPosition->offset);
+    }
+    void openWindow()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(900, 640);
+    }
+    void showWindow()
+    {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    }
+    QString createOnA(const QString &type, const QString &body)
+    {
+        cloud_client::ZoltNote note;
+        note.title = QStringLiteral("周会");
+        note.noteType = type;
+        note.noteContent = body;
+        const auto created = wait(NoteServiceImpl::getInstance(a).createNote(note));
+        return created ? created->uuid.toString() : QString();
+    }
+    std::optional<std::pair<int, qint64>> caret() const
+    {
+        auto *editor = host->controller()->editController();
+        const auto &at = editor->cursorState().cursorPosition();
+        if (!at || !at->blockIndex || !at->textPosition)
+            return std::nullopt;
+        return std::make_pair(*at->blockIndex, at->textPosition->offset);
+    }
+
+    static QString para(const QString &text)
+    {
+        return QStringLiteral(R"({"type":"text","level":0,"text":"%1"})").arg(text);
+    }
+    static QString doc(const QStringList &blocks) { return u'[' + blocks.join(u',') + u']'; }
+
+    base::test::TempHome home;
+    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
+    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
+    QObject owner;
+    QList<std::pair<QString, QString>> toasts; // space, message
+    std::unique_ptr<QWidget> window;
+    QPointer<NoteContentHost> host;
+};
+
+// B adds a line while A shows the note: A's editor, holding nothing unsaved, shows it
+// at once with the caret where it was. Then A types and B writes again before A saves:
+// A's save keeps B's version in A's history and says so, B is told its version lost,
+// and B's line stays in both histories.
+TEST_F(OpenNoteSyncTest, AnOpenNoteFollowsAnotherDevicesLineAndKeepsItWhenItsOwnEditIsSavedOverIt)
+{
+    cloud_client::ZoltNote note;
+    note.title = QStringLiteral("周会");
+    note.noteType = NoteTypes::kRichText;
+    note.noteContent = doc({para(QStringLiteral("第一行"))});
+    const auto created = wait(NoteServiceImpl::getInstance(a).createNote(note));
+    ASSERT_TRUE(created);
+    const QString id = created->uuid.toString();
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("第一行")); }));
+
+    window = std::make_unique<QWidget>();
+    window->resize(900, 640);
+    host = new NoteContentHost(id, window.get());
+    host->resize(900, 640);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    ASSERT_TRUE(waitUntil([&] { return host->view() && host->view()->surface() && shownLines().size() == 1; }));
+    auto *editor = host->controller()->editController();
+    auto &first = *editor->blockManager().blocks.front();
+    auto at = first.getCursorPosition(editor::TextPosition{2});
+    at.blockIndex = 0;
+    editor->updateCursor(at, false, true);
+    ASSERT_EQ(caret(), std::make_pair(0, qint64(2)));
+
+    writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 加的一行"))}));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 加的一行")); }));
+    ASSERT_TRUE(waitUntil([&] { return shownLines().size() == 2; })) << shownLines().join(u'|').toStdString();
+    EXPECT_EQ(shownLines(), QStringList({QStringLiteral("第一行"), QStringLiteral("B 加的一行")}));
+    ASSERT_TRUE(waitUntil([&] { return caret() == std::make_pair(0, qint64(2)); }));
+    EXPECT_FALSE(host->controller()->isCache());
+    EXPECT_FALSE(host->view()->saveButton()->isEnabled());
+    savePicture(*window, QStringLiteral("open_note_followed_other_device"));
+
+    // A types at the end of B's line, and B writes a line of its own before A saves.
+    editor = host->controller()->editController();
+    auto &last = *editor->blockManager().blocks.back();
+    auto end = last.getCursorPosition(editor::TextPosition{last.length()});
+    end.blockIndex = 1;
+    host->view()->surface()->setFocus();
+    editor->updateCursor(end, false, true);
+    QTest::keyClicks(host->view()->surface(), QStringLiteral("A1"));
+    ASSERT_TRUE(waitUntil([&] { return host->view()->saveButton()->isEnabled(); }));
+    writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 加的一行")),
+                      para(QStringLiteral("B 的第二行"))}));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 的第二行")); }));
+    // The person's unsaved line stays on screen; the next save is to keep B's version.
+    auto &provider = dynamic_cast<ZoltNoteProvider &>(host->controller()->noteProvider());
+    ASSERT_TRUE(waitUntil([&] { return provider.keepsReceivedOnSave(); }));
+    EXPECT_EQ(shownLines().value(1), QStringLiteral("B 加的一行A1"));
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0).second.toStdString();
+
+    QTest::mouseClick(host->view()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return storedBody(a, id).contains(QStringLiteral("A1")); }));
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts.value(0), std::make_pair(a, QStringLiteral("笔记「周会」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
+    const QStringList keptOnA = keptBodies(a, id);
+    ASSERT_EQ(keptOnA.size(), 1);
+    EXPECT_TRUE(keptOnA[0].contains(QStringLiteral("B 的第二行")));
+    EXPECT_TRUE(waitUntil([&] { return !host->controller()->isCache(); }));
+
+    // A's save reaches B: it replaced B's second edit without having seen it, so B says so too.
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("A1")); }));
+    ASSERT_TRUE(waitUntil([&] { return toasts.size() == 2; }));
+    EXPECT_EQ(toasts.value(1), std::make_pair(b, QStringLiteral("笔记「周会」在其他设备上也被修改，本机的版本已保存到它的历史记录")));
+    const QStringList keptOnB = keptBodies(b, id);
+    ASSERT_EQ(keptOnB.size(), 1);
+    EXPECT_TRUE(keptOnB[0].contains(QStringLiteral("B 的第二行")));
+}
+
+// The phone's note page follows the same way, and its save keeps B's version.
+TEST_F(OpenNoteSyncTest, ThePhoneNotePageFollowsAnotherDevicesLineAndKeepsIt)
+{
+    const QString id = createOnA(NoteTypes::kRichText, doc({para(QStringLiteral("第一行"))}));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("第一行")); }));
+    openWindow();
+    window->resize(390, 844);
+    auto *controller = new MobileNoteDetailController(id);
+    auto *page = new MobileNoteDetailView(controller, window.get());
+    page->resize(390, 844);
+    showWindow();
+    ASSERT_TRUE(waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 1; }));
+    putCaret(controller->editController(), 0, 1);
+
+    writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 加的一行"))}));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 加的一行")); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return caretOf(controller->editController()) == std::make_pair(0, qint64(1)); }));
+    EXPECT_FALSE(controller->hasUnsavedChanges);
+    savePicture(*window, QStringLiteral("phone_note_followed_other_device"));
+
+    auto *editor = controller->editController();
+    auto *surface = page->richBody()->surface();
+    surface->setFocus();
+    putCaret(editor, 1, editor->blockManager().blocks[1]->length());
+    QTest::keyClicks(surface, QStringLiteral("A1"));
+    ASSERT_TRUE(waitUntil([&] { return controller->hasUnsavedChanges; }));
+    writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 的第二行"))}));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 的第二行")); }));
+    ASSERT_TRUE(waitUntil([&] { return controller->noteProvider()->keepsReceivedOnSave(); }));
+    EXPECT_EQ(linesOf(controller->editController()).value(1), QStringLiteral("B 加的一行A1"));
+    wait(controller->saveNote());
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts.value(0), std::make_pair(a, QStringLiteral("笔记「周会」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
+    EXPECT_TRUE(storedBody(a, id).contains(QStringLiteral("A1")));
+    ASSERT_EQ(keptBodies(a, id).size(), 1);
+    EXPECT_TRUE(keptBodies(a, id)[0].contains(QStringLiteral("B 的第二行")));
+}
+
+// A mind map shown on A takes B's new node at once and keeps the node A had selected.
+TEST_F(OpenNoteSyncTest, AnOpenMindMapFollowsAnotherDevicesNodeWithTheSelectionKept)
+{
+    const auto map = [](bool withB) {
+        QString nodes = QStringLiteral(R"({"uuid":"r","content":"周会"},{"uuid":"n1","content":"议题","parentId":"r"})");
+        if (withB)
+            nodes += QStringLiteral(R"(,{"uuid":"n2","content":"B 的节点","parentId":"r"})");
+        return QStringLiteral(R"({"primaryRootId":"r","nodes":[%1]})").arg(nodes);
+    };
+    const QString id = createOnA(NoteTypes::kMindMap, map(false));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("议题")); }));
+    openWindow();
+    host = new NoteContentHost(id, window.get());
+    host->resize(900, 640);
+    showWindow();
+    const auto shownMap = [&]() -> DMindMapController * {
+        return host && host->mindController() ? host->mindController()->mindMapController() : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownMap() && shownMap()->getNodeByUuid(QStringLiteral("n1")); }));
+    shownMap()->selectState().setSelectNode(shownMap()->getNodeByUuid(QStringLiteral("n1")));
+
+    writeOnB(id, map(true));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 的节点")); }));
+    ASSERT_TRUE(waitUntil([&] { return shownMap() && shownMap()->getNodeByUuid(QStringLiteral("n2")); }));
+    ASSERT_TRUE(shownMap()->selectState().selectNode());
+    EXPECT_EQ(shownMap()->selectState().selectNode()->uuid(), QStringLiteral("n1"));
+    EXPECT_FALSE(host->mindController()->isCache());
+    EXPECT_TRUE(toasts.isEmpty());
+    savePicture(*window, QStringLiteral("mind_note_followed_other_device"));
+}
+
+} // namespace
+} // namespace tavrio::test

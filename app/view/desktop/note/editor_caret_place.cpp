@@ -1,0 +1,48 @@
+#include "app/view/desktop/note/editor_caret_place.h"
+
+#include "editor/block/zolt_block.h"
+#include "editor/crdt/ys_edit_controller.h"
+
+#include <algorithm>
+
+namespace tavrio {
+
+EditorCaretPlace EditorCaretPlace::of(const editor::YsEditController *controller)
+{
+    EditorCaretPlace place;
+    if (!controller)
+        return place;
+    const auto &caret = controller->cursorState().cursorPosition();
+    if (caret && caret->blockIndex) {
+        place.block = *caret->blockIndex;
+        place.offset = caret->textPosition ? caret->textPosition->offset : 0;
+    }
+    place.scroll = controller->scrollOffset();
+    place.focused = controller->isFocused();
+    return place;
+}
+
+void EditorCaretPlace::restore(editor::YsEditController *controller) const
+{
+    if (!controller)
+        return;
+    const EditorCaretPlace place = *this;
+    // The callback lives in the controller, so it never outlives it.
+    controller->postFrame([controller, place] {
+        auto &blocks = controller->blockManager().blocks;
+        if (place.block && !blocks.empty()) {
+            const int index = std::clamp(*place.block, 0, int(blocks.size()) - 1);
+            auto &block = *blocks[std::size_t(index)];
+            auto caret = block.getCursorPosition(editor::TextPosition{std::clamp<qint64>(place.offset, 0, block.length())});
+            caret.blockIndex = index;
+            controller->updateCursor(caret, false, true);
+        }
+        const double max = std::max(controller->getContentHeight() - controller->viewport().height(), 0.0);
+        controller->viewport().scroll().jumpTo(std::clamp(place.scroll, 0.0, max));
+        if (place.focused)
+            controller->requestFocus();
+        controller->updateWidgetState();
+    });
+}
+
+} // namespace tavrio

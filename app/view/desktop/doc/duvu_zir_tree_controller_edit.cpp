@@ -63,16 +63,28 @@ QCoro::Task<void> DuvuZirTreeController::createDocNode(std::optional<cloud_clien
     co_await docService().createDocNode(row);
     if (!self)
         co_return;
+    // A load that read the group's rows before this write reads them again.
+    noteLocalEdit(group);
     if (group && !group->isEmpty()) {
         if (!_expandedGroups.contains(*group))
             _expandedGroups << *group;
         saveExpandedDocGroupIds();
     }
-    co_await fetchDocTree(group);
-    if (!self)
-        co_return;
-    const auto tree = getDocTreeForGroup(group);
-    const auto *created = tree ? tree->findDocNode(row.uuid.toString()) : nullptr;
+    const QString id = row.uuid.toString();
+    const auto createdNode = [&]() -> const DuvuZirTreeNode * {
+        const auto tree = getDocTreeForGroup(group);
+        return tree ? tree->findDocNode(id) : nullptr;
+    };
+    // A load under way ends with the new node; another load's own reason may follow it.
+    for (int attempt = 0; attempt < 3 && !createdNode(); ++attempt) {
+        if (group && isDocGroupTreeLoading(*group))
+            co_await waitForGroupLoad(*group);
+        else
+            co_await fetchDocTree(group);
+        if (!self)
+            co_return;
+    }
+    const auto *created = createdNode();
     if (!created)
         co_return;
     if (group != docGroupId()) {

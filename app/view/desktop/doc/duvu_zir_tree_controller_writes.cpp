@@ -67,8 +67,7 @@ DuvuZirTreeController::HeldWrite DuvuZirTreeController::takeLocalWrite(DuvuZirTr
     row.title = written.title;
     row.docNodeType = written.docNodeType;
     row.updateTime = written.updateTime;
-    // Its open tabs and editors take the new title too, so a later save keeps it.
-    emit docNodeRenamed(row);
+    // Only the row: an open editor may be the writer, with newer text typed since.
     return HeldWrite::retitled;
 }
 

@@ -184,8 +184,6 @@ TEST_F(DocTreeOutsideWritesTest, ATitleTheAssistantWritesShowsAtOnce)
                                               QStringLiteral(R"({"enabled":true,"rules":[{"pattern":".*"}]})"));
     open();
     const auto shown = controller->getDocTreeForGroup(QStringLiteral("g1"));
-    int renamed = 0;
-    QObject::connect(controller.get(), &DuvuZirTreeController::docNodeRenamed, [&] { ++renamed; });
     const FunctionResult result = base::test::wait(ChatFunctions::executeFunction(
         QStringLiteral("update_doc_node"), {{"nodeId", "b"}, {"title", "助手的标题"}, {"content", "正文"}},
         std::nullopt, std::nullopt, spaceId));
@@ -194,7 +192,6 @@ TEST_F(DocTreeOutsideWritesTest, ATitleTheAssistantWritesShowsAtOnce)
                           10000));
     EXPECT_EQ(base::test::wait(docs().queryNode(QStringLiteral("b")))->title, QStringLiteral("助手的标题"));
     EXPECT_EQ(controller->getDocTreeForGroup(QStringLiteral("g1")), shown);
-    EXPECT_EQ(renamed, 1);
     idle();
     EXPECT_EQ(shownRows(), "a,a1,b,c");
     snap(window.get(), QStringLiteral("doc_tree_assistant_title"));

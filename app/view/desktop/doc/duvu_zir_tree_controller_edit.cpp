@@ -18,6 +18,24 @@ qint64 nextOrderIndex(const QList<DuvuZirTreeNodePtr> &siblings)
     return largest + 1;
 }
 
+// A node just created joins the tree as the last of its siblings, its parent open to show it.
+void addCreatedNode(DuvuZirTree &tree, const cloud_client::DuvuZirNode &row)
+{
+    auto node = DuvuZirTreeNode::create(std::make_shared<cloud_client::DuvuZirNode>(row));
+    if (row.puuid && !row.puuid->isEmpty()) {
+        auto *parent = tree.findDocNode(*row.puuid);
+        if (!parent)
+            return;
+        parent->children << node;
+        node->parent = parent;
+        parent->expanded = true;
+        return;
+    }
+    if (!tree.roots)
+        tree.roots.emplace();
+    tree.roots->append(node);
+}
+
 QList<cloud_client::DuvuZirNode> plainRows(const QList<DuvuZirNodePtr> &rows)
 {
     QList<cloud_client::DuvuZirNode> out;
@@ -75,7 +93,15 @@ QCoro::Task<void> DuvuZirTreeController::createDocNode(std::optional<cloud_clien
         const auto tree = getDocTreeForGroup(group);
         return tree ? tree->findDocNode(id) : nullptr;
     };
-    // A load under way ends with the new node; another load's own reason may follow it.
+    // Shown at once in the tree at hand, as stored; a load under way reads the rows again.
+    if (!createdNode() && getDocTreeForGroup(group)) {
+        const auto stored = co_await docService().queryNode(id);
+        if (!self)
+            co_return;
+        if (const auto tree = getDocTreeForGroup(group); stored && tree && !createdNode())
+            addCreatedNode(*tree, *stored);
+    }
+    // A group not loaded yet shows it once its load ends; another load's own reason may follow.
     for (int attempt = 0; attempt < 3 && !createdNode(); ++attempt) {
         if (group && isDocGroupTreeLoading(*group))
             co_await waitForGroupLoad(*group);

@@ -147,8 +147,8 @@ TEST_F(DocTreeOutsideWritesTest, RowsWrittenIntoAFoldedGroupUpdateItsCountAndLea
 TEST_F(DocTreeOutsideWritesTest, ANodeMovedByAnotherDeviceShowsInItsNewGroupOnly)
 {
     const char *m = "6f1c2a3b-0d4e-4f50-8a61-7b8c9d0e1f2a", *y = "0a9b8c7d-6e5f-4a3b-9c2d-1e0f9a8b7c6d";
-    addNode(m, "g1", nullptr, 3);
-    addNode(y, "g2", nullptr, 0);
+    addNode(m, "g1", nullptr, 3, QStringLiteral("移走的文档"));
+    addNode(y, "g2", nullptr, 0, QStringLiteral("纪要"));
     open();
     QTest::mouseClick(header("g2")->toggleButton(), Qt::LeftButton);
     const QString before = QStringLiteral("a,a1,b,c,%1,%2").arg(m, y);

@@ -142,9 +142,9 @@ TEST_F(DocTreeOutsideWritesTest, RowsWrittenIntoAFoldedGroupUpdateItsCountAndLea
     EXPECT_EQ(controller->getDocTreeForGroup(QStringLiteral("g1")), shown);
 }
 
-// Another device moved a node from g1 to g2, both open here: it leaves the one and joins the
-// other. Received rows need real uuids.
-TEST_F(DocTreeOutsideWritesTest, ANodeMovedByAnotherDeviceShowsInItsNewGroupOnly)
+// Another device moves a node from g1 to g2, both open here, and another page moves it back:
+// each time it leaves the one and joins the other. Received rows need real uuids.
+TEST_F(DocTreeOutsideWritesTest, ANodeMovedByAnotherDeviceOrPageShowsInItsNewGroupOnly)
 {
     const char *m = "6f1c2a3b-0d4e-4f50-8a61-7b8c9d0e1f2a", *y = "0a9b8c7d-6e5f-4a3b-9c2d-1e0f9a8b7c6d";
     addNode(m, "g1", nullptr, 3, QStringLiteral("移走的文档"));
@@ -168,6 +168,17 @@ TEST_F(DocTreeOutsideWritesTest, ANodeMovedByAnotherDeviceShowsInItsNewGroupOnly
     EXPECT_EQ(controller->docCountOf(QStringLiteral("g2")), 2);
     EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 6 篇文档"));
     snap(window.get(), QStringLiteral("doc_tree_moved_elsewhere"));
+
+    // Another page of this device moves it back.
+    moved = *base::test::wait(docs().queryNode(QString::fromLatin1(m)));
+    moved.docGroupId = QStringLiteral("g1");
+    moved.orderIndex = 3;
+    base::test::wait(docs().updateDocNode(moved));
+    EXPECT_TRUE(waitUntil([&] { return visibleRows().join(u',') == before; }, 10000)) << shownRows();
+    idle();
+    EXPECT_EQ(controller->docCountOf(QStringLiteral("g1")), 5);
+    EXPECT_EQ(controller->docCountOf(QStringLiteral("g2")), 1);
+    EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 6 篇文档"));
 }
 
 // The assistant's update_doc_node renames a node the tree shows: its row shows the title at
@@ -218,6 +229,7 @@ TEST_F(DocTreeOutsideWritesTest, ADocumentCreatedWhileItsGroupLoadsOpens)
     EXPECT_EQ(created->docGroupId, QStringLiteral("g1"));
     EXPECT_TRUE(visibleRows().contains(host.opened[0]));
     EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 5 篇文档"));
+    snap(window.get(), QStringLiteral("doc_tree_created_while_loading"));
 }
 
 } // namespace

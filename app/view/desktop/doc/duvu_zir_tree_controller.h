@@ -175,6 +175,9 @@ private:
     QHash<QString, quint64> _localEdits;
     QSet<QString> _unplacedNodeIds;
     QHash<QString, cloud_client::DuvuZirNode> _publishedRows;
+    // Nodes createDocNode is writing, and their rows as stored, taken from the write's notice.
+    QSet<QString> _creatingIds;
+    QHash<QString, cloud_client::DuvuZirNode> _createdRows;
     QHash<QString, QList<std::coroutine_handle<>>> _loadWaiters;
     bool _placingNodes = false;
     QStringList _expandedGroups;

@@ -78,9 +78,23 @@ QCoro::Task<void> DuvuZirTreeController::createDocNode(std::optional<cloud_clien
     row.docGroupId = group;
     row.orderIndex = order;
     QPointer<DuvuZirTreeController> self(this);
-    co_await docService().createDocNode(row);
+    const QString id = row.uuid.toString();
+    _creatingIds.insert(id);
+    try {
+        co_await docService().createDocNode(row);
+    } catch (...) {
+        if (self) {
+            _creatingIds.remove(id);
+            _createdRows.remove(id);
+        }
+        throw;
+    }
     if (!self)
         co_return;
+    _creatingIds.remove(id);
+    std::optional<cloud_client::DuvuZirNode> stored;
+    if (_createdRows.contains(id))
+        stored = _createdRows.take(id);
     // A load that read the group's rows before this write reads them again.
     noteLocalEdit(group);
     if (group && !group->isEmpty()) {
@@ -88,16 +102,17 @@ QCoro::Task<void> DuvuZirTreeController::createDocNode(std::optional<cloud_clien
             _expandedGroups << *group;
         saveExpandedDocGroupIds();
     }
-    const QString id = row.uuid.toString();
     const auto createdNode = [&]() -> const DuvuZirTreeNode * {
         const auto tree = getDocTreeForGroup(group);
         return tree ? tree->findDocNode(id) : nullptr;
     };
     // Shown at once in the tree at hand, as stored; a load under way reads the rows again.
     if (!createdNode() && getDocTreeForGroup(group)) {
-        const auto stored = co_await docService().queryNode(id);
-        if (!self)
-            co_return;
+        if (!stored) {
+            stored = co_await docService().queryNode(id);
+            if (!self)
+                co_return;
+        }
         if (const auto tree = getDocTreeForGroup(group); stored && tree && !createdNode())
             addCreatedNode(*tree, *stored);
     }

@@ -36,7 +36,7 @@ cloud_client::DuvuZirNode shownFieldsOf(const base::Json &json)
 void DuvuZirTreeController::onDocNodeRowsPublished(const DataChangeEvent &event)
 {
     if (event.dataType != ZoltbakDataType::docNode || event.changeType == DataChangeType::delete_
-        || _treeOrder.isEmpty())
+        || (_treeOrder.isEmpty() && _creatingIds.isEmpty()))
         return;
     const auto find = loadedNodeFinder(qsizetype(event.data.size()));
     for (const auto &json : event.data) {
@@ -44,6 +44,14 @@ void DuvuZirTreeController::onDocNodeRowsPublished(const DataChangeEvent &event)
         if (uuid == json.end() || !uuid->is_string())
             continue;
         const QString id = base::fromStd(uuid->get<std::string>());
+        if (_creatingIds.contains(id)) {
+            try {
+                _createdRows.insert(id, cloud_client::DuvuZirNode::fromJson(json));
+            } catch (const std::exception &) {
+                // It is read back instead.
+            }
+            continue;
+        }
         if (!find(id))
             continue;
         try {

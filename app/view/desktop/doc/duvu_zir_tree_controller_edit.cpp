@@ -139,12 +139,15 @@ QCoro::Task<void> DuvuZirTreeController::createDocNode(std::optional<cloud_clien
 QCoro::Task<void> DuvuZirTreeController::renameDocNode(DuvuZirNodePtr row, QString title)
 {
     row->title = title;
-    // The row may be of a tree that a reload replaced while the dialog was open.
-    if (auto *shown = findLoadedDocNode(row->uuid.toString()))
+    // The row may be of a tree that a reload replaced while the dialog was open: the shown
+    // one is written, or its place as it was then would be stored again.
+    auto *shown = findLoadedDocNode(row->uuid.toString());
+    if (shown)
         shown->docNode->title = title;
-    noteLocalEdit(row->docGroupId);
+    const cloud_client::DuvuZirNode written = shown ? *shown->docNode : *row;
+    noteLocalEdit(written.docGroupId);
     QPointer<DuvuZirTreeController> self(this);
-    co_await docService().updateDocNode(*row);
+    co_await docService().updateDocNode(written);
     if (self)
         emit updateView();
 }

@@ -11,6 +11,7 @@
 #include "app/view/desktop/doc/doc_tree_drag_layer.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QWindow>
 
@@ -230,6 +231,33 @@ TEST_F(DocTreeOutsideWritesTest, ADocumentCreatedWhileItsGroupLoadsOpens)
     EXPECT_TRUE(visibleRows().contains(host.opened[0]));
     EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 5 篇文档"));
     snap(window.get(), QStringLiteral("doc_tree_created_while_loading"));
+}
+
+// Another page moves "c" to the top while its rename dialog is open: the rename keeps the new
+// place, in the tree and stored.
+TEST_F(DocTreeOutsideWritesTest, ARenameKeepsAPlaceWrittenElsewhereMeanwhile)
+{
+    open();
+    QTest::mouseClick(row("c")->moreButton(), Qt::LeftButton);
+    tapMenuEntry(window.get(), DuvuZirNodeTreeNodeWidget::kRename);
+    auto *dialog = shownDialog();
+    ASSERT_TRUE(dialog);
+    auto *field = named<QLineEdit>(dialog, QStringLiteral("请输入文档名称"));
+    ASSERT_TRUE(field);
+
+    auto moved = *base::test::wait(docs().queryNode(QStringLiteral("c")));
+    moved.orderIndex = -1;
+    base::test::wait(docs().updateDocNode(moved));
+    ASSERT_TRUE(waitUntil([&] { return shownRows() == "c,a,a1,b"; }, 10000)) << shownRows();
+
+    field->setText(QStringLiteral("置顶"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return row("c") && row("c")->accessibleName() == QStringLiteral("置顶"); }, 10000));
+    idle();
+    EXPECT_EQ(shownRows(), "c,a,a1,b");
+    const auto stored = base::test::wait(docs().queryNode(QStringLiteral("c")));
+    EXPECT_EQ(stored->title, QStringLiteral("置顶"));
+    EXPECT_EQ(stored->orderIndex, -1);
 }
 
 } // namespace

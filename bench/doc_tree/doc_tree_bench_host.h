@@ -11,11 +11,17 @@ class BenchHost final : public DuvuZirTreeHost
 public:
     QString group = QStringLiteral("g1");
     QList<cloud_client::DuvuZirGroup> groups;
+    // Uuids of the nodes the tree asked to open, in order.
+    QStringList opened;
     std::optional<QString> docRepoId() const override { return QStringLiteral("r1"); }
     std::optional<QString> activeDocGroupId() const override { return group; }
     QList<cloud_client::DuvuZirGroup> docGroups() const override { return groups; }
     std::optional<QString> currentDocNodeUuid() const override { return std::nullopt; }
-    QCoro::Task<void> openDocNode(cloud_client::DuvuZirNode, std::optional<SearchItem>) override { co_return; }
+    QCoro::Task<void> openDocNode(cloud_client::DuvuZirNode node, std::optional<SearchItem>) override
+    {
+        opened << node.uuid.toString();
+        co_return;
+    }
     void openRightDocNode(const cloud_client::DuvuZirNode &) override {}
     void selectDocGroup(const QString &) override {}
     void closeTab(const QString &) override {}

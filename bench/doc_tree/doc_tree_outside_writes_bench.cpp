@@ -8,6 +8,8 @@
 // 2. A root pressed, dragged with window mouse events at a person's pace and released on the
 //    top half of another root. Goal: every drop takes (painted before its target within
 //    100 ms of the release, and stored right before it).
+// 3. A document created from the tree while its group loads again. Goal: opened within 2x the
+//    read plus 30 ms of the create.
 // `--rounds N` (default 5); run several copies at once to load the machine.
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
@@ -197,8 +199,8 @@ int main(int argc, char **argv)
     repo.title = QStringLiteral("基准仓库");
     await(docs.createDocRepository(repo));
 
-    std::vector<double> reads, opens, dropTimes;
-    int taken = 0, lost = 0;
+    std::vector<double> reads, opens, dropTimes, creates;
+    int taken = 0, lost = 0, unopened = 0;
     for (int round = 0; round < rounds; ++round) {
         // 1. The whole tree expanded.
         {
@@ -315,6 +317,32 @@ int main(int argc, char **argv)
             }
             pane.close();
         }
+        // 3. A create while the group loads again.
+        {
+            BenchHost host;
+            const QString group = QStringLiteral("create%1").arg(round);
+            writeGroup(docs, host, group, false);
+            Pane pane;
+            pane.open(space, host);
+            runUntil(
+                [&] {
+                return pane.controller->getDocTreeForGroup(group) && !pane.controller->isDocGroupTreeLoading(group)
+                       && content::runningDetached() == 0;
+                },
+                10000);
+            QElapsedTimer t;
+            t.start();
+            pane.controller->ensureDocGroupTreeLoaded(group, true);
+            content::startDetached(pane.controller->createDocNode(std::nullopt, std::nullopt, group),
+                                   QStringLiteral("create"));
+            if (runUntil([&] { return !host.opened.isEmpty(); }, 5000)) {
+                creates.push_back(msSince(t));
+            } else {
+                ++unopened;
+                std::printf("create %d: the new document never opened\n", round);
+            }
+            pane.close();
+        }
     }
     const double read = median(reads), open = median(opens);
     const double goal = 2 * read + 30;
@@ -326,5 +354,9 @@ int main(int argc, char **argv)
     std::printf("drops taken                  %d of %d\n", taken, taken + lost);
     std::printf("release to painted drop      %8.1f ms median, %.1f ms slowest  goal <= 100 ms  %s\n",
                 median(dropTimes), slowest, lost == 0 && slowest <= 100 ? "ok" : "MISSED");
-    return lost == 0 ? 0 : 1;
+    const double create = median(creates);
+    const double slowestCreate = creates.empty() ? 0 : *std::max_element(creates.begin(), creates.end());
+    std::printf("create while loading, opened %8.1f ms median, %.1f ms slowest  goal <= %.1f ms  %s (%d not opened)\n",
+                create, slowestCreate, goal, unopened == 0 && create <= goal ? "ok" : "MISSED", unopened);
+    return lost == 0 && unopened == 0 ? 0 : 1;
 }

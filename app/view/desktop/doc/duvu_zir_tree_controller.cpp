@@ -4,11 +4,13 @@
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/sync/data_change_hub.h"
+#include "app/service/sync/data_change_notifier.h"
 #include "base/json_util.h"
 
 #include "base/app_context.h"
 #include "base/reset_registry.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QTimer>
 
@@ -62,6 +64,20 @@ QStringList decodeGroupIds(const QString &text)
     return ids;
 }
 
+QCoro::Task<void> noWait()
+{
+    co_return;
+}
+
+// Suspends the coroutine into `waiters` until they are resumed.
+struct Waiting
+{
+    QList<std::coroutine_handle<>> &waiters;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) { waiters << handle; }
+    void await_resume() const noexcept {}
+};
+
 void appendUnique(QStringList &list, const QStringList &more)
 {
     for (const auto &id : more)
@@ -90,11 +106,20 @@ DuvuZirTreeController::DuvuZirTreeController(QString spaceId, QObject *parent)
         if (change.kind == ZoltbakDataType::docNode)
             onDocNodesWritten(change);
     });
+    // Only records, in the turn of the write; the hub's notice of that turn acts on it.
+    DataChangeNotifier::instance().addListener(this, [this](const DataChangeEvent &event) {
+        onDocNodeRowsPublished(event);
+        return noWait();
+    });
 }
 
 DuvuZirTreeController::~DuvuZirTreeController()
 {
     EditServiceImpl::getInstance(_spaceId).removeListener(this);
+    // Waiters resume on a later turn and find their guard empty.
+    for (auto it = _loadWaiters.begin(); it != _loadWaiters.end(); ++it)
+        for (const auto handle : it.value())
+            QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 void DuvuZirTreeController::onDocNodeDeletedElsewhere(const QString &nodeUuid)
@@ -422,8 +447,23 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> gro
     _loadingGroups.remove(groupUuid);
     if (_groupsToLoadAgain.remove(groupUuid))
         startDetached(fetchDocTree(groupUuid));
+    resumeLoadWaiters(groupUuid);
     emit updateView();
     placeWrittenNodesSoon();
+}
+
+QCoro::Task<void> DuvuZirTreeController::waitForGroupLoad(QString groupUuid)
+{
+    if (_loadingGroups.contains(groupUuid))
+        co_await Waiting{_loadWaiters[groupUuid]};
+}
+
+void DuvuZirTreeController::resumeLoadWaiters(const QString &groupUuid)
+{
+    // On a later turn, whatever becomes of this: a waiter resumed here would run inside the
+    // load's own ending.
+    for (const auto handle : _loadWaiters.take(groupUuid))
+        QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> DuvuZirTreeController::fetchExpandedDocGroupTrees()

@@ -13,11 +13,13 @@
 #include <QSet>
 #include <QStringList>
 
+#include <coroutine>
 #include <functional>
 
 namespace tavrio {
 
 class DocServiceImpl;
+struct DataChangeEvent;
 struct DataKindChange;
 
 using DuvuZirTreePtr = std::shared_ptr<DuvuZirTree>;
@@ -114,6 +116,17 @@ private:
     std::optional<QString> repoKey() const;
     // Nodes were written elsewhere: only the groups they belong to load again.
     void onDocNodesWritten(const DataKindChange &change);
+    // The rows of a write as they were published, kept for the nodes the trees hold until
+    // the turn's change notice says who wrote them.
+    void onDocNodeRowsPublished(const DataChangeEvent &event);
+    // A held node written here by someone else: a new title or kind is shown on the row
+    // itself; a new place loads its groups again.
+    enum class HeldWrite { same, retitled, moved };
+    HeldWrite takeLocalWrite(DuvuZirTreeNode &held, const cloud_client::DuvuZirNode &written);
+    // Resumes when the group's load under way ends (stored or failed), or the controller goes;
+    // at once when none runs.
+    QCoro::Task<void> waitForGroupLoad(QString groupUuid);
+    void resumeLoadWaiters(const QString &groupUuid);
     // Written nodes no tree holds: once the loads under way end, those still missing are
     // looked up and their groups load again (or only counted, when folded and not loaded).
     void placeWrittenNodesSoon();
@@ -127,7 +140,7 @@ private:
     // reload has replaced since.
     DuvuZirTreeNodePtr currentNodeOf(const DuvuZirTreeNodePtr &node) const;
     // findLoadedDocNode for `lookups` uuids in a row; the trees must not change meanwhile.
-    std::function<const DuvuZirTreeNode *(const QString &)> loadedNodeFinder(qsizetype lookups) const;
+    std::function<DuvuZirTreeNode *(const QString &)> loadedNodeFinder(qsizetype lookups) const;
     // Another device deleted a node: its group's tree loads again without it.
     void onDocNodeDeletedElsewhere(const QString &nodeUuid);
     // Another device deleted a group: its rows leave and the page reloads its groups.
@@ -161,6 +174,11 @@ private:
     QSet<QString> _groupsToLoadAgain;
     QHash<QString, quint64> _localEdits;
     QSet<QString> _unplacedNodeIds;
+    QHash<QString, cloud_client::DuvuZirNode> _publishedRows;
+    // Nodes createDocNode is writing, and their rows as stored, taken from the write's notice.
+    QSet<QString> _creatingIds;
+    QHash<QString, cloud_client::DuvuZirNode> _createdRows;
+    QHash<QString, QList<std::coroutine_handle<>>> _loadWaiters;
     bool _placingNodes = false;
     QStringList _expandedGroups;
     QString _searchText;

@@ -18,6 +18,24 @@ qint64 nextOrderIndex(const QList<DuvuZirTreeNodePtr> &siblings)
     return largest + 1;
 }
 
+// A node just created joins the tree as the last of its siblings, its parent open to show it.
+void addCreatedNode(DuvuZirTree &tree, const cloud_client::DuvuZirNode &row)
+{
+    auto node = DuvuZirTreeNode::create(std::make_shared<cloud_client::DuvuZirNode>(row));
+    if (row.puuid && !row.puuid->isEmpty()) {
+        auto *parent = tree.findDocNode(*row.puuid);
+        if (!parent)
+            return;
+        parent->children << node;
+        node->parent = parent;
+        parent->expanded = true;
+        return;
+    }
+    if (!tree.roots)
+        tree.roots.emplace();
+    tree.roots->append(node);
+}
+
 QList<cloud_client::DuvuZirNode> plainRows(const QList<DuvuZirNodePtr> &rows)
 {
     QList<cloud_client::DuvuZirNode> out;
@@ -60,19 +78,54 @@ QCoro::Task<void> DuvuZirTreeController::createDocNode(std::optional<cloud_clien
     row.docGroupId = group;
     row.orderIndex = order;
     QPointer<DuvuZirTreeController> self(this);
-    co_await docService().createDocNode(row);
+    const QString id = row.uuid.toString();
+    _creatingIds.insert(id);
+    try {
+        co_await docService().createDocNode(row);
+    } catch (...) {
+        if (self) {
+            _creatingIds.remove(id);
+            _createdRows.remove(id);
+        }
+        throw;
+    }
     if (!self)
         co_return;
+    _creatingIds.remove(id);
+    std::optional<cloud_client::DuvuZirNode> stored;
+    if (_createdRows.contains(id))
+        stored = _createdRows.take(id);
+    // A load that read the group's rows before this write reads them again.
+    noteLocalEdit(group);
     if (group && !group->isEmpty()) {
         if (!_expandedGroups.contains(*group))
             _expandedGroups << *group;
         saveExpandedDocGroupIds();
     }
-    co_await fetchDocTree(group);
-    if (!self)
-        co_return;
-    const auto tree = getDocTreeForGroup(group);
-    const auto *created = tree ? tree->findDocNode(row.uuid.toString()) : nullptr;
+    const auto createdNode = [&]() -> const DuvuZirTreeNode * {
+        const auto tree = getDocTreeForGroup(group);
+        return tree ? tree->findDocNode(id) : nullptr;
+    };
+    // Shown at once in the tree at hand, as stored; a load under way reads the rows again.
+    if (!createdNode() && getDocTreeForGroup(group)) {
+        if (!stored) {
+            stored = co_await docService().queryNode(id);
+            if (!self)
+                co_return;
+        }
+        if (const auto tree = getDocTreeForGroup(group); stored && tree && !createdNode())
+            addCreatedNode(*tree, *stored);
+    }
+    // A group not loaded yet shows it once its load ends; another load's own reason may follow.
+    for (int attempt = 0; attempt < 3 && !createdNode(); ++attempt) {
+        if (group && isDocGroupTreeLoading(*group))
+            co_await waitForGroupLoad(*group);
+        else
+            co_await fetchDocTree(group);
+        if (!self)
+            co_return;
+    }
+    const auto *created = createdNode();
     if (!created)
         co_return;
     if (group != docGroupId()) {
@@ -86,12 +139,15 @@ QCoro::Task<void> DuvuZirTreeController::createDocNode(std::optional<cloud_clien
 QCoro::Task<void> DuvuZirTreeController::renameDocNode(DuvuZirNodePtr row, QString title)
 {
     row->title = title;
-    // The row may be of a tree that a reload replaced while the dialog was open.
-    if (auto *shown = findLoadedDocNode(row->uuid.toString()))
+    // The row may be of a tree that a reload replaced while the dialog was open: the shown
+    // one is written, or its place as it was then would be stored again.
+    auto *shown = findLoadedDocNode(row->uuid.toString());
+    if (shown)
         shown->docNode->title = title;
-    noteLocalEdit(row->docGroupId);
+    const cloud_client::DuvuZirNode written = shown ? *shown->docNode : *row;
+    noteLocalEdit(written.docGroupId);
     QPointer<DuvuZirTreeController> self(this);
-    co_await docService().updateDocNode(*row);
+    co_await docService().updateDocNode(written);
     if (self)
         emit updateView();
 }

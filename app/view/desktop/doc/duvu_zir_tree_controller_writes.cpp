@@ -2,6 +2,7 @@
 
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/sync/data_change_hub.h"
+#include "app/service/sync/data_change_notifier.h"
 
 #include <QDebug>
 
@@ -9,26 +10,125 @@
 
 namespace tavrio {
 
+namespace {
+
+bool sameText(const std::optional<QString> &a, const std::optional<QString> &b)
+{
+    return a.value_or(QString()) == b.value_or(QString());
+}
+
+// The fields of a published row that the tree shows, whatever the rest holds.
+cloud_client::DuvuZirNode shownFieldsOf(const base::Json &json)
+{
+    namespace fields = cloud_client::fields;
+    cloud_client::DuvuZirNode row;
+    row.docGroupId = fields::Text::read(json, "docGroupId");
+    row.puuid = fields::Text::read(json, "puuid");
+    row.orderIndex = fields::Int::read(json, "orderIndex");
+    row.title = fields::Text::read(json, "title");
+    row.docNodeType = fields::Text::read(json, "docNodeType");
+    row.updateTime = fields::Time::read(json, "updateTime");
+    return row;
+}
+
+} // namespace
+
+void DuvuZirTreeController::onDocNodeRowsPublished(const DataChangeEvent &event)
+{
+    if (event.dataType != ZoltbakDataType::docNode || event.changeType == DataChangeType::delete_
+        || (_treeOrder.isEmpty() && _creatingIds.isEmpty()))
+        return;
+    const auto find = loadedNodeFinder(qsizetype(event.data.size()));
+    for (const auto &json : event.data) {
+        const auto uuid = json.is_object() ? json.find("uuid") : json.end();
+        if (uuid == json.end() || !uuid->is_string())
+            continue;
+        const QString id = base::fromStd(uuid->get<std::string>());
+        if (_creatingIds.contains(id)) {
+            try {
+                _createdRows.insert(id, cloud_client::DuvuZirNode::fromJson(json));
+            } catch (const std::exception &) {
+                // It is read back instead.
+            }
+            continue;
+        }
+        if (!find(id))
+            continue;
+        try {
+            _publishedRows.insert(id, shownFieldsOf(json));
+        } catch (const std::exception &) {
+            // Without its row the node's group loads again.
+            _publishedRows.remove(id);
+        }
+    }
+}
+
+DuvuZirTreeController::HeldWrite DuvuZirTreeController::takeLocalWrite(DuvuZirTreeNode &held,
+                                                                        const cloud_client::DuvuZirNode &written)
+{
+    auto &row = *held.docNode;
+    if (!sameText(written.docGroupId, row.docGroupId) || !sameText(written.puuid, row.puuid)
+        || orderIndexOf(written) != orderIndexOf(row))
+        return HeldWrite::moved;
+    if (sameText(written.title, row.title) && sameText(written.docNodeType, row.docNodeType))
+        return HeldWrite::same;
+    row.title = written.title;
+    row.docNodeType = written.docNodeType;
+    row.updateTime = written.updateTime;
+    // Only the row: an open editor may be the writer, with newer text typed since.
+    return HeldWrite::retitled;
+}
+
 void DuvuZirTreeController::onDocNodesWritten(const DataKindChange &change)
 {
+    const QHash<QString, cloud_client::DuvuZirNode> published = std::exchange(_publishedRows, {});
     // Deleted rows have nothing to show, and deletions made elsewhere arrive as their own events.
     if (change.flags == DataChangeFlags(DataChangeFlag::deleted))
         return;
-    // The tree's own edits are in its trees already. A node they lack was written by someone
-    // else (an import, another page, another device); a node they hold changed only when
-    // another device wrote it.
+    // The tree's own edits are in its trees already, so their rows match the held ones. A node
+    // the trees lack was written by someone else (an import, another page, another device).
+    // Rows from another device may be refused by the merge: their groups read what was stored.
     const bool fromSync = change.flags.testFlag(DataChangeFlag::receivedFromSync);
     const auto find = loadedNodeFinder(change.ids.size());
-    QSet<QString> syncedGroups;
+    QSet<QString> heldGroups, destinations;
+    bool retitled = false;
     for (const auto &uuid : change.ids) {
-        const DuvuZirTreeNode *row = find(uuid);
-        if (!row)
+        DuvuZirTreeNode *row = find(uuid);
+        if (!row) {
             _unplacedNodeIds.insert(uuid);
-        else if (fromSync && row->docNode->docGroupId)
-            syncedGroups.insert(*row->docNode->docGroupId);
+            continue;
+        }
+        const auto it = published.constFind(uuid);
+        const std::optional<QString> group = row->docNode->docGroupId;
+        if (it != published.cend() && !fromSync) {
+            const HeldWrite write = takeLocalWrite(*row, *it);
+            retitled = retitled || write == HeldWrite::retitled;
+            if (write != HeldWrite::moved)
+                continue;
+        } else {
+            // Looked up again once its group has loaded, in case it left for a group not named here.
+            _unplacedNodeIds.insert(uuid);
+        }
+        if (group && !group->isEmpty())
+            heldGroups.insert(*group);
+        // A node moved from one shown group to another leaves the first and joins the second.
+        if (it != published.cend() && it->docGroupId && !it->docGroupId->isEmpty() && !sameText(it->docGroupId, group))
+            destinations.insert(*it->docGroupId);
     }
-    for (const auto &group : syncedGroups)
+    for (const auto &group : heldGroups)
         startDetached(fetchDocTree(group));
+    destinations.subtract(heldGroups);
+    if (!destinations.isEmpty()) {
+        QSet<QString> shown;
+        for (const auto &g : groupList())
+            shown.insert(g.uuid.toString());
+        if (const auto current = docGroupId())
+            shown.insert(*current);
+        destinations.intersect(shown);
+        startDetached(reloadGroups(std::move(destinations), false));
+    }
+    if (retitled)
+        emit updateView();
     placeWrittenNodesSoon();
 }
 
@@ -123,12 +223,12 @@ DuvuZirTreeNodePtr DuvuZirTreeController::currentNodeOf(const DuvuZirTreeNodePtr
     return found ? sharedNodeOf(*tree, *found) : DuvuZirTreeNodePtr();
 }
 
-std::function<const DuvuZirTreeNode *(const QString &)> DuvuZirTreeController::loadedNodeFinder(qsizetype lookups) const
+std::function<DuvuZirTreeNode *(const QString &)> DuvuZirTreeController::loadedNodeFinder(qsizetype lookups) const
 {
     // Each lookup walks every loaded tree: for more than a few, one index of them all is cheaper.
     if (lookups <= 4)
         return [this](const QString &uuid) { return findLoadedDocNode(uuid); };
-    auto index = std::make_shared<QHash<QString, const DuvuZirTreeNode *>>();
+    auto index = std::make_shared<QHash<QString, DuvuZirTreeNode *>>();
     for (const auto &group : _treeOrder)
         if (const auto tree = _treesByGroup.value(group))
             for (const auto &node : tree->getList())

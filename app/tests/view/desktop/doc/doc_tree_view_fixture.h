@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -233,6 +234,15 @@ protected:
         const QString file =
             pictureFolder() + QLatin1Char('/') + name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) + ".png";
         EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
+    }
+
+    // Taps the entry of the popup menu that is on screen.
+    static void tapMenuEntry(QWidget *window, const QString &name)
+    {
+        QWidget *entry = nullptr;
+        waitUntil([&] { return (entry = named(window, name)) != nullptr; }, 3000);
+        ASSERT_TRUE(entry) << name.toStdString();
+        QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(20, entry->height() / 2));
     }
 
     bool dark = false;

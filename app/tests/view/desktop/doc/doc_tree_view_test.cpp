@@ -142,15 +142,6 @@ TEST_F(DocTreeViewTest, DropOnAnotherGroupsHeaderMovesTheSubtreeToItsEnd)
     EXPECT_TRUE(visibleRows().contains("x"));
 }
 
-// Taps the entry of the popup menu that is on screen.
-void tapMenuEntry(QWidget *window, const QString &name)
-{
-    QWidget *entry = nullptr;
-    waitUntil([&] { return (entry = DocTreeViewTest::named(window, name)) != nullptr; }, 3000);
-    ASSERT_TRUE(entry) << name.toStdString();
-    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(20, entry->height() / 2));
-}
-
 TEST_F(DocTreeViewTest, PlusButtonsCreateARootOfTheGroupAndAMindMapChild)
 {
     addNode("a", "g1", nullptr, 0);

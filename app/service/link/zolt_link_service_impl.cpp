@@ -40,14 +40,16 @@ void ZoltLinkServiceImpl::resetForTesting()
     base::InstanceMap<ZoltLinkServiceImpl>::reset();
 }
 
-QCoro::Task<void> ZoltLinkServiceImpl::sendToZoltbak(ZoltbakDataType type, std::vector<base::Json> rows)
+QCoro::Task<void> ZoltLinkServiceImpl::sendToZoltbak(ZoltbakDataType type, std::vector<base::Json> rows,
+                                                    std::optional<DataChangeType> changeType)
 {
-    co_await content::pushRows(_spaceId, type, std::move(rows));
+    co_await content::pushRows(_spaceId, type, std::move(rows), changeType);
 }
 
-void ZoltLinkServiceImpl::startPush(ZoltbakDataType type, std::vector<base::Json> rows)
+void ZoltLinkServiceImpl::startPush(ZoltbakDataType type, std::vector<base::Json> rows, DataChangeType changeType)
 {
-    content::startDetached(sendToZoltbak(type, std::move(rows)), QStringLiteral("ZoltLinkService: 推送失败: "));
+    // Announced, so the set list shows the counters a link changed.
+    content::startDetached(sendToZoltbak(type, std::move(rows), changeType), QStringLiteral("ZoltLinkService: 推送失败: "));
 }
 
 QCoro::Task<QList<ZoltLinkSet>> ZoltLinkServiceImpl::queryLinkSetList(QString keyword, std::optional<qint64> before)
@@ -66,7 +68,7 @@ QCoro::Task<std::optional<ZoltLinkSet>> ZoltLinkServiceImpl::createLinkSet(ZoltL
 {
     auto *repository = co_await repositoryOf(_spaceId);
     ZoltLinkSet stored = co_await repository->createLinkSet(std::move(set));
-    startPush(ZoltbakDataType::linkSet, content::rowsOf(stored));
+    startPush(ZoltbakDataType::linkSet, content::rowsOf(stored), DataChangeType::create);
     co_return stored;
 }
 
@@ -77,7 +79,7 @@ QCoro::Task<void> ZoltLinkServiceImpl::updateLinkSet(ZoltLinkSet set)
     set.userId = 0;
     set.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
     co_await repository->updateLinkSet(set);
-    startPush(ZoltbakDataType::linkSet, content::rowsOf(set));
+    startPush(ZoltbakDataType::linkSet, content::rowsOf(set), DataChangeType::update);
 }
 
 QCoro::Task<void> ZoltLinkServiceImpl::deleteLinkSet(QString uuid)
@@ -89,7 +91,7 @@ QCoro::Task<void> ZoltLinkServiceImpl::deleteLinkSet(QString uuid)
     co_await repository->deleteLinkSet(uuid);
     // The links deleted with the set do not travel: each device deletes them with it.
     if (live)
-        startPush(ZoltbakDataType::linkSet, content::rowsOf(*live));
+        startPush(ZoltbakDataType::linkSet, content::rowsOf(*live), DataChangeType::delete_);
 }
 
 QCoro::Task<QList<ZoltLink>> ZoltLinkServiceImpl::queryLinkList(QString linkSetUuid, QString keyword)
@@ -108,7 +110,7 @@ QCoro::Task<std::optional<ZoltLink>> ZoltLinkServiceImpl::createLink(ZoltLink li
 {
     auto *repository = co_await repositoryOf(_spaceId);
     ZoltLink stored = co_await repository->createLink(std::move(link));
-    startPush(ZoltbakDataType::link, content::rowsOf(stored));
+    startPush(ZoltbakDataType::link, content::rowsOf(stored), DataChangeType::create);
     co_return stored;
 }
 
@@ -120,7 +122,7 @@ QCoro::Task<void> ZoltLinkServiceImpl::deleteLink(QString uuid)
     auto *repository = co_await repositoryOf(_spaceId);
     co_await repository->deleteLink(uuid);
     if (live)
-        startPush(ZoltbakDataType::link, content::rowsOf(*live));
+        startPush(ZoltbakDataType::link, content::rowsOf(*live), DataChangeType::delete_);
 }
 
 QCoro::Task<void> ZoltLinkServiceImpl::mergeRows(ZoltbakDataType type, std::vector<base::Json> rows)

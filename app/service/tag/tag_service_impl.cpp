@@ -81,11 +81,11 @@ void TagServiceImpl::pushTag(const ZoltTag &tag)
 
 QCoro::Task<void> TagServiceImpl::sendToZoltbak(std::vector<base::Json> rows, DataChangeType changeType)
 {
-    Q_UNUSED(changeType);
     if (rows.empty())
         co_return;
     co_await initTagService();
-    co_await content::pushRowsDetached(_spaceId, ZoltbakDataType::tag, std::move(rows));
+    // Announced, so lists that offer tags drop a renamed or deleted one at once.
+    co_await content::pushRowsDetached(_spaceId, ZoltbakDataType::tag, std::move(rows), changeType);
 }
 
 QCoro::Task<ZoltTag> TagServiceImpl::revive(ZoltTag tag)

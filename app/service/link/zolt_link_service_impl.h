@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/service/link/zolt_link_service.h"
-#include "app/service/sync/data_change_notifier.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/zoltbak_data_type.h"
 #include "base/async_mutex.h"
 #include "base/json_util.h"
@@ -31,16 +31,14 @@ public:
 
     // Receive side: link and linkSet rows are stored, other types ignored.
     QCoro::Task<void> mergeRows(ZoltbakDataType type, std::vector<base::Json> rows);
-    // Hands rows to the backup bridge and waits for it; with a change kind,
-    // announces them afterwards.
-    QCoro::Task<void> sendToZoltbak(ZoltbakDataType type, std::vector<base::Json> rows,
-                                    std::optional<DataChangeType> changeType = std::nullopt);
+    // Hands rows to the backup bridge and waits for it; no change event.
+    QCoro::Task<void> sendToZoltbak(ZoltbakDataType type, std::vector<base::Json> rows);
 
     const base::AsyncMutex &mergeLock() const { return _lock; }
 
 private:
     explicit ZoltLinkServiceImpl(QString spaceId);
-    void startPush(ZoltbakDataType type, std::vector<base::Json> rows, DataChangeType changeType);
+    void startPush(ZoltbakDataType type, std::vector<base::Json> rows, DataChangeFlag change);
 
     QString _spaceId;
     base::AsyncMutex _lock;

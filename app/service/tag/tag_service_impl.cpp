@@ -4,6 +4,7 @@
 #include "app/service/content/merged_rows.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/tag/row_map_json.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/utils/space_util.h"
@@ -81,11 +82,13 @@ void TagServiceImpl::pushTag(const ZoltTag &tag)
 
 QCoro::Task<void> TagServiceImpl::sendToZoltbak(std::vector<base::Json> rows, DataChangeType changeType)
 {
+    Q_UNUSED(changeType);
     if (rows.empty())
         co_return;
     co_await initTagService();
-    // Announced, so lists that offer tags drop a renamed or deleted one at once.
-    co_await content::pushRowsDetached(_spaceId, ZoltbakDataType::tag, std::move(rows), changeType);
+    // Lists that offer tags drop a renamed or deleted one at once.
+    DataChangeHub::noteLocalWrite(ZoltbakDataType::tag, DataChangeNotifier::uuidsOf(rows), DataChangeFlag::updated);
+    co_await content::pushRowsDetached(_spaceId, ZoltbakDataType::tag, std::move(rows));
 }
 
 QCoro::Task<ZoltTag> TagServiceImpl::revive(ZoltTag tag)

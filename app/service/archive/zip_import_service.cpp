@@ -8,6 +8,7 @@
 #include "app/service/content/row_readers.h"
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/project/project_service.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
 #include "app/service/sync/data_kind_registry.h"
 #include "app/service/sync/received_rows_merger.h"
@@ -310,6 +311,13 @@ QCoro::Task<void> rebuildTagTargets(QString spaceId, ReceivedTagTargets &targets
     }
 }
 
+// The rebuild drops and adds relations again: pages that read tags while it
+// ran read them once more now.
+void announceTagLinks()
+{
+    DataChangeHub::noteLocalWrite(ZoltbakDataType::tag, {}, DataChangeFlag::updated);
+}
+
 // The relations entries; archives written before them carry none, and then
 // the relations come from the tags texts alone.
 QCoro::Task<QList<ZipImportSkip>> importTagRelations(const SpaceArchiveReader &archive, QString spaceId)
@@ -433,6 +441,7 @@ QCoro::Task<ZipImportResult> ZipImportService::importFromZip(QString zipPath, Zi
             if (_checkCancelled(config)) {
                 // What was written keeps its tags.
                 co_await rebuildTagTargets(spaceId, tagTargets);
+                announceTagLinks();
                 co_return ZipImportResult::failure(QStringLiteral("导入已取消"));
             }
             config.onProgress(0.1 + 0.9 * double(i) / double(planned.size()), QString::fromUtf8(step.text));
@@ -445,6 +454,7 @@ QCoro::Task<ZipImportResult> ZipImportService::importFromZip(QString zipPath, Zi
                 // Relations name their tag, so they follow the tag rows.
                 co_await rebuildTagTargets(spaceId, tagTargets);
                 outcome.skipped += co_await importTagRelations(*archive, spaceId);
+                announceTagLinks();
             }
             if (step.count) {
                 total.*(step.count) += outcome.entries;

@@ -132,6 +132,8 @@ TEST_F(ImportShowsAtOnceTest, TheNoteListAndItsTagFilterShowAnImportAndFollowTag
     // No restart, no page switch: the open list takes the imported note.
     ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 1; }));
     EXPECT_FALSE(view->emptyLabel()->isVisible());
+    // The tags follow once the import has relinked them.
+    ASSERT_TRUE(waitUntil([&] { return controller.tagList() == QStringList{QStringLiteral("exp")}; }));
     EXPECT_EQ(offeredTags(*view, QStringLiteral("note_list_after_import")), QStringList{QStringLiteral("exp")});
     wait(controller.setTagFilters({QStringLiteral("exp")}));
     EXPECT_TRUE(waitUntil([&] { return view->cards().size() == 1; }));

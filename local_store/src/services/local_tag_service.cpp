@@ -68,8 +68,8 @@ void storeReceivedTag(SQLite::Database &db, const ZoltTag &tag)
     const auto held = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM zolt_tag WHERE name = ? AND uuid <> ? LIMIT 1"),
                                             {tag.name, tag.uuid});
     if (!held) {
-        base::sql::execute(db, base::sql::insertSql(kTag, tag.toMap().keys(), base::sql::Conflict::Replace),
-                           tag.toMap().values());
+        const base::RowMap row = tag.toMap();
+        base::sql::execute(db, base::sql::insertSql(kTag, row.keys(), base::sql::Conflict::Replace), row.values());
         return;
     }
     const ZoltTag other = ZoltTag::fromMap(*held);

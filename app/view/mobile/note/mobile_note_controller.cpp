@@ -44,7 +44,14 @@ MobileNoteController::MobileNoteController(QObject *parent)
     // Notes written past this tab (an import, another page) that it does not
     // list yet; edits of listed notes come as edit events, sync as queue changes.
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
-        if (change.kind != ZoltbakDataType::note || change.flags.testFlag(DataChangeFlag::receivedFromSync) || !_listening)
+        if (!_listening || change.flags.testFlag(DataChangeFlag::receivedFromSync))
+            return;
+        // The drawer's tag list drops a renamed or deleted tag at once.
+        if (change.kind == ZoltbakDataType::tag) {
+            content::startDetached(fetchTags(), QStringLiteral("刷新标签失败"));
+            return;
+        }
+        if (change.kind != ZoltbakDataType::note)
             return;
         const bool unlisted = std::any_of(change.ids.cbegin(), change.ids.cend(), [this](const QString &id) {
             return std::none_of(noteList.cbegin(), noteList.cend(),

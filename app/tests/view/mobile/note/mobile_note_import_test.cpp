@@ -1,5 +1,6 @@
 #include "app/service/import/space_data_importer.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/tag/tag_service_impl.h"
 #include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
 #include "app/view/mobile/note/mobile_note_card.h"
 #include "app/view/mobile/note/mobile_note_page.h"
@@ -24,6 +25,7 @@ TEST_F(MobileNoteTabTest, TheNotesTabListsNotesABatchImportWrote)
         note.title = title;
         note.noteContent = QStringLiteral("[]");
         note.previewContent = title + QStringLiteral(" 的正文");
+        note.tags = QStringLiteral("旧标签");
         wait(NoteServiceImpl::getInstance(QStringLiteral("src")).createNote(note));
     }
 
@@ -41,8 +43,13 @@ TEST_F(MobileNoteTabTest, TheNotesTabListsNotesABatchImportWrote)
     ASSERT_TRUE(wait(importer.import()).success);
     ASSERT_TRUE(waitUntil([&] { return notes()->cards().size() == 2; })) << notes()->shownState().toStdString();
     EXPECT_EQ(notes()->shownState(), QStringLiteral("list"));
+    ASSERT_TRUE(waitUntil([&] { return notes()->controller()->tagList == QStringList{QStringLiteral("旧标签")}; }));
     settleUi();
     EXPECT_TRUE(ui_kit::test::saveGallery(window.get(), QStringLiteral("mobile_note_tab_after_import")));
+    // A renamed tag is offered under its new name without a refresh.
+    wait(TagServiceImpl::getInstance(spaceId).renameTag(QStringLiteral("旧标签"), QStringLiteral("新标签")));
+    EXPECT_TRUE(waitUntil([&] { return notes()->controller()->tagList == QStringList{QStringLiteral("新标签")}; }))
+        << notes()->controller()->tagList.join(u',').toStdString();
 }
 
 } // namespace

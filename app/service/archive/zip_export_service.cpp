@@ -4,6 +4,7 @@
 #include "app/service/archive/archive_kinds.h"
 #include "app/service/archive/space_archive_writer.h"
 #include "app/service/archive/space_rows.h"
+#include "app/service/archive/tag_relation_entries.h"
 #include "app/service/archive/zip_manifest.h"
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/file/zolt_file_service_impl.h"
@@ -20,6 +21,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace tavrio {
 
@@ -251,6 +253,7 @@ QCoro::Task<ZipDataStats> ZipExportService::_exportTags(SpaceArchiveWriter &zip)
     const QString path = co_await SpaceUtil::getDatabasePath(SpaceUtil::getCurrentSpaceId());
     const ArchiveKind &kind = *archiveKindsOf(S::tags).front();
     SpaceRowPages pages(path, QStringLiteral("zolt_tag"), true);
+    QHash<QString, QString> names;
     for (;;) {
         const auto rows = co_await pages.next();
         if (rows.isEmpty())
@@ -258,11 +261,30 @@ QCoro::Task<ZipDataStats> ZipExportService::_exportTags(SpaceArchiveWriter &zip)
         for (const auto &row : rows) {
             try {
                 const auto tag = local_store::ZoltTag::fromMap(row);
-                if (!tag.uuid.isEmpty())
-                    addRow(zip, kind, rowMapToJson(tag.toMap()));
+                if (!tag.uuid.isEmpty() && addRow(zip, kind, rowMapToJson(tag.toMap())))
+                    names.insert(tag.uuid, tag.name);
             } catch (const std::exception &e) {
                 base::printLine(kind.exportFailure() + row.optText(QStringLiteral("name")).value_or(QString())
                                 + QStringLiteral(" - ") + base::errorMessage(e));
+            }
+        }
+    }
+    // A task's tags, and any target's, live as relations too; they go with
+    // the tags they name.
+    SpaceRowPages relations(path, QStringLiteral("zolt_tag_relation"), true);
+    for (;;) {
+        const auto rows = co_await relations.next();
+        if (rows.isEmpty())
+            break;
+        for (const auto &row : rows) {
+            const auto uuid = row.optText(QStringLiteral("uuid"));
+            const auto name = names.constFind(row.optText(QStringLiteral("tagUuid")).value_or(QString()));
+            if (!uuid || uuid->isEmpty() || name == names.constEnd())
+                continue;
+            try {
+                zip.addBytes(tagRelationEntryName(*uuid), entryBytes(tagRelationEntry(row, *name)));
+            } catch (const std::exception &e) {
+                base::printLine(QStringLiteral("导出标签关联失败: ") + *uuid + QStringLiteral(" - ") + base::errorMessage(e));
             }
         }
     }

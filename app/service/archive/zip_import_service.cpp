@@ -3,11 +3,15 @@
 
 #include "app/service/archive/archive_kinds.h"
 #include "app/service/archive/space_archive_reader.h"
+#include "app/service/archive/tag_relation_entries.h"
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/content/row_readers.h"
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/project/project_service.h"
+#include "app/service/sync/data_change_hub.h"
+#include "app/service/sync/data_change_notifier.h"
 #include "app/service/sync/data_kind_registry.h"
+#include "app/service/sync/received_rows_merger.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/utils/sha256_util.h"
 #include "app/utils/space_util.h"
@@ -15,6 +19,7 @@
 #include "base/error.h"
 #include "base/safe_path.h"
 #include "local_store/src/models/zolt_file_info.h"
+#include "local_store/src/services/local_tag_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,7 +114,10 @@ bool mergesThroughSync(T type)
 class KindWriter
 {
 public:
-    KindWriter(QString spaceId, const ArchiveKind &kind) : _spaceId(std::move(spaceId)), _kind(kind) {}
+    KindWriter(QString spaceId, const ArchiveKind &kind, ReceivedTagTargets &tagTargets)
+        : _spaceId(std::move(spaceId)), _kind(kind), _tagTargets(tagTargets)
+    {
+    }
 
     const ArchiveKind &kind() const { return _kind; }
     const QList<ZipImportSkip> &skipped() const { return _skipped; }
@@ -171,6 +179,20 @@ public:
                 skip(names[qsizetype(i)], QStringLiteral("写入失败（") + base::errorMessage(e) + QStringLiteral("）"));
             }
         }
+        if (mergesThroughSync(_kind.type) && !written.empty()) {
+            std::vector<base::Json> announced;
+            announced.reserve(written.size());
+            for (const base::Json *row : written)
+                announced.push_back(*row);
+            // Their tag relations are built once the rows they name are in.
+            _tagTargets.collect(_kind.type, announced);
+            // Open pages show what was imported, as they show what sync brings.
+            try {
+                co_await DataChangeNotifier::instance().notifyUpdate(_kind.type, std::move(announced));
+            } catch (const std::exception &e) {
+                base::printLine(QStringLiteral("发布数据变更事件失败: ") + base::errorMessage(e));
+            }
+        }
         const QString type = zoltbakDataTypeName(_kind.type);
         for (const base::Json *row : written) {
             _pending.append(BackupDataRow{type, base::jsonToString(*row)});
@@ -196,6 +218,7 @@ public:
 private:
     QString _spaceId;
     const ArchiveKind &_kind;
+    ReceivedTagTargets &_tagTargets;
     std::vector<base::Json> _rows;
     QStringList _names;
     QList<BackupDataRow> _pending;
@@ -277,6 +300,48 @@ base::Json fileRow(const local_store::ZoltFileInfo &info)
     row["modifiedBy"] = text(info.modifiedBy);
     row["deleted"] = false;
     return row;
+}
+
+QCoro::Task<void> rebuildTagTargets(QString spaceId, ReceivedTagTargets &targets)
+{
+    try {
+        co_await targets.rebuild(spaceId);
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("导入标签关联失败: ") + base::errorMessage(e));
+    }
+}
+
+// The rebuild drops and adds relations again: pages that read tags while it
+// ran read them once more now.
+void announceTagLinks()
+{
+    DataChangeHub::noteLocalWrite(ZoltbakDataType::tag, {}, DataChangeFlag::updated);
+}
+
+// The relations entries; archives written before them carry none, and then
+// the relations come from the tags texts alone.
+QCoro::Task<QList<ZipImportSkip>> importTagRelations(const SpaceArchiveReader &archive, QString spaceId)
+{
+    QList<ZipImportSkip> skipped;
+    QList<local_store::TagRelationEntry> entries;
+    for (const ArchiveEntry *entry : archive.withPrefix(kTagRelationPrefix, QStringLiteral(".json"))) {
+        try {
+            entries.append(readTagRelationEntry(readObject(archive, *entry)));
+        } catch (const std::exception &e) {
+            base::printLine(QStringLiteral("导入标签关联失败: ") + entry->name + QStringLiteral(" - ") + base::errorMessage(e));
+            skipped.append({QStringLiteral("标签关联 ") + entry->name, base::errorMessage(e)});
+        }
+    }
+    if (entries.isEmpty())
+        co_return skipped;
+    try {
+        const QString path = co_await SpaceUtil::getDatabasePath(spaceId);
+        co_await local_store::LocalTagService::getInstance(path).importTagRelations(std::move(entries));
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("导入标签关联失败: ") + base::errorMessage(e));
+        skipped.append({QStringLiteral("标签关联"), QStringLiteral("写入失败（") + base::errorMessage(e) + QStringLiteral("）")});
+    }
+    co_return skipped;
 }
 
 } // namespace
@@ -369,16 +434,28 @@ QCoro::Task<ZipImportResult> ZipImportService::importFromZip(QString zipPath, Zi
         ZipDataStats total;
         ZipDataStats items;
         QList<ZipImportSkip> skipped;
+        ReceivedTagTargets tagTargets;
+        const QString spaceId = SpaceUtil::getCurrentSpaceId();
         for (size_t i = 0; i < planned.size(); ++i) {
             const Step &step = *planned[i];
-            if (_checkCancelled(config))
+            if (_checkCancelled(config)) {
+                // What was written keeps its tags.
+                co_await rebuildTagTargets(spaceId, tagTargets);
+                announceTagLinks();
                 co_return ZipImportResult::failure(QStringLiteral("导入已取消"));
+            }
             config.onProgress(0.1 + 0.9 * double(i) / double(planned.size()), QString::fromUtf8(step.text));
             SectionOutcome outcome;
             if (step.section == S::files)
                 outcome = co_await _importFiles(*archive);
             else
-                outcome = co_await _importKinds(*archive, int(step.section), config);
+                outcome = co_await _importKinds(*archive, int(step.section), config, tagTargets);
+            if (step.section == S::tags) {
+                // Relations name their tag, so they follow the tag rows.
+                co_await rebuildTagTargets(spaceId, tagTargets);
+                outcome.skipped += co_await importTagRelations(*archive, spaceId);
+                announceTagLinks();
+            }
             if (step.count) {
                 total.*(step.count) += outcome.entries;
                 items.*(step.count) += outcome.items;
@@ -394,7 +471,8 @@ QCoro::Task<ZipImportResult> ZipImportService::importFromZip(QString zipPath, Zi
 
 QCoro::Task<ZipImportService::SectionOutcome> ZipImportService::_importKinds(const SpaceArchiveReader &archive,
                                                                              int sectionIndex,
-                                                                             const ZipImportConfig &config)
+                                                                             const ZipImportConfig &config,
+                                                                             ReceivedTagTargets &tagTargets)
 {
     const auto section = S(sectionIndex);
     const Step &step = *std::find_if(std::begin(kSteps), std::end(kSteps),
@@ -406,7 +484,7 @@ QCoro::Task<ZipImportService::SectionOutcome> ZipImportService::_importKinds(con
     bool cancelled = false;
     try {
         for (const ArchiveKind *kind : archiveKindsOf(section)) {
-            auto &writer = *writers.emplace_back(std::make_unique<KindWriter>(spaceId, *kind));
+            auto &writer = *writers.emplace_back(std::make_unique<KindWriter>(spaceId, *kind, tagTargets));
             for (const ArchiveEntry *entry : archive.withPrefix(kind->prefix, QStringLiteral(".json"))) {
                 if (cancelled || _checkCancelled(config)) {
                     cancelled = true;

@@ -15,6 +15,7 @@
 namespace tavrio {
 
 struct ArchiveKind;
+class ReceivedTagTargets;
 class SpaceArchiveReader;
 
 struct ZipImportConfig
@@ -87,8 +88,9 @@ private:
         qint64 items = 0;
         QList<ZipImportSkip> skipped;
     };
+    // Collects the written rows that tags name into `tagTargets`.
     QCoro::Task<SectionOutcome> _importKinds(const SpaceArchiveReader &archive, int section,
-                                             const ZipImportConfig &config);
+                                             const ZipImportConfig &config, ReceivedTagTargets &tagTargets);
     QCoro::Task<SectionOutcome> _importFiles(const SpaceArchiveReader &archive);
 };
 

@@ -4,8 +4,11 @@
 #include "app/service/import/import_kinds.h"
 #include "app/service/import/source_database.h"
 #include "app/utils/space_util.h"
+#include "base/console.h"
 #include "base/error.h"
+#include "app/service/sync/data_change_notifier.h"
 #include "app/service/sync/data_kind_registry.h"
+#include "app/service/sync/received_rows_merger.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 
 namespace tavrio {
@@ -40,8 +43,20 @@ QCoro::Task<void> BaseImporter::writeRows(QString spaceId, ZoltbakDataType type,
     const QString name = zoltbakDataTypeName(type);
     for (const auto &row : rows)
         backup.append(BackupDataRow{name, base::jsonToString(row)});
+    std::vector<base::Json> announced = rows;
     co_await DataKindRegistry::instance().kind(type).merge(spaceId, std::move(rows));
+    // Rows merged here bypass the receivers, which build tag relations and
+    // tell open pages; the import does both itself.
+    ReceivedTagTargets tagTargets;
+    tagTargets.collect(type, announced);
+    if (!tagTargets.isEmpty())
+        co_await tagTargets.rebuild(spaceId);
     co_await ZoltbakServiceImpl::getInstance(spaceId).addBackupDataList(std::move(backup), endedHoursOnly);
+    try {
+        co_await DataChangeNotifier::instance().notifyUpdate(type, std::move(announced));
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("发布数据变更事件失败: ") + base::errorMessage(e));
+    }
 }
 
 QCoro::Task<BaseImporter::SourceRows> BaseImporter::readRows(SourceDatabase &db, const ImportKind &kind,

@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/service/content/merged_rows.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/utils/space_util.h"
 #include "base/clock.h"
 #include "base/instance_map.h"
@@ -45,8 +46,11 @@ QCoro::Task<void> ZoltLinkServiceImpl::sendToZoltbak(ZoltbakDataType type, std::
     co_await content::pushRows(_spaceId, type, std::move(rows));
 }
 
-void ZoltLinkServiceImpl::startPush(ZoltbakDataType type, std::vector<base::Json> rows)
+void ZoltLinkServiceImpl::startPush(ZoltbakDataType type, std::vector<base::Json> rows, DataChangeFlag change)
 {
+    // Not announced on the bus; the pages hear of it, so the set list shows
+    // the counters a link changed.
+    DataChangeHub::noteLocalWrite(type, DataChangeNotifier::uuidsOf(rows), change);
     content::startDetached(sendToZoltbak(type, std::move(rows)), QStringLiteral("ZoltLinkService: 推送失败: "));
 }
 
@@ -66,7 +70,7 @@ QCoro::Task<std::optional<ZoltLinkSet>> ZoltLinkServiceImpl::createLinkSet(ZoltL
 {
     auto *repository = co_await repositoryOf(_spaceId);
     ZoltLinkSet stored = co_await repository->createLinkSet(std::move(set));
-    startPush(ZoltbakDataType::linkSet, content::rowsOf(stored));
+    startPush(ZoltbakDataType::linkSet, content::rowsOf(stored), DataChangeFlag::created);
     co_return stored;
 }
 
@@ -77,7 +81,7 @@ QCoro::Task<void> ZoltLinkServiceImpl::updateLinkSet(ZoltLinkSet set)
     set.userId = 0;
     set.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
     co_await repository->updateLinkSet(set);
-    startPush(ZoltbakDataType::linkSet, content::rowsOf(set));
+    startPush(ZoltbakDataType::linkSet, content::rowsOf(set), DataChangeFlag::updated);
 }
 
 QCoro::Task<void> ZoltLinkServiceImpl::deleteLinkSet(QString uuid)
@@ -89,7 +93,7 @@ QCoro::Task<void> ZoltLinkServiceImpl::deleteLinkSet(QString uuid)
     co_await repository->deleteLinkSet(uuid);
     // The links deleted with the set do not travel: each device deletes them with it.
     if (live)
-        startPush(ZoltbakDataType::linkSet, content::rowsOf(*live));
+        startPush(ZoltbakDataType::linkSet, content::rowsOf(*live), DataChangeFlag::deleted);
 }
 
 QCoro::Task<QList<ZoltLink>> ZoltLinkServiceImpl::queryLinkList(QString linkSetUuid, QString keyword)
@@ -108,7 +112,7 @@ QCoro::Task<std::optional<ZoltLink>> ZoltLinkServiceImpl::createLink(ZoltLink li
 {
     auto *repository = co_await repositoryOf(_spaceId);
     ZoltLink stored = co_await repository->createLink(std::move(link));
-    startPush(ZoltbakDataType::link, content::rowsOf(stored));
+    startPush(ZoltbakDataType::link, content::rowsOf(stored), DataChangeFlag::created);
     co_return stored;
 }
 
@@ -120,7 +124,7 @@ QCoro::Task<void> ZoltLinkServiceImpl::deleteLink(QString uuid)
     auto *repository = co_await repositoryOf(_spaceId);
     co_await repository->deleteLink(uuid);
     if (live)
-        startPush(ZoltbakDataType::link, content::rowsOf(*live));
+        startPush(ZoltbakDataType::link, content::rowsOf(*live), DataChangeFlag::deleted);
 }
 
 QCoro::Task<void> ZoltLinkServiceImpl::mergeRows(ZoltbakDataType type, std::vector<base::Json> rows)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/service/link/zolt_link_service.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/zoltbak_data_type.h"
 #include "base/async_mutex.h"
 #include "base/json_util.h"
@@ -37,7 +38,7 @@ public:
 
 private:
     explicit ZoltLinkServiceImpl(QString spaceId);
-    void startPush(ZoltbakDataType type, std::vector<base::Json> rows);
+    void startPush(ZoltbakDataType type, std::vector<base::Json> rows, DataChangeFlag change);
 
     QString _spaceId;
     base::AsyncMutex _lock;

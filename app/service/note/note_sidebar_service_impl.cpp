@@ -90,6 +90,8 @@ NoteSidebarServiceImpl::NoteSidebarServiceImpl(QString spaceId)
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
         if (change.kind == ZoltbakDataType::note)
             content::startDetached(onDataChanged(change), QStringLiteral("NoteSidebarServiceImpl: 处理数据变更失败: "));
+        else if (change.kind == ZoltbakDataType::tag)
+            content::startDetached(onTagsChanged(), QStringLiteral("NoteSidebarServiceImpl: 处理数据变更失败: "));
     });
     _editService.addListener(this, [this](const EditEvent &event) { return onEditEvent(event); });
 }
@@ -404,6 +406,17 @@ QCoro::Task<void> NoteSidebarServiceImpl::onDataChanged(DataKindChange change)
                                     [this](const QString &id) { return indexOf(_notes, id) >= 0; });
     if (found.isEmpty() && !listed)
         co_return;
+    // A note may bring a tag the filter does not offer yet (its tag row is
+    // made here from the note, and such rows are not announced).
+    const bool newTag = std::any_of(found.cbegin(), found.cend(), [this](const ZoltNote &note) {
+        const QStringList names = content::readTagNames(note.tags);
+        return std::any_of(names.cbegin(), names.cend(), [this](const QString &n) { return !_allNoteTags.contains(n); });
+    });
+    if (newTag) {
+        co_await refreshTags();
+        if (!self)
+            co_return;
+    }
     if (change.flags.testFlag(DataChangeFlag::created) && !found.isEmpty()) {
         co_await reloadList();
         co_return;
@@ -419,6 +432,23 @@ QCoro::Task<void> NoteSidebarServiceImpl::onDataChanged(DataKindChange change)
                                 + QStringLiteral("，当前") + QString::number(before) + QStringLiteral("条，过滤后")
                                 + QString::number(_notes.size()) + QStringLiteral("条")));
     if (changed)
+        notifyListeners();
+}
+
+QCoro::Task<void> NoteSidebarServiceImpl::onTagsChanged()
+{
+    QPointer<NoteSidebarServiceImpl> self(this);
+    const QStringList before = _allNoteTags;
+    const QStringList selected = _selectedTags;
+    co_await refreshTags();
+    if (!self)
+        co_return;
+    // A selected tag that went away filters the list no more.
+    if (_selectedTags != selected) {
+        co_await reloadList();
+        co_return;
+    }
+    if (_allNoteTags != before)
         notifyListeners();
 }
 

@@ -60,6 +60,8 @@ private:
     QCoro::Task<void> loadList();
     QCoro::Task<void> reloadList();
     QCoro::Task<void> onDataChanged(DataKindChange change);
+    // Tags renamed, deleted or arrived: the tag filter offers what is there now.
+    QCoro::Task<void> onTagsChanged();
     QCoro::Task<void> onEditEvent(EditEvent event);
     // The notes of the ids as this space's note service has them.
     QCoro::Task<QList<cloud_client::ZoltNote>> lookUp(QStringList ids);

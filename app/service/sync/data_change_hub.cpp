@@ -59,6 +59,12 @@ void DataChangeHub::markReceived(ZoltbakDataType kind)
         s->record(kind, {}, DataChangeFlag::receivedFromSync);
 }
 
+void DataChangeHub::noteLocalWrite(ZoltbakDataType kind, const QStringList &ids, DataChangeFlags flags)
+{
+    if (auto &s = storage())
+        s->record(kind, ids, flags);
+}
+
 DataChangeHub::DataChangeHub()
 {
     qRegisterMetaType<DataKindChange>();

@@ -51,6 +51,10 @@ public:
     // The receivers call it as they publish rows from other devices, so that
     // the kind's change of this turn says so. Does nothing while no hub exists.
     static void markReceived(ZoltbakDataType kind);
+    // A write whose service announces nothing on the bus (tags, link sets and
+    // links: the bus's listeners and peers rely on that) still reaches the
+    // pages. Does nothing while no hub exists.
+    static void noteLocalWrite(ZoltbakDataType kind, const QStringList &ids, DataChangeFlags flags);
 
     ~DataChangeHub() override;
 

@@ -4,6 +4,7 @@
 #include "app/service/content/merged_rows.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/tag/row_map_json.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/utils/space_util.h"
@@ -85,6 +86,8 @@ QCoro::Task<void> TagServiceImpl::sendToZoltbak(std::vector<base::Json> rows, Da
     if (rows.empty())
         co_return;
     co_await initTagService();
+    // Lists that offer tags drop a renamed or deleted one at once.
+    DataChangeHub::noteLocalWrite(ZoltbakDataType::tag, DataChangeNotifier::uuidsOf(rows), DataChangeFlag::updated);
     co_await content::pushRowsDetached(_spaceId, ZoltbakDataType::tag, std::move(rows));
 }
 

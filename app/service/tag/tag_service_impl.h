@@ -33,8 +33,8 @@ public:
 
     // Receive side: stores tag rows from elsewhere; neither pushed nor announced.
     QCoro::Task<void> mergeRows(std::vector<base::Json> rows);
-    // Starts the hand-over to the backup bridge; tags are never announced, so
-    // the change type is not used.
+    // Starts the hand-over to the backup bridge; tags are never announced on
+    // the bus (the change type is not used), only noted to the pages' hub.
     QCoro::Task<void> sendToZoltbak(std::vector<base::Json> rows, DataChangeType changeType);
 
     const base::AsyncMutex &mergeLock() const { return _mergeLock; }

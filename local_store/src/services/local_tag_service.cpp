@@ -2,6 +2,7 @@
 
 #include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
+#include "local_store/src/database/pending_push_journal.h"
 #include "local_store/src/database/sql_batch.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/like_pattern.h"
@@ -11,8 +12,10 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QHash>
 #include <QUuid>
 
+#include <limits>
 #include <stdexcept>
 
 namespace local_store {
@@ -32,6 +35,69 @@ std::optional<ZoltTag> liveTagByName(SQLite::Database &db, const QString &name)
     if (!row)
         return std::nullopt;
     return ZoltTag::fromMap(*row);
+}
+
+// Of two rows holding one name, the one every device keeps: the earlier
+// made, then the smaller uuid, so devices that merge the pair in either
+// order end with the same row.
+bool keptBefore(const ZoltTag &a, const ZoltTag &b)
+{
+    const qint64 ta = a.createTime ? a.createTime->ms() : std::numeric_limits<qint64>::max();
+    const qint64 tb = b.createTime ? b.createTime->ms() : std::numeric_limits<qint64>::max();
+    return ta != tb ? ta < tb : a.uuid < b.uuid;
+}
+
+// Moves every relation and child of `from` onto `to`; a target linked to
+// both keeps one relation, live when either was.
+void moveTagLinks(SQLite::Database &db, const QString &from, const QString &to)
+{
+    base::sql::execute(db, QStringLiteral("UPDATE zolt_tag_relation SET deleted = 0 WHERE tagUuid = ? AND deleted = 1 AND EXISTS "
+                                          "(SELECT 1 FROM zolt_tag_relation o WHERE o.tagUuid = ? AND o.deleted = 0 "
+                                          "AND o.targetType = zolt_tag_relation.targetType AND o.targetId = zolt_tag_relation.targetId)"),
+                       {to, from});
+    base::sql::execute(db, QStringLiteral("UPDATE OR IGNORE zolt_tag_relation SET tagUuid = ? WHERE tagUuid = ?"), {to, from});
+    base::sql::execute(db, QStringLiteral("DELETE FROM zolt_tag_relation WHERE tagUuid = ?"), {from});
+    base::sql::execute(db, QStringLiteral("UPDATE zolt_tag SET parentId = ? WHERE parentId = ?"), {to, from});
+}
+
+// A tag row from elsewhere. Names are unique, so a row whose name another
+// uuid holds here would replace that row and cut its links: the two become
+// one tag instead, and the links of both reach it.
+void storeReceivedTag(SQLite::Database &db, const ZoltTag &tag)
+{
+    const auto held = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM zolt_tag WHERE name = ? AND uuid <> ? LIMIT 1"),
+                                            {tag.name, tag.uuid});
+    if (!held) {
+        const base::RowMap row = tag.toMap();
+        base::sql::execute(db, base::sql::insertSql(kTag, row.keys(), base::sql::Conflict::Replace), row.values());
+        return;
+    }
+    const ZoltTag other = ZoltTag::fromMap(*held);
+    const bool incomingKept = keptBefore(tag, other);
+    ZoltTag kept = incomingKept ? tag : other;
+    const QString dropped = incomingKept ? other.uuid : tag.uuid;
+    // A tag still live on either side stays live: its links are in use there.
+    kept.deleted = tag.deleted && other.deleted;
+    if (!kept.deleted)
+        kept.deleteTime.reset();
+    const auto later = [](const std::optional<base::DateTime> &a, const std::optional<base::DateTime> &b) {
+        return !a ? b : !b ? a : (a->ms() >= b->ms() ? a : b);
+    };
+    kept.updateTime = later(tag.updateTime, other.updateTime);
+    moveTagLinks(db, dropped, kept.uuid);
+    // The incoming uuid may also name a row here under its old name.
+    base::sql::execute(db, QStringLiteral("DELETE FROM zolt_tag WHERE uuid = ?"), {dropped});
+    const base::RowMap row = kept.toMap();
+    base::sql::execute(db, base::sql::insertSql(kTag, row.keys(), base::sql::Conflict::Replace), row.values());
+}
+
+QString taggedTableOf(const QString &targetType)
+{
+    static const QHash<QString, QString> tables{{QStringLiteral("note"), QStringLiteral("zolt_note")},
+                                                {QStringLiteral("task"), QStringLiteral("zolt_task")},
+                                                {QStringLiteral("doc_repo"), QStringLiteral("zolt_doc_repository")},
+                                                {QStringLiteral("doc_node"), QStringLiteral("zolt_doc_node")}};
+    return tables.value(targetType);
 }
 
 bool isTaggedTable(const QString &table)
@@ -296,12 +362,53 @@ QCoro::Task<QList<TagStatistics>> LocalTagService::getAllTagStatistics(bool sort
 QCoro::Task<void> LocalTagService::batchInsertTags(QList<ZoltTag> tags)
 {
     if (tags.isEmpty())
-        return doneTask();
-    SqlBatch batch;
-    batch.markReceived();
-    for (const ZoltTag &tag : tags)
-        batch.insert(kTag, tag.toMap(), base::sql::Conflict::Replace);
-    return commitBatch(_path, std::move(batch));
+        co_return;
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [tags](SQLite::Database &raw) {
+        PendingPushJournal::ReceivedWrites received(raw);
+        base::sql::transaction(raw, [&] {
+            for (const ZoltTag &tag : tags)
+                storeReceivedTag(raw, tag);
+        });
+    };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<int> LocalTagService::importTagRelations(QList<TagRelationEntry> entries)
+{
+    if (entries.isEmpty())
+        co_return 0;
+    auto guard = co_await _relationLock.scopedLock();
+    const qint64 now = base::Clock::current().nowMs();
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [entries, now](SQLite::Database &raw) {
+        int linked = 0;
+        base::sql::transaction(raw, [&] {
+            for (const TagRelationEntry &entry : entries) {
+                const QString table = taggedTableOf(entry.targetType);
+                if (table.isEmpty() || entry.targetId.isEmpty())
+                    continue;
+                auto tag = liveTagByName(raw, entry.tagName);
+                if (!tag && !entry.tagUuid.isEmpty()) {
+                    if (auto row = base::sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_tag WHERE uuid = ? AND deleted = 0"),
+                                                         {entry.tagUuid}))
+                        tag = ZoltTag::fromMap(*row);
+                }
+                // The table name comes from the fixed list above, never from the entry.
+                const QString live = QStringLiteral("SELECT 1 FROM ") + base::sql::quoted(table)
+                                     + QStringLiteral(" WHERE uuid = ? AND deleted = 0 LIMIT 1");
+                if (!tag || !base::sql::queryFirst(raw, live, {entry.targetId}))
+                    continue;
+                base::sql::execute(raw, QStringLiteral("INSERT INTO zolt_tag_relation (uuid, tagUuid, targetType, targetId, deleted, createTime) "
+                                                       "VALUES (?, ?, ?, ?, 0, ?) ON CONFLICT(tagUuid, targetType, targetId) "
+                                                       "DO UPDATE SET deleted = 0"),
+                                   {newUuid(), tag->uuid, entry.targetType, entry.targetId, now});
+                ++linked;
+            }
+        });
+        return linked;
+    };
+    co_return co_await db->run(std::move(job));
 }
 
 QStringList LocalTagService::parseTags(const QString &tags)

@@ -14,6 +14,16 @@ class Database;
 
 namespace local_store {
 
+// A tag relation carried from elsewhere: the tag by its name (the uuid may
+// differ here) and the row it tags.
+struct TagRelationEntry
+{
+    QString tagUuid;
+    QString tagName;
+    QString targetType;
+    QString targetId;
+};
+
 // Owns zolt_tag and zolt_tag_relation of one space file. Writes that decide by
 // name run one at a time (tag lock), and so do relation writes (relation lock).
 class LocalTagService final
@@ -38,7 +48,13 @@ public:
                                                      std::optional<QString> newTagName = std::nullopt);
     QCoro::Task<QList<ZoltTag>> queryAllTags();
     QCoro::Task<QList<TagStatistics>> getAllTagStatistics(bool sortByUsage);
+    // Tag rows from another device or an archive; a row whose name another
+    // uuid holds here becomes one tag with it.
     QCoro::Task<void> batchInsertTags(QList<ZoltTag> tags);
+    // Links each live target to the live tag of the entry's name (else of its
+    // uuid); entries whose tag or target is not here are left out. Gives the
+    // relations that are live now.
+    QCoro::Task<int> importTagRelations(QList<TagRelationEntry> entries);
 
     static QStringList parseTags(const QString &tags);
     static QString serializeTags(const QStringList &names);

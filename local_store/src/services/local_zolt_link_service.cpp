@@ -1,13 +1,19 @@
 #include "local_store/src/services/local_zolt_link_service.h"
 
 #include "base/sql/sql.h"
+#include "local_store/src/database/local_database.h"
 #include "local_store/src/database/model_converter.h"
+#include "local_store/src/database/pending_push_journal.h"
 #include "local_store/src/database/sql_batch.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/like_pattern.h"
 
 #include "base/clock.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QSet>
 
 namespace local_store {
 
@@ -35,6 +41,54 @@ QCoro::Task<std::optional<base::RowMap>> liveRow(QString path, QString table, QS
     if (rows.isEmpty())
         co_return std::nullopt;
     co_return rows.first();
+}
+
+// A set's counters follow its live links: the total and one per link type.
+// They are derived here from rows every device holds, so they never enter
+// the change log and never move the set's update time.
+QCoro::Task<void> recountLinkSets(QString path, QStringList setIds)
+{
+    setIds.removeAll(QString());
+    setIds.removeDuplicates();
+    if (setIds.isEmpty())
+        co_return;
+    auto db = co_await LocalDatabase::getInstance(path);
+    auto job = [setIds](SQLite::Database &raw) {
+        static const QString count = QStringLiteral(
+            "(SELECT COUNT(*) FROM zolt_link l WHERE l.linkSetId = zolt_link_set.uuid AND l.deleted = 0 AND l.userId = 0%1)");
+        const auto ofType = [](const char *type) {
+            return count.arg(QStringLiteral(" AND l.type = '") + QLatin1String(type) + u'\'');
+        };
+        const QString text = QStringLiteral("UPDATE zolt_link_set SET linkCount = ") + count.arg(QString())
+                             + QStringLiteral(", noteCount = ") + ofType("note") + QStringLiteral(", docCount = ") + ofType("doc")
+                             + QStringLiteral(", docNodeCount = ") + ofType("docNode") + QStringLiteral(", taskCount = ")
+                             + ofType("task") + QStringLiteral(", taskNodeCount = ") + ofType("taskNode")
+                             + QStringLiteral(", fileCount = ") + ofType("file") + QStringLiteral(", urlCount = ")
+                             + ofType("url") + QStringLiteral(" WHERE uuid = ? AND userId = 0");
+        PendingPushJournal::ReceivedWrites derived(raw);
+        base::sql::transaction(raw, [&] {
+            for (const QString &id : setIds)
+                base::sql::execute(raw, text, {id});
+        });
+    };
+    co_await db->run(std::move(job));
+}
+
+// The sets that hold these links now.
+QCoro::Task<QStringList> setsHolding(QString path, QStringList linkIds)
+{
+    constexpr qsizetype kChunk = 500;
+    QStringList sets;
+    for (qsizetype at = 0; at < linkIds.size(); at += kChunk) {
+        QList<base::SqlValue> args;
+        for (const QString &id : linkIds.mid(at, kChunk))
+            args.append(id);
+        const QString text = QStringLiteral("SELECT DISTINCT linkSetId FROM zolt_link WHERE uuid IN (")
+                             + base::sql::placeholders(args.size()) + u')';
+        for (const base::RowMap &row : co_await queryRows(path, text, std::move(args)))
+            sets.append(row.optText(QStringLiteral("linkSetId")).value_or(QString()));
+    }
+    co_return sets;
 }
 
 template<typename Record, typename Encode>
@@ -73,6 +127,7 @@ QCoro::Task<LocalZoltLinkService::LinkSet> LocalZoltLinkService::createLinkSet(L
     SqlBatch batch;
     batch.insert(kSet, ModelConverter::linkSetToMap(set), base::sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(batch));
+    co_await recountLinkSets(_path, {set.uuid.toString()});
     co_return set;
 }
 
@@ -82,7 +137,9 @@ QCoro::Task<void> LocalZoltLinkService::updateLinkSet(LinkSet set)
     set.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
     SqlBatch batch;
     batch.update(kSet, ModelConverter::linkSetToMap(set), QStringLiteral("uuid = ? AND userId = ?"), {set.uuid.toString(), qint64(0)});
-    return commitBatch(_path, std::move(batch));
+    co_await commitBatch(_path, std::move(batch));
+    // The caller's copy may hold counters older than its links.
+    co_await recountLinkSets(_path, {set.uuid.toString()});
 }
 
 QCoro::Task<void> LocalZoltLinkService::deleteLinkSet(QString uuid)
@@ -140,14 +197,18 @@ QCoro::Task<LocalZoltLinkService::Link> LocalZoltLinkService::createLink(Link li
     SqlBatch batch;
     batch.insert(kLink, ModelConverter::linkToMap(link), base::sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(batch));
+    co_await recountLinkSets(_path, {link.linkSetId.value_or(QString())});
     co_return link;
 }
 
 QCoro::Task<void> LocalZoltLinkService::deleteLink(QString uuid)
 {
+    const auto live = co_await liveRow(_path, kLink, uuid);
     const QString text = QStringLiteral("UPDATE zolt_link SET deleted = 1, deleteTime = ? WHERE uuid = ? AND userId = ?");
     QList<base::SqlValue> args{base::Clock::current().nowMs(), uuid, qint64(0)};
     co_await executeSql(_path, text, std::move(args));
+    if (live)
+        co_await recountLinkSets(_path, {live->optText(QStringLiteral("linkSetId")).value_or(QString())});
 }
 
 QCoro::Task<std::optional<LocalZoltLinkService::Link>> LocalZoltLinkService::queryLink(QString uuid)
@@ -177,12 +238,28 @@ QCoro::Task<QList<LocalZoltLinkService::Link>> LocalZoltLinkService::queryLinkLi
 
 QCoro::Task<void> LocalZoltLinkService::batchInsertLinkSets(QList<LinkSet> sets)
 {
-    return insertBatch(_path, kSet, std::move(sets), &ModelConverter::linkSetToMap);
+    QStringList ids;
+    for (const LinkSet &set : std::as_const(sets))
+        ids.append(set.uuid.toString());
+    co_await insertBatch(_path, kSet, std::move(sets), &ModelConverter::linkSetToMap);
+    // The counters that came with a set are those of its sender's links.
+    co_await recountLinkSets(_path, std::move(ids));
 }
 
 QCoro::Task<void> LocalZoltLinkService::batchInsertLinks(QList<Link> links)
 {
-    return insertBatch(_path, kLink, std::move(links), &ModelConverter::linkToMap);
+    if (links.isEmpty())
+        co_return;
+    QStringList sets;
+    for (const Link &link : std::as_const(links))
+        sets.append(link.linkSetId.value_or(QString()));
+    // A link may also move between sets: the set it leaves is counted again too.
+    QStringList ids;
+    for (const Link &link : std::as_const(links))
+        ids.append(link.uuid.toString());
+    sets += co_await setsHolding(_path, std::move(ids));
+    co_await insertBatch(_path, kLink, std::move(links), &ModelConverter::linkToMap);
+    co_await recountLinkSets(_path, std::move(sets));
 }
 
 } // namespace local_store

@@ -69,5 +69,49 @@ TEST_F(LinkServiceTest, DeletingASetDeletesItsLinks)
     wait(links().batchInsertLinks({}));
 }
 
+// The counters follow the live links through every write, the stored ones
+// that a received set brings included.
+TEST_F(LinkServiceTest, CountersFollowAddedRemovedAndReceivedLinks)
+{
+    auto counts = [&](const char *set) {
+        const auto s = wait(links().queryLinkSet(QString::fromUtf8(set)));
+        return s ? QStringLiteral("%1 n%2 d%3 t%4").arg(s->linkCount).arg(s->noteCount).arg(s->docCount).arg(s->taskCount)
+                 : QStringLiteral("none");
+    };
+    auto link = [](const char *uuid, const char *set, const char *type) {
+        Links::Link l;
+        l.uuid = cloud_client::UuidValue(QString::fromUtf8(uuid));
+        l.linkSetId = QString::fromUtf8(set);
+        l.type = QString::fromUtf8(type);
+        return l;
+    };
+    auto s1 = set("s1", "", 100);
+    s1.linkCount = 9; // what a caller passes is not what is stored
+    wait(links().createLinkSet(s1));
+    wait(links().createLinkSet(set("s2", "", 200)));
+    EXPECT_EQ(counts("s1"), QStringLiteral("0 n0 d0 t0"));
+    wait(links().createLink(link("l1", "s1", "note")));
+    wait(links().createLink(link("l2", "s1", "doc")));
+    wait(links().createLink(link("l3", "s1", "task")));
+    EXPECT_EQ(counts("s1"), QStringLiteral("3 n1 d1 t1"));
+    wait(links().deleteLink("l2"));
+    EXPECT_EQ(counts("s1"), QStringLiteral("2 n1 d0 t1"));
+    // A stale copy saved by the edit dialog keeps the true counters.
+    auto stale = *wait(links().queryLinkSet("s1"));
+    stale.linkCount = 0;
+    stale.title = QStringLiteral("改名");
+    wait(links().updateLinkSet(stale));
+    EXPECT_EQ(counts("s1"), QStringLiteral("2 n1 d0 t1"));
+    // Received: a new link of s2, and l1 moved from s1 to s2; a received set's counters are recounted.
+    wait(links().batchInsertLinks({link("l4", "s2", "note"), link("l1", "s2", "note")}));
+    EXPECT_EQ(counts("s1"), QStringLiteral("1 n0 d0 t1"));
+    EXPECT_EQ(counts("s2"), QStringLiteral("2 n2 d0 t0"));
+    auto received = set("s2", "", 200);
+    received.linkCount = 7;
+    received.noteCount = 7;
+    wait(links().batchInsertLinkSets({received}));
+    EXPECT_EQ(counts("s2"), QStringLiteral("2 n2 d0 t0"));
+}
+
 } // namespace
 } // namespace local_store::test

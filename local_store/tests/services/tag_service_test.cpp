@@ -246,5 +246,83 @@ TEST_F(TagServiceTest, OnlyTaggedTablesAreRewritten)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'zolt_tag'")), 1);
 }
 
+ZoltTag receivedTag(const char *uuid, const char *name, qint64 created, const char *color = nullptr)
+{
+    ZoltTag t;
+    t.uuid = QString::fromUtf8(uuid);
+    t.name = QString::fromUtf8(name);
+    t.createTime = base::DateTime::fromMs(created);
+    t.updateTime = base::DateTime::fromMs(created);
+    if (color)
+        t.color = QString::fromUtf8(color);
+    return t;
+}
+
+// A received row whose name another uuid holds here: one tag stays, the same
+// one whichever side merges, and every link of both reaches it.
+TEST_F(TagServiceTest, ReceivedTagOfAHeldNameBecomesOneTagWithEveryLink)
+{
+    struct Case
+    {
+        const char *label;
+        qint64 localCreated, incomingCreated;
+        const char *kept;
+    };
+    const Case cases[] = {
+        {"the incoming row is older", 2000, 1000, "incoming"},
+        {"the local row is older", 1000, 2000, "local"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        exec(QStringLiteral("DELETE FROM zolt_tag; DELETE FROM zolt_tag_relation;"));
+        wait(tags().batchInsertTags({receivedTag("local", "exp", c.localCreated, "red")}));
+        wait(tags().addTagRelation("local", "note", "n1"));
+        wait(tags().addTagRelation("local", "note", "both"));
+        wait(tags().batchInsertTags({receivedTag("child", "sub", 500)}));
+        exec(QStringLiteral("UPDATE zolt_tag SET parentId = 'local' WHERE uuid = 'child';"));
+        // Relations made elsewhere under the incoming uuid, one of them deleted.
+        exec(QStringLiteral("INSERT INTO zolt_tag_relation (uuid, tagUuid, targetType, targetId, deleted) VALUES "
+                              "('r1', 'incoming', 'task', 't1', 0), ('r2', 'incoming', 'note', 'both', 1);"));
+        wait(tags().batchInsertTags({receivedTag("incoming", "exp", c.incomingCreated, "blue")}));
+
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_tag WHERE name = 'exp'")), 1);
+        const QString kept = QString::fromUtf8(c.kept);
+        EXPECT_EQ(wait(tags().getTagByName("exp"))->uuid, kept);
+        EXPECT_EQ(wait(tags().getTagByName("exp"))->color, kept == "local" ? QStringLiteral("red") : QStringLiteral("blue"));
+        for (const char *target : {"n1", "both", "t1"})
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_tag_relation WHERE deleted = 0 AND tagUuid = '%1' "
+                                            "AND targetId = '%2'")
+                                 .arg(kept, QString::fromUtf8(target))),
+                      1)
+                << target;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_tag_relation WHERE tagUuid <> '%1' AND tagUuid <> 'child'").arg(kept)), 0);
+        EXPECT_EQ(wait(tags().getTagByName("sub"))->parentId, kept);
+    }
+    // A row renamed elsewhere into a held name joins it the same way.
+    exec(QStringLiteral("DELETE FROM zolt_tag; DELETE FROM zolt_tag_relation;"));
+    wait(tags().batchInsertTags({receivedTag("a", "old", 1000), receivedTag("b", "new", 2000)}));
+    wait(tags().addTagRelation("b", "note", "n2"));
+    wait(tags().batchInsertTags({receivedTag("b", "old", 2000)}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_tag")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_tag_relation WHERE tagUuid = 'a' AND targetId = 'n2' AND deleted = 0")), 1);
+}
+
+TEST_F(TagServiceTest, ImportedRelationsFindTheirTagByNameAndNeedALiveTarget)
+{
+    wait(tags().batchInsertTags({receivedTag("here", "exp", 1000)}));
+    exec(QStringLiteral("INSERT INTO zolt_task (uuid, userId, name, deleted) VALUES ('t1', 0, 'x', 0), ('t2', 0, 'y', 1);"));
+    const QList<TagRelationEntry> entries{
+        {QStringLiteral("elsewhere"), QStringLiteral("exp"), QStringLiteral("task"), QStringLiteral("t1")},
+        {QStringLiteral("elsewhere"), QStringLiteral("exp"), QStringLiteral("task"), QStringLiteral("t2")},
+        {QStringLiteral("elsewhere"), QStringLiteral("exp"), QStringLiteral("task"), QStringLiteral("missing")},
+        {QStringLiteral("gone"), QStringLiteral("nope"), QStringLiteral("task"), QStringLiteral("t1")},
+        {QStringLiteral("here"), QStringLiteral("exp"), QStringLiteral("zolt_user"), QStringLiteral("t1")},
+    };
+    EXPECT_EQ(wait(tags().importTagRelations(entries)), 1);
+    EXPECT_EQ(wait(tags().importTagRelations(entries)), 1); // once only
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_tag_relation")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_tag_relation WHERE tagUuid = 'here' AND targetId = 't1' AND deleted = 0")), 1);
+}
+
 } // namespace
 } // namespace local_store::test

@@ -223,5 +223,29 @@ TEST_F(SourceImportTest, OlderSchemaIsMigratedAsACopy)
     EXPECT_EQ(sqlValue(documentsDb(), QStringLiteral("PRAGMA user_version;")), QStringLiteral("29"));
 }
 
+// The batch import (the import wizards, desktop and phone) writes past the
+// receivers: it tells open pages itself and links what the rows' tags name.
+TEST_F(SourceImportTest, ABatchImportAnnouncesItsRowsAndTagsThem)
+{
+    const QString source = addSpace(QStringLiteral("s2"), QStringLiteral("来源"));
+    makeSchema(source);
+    const QString note = newUuid(), task = newUuid();
+    runSql(source, noteRow(note, 1, QStringLiteral("a")) + taskRow(task, 1, QStringLiteral("t"))
+                       + QStringLiteral("UPDATE zolt_task SET tags = 'exp'; UPDATE zolt_note SET tags = 'exp';\n"));
+    SpaceDataImporter importer(SpaceImportSource(QStringLiteral("s2"), QStringLiteral("来源"), QString(), DataStats{1, 1, 0, 0, 0}, std::nullopt));
+    wait(importer.prepare());
+    ASSERT_TRUE(wait(importer.import()).success);
+    settle();
+    auto announced = [&](ZoltbakDataType type, const QString &id) {
+        const auto list = eventsOf(type);
+        return std::any_of(list.begin(), list.end(), [&](const DataChangeEvent &e) { return e.dataUuids.contains(id); });
+    };
+    EXPECT_TRUE(announced(ZoltbakDataType::note, note));
+    EXPECT_TRUE(announced(ZoltbakDataType::task, task));
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_tag_relation r JOIN zolt_tag t ON t.uuid = r.tagUuid"),
+                          QStringLiteral("r.deleted = 0 AND t.name = 'exp' AND r.targetType = 'task'")),
+              QStringLiteral("1"));
+}
+
 } // namespace
 } // namespace tavrio::test

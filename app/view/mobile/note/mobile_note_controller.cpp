@@ -4,6 +4,7 @@
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/sync_refresh_mixin.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zolt_sync_utils.h"
@@ -40,6 +41,25 @@ MobileNoteController::MobileNoteController(QObject *parent)
       _sync(new SyncRefreshMixin(
           [this] { content::startDetached(refresh(), QStringLiteral("Failed to call refresh")); }, this))
 {
+    // Notes written past this tab (an import, another page) that it does not
+    // list yet; edits of listed notes come as edit events, sync as queue changes.
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        if (!_listening || change.flags.testFlag(DataChangeFlag::receivedFromSync))
+            return;
+        // The drawer's tag list drops a renamed or deleted tag at once.
+        if (change.kind == ZoltbakDataType::tag) {
+            content::startDetached(fetchTags(), QStringLiteral("刷新标签失败"));
+            return;
+        }
+        if (change.kind != ZoltbakDataType::note)
+            return;
+        const bool unlisted = std::any_of(change.ids.cbegin(), change.ids.cend(), [this](const QString &id) {
+            return std::none_of(noteList.cbegin(), noteList.cend(),
+                                [&id](const ZoltNote &note) { return note.uuid.toString() == id; });
+        });
+        if (unlisted)
+            content::startDetached(refresh(RefreshType::incremental), QStringLiteral("刷新笔记列表失败"));
+    });
 }
 
 MobileNoteController::~MobileNoteController()

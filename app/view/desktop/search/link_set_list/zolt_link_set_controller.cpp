@@ -1,6 +1,7 @@
 #include "app/view/desktop/search/link_set_list/zolt_link_set_controller.h"
 
 #include "app/service/link/zolt_link_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/utils/cache_utils.h"
 #include "app/utils/space_util.h"
 #include "app/widgets/app/toast.h"
@@ -12,7 +13,19 @@
 
 namespace tavrio {
 
-ZoltLinkSetController::ZoltLinkSetController(QObject *parent) : ui_kit::MvcContextController(parent) {}
+ZoltLinkSetController::ZoltLinkSetController(QObject *parent) : ui_kit::MvcContextController(parent)
+{
+    // A link added, removed, imported or received changes a set's counters;
+    // the hub gathers a burst into one change per turn.
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        if (change.kind != ZoltbakDataType::link && change.kind != ZoltbakDataType::linkSet)
+            return;
+        [](QPointer<ZoltLinkSetController> self) -> QCoro::Task<void> {
+            if (self)
+                co_await self->refresh();
+        }(this);
+    });
+}
 
 ZoltLinkSetController::~ZoltLinkSetController() = default;
 

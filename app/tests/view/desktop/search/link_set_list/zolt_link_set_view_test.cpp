@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QUuid>
 
 #include <qcoro/qcorotimer.h>
 
@@ -289,9 +290,15 @@ TEST_F(LinkSetListTest, EditKeepsEveryOtherFieldAndDeleteAsksFirst)
     pinned.top = true;
     pinned.favorite = true;
     pinned.tags = QStringLiteral("工作");
-    pinned.linkCount = 3;
-    pinned.noteCount = 2;
     pinned = seed(pinned);
+    // The counters follow the set's links: three, two of them to notes.
+    for (const char *type : {"note", "note", "task"}) {
+        cloud_client::ZoltLink link;
+        link.linkSetId = pinned.uuid.toString();
+        link.targetUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        link.type = QString::fromLatin1(type);
+        wait(service().createLink(link));
+    }
     seed(makeSet(QStringLiteral("其他"), kBaseTime - 5000));
     openList();
     ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 2; }));

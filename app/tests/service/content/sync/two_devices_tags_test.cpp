@@ -1,0 +1,130 @@
+#include "app/service/config/config_service_impl.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/space_receivers.h"
+#include "app/service/sync/zoltbak_service_impl.h"
+#include "app/service/tag/tag_service_impl.h"
+#include "app/tests/service/content/content_test_fixture.h"
+#include "app/utils/space_util.h"
+#include "backup/src/service/storage/webdav_storage_client.h"
+#include "backup/tests/remote_peers.h"
+#include "base/testing/wait.h"
+#include "local_store/src/services/instance_map.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+using namespace tavrio;
+using base::test::wait;
+
+namespace {
+
+// Two devices of one user over one WebDAV folder, each making a tag of the
+// same name before it hears of the other's.
+class TwoDevicesTagsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::resetAppSingletonsForTesting();
+        auto *peer = backup::test::WebDavPeer::instance();
+        if (!peer)
+            GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+        wait(ConfigServiceImpl::instance().init(home.file("config")));
+        SpaceReceivers::install();
+        const QString folder = backup::test::uniqueName("tags");
+        backup::WebDAVStorageClient root(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+        wait(root.createFolder(folder));
+        const base::Json server = {
+            {"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
+        for (const QString &id : {a, b}) {
+            SpaceConfig space;
+            space.uuid = id;
+            space.storagePath = home.file(id);
+            space.serverType = QStringLiteral("webdav");
+            space.serverConfig = base::jsonToString(server);
+            wait(SpaceConfigService::instance().addConfig(space));
+        }
+    }
+    void TearDown() override
+    {
+        settle(100);
+        test::resetAppSingletonsForTesting();
+    }
+    void settle(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+    }
+    bool syncUntil(const QString &from, const QString &to, const std::function<bool()> &done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000) {
+            settle(50);
+            wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
+            wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
+            settle(50);
+            if (done())
+                return true;
+        }
+        return false;
+    }
+    QStringList column(const QString &space, const QString &sql)
+    {
+        const QString path = wait(SpaceUtil::getDatabasePath(space));
+        QStringList out;
+        for (const auto &row : wait(local_store::queryRows(path, sql, {})))
+            out << row.optText(row.entries().first().first).value_or(QString());
+        return out;
+    }
+    // The tag each live relation of the note reaches, "-" where it reaches none.
+    QStringList tagsOf(const QString &space, const QString &note)
+    {
+        return column(space, "SELECT COALESCE(t.uuid, '-') FROM zolt_tag_relation r LEFT JOIN zolt_tag t ON t.uuid = r.tagUuid "
+                             "AND t.deleted = 0 WHERE r.deleted = 0 AND r.targetId = '" + note + "'");
+    }
+    // The tag made in 标签管理 (its row travels), then a note tagged with it.
+    QString makeTaggedNote(const QString &space, const QString &title)
+    {
+        wait(TagServiceImpl::getInstance(space).saveTag(local_store::ZoltTag::withName(QStringLiteral("同名"))));
+        cloud_client::ZoltNote note;
+        note.title = title;
+        note.tags = QStringLiteral("同名");
+        note.noteContent = QStringLiteral("[]");
+        return wait(NoteServiceImpl::getInstance(space).createNote(note))->uuid.toString();
+    }
+
+    base::test::TempHome home;
+    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-0000000000a1");
+    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-0000000000b1");
+};
+
+} // namespace
+
+TEST_F(TwoDevicesTagsTest, ATagMadeOnBothDevicesIsOneTagThatEveryLinkReaches)
+{
+    const QString onA = makeTaggedNote(a, QStringLiteral("A 的笔记"));
+    QThread::msleep(5); // B's tag is the later one
+    const QString onB = makeTaggedNote(b, QStringLiteral("B 的笔记"));
+    const QString tagSql = QStringLiteral("SELECT uuid FROM zolt_tag WHERE name = '同名' AND deleted = 0");
+    const QStringList madeOnA = column(a, tagSql);
+    ASSERT_EQ(madeOnA.size(), 1);
+    ASSERT_NE(column(b, tagSql), madeOnA);
+
+    auto whole = [&](const QString &space) {
+        return column(space, tagSql) == madeOnA && tagsOf(space, onA) == madeOnA && tagsOf(space, onB) == madeOnA;
+    };
+    ASSERT_TRUE(syncUntil(a, b, [&] { return whole(b); }))
+        << tagsOf(b, onA).join(',').toStdString() << " / " << tagsOf(b, onB).join(',').toStdString();
+    ASSERT_TRUE(syncUntil(b, a, [&] { return whole(a); }))
+        << tagsOf(a, onA).join(',').toStdString() << " / " << tagsOf(a, onB).join(',').toStdString();
+    EXPECT_TRUE(whole(b));
+    for (const QString &space : {a, b})
+        EXPECT_EQ(column(space, "SELECT CAST(COUNT(*) AS TEXT) FROM zolt_tag").join(','), QStringLiteral("1"));
+}

@@ -1,0 +1,56 @@
+#include "app/service/import/space_data_importer.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/tag/tag_service_impl.h"
+#include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
+#include "app/view/mobile/note/mobile_note_card.h"
+#include "app/view/mobile/note/mobile_note_page.h"
+#include "ui_kit/tests/gallery.h"
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+// The phone's 导入数据 runs a batch import while the notes tab stays open
+// behind it; the tab lists what came in without a restart.
+TEST_F(MobileNoteTabTest, TheNotesTabListsNotesABatchImportWrote)
+{
+    SpaceConfig source;
+    source.uuid = QStringLiteral("src");
+    source.name = QStringLiteral("旧空间");
+    source.storagePath = home.file(QStringLiteral("spaces/src"));
+    wait(SpaceConfigService::instance().addConfig(source));
+    for (const QString &title : {QStringLiteral("导入一"), QStringLiteral("导入二")}) {
+        cloud_client::ZoltNote note;
+        note.title = title;
+        note.noteContent = QStringLiteral("[]");
+        note.previewContent = title + QStringLiteral(" 的正文");
+        note.tags = QStringLiteral("旧标签");
+        wait(NoteServiceImpl::getInstance(QStringLiteral("src")).createNote(note));
+    }
+
+    go(QStringLiteral("/mobile"));
+    auto notes = [] {
+        QWidget *p = Routes::webRouter().view()->currentWidget();
+        return p ? p->findChild<MobileNotePage *>() : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return notes() && notes()->shownState() == QStringLiteral("empty"); }))
+        << (notes() ? notes()->shownState().toStdString() : "no page");
+
+    SpaceDataImporter importer(
+        SpaceImportSource(QStringLiteral("src"), QStringLiteral("旧空间"), QString(), DataStats{2, 0, 0, 0, 0}, std::nullopt));
+    wait(importer.prepare());
+    ASSERT_TRUE(wait(importer.import()).success);
+    ASSERT_TRUE(waitUntil([&] { return notes()->cards().size() == 2; })) << notes()->shownState().toStdString();
+    EXPECT_EQ(notes()->shownState(), QStringLiteral("list"));
+    ASSERT_TRUE(waitUntil([&] { return notes()->controller()->tagList == QStringList{QStringLiteral("旧标签")}; }));
+    settleUi();
+    EXPECT_TRUE(ui_kit::test::saveGallery(window.get(), QStringLiteral("mobile_note_tab_after_import")));
+    // A renamed tag is offered under its new name without a refresh.
+    wait(TagServiceImpl::getInstance(spaceId).renameTag(QStringLiteral("旧标签"), QStringLiteral("新标签")));
+    EXPECT_TRUE(waitUntil([&] { return notes()->controller()->tagList == QStringList{QStringLiteral("新标签")}; }))
+        << notes()->controller()->tagList.join(u',').toStdString();
+}
+
+} // namespace
+} // namespace tavrio::test

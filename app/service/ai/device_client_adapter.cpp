@@ -16,8 +16,7 @@
 #include "base/console.h"
 #include "base/error.h"
 #include "base/instance_map.h"
-
-#include <qcoro/qcorosignal.h>
+#include "base/signal_within.h"
 
 #include <QDeadlineTimer>
 
@@ -127,8 +126,10 @@ QCoro::Task<void> DeviceClientAdapter::_untilInitialized()
     const QDeadlineTimer deadline(kWaitMs);
     while (self && !self->_client.isInitialized() && !self->_initFinished && !deadline.hasExpired()) {
         // Re-checked in slices: the client may also be started by the LAN starter.
-        co_await qCoro(static_cast<AIDeviceClient *>(self.data()), &AIDeviceClient::initialized,
-                       std::chrono::milliseconds(200));
+        // Not QCoro's signal wait: an announcement queued as its slice ends
+        // would resume this frame once more, after the wait is gone.
+        co_await base::signalWithin(static_cast<AIDeviceClient *>(self.data()), &AIDeviceClient::initialized,
+                                    std::chrono::milliseconds(200));
     }
     if (!self || !self->_client.isInitialized())
         throw base::Error(QStringLiteral("设备未就绪"));

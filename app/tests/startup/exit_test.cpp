@@ -67,6 +67,16 @@ int notesHolding(const QString &home, const QString &text)
     return rowsHolding(home, "tavrio_local.db", "zolt_note", "noteContent", text);
 }
 
+// Why no "ready" came: the app ended (and how), or it is still running.
+QString howTheDrillStopped(const QProcess &app)
+{
+    if (app.state() != QProcess::NotRunning)
+        return QStringLiteral("the app still runs without \"[ExitDrill] ready\"");
+    if (app.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("the app crashed before \"[ExitDrill] ready\" (signal %1)").arg(app.exitCode());
+    return QStringLiteral("the app ended before \"[ExitDrill] ready\" with exit code %1").arg(app.exitCode());
+}
+
 class AppExit : public ::testing::TestWithParam<ExitWay>
 {
 };
@@ -102,7 +112,9 @@ TEST_P(AppExit, EndsWithStatusZeroAndTheTypedNoteStored)
         app.waitForReadyRead(100);
         output += QString::fromUtf8(app.readAll());
     }
-    ASSERT_TRUE(output.contains(QStringLiteral("[ExitDrill] ready"))) << qPrintable(output.right(4000));
+    output += QString::fromUtf8(app.readAll());
+    ASSERT_TRUE(output.contains(QStringLiteral("[ExitDrill] ready"))) << qPrintable(howTheDrillStopped(app)) << '\n'
+                                                                      << qPrintable(output.right(4000));
     if (way.signal)
         ::kill(static_cast<pid_t>(app.processId()), way.signal);
     const bool ended = app.waitForFinished(20000);

@@ -1,5 +1,6 @@
 #include "app/widgets/nav/breadcrumb_navigation_button.h"
 
+#include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/utils/zolt_date_utils.h"
@@ -399,7 +400,9 @@ BreadcrumbNavigationButton::BreadcrumbNavigationButton(QString text, std::functi
         if (_onTap)
             _onTap();
     });
-    load();
+    // Counted with the other work nobody awaits: the crumb may go before its
+    // lists arrive, and the services must not be run down under the reads.
+    content::startDetached(load(), QStringLiteral("面包屑菜单加载失败: "));
 }
 
 BreadcrumbNavigationButton::~BreadcrumbNavigationButton()

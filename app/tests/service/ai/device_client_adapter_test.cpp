@@ -8,6 +8,7 @@
 #include "agent/src/persistence/stores/session_summary_store.h"
 
 #include "base/console.h"
+#include "base/error.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 
@@ -133,6 +134,50 @@ TEST_F(DeviceClientAdapterTest, CallsMadeWhileTheDeviceStartsWaitForItAndTheList
     EXPECT_EQ(announced, 1);
     ASSERT_EQ(wait(client.getEmployees(false)).size(), 1);
     EXPECT_TRUE(wait(client.getAllSessions()).isEmpty());
+}
+
+// The wait for the device re-checks in slices, on the adapter's "initialized".
+// An announcement already queued when a slice ended (its time-out, or another
+// announcement, came first in the same pass) reached a wait that was gone and
+// resumed a freed frame: the app crashed when an employee was made right
+// after start-up. Run under memcheck too (app_device_wait_memcheck).
+TEST_F(DeviceClientAdapterTest, AnAnnouncementQueuedAfterTheWaitEndedReachesNothingOfIt)
+{
+    SpaceConfig space;
+    space.uuid = "sp-late";
+    space.storagePath = home.file("late");
+    wait(SpaceConfigService::instance().addConfig(space));
+    // Not started: the call waits until the test starts it.
+    DeviceClientAdapter adapter(QStringLiteral("sp-late"));
+    struct Outcome
+    {
+        bool done = false;
+        std::optional<QString> error;
+        qsizetype employees = -1;
+    } outcome;
+    const auto call = [](DeviceClientAdapter *client, Outcome *out) -> QCoro::Task<void> {
+        try {
+            out->employees = (co_await client->getEmployees(false)).size();
+        } catch (const std::exception &e) {
+            out->error = base::errorMessage(e);
+        }
+        out->done = true;
+    };
+    call(&adapter, &outcome);
+    ASSERT_FALSE(outcome.done);
+    // Two announcements in one pass while the device is still down: the first
+    // ends the slice, the second is delivered after that wait has ended.
+    Q_EMIT adapter.initialized();
+    Q_EMIT adapter.initialized();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(outcome.done);
+    EXPECT_FALSE(adapter.isInitialized());
+
+    wait(adapter.initialize());
+    ASSERT_TRUE(waitFor([&] { return outcome.done; }));
+    EXPECT_EQ(outcome.error, std::nullopt);
+    EXPECT_EQ(outcome.employees, 0);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
+#include "app/service/content/content_support.h"
+#include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/utils/zolt_date_utils.h"
 #include "app/widgets/nav/breadcrumb_navigation_button.h"
 #include "app/widgets/nav/task_tag_colors.h"
 #include "base/clock.h"
+#include "base/signal_within.h"
 #include "base/testing/temp_home.h"
 #include "ui_kit/tests/gallery.h"
 #include "ui_kit/utils/delay_scheduler.h"
@@ -14,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -76,6 +80,38 @@ TEST(BreadcrumbMenu, TaskEntriesReadTheirJsonLeniently)
     EXPECT_EQ(full.estimate, 600000);
     EXPECT_TRUE(full.createTime);
     EXPECT_EQ(full.urgencyTag(), QStringLiteral("重要紧急"));
+}
+
+// Lists that arrive once `gate` times out.
+QCoro::Task<BreadcrumbMenuLists> listsAfter(QTimer *gate)
+{
+    co_await base::signalWithin(gate, &QTimer::timeout, std::nullopt);
+    co_return BreadcrumbMenuLists{};
+}
+
+// A crumb reads its menu's lists as it is made and may go before they come:
+// the read counts as running work until it ends, so whoever runs the services
+// down (a test's reset) waits for it instead of pulling them out from under it.
+TEST(BreadcrumbMenu, ListsStillLoadingWhenTheCrumbGoesCountAsRunningWorkUntilTheyArrive)
+{
+    test::useTheme(false);
+    QTimer gate;
+    gate.setSingleShot(true);
+    int asked = 0;
+    BreadcrumbNavigationButton::setLoaderForTesting([&asked, &gate] {
+        ++asked;
+        return listsAfter(&gate);
+    });
+    const int before = content::runningDetached();
+    auto crumb = std::make_unique<BreadcrumbNavigationButton>(QStringLiteral("任务"), std::function<void()>());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(content::runningDetached(), before + 1);
+    crumb.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content::runningDetached(), before + 1);
+    gate.start(0);
+    EXPECT_TRUE(test::waitUntil([&] { return content::runningDetached() == before; }));
+    BreadcrumbNavigationButton::setLoaderForTesting({});
 }
 
 class BreadcrumbHover : public ::testing::Test

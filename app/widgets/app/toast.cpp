@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +16,20 @@ QString &last()
 {
     static QString text;
     return text;
+}
+// An open dialog covers its window (its host may even paint a still picture of
+// it), so a toast for the window goes on the topmost dialog open over it.
+QWidget *toastHost(QWidget *window)
+{
+    for (;;) {
+        QWidget *top = nullptr;
+        for (QObject *child : window->children())
+            if (auto *dialog = qobject_cast<QDialog *>(child); dialog && dialog->isVisible() && dialog->isWindow())
+                top = dialog;
+        if (!top)
+            return window;
+        window = top;
+    }
 }
 } // namespace
 
@@ -30,6 +45,7 @@ void Toast::show(QWidget *context, const QString &message)
     QWidget *host = context ? context->window() : nullptr;
     if (!host)
         return;
+    host = toastHost(host);
     const auto &tokens = DesktopLayoutTokens::current();
     auto *label = new QLabel(message, host);
     label->setObjectName(QStringLiteral("toast"));

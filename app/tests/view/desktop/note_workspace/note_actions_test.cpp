@@ -1,6 +1,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/tests/view/desktop/note/png_export_steps.h"
 #include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
 #include "app/tests/widgets/note/scripted_file_dialogs.h"
 #include "app/view/desktop/note/export_dialogs.h"
@@ -121,6 +122,24 @@ TEST_F(NoteActionsTest, PdfAndMarkdownExportsReadBackWithTheirTools)
         if (auto *dialogHost = qobject_cast<DesktopDialogHost *>(w))
             dialogHost->dismiss();
     EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 5000)) << "after pdf";
+}
+
+// From the card's menu: the preview is gone before the save question is
+// answered, and the app goes on saving and telling so.
+TEST_F(NoteActionsTest, ATextPngSavedFromTheCardTwiceInARow)
+{
+    const auto stored = makeNote(QStringLiteral("季度总结"), doc({para(QStringLiteral("季度总结"), 1), para(QStringLiteral("收入增长 12%"))}));
+    NoteCardController card(stored);
+    card.setView(host.get());
+    for (const QString name : {QStringLiteral("a.png"), QStringLiteral("b.png")}) {
+        wait(card.exportAsPng(host.get()));
+        ASSERT_TRUE(clickExportThenSaveAs(*dialogs, out(name))) << name.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == NoteMixin::kExported + out(name); }))
+            << Toast::lastMessage().toStdString();
+        EXPECT_FALSE(QImage(out(name)).isNull()) << name.toStdString();
+        EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    }
+    EXPECT_EQ(openImagePreview(), nullptr);
 }
 
 TEST_F(NoteActionsTest, AMindMapPngIsOnlyReportedOnceAFileWasWritten)

@@ -98,6 +98,7 @@ QCoro::Task<void> DeviceClientAdapter::initialize()
 {
     QPointer<DeviceClientAdapter> self(this);
     const QString spaceId = _client.deviceId;
+    _starting = true;
     try {
         const std::optional<SpaceConfig> space = co_await SpaceUtil::getCurrentSpaceConfig(spaceId);
         if (!self)
@@ -114,6 +115,7 @@ QCoro::Task<void> DeviceClientAdapter::initialize()
     }
     if (!self)
         co_return;
+    _starting = false;
     _initFinished = true;
     Q_EMIT initialized();
 }
@@ -137,6 +139,11 @@ QCoro::Task<void> DeviceClientAdapter::_untilInitialized()
 bool DeviceClientAdapter::isInitialized() const
 {
     return _client.isInitialized();
+}
+
+bool DeviceClientAdapter::isStarting() const
+{
+    return _starting && !_client.isInitialized();
 }
 
 AIDeviceClient::ConnectionState DeviceClientAdapter::connectionState() const

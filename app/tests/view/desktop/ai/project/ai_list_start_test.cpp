@@ -5,7 +5,13 @@
 #include "app/tests/support/reset_agents.h"
 #include "app/tests/view/desktop/ai/employee/employee_pictures.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/ai/employee/employee_list/employee_card.h"
+#include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
+#include "app/view/desktop/ai/employee/employee_list/employee_list_panel.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
+#include "app/view/mobile/ai/employee/mobile_employee_list_controller.h"
+#include "app/view/mobile/ai/employee/mobile_employee_list_page.h"
+#include "app/view/mobile/ai/employee/mobile_employee_tile.h"
 #include "app/view/desktop/ai/project/project_card.h"
 #include "app/view/desktop/ai/project/project_list_panel.h"
 #include "app/view/desktop/ai/project/project_tab_controller.h"
@@ -22,10 +28,12 @@
 #include "app/view/mobile/project/mobile_project_list_page.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "base/console.h"
+#include "ui_kit/utils/mvc/mvc_view.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 
 #include "agent/src/device/device_client.h"
+#include "agent/src/service/employee_manager.h"
 #include "agent/src/service/global_skill_manager.h"
 #include "agent/src/service/project_manager.h"
 
@@ -122,6 +130,35 @@ const ListPage kPages[] = {
          return out;
      },
      [](QWidget *w) { return mobileRetry(static_cast<MobileSkillListPage *>(w)->failureState()); }},
+    {"desktop employees",
+     [] {
+         auto *window = new QWidget;
+         window->resize(280, 400);
+         auto *controller = new EmployeeListController;
+         new QVBoxLayout(window);
+         window->layout()->addWidget(new EmployeeListPanel(controller, {}, window));
+         controller->setParent(window);
+         return window;
+     },
+     [](QWidget *w) {
+         QStringList out;
+         for (EmployeeCard *c : w->findChild<EmployeeListPanel *>()->rows())
+             out << c->employee().name;
+         return out;
+     },
+     [](QWidget *w) { return mobileRetry(w->findChild<EmployeeListPanel *>()->failureState()); }},
+    {"phone employees",
+     [] { return static_cast<QWidget *>(new MobileEmployeeListPage(new MobileEmployeeListController, false)); },
+     [](QWidget *w) {
+         auto *page = static_cast<MobileEmployeeListPage *>(w);
+         QStringList out;
+         for (MobileEmployeeTile *t : page->tiles())
+             for (const agent::AiEmployeeEntity &e : page->controller()->employees())
+                 if (e.uuid == t->employeeId())
+                     out << e.name;
+         return out;
+     },
+     [](QWidget *w) { return mobileRetry(static_cast<MobileEmployeeListPage *>(w)->failureState()); }},
 };
 
 // The current space's device started as the app does it: the adapter made on
@@ -152,21 +189,32 @@ protected:
         base::setConsoleSinkForTesting({});
         resetAppSingletonsForTesting();
     }
-    // A project and a skill stored on an earlier run; the agents then go as at an exit.
+    // One record of each list, in the open database.
+    void storeRecords()
+    {
+        wait(agent::ProjectManagerImpl::getInstance(kSpace).createProject(
+            ProjectTabController::newProject(kTitle, {}, {}, {}, 1000)));
+        wait(agent::GlobalSkillManagerImpl::getInstance(kSpace).createSkill(
+            SkillTabController::newFolderSkill(kTitle, {}, home.file(QStringLiteral("skill")), 1000)));
+        agent::AiEmployeeEntity employee;
+        employee.uuid = QStringLiteral("emp-1");
+        employee.name = kTitle;
+        employee.deviceId = employee.currentDeviceId = kSpace;
+        employee.createTime = employee.updateTime = 1000;
+        wait(agent::EmployeeManagerImpl::getInstance(kSpace).saveEmployee(employee));
+    }
+    // Stored on an earlier run; the agents then go as at an exit.
     void storeOnEarlierRun()
     {
         ASSERT_TRUE(waitFor([] { return AIDeviceClient::forCurrentSpace()->isInitialized(); }));
-        agent::ProjectEntity project = ProjectTabController::newProject(kTitle, {}, {}, {}, 1000);
-        wait(agent::ProjectManagerImpl::getInstance(kSpace).createProject(project));
-        wait(agent::GlobalSkillManagerImpl::getInstance(kSpace).createSkill(
-            SkillTabController::newFolderSkill(kTitle, {}, home.file(QStringLiteral("skill")), 1000)));
+        storeRecords();
         resetAgents();
     }
     void show()
     {
         page.reset(GetParam().make());
         // The phone pages in a phone-sized window.
-        if (!qobject_cast<QSplitter *>(page.get()))
+        if (dynamic_cast<ui_kit::MvcViewBase *>(page.get()))
             page->resize(390, 844);
         page->show();
     }
@@ -212,10 +260,7 @@ TEST_P(AiListStartTest, AFailedLoadShowsAFailureAndTriesAgain)
     agent::DeviceClientConfig config;
     config.storagePath = home.file(QStringLiteral("space"));
     wait(agent::DeviceClient::getInstance(kSpace).initialize(config));
-    wait(agent::ProjectManagerImpl::getInstance(kSpace).createProject(
-        ProjectTabController::newProject(kTitle, {}, {}, {}, 1000)));
-    wait(agent::GlobalSkillManagerImpl::getInstance(kSpace).createSkill(
-        SkillTabController::newFolderSkill(kTitle, {}, home.file(QStringLiteral("skill")), 1000)));
+    storeRecords();
     retry = GetParam().retry(page.get());
     ASSERT_TRUE(retry);
     QTest::mouseClick(retry, Qt::LeftButton);

@@ -213,11 +213,11 @@ void NoteDetailPage::refreshStage()
         // The title is known once the host has read its note, and changes with edits.
         connect(host, &NoteContentHost::loaded, this, &NoteDetailPage::refreshTrail, Qt::UniqueConnection);
         connect(host, &NoteContentHost::titleUpdated, this, &NoteDetailPage::refreshTrail, Qt::UniqueConnection);
-    }
-    else if (active && tabs.containsNote(*active))
+    } else if (active && tabs.containsNote(*active)) {
         _stage->setCurrentWidget(_loading);
-    else
+    } else {
         _stage->setCurrentWidget(_noOpen);
+    }
     refreshTrail();
 }
 

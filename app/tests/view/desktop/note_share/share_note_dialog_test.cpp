@@ -293,10 +293,14 @@ TEST_F(ShareNoteDialogTest, ItsToastsShowAboveTheOpenDialog)
     const QString failed = ShareNoteDialogController::kCreateFailed + NoteServiceImpl::kNotSignedInMessage;
     ASSERT_TRUE(waitUntil([&] { return toastShown(failed); }));
     host->grab().save(notePictureFolder() + QStringLiteral("/share-dialog-toast-failed.png"));
-    // Nothing is put on the covered window.
+    // Nothing is put on the covered window, until the dialog closes under a toast.
     EXPECT_TRUE(window.findChildren<QLabel *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly).isEmpty());
     host->dismiss();
     EXPECT_TRUE(waitUntil([&] { return !window.findChild<DesktopDialogHost *>(); }));
+    bool handedOver = false;
+    for (auto *label : window.findChildren<QLabel *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly))
+        handedOver = handedOver || (label->text() == failed && label->isVisible());
+    EXPECT_TRUE(handedOver);
 }
 
 } // namespace

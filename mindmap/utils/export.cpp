@@ -60,6 +60,8 @@ QImage renderMindImage(MindMapController &live, double pixelRatio, bool isMobile
     options.docRootDir = live.options.docRootDir;
     options.clock = live.options.clock;
     options.scheduler = live.options.scheduler;
+    // Image nodes read the live map's assets; without this they are empty boxes.
+    options.readImage = live.options.readImage;
     MindMapController capture(options);
     capture.setContent(live.getContent(), nullptr, true);
     auto root = capture.root();

@@ -34,6 +34,20 @@ bool AgentRecordFeed::connected() const
     return d && d->connectionState() == AIDeviceClient::ConnectionState::connected && agentClient();
 }
 
+bool AgentRecordFeed::deviceStarting() const
+{
+    AIDeviceClient *d = device();
+    return d && d->isStarting();
+}
+
+void AgentRecordFeed::watchDeviceStart()
+{
+    AIDeviceClient *d = device();
+    if (!d || _startSub)
+        return;
+    _startSub = connect(d, &AIDeviceClient::initialized, this, [this] { refreshDue(); });
+}
+
 void AgentRecordFeed::debouncedRefresh()
 {
     _timers.cancel(_refreshTimer);
@@ -67,7 +81,8 @@ void AgentRecordFeed::watchDevicesComingOnline()
 void AgentRecordFeed::stopWatching()
 {
     QObject::disconnect(_deviceSub);
-    _deviceSub = {};
+    QObject::disconnect(_startSub);
+    _deviceSub = _startSub = {};
     _timers.cancel(_refreshTimer);
     _timers.cancel(_deviceTimer);
     _refreshTimer = _deviceTimer = 0;

@@ -30,6 +30,9 @@ public:
     AIDeviceClient *device() const;
     agent::DeviceClient *agentClient() const;
     bool connected() const;
+    // The device has not opened its agent database yet; once watched, the
+    // reload follows when it has (or gave up).
+    bool deviceStarting() const;
 
 protected:
     // Without a client, each use takes the current space's one afresh.
@@ -40,6 +43,8 @@ protected:
     // Once; a later online event restarts the wait for the pull.
     void watchDevicesComingOnline();
     bool watchesDevices() const { return bool(_deviceSub); }
+    // Once: a page made before the device was up reads its list again then.
+    void watchDeviceStart();
     // Drops the device subscription and both pending waits.
     void stopWatching();
 
@@ -51,6 +56,7 @@ private:
     bool _hasInjectedClient;
     SyncTimers &_timers;
     QMetaObject::Connection _deviceSub;
+    QMetaObject::Connection _startSub;
     int _refreshTimer = 0;
     int _deviceTimer = 0;
 };

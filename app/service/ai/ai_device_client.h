@@ -46,6 +46,9 @@ public:
     using QObject::QObject;
 
     virtual bool isInitialized() const = 0;
+    // Still opening the agent database: a list read now finds none yet, and
+    // `initialized` follows (also when the start gave up).
+    virtual bool isStarting() const { return false; }
     virtual ConnectionState connectionState() const = 0;
     virtual QString deviceId() const = 0;
     // This device's name as the LAN knows it, when one was given.

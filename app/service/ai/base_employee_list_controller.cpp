@@ -74,12 +74,14 @@ QCoro::Task<void> BaseEmployeeListController::refresh()
         base::printLine(QStringLiteral("加载员工列表: ") + QString::number(list.size())
                         + QStringLiteral(" 个员工, spaceId: ") + SpaceUtil::getCurrentSpaceId());
         employees = std::move(list);
+        loadError.reset();
         updateView();
     } catch (const std::exception &e) {
         AILogger::error(QStringLiteral("加载员工列表失败"), base::errorMessage(e));
         if (!self)
             co_return;
         employees.clear();
+        loadError = base::errorMessage(e);
         updateView();
     }
 }

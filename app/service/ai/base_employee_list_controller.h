@@ -41,6 +41,8 @@ public:
     QString searchKeyword;
     QList<agent::LanDeviceInfo> onlineDevices;
     QList<AIConfigInfo> aiConfigs;
+    // Why the last refresh failed; a page shows it with a way to try again.
+    std::optional<QString> loadError;
 
 Q_SIGNALS:
     void viewUpdated();

@@ -97,6 +97,7 @@ QCoro::Task<void> DeviceClientAdapter::initialize()
 {
     QPointer<DeviceClientAdapter> self(this);
     const QString spaceId = _client.deviceId;
+    _starting = true;
     try {
         const std::optional<SpaceConfig> space = co_await SpaceUtil::getCurrentSpaceConfig(spaceId);
         if (!self)
@@ -113,6 +114,7 @@ QCoro::Task<void> DeviceClientAdapter::initialize()
     }
     if (!self)
         co_return;
+    _starting = false;
     _initFinished = true;
     Q_EMIT initialized();
 }
@@ -138,6 +140,11 @@ QCoro::Task<void> DeviceClientAdapter::_untilInitialized()
 bool DeviceClientAdapter::isInitialized() const
 {
     return _client.isInitialized();
+}
+
+bool DeviceClientAdapter::isStarting() const
+{
+    return _starting && !_client.isInitialized();
 }
 
 AIDeviceClient::ConnectionState DeviceClientAdapter::connectionState() const

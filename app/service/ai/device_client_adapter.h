@@ -34,6 +34,7 @@ public:
     QCoro::Task<void> initialize();
 
     bool isInitialized() const override;
+    bool isStarting() const override;
     ConnectionState connectionState() const override;
     QString deviceId() const override;
     std::optional<QString> deviceName() const override;
@@ -82,6 +83,7 @@ private:
 
     agent::DeviceClient &_client;
     bool _initFinished = false;
+    bool _starting = false;
 };
 
 } // namespace tavrio

@@ -46,6 +46,7 @@ bool GlobalSkillLibrarySync::subscribeSkillChanges()
 
 void GlobalSkillLibrarySync::subscribeDeviceEvents()
 {
+    watchDeviceStart();
     watchDevicesComingOnline();
 }
 

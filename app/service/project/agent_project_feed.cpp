@@ -47,6 +47,7 @@ void AgentProjectFeed::subscribe()
                                if (!e.projectIds.isEmpty())
                                    debouncedRefresh();
                            });
+    watchDeviceStart();
     watchDevicesComingOnline();
 }
 

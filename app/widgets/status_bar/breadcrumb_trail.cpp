@@ -59,6 +59,17 @@ BreadcrumbTrailView::BreadcrumbTrailView(const QStringList &trail, QWidget *pare
     setMouseTracking(true);
 }
 
+void BreadcrumbTrailView::setTrail(const QStringList &trail)
+{
+    if (trail == _trail)
+        return;
+    _trail = trail;
+    setAccessibleName(trail.join(QStringLiteral(" › ")));
+    updateGeometry();
+    placeLead();
+    update();
+}
+
 bool BreadcrumbTrailView::opensArea(qsizetype index) const
 {
     // A leading button takes its own presses.

@@ -24,6 +24,8 @@ public:
 
     explicit BreadcrumbTrailView(const QStringList &trail, QWidget *parent = nullptr);
     const QStringList &trail() const { return _trail; }
+    // A page whose last item follows what it shows (a note's title) sets it again.
+    void setTrail(const QStringList &trail);
     int chevronCount() const { return _trail.isEmpty() ? 0 : int(_trail.size()) - 1; }
     // Where each item's text is drawn at the current width, left to right.
     QList<QRect> itemRects() const;

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,35 @@ TEST(MindExport, FullyExpandedAtZoomOneAndLiveMapUntouched)
     for (int x = 0; x < image.width(); x += 7)
         EXPECT_EQ(image.pixelColor(x, 5), QColor(Qt::white));
     ASSERT_TRUE(image.save(ui_kit::test::galleryPath(QStringLiteral("mindmap_export_small"))));
+}
+
+// An image node is painted from the live map's assets, as on the canvas.
+TEST(MindExport, ImageNodesShowTheirPicture)
+{
+    CanvasFixture f(smallMap(), {1200, 600});
+    QImage picture(160, 80, QImage::Format_ARGB32);
+    picture.fill(QColor(0xE1, 0x1D, 0x48));
+    QPainter(&picture).fillRect(QRect(0, 0, 80, 80), QColor(0x25, 0x63, 0xEB));
+    f.controller->options.readImage = [&](const QString &id) {
+        return id == QStringLiteral("asset-1") ? picture : QImage();
+    };
+    f.node("B")->setImage(QStringLiteral("asset-1"), 160, 80, 1);
+    f.controller->layout();
+    for (int round = 0; round < 2; ++round) {
+        const QImage image = renderMindImage(*f.controller, 1, false);
+        int blue = 0, red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                blue += c == QColor(0x25, 0x63, 0xEB);
+                red += c == QColor(0xE1, 0x1D, 0x48);
+            }
+        // Most of each half of the picture, scaled into the node's box.
+        EXPECT_GT(blue, 2000) << round;
+        EXPECT_GT(red, 2000) << round;
+        if (round == 0)
+            ASSERT_TRUE(image.save(ui_kit::test::galleryPath(QStringLiteral("mindmap_export_image_node"))));
+    }
 }
 
 } // namespace

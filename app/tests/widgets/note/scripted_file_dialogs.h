@@ -23,6 +23,9 @@ struct ScriptedFileDialogs final : FileDialogBackend
     std::vector<Ask> asks;
     // Run on every save question, to look at what is on screen while it is asked.
     std::function<void()> onSave;
+    // Awaited before a save question is answered: a real dialog runs the event
+    // loop while it is open, so what was closed before it is gone by then.
+    std::function<QCoro::Task<void>()> whileSaveOpen;
 
     QStringList next()
     {
@@ -48,6 +51,8 @@ struct ScriptedFileDialogs final : FileDialogBackend
         asks.push_back({QStringLiteral("save"), title, suggestedName, filter.nameFilter(), false});
         if (onSave)
             onSave();
+        if (whileSaveOpen)
+            co_await whileSaveOpen();
         co_return first(next());
     }
     QCoro::Task<std::optional<QString>> pickFolder(QWidget *, QString title) override

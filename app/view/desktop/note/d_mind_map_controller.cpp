@@ -1,5 +1,9 @@
 #include "app/view/desktop/note/d_mind_map_controller.h"
 
+#include "base/safe_path.h"
+
+#include <QDir>
+#include <QImageReader>
 #include <QTimer>
 #include <QVariant>
 
@@ -7,9 +11,26 @@ namespace tavrio {
 
 namespace {
 
+// An image node's picture from the asset's file under the document root.
+QImage readAssetImage(const QString &rootDir, const QString &assetId)
+{
+    if (!base::isSafeName(assetId))
+        return {};
+    const QDir folder(rootDir + QStringLiteral("/assets/") + assetId);
+    const QStringList files = folder.entryList(QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return {};
+    QImageReader reader(folder.filePath(files.first()));
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
 mindmap::MindMapOptions withPage(QString docRootDir, std::function<void()> onChanged, mindmap::MindMapOptions options,
                                  mindmap::MindScheduler *scheduler)
 {
+    // A map made only to be exported still shows its pictures.
+    if (!options.readImage)
+        options.readImage = [rootDir = docRootDir](const QString &id) { return readAssetImage(rootDir, id); };
     options.docRootDir = std::move(docRootDir);
     options.onChanged = std::move(onChanged);
     options.isCaptureMode = false;

@@ -179,6 +179,15 @@ NoteImageRender NoteImageRender::render(const std::vector<std::shared_ptr<editor
     return result;
 }
 
+namespace {
+
+QCoro::Task<void> runSave(RichTextExportImagePreview::SaveCallback onSave, QByteArray bytes)
+{
+    co_await onSave(std::move(bytes));
+}
+
+} // namespace
+
 // The rendered note, scrolled inside the preview panel.
 class RichTextExportImagePreview::Canvas final : public QWidget
 {
@@ -360,8 +369,10 @@ bool RichTextExportImagePreview::exportImage()
     buffer.open(QIODevice::WriteOnly);
     if (_rendered.image.isNull() || !_rendered.image.save(&buffer, "PNG") || bytes.isEmpty())
         return false;
+    // The preview goes right below, and the callback with it; the save keeps its own copy
+    // for its whole run, since a coroutine lambda reads its captures from the callback.
     if (_onSave)
-        content::startDetached(_onSave(bytes), QStringLiteral("导出PNG失败"));
+        content::startDetached(runSave(_onSave, std::move(bytes)), QStringLiteral("导出PNG失败"));
     Q_EMIT finished();
     closeNoteDialogOf(this);
     return true;

@@ -43,7 +43,9 @@ QCoro::Task<void> ExportPdfController::startExport()
     isExporting = true;
     updateStatus(kRunningText);
     try {
-        const bool written = co_await _exporter(blocks, fileName, title, _dialogParent);
+        // Its own copy: Escape closes the dialog, and this controller with it, mid-export.
+        const Exporter exporter = _exporter;
+        const bool written = co_await exporter(blocks, fileName, title, _dialogParent);
         if (!self)
             co_return;
         // A cancelled save is no success: nothing was written.

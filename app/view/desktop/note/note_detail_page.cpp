@@ -18,6 +18,8 @@
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/nav/zolt_app_bar.h"
+#include "app/widgets/status_bar/breadcrumb_trail.h"
+#include "app/widgets/status_bar/global_status_bar.h"
 #include "ui_kit/utils/split_layout/split_layout.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
@@ -105,15 +107,8 @@ NoteDetailPage::NoteDetailPage(QString noteId, QWidget *parent)
     DesktopPageWrapper::Options frame;
     frame.appBar = _appBar;
     frame.body = _splitLayout;
-    // Each note gets its own page, so the trail is fixed here: the tab's title
-    // when the note already has one.
     _controller->tabController().onInit();
-    QString crumb = QStringLiteral("详情");
-    for (const auto &tab : _controller->tabController().tabs()) {
-        if (!_controller->noteId.isEmpty() && tab.noteId == _controller->noteId)
-            crumb = tab.title;
-    }
-    frame.breadcrumbTrail = QStringList{QStringLiteral("笔记"), crumb};
+    frame.breadcrumbTrail = breadcrumbTrail();
     _frame = new DesktopPageWrapper(frame, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -211,14 +206,48 @@ void NoteDetailPage::refreshStage()
                 activeDeleted = tab.isDeleted;
         }
     }
-    if (activeDeleted)
+    if (activeDeleted) {
         _stage->setCurrentWidget(_deleted);
-    else if (NoteContentHost *host = currentHost())
+    } else if (NoteContentHost *host = currentHost()) {
         _stage->setCurrentWidget(host);
-    else if (active && tabs.containsNote(*active))
+        // The title is known once the host has read its note, and changes with edits.
+        connect(host, &NoteContentHost::loaded, this, &NoteDetailPage::refreshTrail, Qt::UniqueConnection);
+        connect(host, &NoteContentHost::titleUpdated, this, &NoteDetailPage::refreshTrail, Qt::UniqueConnection);
+    } else if (active && tabs.containsNote(*active)) {
         _stage->setCurrentWidget(_loading);
-    else
+    } else {
         _stage->setCurrentWidget(_noOpen);
+    }
+    refreshTrail();
+}
+
+QStringList NoteDetailPage::breadcrumbTrail() const
+{
+    NoteContentHost *host = currentHost();
+    QString id;
+    QString title;
+    if (host && _stage->currentWidget() == host) {
+        id = host->noteId();
+        title = host->noteTitle();
+    } else if (_stage->currentWidget() == _loading) {
+        id = _controller->tabController().activeNoteId().value_or(QString());
+    } else {
+        return {kNotesCrumb, kNoNoteCrumb};
+    }
+    // Until the host has read its note, the tab carries the stored title.
+    if (title.isEmpty())
+        for (const auto &tab : _controller->tabController().tabs())
+            if (tab.noteId == id)
+                title = tab.title;
+    return {kNotesCrumb, title.isEmpty() ? kUntitled : title};
+}
+
+void NoteDetailPage::refreshTrail()
+{
+    if (!_frame || !_frame->statusBar())
+        return;
+    if (BreadcrumbTrailView *trail = _frame->statusBar()->breadcrumbs())
+        trail->setTrail(breadcrumbTrail());
 }
 
 double NoteDetailPage::splitPosition() const

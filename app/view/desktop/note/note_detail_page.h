@@ -33,6 +33,9 @@ public:
     static inline const QString kDeletedHint = QStringLiteral("请关闭此页签或打开其它笔记");
     static inline const QString kChooseTitle = QStringLiteral("选择一篇笔记");
     static inline const QString kChooseHint = QStringLiteral("从左侧列表打开笔记后会在这里编辑");
+    static inline const QString kNotesCrumb = QStringLiteral("笔记");
+    static inline const QString kNoNoteCrumb = QStringLiteral("详情");
+    static inline const QString kUntitled = QStringLiteral("未命名笔记");
 
     explicit NoteDetailPage(QString noteId, QWidget *parent = nullptr);
     ~NoteDetailPage() override;
@@ -48,6 +51,8 @@ public:
     QWidget *noOpenPlaceholder() const { return _noOpen; }
     QWidget *loadingPlaceholder() const { return _loading; }
     double splitPosition() const;
+    // "笔记" and the title of the note on the stage, or "详情" without one.
+    QStringList breadcrumbTrail() const;
 
     void toggleNoteListSidebar();
     void updateSplitPosition();
@@ -61,6 +66,7 @@ private:
     QWidget *buildMainContent();
     QWidget *buildPlaceholder(const QString &icon, int iconSize, const QString &title, const QString &hint, bool error);
     void refreshStage();
+    void refreshTrail();
 
     NoteDetailController *_controller;
     ui_kit::SplitLayoutController *_split = nullptr;

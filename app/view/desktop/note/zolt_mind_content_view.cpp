@@ -145,7 +145,10 @@ ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, 
         std::optional<QDateTime> day;
         if (time)
             day = QDateTime::fromMSecsSinceEpoch(time->ms());
-        openGlobalSearch(this, QStringLiteral("笔记"), day);
+        // As the tag chip: the search finds the note as it was just edited.
+        openSearchAfterStoring(
+            this, [this] { return _controller.saveNote(); },
+            [day](QWidget *w) { openGlobalSearch(w, QStringLiteral("笔记"), day); });
     });
     connect(_info, &NoteMetadataRow::tagPickerRequested, this, &ZoltMindContentView::showTagPicker);
     connect(_info, &NoteMetadataRow::tagSearchRequested, this, [this](const QString &tag) {

@@ -39,7 +39,11 @@ ZoltMobileMindContentView::ZoltMobileMindContentView(ZoltMindContentController &
     _stack->addWidget(_content);
 
     connect(_info, &MobileNoteInfoPanel::dateRequested, this,
-            [this](const std::optional<QDateTime> &day) { openGlobalSearch(this, QStringLiteral("笔记"), day); });
+            [this](const std::optional<QDateTime> &day) {
+        openSearchAfterStoring(
+            this, [this] { return _controller.saveNote(); },
+            [day](QWidget *w) { openGlobalSearch(w, QStringLiteral("笔记"), day); });
+    });
     connect(_info, &MobileNoteInfoPanel::tagPickerRequested, this, [this](QWidget *anchor) {
         QPointer<ZoltMobileMindContentView> self(this);
         showNoteTagPicker(_controller.tagPopupController(), anchor, [self] {

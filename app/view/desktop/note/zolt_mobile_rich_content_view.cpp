@@ -134,7 +134,11 @@ QWidget *ZoltMobileRichContentView::buildHeader()
     column->addWidget(title);
     _info = new MobileNoteInfoPanel(header);
     connect(_info, &MobileNoteInfoPanel::dateRequested, this,
-            [this](const std::optional<QDateTime> &day) { openGlobalSearch(this, QStringLiteral("笔记"), day); });
+            [this](const std::optional<QDateTime> &day) {
+        openSearchAfterStoring(
+            this, [this] { return _controller.saveNote(); },
+            [day](QWidget *w) { openGlobalSearch(w, QStringLiteral("笔记"), day); });
+    });
     connect(_info, &MobileNoteInfoPanel::tagPickerRequested, this, [this](QWidget *anchor) {
         QPointer<ZoltMobileRichContentView> self(this);
         showNoteTagPicker(_controller.tagPopupController(), anchor, [self] {

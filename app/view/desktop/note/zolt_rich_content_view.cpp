@@ -233,7 +233,10 @@ QWidget *ZoltRichContentView::buildHeader()
         std::optional<QDateTime> day;
         if (time)
             day = QDateTime::fromMSecsSinceEpoch(time->ms());
-        openGlobalSearch(this, QStringLiteral("笔记"), day);
+        // As the tag chip: the search finds the note as it was just edited.
+        openSearchAfterStoring(
+            this, [this] { return _controller.saveNote(); },
+            [day](QWidget *w) { openGlobalSearch(w, QStringLiteral("笔记"), day); });
     });
     connect(_metadata, &NoteMetadataRow::tagPickerRequested, this, &ZoltRichContentView::showTagPicker);
     connect(_metadata, &NoteMetadataRow::tagSearchRequested, this, [this](const QString &tag) {

@@ -33,6 +33,7 @@ void MobileProjectListController::onDidUpdateWidget(QWidget *context, ui_kit::Mv
         _projects = previous->_projects;
         _storedUuids = previous->_storedUuids;
         _loading = previous->_loading;
+        _loadError = previous->_loadError;
     }
 }
 
@@ -47,6 +48,9 @@ QCoro::Task<void> MobileProjectListController::loadProjects()
     QPointer<MobileProjectListController> self(this);
     _loading = true;
     updateView();
+    // A page shown first after a start: the feed loads again once the database is open.
+    if (_feed.deviceStarting())
+        co_return;
     try {
         const QList<agent::ProjectEntity> records = co_await _feed.projectManager().getAllProjects();
         if (!self)
@@ -59,8 +63,11 @@ QCoro::Task<void> MobileProjectListController::loadProjects()
         }
         _projects = std::move(projects);
         _storedUuids = std::move(stored);
+        _loadError.reset();
     } catch (const std::exception &e) {
         base::printLine(AgentProjectFeed::kLoadFailedPrefix + base::errorMessage(e));
+        if (self)
+            _loadError = base::errorMessage(e);
     }
     if (!self)
         co_return;

@@ -26,6 +26,8 @@ public:
 
     const QList<ZoltProject> &projects() const { return _projects; }
     bool isLoading() const override { return _loading; }
+    // Why the last load failed; the page shows it with a way to try again.
+    const std::optional<QString> &loadError() const { return _loadError; }
     AgentProjectFeed &feed() { return _feed; }
     // The uuid as the store spells it for a shown (lower-cased) one: the store
     // compares case-sensitively, so deletes and the detail page need it.
@@ -44,6 +46,7 @@ private:
     QList<ZoltProject> _projects;
     QHash<QString, QString> _storedUuids;
     bool _loading = false;
+    std::optional<QString> _loadError;
 };
 
 } // namespace tavrio

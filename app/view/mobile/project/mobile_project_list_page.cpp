@@ -12,6 +12,8 @@
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
 #include "app/view/mobile/widgets/mobile_action_sheet_item.h"
 #include "app/view/mobile/widgets/mobile_empty_state.h"
+#include "app/view/mobile/widgets/mobile_filled_button.h"
+#include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_pull_to_refresh.h"
 #include "app/view/mobile/widgets/mobile_settings_scaffold.h"
@@ -115,9 +117,32 @@ void MobileProjectListPage::rebuild()
     if (!_stack)
         return;
     MobileProjectListController *c = controller();
-    if (c->isLoading())
+    if (_failure) {
+        _stack->removeWidget(_failure->parentWidget());
+        _failure->parentWidget()->deleteLater();
+        _failure = nullptr;
+    }
+    if (c->isLoading()) {
         _stack->setCurrentWidget(_loading);
-    else {
+    } else if (const std::optional<QString> &error = c->loadError()) {
+        // A failed load is no empty list: it says why and offers another try.
+        auto *retry = new MobileFilledButton(kRetry, &MobileKitStyle::secondaryContainer,
+                                             &MobileKitStyle::onSecondaryContainer);
+        retry->setLeadingIcon(QStringLiteral("refresh"));
+        retry->setAccessibleName(kRetry);
+        QPointer<MobileProjectListController> guard(c);
+        connect(retry, &QAbstractButton::clicked, this, [guard] {
+            if (guard)
+                guard->loadProjects();
+        });
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(16, 16, 16, 16);
+        _failure = new MobileEmptyState(QStringLiteral("error_outline"), kLoadFailed, *error, retry);
+        column->addWidget(_failure);
+        _stack->addWidget(box);
+        _stack->setCurrentWidget(box);
+    } else {
         rebuildCards();
         _stack->setCurrentWidget(c->projects().isEmpty() ? _empty->parentWidget() : static_cast<QWidget *>(_list));
     }

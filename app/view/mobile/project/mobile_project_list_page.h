@@ -35,6 +35,8 @@ public:
 
     QStackedWidget *body() const { return _stack; }
     QWidget *emptyState() const { return _empty; }
+    // The failed load's state, while one is shown.
+    QWidget *failureState() const { return _failure; }
     const QList<MobileProjectCard *> &cards() const { return _cards; }
     MobileIconButton *menuButton() const { return _menu; }
     MobileNoteFab *createButton() const { return _fab; }
@@ -58,6 +60,7 @@ private:
     QStackedWidget *_stack = nullptr;
     QWidget *_loading = nullptr;
     QWidget *_empty = nullptr;
+    QWidget *_failure = nullptr;
     QScrollArea *_list = nullptr;
     QVBoxLayout *_rows = nullptr;
     QList<MobileProjectCard *> _cards;

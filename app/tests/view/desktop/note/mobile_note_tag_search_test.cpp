@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 namespace tavrio::test {
@@ -136,6 +137,43 @@ TEST_F(MobileNoteTagSearchTest, AChipTappedRightAfterTaggingFindsItsNote)
         search->closeButton()->click();
         ASSERT_TRUE(waitUntil([&] { return shownSearch() == nullptr; }));
     }
+}
+
+// A title changed a moment ago: the date chip's search, as the tag chip's,
+// shows the note as it now reads.
+TEST_F(MobileNoteTagSearchTest, TheDateChipTappedRightAfterAnEditFindsTheEditedNote)
+{
+    const auto rich = taggedNote(QStringLiteral("旧标题"), NoteTypes::kRichText, doc({para(QStringLiteral("正文"))}), {});
+    const QString id = rich.uuid.toString();
+    NoteContentHost page(id);
+    page.resize(390, 760);
+    page.show();
+    MobileNoteInfoPanel *panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        panel = infoPanelOf(page);
+        return panel && panel->dateChip()->isVisible();
+    }));
+    QLineEdit *title = qobject_cast<ZoltMobileRichContentView *>(page.mobileView())->titleField();
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Trip notes"));
+    QTest::mouseClick(panel->dateChip(), Qt::LeftButton, {}, panel->dateChip()->rect().center());
+
+    GlobalSearchView *search = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (search = shownSearch()) != nullptr; }));
+    EXPECT_TRUE(search->controller()->selectedDate.has_value());
+    auto titleFound = [&] {
+        for (const SearchHit &hit : search->controller()->results)
+            if (const auto *n = dynamic_cast<const global_search::NoteSearchResult *>(hit.get());
+                n && n->source.uuid.toString() == id)
+                return n->source.title.value_or(QString());
+        return QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !titleFound().isEmpty(); })) << hitIds(*search).join(u' ').toStdString();
+    EXPECT_EQ(titleFound(), QStringLiteral("Trip notes"));
+    savePicture(*search->window(), QStringLiteral("mobile-rich-date-search-after-edit"));
+    search->closeButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return shownSearch() == nullptr; }));
 }
 
 // The phone editor writes at the body text's size, which follows the theme's font size.

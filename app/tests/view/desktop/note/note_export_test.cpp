@@ -1,10 +1,12 @@
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/tests/view/desktop/note/png_export_steps.h"
 #include "app/tests/widgets/note/scripted_file_dialogs.h"
 #include "app/view/desktop/note/export_dialogs.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "editor/crdt/ys_edit_controller.h"
@@ -286,6 +288,45 @@ TEST_F(NoteExportTest, PngCapturesTheWholeNoteAtItsWidthAndSaysWhenCut)
     EXPECT_TRUE(cut.rendered().cut);
     EXPECT_EQ(cut.rendered().image.height(), NoteImageRender::kMaxHeight);
     EXPECT_TRUE(cut.cutLabel()->isVisibleTo(&cut));
+}
+
+// The preview closes as soon as 导出 is clicked, while the save question is
+// still open: the save's callback must outlive it, twice in a row.
+TEST_F(NoteExportTest, APngSavedFromTheEditorOutlivesItsPreview)
+{
+    open(QStringLiteral("周报"), doc({para(QStringLiteral("季度总结"), 1), para(QStringLiteral("收入增长 12%"))}));
+    QWidget window;
+    window.resize(1000, 800);
+    window.show();
+    for (const QString name : {QStringLiteral("a.png"), QStringLiteral("b.png")}) {
+        wait(controller->exportAsPng(&window));
+        ASSERT_TRUE(clickExportThenSaveAs(*dialogs, out(name))) << name.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == ZoltRichContentController::kMarkdownDone + out(name); }))
+            << Toast::lastMessage().toStdString();
+        EXPECT_FALSE(QImage(out(name)).isNull()) << name.toStdString();
+        EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    }
+
+    // What the callback holds stays alive until its save has finished.
+    std::weak_ptr<int> held;
+    bool heldWhileAsked = false;
+    auto probe = std::make_shared<int>(1);
+    held = probe;
+    RichTextExportImagePreview::show(controller->editController()->blockManager().blocks, nullptr, &window,
+                                     [probe](QByteArray) -> QCoro::Task<void> {
+                                         co_await FileDialogService::saveFile(nullptr, QStringLiteral("导出图片"), {},
+                                                                              {});
+                                         EXPECT_EQ(*probe, 1);
+                                     });
+    probe.reset();
+    ASSERT_TRUE(clickExportThenSaveAs(*dialogs, out(QStringLiteral("c.png")), [&]() -> QCoro::Task<void> {
+        co_await untilPreviewGone();
+        heldWhileAsked = !held.expired();
+    }));
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    EXPECT_EQ(openImagePreview(), nullptr);
+    EXPECT_TRUE(heldWhileAsked);
+    EXPECT_TRUE(held.expired());
 }
 
 TEST_F(NoteExportTest, ThePngPreviewPicksTheThemesFirstColour)

@@ -6,7 +6,9 @@
 #include "app/view/desktop/settings/blocks/settings_switch.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/dialog/styled_push_button.h"
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/qr/qr_code_widget.h"
 
 #include <QApplication>
@@ -257,6 +259,48 @@ TEST_F(ShareNoteDialogTest, WithoutACloudAccountCreatingSaysSoAndTheShareStaysUn
     EXPECT_EQ(d.primaryButton()->text(), ShareNoteDialog::kCreate);
     EXPECT_FALSE(d.deleteButton()->isVisible());
     EXPECT_TRUE(cloud.server.calls.isEmpty());
+}
+
+// The dialog's toasts show over the dialog, not on the window it covers.
+TEST_F(ShareNoteDialogTest, ItsToastsShowAboveTheOpenDialog)
+{
+    window.show();
+    ShareNoteDialog::open(&window, note);
+    DesktopDialogHost *host = nullptr;
+    ShareNoteDialog *d = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        host = window.findChild<DesktopDialogHost *>();
+        d = host ? host->findChild<ShareNoteDialog *>() : nullptr;
+        return d && host->isVisible() && d->controller()->share().has_value();
+    }));
+    const QColor toastColour = DesktopLayoutTokens::current().neutralTextColor();
+    auto toastShown = [&](const QString &text) {
+        QLabel *toast = nullptr;
+        for (auto *label : host->findChildren<QLabel *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly))
+            if (label->text() == text && label->isVisible())
+                toast = label;
+        if (!toast)
+            return false;
+        // What the person sees: the host's picture, the toast's face on it.
+        const QImage shot = host->grab().toImage();
+        const QPoint corner = toast->geometry().topLeft() + QPoint(3, toast->height() / 2);
+        return shot.pixelColor(corner * shot.devicePixelRatio()) == toastColour;
+    };
+    click(d->copyButton());
+    ASSERT_TRUE(waitUntil([&] { return toastShown(ShareNoteDialogController::kCopied); }));
+    host->grab().save(notePictureFolder() + QStringLiteral("/share-dialog-toast-copied.png"));
+    click(d->primaryButton());
+    const QString failed = ShareNoteDialogController::kCreateFailed + NoteServiceImpl::kNotSignedInMessage;
+    ASSERT_TRUE(waitUntil([&] { return toastShown(failed); }));
+    host->grab().save(notePictureFolder() + QStringLiteral("/share-dialog-toast-failed.png"));
+    // Nothing is put on the covered window, until the dialog closes under a toast.
+    EXPECT_TRUE(window.findChildren<QLabel *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly).isEmpty());
+    host->dismiss();
+    EXPECT_TRUE(waitUntil([&] { return !window.findChild<DesktopDialogHost *>(); }));
+    bool handedOver = false;
+    for (auto *label : window.findChildren<QLabel *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly))
+        handedOver = handedOver || (label->text() == failed && label->isVisible());
+    EXPECT_TRUE(handedOver);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
+#include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/tests/view/desktop/note/png_export_steps.h"
 #include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
 #include "app/tests/widgets/note/scripted_file_dialogs.h"
 #include "app/view/desktop/note/export_dialogs.h"
@@ -12,6 +14,7 @@
 #include "base/clock.h"
 #include "cloud_client/shared/zolt_response.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -123,6 +126,24 @@ TEST_F(NoteActionsTest, PdfAndMarkdownExportsReadBackWithTheirTools)
     EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 5000)) << "after pdf";
 }
 
+// From the card's menu: the preview is gone before the save question is
+// answered, and the app goes on saving and telling so.
+TEST_F(NoteActionsTest, ATextPngSavedFromTheCardTwiceInARow)
+{
+    const auto stored = makeNote(QStringLiteral("季度总结"), doc({para(QStringLiteral("季度总结"), 1), para(QStringLiteral("收入增长 12%"))}));
+    NoteCardController card(stored);
+    card.setView(host.get());
+    for (const QString name : {QStringLiteral("a.png"), QStringLiteral("b.png")}) {
+        wait(card.exportAsPng(host.get()));
+        ASSERT_TRUE(clickExportThenSaveAs(*dialogs, out(name))) << name.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == NoteMixin::kExported + out(name); }))
+            << Toast::lastMessage().toStdString();
+        EXPECT_FALSE(QImage(out(name)).isNull()) << name.toStdString();
+        EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    }
+    EXPECT_EQ(openImagePreview(), nullptr);
+}
+
 TEST_F(NoteActionsTest, AMindMapPngIsOnlyReportedOnceAFileWasWritten)
 {
     base::FixedClock clock(QDateTime(QDate(2025, 3, 7), QTime(9, 15)).toMSecsSinceEpoch() * 1000);
@@ -145,6 +166,36 @@ TEST_F(NoteActionsTest, AMindMapPngIsOnlyReportedOnceAFileWasWritten)
     EXPECT_EQ(Toast::lastMessage(), NoteMixin::kExported + out(QStringLiteral("m.png")));
     QImage image(out(QStringLiteral("m.png")));
     EXPECT_FALSE(image.isNull());
+}
+
+// From the card's menu a mind map is exported without its editor: its image
+// nodes are still drawn from the space's assets.
+TEST_F(NoteActionsTest, AMindMapPngFromTheCardShowsItsPictures)
+{
+    const QString root = wait(ZoltWebAssetsFileManager(spaceId).getRootDir());
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/assets/asset-1")));
+    QImage picture(160, 80, QImage::Format_ARGB32);
+    picture.fill(QColor(0xE1, 0x1D, 0x48));
+    ASSERT_TRUE(picture.save(root + QStringLiteral("/assets/asset-1/pic.png")));
+    cloud_client::ZoltNote n;
+    n.title = QStringLiteral("图片导图");
+    n.noteType = NoteTypes::kMindMap;
+    n.noteContent = QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"根","image":"asset-1",)"
+                                   R"("imageWidth":160,"imageHeight":80,"imageShowWidth":160,"imageShowHeight":80}]})");
+    const auto stored = *wait(NoteServiceImpl::getInstance(spaceId).createNote(n));
+    NoteCardController card(stored);
+    dialogs->answers.push_back({out(QStringLiteral("pic.png"))});
+    wait(card.exportAsPng(host.get()));
+    ASSERT_EQ(Toast::lastMessage(), NoteMixin::kExported + out(QStringLiteral("pic.png")));
+    const QImage image(out(QStringLiteral("pic.png")));
+    ASSERT_FALSE(image.isNull());
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += image.pixelColor(x, y) == QColor(0xE1, 0x1D, 0x48);
+    // Most of the picture, scaled into the node's box.
+    EXPECT_GT(red, 4000);
+    image.save(notePictureFolder() + QStringLiteral("/mind-card-export-picture.png"));
 }
 
 TEST_F(NoteActionsTest, MoveToDocumentAppendsAfterTheLargestIndexThenAsksAboutTheNote)

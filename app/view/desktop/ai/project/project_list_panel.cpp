@@ -12,6 +12,7 @@
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/desktop/sidebar_section_action_button_style.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -108,7 +109,22 @@ void ProjectListPanel::_rebuild()
         _empty->deleteLater();
         _empty = nullptr;
     }
+    // A failed load is no empty list: it says why and offers another try.
+    if (const std::optional<QString> &error = _controller->loadError()) {
+        auto *retry = EmployeeDetailStyle::secondaryButton(kRetry);
+        retry->setGlyph(QStringLiteral("refresh"));
+        retry->setAccessibleName(kRetry);
+        connect(retry, &QAbstractButton::clicked, this, [this] { _controller->loadProjects(); });
+        _empty = new EmployeeEmptyState(QStringLiteral("error_outline"), kLoadFailed, *error, retry, _list);
+        _listLayout->insertWidget(0, _empty);
+        return;
+    }
     const QList<agent::ProjectEntity> projects = _controller->filteredProjects();
+    if (projects.isEmpty() && _controller->isLoading() && _controller->projects().isEmpty()) {
+        _empty = new EmployeeEmptyState(QStringLiteral("hourglass_empty"), kLoading, {}, nullptr, _list);
+        _listLayout->insertWidget(0, _empty);
+        return;
+    }
     if (projects.isEmpty()) {
         const bool searching = !_controller->searchKeyword().isEmpty();
         _empty = new EmployeeEmptyState(QStringLiteral("folder_open"), searching ? kNoMatchTitle : kEmptyTitle,

@@ -43,6 +43,7 @@ void ProjectTabController::onReplace(const ProjectTabController &previous)
     _projects = previous._projects;
     _selectedUuid = previous._selectedUuid;
     _loading = previous._loading;
+    _loadError = previous._loadError;
     Q_EMIT changed();
 }
 
@@ -51,15 +52,21 @@ QCoro::Task<void> ProjectTabController::loadProjects()
     QPointer<ProjectTabController> self(this);
     _loading = true;
     Q_EMIT changed();
+    // A page shown first after a start: the feed loads again once the database is open.
+    if (_feed.deviceStarting())
+        co_return;
     try {
         QList<agent::ProjectEntity> list = co_await _feed.projectManager().getAllProjects();
         if (!self)
             co_return;
         _projects = std::move(list);
+        _loadError.reset();
         if (_selectedUuid && !selectedProject())
             _selectedUuid.reset();
     } catch (const std::exception &e) {
         base::printLine(AgentProjectFeed::kLoadFailedPrefix + base::errorMessage(e));
+        if (self)
+            _loadError = base::errorMessage(e);
     }
     if (!self)
         co_return;

@@ -62,6 +62,8 @@ public:
     const QString &searchKeyword() const { return _searchKeyword; }
     const std::optional<QString> &selectedUuid() const { return _selectedUuid; }
     bool isLoading() const { return _loading; }
+    // Why the last load failed; the list then shows this with a way to try again.
+    const std::optional<QString> &loadError() const { return _loadError; }
     bool isSubscribed() const { return _feed.isSubscribed(); }
 
 Q_SIGNALS:
@@ -78,6 +80,7 @@ private:
     QString _searchKeyword;
     std::optional<QString> _selectedUuid;
     bool _loading = false;
+    std::optional<QString> _loadError;
 };
 
 } // namespace tavrio

@@ -13,6 +13,9 @@ inline const QString kSearchHint = QStringLiteral("搜索技能...");
 inline const QString kNoMatchTitle = QStringLiteral("未找到匹配的技能");
 inline const QString kNoMatchText = QStringLiteral("尝试其他搜索关键词");
 inline const QString kEmptyTitle = QStringLiteral("暂无技能");
+inline const QString kLoading = QStringLiteral("加载中...");
+inline const QString kLoadFailed = QStringLiteral("加载失败");
+inline const QString kRetry = QStringLiteral("重试");
 inline const QString kEmptyText = QStringLiteral("点击 + 创建第一个技能");
 inline const QString kSelectHint = QStringLiteral("选择一个技能查看详情");
 

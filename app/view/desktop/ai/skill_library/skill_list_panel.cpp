@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/skill_library/skill_list_panel.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
 #include "app/view/desktop/ai/skill_library/global_folder_skill_dialog.h"
@@ -128,7 +129,22 @@ void SkillListPanel::_rebuild()
         _empty->deleteLater();
         _empty = nullptr;
     }
+    // A failed read is no empty library: it says why and offers another try.
+    if (const std::optional<QString> &error = _controller->loadError()) {
+        auto *retry = EmployeeDetailStyle::secondaryButton(kRetry);
+        retry->setGlyph(QStringLiteral("refresh"));
+        retry->setAccessibleName(kRetry);
+        connect(retry, &QAbstractButton::clicked, this, [this] { _controller->loadSkills(); });
+        _empty = new EmployeeEmptyState(QStringLiteral("error_outline"), kLoadFailed, *error, retry, _list);
+        _listLayout->insertWidget(0, _empty);
+        return;
+    }
     const QList<agent::GlobalSkillEntity> skills = _controller->filteredSkills();
+    if (skills.isEmpty() && _controller->isLoading() && _controller->skills().isEmpty()) {
+        _empty = new EmployeeEmptyState(QStringLiteral("hourglass_empty"), kLoading, {}, nullptr, _list);
+        _listLayout->insertWidget(0, _empty);
+        return;
+    }
     if (skills.isEmpty()) {
         const bool searching = !_controller->searchKeyword().isEmpty();
         _empty = new EmployeeEmptyState(QStringLiteral("extension"), searching ? kNoMatchTitle : kEmptyTitle,

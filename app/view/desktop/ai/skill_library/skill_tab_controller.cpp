@@ -67,12 +67,19 @@ void SkillTabController::onReplace(const SkillTabController &previous)
     _searchKeyword = previous._searchKeyword;
     _selectedUuid = previous._selectedUuid;
     _loading = previous._loading;
+    _loadError = previous._loadError;
     Q_EMIT changed();
 }
 
 QCoro::Task<void> SkillTabController::loadSkills()
 {
     QPointer<SkillTabController> self(this);
+    // A page shown first after a start: the sync reads again once the database is open.
+    if (_sync.deviceStarting()) {
+        _loading = true;
+        Q_EMIT changed();
+        co_return;
+    }
     if (_sync.connected()) {
         try {
             co_await _sync.agentClient()->syncSkillsFromDevices();
@@ -84,16 +91,18 @@ QCoro::Task<void> SkillTabController::loadSkills()
     _loading = true;
     ++_loadCount;
     Q_EMIT changed();
-    QList<agent::GlobalSkillEntity> list;
     try {
-        list = co_await _sync.library().getAllSkills();
+        QList<agent::GlobalSkillEntity> list = co_await _sync.library().getAllSkills();
+        if (!self)
+            co_return;
+        _skills = std::move(list);
+        _loadError.reset();
     } catch (const std::exception &e) {
         base::printLine(kLoadFailedPrefix + base::errorMessage(e));
-        list.clear();
+        if (!self)
+            co_return;
+        _loadError = base::errorMessage(e);
     }
-    if (!self)
-        co_return;
-    _skills = std::move(list);
     _loading = false;
     Q_EMIT changed();
 }

@@ -87,6 +87,8 @@ public:
     const QString &searchKeyword() const { return _searchKeyword; }
     const std::optional<QString> &selectedUuid() const { return _selectedUuid; }
     bool isLoading() const { return _loading; }
+    // Why the last read failed; the list then shows this with a way to try again.
+    const std::optional<QString> &loadError() const { return _loadError; }
     bool isSubscribed() const { return _sync.isSubscribed(); }
     // How many reads of the library have started.
     int loadCount() const { return _loadCount; }
@@ -105,6 +107,7 @@ private:
     QString _searchKeyword;
     std::optional<QString> _selectedUuid;
     bool _loading = false;
+    std::optional<QString> _loadError;
     int _loadCount = 0;
 };
 

@@ -60,6 +60,7 @@ void MobileEmployeeListController::onReplace(QWidget *, ui_kit::MvcController *o
     if (!replaced || replaced == this)
         return;
     _list->employees = replaced->_list->employees;
+    _list->loadError = replaced->_list->loadError;
     _list->searchKeyword = replaced->_list->searchKeyword;
     _list->onlineDevices = replaced->_list->onlineDevices;
     _list->aiConfigs = replaced->_list->aiConfigs;

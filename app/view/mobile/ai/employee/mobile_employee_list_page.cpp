@@ -8,6 +8,9 @@
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
 #include "app/view/mobile/widgets/mobile_action_sheet_item.h"
+#include "app/view/mobile/widgets/mobile_empty_state.h"
+#include "app/view/mobile/widgets/mobile_filled_button.h"
+#include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_icon_box.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_pull_to_refresh.h"
@@ -120,12 +123,33 @@ void MobileEmployeeListPage::rebuild()
         return;
     _tiles.clear();
     _empty = nullptr;
+    _failure = nullptr;
     _section = nullptr;
     while (QLayoutItem *item = _rows->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     MobileEmployeeListController *c = controller();
+    // A failed refresh is no empty team: it says why and offers another try.
+    if (const std::optional<QString> &error = c->list().loadError) {
+        auto *retry = new MobileFilledButton(kRetry, &MobileKitStyle::secondaryContainer,
+                                             &MobileKitStyle::onSecondaryContainer);
+        retry->setLeadingIcon(QStringLiteral("refresh"));
+        retry->setAccessibleName(kRetry);
+        QPointer<MobileEmployeeListController> guard(c);
+        // Queued: a refresh that fails at once rebuilds the rows, this button among them.
+        connect(retry, &QAbstractButton::clicked, c, [guard] {
+            if (guard)
+                guard->refresh();
+        }, Qt::QueuedConnection);
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->addWidget(new MobileEmptyState(QStringLiteral("error_outline"), kLoadFailed, *error, retry));
+        _failure = box;
+        _rows->addWidget(box, 1);
+        return;
+    }
     const QList<agent::AiEmployeeEntity> &employees = c->employees();
     if (employees.isEmpty()) {
         _empty = emptyBlock();

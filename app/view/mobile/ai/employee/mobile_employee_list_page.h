@@ -22,6 +22,9 @@ class MobileEmployeeListPage final : public ui_kit::MvcView<MobileEmployeeListCo
     Q_OBJECT
 
 public:
+    static inline const QString kLoadFailed = QStringLiteral("加载失败");
+    static inline const QString kRetry = QStringLiteral("重试");
+
     MobileEmployeeListPage(MobileEmployeeListController *controller, bool embedded, QWidget *parent = nullptr);
 
     bool isEmbedded() const { return _embedded; }
@@ -29,6 +32,8 @@ public:
     // The section label and the cards; empty while the empty state shows.
     int rowCount() const;
     QWidget *emptyState() const { return _empty; }
+    // The failed refresh's state, while one is shown.
+    QWidget *failureState() const { return _failure; }
     MobilePullToRefresh *pullToRefresh() const { return _pull; }
     MobileIconButton *menuButton() const { return _menu; }
     QAbstractButton *createButton() const { return _fab; }
@@ -51,6 +56,7 @@ private:
     QScrollArea *_list = nullptr;
     QVBoxLayout *_rows = nullptr;
     QWidget *_empty = nullptr;
+    QWidget *_failure = nullptr;
     QWidget *_section = nullptr;
     QList<MobileEmployeeTile *> _tiles;
     MobilePullToRefresh *_pull = nullptr;

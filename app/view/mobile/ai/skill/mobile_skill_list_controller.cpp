@@ -71,6 +71,7 @@ void MobileSkillListController::onReplace(QWidget *, ui_kit::MvcController *old)
     _skills = previous->_skills;
     _shownSkills = previous->_shownSkills;
     _skillManager = previous->_skillManager;
+    _loadError = previous->_loadError;
     setLoading(previous->isLoading());
 }
 
@@ -103,22 +104,30 @@ QCoro::Task<void> MobileSkillListController::loadSkills()
 {
     QPointer<MobileSkillListController> self(this);
     setLoading(true);
+    // A page shown first after a start: the sync reads again once the database is open.
+    if (_sync.deviceStarting()) {
+        updateView();
+        co_return;
+    }
     ++_loadCount;
     updateView();
+    std::optional<QString> failure;
     if (!_skillManager)
-        _initSkillManager();
-    QList<agent::GlobalSkillEntity> list;
+        failure = _initSkillManager();
     if (QPointer<agent::GlobalSkillManagerImpl> manager = _skillManager) {
         try {
-            list = co_await manager->getAllSkills();
+            QList<agent::GlobalSkillEntity> list = co_await manager->getAllSkills();
+            if (!self)
+                co_return;
+            _skills = std::move(list);
         } catch (const std::exception &e) {
             base::printLine(text::kLoadFailed + base::errorMessage(e));
-            list.clear();
+            if (!self)
+                co_return;
+            failure = base::errorMessage(e);
         }
-        if (!self)
-            co_return;
     }
-    _skills = std::move(list);
+    _loadError = failure;
     setLoading(false);
     _applyFilters();
     updateView();

@@ -64,6 +64,8 @@ public:
     // What the list shows: the Folder skills of the last load, in its order.
     QList<agent::GlobalSkillEntity> folderSkills() const;
     bool hasSkillManager() const { return bool(_skillManager); }
+    // Why the last read failed; the page shows it with a way to try again.
+    const std::optional<QString> &loadError() const { return _loadError; }
     // How many reads of the library have started.
     int loadCount() const { return _loadCount; }
     // Where toasts show when no view is bound (an edit page that took the
@@ -86,6 +88,7 @@ private:
     QList<agent::GlobalSkillEntity> _skills;
     QList<agent::GlobalSkillEntity> _shownSkills;
     int _loadCount = 0;
+    std::optional<QString> _loadError;
     QPointer<QWidget> _toastContext;
 };
 

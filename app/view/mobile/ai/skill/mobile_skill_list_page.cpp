@@ -7,6 +7,7 @@
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
 #include "app/view/mobile/widgets/mobile_action_sheet_item.h"
 #include "app/view/mobile/widgets/mobile_empty_state.h"
+#include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_box.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
@@ -163,8 +164,33 @@ void MobileSkillListPage::rebuild()
     if (!_stack)
         return;
     MobileSkillListController *c = controller();
+    if (_failure) {
+        _stack->removeWidget(_failure->parentWidget());
+        _failure->parentWidget()->deleteLater();
+        _failure = nullptr;
+    }
     if (c->isLoading()) {
         _stack->setCurrentWidget(_loading);
+        return;
+    }
+    if (const std::optional<QString> &error = c->loadError()) {
+        // A failed read is no empty library: it says why and offers another try.
+        auto *retry = new MobileFilledButton(text::kRetry, &MobileKitStyle::secondaryContainer,
+                                             &MobileKitStyle::onSecondaryContainer);
+        retry->setLeadingIcon(QStringLiteral("refresh"));
+        retry->setAccessibleName(text::kRetry);
+        QPointer<MobileSkillListController> guard(c);
+        connect(retry, &QAbstractButton::clicked, this, [guard] {
+            if (guard)
+                guard->loadSkills();
+        });
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(16, 16, 16, 16);
+        _failure = new MobileEmptyState(QStringLiteral("error_outline"), text::kLoadFailedTitle, *error, retry);
+        column->addWidget(_failure);
+        _stack->addWidget(box);
+        _stack->setCurrentWidget(box);
         return;
     }
     rebuildTiles();

@@ -34,6 +34,8 @@ public:
 
     QStackedWidget *body() const { return _stack; }
     QWidget *emptyState() const { return _emptyBox; }
+    // The failed read's state, while one is shown.
+    QWidget *failureState() const { return _failure; }
     QScrollArea *list() const { return _list; }
     const QList<MobileSkillTile *> &tiles() const { return _tiles; }
     MobileIconButton *menuButton() const { return _menu; }
@@ -56,6 +58,7 @@ private:
     QStackedWidget *_stack = nullptr;
     QWidget *_loading = nullptr;
     QWidget *_emptyBox = nullptr;
+    QWidget *_failure = nullptr;
     QScrollArea *_list = nullptr;
     QVBoxLayout *_rows = nullptr;
     QList<MobileSkillTile *> _tiles;

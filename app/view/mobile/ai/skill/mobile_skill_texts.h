@@ -34,6 +34,8 @@ inline const QString kDeleteFailed = QStringLiteral("删除技能失败: ");
 inline const QString kUnzipFailed = QStringLiteral("解压 ZIP 失败: ");
 inline const QString kManagerFailed = GlobalSkillLibrarySync::kManagerFailedPrefix;
 inline const QString kLoadFailed = QStringLiteral("加载技能列表失败: ");
+inline const QString kLoadFailedTitle = QStringLiteral("加载失败");
+inline const QString kRetry = QStringLiteral("重试");
 inline const QString kDeviceMissing = GlobalSkillLibrarySync::kDeviceMissing;
 
 inline const QString kAddTitle = QStringLiteral("添加 Folder 技能");

@@ -98,6 +98,7 @@ QCoro::Task<void> EmployeeListController::createEmployee(std::optional<QString> 
 void EmployeeListController::onReplace(const EmployeeListController &replaced)
 {
     employees = replaced.employees;
+    loadError = replaced.loadError;
     searchKeyword = replaced.searchKeyword;
     updateView();
 }

@@ -5,6 +5,8 @@
 #include "app/view/desktop/ai/employee/employee_list/create_employee_dialog.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_card.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_controls_style.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
@@ -78,6 +80,33 @@ void EmployeeListPanel::_rebuildRows()
         r->deleteLater();
     }
     _rows.clear();
+    if (_failure) {
+        _failure->hide();
+        _failure->deleteLater();
+        _failure = nullptr;
+    }
+    // A failed refresh is no empty team: it says why and offers another try.
+    if (const std::optional<QString> &error = _controller->loadError) {
+        _failure = new QWidget(_list);
+        _failure->setAccessibleName(kLoadFailed);
+        auto *column = new QVBoxLayout(_failure);
+        column->setContentsMargins(12, 6, 12, 6);
+        column->setSpacing(4);
+        column->addWidget(EmployeeDetailStyle::text(
+            kLoadFailed, 13, QFont::DemiBold, [](const DesktopLayoutTokens &k) { return k.errorColor(); }, 1, 0,
+            _failure));
+        column->addWidget(EmployeeDetailStyle::text(
+            *error, 12, QFont::Normal, [](const DesktopLayoutTokens &k) { return k.neutralMutedColor(); }, 3, 0,
+            _failure));
+        auto *retry = EmployeeDetailStyle::secondaryButton(kRetry, _failure);
+        retry->setGlyph(QStringLiteral("refresh"));
+        retry->setAccessibleName(kRetry);
+        connect(retry, &QAbstractButton::clicked, this, [this] { _controller->refresh(); });
+        column->addWidget(retry, 0, Qt::AlignLeft);
+        _listLayout->addWidget(_failure);
+        _list->setVisible(!_options.collapsed);
+        return;
+    }
     for (const agent::AiEmployeeEntity &employee : _controller->filteredEmployees()) {
         const QString id = employee.uuid;
         EmployeeCard::Options options;

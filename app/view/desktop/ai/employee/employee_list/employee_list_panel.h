@@ -22,6 +22,8 @@ class EmployeeListPanel final : public QWidget
 public:
     static inline const QString kTitle = QStringLiteral("员工");
     static inline const QString kCreateTip = QStringLiteral("创建员工");
+    static inline const QString kLoadFailed = QStringLiteral("加载失败");
+    static inline const QString kRetry = QStringLiteral("重试");
 
     struct Options
     {
@@ -40,6 +42,8 @@ public:
     DesktopIconButton *createButton() const { return _create; }
     const QList<EmployeeCard *> &rows() const { return _rows; }
     EmployeeCard *row(const QString &employeeId) const;
+    // The failed refresh's message and 重试, while one is shown.
+    QWidget *failureState() const { return _failure; }
 
 private:
     void _showCreateEmployeeDialog();
@@ -51,6 +55,7 @@ private:
     QWidget *_list = nullptr;
     QVBoxLayout *_listLayout = nullptr;
     QList<EmployeeCard *> _rows;
+    QWidget *_failure = nullptr;
 };
 
 } // namespace tavrio

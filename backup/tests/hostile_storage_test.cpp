@@ -141,6 +141,7 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     const qint64 before = peakRssBytes();
     QElapsedTimer timer;
     timer.start();
+    const qint64 cpuStart = processCpuMs();
     auto receiver = std::make_shared<CountingReceiver>();
     ZoltbakBlockDataServiceImpl blocks(config);
     wait(blocks.downloadAllData({receiver}));
@@ -151,10 +152,12 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     });
     ZoltbakMessageDownloadServiceImpl download(config);
     wait(download.readMessage({recorder}));
+    const qint64 cpu = processCpuMs() - cpuStart;
     const qint64 elapsed = timer.elapsed();
     const qint64 peak = peakRssBytes();
-    std::printf("hostile storage pass: peak RSS %.1f MiB (%.1f MiB at start, +%.1f MiB), %lld ms\n",
-                double(peak) / MiB, double(before) / MiB, double(peak - before) / MiB, qlonglong(elapsed));
+    std::printf("hostile storage pass: peak RSS %.1f MiB (%.1f MiB at start, +%.1f MiB), %lld ms, %lld ms cpu\n",
+                double(peak) / MiB, double(before) / MiB, double(peak - before) / MiB, qlonglong(elapsed),
+                qlonglong(cpu));
 
     receiver->small.sort();
     EXPECT_EQ(receiver->small, QStringList({R"({"uuid":"after-bomb"})", R"({"uuid":"good"})"}));
@@ -175,7 +178,9 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     if (peak > 0 && !kSanitized) {
         EXPECT_LT(peak - before, 160 * MiB) << "inflating any one bomb whole would take 512 MiB or more";
     }
-    EXPECT_LT(elapsed, kSanitized ? 90000 : 20000) << "a hang guard: the quadratic reader took minutes";
+    // Processor time, not wall time: a loaded machine stretches the latter
+    // tenfold, while the quadratic reader spent minutes of the former.
+    EXPECT_LT(cpu, kSanitized ? 90000 : 20000) << "a hang guard: the quadratic reader took minutes";
 
     // Refused bytes are not fetched again; the cut index is retried, and costs little.
     const int downloads = storage->downloads;

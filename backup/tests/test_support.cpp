@@ -17,6 +17,8 @@
 
 #include <zlib.h>
 
+#include <ctime>
+
 namespace backup::test {
 
 namespace {
@@ -101,6 +103,13 @@ qint64 peakRssBytes()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return -1;
+}
+
+qint64 processCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void RecordingLogger::debug(const QString &message, const QString &tag)

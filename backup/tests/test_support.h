@@ -63,6 +63,10 @@ QStringList placeDeviceBlocks(const QString &storageRoot, const QString &deviceI
 void resetPeakRss();
 qint64 peakRssBytes();
 
+// Processor time of every thread of this process in ms: what the work costs,
+// however long a busy machine keeps it waiting.
+qint64 processCpuMs();
+
 // A configuration over a local storage folder shared by all devices of a test.
 ZoltbakConfig fileConfig(const QString &id, const QString &localRoot, const QString &storageRoot, base::Clock *clock,
                          std::shared_ptr<RecordingLogger> logger = {});

@@ -135,16 +135,21 @@ QCoro::Task<std::optional<QString>> ZoltFileAssetsImporter::downloadFile(QString
     QDir().mkpath(downloadDir);
 
     // Nothing of the request lives in this frame: Qt may still be inside the
-    // reply (a time-out aborts it from within its own timer) when this
-    // coroutine goes on, so the manager, the reply and the deadline go with
-    // deleteLater once our handlers are cut.
+    // reply (a reset or a failed lookup ends it from inside its socket's
+    // handlers) when this coroutine goes on, so the manager, the reply and
+    // the timers go with deleteLater once our handlers are cut.
     auto *network = new QNetworkAccessManager;
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(limits.connectTimeoutMs);
     QPointer<QNetworkReply> reply = network->get(request);
     auto *deadline = new QTimer(network);
     deadline->setSingleShot(true);
+    // The connect time-out runs from the socket's connecting until the
+    // request is out: neither the manager's own start-up on a busy machine
+    // nor a server that is slow to answer or pauses mid-body counts, only
+    // the overall deadline bounds those.
+    auto *connecting = new QTimer(network);
+    connecting->setSingleShot(true);
     struct Outcome
     {
         bool tooLarge = false;
@@ -153,10 +158,11 @@ QCoro::Task<std::optional<QString>> ZoltFileAssetsImporter::downloadFile(QString
     const auto outcome = std::make_shared<Outcome>();
     QNetworkReply *r = reply.data();
     QList<QMetaObject::Connection> handlers;
-    const auto release = qScopeGuard([network, reply, deadline, &handlers] {
+    const auto release = qScopeGuard([network, reply, deadline, connecting, &handlers] {
         for (const QMetaObject::Connection &handler : handlers)
             QObject::disconnect(handler);
         deadline->stop();
+        connecting->stop();
         if (reply) {
             if (reply->isRunning())
                 reply->abort();
@@ -183,6 +189,13 @@ QCoro::Task<std::optional<QString>> ZoltFileAssetsImporter::downloadFile(QString
         outcome->timedOut = true;
         r->abort();
     });
+    handlers << QObject::connect(connecting, &QTimer::timeout, r, [r, outcome] {
+        outcome->timedOut = true;
+        r->abort();
+    });
+    handlers << QObject::connect(r, &QNetworkReply::socketStartedConnecting, connecting,
+                                 [connecting, limits] { connecting->start(limits.connectTimeoutMs); });
+    handlers << QObject::connect(r, &QNetworkReply::requestSent, connecting, [connecting] { connecting->stop(); });
     deadline->start(limits.totalTimeoutMs);
     // Resumed from the event loop, never inside the reply's own emission.
     if (!r->isFinished())
@@ -192,6 +205,7 @@ QCoro::Task<std::optional<QString>> ZoltFileAssetsImporter::downloadFile(QString
         co_return std::nullopt;
     }
     deadline->stop();
+    connecting->stop();
 
     if (outcome->tooLarge) {
         qWarning().noquote() << "asset download over" << limits.maxBytes << "bytes, dropped:" << url;

@@ -14,7 +14,8 @@ class ZoltFileAssetsImporter : public ZoltAssetsImporter
 public:
     struct DownloadLimits
     {
-        // No answer or no data for this long ends the request.
+        // A connection not made (and the request not sent) this long after
+        // the socket starts connecting ends the request.
         int connectTimeoutMs = 1000;
         // The whole request, body included.
         int totalTimeoutMs = 60 * 1000;

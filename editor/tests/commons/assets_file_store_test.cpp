@@ -2,6 +2,7 @@
 
 #include "base/safe_path.h"
 #include "base/testing/temp_home.h"
+#include "base/testing/unaccepted_port.h"
 #include "base/testing/wait.h"
 #include "editor/tests/commons/fake_importer.h"
 
@@ -54,9 +55,23 @@ public:
                     if (!answers.contains(path))
                         return;
                     const auto reply = [this, socket, path] {
-                        socket->write(answers.value(path));
-                        if (!keepOpen.contains(path))
-                            socket->disconnectFromHost();
+                        const QByteArray all = answers.value(path);
+                        const auto finish = [this, socket, path] {
+                            if (!keepOpen.contains(path))
+                                socket->disconnectFromHost();
+                        };
+                        if (!pauses.contains(path)) {
+                            socket->write(all);
+                            finish();
+                            return;
+                        }
+                        // All but the last bytes of the body, then the rest after the pause.
+                        const qsizetype cut = all.size() - 16;
+                        socket->write(all.left(cut));
+                        QTimer::singleShot(pauses.value(path), socket, [socket, rest = all.mid(cut), finish] {
+                            socket->write(rest);
+                            finish();
+                        });
                     };
                     if (delays.contains(path))
                         QTimer::singleShot(delays.value(path), socket, reply);
@@ -85,6 +100,7 @@ public:
     QSet<QByteArray> keepOpen;
     QSet<QByteArray> resets;
     QHash<QByteArray, int> delays;
+    QHash<QByteArray, int> pauses;
 };
 
 class Store final : public ZoltFileAssetsImporter
@@ -192,31 +208,50 @@ TEST_F(AssetFiles, AnAnswerThatNeverEndsTimesOut)
     EXPECT_TRUE(downloads().isEmpty());
 }
 
+// The connect time-out ends only a connection not made: a server slow to
+// answer, or pausing inside the body, far longer than it still gives its image.
+TEST_F(AssetFiles, ASlowButWorkingAnswerIsStored)
+{
+    store.limits.connectTimeoutMs = 100;
+    web.answer("/slow-start.png", "200 OK", "", png);
+    web.delays.insert("/slow-start.png", 600);
+    web.answer("/slow-body.png", "200 OK", "", png);
+    web.pauses.insert("/slow-body.png", 600);
+    for (const char *path : {"/slow-start.png", "/slow-body.png"}) {
+        SCOPED_TRACE(path);
+        const std::optional<QString> stored = wait(store.downloadFile(web.url(QString::fromLatin1(path))));
+        ASSERT_TRUE(stored);
+        QFile file(*stored);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), png);
+    }
+    EXPECT_EQ(downloads().size(), 2);
+}
+
 struct BadAnswerCase
 {
     const char *name;
-    const char *path; // on the loopback server; a full URL when it has a scheme
+    QString url;
 };
 
-// The time-out aborts the reply from inside Qt's own timer, a reset or an
-// unknown host ends it from inside the socket's handlers: the download gives
-// up, keeps no file, and what it leaves behind goes without touching freed
-// memory while the event loop runs on.
+// The connect time-out aborts a reply whose socket is still connecting, a
+// reset or an unknown host ends it from inside the socket's handlers: the
+// download gives up, keeps no file, and what it leaves behind goes without
+// touching freed memory while the event loop runs on.
 TEST_F(AssetFiles, ADownloadThatEndsBadlyGivesNothingAndLeavesNothingBehind)
 {
     store.limits.connectTimeoutMs = 300;
-    web.answer("/late.png", "200 OK", "Content-Type: image/png\r\n", png);
-    web.delays.insert("/late.png", 900);
+    const base::test::UnacceptedPort unaccepted;
+    ASSERT_NE(unaccepted.port(), 0);
     web.resets.insert("/reset.png");
     const BadAnswerCase cases[] = {
-        {"answers after the time-out", "/late.png"},
-        {"resets the connection", "/reset.png"},
-        {"host does not resolve", "http://badge.invalid/status.svg"},
+        {"is not accepted within the time-out", unaccepted.url(QStringLiteral("/late.png"))},
+        {"resets the connection", web.url(QStringLiteral("/reset.png"))},
+        {"host does not resolve", QStringLiteral("http://badge.invalid/status.svg")},
     };
     for (const BadAnswerCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString url = QString::fromLatin1(c.path).startsWith(u'/') ? web.url(QString::fromLatin1(c.path))
-                                                                         : QString::fromLatin1(c.path);
+        const QString &url = c.url;
         QElapsedTimer clock;
         clock.start();
         EXPECT_FALSE(wait(store.downloadFile(url), std::chrono::seconds(20)));

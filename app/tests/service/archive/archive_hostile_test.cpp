@@ -21,7 +21,7 @@ namespace {
 // Builds the corpus: every archive breaks one rule, except the last, which
 // is sound and meets a link planted where its asset goes.
 const char *kCorpusScript = R"PY(
-import os, struct, subprocess, sys, zipfile
+import os, struct, subprocess, sys, zipfile, zlib
 out = sys.argv[1]
 asset = sys.argv[2]
 os.chdir(out)
@@ -49,13 +49,33 @@ subprocess.check_call(['zip', '-qy', '../link.zip', 'notes/note_x.json', 'manife
 os.remove('tree/notes/note_x.json')
 open('tree/notes/note_x.json', 'w').write(NOTE % 'e0000000-0000-0000-0000-000000000001')
 subprocess.check_call(['zip', '-qe', '-P', 'pw', '../encrypted.zip', 'notes/note_x.json', 'manifest.json'], cwd='tree')
-with zipfile.ZipFile('bomb.zip', 'w', zipfile.ZIP_DEFLATED) as z:
-    z.writestr('files/meta/b.json', '{"uuid":"b","name":"b.bin"}')
-    with z.open('files/content/b.bin', 'w') as f:
-        chunk = bytes(1 << 20)
-        for _ in range(1024):
-            f.write(chunk)
-    z.writestr('manifest.json', M)
+def deflate(data):
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return c.compress(data) + c.flush()
+def rawzip(name, entries):
+    # Entries (name, crc, size, deflated bytes) written as given, so a body
+    # need not be compressed here to stand for what it inflates to.
+    out, central = bytearray(), bytearray()
+    for n, crc, size, data in entries:
+        n = n.encode()
+        central += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, 8, 0, 0x21, crc, len(data), size,
+                               len(n), 0, 0, 0, 0, 0, len(out)) + n
+        out += struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 8, 0, 0x21, crc, len(data), size, len(n), 0) + n + data
+    start = len(out)
+    out += central + struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, len(entries), len(entries), len(central), start, 0)
+    open(name, 'wb').write(out)
+# 1 GiB of zeros: one fully flushed deflate block of 1 MiB repeated, then
+# the final empty block; no gigabyte goes through the compressor.
+chunk = bytes(1 << 20)
+c = zlib.compressobj(9, zlib.DEFLATED, -15)
+block = c.compress(chunk) + c.flush(zlib.Z_FULL_FLUSH)
+crc = 0
+for _ in range(1024):
+    crc = zlib.crc32(chunk, crc)
+small = lambda n, data: (n, zlib.crc32(data), len(data), deflate(data))
+rawzip('bomb.zip', [small('files/meta/b.json', b'{"uuid":"b","name":"b.bin"}'),
+                    ('files/content/b.bin', crc, 1 << 30, block * 1024 + b'\x03\x00'),
+                    small('manifest.json', M.encode())])
 body = (NOTE % 'e0000000-0000-0000-0000-000000000002').encode() + b' ' * 3000
 make('lying.zip', [('notes/note_lie.json', body), ('manifest.json', M)])
 patch('lying.zip', struct.pack('<I', len(body)), struct.pack('<I', 100))

@@ -20,8 +20,13 @@ ProgramRun runProgram(const QString &program, const QStringList &args, const QSt
         process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, args);
-    const bool done = process.waitForFinished(60000);
+    // A bound against a hang only: the helpers run in a second or two.
+    const bool done = process.waitForFinished(120000);
     EXPECT_TRUE(done) << program.toStdString();
+    if (!done) {
+        process.kill();
+        process.waitForFinished();
+    }
     return {done ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
 }
 

@@ -1,6 +1,7 @@
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "base/testing/unaccepted_port.h"
 #include "base/testing/wait.h"
 #include "editor/block/element/pryx_image_element.h"
 #include "editor/block/element/pryx_text_element.h"
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ namespace {
 using base::test::wait;
 
 // How the image host of a Markdown file behaves.
-enum class Host { answersLate, resets, doesNotResolve };
+enum class Host { doesNotAccept, resets, doesNotResolve };
 
 QByteArray pngBytes()
 {
@@ -37,8 +37,8 @@ QByteArray pngBytes()
     return bytes;
 }
 
-// A loopback image host: "/ok.png" answers at once, "/late.png" after 2.5 s
-// (past the download's 1 s time-out), "/reset.png" resets the connection.
+// A loopback image host: "/ok.png" answers at once, "/reset.png" resets the
+// connection.
 class ImageHost
 {
 public:
@@ -66,15 +66,9 @@ private:
             socket->abort();
             return;
         }
-        const auto send = [this, socket] {
-            socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: image/png\r\nContent-Length: "
-                          + QByteArray::number(_png.size()) + "\r\n\r\n" + _png);
-            socket->disconnectFromHost();
-        };
-        if (path == "/late.png")
-            QTimer::singleShot(2500, socket, send);
-        else
-            send();
+        socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: image/png\r\nContent-Length: "
+                      + QByteArray::number(_png.size()) + "\r\n\r\n" + _png);
+        socket->disconnectFromHost();
     }
 
     QTcpServer _server;
@@ -93,7 +87,7 @@ protected:
     QString badImage() const
     {
         switch (GetParam().host) {
-        case Host::answersLate: return images.url("/late.png");
+        case Host::doesNotAccept: return unaccepted.url(QStringLiteral("/late.png"));
         case Host::resets: return images.url("/reset.png");
         case Host::doesNotResolve: break;
         }
@@ -101,6 +95,8 @@ protected:
     }
 
     ImageHost images;
+    // Its connect stays pending past the download's 1 s connect time-out.
+    base::test::UnacceptedPort unaccepted;
 };
 
 // The import of a README whose images come from the web: a good image becomes
@@ -110,6 +106,7 @@ TEST_P(MarkdownWebImages, TheImportFinishesWithTheImagesItCouldFetch)
 {
     const QString markdown =
         QStringLiteral("# 说明\n\n![好](%1)\n\n![坏](%2)\n\n正文一段\n").arg(images.url("/ok.png"), badImage());
+    ASSERT_NE(unaccepted.port(), 0);
     ZoltWebAssetsFileManager assets(spaceId);
     QElapsedTimer clock;
     clock.start();
@@ -132,8 +129,7 @@ TEST_P(MarkdownWebImages, TheImportFinishesWithTheImagesItCouldFetch)
     ASSERT_TRUE(record);
     EXPECT_EQ(record->path, pictures.front()->file);
 
-    // The late answer arrives after the time-out; the aborted reply and its
-    // manager go with the event loop.
+    // The aborted reply and its manager go with the event loop.
     QElapsedTimer after;
     after.start();
     while (after.elapsed() < 3000)
@@ -141,7 +137,7 @@ TEST_P(MarkdownWebImages, TheImportFinishesWithTheImagesItCouldFetch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, MarkdownWebImages,
-                         ::testing::Values(HostCase{"answersLate", Host::answersLate}, HostCase{"resets", Host::resets},
+                         ::testing::Values(HostCase{"doesNotAccept", Host::doesNotAccept}, HostCase{"resets", Host::resets},
                                            HostCase{"doesNotResolve", Host::doesNotResolve}),
                          [](const auto &info) { return std::string(info.param.name); });
 

@@ -409,7 +409,9 @@ TEST_F(LanLoopbackTest, SilentLinksAreClosedAtTheDeadlineWhileTheHostServes)
     std::vector<std::unique_ptr<QSslSocket>> silent;
     for (int i = 0; i < 10; ++i)
         silent.push_back(silentLink(host().hostPort()));
-    const auto open = [&] { return std::count_if(silent.begin(), silent.end(), [](const auto &s) { return isOpen(*s); }); };
+    const auto open = [&] {
+        return std::count_if(silent.begin(), silent.end(), [](const auto &s) { return isOpen(*s); });
+    };
     ASSERT_TRUE(waitUntil([&] { return open() == 0; }, 60'000)) << open();
 
     // Upgraded to a WebSocket but never registered: closed as well, while a

@@ -363,28 +363,56 @@ TEST_F(LanLoopbackTest, TheDeviceListAnswersOnlyAuthenticatedLinks)
 namespace agent::test {
 namespace {
 
-// Links that never speak are closed at the deadline, links past the cap at
-// once, and a paired client still gets in and stays meanwhile.
-TEST_F(LanLoopbackTest, SilentLinksAreClosedAndCappedWhileTheHostServes)
+std::unique_ptr<QSslSocket> silentLink(quint16 port)
+{
+    auto socket = std::make_unique<QSslSocket>();
+    socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    return socket;
+}
+
+bool isOpen(const QSslSocket &socket)
+{
+    return socket.state() != QAbstractSocket::UnconnectedState;
+}
+
+// Links past the cap from one address are closed at once, long before any
+// deadline; the ones within it stay. Each link finishes its handshake before
+// the next starts, so the order of admission is the order of the links.
+TEST_F(LanLoopbackTest, LinksPastTheCapAreClosedAtOnce)
 {
     LanHostSettings settings = hostSettings();
-    settings.registrationTimeoutMs = 600;
+    // Far beyond the test: whatever closes here is the cap.
+    settings.registrationTimeoutMs = 3'600'000;
     settings.maxLinksPerAddress = 20;
     startHost(settings);
     std::vector<std::unique_ptr<QSslSocket>> silent;
     for (int i = 0; i < 30; ++i) {
-        auto socket = std::make_unique<QSslSocket>();
-        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
-        socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), host().hostPort());
-        silent.push_back(std::move(socket));
+        silent.push_back(silentLink(host().hostPort()));
+        QSslSocket &link = *silent.back();
+        ASSERT_TRUE(waitUntil([&] { return link.isEncrypted() || !isOpen(link); }, 60'000)) << i;
+        if (i >= 20)
+            ASSERT_TRUE(waitUntil([&] { return !isOpen(link); }, 60'000)) << i;
     }
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(isOpen(*silent[size_t(i)]), i < 20) << i;
+}
+
+// Links that never speak are closed at the deadline, and a paired client
+// still gets in and stays meanwhile.
+TEST_F(LanLoopbackTest, SilentLinksAreClosedAtTheDeadlineWhileTheHostServes)
+{
+    LanHostSettings settings = hostSettings();
+    // Long enough for a paired client on a busy machine to register in.
+    settings.registrationTimeoutMs = 2000;
+    startHost(settings);
+    std::vector<std::unique_ptr<QSslSocket>> silent;
+    for (int i = 0; i < 10; ++i)
+        silent.push_back(silentLink(host().hostPort()));
     const auto open = [&] {
-        return std::count_if(silent.begin(), silent.end(),
-                             [](const auto &s) { return s->state() != QAbstractSocket::UnconnectedState; });
+        return std::count_if(silent.begin(), silent.end(), [](const auto &s) { return isOpen(*s); });
     };
-    // Over the cap from this address: closed without waiting for the deadline.
-    ASSERT_TRUE(waitUntil([&] { return open() <= 20; }, 2000)) << open();
-    ASSERT_TRUE(waitUntil([&] { return open() == 0; }, 4000)) << open();
+    ASSERT_TRUE(waitUntil([&] { return open() == 0; }, 60'000)) << open();
 
     // Upgraded to a WebSocket but never registered: closed as well, while a
     // paired client registers in time and outlives the deadline.
@@ -393,10 +421,12 @@ TEST_F(LanLoopbackTest, SilentLinksAreClosedAndCappedWhileTheHostServes)
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);
     unregistered.setSslConfiguration(tls);
     unregistered.open(QUrl(QStringLiteral("wss://127.0.0.1:%1/ws").arg(host().hostPort())));
-    ASSERT_TRUE(waitUntil([&] { return unregistered.state() == QAbstractSocket::ConnectedState; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return unregistered.state() == QAbstractSocket::ConnectedState; }, 60'000));
     LanClientServiceImpl &paired = connectedClient(QStringLiteral("dev-a"));
-    EXPECT_TRUE(waitUntil([&] { return unregistered.state() == QAbstractSocket::UnconnectedState; }, 3000));
-    settle(800);
+    EXPECT_TRUE(waitUntil([&] { return unregistered.state() == QAbstractSocket::UnconnectedState; }, 60'000));
+    // The paired client's deadline timer expires before this one, so it has
+    // run by the time this returns.
+    settle(settings.registrationTimeoutMs + 200);
     EXPECT_TRUE(paired.isConnected());
     EXPECT_TRUE(registered(QStringLiteral("dev-a")));
 }

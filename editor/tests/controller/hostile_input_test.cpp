@@ -1,14 +1,6 @@
-#include "editor/tests/controller/controller_fixture.h"
+#include "editor/tests/controller/hostile_input.h"
 
 #include "crdt/utils/small_pool.h"
-#include "editor/commons/util/markdown/markdown.h"
-#include "editor/tests/large_paste.h"
-#include "editor/tests/memory_probe.h"
-
-#include <QElapsedTimer>
-
-#include <ctime>
-#include <functional>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -18,60 +10,14 @@ namespace editor {
 namespace {
 
 using test::ControllerFixture;
+using test::HostileRow;
+using test::nestedHtml;
 using test::paragraphsHtml;
 using test::repeated;
+using test::Source;
 using test::tableHtml;
 
-QString nestedHtml(const QString &open, const QString &close, int depth)
-{
-    return repeated(open, depth) + QStringLiteral("最深处") + repeated(close, depth)
-           + QStringLiteral("<p>最后一段</p>");
-}
-
-QString nestedRuns(int depth)
-{
-    QString out = QStringLiteral(R"([{"type":"text","level":0,"children":[)");
-    for (int i = 0; i < depth; ++i)
-        out += QStringLiteral(R"({"type":"text","level":0,"text":"层","children":[)");
-    out += QStringLiteral(R"({"type":"text","level":0,"text":"最深处"})");
-    for (int i = 0; i < depth; ++i)
-        out += QStringLiteral("]}");
-    return out + QStringLiteral("]}]");
-}
-
-QString markdownTable(int rows, int columns)
-{
-    QString out = QStringLiteral("|") + repeated(QStringLiteral(" a |"), columns) + u'\n';
-    out += QStringLiteral("|") + repeated(QStringLiteral("---|"), columns) + u'\n';
-    const QString row = QStringLiteral("|") + repeated(QStringLiteral(" 1 |"), columns) + u'\n';
-    return out + repeated(row, rows) + QStringLiteral("\n最后一段\n");
-}
-
-// The processor time of every thread of this process: what the work costs,
-// however long other processes on a busy machine keep it waiting.
-double processCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-enum class Source { html, markdown, stored };
-
-struct HostileRow
-{
-    const char *name;
-    Source source;
-    std::function<QString()> input;
-    // Processor seconds: generous, far below what the faults took.
-    double maxSeconds;
-    double maxMb;
-    // Text the document must hold afterwards, and a message shown, if any.
-    const char *kept;
-    const char *message;
-};
-
-const HostileRow hostileRows[] = {
+const HostileRow htmlRows[] = {
     // A pasted paragraph costs some 180 bytes per byte of HTML once in the
     // document; a paste that copied its change list per block took minutes.
     {"1 MB of HTML", Source::html, [] { return paragraphsHtml(1 << 20); }, 5, 400, "最后一段", nullptr},
@@ -83,10 +29,6 @@ const HostileRow hostileRows[] = {
      [] { return nestedHtml(QStringLiteral("<div>"), QStringLiteral("</div>"), 100'000); }, 30, 500, "最深处", nullptr},
     {"100,000 unclosed spans", Source::html, [] { return repeated(QStringLiteral("<span>字"), 100'000); }, 30, 500,
      "字字字", nullptr},
-    // A paragraph shows one level of runs; the levels below it load without
-    // a crash and are not shown, as before.
-    {"runs stored 20,000 deep", Source::stored, [] { return nestedRuns(20'000); }, 10, 400, "层", nullptr},
-    {"runs stored 100,000 deep", Source::stored, [] { return nestedRuns(100'000); }, 30, 1000, "层", nullptr},
     // Past the bounds the paste keeps the start and says what it left out.
     {"one 50 MB HTML line", Source::html,
      []() -> QString { return "<p>" + repeated(QStringLiteral("长"), 50 << 20) + "</p><p>最后一段</p>"; }, 20, 600,
@@ -97,72 +39,11 @@ const HostileRow hostileRows[] = {
      [] { return nestedHtml(QStringLiteral("<div>"), QStringLiteral("</div>"), 100'000); }, 30, 500, "最深处",
      "更深的格式未导入"},
     {"a 20 x 5,000 HTML table", Source::html, [] { return tableHtml(20, 5000); }, 30, 900, "最后一段", nullptr},
-    {"one 50 MB Markdown line", Source::markdown,
-     []() -> QString { return repeated(QStringLiteral("长"), 50 << 20) + QStringLiteral("\n\n最后一段\n"); }, 20, 400,
-     "最后一段", "超出的部分未导入"},
-    {"Markdown quotes nested 99,000 deep", Source::markdown,
-     []() -> QString { return repeated(QStringLiteral(">"), 99'000) + QStringLiteral(" 最深处\n\n最后一段\n"); }, 10,
-     300, "最深处", nullptr},
-    {"Markdown emphasis nested 20,000 deep", Source::markdown,
-     []() -> QString {
-         return repeated(QStringLiteral("*a "), 20'000) + QStringLiteral("最深处")
-                + repeated(QStringLiteral(" a*"), 20'000) + QStringLiteral("\n\n最后一段\n");
-     },
-     10, 300, "最深处", nullptr},
-    // Every cell is a text document of its own (some 20 KB each).
-    {"a 5,000 x 200 Markdown table", Source::markdown, [] { return markdownTable(5000, 200); }, 30, 800, "最后一段",
-     "只导入了前 100 行、200 列"},
-    // Rows of 5,000 cells are cut before the parse, and the toast still counts them all.
-    {"a 100 x 5,000 Markdown table", Source::markdown, [] { return markdownTable(100, 5000); }, 30, 800, "最后一段",
-     "表格有 101 行、5000 列"},
 };
 
-TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)
+TEST(HostileInput, EachHtmlPasteStaysWithinItsTimeAndMemory)
 {
-    for (const auto &row : hostileRows) {
-        SCOPED_TRACE(row.name);
-        const QString input = row.input();
-        QElapsedTimer clock;
-        double cpuStart = 0;
-        double baseline = 0;
-        std::unique_ptr<ControllerFixture> f;
-        QStringList toasts;
-        if (row.source == Source::stored) {
-            test::resetPeakResident();
-            baseline = test::residentMb();
-            clock.start();
-            cpuStart = processCpuSeconds();
-            f = std::make_unique<ControllerFixture>(input);
-        } else {
-            f = std::make_unique<ControllerFixture>(QStringLiteral("[]"));
-            f->controller.setToastSink([&](const QString &text) { toasts << text; });
-            f->caret(0, 0);
-            f->clipboard.textValue = input;
-            if (row.source == Source::html)
-                f->clipboard.htmlValue = input;
-            test::resetPeakResident();
-            baseline = test::residentMb();
-            clock.start();
-            cpuStart = processCpuSeconds();
-            f->paste({.pasteMarkdown = row.source == Source::markdown});
-            f->frame();
-        }
-        const double cpuSeconds = processCpuSeconds() - cpuStart;
-        const double seconds = clock.elapsed() / 1000.0;
-        const double mb = test::peakResidentMb() - baseline;
-        std::printf("%-40s %7.2f s %7.2f s cpu %8.1f MB\n", row.name, seconds, cpuSeconds, mb);
-        EXPECT_LT(cpuSeconds, row.maxSeconds);
-        EXPECT_LT(mb, row.maxMb);
-        QString text;
-        for (const auto &block : f->controller.blockManager().blocks)
-            text += block->element()->getText();
-        EXPECT_TRUE(text.contains(QString::fromUtf8(row.kept))) << text.left(200).toStdString();
-        if (row.message) {
-            ASSERT_FALSE(toasts.isEmpty());
-            EXPECT_TRUE(toasts.join(u'\n').contains(QString::fromUtf8(row.message)))
-                << toasts.join(u'\n').toStdString();
-        }
-    }
+    test::expectHostileRowsWithinBounds(htmlRows);
 }
 
 #ifdef __GLIBC__

@@ -12,9 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace tavrio;
 
 namespace {
+
+double threadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 TEST(TerminalEmulator, CellsAfterFedBytes)
 {
@@ -134,30 +143,50 @@ TEST(TerminalEmulator, BadInputIsFedInSlicesWithoutStallingTheLoop)
         qsizetype mostWaiting = 0;
         int pauses = 0;
         t.onBacklog = [&](bool paused) { pauses += paused ? 1 : 0; };
-        QElapsedTimer slowest;
-        qint64 longestWrite = 0;
+        double longestWrite = 0;
         for (const QByteArray &read : c.reads) {
-            slowest.start();
+            const double start = threadCpuMs();
             t.write(read);
-            longestWrite = qMax(longestWrite, slowest.elapsed());
+            longestWrite = qMax(longestWrite, threadCpuMs() - start);
             mostWaiting = qMax(mostWaiting, t.pendingBytes());
         }
-        // The loop gets its turns while the rest is fed.
+        // The loop gets its turns while the rest is fed: another event runs
+        // between every two slices. (A few held bytes are not a slice.)
+        const bool leftWaiting = t.pendingBytes() > TerminalEmulator::kSliceBytes;
+        int slices = 0;
         int turns = 0;
+        int slicesWithoutATurn = 0;
+        bool turnSinceSlice = true;
+        QObject::connect(&t, &TerminalEmulator::changed, &t, [&] {
+            ++slices;
+            if (!turnSinceSlice)
+                ++slicesWithoutATurn;
+            turnSinceSlice = false;
+        });
         QTimer beat;
-        QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
-        beat.start(1);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            ++turns;
+            turnSinceSlice = true;
+        });
+        beat.start(0);
         QElapsedTimer clock;
         clock.start();
-        while (t.pendingBytes() > 0 && clock.elapsed() < 60'000)
+        while (t.pendingBytes() > 0 && clock.elapsed() < 120'000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        beat.stop();
         EXPECT_EQ(t.pendingBytes(), 0) << c.name;
-        // One read is handed over in far less than a frame budget of 50 ms, however large.
+        // One read is handed over in far less than a frame budget of 50 ms,
+        // however large: counted in this thread's processor time, which a
+        // busy machine does not stretch.
         EXPECT_LT(longestWrite, 50 * 4) << c.name;
         if (c.reads.first().size() > TerminalEmulator::kBacklogLimit)
             EXPECT_GE(pauses, 1) << c.name;
-        if (clock.elapsed() > 100)
+        if (leftWaiting) {
+            // More than a slice waited: it went over more than one turn.
+            EXPECT_GE(slices, 2) << c.name;
             EXPECT_GT(turns, 0) << c.name;
+            EXPECT_EQ(slicesWithoutATurn, 0) << c.name << ": " << slices << " slices, " << turns << " turns";
+        }
         EXPECT_LE(t.scrollbackLines(), TerminalEmulator::kScrollbackLines) << c.name;
         if (c.check)
             c.check(t);

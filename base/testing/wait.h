@@ -16,9 +16,10 @@
 
 namespace base::test {
 
-// Long enough for the slowest wait of a sanitizer build on a two-core
-// machine, short enough that a hang costs seconds rather than ctest's limit.
-inline constexpr std::chrono::milliseconds kDefaultWaitDeadline{30000};
+// Only a guard against a hang: long enough for the slowest wait of a
+// sanitizer build on a two-core machine that runs other tests beside it, and
+// still short of most groups' ctest limit, so a hang fails where it is.
+inline constexpr std::chrono::milliseconds kDefaultWaitDeadline{120000};
 
 // Thrown (after a gtest failure is recorded) when a wait passes its deadline.
 class WaitTimedOut final : public std::runtime_error

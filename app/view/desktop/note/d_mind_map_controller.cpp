@@ -1,29 +1,15 @@
 #include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/widgets/image/asset_image_reader.h"
 
 #include "base/safe_path.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QTimer>
 #include <QVariant>
 
 namespace tavrio {
 
 namespace {
-
-// An image node's picture from the asset's file under the document root.
-QImage readAssetImage(const QString &rootDir, const QString &assetId)
-{
-    if (!base::isSafeName(assetId))
-        return {};
-    const QDir folder(rootDir + QStringLiteral("/assets/") + assetId);
-    const QStringList files = folder.entryList(QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        return {};
-    QImageReader reader(folder.filePath(files.first()));
-    reader.setAutoTransform(true);
-    return reader.read();
-}
 
 mindmap::MindMapOptions withPage(QString docRootDir, std::function<void()> onChanged, mindmap::MindMapOptions options,
                                  mindmap::MindScheduler *scheduler)

@@ -1,4 +1,5 @@
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/widgets/image/asset_image_reader.h"
 
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/content/content_support.h"
@@ -36,27 +37,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QTimer>
 
 namespace tavrio {
 
 namespace {
-
-// An image node's picture from the asset's local file; a file not here yet
-// leaves the box empty until the map is painted again.
-QImage readAssetImage(const QString &rootDir, const QString &assetId)
-{
-    if (!base::isSafeName(assetId))
-        return {};
-    const QDir folder(rootDir + QStringLiteral("/assets/") + assetId);
-    const QStringList files = folder.entryList(QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        return {};
-    QImageReader reader(folder.filePath(files.first()));
-    reader.setAutoTransform(true);
-    return reader.read();
-}
 
 // Each node record lists all its fields, most of them null: leaving those out
 // reads back the same and makes the stored text, the cache and the

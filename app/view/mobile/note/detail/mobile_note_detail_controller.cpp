@@ -1,4 +1,5 @@
 #include "app/view/mobile/note/detail/mobile_note_detail_controller.h"
+#include "app/widgets/image/asset_image_reader.h"
 
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/content/content_support.h"
@@ -35,7 +36,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QImageReader>
 #include <QInputMethod>
 #include <QTimer>
 
@@ -44,20 +44,6 @@ namespace tavrio {
 using T = MobileNoteDetailTexts;
 
 namespace {
-
-// An image node's picture from the asset's local file.
-QImage readAssetImage(const QString &rootDir, const QString &assetId)
-{
-    if (!base::isSafeName(assetId))
-        return {};
-    const QDir folder(rootDir + QStringLiteral("/assets/") + assetId);
-    const QStringList files = folder.entryList(QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        return {};
-    QImageReader reader(folder.filePath(files.first()));
-    reader.setAutoTransform(true);
-    return reader.read();
-}
 
 std::optional<base::Json> noteExtra(const std::optional<cloud_client::ZoltNote> &note)
 {

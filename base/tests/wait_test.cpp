@@ -2,10 +2,12 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPromise>
 
 using namespace std::chrono_literals;
 
@@ -47,14 +49,20 @@ TEST(Wait, PassingTheDeadlineFailsTheTestInsteadOfHanging)
 
 TEST(Wait, ATaskFinishingAfterItsWaiterGaveUpIsHarmless)
 {
+    // The task ends only when the test says so, after its waiter gave up.
+    QPromise<int> promise;
+    promise.start();
+    const auto whenReleased = [](QFuture<int> future) -> QCoro::Task<int> { co_return co_await future; };
     EXPECT_NONFATAL_FAILURE(
         {
             try {
-                base::test::wait(valueAfter(30ms, 1), 5ms);
+                base::test::wait(whenReleased(promise.future()), 5ms);
             } catch (const base::test::WaitTimedOut &) {
             }
         },
         "no result");
+    promise.addResult(1);
+    promise.finish();
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 100)

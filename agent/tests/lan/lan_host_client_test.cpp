@@ -211,6 +211,38 @@ TEST_F(LanLoopbackTest, SilentRegisteredClientsAreDroppedByTheHeartbeat)
     base::Clock::setCurrentForTesting(nullptr);
 }
 
+// A client busy sending is alive though its ping is late (its loop is busy);
+// one that sends nothing at all is still dropped (the test above).
+TEST_F(LanLoopbackTest, AClientThatKeepsSendingIsNotDroppedForALatePing)
+{
+    base::FixedClock clock(qint64(1'700'000'000'000) * 1000);
+    base::Clock::setCurrentForTesting(&clock);
+    LanHostSettings settings = hostSettings();
+    settings.heartbeatIntervalMs = 50;
+    startHost(settings);
+    LanClientServiceImpl &a = LanClientServiceImpl::getInstance(QStringLiteral("dev-a"), QStringLiteral("t"));
+    LanClientSettings late = clientSettings();
+    late.pingIntervalMs = 3'600'000;
+    a.configure(late);
+    base::test::wait(a.connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+    ASSERT_TRUE(waitUntil([&] { return registered(QStringLiteral("dev-a")); }));
+    LanClientServiceImpl &b = connectedClient(QStringLiteral("dev-b"));
+    MessageLog &logA = watch(a);
+    MessageLog &logB = watch(b);
+
+    // Neither has pinged since it registered; both send something at 6 s.
+    clock.advanceMs(6'000);
+    base::test::wait(a.sendLanMessage(topicMessage(QStringLiteral("from a"))));
+    base::test::wait(b.sendLanMessage(topicMessage(QStringLiteral("from b"))));
+    ASSERT_TRUE(waitUntil([&] { return logB.hasContent(QStringLiteral("from a")); }));
+    ASSERT_TRUE(waitUntil([&] { return logA.hasContent(QStringLiteral("from b")); }));
+    clock.advanceMs(4'500); // 10.5 s without a ping, 4.5 s since each last sent
+    settle(150);
+    EXPECT_TRUE(registered(QStringLiteral("dev-a")));
+    EXPECT_TRUE(registered(QStringLiteral("dev-b")));
+    base::Clock::setCurrentForTesting(nullptr);
+}
+
 TEST_F(LanLoopbackTest, TheHundredAndFirstQueuedMessageIsDropped)
 {
     ConsoleCapture console;

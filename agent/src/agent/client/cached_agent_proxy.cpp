@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include "base/error.h"
+#include "base/pending_work.h"
 
 #include <algorithm>
 
@@ -30,6 +31,10 @@ namespace {
 
 QCoro::Task<void> runLogged(QCoro::Task<void> task, Logger log, QString what)
 {
+    // Held to the last step: between two database jobs of one write nothing
+    // else shows it is still running, and whoever tears the stores down
+    // (the exit, a test) must wait for it.
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(what);
     try {
         co_await std::move(task);
     } catch (const std::exception &e) {

@@ -333,6 +333,8 @@ void LanHostServiceImpl::onText(const QString &cid, const QString &text)
             return;
         LanMessage message = LanMessage::fromJsonText(text);
         const bool passed = authIt->second.passed;
+        if (passed)
+            authIt->second.lastHeardMicros = base::Clock::current().nowMicros();
         if (!passed && message.type != LanMessageType::clientInfo) {
             log().debug(QStringLiteral("message before registration dropped"));
             return;
@@ -653,6 +655,7 @@ void LanHostServiceImpl::onBinary(const QString &cid, const QByteArray &frame)
     auto authIt = _auth.find(cid);
     if (authIt == _auth.end() || !authIt->second.passed)
         return;
+    authIt->second.lastHeardMicros = base::Clock::current().nowMicros();
     try {
         auto target = decodeFrameTarget(frame);
         if (!target)
@@ -717,7 +720,9 @@ void LanHostServiceImpl::checkHeartbeat()
     for (const auto &c : _clients) {
         if (!c.isRegistered())
             continue;
-        const qint64 last = c.lastPingMicros.value_or(c.connectedAtMicros);
+        qint64 last = c.lastPingMicros.value_or(c.connectedAtMicros);
+        if (const auto auth = _auth.find(c.id); auth != _auth.end() && auth->second.lastHeardMicros)
+            last = std::max(last, *auth->second.lastHeardMicros);
         if (now - last > limit)
             silent.push_back(c.id);
     }

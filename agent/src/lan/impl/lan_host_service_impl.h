@@ -118,6 +118,9 @@ private:
     {
         QString nonce;
         bool passed = false;
+        // When its last frame of any kind came in: a link busy with a
+        // transfer is alive even while its ping waits behind a busy loop.
+        std::optional<qint64> lastHeardMicros;
     };
     std::map<QString, Auth> _auth;
     bool _isRunning = false;

@@ -9,6 +9,7 @@
 
 #include "base/console.h"
 #include "base/error.h"
+#include "base/pending_work.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 
@@ -45,6 +46,9 @@ protected:
     }
     void TearDown() override
     {
+        // Work the started device left running (its database jobs, the
+        // proxies' detached writes) ends before the stores under it are reset.
+        EXPECT_EQ(base::PendingWork::drain(std::chrono::seconds(60)), QStringList());
         resetAgents();
         ConfigServiceImpl::resetForTesting();
         base::setConsoleSinkForTesting({});

@@ -8,6 +8,7 @@
 
 #include "base/console.h"
 #include "base/error.h"
+#include "base/pending_work.h"
 #include "base/testing/wait.h"
 
 #include <qcoro/qcorosignal.h>
@@ -173,6 +174,9 @@ void ChatControllerTest::TearDown()
 {
     if (cached)
         base::test::wait(cached->dispose());
+    // The proxy's detached writes (a sent message's status) resume in the
+    // message store: they end before it is reset, however slow the machine.
+    EXPECT_EQ(base::PendingWork::drain(std::chrono::seconds(60)), QStringList());
     settle(30);
     cached.reset();
     remoteProxy.reset();

@@ -30,7 +30,9 @@
 namespace tavrio::test {
 namespace {
 
-constexpr int kWait = 15000;
+// Only a bound against a hang: a 1.3 MB transfer over the loopback link takes
+// well over 15 s when the machine is busy or the build is instrumented.
+constexpr int kWait = 120000;
 
 QByteArray randomBytes(qint64 size)
 {

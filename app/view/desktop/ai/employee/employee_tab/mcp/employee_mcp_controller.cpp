@@ -119,6 +119,9 @@ void EmployeeMcpController::showToast(const QString &text)
 QCoro::Task<void> EmployeeMcpController::loadMcpServers()
 {
     QPointer<EmployeeMcpController> self(this);
+    // Loads overlap (the page's own, each change's): only the last one begun
+    // may show its list, or an earlier read lands over a later change.
+    const quint64 load = ++_loadSerial;
     setLoading(true);
     updateView();
     const QString id = employeeId;
@@ -162,6 +165,8 @@ QCoro::Task<void> EmployeeMcpController::loadMcpServers()
         if (!self)
             co_return;
     }
+    if (load != _loadSerial)
+        co_return;
     entries = list;
     _listProxy = readThrough;
     setLoading(false);

@@ -79,6 +79,8 @@ private:
     // The proxy the shown list was read through; none when read from this device's records.
     QPointer<agent::CachedAgentProxy> _listProxy;
     std::shared_ptr<base::AsyncMutex> _changes = std::make_shared<base::AsyncMutex>();
+    // The newest load begun; an older one that ends later is dropped.
+    quint64 _loadSerial = 0;
     std::function<void(const agent::AiEmployeeEntity &)> _onEmployeeInfoUpdate;
 };
 

@@ -7,6 +7,7 @@
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/service/message_store_service.h"
 #include "agent/src/service/skill_manager.h"
+#include "base/async_mutex.h"
 
 #include <QFileInfo>
 #include <QHostAddress>
@@ -228,6 +229,9 @@ class RemoteMcpAgent
 public:
     QList<base::Json> stored;
     int sets = 0;
+    // The next read answers the list as it was when asked, once readHold is free.
+    bool holdNextRead = false;
+    base::AsyncMutex readHold;
 
     agent::AgentProxy::InvokeFunction invoker()
     {
@@ -242,6 +246,10 @@ public:
                 result["mcpConfigs"] = base::Json::array();
                 for (const base::Json &c : stored)
                     result["mcpConfigs"].push_back(c);
+                if (std::exchange(holdNextRead, false)) {
+                    co_await readHold.lock();
+                    readHold.unlock();
+                }
             }
             co_return base::Json{{"success", true}, {"result", result}};
         };
@@ -301,6 +309,38 @@ TEST_F(EmployeeMcpControllerTest, ThroughTheAgentProxyEveryChangeSendsTheWholeLi
     EXPECT_EQ(remote.stored[0]["name"], "a");
     EXPECT_EQ(remote.stored[0]["enabled"], false);
     ASSERT_EQ(controller.entries.size(), 1);
+}
+
+// A reload begun before a change and ending after it leaves the changed list shown.
+TEST_F(EmployeeMcpControllerTest, AnEarlierReloadEndingLastDoesNotBringADeletedServerBack)
+{
+    RemoteMcpAgent remote;
+    agent::AgentEventSource events;
+    auto proxy = std::shared_ptr<agent::AgentProxy>(
+        agent::AgentProxy::remote(QStringLiteral("dev-b"), QStringLiteral("emp-1"), &events, remote.invoker())
+            .release());
+    agent::CachedAgentProxy cached(QStringLiteral("dev-b"), QStringLiteral("emp-1"),
+                                   agent::MessageStoreServiceImpl::getInstance(device->deviceId()),
+                                   agent::CachedAgentProxy::SessionSummarySynced(), proxy);
+    EmployeeMcpController controller(createEmployee());
+    controller.setAgentProxy(&cached);
+    wait(controller.addMcpServer(stdioForm("a", "npx", std::nullopt)));
+    wait(controller.addMcpServer(httpForm("b", "http://127.0.0.1:1/mcp")));
+    ASSERT_EQ(controller.entries.size(), 2);
+
+    ASSERT_TRUE(remote.readHold.tryLock());
+    remote.holdNextRead = true;
+    QCoro::Task<void> earlier = controller.loadMcpServers();
+    ASSERT_TRUE(test::waitUntil([&] { return remote.readHold.waiterCount() == 1; }, 30000));
+    wait(controller.deleteMcpServer(controller.entries[1].uuid));
+    ASSERT_EQ(controller.entries.size(), 1);
+    remote.readHold.unlock();
+    wait(std::move(earlier));
+
+    ASSERT_EQ(remote.stored.size(), 1);
+    ASSERT_EQ(controller.entries.size(), 1);
+    EXPECT_EQ(controller.entries[0].name, QStringLiteral("a"));
+    EXPECT_FALSE(controller.isLoading());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPromise>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -114,6 +115,27 @@ TEST_F(MessageTest, messagesGoBothWaysOnce)
     wait(restarted.readMessage());
     EXPECT_EQ(again, QStringList({"second from a"}));
     EXPECT_TRUE(loggerB->errors.isEmpty()) << loggerB->errors.join('\n').toStdString();
+}
+
+// A space closed while its message read waits on the storage: the read goes
+// on to its end over the reader it started with, not a destroyed one.
+TEST_F(MessageTest, aReadOutlivesTheServiceThatStartedIt)
+{
+    registerDevices();
+    ZoltbakMessageServiceImpl a(configA);
+    wait(a.sendMessage(message(clock.nowMs(), "from a")));
+    QStringList atB;
+    auto b = std::make_unique<ZoltbakMessageServiceImpl>(configB);
+    b->addMessageReceiver(recorder(atB));
+    QPromise<void> gate;
+    gate.start();
+    storage->listGate = gate.future();
+    QCoro::Task<void> reading = b->readMessage();
+    b.reset();
+    gate.finish();
+    storage->listGate.reset();
+    wait(std::move(reading));
+    EXPECT_EQ(atB, QStringList({"from a"}));
 }
 
 TEST_F(MessageTest, messageFilesAndLockFormats)

@@ -238,6 +238,10 @@ QCoro::Task<QList<ZoltbakStorageFile>> CountingStorage::listFiles(QString path)
 {
     ++calls;
     ++lists;
+    if (listGate) {
+        const QFuture<void> gate = *listGate;
+        co_await gate;
+    }
     auto entries = co_await _inner->listFiles(path);
     co_return extraListing + entries;
 }

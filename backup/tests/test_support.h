@@ -102,6 +102,8 @@ public:
     bool failUploads = false;
     // While set and unfinished, uploads wait for it before they start.
     std::optional<QFuture<void>> uploadGate;
+    // While set and unfinished, listings wait for it before they start.
+    std::optional<QFuture<void>> listGate;
     QList<ZoltbakStorageFile> extraListing;
 
 private:

@@ -12,7 +12,7 @@ ZoltbakMessageService::~ZoltbakMessageService() = default;
 ZoltbakMessageServiceImpl::ZoltbakMessageServiceImpl(ZoltbakConfig config)
     : _config(std::move(config)),
       _uploadService(std::make_unique<ZoltbakMessageUploadServiceImpl>(_config)),
-      _downloadService(std::make_unique<ZoltbakMessageDownloadServiceImpl>(_config))
+      _downloadService(std::make_shared<ZoltbakMessageDownloadServiceImpl>(_config))
 {
     startUpload();
 }
@@ -69,8 +69,9 @@ QCoro::Task<void> ZoltbakMessageServiceImpl::readMessage()
     _isReading = true;
     const std::weak_ptr<const bool> alive = _alive;
     std::exception_ptr failure;
+    const std::shared_ptr<ZoltbakMessageDownloadServiceImpl> download = _downloadService;
     try {
-        co_await _downloadService->readMessage(_messageReceivers);
+        co_await download->readMessage(_messageReceivers);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -53,7 +53,9 @@ private:
 
     ZoltbakConfig _config;
     std::unique_ptr<ZoltbakMessageUploadServiceImpl> _uploadService;
-    std::unique_ptr<ZoltbakMessageDownloadServiceImpl> _downloadService;
+    // Shared with a read under way, which goes on through its remaining steps
+    // after this service is gone instead of resuming into a destroyed one.
+    std::shared_ptr<ZoltbakMessageDownloadServiceImpl> _downloadService;
     MessageReceivers _messageReceivers;
     std::unique_ptr<QTimer> _timer;
     bool _isReading = false;

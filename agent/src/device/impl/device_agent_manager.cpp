@@ -43,6 +43,26 @@ bool nonEmpty(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
+// The provider an employee record names, as the agent takes it.
+base::Json providerMapOf(const AiEmployeeEntity &employee, const Logger &log)
+{
+    base::Json map{{"provider", base::toStd(*employee.provider)}};
+    if (employee.model)
+        map["model"] = base::toStd(*employee.model);
+    if (employee.apiKey)
+        map["apiKey"] = base::toStd(*employee.apiKey);
+    if (employee.apiBaseUrl)
+        map["baseUrl"] = base::toStd(*employee.apiBaseUrl);
+    if (nonEmpty(employee.modelConfig)) {
+        try {
+            map["modelConfig"] = base::Json::parse(employee.modelConfig->toStdString());
+        } catch (const std::exception &e) {
+            log.debug(QStringLiteral("parse modelConfig failed: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    return map;
+}
+
 } // namespace
 
 DeviceAgentManager::DeviceAgentManager(DeviceServices services, QObject *parent)
@@ -251,21 +271,7 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
                 _log.debug(QStringLiteral("setProvider from session config failed: ") + QString::fromUtf8(e.what()));
         }
     } else if (nonEmpty(employee.provider)) {
-        base::Json map{{"provider", base::toStd(*employee.provider)}};
-        if (employee.model)
-            map["model"] = base::toStd(*employee.model);
-        if (employee.apiKey)
-            map["apiKey"] = base::toStd(*employee.apiKey);
-        if (employee.apiBaseUrl)
-            map["baseUrl"] = base::toStd(*employee.apiBaseUrl);
-        if (nonEmpty(employee.modelConfig)) {
-            try {
-                map["modelConfig"] = base::Json::parse(employee.modelConfig->toStdString());
-            } catch (const std::exception &e) {
-                _log.debug(QStringLiteral("parse modelConfig failed: ") + QString::fromUtf8(e.what()));
-            }
-        }
-        co_await agent->setProvider(ProviderConfig::fromMap(map));
+        co_await agent->setProvider(ProviderConfig::fromMap(providerMapOf(employee, _log)));
     }
     const QString prompt = sessionConfig && sessionConfig->systemPromptOverride
                                ? *sessionConfig->systemPromptOverride
@@ -635,20 +641,7 @@ QCoro::Task<void> DeviceAgentManager::_followEmployeeChange(AiEmployeeEntity emp
                 sessionConfig = *it;
 
         if (!(sessionConfig && sessionConfig->providerConfig) && nonEmpty(employee.provider)) {
-            base::Json map{{"provider", base::toStd(*employee.provider)}};
-            if (employee.model)
-                map["model"] = base::toStd(*employee.model);
-            if (employee.apiKey)
-                map["apiKey"] = base::toStd(*employee.apiKey);
-            if (employee.apiBaseUrl)
-                map["baseUrl"] = base::toStd(*employee.apiBaseUrl);
-            if (nonEmpty(employee.modelConfig)) {
-                try {
-                    map["modelConfig"] = base::Json::parse(employee.modelConfig->toStdString());
-                } catch (const std::exception &e) {
-                    _log.debug(QStringLiteral("parse modelConfig failed: ") + QString::fromUtf8(e.what()));
-                }
-            }
+            const base::Json map = providerMapOf(employee, _log);
             // A model the agent refuses leaves the rest of the change to apply.
             try {
                 const ProviderConfig next = ProviderConfig::fromMap(map);

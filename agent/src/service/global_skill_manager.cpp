@@ -73,6 +73,16 @@ QCoro::Task<void> GlobalSkillManagerImpl::updateSkill(GlobalSkillEntity skill)
         emit skillChanged({GlobalSkillChangeType::updated});
 }
 
+QCoro::Task<bool> GlobalSkillManagerImpl::storeMergedSkill(GlobalSkillEntity merged,
+                                                          std::optional<qint64> readUpdateTime)
+{
+    QPointer<GlobalSkillManagerImpl> self(this);
+    const bool stored = co_await _store.saveIfUnchanged(merged, readUpdateTime);
+    if (stored && self)
+        emit skillChanged({readUpdateTime ? GlobalSkillChangeType::updated : GlobalSkillChangeType::created});
+    co_return stored;
+}
+
 QCoro::Task<void> GlobalSkillManagerImpl::deleteSkill(QString uuid)
 {
     QPointer<GlobalSkillManagerImpl> self(this);

@@ -23,6 +23,9 @@ public:
     QCoro::Task<std::optional<GlobalSkillEntity>> getSkillIncludingDeleted(QString uuid);
     QCoro::Task<GlobalSkillEntity> createSkill(GlobalSkillEntity skill);
     QCoro::Task<void> updateSkill(GlobalSkillEntity skill);
+    // A copy merged from another device, stored with its own times, and only
+    // if the row is as it was read (readUpdateTime; none: absent then).
+    QCoro::Task<bool> storeMergedSkill(GlobalSkillEntity merged, std::optional<qint64> readUpdateTime);
     QCoro::Task<void> deleteSkill(QString uuid);
     QCoro::Task<void> setSkillEnabled(QString uuid, bool enabled);
 

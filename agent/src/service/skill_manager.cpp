@@ -75,6 +75,15 @@ QCoro::Task<void> SkillManagerImpl::updateSkill(AiEmployeeSkillEntity skill)
         emit skillChanged({SkillChangeType::updated, stored.employeeId});
 }
 
+QCoro::Task<bool> SkillManagerImpl::storeMergedSkill(AiEmployeeSkillEntity merged, std::optional<qint64> readUpdateTime)
+{
+    QPointer<SkillManagerImpl> self(this);
+    const bool stored = co_await _store.saveIfUnchanged(merged, readUpdateTime);
+    if (stored && self)
+        emit skillChanged({readUpdateTime ? SkillChangeType::updated : SkillChangeType::created, merged.employeeId});
+    co_return stored;
+}
+
 QCoro::Task<void> SkillManagerImpl::deleteSkill(QString uuid)
 {
     log().debug(QStringLiteral("deleteSkill: uuid=") % uuid);

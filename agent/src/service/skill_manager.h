@@ -22,6 +22,9 @@ public:
     QCoro::Task<std::optional<AiEmployeeSkillEntity>> getSkillIncludingDeleted(QString uuid);
     QCoro::Task<AiEmployeeSkillEntity> createSkill(AiEmployeeSkillEntity skill);
     QCoro::Task<void> updateSkill(AiEmployeeSkillEntity skill);
+    // A copy merged from another device, stored with its own times, and only
+    // if the row is as it was read (readUpdateTime; none: absent then).
+    QCoro::Task<bool> storeMergedSkill(AiEmployeeSkillEntity merged, std::optional<qint64> readUpdateTime);
     QCoro::Task<void> deleteSkill(QString uuid);
     QCoro::Task<void> setSkillEnabled(QString uuid, bool enabled);
 

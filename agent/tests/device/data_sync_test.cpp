@@ -423,6 +423,106 @@ INSTANTIATE_TEST_SUITE_P(Records, SkillDeletionSyncTest,
                                                             DeletedRecord::mcpServerThroughAgent}),
                          [](const ::testing::TestParamInfo<DeletedRecordRow> &info) { return info.param.name; });
 
+// An employee's skill set replaced through its agent on dev-b, while dev-a
+// holds older copies of its records and sends them back.
+TEST_F(DataSyncTest, ASkillSetReplacedThroughItsAgentOutlivesTheOtherDevicesCopiesOfIt)
+{
+    const QString id = QStringLiteral("emp-s");
+    auto &aSkills = SkillManagerImpl::getInstance(QStringLiteral("dev-a"));
+    auto &bSkills = SkillManagerImpl::getInstance(QStringLiteral("dev-b"));
+    base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-b")).saveEmployee(employee(id, 100)));
+    const auto record = [&](const QString &uuid, const QString &type, const QString &description, qint64 time) {
+        AiEmployeeSkillEntity skill;
+        skill.uuid = uuid;
+        skill.employeeId = id;
+        skill.name = uuid;
+        skill.description = description;
+        skill.skillType = type;
+        skill.config = QStringLiteral("{}");
+        // Nothing for the agent to start.
+        skill.enabled = 0;
+        skill.createTime = 100;
+        skill.updateTime = time;
+        return skill;
+    };
+    const AiEmployeeSkillEntity writer = record(QStringLiteral("writer"), QStringLiteral("folder"), QStringLiteral("写作助手"), 100);
+    const AiEmployeeSkillEntity server = record(QStringLiteral("server"), QStringLiteral("mcp"), QString(), 100);
+    const AiEmployeeSkillEntity old = record(QStringLiteral("old"), QStringLiteral("folder"), QString(), 100);
+    for (const AiEmployeeSkillEntity &skill : {writer, server, old})
+        base::test::wait(bSkills.storeMergedSkill(skill, std::nullopt));
+    bothOnline();
+    // dev-a takes its copies as they are: a copy stamped on arrival would
+    // outrank an edit dev-b made before it arrived.
+    base::test::wait(b->sync.broadcastSkillToAllDevices(id));
+    ASSERT_TRUE(test::waitUntil([&] { return base::test::wait(aSkills.getSkills(id)).size() == 3; }));
+    EXPECT_EQ(base::test::wait(aSkills.getSkillIncludingDeleted(QStringLiteral("writer")))->updateTime, 100);
+
+    // The page sends the whole set: the edited record, the server kept, "old" left out.
+    AgentImpl *agent = base::test::wait(b->agents.ensureLocalAgentForRpc(id));
+    ASSERT_NE(agent, nullptr);
+    const AiEmployeeSkillEntity edited = writer.copyWith({.description = QStringLiteral("改写"), .updateTime = 200});
+    QCoro::Task<void> replacing = agent->setSkills({edited.toMap(), server.toMap()});
+    // A sync reading the set meanwhile meets the old set or the new one, never
+    // a record that stays marked deleted.
+    QStringList seenDeleted;
+    while (!replacing.isReady()) {
+        for (const QString &uuid : {QStringLiteral("writer"), QStringLiteral("server")})
+            if (const auto seen = base::test::wait(bSkills.getSkillIncludingDeleted(uuid)); seen && seen->deleted == 1)
+                seenDeleted << uuid;
+    }
+    base::test::wait(std::move(replacing));
+    EXPECT_TRUE(seenDeleted.isEmpty()) << seenDeleted.join(u',').toStdString();
+
+    // dev-a sends its older copies back; dev-b keeps the set it was given.
+    base::test::wait(a->sync.broadcastSkillToAllDevices(id));
+    const auto stored = [&](const QString &uuid) { return *base::test::wait(bSkills.getSkillIncludingDeleted(uuid)); };
+    EXPECT_EQ(stored(QStringLiteral("writer")).description, QStringLiteral("改写"));
+    EXPECT_EQ(stored(QStringLiteral("writer")).deleted, 0);
+    EXPECT_EQ(stored(QStringLiteral("server")).deleted, 0);
+    EXPECT_EQ(stored(QStringLiteral("old")).deleted, 1);
+    // And dev-a, pulling, takes the set as dev-b holds it.
+    base::test::wait(a->sync.syncSkillsFromDevices());
+    QStringList live;
+    for (const AiEmployeeSkillEntity &skill : base::test::wait(aSkills.getSkills(id)))
+        live << skill.uuid + u'=' + skill.description.value_or(QString());
+    live.sort();
+    EXPECT_EQ(live, (QStringList{QStringLiteral("server="), QStringLiteral("writer=改写")}));
+}
+
+// A merged copy is stored only over the row it was merged with.
+TEST_F(DataSyncTest, AMergedSkillIsNotStoredOverAWriteThatCameBetween)
+{
+    auto &skills = SkillManagerImpl::getInstance(QStringLiteral("dev-a"));
+    AiEmployeeSkillEntity skill;
+    skill.uuid = QStringLiteral("s1");
+    skill.employeeId = QStringLiteral("emp-1");
+    skill.name = QStringLiteral("s1");
+    skill.skillType = QStringLiteral("folder");
+    skill.updateTime = 100;
+    EXPECT_TRUE(base::test::wait(skills.storeMergedSkill(skill, std::nullopt)));
+    // Present now: a copy merged as if it were absent is refused.
+    EXPECT_FALSE(base::test::wait(skills.storeMergedSkill(skill.copyWith({.updateTime = 300}), std::nullopt)));
+    base::test::wait(skills.setSkillEnabled(QStringLiteral("s1"), false));
+    const qint64 local = base::test::wait(skills.getSkillIncludingDeleted(QStringLiteral("s1")))->updateTime;
+    // Merged with the row as it stood before the local edit.
+    EXPECT_FALSE(base::test::wait(skills.storeMergedSkill(skill.copyWith({.name = QStringLiteral("旧")}), 100)));
+    EXPECT_TRUE(base::test::wait(skills.storeMergedSkill(skill.copyWith({.name = QStringLiteral("新")}), local)));
+    const auto stored = base::test::wait(skills.getSkillIncludingDeleted(QStringLiteral("s1")));
+    EXPECT_EQ(stored->name, QStringLiteral("新"));
+    EXPECT_EQ(stored->updateTime, 100);
+
+    auto &globals = GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a"));
+    GlobalSkillEntity global;
+    global.uuid = QStringLiteral("g1");
+    global.name = QStringLiteral("g1");
+    global.skillType = QStringLiteral("folder");
+    global.updateTime = 100;
+    EXPECT_TRUE(base::test::wait(globals.storeMergedSkill(global, std::nullopt)));
+    EXPECT_FALSE(base::test::wait(globals.storeMergedSkill(global.copyWith({.name = QStringLiteral("旧")}), 99)));
+    EXPECT_TRUE(base::test::wait(globals.storeMergedSkill(global.copyWith({.name = QStringLiteral("新")}), 100)));
+    EXPECT_EQ(base::test::wait(globals.getSkillIncludingDeleted(QStringLiteral("g1")))->name, QStringLiteral("新"));
+}
+
 TEST_F(DataSyncTest, AFolderSkillMissingHereIsCopiedFromTheDeviceThatHasIt)
 {
     const QString bSkills = _home->file(QStringLiteral("skills-b"));

@@ -398,38 +398,20 @@ QCoro::Task<void> AgentImpl::setSkills(QList<base::Json> skills)
     const QString deviceId = _deviceId;
     const SkillStore store(DatabaseManager::getInstance(deviceId));
 
-    _log.debug(QStringLiteral("setSkills: 步骤1 - 软删除当前员工的所有技能, employeeId=") + employeeId);
-    const QList<AiEmployeeSkillEntity> existing = co_await store.findByEmployee(employeeId);
+    // One step on the file: a sync that reads the set meanwhile meets the old
+    // one or the new one, never every record marked deleted on the way.
+    _log.debug(QStringLiteral("setSkills: 保存 %1 个技能, 其余标记删除, employeeId=").arg(records.size()) + employeeId);
+    try {
+        co_await store.replaceForEmployee(employeeId, records);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (self)
+            _log.error(QStringLiteral("setSkills: 保存失败, employeeId=") + employeeId, describe(error),
+                       base::currentStackTrace());
+        std::rethrow_exception(error);
+    }
     if (!self)
         co_return;
-    _log.debug(QStringLiteral("setSkills: 找到 %1 个现有技能").arg(existing.size()));
-    for (const AiEmployeeSkillEntity &old : existing) {
-        _log.debug(QStringLiteral("setSkills: 软删除 skill uuid=") + old.uuid + QStringLiteral(", name=") + old.name);
-        co_await store.remove(old.uuid);
-        if (!self)
-            co_return;
-    }
-
-    _log.debug(QStringLiteral("setSkills: 步骤2 - 保存 %1 个新技能").arg(records.size()));
-    for (int i = 0; i < records.size(); ++i) {
-        const AiEmployeeSkillEntity &record = records[i];
-        _log.debug(QStringLiteral("setSkills: 保存 skill[%1]: uuid=").arg(i) + record.uuid + QStringLiteral(", name=")
-                   + record.name + QStringLiteral(", skillType=") + record.skillType
-                   + QStringLiteral(", globalSkillId=") + record.globalSkillId.value_or(QStringLiteral("null")));
-        try {
-            co_await store.save(record);
-        } catch (...) {
-            const std::exception_ptr error = std::current_exception();
-            if (self)
-                _log.error(QStringLiteral("setSkills: skill[%1] 保存失败: uuid=").arg(i) + record.uuid
-                               + QStringLiteral(", name=") + record.name,
-                           describe(error), base::currentStackTrace());
-            std::rethrow_exception(error);
-        }
-        if (!self)
-            co_return;
-        _log.debug(QStringLiteral("setSkills: skill[%1] 保存成功").arg(i));
-    }
 
     emit skillRecordsStored(employeeId);
 
@@ -547,15 +529,9 @@ QCoro::Task<void> AgentImpl::setMcpConfigs(QList<base::Json> maps)
     }
     if (!self)
         co_return;
-    const QList<AiEmployeeSkillEntity> existing = co_await store.findByEmployee(employeeId);
-    for (const AiEmployeeSkillEntity &old : existing) {
-        if (old.skillType == QLatin1String("mcp"))
-            co_await store.remove(old.uuid);
-    }
-    if (!self)
-        co_return;
     const qint64 now = base::Clock::current().nowMs();
     int position = 0;
+    QList<AiEmployeeSkillEntity> servers;
     for (const McpServerConfig &config : configs) {
         AiEmployeeSkillEntity record;
         // The list's order is the servers' order on every device, whatever
@@ -570,10 +546,12 @@ QCoro::Task<void> AgentImpl::setMcpConfigs(QList<base::Json> maps)
         record.enabled = config.enabled ? 1 : 0;
         record.createTime = now;
         record.updateTime = now;
-        co_await store.save(record);
-        if (!self)
-            co_return;
+        servers << record;
     }
+    // One step: a reader of the set never meets it without its servers.
+    co_await store.replaceForEmployee(employeeId, servers, QStringLiteral("mcp"));
+    if (!self)
+        co_return;
     emit skillRecordsStored(employeeId);
     if (const std::shared_ptr<SkillLifecycleManager> manager = _skillLifecycleManager) {
         for (const std::shared_ptr<Skill> &skill : manager->skills()) {

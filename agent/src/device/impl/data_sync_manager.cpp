@@ -278,14 +278,17 @@ QCoro::Task<void> storeSkillsIn(Manager &skills, const Json &result, const PullR
             if constexpr (std::is_same_v<Entity, AiEmployeeSkillEntity>)
                 StdioMcpApproval::holdReceivedRecord(run.services.deviceId, kept, stored);
         };
+        // Stored with the times it carries: a copy stamped on arrival would
+        // outrank a later edit made on the device it came from. A write that
+        // came between the read and this store wins; the next pull merges again.
         if (!stored) {
             if (skill.deleted != 1) {
                 hold(skill);
-                co_await skills.createSkill(skill);
+                co_await skills.storeMergedSkill(skill, std::nullopt);
             }
         } else if (const auto next = mergedRecord<Entity, &Entity::deleteTime>(*stored, skill)) {
             hold(*next);
-            co_await skills.updateSkill(*next);
+            co_await skills.storeMergedSkill(*next, stored->updateTime);
         }
     }
 }

@@ -206,13 +206,15 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
         for (const AiEmployeeSkillEntity &skill : received) {
             const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
             // Held here before it is stored, and only what this device keeps of it.
+            // Stored with the times it carries, and not over a write that came
+            // between the read and the store.
             if (!stored) {
                 StdioMcpApproval::holdReceivedRecord(deviceId, skill, stored);
-                co_await skills.createSkill(skill);
+                co_await skills.storeMergedSkill(skill, std::nullopt);
             } else if (auto next = mergedRecord<AiEmployeeSkillEntity, &AiEmployeeSkillEntity::deleteTime>(*stored,
                                                                                                          skill)) {
                 StdioMcpApproval::holdReceivedRecord(deviceId, *next, stored);
-                co_await skills.updateSkill(*next);
+                co_await skills.storeMergedSkill(*next, stored->updateTime);
             }
         }
         co_return Json{{"count", received.size()}};
@@ -229,9 +231,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
         for (const GlobalSkillEntity &skill : received) {
             const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
             if (!stored)
-                co_await skills.createSkill(skill);
+                co_await skills.storeMergedSkill(skill, std::nullopt);
             else if (auto next = mergedRecord<GlobalSkillEntity, &GlobalSkillEntity::deleteTime>(*stored, skill))
-                co_await skills.updateSkill(*next);
+                co_await skills.storeMergedSkill(*next, stored->updateTime);
         }
         co_return Json{{"count", received.size()}};
     });

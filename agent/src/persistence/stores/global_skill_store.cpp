@@ -38,20 +38,49 @@ GlobalSkillEntity GlobalSkillStore::_rowToEntity(const base::RowMap &row)
     return skill;
 }
 
-QCoro::Task<void> GlobalSkillStore::save(GlobalSkillEntity s) const
+namespace {
+
+base::sql::Args saveArgs(const GlobalSkillEntity &s)
 {
     const base::SqlValue config =
         s.config ? base::SqlValue(isMcp(s.skillType) ? protectMcpSecrets(*s.config) : *s.config) : base::SqlValue();
-    const base::sql::Args args{s.uuid, s.name, base::sql::nullable(s.description), s.skillType, config, s.enabled, s.sortOrder,
-                         s.deleted, base::sql::nullable(s.deleteTime), s.createTime, s.updateTime};
-    auto job = [args](SQLite::Database &db) {
-        base::sql::execute(db,
-                     base::sql::insertSql(QStringLiteral("global_skills"),
-                                    {"uuid", "name", "description", "skill_type", "config", "enabled", "sort_order",
-                                     "deleted", "delete_time", "create_time", "update_time"}, base::sql::Conflict::Replace),
-                     args);
-    };
+    return {s.uuid, s.name, base::sql::nullable(s.description), s.skillType, config, s.enabled, s.sortOrder,
+            s.deleted, base::sql::nullable(s.deleteTime), s.createTime, s.updateTime};
+}
+
+const QString &saveStatement()
+{
+    static const QString statement = base::sql::insertSql(
+        QStringLiteral("global_skills"),
+        {"uuid", "name", "description", "skill_type", "config", "enabled", "sort_order", "deleted", "delete_time",
+         "create_time", "update_time"},
+        base::sql::Conflict::Replace);
+    return statement;
+}
+
+} // namespace
+
+QCoro::Task<void> GlobalSkillStore::save(GlobalSkillEntity s) const
+{
+    auto job = [args = saveArgs(s)](SQLite::Database &db) { base::sql::execute(db, saveStatement(), args); };
     co_await run(std::move(job));
+}
+
+QCoro::Task<bool> GlobalSkillStore::saveIfUnchanged(GlobalSkillEntity s, std::optional<qint64> readUpdateTime) const
+{
+    auto job = [args = saveArgs(s), uuid = s.uuid, readUpdateTime](SQLite::Database &db) {
+        // The check and the write are one job, so no other write comes between them.
+        const auto row =
+            base::sql::queryFirst(db, QStringLiteral("SELECT update_time FROM global_skills WHERE uuid = ?"), {uuid});
+        const std::optional<qint64> now =
+            row ? std::optional(base::sql::toVariant(row->value(QStringLiteral("update_time"))).toLongLong())
+                : std::nullopt;
+        if (now != readUpdateTime)
+            return false;
+        base::sql::execute(db, saveStatement(), args);
+        return true;
+    };
+    co_return co_await run(std::move(job));
 }
 
 QCoro::Task<QList<GlobalSkillEntity>> GlobalSkillStore::_query(QString text, base::sql::Args args) const

@@ -19,6 +19,9 @@ public:
     explicit GlobalSkillStore(DatabaseManager &manager) : StoreBase(manager, QStringLiteral("GlobalSkillStore")) {}
 
     QCoro::Task<void> save(GlobalSkillEntity skill) const;
+    // Stores the record only while the row still has the update time it was
+    // read with (none: no row yet); false when another write came between.
+    QCoro::Task<bool> saveIfUnchanged(GlobalSkillEntity skill, std::optional<qint64> readUpdateTime) const;
     QCoro::Task<std::optional<GlobalSkillEntity>> find(QString uuid) const;
     QCoro::Task<std::optional<GlobalSkillEntity>> findIncludingDeleted(QString uuid) const;
     QCoro::Task<QList<GlobalSkillEntity>> findAll() const;

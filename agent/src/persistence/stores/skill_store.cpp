@@ -72,44 +72,121 @@ AiEmployeeSkillEntity SkillStore::_rowToEntity(const base::RowMap &row)
     }
 }
 
-QCoro::Task<void> SkillStore::save(AiEmployeeSkillEntity s) const
+SkillStore::Upsert SkillStore::_upsert(const AiEmployeeSkillEntity &s, bool complete)
+{
+    const base::SqlValue config =
+        s.config ? base::SqlValue(isMcp(s.skillType) ? protectMcpSecrets(*s.config) : *s.config) : base::SqlValue();
+    QStringList columns{"uuid", "employee_id", "device_id", "name", "description", "skill_type", "config"};
+    base::sql::Args args{s.uuid, s.employeeId, s.deviceId, s.name, base::sql::nullable(s.description), s.skillType, config};
+    if (complete) {
+        columns << "global_skill_id" << "origin_name";
+        args << base::sql::nullable(s.globalSkillId) << base::sql::nullable(s.originName);
+    }
+    columns << "enabled" << "sort_order" << "deleted" << "delete_time" << "create_time" << "update_time";
+    args << s.enabled << s.sortOrder << s.deleted << base::sql::nullable(s.deleteTime) << s.createTime << s.updateTime;
+    // Stored again (an edit, a copy from another device), a record keeps
+    // its row: the lists' ties fall to the row order, and INSERT OR
+    // REPLACE would move the record to the end.
+    QStringList assignments;
+    for (const QString &column : columns.mid(1))
+        assignments << base::sql::quoted(column) % QStringLiteral(" = excluded.") % base::sql::quoted(column);
+    const QString text = base::sql::insertSql(QStringLiteral("skills"), columns, base::sql::Conflict::None)
+                         % QStringLiteral(" ON CONFLICT (uuid) DO UPDATE SET ") % assignments.join(QStringLiteral(", "));
+    return {text, args};
+}
+
+QCoro::Task<bool> SkillStore::_completeColumns() const
+{
+    auto probe = [](SQLite::Database &db) {
+        return _hasColumn(db, QStringLiteral("global_skill_id")) && _hasColumn(db, QStringLiteral("origin_name"));
+    };
+    if (!_complete->has_value())
+        *_complete = co_await run(std::move(probe));
+    if (!**_complete)
+        log().warn(QStringLiteral("save: skills 表缺少新列，使用兼容模式写入"));
+    co_return **_complete;
+}
+
+void SkillStore::_logSave(const AiEmployeeSkillEntity &s)
 {
     log().debug(QStringLiteral("save: uuid=") % s.uuid % QStringLiteral(", name=") % s.name % QStringLiteral(", skillType=")
                 % s.skillType % QStringLiteral(", employeeId=") % s.employeeId % QStringLiteral(", globalSkillId=")
                 % s.globalSkillId.value_or(QStringLiteral("null")) % QStringLiteral(", enabled=")
                 % QString::number(s.enabled) % QStringLiteral(", deleted=") % QString::number(s.deleted));
-    const base::SqlValue config =
-        s.config ? base::SqlValue(isMcp(s.skillType) ? protectMcpSecrets(*s.config) : *s.config) : base::SqlValue();
+}
+
+QCoro::Task<void> SkillStore::save(AiEmployeeSkillEntity s) const
+{
+    _logSave(s);
     try {
-        auto probe = [](SQLite::Database &db) {
-            return _hasColumn(db, QStringLiteral("global_skill_id")) && _hasColumn(db, QStringLiteral("origin_name"));
-        };
-        if (!_complete->has_value())
-            *_complete = co_await run(std::move(probe));
-        const bool complete = **_complete;
-        QStringList columns{"uuid", "employee_id", "device_id", "name", "description", "skill_type", "config"};
-        base::sql::Args args{s.uuid, s.employeeId, s.deviceId, s.name, base::sql::nullable(s.description), s.skillType, config};
-        if (complete) {
-            columns << "global_skill_id" << "origin_name";
-            args << base::sql::nullable(s.globalSkillId) << base::sql::nullable(s.originName);
-        } else {
-            log().warn(QStringLiteral("save: skills 表缺少新列，使用兼容模式写入"));
-        }
-        columns << "enabled" << "sort_order" << "deleted" << "delete_time" << "create_time" << "update_time";
-        args << s.enabled << s.sortOrder << s.deleted << base::sql::nullable(s.deleteTime) << s.createTime << s.updateTime;
-        // Stored again (an edit, a copy from another device), a record keeps
-        // its row: the lists' ties fall to the row order, and INSERT OR
-        // REPLACE would move the record to the end.
-        QStringList assignments;
-        for (const QString &column : columns.mid(1))
-            assignments << base::sql::quoted(column) % QStringLiteral(" = excluded.") % base::sql::quoted(column);
-        const QString text = base::sql::insertSql(QStringLiteral("skills"), columns, base::sql::Conflict::None)
-                             % QStringLiteral(" ON CONFLICT (uuid) DO UPDATE SET ")
-                             % assignments.join(QStringLiteral(", "));
-        auto job = [text, args](SQLite::Database &db) { base::sql::execute(db, text, args); };
+        const Upsert upsert = _upsert(s, co_await _completeColumns());
+        auto job = [upsert](SQLite::Database &db) { base::sql::execute(db, upsert.text, upsert.args); };
         co_await run(std::move(job));
     } catch (const std::exception &e) {
         log().error(QStringLiteral("save 失败: uuid=") % s.uuid % QStringLiteral(", name=") % s.name, base::errorMessage(e));
+        throw;
+    }
+}
+
+QCoro::Task<bool> SkillStore::saveIfUnchanged(AiEmployeeSkillEntity s, std::optional<qint64> readUpdateTime) const
+{
+    _logSave(s);
+    const Upsert upsert = _upsert(s, co_await _completeColumns());
+    auto job = [upsert, uuid = s.uuid, readUpdateTime](SQLite::Database &db) {
+        // The check and the write are one job, so no other write comes between them.
+        const auto row = base::sql::queryFirst(db, QStringLiteral("SELECT update_time FROM skills WHERE uuid = ?"), {uuid});
+        const std::optional<qint64> now =
+            row ? std::optional(base::sql::toVariant(row->value(QStringLiteral("update_time"))).toLongLong())
+                : std::nullopt;
+        if (now != readUpdateTime)
+            return false;
+        base::sql::execute(db, upsert.text, upsert.args);
+        return true;
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<void> SkillStore::replaceForEmployee(QString employeeId, QList<AiEmployeeSkillEntity> records,
+                                                 std::optional<QString> onlyType) const
+{
+    for (const AiEmployeeSkillEntity &record : records)
+        _logSave(record);
+    const bool complete = co_await _completeColumns();
+    QList<Upsert> upserts;
+    QStringList kept;
+    for (const AiEmployeeSkillEntity &record : records) {
+        upserts << _upsert(record, complete);
+        kept << record.uuid;
+    }
+    const qint64 now = base::Clock::current().nowMs();
+    auto job = [employeeId, upserts, kept, now, onlyType](SQLite::Database &db) {
+        // One transaction: a reader never meets the set half replaced, and a
+        // record that stays is never marked deleted on the way.
+        base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
+            const auto live = base::sql::query(
+                db,
+                QStringLiteral("SELECT uuid, skill_type FROM skills WHERE employee_id = ? AND IFNULL(deleted, 0) != 1"),
+                {employeeId});
+            for (const base::RowMap &row : live) {
+                const QString uuid = base::sql::textOr(row, QStringLiteral("uuid"), QString());
+                if (kept.contains(uuid)
+                    || (onlyType && base::sql::textOr(row, QStringLiteral("skill_type"), QString()) != *onlyType))
+                    continue;
+                // The update time moves with the deletion: a copy another
+                // device holds must not outrank it.
+                base::sql::execute(db,
+                                   QStringLiteral("UPDATE skills SET deleted = 1, delete_time = ?, update_time = ? "
+                                                  "WHERE uuid = ?"),
+                                   {now, now, uuid});
+            }
+            for (const Upsert &upsert : upserts)
+                base::sql::execute(db, upsert.text, upsert.args);
+        });
+    };
+    try {
+        co_await run(std::move(job));
+    } catch (const std::exception &e) {
+        log().error(QStringLiteral("replaceForEmployee 失败: employeeId=") % employeeId, base::errorMessage(e));
         throw;
     }
 }

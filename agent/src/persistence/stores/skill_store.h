@@ -21,6 +21,13 @@ public:
     explicit SkillStore(DatabaseManager &manager) : StoreBase(manager, QStringLiteral("SkillStore")) {}
 
     QCoro::Task<void> save(AiEmployeeSkillEntity skill) const;
+    // Stores the record only while the row still has the update time it was
+    // read with (none: no row yet); false when another write came between.
+    QCoro::Task<bool> saveIfUnchanged(AiEmployeeSkillEntity skill, std::optional<qint64> readUpdateTime) const;
+    // The employee's set (or its records of one type) in one step: the given
+    // records stored with their own times, every other live one marked deleted.
+    QCoro::Task<void> replaceForEmployee(QString employeeId, QList<AiEmployeeSkillEntity> records,
+                                         std::optional<QString> onlyType = std::nullopt) const;
     QCoro::Task<std::optional<AiEmployeeSkillEntity>> find(QString uuid) const;
     QCoro::Task<std::optional<AiEmployeeSkillEntity>> findIncludingDeleted(QString uuid) const;
     QCoro::Task<QList<AiEmployeeSkillEntity>> findByEmployee(QString employeeId) const;
@@ -31,6 +38,14 @@ public:
     static bool _hasColumn(SQLite::Database &db, const QString &column);
 
 private:
+    struct Upsert
+    {
+        QString text;
+        base::sql::Args args;
+    };
+    static Upsert _upsert(const AiEmployeeSkillEntity &skill, bool complete);
+    static void _logSave(const AiEmployeeSkillEntity &skill);
+    QCoro::Task<bool> _completeColumns() const;
     QCoro::Task<QList<AiEmployeeSkillEntity>> _query(QString text, base::sql::Args args) const;
     // Whether the table has global_skill_id and origin_name; probed by the first save.
     std::shared_ptr<std::optional<bool>> _complete = std::make_shared<std::optional<bool>>();

@@ -138,6 +138,27 @@ TEST_F(MessageTest, aReadOutlivesTheServiceThatStartedIt)
     EXPECT_EQ(atB, QStringList({"from a"}));
 }
 
+// The same for a send: the upload goes on to its end over the uploader it
+// started with, and the message reaches the other device.
+TEST_F(MessageTest, aSendOutlivesTheServiceThatStartedIt)
+{
+    registerDevices();
+    auto a = std::make_unique<ZoltbakMessageServiceImpl>(configA);
+    QPromise<void> gate;
+    gate.start();
+    storage->uploadGate = gate.future();
+    QCoro::Task<void> sending = a->sendMessage(message(clock.nowMs(), "from a"));
+    a.reset();
+    gate.finish();
+    storage->uploadGate.reset();
+    wait(std::move(sending));
+    ZoltbakMessageServiceImpl b(configB);
+    QStringList atB;
+    b.addMessageReceiver(recorder(atB));
+    wait(b.readMessage());
+    EXPECT_EQ(atB, QStringList({"from a"}));
+}
+
 TEST_F(MessageTest, messageFilesAndLockFormats)
 {
     ZoltbakMessageUploadServiceImpl upload(configA);

@@ -11,7 +11,7 @@ ZoltbakMessageService::~ZoltbakMessageService() = default;
 
 ZoltbakMessageServiceImpl::ZoltbakMessageServiceImpl(ZoltbakConfig config)
     : _config(std::move(config)),
-      _uploadService(std::make_unique<ZoltbakMessageUploadServiceImpl>(_config)),
+      _uploadService(std::make_shared<ZoltbakMessageUploadServiceImpl>(_config)),
       _downloadService(std::make_shared<ZoltbakMessageDownloadServiceImpl>(_config))
 {
     startUpload();
@@ -23,11 +23,12 @@ QCoro::Task<void> ZoltbakMessageServiceImpl::startUpload()
 {
     // What a previous run left queued goes out first.
     const std::weak_ptr<const bool> alive = _alive;
+    const std::shared_ptr<ZoltbakMessageUploadServiceImpl> upload = _uploadService;
     try {
-        co_await _uploadService->readCache();
+        co_await upload->readCache();
         if (alive.expired())
             co_return;
-        co_await _uploadService->executeUploadTask();
+        co_await upload->executeUploadTask();
     } catch (const std::exception &e) {
         if (alive.expired())
             co_return;
@@ -86,10 +87,11 @@ QCoro::Task<void> ZoltbakMessageServiceImpl::readMessage()
 QCoro::Task<void> ZoltbakMessageServiceImpl::sendMessage(ZoltbakMessage message)
 {
     const std::weak_ptr<const bool> alive = _alive;
-    co_await _uploadService->addMessage(std::move(message));
+    const std::shared_ptr<ZoltbakMessageUploadServiceImpl> upload = _uploadService;
+    co_await upload->addMessage(std::move(message));
     if (alive.expired())
         co_return;
-    co_await _uploadService->executeUploadTask();
+    co_await upload->executeUploadTask();
 }
 
 void ZoltbakMessageServiceImpl::addMessageReceiver(ZoltbakMessageReceiver receiver)

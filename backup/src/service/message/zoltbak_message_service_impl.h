@@ -52,9 +52,9 @@ private:
     QCoro::Task<void> startUpload();
 
     ZoltbakConfig _config;
-    std::unique_ptr<ZoltbakMessageUploadServiceImpl> _uploadService;
-    // Shared with a read under way, which goes on through its remaining steps
-    // after this service is gone instead of resuming into a destroyed one.
+    // Both shared with a run under way, which goes on through its remaining
+    // steps after this service is gone instead of resuming into a destroyed one.
+    std::shared_ptr<ZoltbakMessageUploadServiceImpl> _uploadService;
     std::shared_ptr<ZoltbakMessageDownloadServiceImpl> _downloadService;
     MessageReceivers _messageReceivers;
     std::unique_ptr<QTimer> _timer;

@@ -89,7 +89,9 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::executeUploadTask()
         const qint64 delay = throttleMs + 1 - (now - *_lastUploadTime);
         QTimer::singleShot(std::chrono::milliseconds(delay), &_timerContext, [this] {
             _postponed = false;
-            _executeLogged();
+            // A shared service stays while the run it starts goes on.
+            [](std::shared_ptr<ZoltbakMessageUploadServiceImpl>, ZoltbakMessageUploadServiceImpl *service)
+                -> QCoro::Task<void> { co_await service->_executeLogged(); }(weak_from_this().lock(), this);
         });
         co_return;
     }

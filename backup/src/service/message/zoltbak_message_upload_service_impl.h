@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
 namespace backup {
@@ -26,7 +27,8 @@ public:
 
 // The outgoing message channel: queue (mirrored in cache.json), hourly message
 // files, their upload and the device's "msg.lock".
-class ZoltbakMessageUploadServiceImpl final : public ZoltbakMessageUploadService
+class ZoltbakMessageUploadServiceImpl final : public ZoltbakMessageUploadService,
+                                              public std::enable_shared_from_this<ZoltbakMessageUploadServiceImpl>
 {
 public:
     static constexpr qint64 throttleMs = 3000;

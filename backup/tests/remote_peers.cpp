@@ -1,13 +1,13 @@
 #include "backup/tests/remote_peers.h"
 
+#include "base/testing/listening_process.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -20,20 +20,6 @@ int freeLoopbackPort()
     if (!probe.listen(QHostAddress::LocalHost, 0))
         return 0;
     return probe.serverPort();
-}
-
-bool waitForPort(int port, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-        if (socket.waitForConnected(200))
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
 }
 
 PeerServer::~PeerServer()
@@ -58,11 +44,30 @@ std::unique_ptr<PeerServer> PeerServer::start(const QString &program, const QStr
     server->_process.setStandardOutputFile(QProcess::nullDevice());
     server->_process.start(path, arguments);
     // Installed but not answering is a failure, not a reason to skip.
-    if (!server->_process.waitForStarted(5000) || !waitForPort(port, 20000)) {
+    if (!server->_process.waitForStarted(5000)
+        || base::test::untilListening(server->_process, port, std::chrono::seconds(20)) != base::test::Listening::yes) {
         ADD_FAILURE() << program.toStdString() << " is installed but did not start on port " << port;
         return nullptr;
     }
     return server;
+}
+
+std::unique_ptr<PeerServer> PeerServer::startOnFreePort(const QString &program,
+                                                        const std::function<QStringList(int)> &arguments)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return nullptr;
+    auto server = std::unique_ptr<PeerServer>(new PeerServer);
+    server->_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server->_process.setStandardOutputFile(QProcess::nullDevice());
+    server->_port = base::test::startOnFreePort(server->_process, [&](QProcess &process, int port) {
+        process.start(path, arguments(port));
+    });
+    if (server->_port != 0)
+        return server;
+    ADD_FAILURE() << program.toStdString() << " is installed but did not start";
+    return nullptr;
 }
 
 QString PeerServer::baseUrl() const
@@ -104,14 +109,14 @@ WebDavPeer *WebDavPeer::instance()
     auto &peer = webDavSlot();
     if (!peer) peer = [] {
         auto p = std::make_unique<WebDavPeer>();
-        const int port = freeLoopbackPort();
-        p->server = PeerServer::start(QStringLiteral("rclone"),
-                                      {QStringLiteral("serve"), QStringLiteral("webdav"), p->root.path(),
-                                       QStringLiteral("--addr"), QStringLiteral("127.0.0.1:%1").arg(port),
-                                       QStringLiteral("--user"), QStringLiteral("u"), QStringLiteral("--pass"),
-                                       QStringLiteral("p"), QStringLiteral("--config"), QString(p->root.path() + "/none.conf"),
-                                       QStringLiteral("--log-level"), QStringLiteral("ERROR")},
-                                      port);
+        const QString root = p->root.path();
+        p->server = PeerServer::startOnFreePort(QStringLiteral("rclone"), [&root](int port) {
+            return QStringList{QStringLiteral("serve"), QStringLiteral("webdav"), root,
+                               QStringLiteral("--addr"), QStringLiteral("127.0.0.1:%1").arg(port),
+                               QStringLiteral("--user"), QStringLiteral("u"), QStringLiteral("--pass"),
+                               QStringLiteral("p"), QStringLiteral("--config"), QString(root + "/none.conf"),
+                               QStringLiteral("--log-level"), QStringLiteral("ERROR")};
+        });
         return p;
     }();
     return peer->server ? peer.get() : nullptr;
@@ -122,11 +127,10 @@ S3Peer *S3Peer::instance()
     auto &peer = s3Slot();
     if (!peer) peer = [] {
         auto p = std::make_unique<S3Peer>();
-        const int port = freeLoopbackPort();
-        p->server = PeerServer::start(QStringLiteral("moto_server"),
-                                      {QStringLiteral("-H"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                                       QString::number(port)},
-                                      port);
+        p->server = PeerServer::startOnFreePort(QStringLiteral("moto_server"), [](int port) {
+            return QStringList{QStringLiteral("-H"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                               QString::number(port)};
+        });
         return p;
     }();
     return peer->server ? peer.get() : nullptr;

@@ -5,22 +5,26 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace backup::test {
 
 // A loopback port nobody listens on right now.
 int freeLoopbackPort();
-// Polls until something accepts on 127.0.0.1:port.
-bool waitForPort(int port, int timeoutMs);
 
 // A server program of a test, started on loopback and stopped with the object.
 class PeerServer final
 {
 public:
     ~PeerServer();
-    // Empty when the program is not installed (the caller skips).
+    // Empty when the program is not installed (the caller skips). Started
+    // means the program itself listens on the port.
     static std::unique_ptr<PeerServer> start(const QString &program, const QStringList &arguments, int port);
+    // The same on a port found free; tried again on another one when the
+    // program ends because something else took the port first.
+    static std::unique_ptr<PeerServer> startOnFreePort(const QString &program,
+                                                       const std::function<QStringList(int port)> &arguments);
     int port() const { return _port; }
     QString baseUrl() const;
 

@@ -172,12 +172,12 @@ TEST(StorageHttpTest, tlsServersWithAnUntrustedCertificateAreRefused)
     req.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir.filePath("key.pem"), "-out",
                           dir.filePath("cert.pem"), "-days", "1", "-subj", "/CN=127.0.0.1"});
     ASSERT_TRUE(req.waitForFinished(30000) && req.exitCode() == 0);
-    const int port = freeLoopbackPort();
-    auto server = PeerServer::start("openssl",
-                                    {"s_server", "-accept", QString("127.0.0.1:%1").arg(port), "-key",
-                                     dir.filePath("key.pem"), "-cert", dir.filePath("cert.pem"), "-www", "-quiet"},
-                                    port);
+    auto server = PeerServer::startOnFreePort("openssl", [&dir](int port) {
+        return QStringList{"s_server", "-accept", QString("127.0.0.1:%1").arg(port), "-key", dir.filePath("key.pem"),
+                           "-cert", dir.filePath("cert.pem"), "-www", "-quiet"};
+    });
     ASSERT_TRUE(server);
+    const int port = server->port();
     // A self-signed certificate proves nothing about who answers: no credentials go to it.
     WebDAVStorageClient client(QString("https://127.0.0.1:%1/dav").arg(port), QString("u"), QString("p"));
     try {

@@ -5,6 +5,7 @@
 #include "agent/tests/agent_test_support.h"
 
 #include "base/error.h"
+#include "base/testing/listening_process.h"
 #include "base/testing/wait.h"
 
 #include <gtest/gtest.h>
@@ -59,21 +60,6 @@ int freePort()
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
-}
-
-bool waitForPort(int port, std::chrono::milliseconds deadline)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < deadline.count()) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-        if (socket.waitForConnected(200))
-            return true;
-        QCoreApplication::processEvents();
-        QThread::msleep(50);
-    }
-    return false;
 }
 
 QString errorOf(QCoro::Task<void> task)
@@ -259,13 +245,14 @@ class McpHttpServer
 public:
     explicit McpHttpServer(const QString &program)
     {
-        _port = freePort();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PORT"), QString::number(_port));
-        _process.setProcessEnvironment(env);
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _process.start(program, {QStringLiteral("streamableHttp")});
-        _ready = _process.waitForStarted(10000) && waitForPort(_port, std::chrono::seconds(20));
+        _port = base::test::startOnFreePort(_process, [&program](QProcess &process, int port) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PORT"), QString::number(port));
+            process.setProcessEnvironment(env);
+            process.start(program, {QStringLiteral("streamableHttp")});
+        });
+        _ready = _port != 0;
     }
     ~McpHttpServer()
     {

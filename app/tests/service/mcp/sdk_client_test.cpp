@@ -3,15 +3,14 @@
 #include "app/service/mcp/mcp_manager.h"
 #include "app/service/mcp/mcp_test_service.h"
 #include "base/signal_within.h"
+#include "base/testing/listening_process.h"
 #include "base/testing/wait.h"
 
-#include <qcoro/qcoroabstractsocket.h>
 #include <qcoro/qcorotimer.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 namespace tavrio::test {
 namespace {
@@ -109,13 +108,15 @@ TEST_F(SdkClientTest, ListsToolsInOrderAndCallsOneOfEachGroup)
 class EverythingHttp
 {
 public:
-    EverythingHttp(const QString &node, int port) : _port(port)
+    explicit EverythingHttp(const QString &node)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PORT"), QString::number(port));
-        _process.setProcessEnvironment(env);
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _process.start(node, {everythingScript(), QStringLiteral("streamableHttp")});
+        _port = base::test::startOnFreePort(_process, [&node](QProcess &process, int port) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PORT"), QString::number(port));
+            process.setProcessEnvironment(env);
+            process.start(node, {everythingScript(), QStringLiteral("streamableHttp")});
+        });
     }
     ~EverythingHttp()
     {
@@ -126,23 +127,12 @@ public:
     {
         return sourceDir() + QStringLiteral("/node_modules/@modelcontextprotocol/server-everything/dist/index.js");
     }
-    bool waitReady()
-    {
-        return wait([](int port) -> QCoro::Task<bool> {
-            for (int i = 0; i < 200; ++i) {
-                QTcpSocket socket;
-                socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-                if (co_await qCoro(socket).waitForConnected(100ms))
-                    co_return true;
-                co_await QCoro::sleepFor(100ms);
-            }
-            co_return false;
-        }(_port), 30s);
-    }
+    // 0 when it never listened.
+    int port() const { return _port; }
 
 private:
     QProcess _process;
-    int _port;
+    int _port = 0;
 };
 
 TEST_F(SdkClientTest, ConnectionTestAgainstServerEverythingOverStdioAndHttp)
@@ -155,9 +145,9 @@ TEST_F(SdkClientTest, ConnectionTestAgainstServerEverythingOverStdioAndHttp)
     EXPECT_FALSE(stdio.tools.isEmpty());
     EXPECT_TRUE(stdio.toString().contains(QStringLiteral(", protocol: null, tools: ")));
 
-    const int port = freeLoopbackPort();
-    EverythingHttp http(node, port);
-    ASSERT_TRUE(http.waitReady());
+    EverythingHttp http(node);
+    ASSERT_NE(http.port(), 0);
+    const int port = http.port();
     for (const char *type : {"http", "sse"}) {
         const McpTestResult result = wait(McpTestService::testFromConfig(
             QString::fromLatin1(type), std::nullopt, std::nullopt, std::nullopt,

@@ -23,15 +23,18 @@ using base::test::wait;
 
 namespace {
 
+QStringList webDavArguments(const QString &root, int port)
+{
+    return {QStringLiteral("serve"), QStringLiteral("webdav"), root, QStringLiteral("--addr"),
+            QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--user"), QStringLiteral("u"),
+            QStringLiteral("--pass"), QStringLiteral("p"), QStringLiteral("--config"), root + "/none.conf",
+            QStringLiteral("--log-level"), QStringLiteral("ERROR")};
+}
+
+// Started again on the port it had, so the queued sync finds it where it was.
 std::unique_ptr<backup::test::PeerServer> startWebDav(const QString &root, int port)
 {
-    return backup::test::PeerServer::start(
-        QStringLiteral("rclone"),
-        {QStringLiteral("serve"), QStringLiteral("webdav"), root, QStringLiteral("--addr"),
-         QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--user"), QStringLiteral("u"),
-         QStringLiteral("--pass"), QStringLiteral("p"), QStringLiteral("--config"), root + "/none.conf",
-         QStringLiteral("--log-level"), QStringLiteral("ERROR")},
-        port);
+    return backup::test::PeerServer::start(QStringLiteral("rclone"), webDavArguments(root, port), port);
 }
 
 class WebDavQueueTest : public ::testing::Test
@@ -108,11 +111,12 @@ protected:
 TEST_F(WebDavQueueTest, QueuedSyncSurvivesTheServerStoppingMidRunAndLosesNothing)
 {
     QTemporaryDir root;
-    const int port = backup::test::freeLoopbackPort();
-    auto server = startWebDav(root.path(), port);
+    auto server = backup::test::PeerServer::startOnFreePort(
+        QStringLiteral("rclone"), [&root](int port) { return webDavArguments(root.path(), port); });
     if (!server)
         GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
     const QString url = server->baseUrl();
+    const int port = server->port();
     backup::WebDAVStorageClient admin(url, QStringLiteral("u"), QStringLiteral("p"));
     wait(admin.createFolder("queue"));
     base::Json config = {{"url", base::toStd(url + "/queue")}, {"username", "u"}, {"password", "p"}};

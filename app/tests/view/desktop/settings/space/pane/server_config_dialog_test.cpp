@@ -44,15 +44,15 @@ protected:
     void SetUp() override
     {
         SpacePaneTest::SetUp();
-        port = backup::test::freeLoopbackPort();
-        dav = backup::test::PeerServer::start(QStringLiteral("rclone"),
-                                              {QStringLiteral("serve"), QStringLiteral("webdav"), root.path(),
-                                               QStringLiteral("--addr"), QStringLiteral("127.0.0.1:%1").arg(port),
-                                               QStringLiteral("--user"), QString::fromLatin1(kUser),
-                                               QStringLiteral("--pass"), kPassword},
-                                              port);
+        dav = backup::test::PeerServer::startOnFreePort(QStringLiteral("rclone"), [this](int port) {
+            return QStringList{QStringLiteral("serve"), QStringLiteral("webdav"), root.path(),
+                               QStringLiteral("--addr"), QStringLiteral("127.0.0.1:%1").arg(port),
+                               QStringLiteral("--user"), QString::fromLatin1(kUser),
+                               QStringLiteral("--pass"), kPassword};
+        });
         if (!dav)
             GTEST_SKIP() << "rclone is not installed";
+        port = dav->port();
         SyncBridge::setFactoryForTesting([this](const QString &) { return bridge; });
     }
     void TearDown() override

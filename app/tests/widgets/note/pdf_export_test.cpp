@@ -499,12 +499,9 @@ TEST_F(PdfExportTest, ALongNoteSplitsItsCodeBlockAcrossPages)
     int pages = 0;
     const QByteArray bytes = PdfExportUtils::renderPdf(blocks.fromElements(elements), QStringLiteral("分页测试笔记"), &pages);
     EXPECT_GE(pages, 30);
-    const QString path = outputFolder() + QStringLiteral("/long_note.pdf");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    // Read back from this test's own folder: the review folder is shared by
+    // every run on the machine, and another run's file can replace it meanwhile.
+    const QString path = writePdf(home, QStringLiteral("long_note.pdf"), bytes);
     const QString text = poppler("pdftotext", {path, QStringLiteral("-")});
     EXPECT_TRUE(text.startsWith(QStringLiteral("分页测试笔记")));
     qsizetype at = 0;
@@ -529,7 +526,7 @@ TEST_F(PdfExportTest, ALongNoteSplitsItsCodeBlockAcrossPages)
             poppler("pdftoppm", {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
                                  QString::number(page), QStringLiteral("-l"), QString::number(page), path,
                                  outputFolder() + QStringLiteral("/page")});
-        std::cout << "PDF and PNGs in " << outputFolder().toStdString() << " (code cut on page " << codePage << ")\n";
+        std::cout << "PNGs in " << outputFolder().toStdString() << " (code cut on page " << codePage << ")\n";
     }
 }
 

@@ -48,8 +48,11 @@ protected:
         page.resize(width, page.heightForWidth(width) > 0 ? page.heightForWidth(width) : page.sizeHint().height());
         QTest::qWait(30);
         const QString file = name + QString::fromUtf8(test::ScopedBrightness::suffix(GetParam()));
-        ASSERT_TRUE(test::savePng(page, file)) << name.toStdString();
-        EXPECT_FALSE(QImage(ui_kit::test::galleryPath(file)).isNull());
+        // Checked from the grab, not read back: the gallery is shared by every
+        // run on the machine, and another run may be writing the same file.
+        const QImage picture = page.grab().toImage();
+        EXPECT_FALSE(picture.isNull()) << name.toStdString();
+        ASSERT_TRUE(picture.save(ui_kit::test::galleryPath(file))) << name.toStdString();
     }
 
     base::test::TempHome home;

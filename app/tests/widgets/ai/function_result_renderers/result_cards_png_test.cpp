@@ -91,8 +91,11 @@ TEST_P(ResultCardsPng, EveryFamilyPaintsItsCards)
         page.resize(460, page.heightForWidth(460) > 0 ? page.heightForWidth(460) : page.sizeHint().height());
         const QString name = QStringLiteral("result_cards_") + QString::fromUtf8(sheet.name)
                              + QString::fromUtf8(test::ScopedBrightness::suffix(dark));
-        ASSERT_TRUE(test::savePng(page, name)) << sheet.name;
-        EXPECT_FALSE(QImage(ui_kit::test::galleryPath(name)).isNull());
+        // Checked from the grab, not read back: the gallery is shared by every
+        // run on the machine, and another run may be writing the same file.
+        const QImage picture = page.grab().toImage();
+        EXPECT_FALSE(picture.isNull()) << sheet.name;
+        ASSERT_TRUE(picture.save(ui_kit::test::galleryPath(name))) << sheet.name;
     }
 }
 

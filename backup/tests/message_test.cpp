@@ -11,6 +11,7 @@
 #include "backup/src/utils/sha256_util.h"
 #include "backup/src/utils/zoltbak_crypt_util.h"
 #include "backup/tests/test_support.h"
+#include "base/pending_work.h"
 #include "base/testing/wait.h"
 
 #include <QDir>
@@ -131,11 +132,14 @@ TEST_F(MessageTest, aReadOutlivesTheServiceThatStartedIt)
     gate.start();
     storage->listGate = gate.future();
     QCoro::Task<void> reading = b->readMessage();
+    // The exit waits for it.
+    EXPECT_TRUE(base::PendingWork::pending().contains(QStringLiteral("message read")));
     b.reset();
     gate.finish();
     storage->listGate.reset();
     wait(std::move(reading));
     EXPECT_EQ(atB, QStringList({"from a"}));
+    EXPECT_FALSE(base::PendingWork::pending().contains(QStringLiteral("message read")));
 }
 
 // The same for a send: the upload goes on to its end over the uploader it
@@ -148,6 +152,7 @@ TEST_F(MessageTest, aSendOutlivesTheServiceThatStartedIt)
     gate.start();
     storage->uploadGate = gate.future();
     QCoro::Task<void> sending = a->sendMessage(message(clock.nowMs(), "from a"));
+    EXPECT_TRUE(base::PendingWork::pending().contains(QStringLiteral("message send")));
     a.reset();
     gate.finish();
     storage->uploadGate.reset();

@@ -42,6 +42,7 @@ std::unique_ptr<PeerServer> PeerServer::start(const QString &program, const QStr
     server->_port = port;
     server->_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server->_process.setStandardOutputFile(QProcess::nullDevice());
+    base::test::endWithThisProcess(server->_process);
     server->_process.start(path, arguments);
     // Installed but not answering is a failure, not a reason to skip.
     if (!server->_process.waitForStarted(5000)

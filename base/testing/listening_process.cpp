@@ -12,6 +12,8 @@
 #include <optional>
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <sys/prctl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -126,6 +128,17 @@ bool processListensOn(qint64 pid, int port)
     return false;
 }
 
+void endWithThisProcess(QProcess &process)
+{
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The test may have gone between the fork and the line above.
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
+}
+
 Listening untilListening(QProcess &process, int port, std::chrono::milliseconds deadline)
 {
     QElapsedTimer timer;
@@ -147,6 +160,7 @@ int startOnFreePort(QProcess &process, const std::function<void(QProcess &, int 
         const int port = freePort();
         if (port == 0)
             return 0;
+        endWithThisProcess(process);
         start(process, port);
         if (!process.waitForStarted(5000))
             return 0;

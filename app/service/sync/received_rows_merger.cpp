@@ -4,6 +4,7 @@
 #include "app/utils/space_util.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "base/pending_work.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 
 namespace tavrio {
@@ -13,6 +14,9 @@ QCoro::Task<void> mergeReceivedRows(QString spaceId, ZoltbakDataType type, std::
     const DataKindMergeHandler &merge = DataKindRegistry::instance().kind(type).merge;
     if (!merge)
         co_return;
+    // Rows a device's message brings are merged outside any download, so the
+    // exit (and a test's end) waits for them before the services go.
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("received rows merge"));
     if (type == ZoltbakDataType::note) {
         // A device taking a whole space into an empty note table builds the
         // search index once, when the download ends, not once per row.

@@ -6,6 +6,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_sync_service.h"
 #include "app/utils/space_util.h"
+#include "base/pending_work.h"
 #include "base/reset_registry.h"
 #include "base/testing/wait.h"
 
@@ -19,10 +20,11 @@ using base::test::wait;
 
 void resetAppSingletonsForTesting()
 {
-    // Work started and not awaited still uses the services and the home folder.
+    // Work started and not awaited still uses the services and the home
+    // folder: detached tasks, and pending work such as received rows merging.
     QElapsedTimer timer;
     timer.start();
-    while (content::runningDetached() > 0 && timer.elapsed() < 20000) {
+    while ((content::runningDetached() > 0 || !base::PendingWork::isIdle()) && timer.elapsed() < 20000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }

@@ -4,6 +4,7 @@
 #include "backup/src/service/message/zoltbak_message_download_service_impl.h"
 #include "backup/src/service/message/zoltbak_message_upload_service_impl.h"
 #include "backup/src/utils/backup_error.h"
+#include "base/pending_work.h"
 
 namespace backup {
 
@@ -22,6 +23,7 @@ ZoltbakMessageServiceImpl::~ZoltbakMessageServiceImpl() = default;
 QCoro::Task<void> ZoltbakMessageServiceImpl::startUpload()
 {
     // What a previous run left queued goes out first.
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("message upload"));
     const std::weak_ptr<const bool> alive = _alive;
     const std::shared_ptr<ZoltbakMessageUploadServiceImpl> upload = _uploadService;
     try {
@@ -68,6 +70,9 @@ QCoro::Task<void> ZoltbakMessageServiceImpl::readMessage()
         co_return;
     }
     _isReading = true;
+    // Pending work: the exit (and a test's end) waits for a read under way
+    // before the services its receivers and its log use go.
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("message read"));
     const std::weak_ptr<const bool> alive = _alive;
     std::exception_ptr failure;
     const std::shared_ptr<ZoltbakMessageDownloadServiceImpl> download = _downloadService;
@@ -86,6 +91,7 @@ QCoro::Task<void> ZoltbakMessageServiceImpl::readMessage()
 
 QCoro::Task<void> ZoltbakMessageServiceImpl::sendMessage(ZoltbakMessage message)
 {
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("message send"));
     const std::weak_ptr<const bool> alive = _alive;
     const std::shared_ptr<ZoltbakMessageUploadServiceImpl> upload = _uploadService;
     co_await upload->addMessage(std::move(message));

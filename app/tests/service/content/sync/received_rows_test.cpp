@@ -1,5 +1,6 @@
 #include "app/service/note/note_service_impl.h"
 #include "app/service/sync/sync_conflict_notices.h"
+#include "app/service/sync/received_rows_merger.h"
 #include "app/service/sync/zoltbak_merge_store.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/sync/zoltbak_row_receiver.h"
@@ -317,3 +318,21 @@ TEST_F(ReceivedRowsTest, ABrokenHistoryFailsTheBatchAndKeepsWhatMergedBeforeIt)
     EXPECT_EQ(historyLength(first), 1);
     EXPECT_FALSE(wait(helper.storedText("note." + last)).has_value()) << "nothing after the failure is written";
 }
+
+namespace {
+
+// Rows a device's message brings are merged outside any download; a reset of
+// the services (a test's end, the app's exit) meanwhile waits for the merge
+// instead of freeing the services under it.
+TEST_F(ReceivedRowsTest, AMergeUnderWayHoldsTheResetOfTheServicesUntilItEnds)
+{
+    const QString uuid = newUuid();
+    QCoro::Task<void> merging =
+        mergeReceivedRows(spaceId, ZoltbakDataType::note, {noteRow(uuid, QStringLiteral("途中"), 1700000000000)});
+    ASSERT_FALSE(merging.isReady());
+    test::resetAppSingletonsForTesting();
+    EXPECT_TRUE(merging.isReady());
+    wait(std::move(merging));
+}
+
+} // namespace

@@ -59,7 +59,10 @@ TEST_P(DocHistoryTest, GoingBackFromAnotherRepositoryShowsTheFirstAgain)
 
     // Forward again, then back once the first repository is gone: the entry picks what is left.
     GlobalRouteHistoryService::instance().goForward(window.get());
-    ASSERT_TRUE(waitUntil([&] { return showsRepo(second, QString()); }));
+    ASSERT_TRUE(waitUntil([&] { return showsRepo(second, QString()); }))
+        << Routes::currentPath().toStdString() << " "
+        << (docPage() ? docPage()->controller()->docRepoId().value_or(QString()).toStdString() : "") << " "
+        << (layout() ? tabIds(layout()->primaryTabs()).toStdString() : "");
     cloud_client::DuvuZirRepository gone;
     gone.uuid = cloud_client::UuidValue(first);
     base::test::wait(docs().deleteDocRepository(gone));

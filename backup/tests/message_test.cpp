@@ -164,6 +164,29 @@ TEST_F(MessageTest, aSendOutlivesTheServiceThatStartedIt)
     EXPECT_EQ(atB, QStringList({"from a"}));
 }
 
+// A send within the throttle of the last upload goes out later, on a timer:
+// that run is pending work until it ends, so the exit (and a test's end) waits
+// for it before the log it reports to goes.
+TEST_F(MessageTest, aPostponedUploadIsPendingWorkUntilItsRunEnds)
+{
+    registerDevices();
+    ZoltbakMessageServiceImpl a(configA);
+    wait(a.sendMessage(message(clock.nowMs(), "first")));
+    wait(a.sendMessage(message(clock.nowMs(), "second")));
+    EXPECT_TRUE(base::PendingWork::pending().contains(QStringLiteral("message upload")));
+    clock.advanceMs(3001);
+    QElapsedTimer waited;
+    waited.start();
+    while (base::PendingWork::pending().contains(QStringLiteral("message upload")) && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_FALSE(base::PendingWork::pending().contains(QStringLiteral("message upload")));
+    ZoltbakMessageServiceImpl b(configB);
+    QStringList atB;
+    b.addMessageReceiver(recorder(atB));
+    wait(b.readMessage());
+    EXPECT_EQ(atB, QStringList({"first", "second"}));
+}
+
 TEST_F(MessageTest, messageFilesAndLockFormats)
 {
     ZoltbakMessageUploadServiceImpl upload(configA);

@@ -10,6 +10,7 @@
 #include "backup/src/utils/zoltbak_crypt_util.h"
 #include "base/background.h"
 #include "base/clock.h"
+#include "base/pending_work.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,11 +88,17 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::executeUploadTask()
             co_return;
         _postponed = true;
         const qint64 delay = throttleMs + 1 - (now - *_lastUploadTime);
-        QTimer::singleShot(std::chrono::milliseconds(delay), &_timerContext, [this] {
+        // Pending from now to the run's end: the exit (and a test's end) waits for the
+        // postponed run as for the send that postponed it, before the log it reports to goes.
+        auto pending = std::make_shared<base::PendingWork::Ticket>(
+            base::PendingWork::begin(QStringLiteral("message upload")));
+        QTimer::singleShot(std::chrono::milliseconds(delay), &_timerContext, [this, pending] {
             _postponed = false;
             // A shared service stays while the run it starts goes on.
-            [](std::shared_ptr<ZoltbakMessageUploadServiceImpl>, ZoltbakMessageUploadServiceImpl *service)
-                -> QCoro::Task<void> { co_await service->_executeLogged(); }(weak_from_this().lock(), this);
+            [](std::shared_ptr<ZoltbakMessageUploadServiceImpl>, ZoltbakMessageUploadServiceImpl *service,
+               std::shared_ptr<base::PendingWork::Ticket>) -> QCoro::Task<void> {
+                co_await service->_executeLogged();
+            }(weak_from_this().lock(), this, pending);
         });
         co_return;
     }

@@ -114,6 +114,13 @@ std::optional<OpenPosition> DuvuZirContentLayoutController::paneOf(const QString
     return std::nullopt;
 }
 
+void DuvuZirContentLayoutController::setHost(DocLayoutHost *host)
+{
+    _host = host;
+    const auto &current = GlobalRouteHistoryService::instance().current();
+    _historyKey = current ? std::optional<QString>(current->key) : std::nullopt;
+}
+
 void DuvuZirContentLayoutController::setTitleFactory(TitleFactory factory)
 {
     _titleFactory = std::move(factory);
@@ -507,7 +514,11 @@ std::optional<cloud_client::DuvuZirNode> DuvuZirContentLayoutController::getSele
 void DuvuZirContentLayoutController::onUpdateSelectItem()
 {
     auto &history = GlobalRouteHistoryService::instance();
-    if (history.current() && history.current()->params) {
+    // A page the window no longer shows is deleted later and may still save meanwhile
+    // (a tab's title read late): its node must not go into the entry of the page shown
+    // now, or going there again would open this page's document in that one.
+    const bool ownEntry = !_historyKey || (history.current() && history.current()->key == *_historyKey);
+    if (ownEntry && history.current() && history.current()->params) {
         const auto node = getSelectedDocNode();
         QString repo = node ? node->docRepoId.value_or(QString()) : QString();
         if (repo.isEmpty() && _host)

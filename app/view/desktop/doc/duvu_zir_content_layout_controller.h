@@ -39,7 +39,8 @@ public:
     explicit DuvuZirContentLayoutController(QString spaceId, QObject *parent = nullptr);
     ~DuvuZirContentLayoutController() override;
 
-    void setHost(DocLayoutHost *host) { _host = host; }
+    // Also binds the layout to the history entry current now, the one its page is shown for.
+    void setHost(DocLayoutHost *host);
     void setItemFactory(ItemFactory factory) { _factory = std::move(factory); }
     // Draws a tab's title for the pane it sits in.
     using TitleFactory = std::function<ui_kit::TabItem::Builder(OpenPosition)>;
@@ -99,6 +100,7 @@ private:
 
     QString _spaceId;
     DocLayoutHost *_host = nullptr;
+    std::optional<QString> _historyKey;
     ItemFactory _factory;
     NodeLookup _lookup;
     TitleFactory _titleFactory;

@@ -219,6 +219,34 @@ TEST_F(DocContentLayoutTest, ClosingEmptiesPanesAndClearsTheHistoryNode)
     EXPECT_GT(host.selectionChanges, 0);
 }
 
+// The window drops a page it no longer shows later, and the page may still save
+// meanwhile (a tab's title read late): its node stays out of the history entry
+// of the page shown since, and goes into its own entry again once that is back.
+TEST_F(DocContentLayoutTest, ALayoutWritesOnlyIntoTheHistoryEntryItsPageIsShownFor)
+{
+    NavigationHelper::initialize();
+    auto &history = GlobalRouteHistoryService::instance();
+    history.initializeWithRoute(QStringLiteral("/doc/repo/r1"));
+    history.updateCurrentParams({{QStringLiteral("docRepoId"), QStringLiteral("r1")}});
+    remake();
+    open(node("a"));
+    const auto params = [&history] { return history.current()->params.value_or(QVariantMap()); };
+    EXPECT_EQ(params().value(QStringLiteral("docNodeId")).toString(), uid("a"));
+
+    history.push(nullptr, PageItem{QStringLiteral("/doc/repo/r2"), QStringLiteral("文档"),
+                                   QVariantMap{{QStringLiteral("docRepoId"), QStringLiteral("r2")}}, std::nullopt});
+    layout->takeNode(node("a", "改了名"));
+    EXPECT_EQ(params().value(QStringLiteral("docRepoId")).toString(), QStringLiteral("r2"));
+    EXPECT_FALSE(params().contains(QStringLiteral("docNodeId")));
+    EXPECT_FALSE(params().contains(QStringLiteral("docGroupId")));
+    EXPECT_EQ(ids(layout->primaryTabs()), QStringLiteral("*改了名")); // its own tabs still follow
+
+    history.goBack(nullptr);
+    open(node("b"));
+    EXPECT_EQ(params().value(QStringLiteral("docNodeId")).toString(), uid("b"));
+    EXPECT_EQ(params().value(QStringLiteral("docRepoId")).toString(), QStringLiteral("r1"));
+}
+
 TEST_F(DocContentLayoutTest, EmptiedLeftPaneLetsTheRightFillUntilTheNextOpen)
 {
     open(node("a"));

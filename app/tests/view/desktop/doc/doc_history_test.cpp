@@ -21,6 +21,7 @@ protected:
         GlobalRouteHistoryService::instance().setNavigator(nullptr);
         DocPagesTest::TearDown();
     }
+    bool loaded() const { return docPage() && docPage()->controller()->isLoadFinished(); }
     bool showsRepo(const QString &repo, const QString &tab) const
     {
         return docPage() && docPage()->controller()->docRepoId() == repo && layout()
@@ -58,8 +59,9 @@ TEST_P(DocHistoryTest, GoingBackFromAnotherRepositoryShowsTheFirstAgain)
     test::savePicture(*window, QStringLiteral("doc-history-back-") + theme());
 
     // Forward again, then back once the first repository is gone: the entry picks what is left.
+    // Checked once the page's load is over: a document the entry named would open only then.
     GlobalRouteHistoryService::instance().goForward(window.get());
-    ASSERT_TRUE(waitUntil([&] { return showsRepo(second, QString()); }))
+    ASSERT_TRUE(waitUntil([&] { return loaded() && showsRepo(second, QString()); }))
         << Routes::currentPath().toStdString() << " "
         << (docPage() ? docPage()->controller()->docRepoId().value_or(QString()).toStdString() : "") << " "
         << (layout() ? tabIds(layout()->primaryTabs()).toStdString() : "");

@@ -156,20 +156,24 @@ TEST_P(DocDialogsTest, EditingRemovesEveryChipAndClearsTagsAndAuthor)
     EXPECT_EQ(dialog->titleLabel()->text(), "编辑文档");
     EXPECT_EQ(dialog->form()->titleField()->text(), "旧标题");
     EXPECT_EQ(dialog->form()->descriptionField()->text(), "旧描述");
-    pump();
-    EXPECT_EQ(dialog->form()->chipTags(), (QStringList{"甲", "乙"}));
-    snap(dialog, QStringLiteral("update_doc_dialog"));
-    for (int i = 0; i < 2; ++i) {
-        auto chips = dialog->findChildren<DocTagChip *>();
+    // A chip that a rebuild of the row made is shown on a later turn of the loop.
+    const auto shownChip = [&] {
         DocTagChip *chip = nullptr;
-        for (auto *c : chips)
+        for (auto *c : dialog->findChildren<DocTagChip *>())
             if (c->isVisible())
                 chip = c;
-        ASSERT_TRUE(chip);
+        return chip;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownChip() && dialog->form()->chipTags() == QStringList{"甲", "乙"}; }))
+        << dialog->form()->chipTags().join(u',').toStdString();
+    snap(dialog, QStringLiteral("update_doc_dialog"));
+    for (const QStringList left : {QStringList{"甲"}, QStringList{}}) {
+        DocTagChip *chip = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (chip = shownChip()) != nullptr; }));
         QTest::mouseClick(chip->deleteButton(), Qt::LeftButton);
-        pump();
+        ASSERT_TRUE(waitUntil([&] { return dialog->form()->chipTags() == left && (left.isEmpty() || shownChip()); }))
+            << dialog->form()->chipTags().join(u',').toStdString();
     }
-    EXPECT_TRUE(dialog->form()->chipTags().isEmpty());
     dialog->form()->titleField()->lineEdit()->clear();
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     pump();

@@ -174,8 +174,12 @@ QCoro::Task<bool> ZoltbakServiceImpl::isConfigured() const
 QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
 {
     const auto alive = keepAlive();
+    // One build at a time: a caller that comes while the client is built (a
+    // push made as the space opens) waits for it and takes its client. Told
+    // "no client" instead, that push failed and stayed owed until the next start.
+    auto building = co_await _initLock.scopedLock();
     if (_initialized)
-        co_return _client != nullptr; // a running initialization has no client yet
+        co_return _client != nullptr;
     _initialized = true;
     try {
         const auto space = co_await SpaceConfigService::instance().queryConfig(_spaceId);
@@ -203,6 +207,8 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         _client = client;
         _client->startMessageTimer();
         detached(_client->uploadDeviceInfo(), QStringLiteral("上传设备信息失败: "));
+        // The pushes replayed below come back here and find the client.
+        building.unlock();
         // Rows owed from an earlier run go first, before the caller's own.
         try {
             co_await replayPendingPushes();

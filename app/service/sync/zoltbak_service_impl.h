@@ -79,6 +79,7 @@ private:
     std::shared_ptr<backup::ZoltbakClientService> _client;
     std::shared_ptr<ZoltbakReceivers> _receivers;
     bool _initialized = false;
+    base::AsyncMutex _initLock;
     bool _replayStarted = false;
     base::AsyncMutex _downloadLock;
     base::AsyncMutex _uploadLock;

@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QPromise>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 #include "base/console.h"
 #include "base/error.h"
@@ -77,6 +79,8 @@ protected:
         client = std::make_shared<FakeClient>();
         ZoltbakServiceImpl::setClientFactory([this](SpaceConfig) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
             ++factoryCalls;
+            if (buildGate)
+                co_await *buildGate;
             co_return failClient ? nullptr : client;
         });
         LanSyncService::instance().setSender([this](const QString &space, const ZoltbakSyncMessage &m) -> QCoro::Task<void> {
@@ -104,6 +108,7 @@ protected:
     base::test::TempHome home;
     std::shared_ptr<FakeClient> client;
     bool failClient = false;
+    std::optional<QFuture<void>> buildGate; // holds the client's build until it finishes
     int factoryCalls = 0;
     QStringList lan;
 };
@@ -152,6 +157,33 @@ TEST_F(ZoltbakServiceTest, LocalOnlySpaceStillTellsTheLanAndRetriesInitialisatio
     EXPECT_TRUE(wait(bridge().downloadFiles({})).isEmpty());
     ZoltbakServiceImpl::restartAllMessageTimers(9);
     EXPECT_TRUE(client->calls.contains("interval:9"));
+}
+
+// A push made while the client is being built (an edit as the space opens)
+// waits for that build and goes out through its client, rather than failing
+// and staying owed until the next start.
+TEST_F(ZoltbakServiceTest, APushMadeWhileTheClientIsBuiltGoesOutThroughIt)
+{
+    addSpace(true);
+    QPromise<void> gate;
+    gate.start();
+    buildGate = gate.future();
+    QCoro::Task<bool> starting = bridge().initializeClient();
+    QElapsedTimer waited;
+    waited.start();
+    while (factoryCalls == 0 && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(factoryCalls, 1);
+    QCoro::Task<bool> again = bridge().initializeClient();
+    QCoro::Task<bool> pushing = bridge().sendData({base::Json{{"uuid", "n1"}, {"title", "t"}}}, ZoltbakDataType::note, "sp");
+    EXPECT_FALSE(again.isReady()) << "answered before the client was built";
+    gate.finish();
+    EXPECT_TRUE(wait(std::move(starting)));
+    EXPECT_TRUE(wait(std::move(again)));
+    EXPECT_TRUE(wait(std::move(pushing)));
+    EXPECT_EQ(factoryCalls, 1);
+    EXPECT_TRUE(client->calls.contains("addBackupDataList")) << client->calls.join(u',').toStdString();
+    EXPECT_TRUE(client->calls.contains("sendMessage"));
 }
 
 TEST_F(ZoltbakServiceTest, OnlyFilesInsideTheSpaceAssetsAreUploaded)

@@ -1,7 +1,8 @@
 // A device that creates notes until it is killed ("write"); that starts,
 // pushes what it still owes and uploads everything ("finish"); or that
 // downloads and merges what the others wrote ("receive"); that creates one
-// note ("note TITLE", printing "note UUID") or edits one ("edit UUID TITLE")
+// note ("note TITLE", printing "note UUID") or edits one from the version it
+// held before it connected ("edit UUID TITLE")
 // and uploads everything. Versions kept by a conflict are printed as
 // "conflict TEXT". Its space, its database and its storage folder survive
 // between runs.
@@ -23,6 +24,7 @@
 #include "backup/src/service/message/zoltbak_message_service_impl.h"
 #include "backup/src/service/storage/file_storage_client.h"
 #include "base/console.h"
+#include "base/pending_work.h"
 #include "base/testing/wait.h"
 #include "local_store/src/database/local_database.h"
 
@@ -67,8 +69,9 @@ int main(int argc, char **argv)
     const QString mode = QString::fromLocal8Bit(argv[4]);
     qputenv("TAVRIO_HOME", home.toLocal8Bit());
     QCoreApplication app(argc, argv);
-    // The parent reads only our own lines.
-    base::setConsoleSinkForTesting([](const QString &) {});
+    // The parent reads only our own lines on stdout; the services' go to stderr,
+    // which it shows when a run fails.
+    base::setConsoleSinkForTesting([](const QString &line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
 
     wait(ConfigServiceImpl::instance().init(home + QStringLiteral("/config")));
     SpaceReceivers::install();
@@ -109,6 +112,16 @@ int main(int argc, char **argv)
                      [](const QString &, const QStringList &, const QString &text) {
                          std::printf("conflict %s\n", qPrintable(text));
                      });
+    // An edit starts from the note as it was before the device connected, as
+    // in an editor opened then: what the others wrote comes in by message once
+    // the device connects, and the edit must not build on it.
+    std::optional<cloud_client::ZoltNote> edited;
+    if (mode == QLatin1String("edit")) {
+        edited = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(extra.value(0)));
+        if (!edited)
+            return 5;
+        edited->title = extra.value(1);
+    }
     if (!wait(bridge.initializeClient()))
         return 3;
     QElapsedTimer timer;
@@ -124,16 +137,16 @@ int main(int argc, char **argv)
                 return 5;
             std::printf("note %s\n", qPrintable(created->uuid.toString()));
         } else {
-            auto note = wait(notes.queryNoteByUuid(extra.value(0)));
-            if (!note)
-                return 5;
-            note->title = extra.value(1);
-            wait(notes.updateNote(*note));
+            wait(notes.updateNote(*edited));
         }
         // The hand-over to the bridge runs on its own.
         while (content::runningDetached() > 0 || wait(PendingPushes::count(spaceId)) > 0) {
-            if (timer.elapsed() > 30000)
+            if (timer.elapsed() > 30000) {
+                std::fprintf(stderr, "still owed after 30 s: %d tasks, %d pushes; pending: %s\n",
+                             content::runningDetached(), wait(PendingPushes::count(spaceId)),
+                             qPrintable(base::PendingWork::summary(base::PendingWork::pending())));
                 return 4;
+            }
             settle(20);
         }
         wait(bridge.uploadAllData(false));

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <random>
 
 namespace {
@@ -48,8 +50,13 @@ QStringList runDevice(const QString &writer, const QStringList &arguments)
 {
     QProcess device;
     device.start(writer, arguments);
-    if (!device.waitForFinished(60000) || device.exitStatus() != QProcess::NormalExit || device.exitCode() != 0)
+    if (!device.waitForFinished(60000) || device.exitStatus() != QProcess::NormalExit || device.exitCode() != 0) {
+        // What the caller's failure cannot say: how the device ended, and its last words.
+        std::cerr << "device " << arguments.join(u' ').toStdString() << " ended with " << device.exitCode() << ":\n"
+                  << device.readAllStandardOutput().right(2000).toStdString()
+                  << device.readAllStandardError().right(2000).toStdString() << std::endl;
         return {};
+    }
     return QString::fromUtf8(device.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 

@@ -216,6 +216,13 @@ TEST_F(MobileEmployeeDetailTest, FieldEditsStoreAndClearingClears)
         // The broadcast carries every stored change to the other device.
         if (c.toast == QStringLiteral("已保存"))
             EXPECT_TRUE(waitFor([&] { return stored(b, kId) && c.read(*stored(b, kId)) == c.expected; }));
+        // The summary above the tabs follows the record on a later turn, and a
+        // shorter one moves the fields up: the next tap waits for it, or its
+        // field could move between the finger's press and its release.
+        ASSERT_TRUE(waitFor([&] {
+            return detail()->summaryDescription() == info()->employee()->description.value_or(QString());
+        }));
+        settle();
     }
     EXPECT_EQ(detail()->title(), QStringLiteral("代码专家"));
     EXPECT_EQ(configView()->nameField()->value(), QStringLiteral("代码专家"));

@@ -55,6 +55,10 @@ TEST_F(MobileNoteCardImageTest, ShowsEachPictureAndReloadsAFailedOneOnATap)
     const auto top = wait(assets.writeImage(solidPng(QColor(220, 40, 40))));
     const auto cell = wait(assets.writeImage(solidPng(QColor(30, 90, 220))));
     ASSERT_TRUE(top && cell);
+    // A written picture's record follows its file, once its upload has hashed it:
+    // the card looks both up by id.
+    for (const QString &id : {top->uuid, cell->uuid})
+        ASSERT_TRUE(waitUntil([&] { return wait(assets.getFileInfo(id)).has_value(); })) << id.toStdString();
     FakeImageHost host;
     host.on(QStringLiteral("/web.png"), {FakeImageHost::Mode::sized, 200, solidPng(QColor(40, 170, 60))});
     const QString webId = QStringLiteral("9b1f3c2e-0000-4000-8000-00000000beef");

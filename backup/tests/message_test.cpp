@@ -175,11 +175,7 @@ TEST_F(MessageTest, aPostponedUploadIsPendingWorkUntilItsRunEnds)
     wait(a.sendMessage(message(clock.nowMs(), "second")));
     EXPECT_TRUE(base::PendingWork::pending().contains(QStringLiteral("message upload")));
     clock.advanceMs(3001);
-    QElapsedTimer waited;
-    waited.start();
-    while (base::PendingWork::pending().contains(QStringLiteral("message upload")) && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_FALSE(base::PendingWork::pending().contains(QStringLiteral("message upload")));
+    ASSERT_FALSE(base::PendingWork::drain(std::chrono::seconds(60)).contains(QStringLiteral("message upload")));
     ZoltbakMessageServiceImpl b(configB);
     QStringList atB;
     b.addMessageReceiver(recorder(atB));

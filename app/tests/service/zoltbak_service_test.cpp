@@ -4,6 +4,7 @@
 #include "app/service/sync/lan_sync_service.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/sync/zoltbak_service_impl.h"
+#include "app/tests/support/timed_wait.h"
 #include "app/utils/space_util.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
 #include "backup/src/service/storage/file_storage_client.h"
@@ -169,10 +170,7 @@ TEST_F(ZoltbakServiceTest, APushMadeWhileTheClientIsBuiltGoesOutThroughIt)
     gate.start();
     buildGate = gate.future();
     QCoro::Task<bool> starting = bridge().initializeClient();
-    QElapsedTimer waited;
-    waited.start();
-    while (factoryCalls == 0 && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(test::waitUntil([&] { return factoryCalls > 0; }, 60000));
     ASSERT_EQ(factoryCalls, 1);
     QCoro::Task<bool> again = bridge().initializeClient();
     QCoro::Task<bool> pushing = bridge().sendData({base::Json{{"uuid", "n1"}, {"title", "t"}}}, ZoltbakDataType::note, "sp");

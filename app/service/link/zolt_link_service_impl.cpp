@@ -77,7 +77,7 @@ QCoro::Task<std::optional<ZoltLinkSet>> ZoltLinkServiceImpl::createLinkSet(ZoltL
 QCoro::Task<void> ZoltLinkServiceImpl::updateLinkSet(ZoltLinkSet set)
 {
     auto *repository = co_await repositoryOf(_spaceId);
-    // The repository stamps its own copy; the pushed copy carries the same stamp.
+    // Stamped here and kept by the repository, so the stored and the pushed copies carry one time.
     set.userId = 0;
     set.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
     co_await repository->updateLinkSet(set);

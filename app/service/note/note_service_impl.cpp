@@ -101,7 +101,7 @@ QCoro::Task<ZoltResponse> NoteServiceImpl::updateNote(ZoltNote note)
             replaced = std::min(ZoltbakRowMergeHelper::rowTime(note.toJson()),
                                 ZoltbakRowMergeHelper::rowTime(before->toJson()));
     }
-    // The repository stamps its own copy; the pushed copy carries the same stamp.
+    // Stamped here and kept by the repository, so the stored and the pushed copies carry one time.
     note.userId = 0;
     note.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
     ZoltResponse response = co_await LocalZoltNoteService::getInstance(path).updateNote(note);

@@ -134,7 +134,9 @@ QCoro::Task<LocalZoltLinkService::LinkSet> LocalZoltLinkService::createLinkSet(L
 QCoro::Task<void> LocalZoltLinkService::updateLinkSet(LinkSet set)
 {
     set.userId = 0;
-    set.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
+    // A caller that pushes the edit stamps it first, so both copies carry one time.
+    if (!set.updateTime)
+        set.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
     SqlBatch batch;
     batch.update(kSet, ModelConverter::linkSetToMap(set), QStringLiteral("uuid = ? AND userId = ?"), {set.uuid.toString(), qint64(0)});
     co_await commitBatch(_path, std::move(batch));

@@ -106,7 +106,9 @@ QCoro::Task<ZoltNote> LocalZoltNoteService::createNote(ZoltNote note)
 QCoro::Task<ZoltResponse> LocalZoltNoteService::updateNote(ZoltNote note)
 {
     note.userId = _localUserId;
-    note.updateTime = nowTime();
+    // A caller that pushes the edit stamps it first, so both copies carry one time.
+    if (!note.updateTime)
+        note.updateTime = nowTime();
     SqlBatch batch;
     batch.update(kNote, ModelConverter::noteToMap(note), QStringLiteral("uuid = ?"), {note.uuid.toString()});
     batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), base::sql::Conflict::Replace);

@@ -109,6 +109,25 @@ TEST_F(LinkServiceTest, UpdatePushesTheCallersSetWithItsNewTimeEvenWithoutARow)
     EXPECT_TRUE(events.isEmpty());
 }
 
+TEST_F(LinkServiceTest, AnEditPushesTheUpdateTimeItStores)
+{
+    auto set = createSet(QStringLiteral("v1"));
+    settleUntil([&] { return !pushes.isEmpty(); });
+    pushes.clear();
+    // Each read of the clock moves on, so a second stamp would differ from the first.
+    base::Clock::setCurrentForTesting(&tickingClock);
+
+    set.title = QStringLiteral("v2");
+    wait(links().updateLinkSet(set));
+    settleUntil([&] { return !pushes.isEmpty(); });
+    const auto rows = pushedRows(ZoltbakDataType::linkSet);
+    ASSERT_EQ(rows.size(), 1u);
+    const auto stored = storedRow(QStringLiteral("zolt_link_set"), set.uuid.toString());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)["updateTime"], ZoltLinkSet::fromJson(rows[0]).updateTime->ms());
+    EXPECT_EQ(test::text(*stored, "title"), QStringLiteral("v2"));
+}
+
 TEST_F(LinkServiceTest, ListsPageOnCreationTimeAndFilterByKeyword)
 {
     const auto older = createSet(QStringLiteral("older"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/ticking_clock.h"
 
 #include "base/clock.h"
 #include "base/json_util.h"
@@ -38,6 +39,8 @@ protected:
     // 2024-03-10T12:00:00Z
     static constexpr qint64 kNowMs = 1710072000000;
     base::FixedClock clock{kNowMs * 1000};
+    // Installed by a test in place of `clock` where the time must move between steps.
+    TickingClock tickingClock{kNowMs};
 
 private:
     static void resetServices();

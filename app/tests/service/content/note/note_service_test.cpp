@@ -188,6 +188,27 @@ TEST_F(NoteServiceTest, UpdateAndRestorePushTheNoteWithItsNewTime)
     EXPECT_FALSE(wait(notes().restoreFromRecord(QStringLiteral("no-record"), created.uuid.toString())));
 }
 
+// The clock moves between the steps of an edit, as the wall clock does: the
+// copy that travels must carry the time that was stored, or the device keeps
+// owing the push and the other devices hold another update time.
+TEST_F(NoteServiceTest, AnEditPushesTheUpdateTimeItStores)
+{
+    auto created = *wait(notes().createNote(note(QStringLiteral("v1"))));
+    settleUntil([&] { return !pushes.isEmpty(); });
+    pushes.clear();
+    base::Clock::setCurrentForTesting(&tickingClock);
+
+    created.title = QStringLiteral("v2");
+    wait(notes().updateNote(created));
+    settleUntil([&] { return !pushes.isEmpty(); });
+    const auto pushed = pushedRows(ZoltbakDataType::note);
+    ASSERT_EQ(pushed.size(), 1u);
+    const auto stored = storedRow(QStringLiteral("zolt_note"), created.uuid.toString());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)["updateTime"], ZoltNote::fromJson(pushed[0]).updateTime->ms());
+    EXPECT_GT(ZoltNote::fromJson(pushed[0]).updateTime->ms(), kNowMs);
+}
+
 TEST_F(NoteServiceTest, QueriesReachTheRepositoryAndAnEmptyIdListAnswersAtOnce)
 {
     const auto a = *wait(notes().createNote(note(QStringLiteral("alpha"), QStringLiteral("k"))));

@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QInputMethod>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace tavrio {
@@ -188,6 +189,27 @@ void MobileNoteDetailController::listenForReceived()
 }
 
 QCoro::Task<void> MobileNoteDetailController::followReceivedVersion()
+{
+    // A row often comes twice (by message, then in the downloaded file). Two follows
+    // at once would load the page twice, and the later load would replace the
+    // editor the person already types in again, with what they typed lost.
+    if (_following) {
+        _followAgain = true;
+        co_return;
+    }
+    QPointer<MobileNoteDetailController> self(this);
+    _following = true;
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->_following = false;
+    });
+    do {
+        _followAgain = false;
+        co_await followReceivedVersionOnce();
+    } while (self && _followAgain);
+}
+
+QCoro::Task<void> MobileNoteDetailController::followReceivedVersionOnce()
 {
     if (!_provider || !note || isDeleted() || isLoading())
         co_return;

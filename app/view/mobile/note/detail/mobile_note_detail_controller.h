@@ -75,6 +75,7 @@ public:
     // A version of the note came from another device: shown at once, caret kept, when
     // the page holds no unsaved edit; else the next save keeps it in the history.
     QCoro::Task<void> followReceivedVersion();
+    QCoro::Task<void> followReceivedVersionOnce();
     QCoro::Task<void> saveNoteTitle(QString title);
     QCoro::Task<void> saveTags();
     QCoro::Task<void> saveNote();
@@ -145,6 +146,9 @@ private:
     TagPopupController *_tagPopup = nullptr;
     QString _spaceId;
     bool _snapshotPending = false;
+    // One follow of a received version at a time; one more once it ends when another came meanwhile.
+    bool _following = false;
+    bool _followAgain = false;
     double _lastSnapshotMs = 0;
     EditPauseTimer *_idleTimer;
 };

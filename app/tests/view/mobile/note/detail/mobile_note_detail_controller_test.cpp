@@ -1,3 +1,5 @@
+#include "app/service/content/content_support.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/tests/view/mobile/note/detail/mobile_note_detail_fixture.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/mobile/note/detail/mobile_note_content.h"
@@ -106,6 +108,37 @@ TEST_F(MobileNoteEditorTest, AnEditWritesTheCacheAndTheEditEventAndLeavingSavesO
     EXPECT_EQ(recordCount(id), recordsBefore + 1);
     EXPECT_TRUE(cache(id).toString().isEmpty());
     EXPECT_TRUE(stored(id)->textContent->contains(QStringLiteral("xyz")));
+}
+
+// A row from another device is often announced twice (its message, then the
+// downloaded file): the page loads the new version once, so the editor the
+// person types in next is not replaced under them.
+TEST_F(MobileNoteEditorTest, AVersionReceivedTwiceInARowIsLoadedOnceAndWhatIsTypedNextStays)
+{
+    auto note = makeNote(QStringLiteral("周会"), doc({para(QStringLiteral("第一行"))}));
+    const QString id = note.uuid.toString();
+    open(id);
+    int editors = 0;
+    QObject::connect(controller(), &MobileNoteDetailController::editorAboutToChange, &owner, [&] { ++editors; });
+
+    note = *stored(id);
+    note.noteContent = doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 加的一行"))});
+    note.updateTime = base::DateTime::fromMs(note.updateTime->ms() + 1000);
+    base::test::wait(NoteServiceImpl::getInstance(spaceId).mergeRows({note.toJson()}));
+    const DataKindChange received{
+        ZoltbakDataType::note, {id}, DataChangeFlag::updated | DataChangeFlag::receivedFromSync};
+    Q_EMIT DataChangeHub::instance().dataChanged(received);
+    Q_EMIT DataChangeHub::instance().dataChanged(received);
+    ASSERT_TRUE(waitUntil([&] {
+        return content::runningDetached() == 0 && loaded()
+               && controller()->noteEditor()->toJson().contains(QStringLiteral("B 加的一行"));
+    }));
+    EXPECT_EQ(editors, 1);
+
+    typeIntoEditor(QStringLiteral("A1"));
+    ASSERT_TRUE(waitUntil([&] { return controller()->hasUnsavedChanges && content::runningDetached() == 0; }));
+    EXPECT_TRUE(controller()->noteEditor()->toJson().contains(QStringLiteral("A1")));
+    EXPECT_EQ(editors, 1);
 }
 
 // Symbols typed on the phone are stored as typed in the search text, so the

@@ -190,7 +190,7 @@ void MobileNoteDetailController::listenForReceived()
 
 QCoro::Task<void> MobileNoteDetailController::followReceivedVersion()
 {
-    // A row often comes twice (by message, then in the downloaded file). Two follows
+    // A row can come twice (by message, then in the downloaded file). Two follows
     // at once would load the page twice, and the later load would replace the
     // editor the person already types in again, with what they typed lost.
     if (_following) {

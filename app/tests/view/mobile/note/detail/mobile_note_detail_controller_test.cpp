@@ -110,7 +110,7 @@ TEST_F(MobileNoteEditorTest, AnEditWritesTheCacheAndTheEditEventAndLeavingSavesO
     EXPECT_TRUE(stored(id)->textContent->contains(QStringLiteral("xyz")));
 }
 
-// A row from another device is often announced twice (its message, then the
+// A row from another device can be announced twice (its message, then the
 // downloaded file): the page loads the new version once, so the editor the
 // person types in next is not replaced under them.
 TEST_F(MobileNoteEditorTest, AVersionReceivedTwiceInARowIsLoadedOnceAndWhatIsTypedNextStays)

@@ -2,6 +2,7 @@
 #include "base/app_context.h"
 
 #include "base/app_paths.h"
+#include "base/crypto_library.h"
 #include "base/reset_registry.h"
 
 #include <openssl/evp.h>

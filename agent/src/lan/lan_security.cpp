@@ -1,5 +1,6 @@
 #include "agent/src/lan/lan_security.h"
 
+#include "base/crypto_library.h"
 #include "base/error.h"
 #include "base/protected_store.h"
 

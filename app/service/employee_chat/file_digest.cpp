@@ -1,5 +1,6 @@
 #include "app/service/employee_chat/file_digest.h"
 
+#include "base/crypto_library.h"
 #include "base/error.h"
 
 #include <qcoro/qcorofuture.h>

@@ -4,6 +4,7 @@
 
 #include "agent/src/jsonrpc/json_rpc_message.h"
 #include "agent/src/skill/mcp/mcp_protocol_client.h"
+#include "base/crypto_library.h"
 
 #include <QtHttpServer/QHttpServerRequest>
 

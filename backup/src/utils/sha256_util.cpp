@@ -1,6 +1,7 @@
 #include "backup/src/utils/sha256_util.h"
 
 #include "backup/src/utils/backup_error.h"
+#include "base/crypto_library.h"
 
 #include <QFile>
 

@@ -2,6 +2,7 @@
 
 #include "backup/src/utils/backup_error.h"
 #include "backup/src/utils/file_utils.h"
+#include "base/crypto_library.h"
 
 #include <QFile>
 

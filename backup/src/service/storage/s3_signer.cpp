@@ -1,5 +1,7 @@
 #include "backup/src/service/storage/s3_signer.h"
 
+#include "base/crypto_library.h"
+
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 

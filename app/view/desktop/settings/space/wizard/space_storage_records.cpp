@@ -1,5 +1,6 @@
 #include "app/view/desktop/settings/space/wizard/space_storage_records.h"
 
+#include "base/crypto_library.h"
 #include "base/json_util.h"
 
 #include <openssl/rand.h>

@@ -21,6 +21,7 @@
 #include "ui_kit/tab/reorderable_tab_controller.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -116,6 +117,23 @@ protected:
             if (entry->isVisible() && entry->accessibleName() == text)
                 found = entry;
         return found;
+    }
+    // What a failed menu step shows: the entries on screen, where the pointer and the focus are.
+    std::string shownMenuState() const
+    {
+        QStringList shown;
+        for (auto *entry : window->findChildren<ui_kit::DropMenuEntryView *>())
+            if (entry->isVisible())
+                shown << entry->accessibleName() + (entry->isHighlighted() ? QStringLiteral("*") : QString());
+        const QWidget *focused = QApplication::focusWidget();
+        const QPoint pointer = window->mapFromGlobal(QCursor::pos());
+        return QString(QStringLiteral("entries shown: ") + shown.join(QStringLiteral(", "))
+                       + QStringLiteral("; pointer at ") + QString::number(pointer.x()) + QLatin1Char(',')
+                       + QString::number(pointer.y()) + QStringLiteral("; focus on ")
+                       + (focused ? QString::fromLatin1(focused->metaObject()->className()) + QLatin1Char(' ')
+                                        + focused->accessibleName()
+                                  : QStringLiteral("nothing")))
+            .toStdString();
     }
     QRect inWindow(const QWidget *widget) const
     {

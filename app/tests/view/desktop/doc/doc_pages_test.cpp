@@ -241,6 +241,19 @@ TEST_P(DocPagesTest, AGroupsCreateMenuLeavesTheOpenDocumentsInSight)
     ASSERT_TRUE(waitUntil([&] { return groupController->isLoadFinished(); }));
     groupController->openRightDocNode(blank);
     ASSERT_TRUE(waitForTabs(QStringLiteral("有正文"), QStringLiteral("空白")));
+    // The empty document puts the caret in its title once its editor is built: that
+    // must happen before the typing below, or it takes the focus meanwhile and the
+    // picture taken before the menu shows it there.
+    auto *blankContent = qobject_cast<DuvuZirDocTabContent *>(
+        layout()->tabs(OpenPosition::right)->contentCache.value(blank.uuid.toString()).data());
+    ASSERT_TRUE(blankContent);
+    auto *blankView = qobject_cast<ZoltRichContentView *>(blankContent->editorView());
+    ASSERT_TRUE(blankView);
+    ASSERT_TRUE(
+        waitUntil([&] { return blankView->surface() && blankContent->richController()->noteProvider().hasContent(); }));
+    // What the binding queued (the title taking the focus) runs now.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     auto *content = qobject_cast<DuvuZirDocTabContent *>(
         layout()->primaryTabs()->contentCache.value(written.uuid.toString()).data());
     ASSERT_TRUE(content);
@@ -335,7 +348,8 @@ TEST_P(DocPagesTest, TheMarkdownExportStartsWithTheFirstLine)
     ASSERT_TRUE(waitUntil([&] { return (row = menuEntry(QStringLiteral("导出"))) != nullptr; }));
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     ui_kit::DropMenuEntryView *markdown = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (markdown = menuEntry(QStringLiteral("导出为 Markdown"))) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (markdown = menuEntry(QStringLiteral("导出为 Markdown"))) != nullptr; }))
+        << shownMenuState();
     QTest::mouseClick(markdown, Qt::LeftButton, {}, markdown->rect().center());
     EXPECT_TRUE(waitUntil([&] { return QFileInfo(path).size() > 0; }));
     FileDialogService::resetForTesting();

@@ -90,6 +90,11 @@ void DropMenuWidget::closeLevelsBelow(int k)
 
 void DropMenuWidget::showChildrenMenu(int k, const DropMenu *entry, QWidget *context, bool focusFirst)
 {
+    // The newest request of a level is the one that counts: entries entered or tapped
+    // one after another before a turn ran leave the last one's submenu open, not the first's.
+    if (int(_childRequests.size()) <= k)
+        _childRequests.resize(k + 1, 0);
+    const quint64 request = ++_childRequests[k];
     if (int(_levels.size()) > k + 1 && _levelParents[k + 1] == entry) {
         if (focusFirst && _panels[k + 1])
             _panels[k + 1]->focusFirstEntry();
@@ -100,10 +105,11 @@ void DropMenuWidget::showChildrenMenu(int k, const DropMenu *entry, QWidget *con
     for (DropMenuPanel *panel : _panels)
         panel->refreshHighlights();
     QPointer<DropMenuWidget> guard(this);
-    QTimer::singleShot(0, this, [this, guard, k, entry, rect, focusFirst] {
-        // Another entry may have been entered meanwhile; only one submenu per level.
-        if (!guard || int(_levels.size()) != k + 1)
+    QTimer::singleShot(0, this, [this, guard, k, entry, rect, focusFirst, request] {
+        // A later request of this level, or its own level closed meanwhile: nothing to open.
+        if (!guard || _childRequests[k] != request || int(_levels.size()) < k + 1)
             return;
+        truncateLevels(k + 1);
         if (!entry->children.empty() && entry->enabled) {
             _levels.push_back(&entry->children);
             _levelRects.push_back(rect);

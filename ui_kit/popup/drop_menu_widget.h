@@ -69,6 +69,8 @@ private:
     std::vector<const DropMenu *> _levelParents;
     std::vector<DropMenuPanel *> _panels;
     std::vector<PopupPosition> _panelPositions;
+    // Per level, the count of submenu requests made; a pending one opens only while it is the last.
+    std::vector<quint64> _childRequests;
 };
 
 struct DropMenuOptions

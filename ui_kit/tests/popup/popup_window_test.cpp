@@ -203,6 +203,34 @@ TEST_F(MenuFixture, SubmenuOpensToTheLeftNearTheRightEdge)
     EXPECT_EQ(closed.count(), 1);
 }
 
+// The pointer passes one submenu entry and taps the next before a turn ran: the
+// tapped entry's submenu opens, not the one the pointer only passed.
+TEST_F(MenuFixture, TheLastEntryEnteredOrTappedOpensItsSubmenu)
+{
+    QPushButton *anchor = w.button("anchor", {10, 10, 60, 30});
+    std::vector<DropMenu> entries = menus();
+    DropMenu exports;
+    exports.text = "导出";
+    exports.children = {DropMenu{{}, "导出为图片"}, DropMenu{{}, "导出为 Markdown"}};
+    entries.push_back(exports);
+    DropMenuOptions options;
+    options.width = 140;
+    DropMenuWidget *menu = menuOf(showDropMenu(anchor, entries, options));
+    DropMenuPanel *top = menu->panel(0);
+    DropMenuEntryView *passed = top->entries().at(0);
+    DropMenuEntryView *tapped = top->entries().at(3);
+
+    // Both arrive within one turn, as on a busy machine.
+    QEnterEvent enter(QPointF(5, 5), w.centre(passed), w.centre(passed));
+    QCoreApplication::sendEvent(passed, &enter);
+    QTest::mouseClick(tapped, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(menu->levelCount(), 2);
+    EXPECT_EQ(menu->levelParent(1)->text, QStringLiteral("导出"));
+    EXPECT_EQ(menu->panel(1)->entries().at(1)->accessibleName(), QStringLiteral("导出为 Markdown"));
+}
+
 TEST_F(MenuFixture, TallSubmenuIsPushedUpInsideTheWindow)
 {
     DropMenu parent;

@@ -54,7 +54,7 @@ public:
     // Starts an update event for the rows, not awaited.
     void onUpdateRows(std::vector<base::Json> rows);
 
-    const base::AsyncMutex &mergeLock() const { return _mergeLock; }
+    base::AsyncMutex &mergeLockForTesting() { return _mergeLock; }
 
 private:
     explicit NoteServiceImpl(QString spaceId);

@@ -19,7 +19,7 @@ public:
     ~TaskServiceImpl() override;
 
     const QString &spaceId() const { return _spaceId; }
-    const base::AsyncMutex &mergeLock() const { return _mergeLock; }
+    base::AsyncMutex &mergeLockForTesting() { return _mergeLock; }
 
     // Tasks
     QCoro::Task<void> createTask(Task task) override;

@@ -237,16 +237,20 @@ TEST_F(NoteServiceTest, MergeStoresWinnersQuietlyOneMergeAtATime)
     ZoltNote second = note(QStringLiteral("second"));
     second.updateTime = base::DateTime::fromMs(kNowMs - 500);
 
+    // Held here as by a merge still running: a merge's own steps may all end
+    // before it is looked at, on a busy machine.
+    auto &lock = notes().mergeLockForTesting();
+    ASSERT_TRUE(lock.tryLock());
     auto first = notes().mergeRows({remote.toJson()});
-    ASSERT_FALSE(first.isReady());
-    EXPECT_TRUE(notes().mergeLock().isLocked());
     auto empty = notes().mergeRows({});
     EXPECT_TRUE(empty.isReady());
     auto next = notes().mergeRows({second.toJson()});
-    EXPECT_EQ(notes().mergeLock().waiterCount(), 1);
+    EXPECT_EQ(lock.waiterCount(), 2);
+    EXPECT_FALSE(first.isReady());
+    lock.unlock();
     wait(std::move(first));
     wait(std::move(next));
-    EXPECT_FALSE(notes().mergeLock().isLocked());
+    EXPECT_FALSE(notes().mergeLockForTesting().isLocked());
 
     EXPECT_EQ(wait(notes().queryNoteByUuid(remote.uuid.toString()))->title, QStringLiteral("from elsewhere"));
     EXPECT_TRUE(wait(notes().queryNoteByUuid(second.uuid.toString())));
@@ -266,7 +270,7 @@ TEST_F(NoteServiceTest, MergeStoresWinnersQuietlyOneMergeAtATime)
     ZoltNote beside = note(QStringLiteral("beside a bad row"));
     EXPECT_NO_THROW(wait(notes().mergeRows({base::Json{{"uuid", "not-a-note"}, {"title", 7}}, beside.toJson()})));
     EXPECT_TRUE(wait(notes().queryNoteByUuid(beside.uuid.toString())));
-    EXPECT_FALSE(notes().mergeLock().isLocked());
+    EXPECT_FALSE(notes().mergeLockForTesting().isLocked());
 }
 
 TEST_F(NoteServiceTest, CascadePushGoesToTheBridgeWithAnEvent)

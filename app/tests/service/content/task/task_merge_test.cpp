@@ -67,7 +67,7 @@ TEST_P(TaskMergeTest, ReceivedRowsAreStoredByTheirOwnRepository)
         const bool expected = GetParam().table && QByteArray(table) == GetParam().table;
         EXPECT_EQ(rowsIn(table, uuid), expected ? 1 : 0) << table;
     }
-    EXPECT_FALSE(service().mergeLock().isLocked());
+    EXPECT_FALSE(service().mergeLockForTesting().isLocked());
     // The receivers announce merged rows; the merge itself is silent.
     EXPECT_TRUE(pushes.isEmpty());
     EXPECT_TRUE(events.isEmpty());
@@ -103,22 +103,25 @@ TEST_F(TaskServiceTest, MergesOfOneSpaceRunOneAfterTheOther)
 {
     std::vector<base::Json> empty;
     auto nothing = service().mergeRows(ZoltbakDataType::task, empty);
-    EXPECT_FALSE(service().mergeLock().isLocked());
+    EXPECT_FALSE(service().mergeLockForTesting().isLocked());
     wait(std::move(nothing));
 
     cloud_client::ZoltTask a = makeTask(QStringLiteral("a"));
     cloud_client::ZoltTaskNode b = makeNode(QStringLiteral("t"), QStringLiteral("b"));
     std::vector<base::Json> first{a.toJson()};
     std::vector<base::Json> second{b.toJson()};
+    // Held here as by a merge still running: a merge's own steps may all end
+    // before it is looked at, on a busy machine.
+    ASSERT_TRUE(service().mergeLockForTesting().tryLock());
     auto running = service().mergeRows(ZoltbakDataType::task, first);
     auto waiting = service().mergeRows(ZoltbakDataType::taskNode, second);
-    EXPECT_TRUE(service().mergeLock().isLocked());
-    EXPECT_EQ(service().mergeLock().waiterCount(), 1);
+    EXPECT_EQ(service().mergeLockForTesting().waiterCount(), 2);
+    service().mergeLockForTesting().unlock();
     wait(std::move(running));
     EXPECT_TRUE(wait(service().queryTask(a.uuid.toString())));
     wait(std::move(waiting));
     EXPECT_EQ(wait(service().queryTaskNodeListByTaskId(QStringLiteral("t"))).size(), 1);
-    EXPECT_FALSE(service().mergeLock().isLocked());
+    EXPECT_FALSE(service().mergeLockForTesting().isLocked());
 }
 
 TEST_F(TaskServiceTest, AFailingMergeReleasesTheLock)
@@ -132,7 +135,7 @@ TEST_F(TaskServiceTest, AFailingMergeReleasesTheLock)
     cloud_client::ZoltTask task;
     task.name = QStringLiteral("无处可去");
     EXPECT_THROW(wait(homeless.mergeRows(ZoltbakDataType::task, {task.toJson()})), std::exception);
-    EXPECT_FALSE(homeless.mergeLock().isLocked());
+    EXPECT_FALSE(homeless.mergeLockForTesting().isLocked());
 }
 
 } // namespace

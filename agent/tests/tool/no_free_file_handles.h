@@ -65,6 +65,8 @@ inline ChildRun runStarvedStep(const QString &suiteDotName, const QString &folde
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kStarvedStepFolder), folder);
+    // No watcher thread of the test runner's own either.
+    env.insert(QStringLiteral("TAVRIO_TEST_HANG_REPORT_S"), QStringLiteral("0"));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);

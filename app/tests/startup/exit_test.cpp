@@ -10,6 +10,8 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "base/testing/thread_stacks.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -120,6 +122,7 @@ TEST_P(AppExit, EndsWithStatusZeroAndTheTypedNoteStored)
     const bool ended = app.waitForFinished(20000);
     output += QString::fromUtf8(app.readAll());
     if (!ended) {
+        base::test::printThreadStacks(pid_t(app.processId()), "the app has not ended 20 s after \"ready\"");
         app.kill();
         app.waitForFinished(5000);
     }

@@ -1,4 +1,5 @@
 #include "base/json_util.h"
+#include "base/testing/thread_stacks.h"
 
 #include <QDate>
 #include <QDir>
@@ -111,8 +112,10 @@ public:
     int close()
     {
         _process.terminate();
-        if (!_process.waitForFinished(10000))
+        if (!_process.waitForFinished(10000)) {
+            base::test::printThreadStacks(pid_t(_process.processId()), "the app has not ended 10 s after SIGTERM");
             return -1;
+        }
         return _process.exitStatus() == QProcess::NormalExit ? _process.exitCode() : -2;
     }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <exception>
 #include <mutex>
 #include <set>
 
@@ -83,6 +84,21 @@ SQLite::Database &DbExecutor::database()
     if (!_db)
         _db = _opener(_path);
     return *_db;
+}
+
+void DbExecutor::runAndWait(const std::function<void(SQLite::Database &)> &job)
+{
+    std::exception_ptr failure;
+    _pool.start([this, &job, &failure] {
+        try {
+            job(database());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    _pool.waitForDone();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> DbExecutor::close()

@@ -36,6 +36,11 @@ public:
         return runInPool(&_pool, [this, fn = std::move(fn)]() mutable -> R { return fn(database()); });
     }
 
+    // Runs the job on the handle's thread after the jobs before it and returns
+    // once it has ended, rethrowing what it threw: for a destructor, which
+    // cannot await, and may run as the application object goes.
+    void runAndWait(const std::function<void(SQLite::Database &)> &job);
+
     // Closes the handle on its thread once the jobs before it are done; the
     // next job opens it again.
     QCoro::Task<void> close();

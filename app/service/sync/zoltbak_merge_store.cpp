@@ -102,8 +102,9 @@ ZoltbakMergeStore::ZoltbakMergeStore(std::unique_ptr<base::DbExecutor> executor,
 
 ZoltbakMergeStore::~ZoltbakMergeStore()
 {
-    // The executor finishes its queue before it goes.
-    submitPending();
+    // Not queued: the store may go inside the application object's teardown,
+    // where a queued job's completion can no longer be posted.
+    submitPending(Submit::now);
 }
 
 QCoro::Task<std::shared_ptr<ZoltbakMergeStore>> ZoltbakMergeStore::open(QString folder, QString name)
@@ -144,7 +145,7 @@ void ZoltbakMergeStore::schedule()
     _pending->scheduled = true;
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
-        submitPending();
+        submitPending(Submit::now);
         return;
     }
     std::weak_ptr<Pending> alive = _pending;
@@ -154,7 +155,7 @@ void ZoltbakMergeStore::schedule()
     });
 }
 
-void ZoltbakMergeStore::submitPending()
+void ZoltbakMergeStore::submitPending(Submit how)
 {
     Pending &pending = *_pending;
     pending.scheduled = false;
@@ -170,6 +171,14 @@ void ZoltbakMergeStore::submitPending()
     pending.texts.clear();
     if (pending.written && !pending.written->isUseful())
         pending.written.reset();
+    if (how == Submit::now) {
+        try {
+            _executor->runAndWait([&changes](SQLite::Database &db) { writeChanges(db, changes); });
+        } catch (const std::exception &e) {
+            base::printLine(QStringLiteral("合并存储写入失败: ") + base::errorMessage(e));
+        }
+        return;
+    }
     ++pending.writing;
     // Jobs run in order: a read queued after this one sees these writes.
     persist(_executor->run([changes = std::move(changes)](SQLite::Database &db) mutable { writeChanges(db, changes); }),

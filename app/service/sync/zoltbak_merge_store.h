@@ -49,7 +49,10 @@ private:
     ZoltbakMergeStore(std::unique_ptr<base::DbExecutor> executor, bool empty);
     static QCoro::Task<void> persist(QCoro::Task<void> write, std::weak_ptr<Pending> pending);
     void schedule();
-    void submitPending();
+    // Queued: the write joins the store's queue. Now: it is on disk on return,
+    // without the event loop, as the store goes or no application stands.
+    enum class Submit { queued, now };
+    void submitPending(Submit how = Submit::queued);
 
     std::unique_ptr<base::DbExecutor> _executor;
     std::shared_ptr<Pending> _pending;

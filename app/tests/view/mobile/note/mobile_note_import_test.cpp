@@ -43,7 +43,9 @@ TEST_F(MobileNoteTabTest, TheNotesTabListsNotesABatchImportWrote)
     ASSERT_TRUE(wait(importer.import()).success);
     ASSERT_TRUE(waitUntil([&] { return notes()->cards().size() == 2; })) << notes()->shownState().toStdString();
     EXPECT_EQ(notes()->shownState(), QStringLiteral("list"));
-    ASSERT_TRUE(waitUntil([&] { return notes()->controller()->tagList == QStringList{QStringLiteral("旧标签")}; }));
+    ASSERT_TRUE(waitUntil([&] { return notes()->controller()->tagList == QStringList{QStringLiteral("旧标签")}; }))
+        << "shown: " << notes()->controller()->tagList.join(u',').toStdString()
+        << "; stored: " << wait(TagServiceImpl::getInstance(spaceId).queryNoteTags()).join(u',').toStdString();
     settleUi();
     EXPECT_TRUE(ui_kit::test::saveGallery(window.get(), QStringLiteral("mobile_note_tab_after_import")));
     // A renamed tag is offered under its new name without a refresh.

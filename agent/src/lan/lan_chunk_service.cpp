@@ -18,8 +18,39 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include <memory>
+#include <utility>
 
 namespace agent {
+
+// A request's own network manager, and with it its reply: the service can end
+// it while the request waits.
+class LanChunkService::Request
+{
+public:
+    explicit Request(std::shared_ptr<Managers> all) : _all(std::move(all)), _network(new QNetworkAccessManager)
+    {
+        _all->append(_network);
+    }
+    ~Request()
+    {
+        _all->removeAll(_network);
+        delete _network.data();
+    }
+    Request(const Request &) = delete;
+    Request &operator=(const Request &) = delete;
+    QNetworkAccessManager *operator->() const { return _network.data(); }
+
+private:
+    std::shared_ptr<Managers> _all;
+    QPointer<QNetworkAccessManager> _network;
+};
+
+void LanChunkService::abortAll()
+{
+    const Managers managers = std::exchange(*_inFlight, {});
+    for (const QPointer<QNetworkAccessManager> &network : managers)
+        delete network.data();
+}
 
 void LanChunkService::guard(QNetworkReply *reply) const
 {
@@ -45,21 +76,23 @@ QCoro::Task<FileUploadResult> LanChunkService::uploadFile(QString path, QUrl url
     if (!file->open(QIODevice::ReadOnly))
         throw FileNotFoundException(QStringLiteral("File not found: ") + path);
     const qint64 size = file->size();
-    QNetworkAccessManager nam;
+    const Request network(_inFlight);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
     // Names travel percent-encoded UTF-8: header values are ASCII.
     request.setRawHeader("x-file-name", QUrl::toPercentEncoding(QFileInfo(path).fileName()));
     request.setHeader(QNetworkRequest::ContentLengthHeader, size);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    std::unique_ptr<QNetworkReply> reply(nam.post(request, file.get()));
-    guard(reply.get());
+    const QPointer<QNetworkReply> reply = network->post(request, file.get());
+    guard(reply);
     if (progress) {
-        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, [progress, size](qint64 sent, qint64) {
+        QObject::connect(reply, &QNetworkReply::uploadProgress, [progress, size](qint64 sent, qint64) {
             progress(size > 0 ? double(sent) / double(size) : 1.0, sent, size);
         });
     }
-    co_await qCoro(reply.get()).waitForFinished();
+    co_await qCoro(reply.data()).waitForFinished();
+    if (!reply)
+        throw UploadException(QStringLiteral("Upload failed: ended"));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply->readAll();
     if (status != 200) {
@@ -77,15 +110,17 @@ QCoro::Task<FileUploadResult> LanChunkService::uploadFile(QString path, QUrl url
 QCoro::Task<std::pair<int, QByteArray>> LanChunkService::get(QUrl url, int timeoutMs,
                                                               QList<std::pair<QByteArray, QByteArray>> headers)
 {
-    QNetworkAccessManager nam;
+    const Request network(_inFlight);
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(timeoutMs);
-    std::unique_ptr<QNetworkReply> reply(nam.get(request));
-    guard(reply.get());
-    co_await qCoro(reply.get()).waitForFinished();
+    const QPointer<QNetworkReply> reply = network->get(request);
+    guard(reply);
+    co_await qCoro(reply.data()).waitForFinished();
+    if (!reply)
+        throw base::Error(QStringLiteral("ended"));
     if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
         throw base::Error(QStringLiteral("timeout"));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -96,16 +131,16 @@ QCoro::Task<std::pair<int, QByteArray>> LanChunkService::get(QUrl url, int timeo
 
 QCoro::Task<void> LanChunkService::downloadFile(QString savePath, QUrl url, TransferProgress progress)
 {
-    QNetworkAccessManager nam;
+    const Request network(_inFlight);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    std::unique_ptr<QNetworkReply> reply(nam.get(request));
-    guard(reply.get());
+    const QPointer<QNetworkReply> reply = network->get(request);
+    guard(reply);
     auto out = std::make_shared<QFile>(savePath);
     auto failed = std::make_shared<QString>();
     auto received = std::make_shared<qint64>(0);
     auto opened = std::make_shared<bool>(false);
-    QNetworkReply *r = reply.get();
+    QNetworkReply *r = reply.data();
     QObject::connect(r, &QNetworkReply::readyRead, r, [r, out, failed, received, opened, progress] {
         if (!failed->isEmpty())
             return;
@@ -134,6 +169,8 @@ QCoro::Task<void> LanChunkService::downloadFile(QString savePath, QUrl url, Tran
         }
     });
     co_await qCoro(r).waitForFinished();
+    if (!reply)
+        throw DownloadException(QStringLiteral("Download failed: ended"));
     const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     auto discard = [&] {
         out->close();

@@ -4,13 +4,17 @@
 
 #include "base/error.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace agent {
@@ -50,7 +54,16 @@ class LanChunkService final
 {
 public:
     explicit LanChunkService(LanClientSettings settings = {}) : _settings(std::move(settings)) {}
+    ~LanChunkService() { abortAll(); }
+    LanChunkService(const LanChunkService &) = delete;
+    LanChunkService &operator=(const LanChunkService &) = delete;
     void setSettings(LanClientSettings settings) { _settings = std::move(settings); }
+
+    // Ends every request still waiting for the host, with its network manager
+    // and that manager's thread, which would otherwise run on past the
+    // application when the request's caller is never resumed. The callers
+    // of those requests are not resumed either.
+    void abortAll();
 
     QCoro::Task<FileUploadResult> uploadFile(QString path, QUrl url, TransferProgress progress = {});
     QCoro::Task<void> downloadFile(QString savePath, QUrl url, TransferProgress progress = {});
@@ -58,9 +71,13 @@ public:
     QCoro::Task<std::pair<int, QByteArray>> get(QUrl url, int timeoutMs, QList<std::pair<QByteArray, QByteArray>> headers = {});
 
 private:
+    using Managers = QList<QPointer<QNetworkAccessManager>>;
+    class Request;
+
     void guard(QNetworkReply *reply) const;
 
     LanClientSettings _settings;
+    std::shared_ptr<Managers> _inFlight = std::make_shared<Managers>();
 };
 
 } // namespace agent

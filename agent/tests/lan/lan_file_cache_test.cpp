@@ -10,9 +10,13 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace agent;
 using agent::test::LanLoopbackTest;
@@ -99,6 +103,46 @@ TEST_F(LanFileCacheTest, ChunkServiceErrors)
     } catch (const FileNotFoundException &e) {
         EXPECT_EQ(e.toString(), QStringLiteral("FileNotFoundException: File not found: ") + _home.file(QStringLiteral("missing")));
     }
+}
+
+// A service that goes while the host has not answered ends each request it
+// made, connection and all: nothing of them runs on past the service (at the
+// exit, past the application).
+TEST_F(LanFileCacheTest, RequestsInFlightEndWithTheirService)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    QList<QPointer<QTcpSocket>> peers;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (silent.hasPendingConnections()) {
+            QTcpSocket *peer = silent.nextPendingConnection();
+            peer->setParent(&silent);
+            peers << peer;
+        }
+    });
+    const auto open = [&] {
+        return std::count_if(peers.cbegin(), peers.cend(), [](const QPointer<QTcpSocket> &peer) {
+            return peer && peer->state() == QAbstractSocket::ConnectedState;
+        });
+    };
+    const QString base = QStringLiteral("http://127.0.0.1:") + QString::number(silent.serverPort());
+    const QString upload = _home.file(QStringLiteral("up.bin"));
+    {
+        QFile file(upload);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0123456789");
+    }
+    LanClientSettings settings;
+    settings.plaintext = true;
+    auto chunks = std::make_unique<LanChunkService>(settings);
+    auto get = chunks->get(QUrl(base + QStringLiteral("/api/devices/online")), 600'000);
+    auto down = chunks->downloadFile(_home.file(QStringLiteral("down.bin")), QUrl(base + QStringLiteral("/file")));
+    auto up = chunks->uploadFile(upload, QUrl(base + QStringLiteral("/upload")));
+    ASSERT_TRUE(agent::test::waitUntil([&] { return open() == 3; })) << open();
+
+    chunks.reset();
+    EXPECT_TRUE(agent::test::waitUntil([&] { return open() == 0; })) << open();
+    EXPECT_FALSE(QFile::exists(_home.file(QStringLiteral("down.bin"))));
 }
 
 TEST_F(LanLoopbackTest, DownloadOfAMissingRouteRaisesAndLeavesNoFile)

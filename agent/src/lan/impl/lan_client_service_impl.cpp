@@ -115,6 +115,8 @@ LanClientServiceImpl::LanClientServiceImpl(QString deviceId, std::optional<QStri
 
 LanClientServiceImpl::~LanClientServiceImpl()
 {
+    // Their network threads end with the client, not after the application.
+    _chunkService.abortAll();
     if (_channel) {
         _channel->disconnect(this);
         _channel->abort();

@@ -158,11 +158,14 @@ TEST_F(FrameChatPaneTest, AUserOpensThePaneAsksAndClosesIt)
         const QString answer = dark ? QStringLiteral("可以先列出本周完成的三件事。")
                                     : QStringLiteral("你好，有什么可以帮你？");
         replies.push_back(oaText(answer.toUtf8()));
-        replies.push_back(oaText("问候"));
+        titleReplies.push_back(oaText("问候"));
         typeIntoPane(editor->surface(), dark ? QStringLiteral("周报怎么开头") : QStringLiteral("你好"));
         pressEnterIn(editor->surface());
         ASSERT_TRUE(waitUntil([&] { return page->sessionView() && paneShows(page->sessionView(), answer); }, 15000));
         ASSERT_TRUE(waitUntil([&] { return !page->controller()->getCurrentSessionController()->isSending; }, 10000));
+        // The new chat is named from its first exchange.
+        if (!dark)
+            EXPECT_TRUE(waitUntil([&] { return titleReplies.empty(); }, 10000));
         // The opening slide has ended: the pane stands 400 wide at the right edge.
         ASSERT_TRUE(waitUntil(
             [&] {

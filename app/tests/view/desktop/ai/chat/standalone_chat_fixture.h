@@ -97,9 +97,18 @@ protected:
     base::test::TempHome home;
     QStringList console;
     std::deque<Reply> replies;
+    // Title requests take these while there are any, whenever they come (a
+    // title is asked for after the answer, at a time of its own); without
+    // any they take from `replies`.
+    std::deque<Reply> titleReplies;
     // Holds each reply until the test lets it go, to catch a turn mid-way.
     bool holdReplies = false;
-    agent::test::FakeLlmServer server{[this](const agent::test::FakeLlmServer::Request &) {
+    agent::test::FakeLlmServer server{[this](const agent::test::FakeLlmServer::Request &request) {
+        if (!titleReplies.empty() && request.body.contains(QStringLiteral("标题生成器").toUtf8())) {
+            Reply next = titleReplies.front();
+            titleReplies.pop_front();
+            return next;
+        }
         if (replies.empty())
             return status(500);
         Reply next = replies.front();

@@ -3,6 +3,7 @@
 #include "agent/src/lan/lan_security.h"
 #include "agent/src/persistence/state_error.h"
 
+#include "base/app_context.h"
 #include "base/error.h"
 
 #include "base/json_util.h"
@@ -47,9 +48,21 @@ private:
 
 void LanChunkService::abortAll()
 {
-    const Managers managers = std::exchange(*_inFlight, {});
-    for (const QPointer<QNetworkAccessManager> &network : managers)
-        delete network.data();
+    const Managers managers = *_inFlight;
+    for (const QPointer<QNetworkAccessManager> &network : managers) {
+        if (!network)
+            continue;
+        // Their callers resume on a later turn, fail, and free the manager.
+        for (const QPointer<QNetworkReply> &reply : network->findChildren<QNetworkReply *>())
+            if (reply)
+                reply->abort();
+    }
+    // No later turn comes as the application ends: the managers go now, and
+    // their waiting callers with no reply to resume them.
+    if (base::AppContext::isShuttingDown()) {
+        for (const QPointer<QNetworkAccessManager> &network : managers)
+            delete network.data();
+    }
 }
 
 void LanChunkService::guard(QNetworkReply *reply) const

@@ -59,10 +59,11 @@ public:
     LanChunkService &operator=(const LanChunkService &) = delete;
     void setSettings(LanClientSettings settings) { _settings = std::move(settings); }
 
-    // Ends every request still waiting for the host, with its network manager
-    // and that manager's thread, which would otherwise run on past the
-    // application when the request's caller is never resumed. The callers
-    // of those requests are not resumed either.
+    // Ends every request still waiting for the host: its caller fails on a
+    // later turn. As the application ends, when no later turn comes, each
+    // request's network manager goes at once, and that manager's thread with
+    // it, rather than running on past the application; those callers are
+    // never resumed.
     void abortAll();
 
     QCoro::Task<FileUploadResult> uploadFile(QString path, QUrl url, TransferProgress progress = {});

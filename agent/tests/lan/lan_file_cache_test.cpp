@@ -3,14 +3,17 @@
 
 #include "agent/tests/lan/lan_test_support.h"
 
+#include "base/app_context.h"
 #include "base/clock.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -106,8 +109,8 @@ TEST_F(LanFileCacheTest, ChunkServiceErrors)
 }
 
 // A service that goes while the host has not answered ends each request it
-// made, connection and all: nothing of them runs on past the service (at the
-// exit, past the application).
+// made, connection and all: its caller fails, and nothing of it runs on past
+// the service.
 TEST_F(LanFileCacheTest, RequestsInFlightEndWithTheirService)
 {
     QTcpServer silent;
@@ -142,7 +145,74 @@ TEST_F(LanFileCacheTest, RequestsInFlightEndWithTheirService)
 
     chunks.reset();
     EXPECT_TRUE(agent::test::waitUntil([&] { return open() == 0; })) << open();
+    ASSERT_TRUE(agent::test::waitUntil([&] { return get.isReady() && down.isReady() && up.isReady(); }));
+    EXPECT_THROW(base::test::wait(std::move(get)), base::Error);
+    EXPECT_THROW(base::test::wait(std::move(down)), DownloadException);
+    EXPECT_THROW(base::test::wait(std::move(up)), UploadException);
     EXPECT_FALSE(QFile::exists(_home.file(QStringLiteral("down.bin"))));
+}
+
+// The threads of this process that a network manager runs.
+int networkThreads()
+{
+    int n = 0;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/") + task + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccessM"))
+            ++n;
+    }
+    return n;
+}
+
+// As the application ends no later turn comes to resume a request's caller:
+// the request's network manager goes with the service all the same, its thread
+// too, instead of running on into the process's exit.
+TEST(LanChunkExitTest, AsTheApplicationEndsARequestInFlightEndsWithItsNetworkThread)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAVRIO_LAN_EXIT_STEP"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TAVRIO_TEST_HANG_REPORT_S"), QStringLiteral("0"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=LanChunkExitStep.DISABLED_RequestInFlightAsTheAppEnds")});
+    const bool ended = child.waitForFinished(120'000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    const std::string output = child.readAll().toStdString();
+    ASSERT_TRUE(ended) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+}
+
+TEST(LanChunkExitStep, DISABLED_RequestInFlightAsTheAppEnds)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("TAVRIO_LAN_EXIT_STEP")) << "runs only as the child of the test above";
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    QList<QPointer<QTcpSocket>> peers;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (silent.hasPendingConnections())
+            peers << silent.nextPendingConnection();
+    });
+    LanClientSettings settings;
+    settings.plaintext = true;
+    auto chunks = std::make_unique<LanChunkService>(settings);
+    auto get = chunks->get(QUrl(QStringLiteral("http://127.0.0.1:%1/api/devices/online").arg(silent.serverPort())),
+                           600'000);
+    ASSERT_TRUE(agent::test::waitUntil([&] { return peers.size() == 1; }));
+    ASSERT_EQ(networkThreads(), 1);
+
+    base::AppContext::shutdown();
+    chunks.reset();
+    EXPECT_EQ(networkThreads(), 0);
+    EXPECT_TRUE(
+        agent::test::waitUntil([&] { return peers[0] && peers[0]->state() != QAbstractSocket::ConnectedState; }));
+    EXPECT_FALSE(get.isReady());
 }
 
 TEST_F(LanLoopbackTest, DownloadOfAMissingRouteRaisesAndLeavesNoFile)

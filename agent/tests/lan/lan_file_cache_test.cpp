@@ -209,7 +209,8 @@ TEST(LanChunkExitStep, DISABLED_RequestInFlightAsTheAppEnds)
 
     base::AppContext::shutdown();
     chunks.reset();
-    EXPECT_EQ(networkThreads(), 0);
+    // The thread has finished its work; the system lets it go a moment later.
+    EXPECT_TRUE(agent::test::waitUntil([] { return networkThreads() == 0; })) << networkThreads();
     EXPECT_TRUE(
         agent::test::waitUntil([&] { return peers[0] && peers[0]->state() != QAbstractSocket::ConnectedState; }));
     EXPECT_FALSE(get.isReady());

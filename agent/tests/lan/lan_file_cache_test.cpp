@@ -5,15 +5,14 @@
 
 #include "base/app_context.h"
 #include "base/clock.h"
+#include "base/testing/child_step.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -169,24 +168,10 @@ int networkThreads()
 // too, instead of running on into the process's exit.
 TEST(LanChunkExitTest, AsTheApplicationEndsARequestInFlightEndsWithItsNetworkThread)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TAVRIO_LAN_EXIT_STEP"), QStringLiteral("1"));
-    env.insert(QStringLiteral("TAVRIO_TEST_HANG_REPORT_S"), QStringLiteral("0"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=LanChunkExitStep.DISABLED_RequestInFlightAsTheAppEnds")});
-    const bool ended = child.waitForFinished(120'000);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished(5000);
-    }
-    const std::string output = child.readAll().toStdString();
-    ASSERT_TRUE(ended) << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+    const base::test::ChildStep child = base::test::runChildStep(
+        QStringLiteral("LanChunkExitStep.DISABLED_RequestInFlightAsTheAppEnds"),
+        {{QStringLiteral("TAVRIO_LAN_EXIT_STEP"), QStringLiteral("1")}});
+    EXPECT_TRUE(child.passed) << child.output;
 }
 
 TEST(LanChunkExitStep, DISABLED_RequestInFlightAsTheAppEnds)

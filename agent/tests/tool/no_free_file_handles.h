@@ -1,10 +1,9 @@
 #pragma once
 
+#include "base/testing/child_step.h"
+
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 
 #include <string>
@@ -53,34 +52,17 @@ inline QString starvedStepFolder()
     return qEnvironmentVariable(kStarvedStepFolder);
 }
 
-struct ChildRun
-{
-    bool passed = false;
-    std::string output;
-};
+using ChildRun = base::test::ChildStep;
 
 // Runs the disabled test `suiteDotName` of this binary in a child process of its
-// own, handing it `folder`, and answers whether it ran and passed.
+// own, handing it `folder`, and answers whether it ran and passed. The child has
+// no watcher thread of the test runner's own either.
 inline ChildRun runStarvedStep(const QString &suiteDotName, const QString &folder, int deadlineMs = 120'000)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kStarvedStepFolder), folder);
-    // No watcher thread of the test runner's own either.
-    env.insert(QStringLiteral("TAVRIO_TEST_HANG_REPORT_S"), QStringLiteral("0"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + suiteDotName});
-    ChildRun run;
-    if (!child.waitForFinished(deadlineMs)) {
-        child.kill();
-        child.waitForFinished(5000);
-        run.output = "the child did not finish: " + child.errorString().toStdString() + "\n";
-    }
-    run.output += child.readAll().toStdString();
-    run.passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-                 && run.output.find("[  PASSED  ] 1 test.") != std::string::npos;
+    ChildRun run = base::test::runChildStep(suiteDotName, {{QString::fromLatin1(kStarvedStepFolder), folder}},
+                                            std::chrono::milliseconds(deadlineMs));
+    if (!run.ended)
+        run.output = "the child did not finish\n" + run.output;
     return run;
 }
 

@@ -19,6 +19,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -41,24 +42,17 @@ MobileNoteController::MobileNoteController(QObject *parent)
       _sync(new SyncRefreshMixin(
           [this] { content::startDetached(refresh(), QStringLiteral("Failed to call refresh")); }, this))
 {
-    // Notes written past this tab (an import, another page) that it does not
-    // list yet; edits of listed notes come as edit events, sync as queue changes.
+    // Notes written past this tab (an import, another page, an AI tool): new
+    // ones to list, listed ones shown afresh, and the tags they brought. Sync
+    // comes as queue changes.
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
         if (!_listening || change.flags.testFlag(DataChangeFlag::receivedFromSync))
             return;
         // The drawer's tag list drops a renamed or deleted tag at once.
-        if (change.kind == ZoltbakDataType::tag) {
+        if (change.kind == ZoltbakDataType::tag)
             content::startDetached(fetchTags(), QStringLiteral("刷新标签失败"));
-            return;
-        }
-        if (change.kind != ZoltbakDataType::note)
-            return;
-        const bool unlisted = std::any_of(change.ids.cbegin(), change.ids.cend(), [this](const QString &id) {
-            return std::none_of(noteList.cbegin(), noteList.cend(),
-                                [&id](const ZoltNote &note) { return note.uuid.toString() == id; });
-        });
-        if (unlisted)
-            content::startDetached(refresh(RefreshType::incremental), QStringLiteral("刷新笔记列表失败"));
+        else if (change.kind == ZoltbakDataType::note)
+            refreshForWrites();
     });
 }
 
@@ -198,6 +192,12 @@ QCoro::Task<void> MobileNoteController::incrementalRefresh()
             merged.insert(note.uuid.toString(), note);
     for (const auto &note : first)
         merged.insert(note.uuid.toString(), note);
+    // Read last, so the freshest copy of a listed note.
+    for (const auto &note : alive) {
+        const auto it = merged.find(note.uuid.toString());
+        if (it != merged.end())
+            *it = note;
+    }
     QList<ZoltNote> sorted = merged.values();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     std::stable_sort(sorted.begin(), sorted.end(),
@@ -206,6 +206,29 @@ QCoro::Task<void> MobileNoteController::incrementalRefresh()
     if (first.size() < kPageSize)
         loadMoreState.onLoadEnd();
     updateView();
+}
+
+void MobileNoteController::refreshForWrites()
+{
+    if (_refreshingForWrites) {
+        _writesSinceRefresh = true;
+        return;
+    }
+    content::startDetached(refreshWhileWritesCome(), QStringLiteral("刷新笔记列表失败"));
+}
+
+QCoro::Task<void> MobileNoteController::refreshWhileWritesCome()
+{
+    QPointer<MobileNoteController> self(this);
+    _refreshingForWrites = true;
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->_refreshingForWrites = false;
+    });
+    do {
+        _writesSinceRefresh = false;
+        co_await refresh(RefreshType::incremental);
+    } while (self && _writesSinceRefresh);
 }
 
 void MobileNoteController::refreshCounts()

@@ -86,6 +86,10 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> incrementalRefresh();
+    // Writes announced from outside the tab: one incremental refresh at a
+    // time, and one more after it when writes came meanwhile.
+    void refreshForWrites();
+    QCoro::Task<void> refreshWhileWritesCome();
     QCoro::Task<void> createNote(QString type, std::optional<QString> content);
     QCoro::Task<void> onEditEvent(EditEvent event);
     QString dayText() const;
@@ -97,6 +101,8 @@ private:
     SyncRefreshMixin *_sync;
     bool _listening = false;
     QString _listeningSpace;
+    bool _refreshingForWrites = false;
+    bool _writesSinceRefresh = false;
 };
 
 } // namespace tavrio

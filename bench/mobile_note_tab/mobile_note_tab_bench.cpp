@@ -14,12 +14,12 @@
 #include "app/view/mobile/note/mobile_note_page.h"
 #include "bench/support/bench_await.h"
 #include "bench/support/bench_space.h"
+#include "bench/support/bench_until.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +32,7 @@ using namespace tavrio;
 namespace {
 
 using bench::await;
+using bench::Until;
 
 constexpr int kNotes = 500;
 constexpr int kRounds = 40;
@@ -58,37 +59,6 @@ cloud_client::ZoltNote noteOf(int i)
     note.tags = QStringLiteral("标签%1,标签%2").arg(i % 20).arg(i % 7);
     return note;
 }
-
-// Runs the loop until `done` says so, checked after every event it sees.
-class Until final : public QObject
-{
-public:
-    explicit Until(std::function<bool(QObject *, QEvent *)> done) : _done(std::move(done))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~Until() override { qApp->removeEventFilter(this); }
-    bool wait(int ms)
-    {
-        QTimer::singleShot(ms, &_loop, [this] { _loop.exit(1); });
-        return _loop.exec() == 0;
-    }
-    void finish() { _loop.exit(0); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (_done && _done(watched, event)) {
-            _done = {};
-            _loop.exit(0);
-        }
-        return false;
-    }
-
-private:
-    std::function<bool(QObject *, QEvent *)> _done;
-    QEventLoop _loop;
-};
 
 enum class Write { rename, create };
 

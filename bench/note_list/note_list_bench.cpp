@@ -12,12 +12,12 @@
 #include "app/view/desktop/note/note_sidebar_view.h"
 #include "bench/support/bench_await.h"
 #include "bench/support/bench_space.h"
+#include "bench/support/bench_until.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +29,7 @@ using namespace tavrio;
 namespace {
 
 using bench::await;
+using bench::Until;
 
 constexpr int kNotes = 500;
 constexpr int kRounds = 60;
@@ -62,37 +63,6 @@ cloud_client::ZoltNote noteOf(int i)
     }
     return note;
 }
-
-// Runs the loop until `done` says so, checked after every event it sees.
-class Until final : public QObject
-{
-public:
-    explicit Until(std::function<bool(QObject *, QEvent *)> done) : _done(std::move(done))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~Until() override { qApp->removeEventFilter(this); }
-    bool wait(int ms)
-    {
-        QTimer::singleShot(ms, &_loop, [this] { _loop.exit(1); });
-        return _loop.exec() == 0;
-    }
-    void finish() { _loop.exit(0); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (_done && _done(watched, event)) {
-            _done = {};
-            _loop.exit(0);
-        }
-        return false;
-    }
-
-private:
-    std::function<bool(QObject *, QEvent *)> _done;
-    QEventLoop _loop;
-};
 
 // Writes a new title into the `round`-th listed note from outside the list,
 // as the list's order stands, and gives back that title.

@@ -11,15 +11,21 @@ namespace {
 
 using base::test::wait;
 
-// The phone's 导入数据 runs a batch import while the notes tab stays open
-// behind it; the tab lists what came in without a restart.
-TEST_F(MobileNoteTabTest, TheNotesTabListsNotesABatchImportWrote)
+// The space an import reads from: "旧空间", beside the current one.
+void addSourceSpace(const base::test::TempHome &home)
 {
     SpaceConfig source;
     source.uuid = QStringLiteral("src");
     source.name = QStringLiteral("旧空间");
     source.storagePath = home.file(QStringLiteral("spaces/src"));
     wait(SpaceConfigService::instance().addConfig(source));
+}
+
+// The phone's 导入数据 runs a batch import while the notes tab stays open
+// behind it; the tab lists what came in without a restart.
+TEST_F(MobileNoteTabTest, TheNotesTabListsNotesABatchImportWrote)
+{
+    addSourceSpace(home);
     for (const QString &title : {QStringLiteral("导入一"), QStringLiteral("导入二")}) {
         cloud_client::ZoltNote note;
         note.title = title;
@@ -58,11 +64,7 @@ TEST_F(MobileNoteTabTest, TheNotesTabListsNotesABatchImportWrote)
 // the drawer: they come from the notes, whether the list changes or not.
 TEST_F(MobileNoteTabTest, ANoteImportedAgainWithTagsBringsThemToTheDrawer)
 {
-    SpaceConfig source;
-    source.uuid = QStringLiteral("src");
-    source.name = QStringLiteral("旧空间");
-    source.storagePath = home.file(QStringLiteral("spaces/src"));
-    wait(SpaceConfigService::instance().addConfig(source));
+    addSourceSpace(home);
     cloud_client::ZoltNote note;
     note.title = QStringLiteral("导入一");
     note.noteContent = QStringLiteral("[]");

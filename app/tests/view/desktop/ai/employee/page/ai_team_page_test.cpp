@@ -153,7 +153,10 @@ TEST_F(AiTeamPage, SessionSectionsBadgesAndTheRowMenuActOnTheAgentStore)
     ASSERT_NE(del, nullptr);
     QTest::mouseClick(del, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return sessions->tile(kWeekly) == nullptr; }, 10000));
-    EXPECT_FALSE(c->messageTab()->sessionListController()->selectedSessionId.has_value());
+    // The store announces the delete, and the list drops the row, before the
+    // delete returns and clears the selection.
+    EXPECT_TRUE(
+        waitUntil([&] { return !c->messageTab()->sessionListController()->selectedSessionId.has_value(); }, 10000));
     wait(c->messageTab()->sessionListController()->loadData());
     EXPECT_EQ(sessions->tile(kWeekly), nullptr);
     // The row goes at once; the store's delete may answer later on a busy machine.

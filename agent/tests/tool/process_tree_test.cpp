@@ -311,8 +311,10 @@ TEST_P(ReaperAppEndTest, EndsTheCommandAndTheOrphanItAdopted)
     const auto sleepPid = [&tree] { return tree.read("cleared.pid").trimmed().toLongLong(); };
     ASSERT_TRUE(test::waitUntil([&] { return test::processAlive(sleepPid()); }, 10000));
     const qint64 reaperPid = tree.read("reaper.pid").trimmed().toLongLong();
-    // Its middle process gone, the sleep was adopted by the reaper, not by init.
-    EXPECT_EQ(parentOf(sleepPid()), reaperPid);
+    // Once its middle process is gone (it may still be ending as the sleep starts),
+    // the sleep is adopted by the reaper, not by init.
+    EXPECT_TRUE(test::waitUntil([&] { return parentOf(sleepPid()) == reaperPid; }, 10000))
+        << parentOf(sleepPid()) << " is not the reaper " << reaperPid;
 
     switch (GetParam().end) {
     case AppEnd::killed:
@@ -404,8 +406,10 @@ TEST_P(CommandAppEndTest, TheDoubleForkedSleepOfARunningCommandIsGoneOnceTheAppH
     ASSERT_TRUE(test::waitUntil([&] { return test::processAlive(sleepPid()); }, 15000));
     const qint64 reaperPid = tree.read("reaper.pid").trimmed().toLongLong();
     ASSERT_GT(reaperPid, 0);
-    // Out of its own session, its environment cleared and its parent gone: only the reaper holds it.
-    EXPECT_EQ(parentOf(sleepPid()), reaperPid);
+    // Out of its own session, its environment cleared and its parent gone (once it has
+    // ended, a moment after the sleep starts): only the reaper holds it.
+    EXPECT_TRUE(test::waitUntil([&] { return parentOf(sleepPid()) == reaperPid; }, 10000))
+        << parentOf(sleepPid()) << " is not the reaper " << reaperPid;
     EXPECT_EQ(parentOf(reaperPid), app.processId());
 
     if (QByteArray(GetParam().end) == "kill")

@@ -84,9 +84,15 @@ TEST_F(ClientTest, guardsKeepOneRunAtATime)
     ZoltbakClientServiceImpl b(configB);
     auto receiver = std::make_shared<RecordingReceiver>();
     b.addDataReceiver(receiver);
+    // The reload is held at its first listing, so it still runs when the download comes.
+    QPromise<void> gate;
+    gate.start();
+    storage->listGate = gate.future();
     auto reload = b.reloadAllData();
     wait(b.downloadAllData()); // returns at once while the reload runs
     EXPECT_EQ(receiver->ends, 0);
+    gate.finish();
+    storage->listGate.reset();
     wait(std::move(reload));
     EXPECT_EQ(receiver->ends, 1);
 

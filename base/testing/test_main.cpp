@@ -1,4 +1,5 @@
 #include "base/reset_registry.h"
+#include "base/testing/crash_report.h"
 #include "base/testing/test_selection.h"
 #include "base/testing/thread_stacks.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
         return 1;
     // Under ctest's timeout of a whole binary (300 s for most).
     base::test::reportHangsAfter(std::chrono::seconds(150));
+    base::test::reportCrashes();
     const int status = RUN_ALL_TESTS();
     // What the last test left goes while the application object still stands,
     // not in static destruction.

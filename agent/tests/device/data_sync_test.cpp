@@ -109,6 +109,8 @@ protected:
     void TearDown() override
     {
         for (Device *d : {a.get(), b.get()}) {
+            if (!d)
+                continue;
             base::test::wait(d->connection.disconnect());
             base::test::wait(d->agents.disposeAll());
         }
@@ -270,6 +272,29 @@ TEST_F(DataSyncTest, DeletesAndPushesReachTheOtherDevice)
         const auto stored = base::test::wait(bEmployees.getEmployeeIncludingDeleted(QStringLiteral("emp-2")));
         return stored && stored->deleted == 1;
     }));
+}
+
+// A delete tells the other devices on a later turn; a device that goes
+// before that turn leaves it be and the deletes stand.
+TEST_F(DataSyncTest, ADeviceThatGoesRightAfterADeleteLeavesItsPushBe)
+{
+    storeSession(QStringLiteral("dev-a"), QStringLiteral("emp-1"), 100, QStringLiteral("会话"));
+    base::test::wait(
+        EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).saveEmployee(employee(QStringLiteral("emp-2"), 100)));
+    for (const bool session : {true, false}) {
+        auto device = std::make_unique<Device>(QStringLiteral("dev-a"), _home->file(QStringLiteral("skills-a")));
+        QCoro::Task<void> deleting = session ? device->sync.deleteSessionWithSync(QStringLiteral("emp-1"))
+                                             : device->sync.deleteEmployeeWithSync(QStringLiteral("emp-2"));
+        // Gone as the delete returns, before the turn of its push.
+        base::test::wait(std::move(deleting).then([&device] { device.reset(); }));
+        EXPECT_EQ(device, nullptr);
+        test::settle(20);
+    }
+    EXPECT_EQ(sessionOf(QStringLiteral("dev-a"), QStringLiteral("emp-1")).value_or(AiEmployeeSessionEntity()).deleted,
+              1);
+    EXPECT_FALSE(
+        base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).getEmployee(QStringLiteral("emp-2")))
+            .has_value());
 }
 
 // A deletion on one device, of a global skill or of an employee's MCP server,

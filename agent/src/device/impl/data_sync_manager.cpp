@@ -930,9 +930,11 @@ QCoro::Task<void> DataSyncManager::_pushSkillDeletions()
 
 QCoro::Task<void> DataSyncManager::_syncSessionDeleteToDevices(Json session)
 {
-    // The push runs after the deleting operation has returned.
+    // The push runs after the deleting operation has returned, when this
+    // manager may be gone with its device client.
+    QPointer<DataSyncManager> self(this);
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    if (!_connected())
+    if (!self || !_connected())
         co_return;
     co_await _pushToAll(QStringLiteral("hostSyncSessions"), Json{{"sessions", Json::array({session})}},
                         QStringLiteral("syncSessionDelete"));
@@ -940,8 +942,9 @@ QCoro::Task<void> DataSyncManager::_syncSessionDeleteToDevices(Json session)
 
 QCoro::Task<void> DataSyncManager::_syncEmployeeDeleteToDevices(Json employee)
 {
+    QPointer<DataSyncManager> self(this);
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    if (!_connected())
+    if (!self || !_connected())
         co_return;
     co_await _pushToAll(QStringLiteral("hostSyncEmployees"), Json{{"employees", Json::array({employee})}},
                         QStringLiteral("syncEmployeeDelete"));

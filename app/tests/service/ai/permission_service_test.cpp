@@ -5,6 +5,7 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/tests/service/content/content_test_fixture.h"
 #include "base/console.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
@@ -65,6 +66,9 @@ protected:
         ChatFunctions::clearForTesting();
         PermissionService::resetForTesting();
         ConfigServiceImpl::resetForTesting();
+        // Answers are stored after the call that gave them returns: they land
+        // in this test's home before it goes, never in a folder made again.
+        test::resetAppSingletonsForTesting();
         base::setConsoleSinkForTesting({});
     }
     static PermissionService &service() { return PermissionService::instance(); }

@@ -1,7 +1,8 @@
 #include "app/route/app_router.h"
-#include "app/service/nav/global_route_history_service.h"
 #include "app/service/config/config_service_impl.h"
+#include "app/service/nav/global_route_history_service.h"
 #include "app/service/user/cloud_config_store.h"
+#include "app/tests/service/content/content_test_fixture.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 #include "base/testing/temp_home.h"
@@ -39,6 +40,7 @@ protected:
         Routes::resetForTesting();
         cloud_client::UserServiceImpl::resetForTesting();
         ConfigServiceImpl::resetForTesting();
+        test::resetAppSingletonsForTesting();
     }
     base::test::TempHome home;
 };

@@ -2,6 +2,7 @@
 #include "app/route/route_table.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/tests/service/content/content_test_fixture.h"
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/task/detail/page/task_detail_page.h"
@@ -30,7 +31,11 @@ protected:
         TaskController::clearCache();
         router().setSpaceProvider([this] { return space; });
     }
-    void TearDown() override { Routes::resetForTesting(); }
+    void TearDown() override
+    {
+        Routes::resetForTesting();
+        test::resetAppSingletonsForTesting();
+    }
     static AppRouter &router() { return Routes::webRouter(); }
     const PlaceholderPage *page() const { return qobject_cast<PlaceholderPage *>(router().currentPage()); }
 

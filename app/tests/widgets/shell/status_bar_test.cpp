@@ -1,4 +1,5 @@
 #include "app/service/nav/global_route_history_service.h"
+#include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/shell_pages.h"
@@ -35,6 +36,7 @@ protected:
     {
         GlobalStatusBarController::setSchedulerForTesting(nullptr);
         GlobalStatusBarController::setQueueForTesting(nullptr);
+        test::resetAppSingletonsForTesting();
     }
     // Lets the coroutines the controller started run to their end.
     static void settle() { QCoreApplication::processEvents(); }

@@ -1,14 +1,15 @@
+#include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/status_bar/sync_file_info_dialog.h"
 #include "app/widgets/status_bar/sync_list_popup.h"
 #include "app/widgets/status_bar/sync_list_popup_controller.h"
-#include "app/widgets/status_bar/sync_file_info_dialog.h"
-#include "app/widgets/app/toast.h"
 #include "app/widgets/status_bar/sync_task_texts.h"
 #include "base/clock.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
-#include "app/tests/support/timed_wait.h"
 #include "ui_kit/tests/gallery.h"
 #include "ui_kit/utils/delay_scheduler.h"
 
@@ -43,6 +44,7 @@ protected:
         SyncListPopupController::setSchedulerForTesting(nullptr);
         SyncListPopupController::setServerCheckForTesting({});
         SyncListPopupController::setFileLookupForTesting({});
+        test::resetAppSingletonsForTesting();
     }
 
     base::test::TempHome home;

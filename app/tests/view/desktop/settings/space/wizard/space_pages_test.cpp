@@ -3,6 +3,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/user/cloud_config_store.h"
+#include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/theme/app_theme.h"
@@ -119,7 +120,8 @@ protected:
         GlobalRouteHistoryService::instance().setNavigator(nullptr);
         Routes::webRouter().view()->setParent(nullptr);
         Routes::resetForTesting();
-        base::resetAllForTesting();
+        // Work the wizard started lands in this test's home before it goes.
+        test::resetAppSingletonsForTesting();
     }
 
     bool dark() const { return GetParam(); }

@@ -3,6 +3,7 @@
 #include "app/service/cloud_storage/tavrio_storage.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/user/cloud_config_store.h"
+#include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/view/desktop/settings/space/wizard/wizard_test_support.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
 #include "app/view/desktop/settings/space/wizard/storage_connection_test.h"
@@ -89,7 +90,8 @@ protected:
     void TearDown() override
     {
         backup::ZoltbakStorageClientService::unregisterCreator("webdav");
-        base::resetAllForTesting();
+        // Work the wizard started lands in this test's home before it goes.
+        test::resetAppSingletonsForTesting();
     }
 
     // A wizard with a folder and a chosen type whose form `fill` completes.

@@ -1,6 +1,7 @@
 #include "app/service/backup/zoltbak_util.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/log/log_service_impl.h"
+#include "app/tests/service/content/content_test_fixture.h"
 #include "backup/src/config/zoltbak_config.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
 #include "base/testing/temp_home.h"
@@ -28,6 +29,8 @@ protected:
     {
         LogServiceImpl::resetForTesting();
         ConfigServiceImpl::resetForTesting();
+        // What the test started lands in its home before the home goes.
+        test::resetAppSingletonsForTesting();
     }
     SpaceConfig space(const QString &type, const QString &server, const QString &key = {})
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/kit/kit_test_support.h"
 #include "app/view/desktop/settings/pane/settings_pane_view.h"
@@ -63,6 +64,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         page.reset();
         theme.reset();
+        // Panes start scans and writes they do not wait for; they must end
+        // before the home goes, or they make it again.
+        resetAppSingletonsForTesting();
     }
     void start(bool dark, QSize size = {1200, 800})
     {

@@ -5,6 +5,7 @@
 #include "app/service/ai/employee_skill_client.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/support/reset_agents.h"
 
 #include "agent/src/agent/notification/agent_notification_hub.h"
@@ -141,6 +142,9 @@ protected:
     {
         AIDeviceClient::setFactory({});
         resetAgents();
+        // The space switch started work on the app's database; it must end
+        // before the home goes, or it makes the home again.
+        resetAppSingletonsForTesting();
         ConfigServiceImpl::resetForTesting();
         base::setConsoleSinkForTesting({});
     }

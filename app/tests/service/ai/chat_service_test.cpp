@@ -613,3 +613,27 @@ TEST_F(ChatServiceTest, StoredRowsReadBackLeniently)
     restart();
     EXPECT_EQ(shape(*wait(service->getSession(session->id))), QStringList({"user/text/在吗"}));
 }
+
+// Every step of a turn saves the whole session without waiting for the save
+// before it; whatever their jobs' order, the last one started is what stays.
+TEST_F(ChatServiceTest, SavesStartedOneAfterAnotherLeaveTheLastOnesMessagesInOrder)
+{
+    start();
+    const auto session = wait(service->createSession());
+    std::vector<QCoro::Task<void>> saves;
+    QStringList expected;
+    for (int i = 0; i < 6; ++i) {
+        const QString text = QStringLiteral("第%1条").arg(i);
+        session->addMessage(ChatMessage(QStringLiteral("m%1").arg(i),
+                                        i % 2 ? ChatMessageRole::assistant : ChatMessageRole::user,
+                                        ChatMessageType::text, text));
+        expected.append((i % 2 ? QStringLiteral("assistant/text/") : QStringLiteral("user/text/")) + text);
+        saves.push_back(service->saveSessionHistory(std::make_shared<ChatSession>(*session)));
+    }
+    for (auto &save : saves)
+        wait(std::move(save));
+    restart();
+    const auto reloaded = wait(service->getSession(session->id));
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(shape(*reloaded), expected);
+}

@@ -48,7 +48,7 @@ QString describe(QAccessibleInterface *iface)
         .arg(int(iface->role()));
 }
 
-void walk(QAccessibleInterface *iface, QStringList &faults, int depth)
+void walk(QAccessibleInterface *iface, const QStringList &dataNames, QStringList &faults, int depth)
 {
     if (!iface || !iface->isValid() || depth > 64)
         return;
@@ -57,18 +57,18 @@ void walk(QAccessibleInterface *iface, QStringList &faults, int depth)
     const QString name = iface->text(QAccessible::Name).trimmed();
     if (isInteractive(iface) && name.isEmpty() && !iface->state().disabled)
         faults << QStringLiteral("unnamed ") + describe(iface);
-    if (!name.isEmpty() && looksLikeLigature(name, iface))
+    if (!name.isEmpty() && !dataNames.contains(name) && looksLikeLigature(name, iface))
         faults << QStringLiteral("ligature '") + name + QStringLiteral("' as the name of ") + describe(iface);
     for (int i = 0; i < iface->childCount(); ++i)
-        walk(iface->child(i), faults, depth + 1);
+        walk(iface->child(i), dataNames, faults, depth + 1);
 }
 
 } // namespace
 
-QStringList accessibilityFaults(QWidget *root)
+QStringList accessibilityFaults(QWidget *root, const QStringList &dataNames)
 {
     QStringList faults;
-    walk(QAccessible::queryAccessibleInterface(root), faults, 0);
+    walk(QAccessible::queryAccessibleInterface(root), dataNames, faults, 0);
     return faults;
 }
 

@@ -192,11 +192,14 @@ QString MobileDevicesTest::png(const QString &name)
 {
     MobileShellFixture::settle();
     // Each picture is also read as an assistive tool reads it.
-    QStringList faults = accessibilityFaults(&shell->window);
+    // The explorer's path bar shows the folders of the temporary home, named
+    // however the machine names its temporary folder.
+    const QStringList folders = QDir::cleanPath(_home->path()).split(u'/', Qt::SkipEmptyParts);
+    QStringList faults = accessibilityFaults(&shell->window, folders);
     for (BottomSheetHost *host : sheets())
-        faults << accessibilityFaults(host);
+        faults << accessibilityFaults(host, folders);
     for (DesktopDialogHost *host : dialogs())
-        faults << accessibilityFaults(host);
+        faults << accessibilityFaults(host, folders);
     EXPECT_EQ(faults.join(u'\n').toStdString(), "") << name.toStdString();
     QPixmap shot = shell->window.grab();
     QPainter painter(&shot);

@@ -3,6 +3,7 @@
 #include "app/service/mcp/mcp_manager.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
@@ -87,6 +88,9 @@ public:
         GlobalRouteHistoryService::instance().setNavigator(nullptr);
         Routes::webRouter().view()->setParent(nullptr);
         Routes::resetForTesting();
+        // Pages start reads of the space they do not wait for; they end here,
+        // while the test's home still stands.
+        test::resetAppSingletonsForTesting();
     }
     QWidget *page() const { return Routes::webRouter().view()->currentWidget(); }
     DesktopPageWrapper *frame() const { return page()->findChild<DesktopPageWrapper *>(); }

@@ -30,6 +30,16 @@ QList<EmployeePermissionRule> without(const QList<EmployeePermissionRule> &list,
     for (const EmployeePermissionRule &r : list)
         if (!(r == rule))
             rest.append(r);
+    if (rest.size() < list.size())
+        return rest;
+    // The lists were read again since the rule was shown (a reload of the
+    // record makes new rules): the first one written the same is the one meant.
+    const base::Json written = rule.toJson();
+    for (qsizetype i = 0; i < rest.size(); ++i)
+        if (rest[i].toJson() == written) {
+            rest.removeAt(i);
+            break;
+        }
     return rest;
 }
 

@@ -192,4 +192,38 @@ TEST_F(EmployeePermissionControllerTest, OpenTypesSurviveRefreshAndReplace)
                                      R"({"tool":"task_read","pattern":"","mode":"all","createTime":"$T"})"));
 }
 
+// The page read its record again while a rule's sheet was open, so the rule the
+// sheet holds is no longer in the lists itself: the one written the same goes,
+// once, and an edit replaces it rather than adding a second.
+TEST_F(EmployeePermissionControllerTest, ARuleShownBeforeAReloadIsStillTheOneRemovedOrReplaced)
+{
+    EmployeePermissionController controller(createEmployee());
+    wait(controller.refreshData());
+    using T = GlobalPermissionType;
+    const auto rule = [](const char *path) {
+        return EmployeePermissionController::newRule(T::fileRead, PermissionRuleMode::exact, path);
+    };
+    for (const char *path : {"/w/a.txt", "/w/a.txt", "/w/b.txt"})
+        EXPECT_EQ(wait(controller.addWhitelistRule(rule(path))), std::nullopt);
+    const auto row = R"({"tool":"file_read","arg":"path","pattern":"/w/%1.txt","mode":"exact","createTime":"$T"})";
+    const auto rows = [&row](std::initializer_list<const char *> names) {
+        QStringList out;
+        for (const char *name : names)
+            out << QString::fromUtf8(row).arg(QString::fromUtf8(name));
+        return golden(out.join(u',').toUtf8().constData());
+    };
+
+    const EmployeePermissionRule twin = controller.whitelist[1];
+    wait(controller.refreshData());
+    EXPECT_EQ(wait(controller.removeWhitelistRule(twin)), std::nullopt);
+    EXPECT_EQ(storedConfig(), rows({"a", "b"}));
+
+    const EmployeePermissionRule shown = controller.whitelist[1];
+    wait(controller.refreshData());
+    wait(controller.removeWhitelistRule(shown));
+    wait(controller.addWhitelistRule(
+        EmployeePermissionController::editedRule(shown, PermissionRuleMode::exact, "/w/c.txt")));
+    EXPECT_EQ(storedConfig(), rows({"a", "c"}));
+}
+
 } // namespace

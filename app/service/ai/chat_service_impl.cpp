@@ -114,7 +114,6 @@ QString cleanTitle(QString answer)
 
 void saveLater(ChatServiceImpl *service, std::shared_ptr<ChatSession> session)
 {
-    // Saves are not serialised; the store applies them in order.
     [](ChatServiceImpl *s, std::shared_ptr<ChatSession> session) -> QCoro::Task<void> {
         co_await s->saveSessionHistory(std::move(session));
     }(service, std::move(session));
@@ -643,6 +642,12 @@ QCoro::Task<void> ChatServiceImpl::saveSessionHistory(std::shared_ptr<ChatSessio
         for (const ChatMessage &m : session->messages)
             if (m.type != ChatMessageType::permissionRequest)
                 rows.append(messageRow(m, id));
+        // Saves land in the order they were started, each whole: the rows are
+        // taken now, the store is written once the saves before are done.
+        const std::shared_ptr<base::AsyncMutex> lock = _saveLock;
+        const auto guard = co_await lock->scopedLock();
+        if (alive.expired() || !_store)
+            co_return;
         // The store goes with the service in a reset.
         local_store::LocalAIChatService *store = _store;
         const bool exists = (co_await store->getSession(id)).has_value();

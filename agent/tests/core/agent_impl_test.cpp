@@ -16,6 +16,8 @@
 #include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/permission_path.h"
 
+#include <QSemaphore>
+
 #include <gtest/gtest.h>
 
 namespace agent {
@@ -423,10 +425,15 @@ TEST_F(AgentFixture, SetProviderWaitsForASendMessageThatHoldsTheLock)
     test::ConsoleCapture console;
     MessageInput file = text(QStringLiteral("报告.pdf"), QStringLiteral("f1"));
     file.type = QStringLiteral("file");
-    // The file message waits for its store write inside the lock.
+    // The file message waits for its store write inside the lock; the file's
+    // thread is held, so the write cannot be over before the call returns.
+    QSemaphore held;
+    auto holding = DatabaseManager::getInstance(kDevice).db().run([&held](SQLite::Database &) { held.acquire(); });
     auto sending = agent->sendMessage(file);
     auto configuring = agent->setProvider(providerWithKey(QStringLiteral("sk-very-secret-key")));
     EXPECT_FALSE(agent->getProviderConfig());
+    held.release();
+    base::test::wait(std::move(holding));
     EXPECT_EQ(base::test::wait(std::move(sending)), QStringLiteral("f1"));
     base::test::wait(std::move(configuring));
     EXPECT_EQ(takeStory(), test::storyOf({"msg:f1:completed", "configChanged"}));

@@ -713,6 +713,12 @@ QCoro::Task<void> ChatServiceImpl::deleteSessionHistory(QString sessionId)
     if (!_store)
         co_return;
     const std::weak_ptr<bool> alive = _alive;
+    // After the saves started before it, or one of them would write the
+    // session back.
+    const std::shared_ptr<base::AsyncMutex> lock = _saveLock;
+    const auto guard = co_await lock->scopedLock();
+    if (alive.expired() || !_store)
+        co_return;
     try {
         co_await _store->deleteSession(sessionId);
     } catch (const std::exception &) {

@@ -82,7 +82,7 @@ private:
     // Shared with the coroutines that wait on it, so a service deleted while
     // one holds it is unlocked safely.
     std::shared_ptr<base::AsyncMutex> _startLock = std::make_shared<base::AsyncMutex>();
-    // A save is four store calls; one started later must not run between them.
+    // A save is four store calls; a later save or a delete must not run between them.
     std::shared_ptr<base::AsyncMutex> _saveLock = std::make_shared<base::AsyncMutex>();
     bool _started = false;
 };

@@ -637,3 +637,20 @@ TEST_F(ChatServiceTest, SavesStartedOneAfterAnotherLeaveTheLastOnesMessagesInOrd
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(shape(*reloaded), expected);
 }
+
+// A delete asked while a save of the session is under way is the last word.
+TEST_F(ChatServiceTest, ASessionDeletedWhileItsSaveRunsStaysDeleted)
+{
+    start();
+    const auto kept = wait(service->createSession());
+    const auto session = wait(service->createSession());
+    session->addMessage(
+        ChatMessage(QStringLiteral("m0"), ChatMessageRole::user, ChatMessageType::text, QStringLiteral("你好")));
+    auto saving = service->saveSessionHistory(std::make_shared<ChatSession>(*session));
+    wait(service->deleteSession(session->id));
+    wait(std::move(saving));
+    restart();
+    const auto sessions = wait(service->getSessions());
+    ASSERT_EQ(sessions.size(), 1);
+    EXPECT_EQ(sessions[0]->id, kept->id);
+}

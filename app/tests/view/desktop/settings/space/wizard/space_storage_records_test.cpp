@@ -1,6 +1,7 @@
 #include "app/service/backup/zoltbak_util.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/user/cloud_config_store.h"
+#include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/view/desktop/settings/space/wizard/wizard_test_support.h"
 #include "app/view/desktop/settings/space/wizard/space_storage_records.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
@@ -232,7 +233,8 @@ TEST(SpaceStorageRecords, TheStorageReaderAppliesItsDefaults)
         EXPECT_EQ(config->storageType, c.storageType) << c.name;
         EXPECT_EQ(config->isPrivate, c.isPrivate) << c.name;
     }
-    base::resetAllForTesting();
+    // The reads it started end while the home still stands.
+    test::resetAppSingletonsForTesting();
 }
 
 TEST(SpaceStorageRecords, ThePrivateAddressComesFromTheSelectedServerOnlyIntoAnEmptyField)
@@ -267,5 +269,5 @@ TEST(SpaceStorageRecords, ThePrivateAddressComesFromTheSelectedServerOnlyIntoAnE
         core.selectServerType(SpaceServerType::privateServer);
         EXPECT_EQ(core.fields().privateUrl, c.expected) << c.name;
     }
-    base::resetAllForTesting();
+    test::resetAppSingletonsForTesting();
 }

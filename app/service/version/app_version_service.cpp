@@ -4,6 +4,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/delete_later.h"
 #include "base/reset_registry.h"
 
 #include <qcoro/qcoronetworkreply.h>
@@ -109,7 +110,9 @@ QCoro::Task<std::optional<AppVersion>> AppVersionService::fetchLatestVersion()
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(kTimeoutMs);
 
-    std::unique_ptr<QNetworkReply> reply(_network->get(request));
+    // Let go from the event loop: a timed-out reply aborts itself and resumes
+    // this coroutine inside its own signal.
+    const base::LaterPtr<QNetworkReply> reply(_network->get(request));
     co_await reply.get();
     if (reply->error() != QNetworkReply::NoError) {
         base::printLine(p + QStringLiteral("网络请求失败: ") + reply->errorString());

@@ -3,6 +3,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/version/app_version.h"
 #include "base/console.h"
+#include "base/delete_later.h"
 #include "base/safe_path.h"
 
 #include <qcoro/qcoronetworkreply.h>
@@ -188,7 +189,9 @@ QCoro::Task<WindowsUpdateResult> WindowsUpdateService::downloadUpdate(QString ur
         _network = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request(source);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(_network->get(request));
+    // Let go from the event loop: a cancel aborts the reply, which resumes this
+    // coroutine inside its own signal and goes on using itself afterwards.
+    const base::LaterPtr<QNetworkReply> reply(_network->get(request));
     _reply = reply.get();
 
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -229,6 +232,8 @@ QCoro::Task<WindowsUpdateResult> WindowsUpdateService::downloadUpdate(QString ur
     });
 
     co_await reply.get();
+    // The handlers hold this frame's locals; the reply lives a little longer.
+    QObject::disconnect(reply.get(), nullptr, this, nullptr);
     idle.stop();
     _reply = nullptr;
     if (!reply->atEnd()) {

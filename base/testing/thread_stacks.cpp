@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,20 @@ void printThreadStacks(pid_t pid, const char *why)
     int status = 0;
     waitpid(child, &status, 0);
     std::fflush(stdout);
+}
+
+bool hasDebugger()
+{
+    const char *argv[] = {"timeout", "30", "gdb", "--version", nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const bool started = posix_spawnp(&child, "timeout", &quiet, nullptr, const_cast<char **>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&quiet);
+    int status = 0;
+    return started && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 namespace {

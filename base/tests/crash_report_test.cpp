@@ -1,6 +1,5 @@
 #include "base/testing/child_step.h"
-
-#include <QProcess>
+#include "base/testing/thread_stacks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +9,7 @@ namespace {
 // and the function that crashed, and the process still ends by its signal.
 TEST(CrashReport, ACrashPrintsItsTestAndItsStacks)
 {
-    QProcess gdb;
-    gdb.start(QStringLiteral("gdb"), {QStringLiteral("--version")});
-    if (!gdb.waitForFinished(30'000) || gdb.exitCode() != 0)
+    if (!base::test::hasDebugger())
         GTEST_SKIP() << "no debugger on this machine";
     const auto step = base::test::runChildStep(QStringLiteral("CrashReport.DISABLED_Crashes"),
                                                {{QStringLiteral("TAVRIO_CRASHING_STEP"), QStringLiteral("1")}});

@@ -12,9 +12,7 @@ namespace {
 // stacks name the function it is stuck in.
 TEST(HangReport, ATestThatOutlastsItsBoundPrintsItsStacks)
 {
-    QProcess gdb;
-    gdb.start(QStringLiteral("gdb"), {QStringLiteral("--version")});
-    if (!gdb.waitForFinished(30'000) || gdb.exitCode() != 0)
+    if (!base::test::hasDebugger())
         GTEST_SKIP() << "no debugger on this machine";
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -1,5 +1,6 @@
 #include "cloud_client/src/client.h"
 
+#include "base/delete_later.h"
 #include "cloud_client/src/runtime/authentication_key_manager.h"
 #include "cloud_client/src/runtime/cloud_client_exception.h"
 #include "cloud_client/src/runtime/connectivity_monitor.h"
@@ -14,11 +15,6 @@
 namespace cloud_client {
 
 namespace {
-
-struct DeleteLater
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
 
 QString statusMessage(int status, const QByteArray &body)
 {
@@ -95,8 +91,7 @@ QCoro::Task<base::Json> Client::callServerEndpoint(QString endpoint, QString met
     // Nothing of the client is touched after the wait: it may be gone by then.
     const auto network = _network;
     const auto timeout = _timeout;
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        network->post(request, QByteArray::fromStdString(arguments.dump())));
+    base::LaterPtr<QNetworkReply> reply(network->post(request, QByteArray::fromStdString(arguments.dump())));
     const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
     if (!finished) {
         reply->abort();

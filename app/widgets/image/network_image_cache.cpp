@@ -2,6 +2,7 @@
 
 #include "base/app_context.h"
 #include "base/background.h"
+#include "base/delete_later.h"
 #include "base/reset_registry.h"
 
 #include <qcoro/qcoronetworkreply.h>
@@ -104,8 +105,7 @@ QCoro::Task<void> NetworkImageCache::download(QString url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     // Deleted later: the reply may finish inside one of its own signals.
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(_network->get(request),
-                                                                   [](QNetworkReply *r) { r->deleteLater(); });
+    const base::LaterPtr<QNetworkReply> reply(_network->get(request));
     auto transfer = std::make_shared<Transfer>();
     QNetworkReply *raw = reply.get();
     QTimer::singleShot(limits.timeoutMs, raw, [transfer, raw] {

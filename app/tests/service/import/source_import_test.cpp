@@ -3,13 +3,20 @@
 #include "app/service/import/space_data_importer.h"
 #include "app/service/import/space_data_source_service.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/space_receivers.h"
+#include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/service/import/import_test_support.h"
 #include "app/utils/space_util.h"
+#include "backup/src/service/storage/webdav_storage_client.h"
+#include "backup/tests/remote_peers.h"
 #include "base/app_paths.h"
 #include "base/error.h"
 #include "base/testing/wait.h"
+#include "local_store/src/database/local_database.h"
+#include "local_store/src/services/instance_map.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -245,6 +252,31 @@ TEST_F(SourceImportTest, ABatchImportAnnouncesItsRowsAndTagsThem)
     EXPECT_EQ(currentRows(QStringLiteral("zolt_tag_relation r JOIN zolt_tag t ON t.uuid = r.tagUuid"),
                           QStringLiteral("r.deleted = 0 AND t.name = 'exp' AND r.targetType = 'task'")),
               QStringLiteral("1"));
+}
+
+// The tag step names every row of the kind at once: past the statement's
+// variable cap it goes in slices and the import says it went through.
+TEST_F(SourceImportTest, ABatchImportPastTheVariableCapTagsEveryRow)
+{
+    const QString source = addSpace(QStringLiteral("s2"), QStringLiteral("来源"));
+    makeSchema(source);
+    QString seed = QStringLiteral("BEGIN;\n");
+    for (int i = 0; i < 1200; ++i)
+        seed += taskRow(newUuid(), 1, QStringLiteral("t%1").arg(i));
+    runSql(source, seed + QStringLiteral("UPDATE zolt_task SET tags = 'exp';\nCOMMIT;\n"));
+    capBoundVariables(databasePath(), 999);
+    SpaceDataImporter importer(SpaceImportSource(QStringLiteral("s2"), QStringLiteral("来源"), QString(), DataStats{0, 1200}, std::nullopt));
+    Logged logged;
+    logged.attach(importer);
+    wait(importer.prepare());
+    const ImportResult result = wait(importer.import());
+    ASSERT_TRUE(result.success) << result.toString().toStdString();
+    EXPECT_EQ(result.imported, 1200);
+    EXPECT_EQ(result.failed, 0);
+    EXPECT_TRUE(logged.has(QStringLiteral("已导入 1200 个任务")));
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_tag_relation r JOIN zolt_tag t ON t.uuid = r.tagUuid"),
+                          QStringLiteral("r.deleted = 0 AND t.name = 'exp' AND r.targetType = 'task'")),
+              QStringLiteral("1200"));
 }
 
 } // namespace

@@ -152,4 +152,28 @@ TEST_F(ArchiveTagsTest, AnImportPastTheVariableCapTagsEveryTaskItWrites)
     EXPECT_EQ(tagCounts(QStringLiteral("large")).value("exp"), QStringLiteral("笔记 0 任务 1200"));
 }
 
+// A tag step that fails is told with the skips, so the dialog does not say
+// 导入成功; the rows themselves are in.
+TEST_F(ArchiveTagsTest, ATagStepThatFailsIsListedWithWhatWasLeftOut)
+{
+    seedTagged();
+    const QString zip = home.file(QStringLiteral("space.zip"));
+    ASSERT_TRUE(exportTo(zip).isSuccess);
+    // Only the rebuild writes relations now.
+    ASSERT_EQ(runProgram(QStringLiteral("zip"), {QStringLiteral("-qd"), zip, QStringLiteral("tags/relations/*")}).code, 0);
+    const QString target = switchToEmptySpace(QStringLiteral("refusing"));
+    wait(local_store::LocalDatabase::getInstance(target));
+    runSql(target, QStringLiteral("CREATE TRIGGER refuse_links BEFORE INSERT ON zolt_tag_relation "
+                                  "BEGIN SELECT RAISE(ABORT, 'links refused'); END;"));
+    const ZipImportResult result = importFrom(zip);
+    ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
+    ASSERT_EQ(result.skipped.size(), 1);
+    EXPECT_EQ(result.skipped[0].item, QStringLiteral("标签关联"));
+    EXPECT_TRUE(result.skipped[0].reason.startsWith(QStringLiteral("写入失败（"))) << result.skipped[0].reason.toStdString();
+    EXPECT_TRUE(result.skipped[0].reason.contains(QStringLiteral("links refused"))) << result.skipped[0].reason.toStdString();
+    EXPECT_EQ(result.stats.noteCount, 1);
+    EXPECT_EQ(sqlValue(target, QStringLiteral("SELECT COUNT(*) FROM zolt_note WHERE uuid = '%1';").arg(noteId)),
+              QStringLiteral("1"));
+}
+
 } // namespace tavrio::test

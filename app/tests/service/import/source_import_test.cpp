@@ -279,5 +279,64 @@ TEST_F(SourceImportTest, ABatchImportPastTheVariableCapTagsEveryRow)
               QStringLiteral("1200"));
 }
 
+// A tag step that fails fails the kind's step, and the rows it merged still
+// go to the space's other devices: two homes of one space over WebDAV.
+TEST_F(SourceImportTest, ATagStepThatFailsStillHandsTheRowsToTheOtherDevice)
+{
+    auto *peer = backup::test::WebDavPeer::instance();
+    if (!peer)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    SpaceReceivers::install();
+    const QString remote = backup::test::uniqueName("import");
+    backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+    wait(top.createFolder(remote));
+    const QString server =
+        QStringLiteral(R"({"url":"%1/%2","username":"u","password":"p"})").arg(peer->server->baseUrl(), remote);
+    SpaceConfig here = *wait(SpaceConfigService::instance().queryConfig(spaceId));
+    here.serverType = QStringLiteral("webdav");
+    here.serverConfig = server;
+    wait(SpaceConfigService::instance().updateConfig(here));
+    const QString otherDevice = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
+    SpaceConfig there;
+    there.uuid = otherDevice;
+    there.storagePath = home.file(QStringLiteral("other-device"));
+    there.serverType = QStringLiteral("webdav");
+    there.serverConfig = server;
+    wait(SpaceConfigService::instance().addConfig(there));
+
+    const QString source = addSpace(QStringLiteral("s2"), QStringLiteral("来源"));
+    makeSchema(source);
+    const QString task = newUuid();
+    runSql(source, taskRow(task, 1, QStringLiteral("带标签")) + QStringLiteral("UPDATE zolt_task SET tags = 'exp';\n"));
+    wait(local_store::LocalDatabase::getInstance(databasePath()));
+    runSql(databasePath(), QStringLiteral("CREATE TRIGGER refuse_links BEFORE INSERT ON zolt_tag_relation "
+                                          "BEGIN SELECT RAISE(ABORT, 'links refused'); END;"));
+    SpaceDataImporter importer(SpaceImportSource(QStringLiteral("s2"), QStringLiteral("来源"), QString(), DataStats{0, 1}, std::nullopt));
+    Logged logged;
+    logged.attach(importer);
+    wait(importer.prepare());
+    const ImportResult result = wait(importer.import());
+    EXPECT_EQ(result.failed, 1) << result.toString().toStdString();
+    EXPECT_TRUE(std::any_of(logged.lines.begin(), logged.lines.end(), [](const auto &line) {
+        return line.first == ImportLogLevel::error && line.second.startsWith(QStringLiteral("导入任务失败: "))
+            && line.second.contains(QStringLiteral("links refused"));
+    }));
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_task"), QStringLiteral("uuid = '%1'").arg(task)), QStringLiteral("1"));
+
+    const QString otherDb = wait(SpaceUtil::getDatabasePath(otherDevice));
+    const auto arrived = [&] {
+        const auto rows = wait(local_store::queryRows(otherDb, QStringLiteral("SELECT name FROM zolt_task WHERE uuid = ?"), {task}));
+        return rows.size() == 1;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (!arrived() && timer.elapsed() < 60000) {
+        wait(ZoltbakServiceImpl::getInstance(spaceId).uploadAllData(false));
+        wait(ZoltbakServiceImpl::getInstance(otherDevice).downloadAllData());
+        settle(50);
+    }
+    EXPECT_TRUE(arrived()) << "the imported task never reached the other device";
+}
+
 } // namespace
 } // namespace tavrio::test

@@ -3,6 +3,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/space/space_engines.h"
 #include "app/utils/cache_utils.h"
 #include "app/view/desktop/settings/space/dialogs/create_space_dialog.h"
 #include "app/view/desktop/settings/space/pane/modal_routes.h"
@@ -111,7 +112,12 @@ QCoro::Task<void> SpaceSettingsController::deleteSpace(SpaceConfig space)
             if (other.uuid != uuid)
                 others << other.storagePath.value_or(QString());
         }
-        co_await SpaceFolderRemoval::plan(space.storagePath.value_or(QString()), others).run();
+        const SpaceFolderRemoval removal = SpaceFolderRemoval::plan(space.storagePath.value_or(QString()), others);
+        if (removal.kind == SpaceFolderRemoval::Kind::refused)
+            throw base::Error(removal.reason);
+        // Its engines write into the folder on their own: they stop first.
+        co_await SpaceEngines::stop(uuid);
+        co_await removal.run();
         co_await service().deleteConfig(uuid);
         Toast::show(toastContext, paneTexts::kDeleted);
         if (self)

@@ -112,12 +112,15 @@ QCoro::Task<void> SpaceSettingsController::deleteSpace(SpaceConfig space)
             if (other.uuid != uuid)
                 others << other.storagePath.value_or(QString());
         }
-        const SpaceFolderRemoval removal = SpaceFolderRemoval::plan(space.storagePath.value_or(QString()), others);
-        if (removal.kind == SpaceFolderRemoval::Kind::refused)
-            throw base::Error(removal.reason);
-        // Its engines write into the folder on their own: they stop first.
+        const QString folder = space.storagePath.value_or(QString());
+        // A refused folder keeps the space, engines and all.
+        if (const SpaceFolderRemoval asked = SpaceFolderRemoval::plan(folder, others);
+            asked.kind == SpaceFolderRemoval::Kind::refused)
+            throw base::Error(asked.reason);
+        // Its engines write into the folder on their own: they stop first,
+        // and the folder is judged as they left it.
         co_await SpaceEngines::stop(uuid);
-        co_await removal.run();
+        co_await SpaceFolderRemoval::plan(folder, others).run();
         co_await service().deleteConfig(uuid);
         Toast::show(toastContext, paneTexts::kDeleted);
         if (self)

@@ -302,13 +302,18 @@ base::Json fileRow(const local_store::ZoltFileInfo &info)
     return row;
 }
 
-QCoro::Task<void> rebuildTagTargets(QString spaceId, ReceivedTagTargets &targets)
+// A rebuild that fails is listed with what the import left out, so the
+// result never reads as a clean success.
+QCoro::Task<QList<ZipImportSkip>> rebuildTagTargets(QString spaceId, ReceivedTagTargets &targets)
 {
     try {
         co_await targets.rebuild(spaceId);
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("导入标签关联失败: ") + base::errorMessage(e));
+        co_return QList<ZipImportSkip>{
+            {QStringLiteral("标签关联"), QStringLiteral("写入失败（") + base::errorMessage(e) + QStringLiteral("）")}};
     }
+    co_return QList<ZipImportSkip>{};
 }
 
 // The rebuild drops and adds relations again: pages that read tags while it
@@ -452,7 +457,7 @@ QCoro::Task<ZipImportResult> ZipImportService::importFromZip(QString zipPath, Zi
                 outcome = co_await _importKinds(*archive, int(step.section), config, tagTargets);
             if (step.section == S::tags) {
                 // Relations name their tag, so they follow the tag rows.
-                co_await rebuildTagTargets(spaceId, tagTargets);
+                outcome.skipped += co_await rebuildTagTargets(spaceId, tagTargets);
                 outcome.skipped += co_await importTagRelations(*archive, spaceId);
                 announceTagLinks();
             }

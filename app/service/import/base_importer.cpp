@@ -11,6 +11,8 @@
 #include "app/service/sync/received_rows_merger.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 
+#include <exception>
+
 namespace tavrio {
 
 BaseImporter::~BaseImporter() = default;
@@ -49,14 +51,23 @@ QCoro::Task<void> BaseImporter::writeRows(QString spaceId, ZoltbakDataType type,
     // tell open pages; the import does both itself.
     ReceivedTagTargets tagTargets;
     tagTargets.collect(type, announced);
-    if (!tagTargets.isEmpty())
-        co_await tagTargets.rebuild(spaceId);
+    std::exception_ptr tagFailure;
+    try {
+        if (!tagTargets.isEmpty())
+            co_await tagTargets.rebuild(spaceId);
+    } catch (...) {
+        tagFailure = std::current_exception();
+    }
+    // The rows are in the space whatever became of their tags: they go to
+    // the other devices all the same, and the step fails after.
     co_await ZoltbakServiceImpl::getInstance(spaceId).addBackupDataList(std::move(backup), endedHoursOnly);
     try {
         co_await DataChangeNotifier::instance().notifyUpdate(type, std::move(announced));
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("发布数据变更事件失败: ") + base::errorMessage(e));
     }
+    if (tagFailure)
+        std::rethrow_exception(tagFailure);
 }
 
 QCoro::Task<BaseImporter::SourceRows> BaseImporter::readRows(SourceDatabase &db, const ImportKind &kind,

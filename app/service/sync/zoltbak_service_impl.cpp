@@ -123,6 +123,12 @@ ZoltbakServiceImpl &ZoltbakServiceImpl::getInstance(const QString &spaceId)
     return *it.value();
 }
 
+std::weak_ptr<ZoltbakServiceImpl> ZoltbakServiceImpl::release(const QString &spaceId)
+{
+    base::AppContext::checkLookup("ZoltbakServiceImpl");
+    return registry().take(spaceId);
+}
+
 void ZoltbakServiceImpl::resetForTesting()
 {
     registry().clear();

@@ -37,6 +37,10 @@ public:
     // Throws InvalidArgumentError("spaceId不能为空") for an empty id.
     static ZoltbakServiceImpl &getInstance(const QString &spaceId);
     static void resetForTesting();
+    // Takes a deleted space's bridge out of the registry: it hears no more
+    // messages, and its client with the message engine ends once the work
+    // under way lets go of it. The handle tells when that happened.
+    static std::weak_ptr<ZoltbakServiceImpl> release(const QString &spaceId);
     // The engine client maker (ZoltbakUtil by default) and the receivers of
     // each space; the receivers come with the content services.
     static void setClientFactory(ClientFactory factory);

@@ -19,6 +19,9 @@ namespace local_store {
 
 namespace {
 constexpr int kPageSize = 500;
+// SQLite caps the variables of one statement (999 in builds before 3.32, and
+// a connection may lower it): a large import's ids go in slices.
+constexpr qsizetype kIdsPerStatement = 500;
 
 void print(const QString &text)
 {
@@ -256,16 +259,22 @@ QCoro::Task<int> LocalTagScanService::scanByIds(QString targetType, QStringList 
 
 QCoro::Task<int> LocalTagScanService::scanByIdsFrom(QString targetType, QStringList ids, QString table)
 {
-    QStringList marks;
-    base::sql::Args args;
-    for (const QString &id : ids) {
-        marks << QStringLiteral("?");
-        args << id;
-    }
-    const QString text = QString(QStringLiteral("SELECT uuid, tags, updateTime FROM ") + table + QStringLiteral(" WHERE uuid IN (")
-                                 + marks.join(QLatin1Char(',')) + QStringLiteral(") AND deleted = 0 AND tags IS NOT NULL AND tags != ''"));
     auto db = co_await LocalDatabase::getInstance(_path);
-    auto job = [text, args](SQLite::Database &raw) { return base::sql::query(raw, text, args); };
+    auto job = [table, ids](SQLite::Database &raw) {
+        QList<base::RowMap> found;
+        for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
+            const QStringList slice = ids.mid(from, kIdsPerStatement);
+            const QString marks = QStringLiteral("?,").repeated(slice.size()).chopped(1);
+            base::sql::Args args;
+            for (const QString &id : slice)
+                args << id;
+            const QString text = QString(QStringLiteral("SELECT uuid, tags, updateTime FROM ") + table
+                                         + QStringLiteral(" WHERE uuid IN (") + marks
+                                         + QStringLiteral(") AND deleted = 0 AND tags IS NOT NULL AND tags != ''"));
+            found += base::sql::query(raw, text, args);
+        }
+        return found;
+    };
     const QList<base::RowMap> rows = co_await db->run(std::move(job));
     auto &tags = LocalTagService::getInstance(_path);
     int count = 0;

@@ -4,6 +4,7 @@
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/service/archive/archive_test_support.h"
 #include "base/testing/wait.h"
+#include "local_store/src/database/local_database.h"
 #include "local_store/src/services/local_tag_service.h"
 
 namespace tavrio::test {
@@ -122,6 +123,57 @@ TEST_F(ArchiveTagsTest, AnArchiveWithoutRelationEntriesTagsWhatItsTextsName)
     const auto counts = tagCounts(QStringLiteral("older"));
     EXPECT_EQ(counts.value("exp"), QStringLiteral("笔记 1 任务 1"));
     EXPECT_EQ(counts.value("rel"), QStringLiteral("笔记 0 任务 0"));
+}
+
+// Task rows get their tag relations from the rebuild alone, which names every
+// imported task at once: past the statement's variable cap it goes in slices.
+TEST_F(ArchiveTagsTest, AnImportPastTheVariableCapTagsEveryTaskItWrites)
+{
+    QString seed = QStringLiteral("BEGIN;\n");
+    for (int i = 0; i < 1200; ++i)
+        seed += taskRow(newUuid(), 1, QStringLiteral("任务 %1").arg(i));
+    wait(local_store::LocalDatabase::getInstance(databasePath()));
+    runSql(databasePath(), seed + QStringLiteral("UPDATE zolt_task SET tags = 'exp';\nCOMMIT;\n"));
+    const QString zip = home.file(QStringLiteral("tagged.zip"));
+    ZipExportConfig config;
+    config.includeNotes = config.includeDocs = config.includeLinks = config.includeFiles = false;
+    ASSERT_TRUE(exportTo(zip, config).isSuccess);
+    const QString target = switchToEmptySpace(QStringLiteral("large"));
+    // A space in use: its tag service has made its first full scan already.
+    wait(TagServiceImpl::getInstance(QStringLiteral("large")).queryAllTags());
+    capBoundVariables(target, 999);
+    const ZipImportResult result = importFrom(zip);
+    ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(result.stats.taskCount, 1200);
+    EXPECT_TRUE(result.skipped.isEmpty()) << result.skipped.value(0).reason.toStdString();
+    EXPECT_EQ(sqlValue(target, QStringLiteral("SELECT COUNT(*) FROM zolt_tag_relation r JOIN zolt_tag t ON t.uuid = r.tagUuid "
+                                              "WHERE r.deleted = 0 AND r.targetType = 'task' AND t.name = 'exp';")),
+              QStringLiteral("1200"));
+    EXPECT_EQ(tagCounts(QStringLiteral("large")).value("exp"), QStringLiteral("笔记 0 任务 1200"));
+}
+
+// A tag step that fails is told with the skips, so the dialog does not say
+// 导入成功; the rows themselves are in.
+TEST_F(ArchiveTagsTest, ATagStepThatFailsIsListedWithWhatWasLeftOut)
+{
+    seedTagged();
+    const QString zip = home.file(QStringLiteral("space.zip"));
+    ASSERT_TRUE(exportTo(zip).isSuccess);
+    // Only the rebuild writes relations now.
+    ASSERT_EQ(runProgram(QStringLiteral("zip"), {QStringLiteral("-qd"), zip, QStringLiteral("tags/relations/*")}).code, 0);
+    const QString target = switchToEmptySpace(QStringLiteral("refusing"));
+    wait(local_store::LocalDatabase::getInstance(target));
+    runSql(target, QStringLiteral("CREATE TRIGGER refuse_links BEFORE INSERT ON zolt_tag_relation "
+                                  "BEGIN SELECT RAISE(ABORT, 'links refused'); END;"));
+    const ZipImportResult result = importFrom(zip);
+    ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
+    ASSERT_EQ(result.skipped.size(), 1);
+    EXPECT_EQ(result.skipped[0].item, QStringLiteral("标签关联"));
+    EXPECT_TRUE(result.skipped[0].reason.startsWith(QStringLiteral("写入失败（"))) << result.skipped[0].reason.toStdString();
+    EXPECT_TRUE(result.skipped[0].reason.contains(QStringLiteral("links refused"))) << result.skipped[0].reason.toStdString();
+    EXPECT_EQ(result.stats.noteCount, 1);
+    EXPECT_EQ(sqlValue(target, QStringLiteral("SELECT COUNT(*) FROM zolt_note WHERE uuid = '%1';").arg(noteId)),
+              QStringLiteral("1"));
 }
 
 } // namespace tavrio::test

@@ -3,8 +3,10 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "base/testing/wait.h"
 #include "local_store/src/database/database_handle.h"
+#include "local_store/src/database/local_database.h"
 
 #include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
 
 #include <QProcess>
 #include <QUuid>
@@ -48,6 +50,13 @@ QString sqlValue(const QString &path, const QString &sqlText)
 void makeSchema(const QString &path)
 {
     local_store::DatabaseHandle::openVersioned(path).reset();
+}
+
+void capBoundVariables(const QString &databasePath, int limit)
+{
+    auto db = base::test::wait(local_store::LocalDatabase::getInstance(databasePath));
+    auto job = [limit](SQLite::Database &raw) { sqlite3_limit(raw.getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, limit); };
+    base::test::wait(db->run(std::move(job)));
 }
 
 QString newUuid()

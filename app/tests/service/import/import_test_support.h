@@ -14,6 +14,9 @@ void runSql(const QString &path, const QString &sqlText);
 QString sqlValue(const QString &path, const QString &sqlText);
 // A file with the current schema and no rows.
 void makeSchema(const QString &path);
+// Lowers the bound-variable cap of the app's open connection to a space file
+// (999 is the cap of SQLite builds before 3.32; Debian's is far higher).
+void capBoundVariables(const QString &databasePath, int limit);
 using base::test::sha256sum;
 QString newUuid();
 // INSERT statements for seeding.

@@ -3,13 +3,20 @@
 #include "app/service/import/space_data_importer.h"
 #include "app/service/import/space_data_source_service.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/space_receivers.h"
+#include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/service/import/import_test_support.h"
 #include "app/utils/space_util.h"
+#include "backup/src/service/storage/webdav_storage_client.h"
+#include "backup/tests/remote_peers.h"
 #include "base/app_paths.h"
 #include "base/error.h"
 #include "base/testing/wait.h"
+#include "local_store/src/database/local_database.h"
+#include "local_store/src/services/instance_map.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -245,6 +252,90 @@ TEST_F(SourceImportTest, ABatchImportAnnouncesItsRowsAndTagsThem)
     EXPECT_EQ(currentRows(QStringLiteral("zolt_tag_relation r JOIN zolt_tag t ON t.uuid = r.tagUuid"),
                           QStringLiteral("r.deleted = 0 AND t.name = 'exp' AND r.targetType = 'task'")),
               QStringLiteral("1"));
+}
+
+// The tag step names every row of the kind at once: past the statement's
+// variable cap it goes in slices and the import says it went through.
+TEST_F(SourceImportTest, ABatchImportPastTheVariableCapTagsEveryRow)
+{
+    const QString source = addSpace(QStringLiteral("s2"), QStringLiteral("来源"));
+    makeSchema(source);
+    QString seed = QStringLiteral("BEGIN;\n");
+    for (int i = 0; i < 1200; ++i)
+        seed += taskRow(newUuid(), 1, QStringLiteral("t%1").arg(i));
+    runSql(source, seed + QStringLiteral("UPDATE zolt_task SET tags = 'exp';\nCOMMIT;\n"));
+    capBoundVariables(databasePath(), 999);
+    SpaceDataImporter importer(SpaceImportSource(QStringLiteral("s2"), QStringLiteral("来源"), QString(), DataStats{0, 1200}, std::nullopt));
+    Logged logged;
+    logged.attach(importer);
+    wait(importer.prepare());
+    const ImportResult result = wait(importer.import());
+    ASSERT_TRUE(result.success) << result.toString().toStdString();
+    EXPECT_EQ(result.imported, 1200);
+    EXPECT_EQ(result.failed, 0);
+    EXPECT_TRUE(logged.has(QStringLiteral("已导入 1200 个任务")));
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_tag_relation r JOIN zolt_tag t ON t.uuid = r.tagUuid"),
+                          QStringLiteral("r.deleted = 0 AND t.name = 'exp' AND r.targetType = 'task'")),
+              QStringLiteral("1200"));
+}
+
+// A tag step that fails fails the kind's step, and the rows it merged still
+// go to the space's other devices: two homes of one space over WebDAV.
+TEST_F(SourceImportTest, ATagStepThatFailsStillHandsTheRowsToTheOtherDevice)
+{
+    auto *peer = backup::test::WebDavPeer::instance();
+    if (!peer)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    SpaceReceivers::install();
+    const QString remote = backup::test::uniqueName("import");
+    backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+    wait(top.createFolder(remote));
+    const QString server =
+        QStringLiteral(R"({"url":"%1/%2","username":"u","password":"p"})").arg(peer->server->baseUrl(), remote);
+    SpaceConfig here = *wait(SpaceConfigService::instance().queryConfig(spaceId));
+    here.serverType = QStringLiteral("webdav");
+    here.serverConfig = server;
+    wait(SpaceConfigService::instance().updateConfig(here));
+    const QString otherDevice = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
+    SpaceConfig there;
+    there.uuid = otherDevice;
+    there.storagePath = home.file(QStringLiteral("other-device"));
+    there.serverType = QStringLiteral("webdav");
+    there.serverConfig = server;
+    wait(SpaceConfigService::instance().addConfig(there));
+
+    const QString source = addSpace(QStringLiteral("s2"), QStringLiteral("来源"));
+    makeSchema(source);
+    const QString task = newUuid();
+    runSql(source, taskRow(task, 1, QStringLiteral("带标签")) + QStringLiteral("UPDATE zolt_task SET tags = 'exp';\n"));
+    wait(local_store::LocalDatabase::getInstance(databasePath()));
+    runSql(databasePath(), QStringLiteral("CREATE TRIGGER refuse_links BEFORE INSERT ON zolt_tag_relation "
+                                          "BEGIN SELECT RAISE(ABORT, 'links refused'); END;"));
+    SpaceDataImporter importer(SpaceImportSource(QStringLiteral("s2"), QStringLiteral("来源"), QString(), DataStats{0, 1}, std::nullopt));
+    Logged logged;
+    logged.attach(importer);
+    wait(importer.prepare());
+    const ImportResult result = wait(importer.import());
+    EXPECT_EQ(result.failed, 1) << result.toString().toStdString();
+    EXPECT_TRUE(std::any_of(logged.lines.begin(), logged.lines.end(), [](const auto &line) {
+        return line.first == ImportLogLevel::error && line.second.startsWith(QStringLiteral("导入任务失败: "))
+            && line.second.contains(QStringLiteral("links refused"));
+    }));
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_task"), QStringLiteral("uuid = '%1'").arg(task)), QStringLiteral("1"));
+
+    const QString otherDb = wait(SpaceUtil::getDatabasePath(otherDevice));
+    const auto arrived = [&] {
+        const auto rows = wait(local_store::queryRows(otherDb, QStringLiteral("SELECT name FROM zolt_task WHERE uuid = ?"), {task}));
+        return rows.size() == 1;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (!arrived() && timer.elapsed() < 60000) {
+        wait(ZoltbakServiceImpl::getInstance(spaceId).uploadAllData(false));
+        wait(ZoltbakServiceImpl::getInstance(otherDevice).downloadAllData());
+        settle(50);
+    }
+    EXPECT_TRUE(arrived()) << "the imported task never reached the other device";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/space/space_engines.h"
 #include "app/service/sync/lan_auto_starter.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/upgrade/app_upgrade_service_impl.h"
@@ -164,6 +165,10 @@ QCoro::Task<void> MobileSpaceListController::deleteSpace(SpaceConfig space)
             if (!self)
                 co_return;
         }
+        // An unlisted space's engines would go on writing into its folder.
+        co_await SpaceEngines::stop(uuid);
+        if (!self)
+            co_return;
         co_await refresh();
     } catch (const std::exception &e) {
         if (self)

@@ -1,6 +1,8 @@
 #include "app/route/app_router.h"
+#include "app/service/backup/zoltbak_util.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/view/mobile/accessibility_walk.h"
 #include "app/tests/view/mobile/mobile_shell_fixture.h"
 #include "app/view/desktop/settings/space/wizard/wizard_text_field.h"
@@ -18,6 +20,9 @@
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "backup/src/service/storage/webdav_storage_client.h"
+#include "backup/tests/remote_peers.h"
 #include "base/app_paths.h"
 #include "base/json_util.h"
 #include "base/testing/wait.h"
@@ -25,6 +30,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -301,6 +307,38 @@ TEST_P(MobileSpaces, DeletingTheCurrentSpaceMovesToAnotherThenToTheWelcomePage)
         MobileShellFixture::waitFor([this] { return f->currentKey() == MobileSpaceListController::kWelcomePath; }));
     EXPECT_EQ(currentId(), QString());
     EXPECT_TRUE(wait(SpaceConfigService::instance().queryAllConfigs()).isEmpty());
+}
+
+// The phone's delete keeps the folder, as its confirmation does not promise
+// otherwise, but the space's engines stop: nothing polls for an unlisted space.
+TEST_P(MobileSpaces, DeletingASynchronisedSpaceStopsItsEngines)
+{
+    auto *peer = backup::test::WebDavPeer::instance();
+    if (!peer)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    const QString remote = backup::test::uniqueName("phone");
+    backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+    wait(top.createFolder(remote));
+    SpaceConfig synced = space("s", "同步的", 1'700'000'100'000, QStringLiteral("webdav"));
+    synced.serverConfig = QStringLiteral(R"({"url":"%1/%2","username":"u","password":"p"})")
+                              .arg(peer->server->baseUrl(), remote);
+    store({space("a", "甲", 1'700'000'000'000), synced}, QStringLiteral("a"));
+    auto client = std::make_shared<std::weak_ptr<backup::ZoltbakClientService>>();
+    ZoltbakServiceImpl::setClientFactory(
+        [client](SpaceConfig config) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+        std::shared_ptr<backup::ZoltbakClientService> made = co_await ZoltbakUtil::createZoltbakClient(std::move(config));
+        *client = made;
+        co_return made;
+        });
+    ASSERT_TRUE(wait(ZoltbakServiceImpl::getInstance(QStringLiteral("s")).initializeClient()));
+    ASSERT_FALSE(client->expired());
+    openList();
+    deleteFromMenu(QStringLiteral("同步的"));
+    ASSERT_TRUE(MobileShellFixture::waitFor([this] { return list() && cardNames() == QStringList{"甲"}; }));
+    ASSERT_TRUE(MobileShellFixture::waitFor([client] { return client->expired(); }))
+        << "the message engine still runs";
+    EXPECT_EQ(currentId(), QStringLiteral("a"));
+    EXPECT_TRUE(QDir(*synced.storagePath).exists());
 }
 
 TEST_P(MobileSpaces, ImportIntoAnotherSpaceSwitchesFirst)

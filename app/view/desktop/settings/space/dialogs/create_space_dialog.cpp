@@ -153,6 +153,9 @@ void CreateSpaceDialog::rebuild()
     if (shape != _shape) {
         _shape = shape;
         buildStep();
+    } else {
+        // 自动生成密钥 and 导入密钥 change the key without a new step shape.
+        SpaceWizardSteps::syncFieldTexts(_content, c->core());
     }
     if (ConnectionTestBox *box = SpaceWizardSteps::testBoxOf(_content))
         box->setCanTest(c->core().canGoToStep3());

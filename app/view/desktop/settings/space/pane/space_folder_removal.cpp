@@ -124,6 +124,8 @@ QCoro::Task<void> SpaceFolderRemoval::run() const
             if (!removeEntry(path))
                 return path;
         }
+        // Nothing of the user's left in it: the folder itself goes too.
+        QDir().rmdir(target);
         return QString();
     });
     if (!failed.isEmpty())

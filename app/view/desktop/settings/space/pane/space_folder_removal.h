@@ -9,7 +9,8 @@ namespace tavrio {
 
 // What deleting a space may do to its storage folder. Only a folder the app
 // generated under <Documents>/tavrio_spaces goes whole; a folder the user
-// picked keeps everything but the space's own files; folders that hold more
+// picked keeps everything but the space's own files, and goes when that
+// leaves it empty; folders that hold more
 // than this space (home, Documents, the data root, a filesystem root, one
 // holding another space) are not touched at all.
 struct SpaceFolderRemoval

@@ -3,6 +3,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/space/space_engines.h"
 #include "app/utils/cache_utils.h"
 #include "app/view/desktop/settings/space/dialogs/create_space_dialog.h"
 #include "app/view/desktop/settings/space/pane/modal_routes.h"
@@ -111,7 +112,15 @@ QCoro::Task<void> SpaceSettingsController::deleteSpace(SpaceConfig space)
             if (other.uuid != uuid)
                 others << other.storagePath.value_or(QString());
         }
-        co_await SpaceFolderRemoval::plan(space.storagePath.value_or(QString()), others).run();
+        const QString folder = space.storagePath.value_or(QString());
+        // A refused folder keeps the space, engines and all.
+        if (const SpaceFolderRemoval asked = SpaceFolderRemoval::plan(folder, others);
+            asked.kind == SpaceFolderRemoval::Kind::refused)
+            throw base::Error(asked.reason);
+        // Its engines write into the folder on their own: they stop first,
+        // and the folder is judged as they left it.
+        co_await SpaceEngines::stop(uuid);
+        co_await SpaceFolderRemoval::plan(folder, others).run();
         co_await service().deleteConfig(uuid);
         Toast::show(toastContext, paneTexts::kDeleted);
         if (self)

@@ -1,5 +1,9 @@
 #include "app/tests/view/desktop/settings/space/pane/space_pane_fixture.h"
 
+#include "app/service/backup/zoltbak_util.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/sync_service_impl.h"
+#include "app/service/sync/zoltbak_service_impl.h"
 #include "app/view/desktop/settings/space/pane/space_card.h"
 #include "app/view/desktop/settings/space/pane/space_card_button.h"
 #include "app/view/desktop/settings/space/pane/space_folder_removal.h"
@@ -7,14 +11,20 @@
 #include "app/view/desktop/settings/space/pane/space_settings_view.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "backup/src/service/storage/webdav_storage_client.h"
+#include "backup/tests/remote_peers.h"
 #include "base/app_paths.h"
 #include "base/error.h"
+#include "base/pending_work.h"
 #include "base/testing/wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
 
 using namespace tavrio;
 using namespace tavrio::test;
@@ -126,6 +136,9 @@ TEST_F(SpaceDeletePane, DeletingFromTheCardsFollowsTheFolderRules)
     fillSpaceFolder(generated);
     const QString picked = outside.filePath(QStringLiteral("picked"));
     fillSpaceFolder(picked);
+    const QString defaultFolder = base::documentsDir() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    fillSpaceFolder(defaultFolder);
+    QFile::remove(defaultFolder + QStringLiteral("/my notes.txt"));
     const QString holder = outside.filePath(QStringLiteral("holder"));
     QDir().mkpath(holder + QStringLiteral("/inner"));
     const SpaceConfig inner = addSpace(QStringLiteral("里面的空间"), holder + QStringLiteral("/inner"));
@@ -140,6 +153,9 @@ TEST_F(SpaceDeletePane, DeletingFromTheCardsFollowsTheFolderRules)
         {addSpace(QStringLiteral("生成的"), generated), QStringLiteral("删除成功"), false, QString()},
         {addSpace(QStringLiteral("选的"), picked), QStringLiteral("删除成功"), false,
          picked + QStringLiteral("/my notes.txt")},
+        // The first space's folder is made in Documents: with only the space's
+        // own files in it, nothing of it stays.
+        {addSpace(QStringLiteral("默认的"), defaultFolder), QStringLiteral("删除成功"), false, QString()},
         {addSpace(QStringLiteral("文档"), base::documentsDir()), QStringLiteral("删除失败: 该文件夹受保护"), true,
          base::documentsDir()},
         {addSpace(QStringLiteral("家"), QDir::homePath()), QStringLiteral("删除失败: 该文件夹受保护"), true,
@@ -187,4 +203,64 @@ TEST_F(SpaceDeletePane, DeletingFromTheCardsFollowsTheFolderRules)
     EXPECT_TRUE(QFileInfo::exists(holder + QStringLiteral("/inner")));
     EXPECT_FALSE(QFileInfo::exists(picked + QStringLiteral("/tavrio_local.db")));
     Q_UNUSED(inner);
+}
+
+// A synchronised space that was opened keeps a message engine polling its
+// storage and a sync timer: deleting it stops both, so its folder stays gone.
+TEST_F(SpaceDeletePane, DeletingASynchronisedSpaceStopsItsEnginesAndItsFolderStaysGone)
+{
+    auto *peer = backup::test::WebDavPeer::instance();
+    if (!peer)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    const SpaceConfig current = addSpace(QStringLiteral("当前"), generatedFolder());
+    makeCurrent(*current.uuid);
+    const QString remote = backup::test::uniqueName("deleted");
+    backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+    base::test::wait(top.createFolder(remote));
+    SpaceConfig synced = addSpace(QStringLiteral("同步的"), generatedFolder(), QStringLiteral("webdav"),
+                                  QStringLiteral(R"({"url":"%1/%2","username":"u","password":"p"})")
+                                      .arg(peer->server->baseUrl(), remote));
+    synced.keyConfig = QStringLiteral(R"({"isPublic":false,"secretKey":"key_gone","secret":"s3cret"})");
+    base::test::wait(SpaceConfigService::instance().updateConfig(synced));
+    const QString folder = *synced.storagePath;
+    const QString id = *synced.uuid;
+
+    // The engine client the space's bridge builds, watched from here.
+    auto client = std::make_shared<std::weak_ptr<backup::ZoltbakClientService>>();
+    ZoltbakServiceImpl::setClientFactory(
+        [client](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+        std::shared_ptr<backup::ZoltbakClientService> made = co_await ZoltbakUtil::createZoltbakClient(std::move(space));
+        *client = made;
+        co_return made;
+        });
+    ASSERT_TRUE(base::test::wait(ZoltbakServiceImpl::getInstance(id).initializeClient()));
+    base::test::wait(SyncServiceImpl::getInstance(id).startSyncTimer());
+    ASSERT_TRUE(SyncServiceImpl::getInstance(id).hasSyncTimer());
+    ASSERT_FALSE(client->expired());
+    ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/private/key_gone")));
+
+    SpaceSettingsView *pane = openPane();
+    ASSERT_TRUE(pane);
+    SpaceCard *card = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        for (SpaceCard *c : pane->cards())
+            if (c->space().uuid == id)
+                card = c;
+        return card != nullptr;
+        },
+        3000));
+    QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return topHost() && buttonIn(topHost(), QStringLiteral("确认删除")); }, 3000));
+    QSignalSpy finished(pane->controller(), &SpaceSettingsController::deleteFinished);
+    QTest::mouseClick(buttonIn(topHost(), QStringLiteral("确认删除")), Qt::LeftButton);
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(30000));
+    EXPECT_EQ(Toast::lastMessage(), QStringLiteral("删除成功"));
+    EXPECT_EQ(storedSpaces().size(), 1);
+    EXPECT_TRUE(client->expired()) << "the message engine still runs";
+    EXPECT_FALSE(SyncServiceImpl::getInstance(id).hasSyncTimer());
+    // Whatever the engines had under way has ended without writing there.
+    ASSERT_TRUE(waitUntil([] { return base::PendingWork::isIdle(); }, 10000))
+        << base::PendingWork::pending().join(u',').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }

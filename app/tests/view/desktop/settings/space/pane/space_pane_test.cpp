@@ -24,15 +24,22 @@
 #include "app/view/desktop/settings/space/pane/space_card_header.h"
 #include "app/view/desktop/settings/space/pane/space_settings_controller.h"
 #include "app/view/desktop/settings/space/pane/space_settings_view.h"
+#include "app/view/desktop/settings/space/wizard/connection_test_box.h"
+#include "app/view/desktop/settings/space/wizard/server_option_card.h"
+#include "app/view/desktop/settings/space/wizard/wizard_segmented_choice.h"
 #include "app/view/desktop/settings/space/wizard/wizard_step_indicator.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "backup/src/service/storage/webdav_storage_client.h"
+#include "backup/tests/remote_peers.h"
 #include "base/app_paths.h"
 #include "base/testing/wait.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -47,6 +54,16 @@ SpaceCard *cardOf(SpaceSettingsView *pane, const SpaceConfig &space)
     for (SpaceCard *card : pane->cards())
         if (card->space().uuid == space.uuid)
             return card;
+    return nullptr;
+}
+
+template <typename T>
+T *namedIn(QWidget *root, const QString &accessibleName)
+{
+    for (T *w : root->findChildren<T *>()) {
+        if (w->accessibleName() == accessibleName && w->isVisibleTo(root))
+            return w;
+    }
     return nullptr;
 }
 
@@ -308,6 +325,95 @@ TEST_F(SpacePane, TheCreateDialogLooksLikeThePageInItsOwnFrame)
         ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("create_space_dialog_step3")));
         host->dismiss();
         settle();
+    }
+}
+
+// 导入密钥 and 自动生成密钥 show the key they keep in the dialog's 密钥 field,
+// and 创建 stores the key shown.
+TEST_F(SpacePane, TheDialogsKeyButtonsFillTheKeyField)
+{
+    auto *peer = backup::test::WebDavPeer::instance();
+    if (!peer)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    const SpaceConfig home = addSpace(QStringLiteral("原来的空间"), generatedFolder());
+    makeCurrent(*home.uuid);
+    SpaceSettingsView *pane = openPane();
+    ASSERT_TRUE(pane);
+    auto *settings = qobject_cast<SettingsDialogHost *>(openHosts().first());
+    QTest::mouseClick(settings->settingsDialog()->body()->createButton(), Qt::LeftButton);
+    CreateSpaceDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return topHost() && (dialog = topHost()->findChild<CreateSpaceDialog *>()); }, 3000));
+    QPointer<DesktopDialogHost> dialogHost = topHost();
+    ASSERT_TRUE(waitUntil([&] { return dialog->controller()->core().folderPath().has_value(); }, 3000));
+    const auto next = [&] {
+        ASSERT_TRUE(dialog->nextButton()->isEnabled()) << dialog->nextButton()->text().toStdString();
+        QTest::mouseClick(dialog->nextButton(), Qt::LeftButton);
+        settle();
+    };
+    next();
+    QTest::mouseClick(namedIn<ServerOptionCard>(dialog->stepContent(), QStringLiteral("WebDAV同步")), Qt::LeftButton);
+    settle();
+    next();
+    ASSERT_EQ(dialog->controller()->currentStep(), CreateSpaceDialogController::kConfigStep);
+    const QString folder = backup::test::uniqueName("dialog");
+    backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+    base::test::wait(top.createFolder(folder));
+    const QList<std::pair<QString, QString>> typed = {
+        {QStringLiteral("服务器地址"), peer->server->baseUrl() + u'/' + folder},
+        {QStringLiteral("用户名"), QStringLiteral("u")},
+        {QStringLiteral("密码"), QStringLiteral("p")}};
+    for (const auto &[label, text] : typed) {
+        QLineEdit *edit = namedIn<QLineEdit>(dialog->stepContent(), label);
+        ASSERT_TRUE(edit) << label.toStdString();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, text);
+    }
+    settle();
+    auto *box = dialog->stepContent()->findChild<ConnectionTestBox *>();
+    ASSERT_TRUE(box && box->testButton()->isEnabled());
+    QTest::mouseClick(box->testButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(
+        [&] { return dialog->controller()->core().connectionTestStatus() == ConnectionTestStatus::success; }, 20000))
+        << dialog->controller()->core().connectionTestMessage().value_or(QString()).toStdString();
+    settle();
+    next();
+    ASSERT_EQ(dialog->controller()->currentStep(), CreateSpaceDialogController::kKeyStep);
+    QTest::mouseClick(dialog->stepContent()->findChild<WizardSegmentedChoice *>()->segment(1), Qt::LeftButton);
+    settle();
+    QLineEdit *keyField = namedIn<QLineEdit>(dialog->stepContent(), QStringLiteral("密钥 *"));
+    QLineEdit *keyIdField = namedIn<QLineEdit>(dialog->stepContent(), QStringLiteral("密钥标识 *"));
+    ASSERT_TRUE(keyField && keyIdField);
+    EXPECT_TRUE(keyField->text().isEmpty());
+
+    QTest::mouseClick(namedIn<QPushButton>(dialog->stepContent(), QStringLiteral("导入密钥")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return topHost() && topHost() != dialogHost.data(); }, 3000));
+    QPointer<DesktopDialogHost> importHost = topHost();
+    auto *pasted = importHost->findChild<QPlainTextEdit *>(QStringLiteral("importKeyField"));
+    ASSERT_TRUE(pasted);
+    QTest::keyClicks(pasted, QStringLiteral("  imported-key-0123  "));
+    QTest::mouseClick(qobject_cast<QPushButton *>(buttonIn(importHost, QStringLiteral("确定"))), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !importHost || !importHost->isVisible(); }, 3000));
+    settle();
+    EXPECT_EQ(dialog->controller()->core().secret(), QStringLiteral("imported-key-0123"));
+    EXPECT_EQ(keyField->text(), QStringLiteral("imported-key-0123"));
+    EXPECT_EQ(keyField->echoMode(), QLineEdit::Password);
+    // A key id of one's own, then a generated key: the id typed stays.
+    QTest::mouseClick(keyIdField, Qt::LeftButton);
+    QTest::keyClicks(keyIdField, QStringLiteral("key_mine"));
+    QTest::mouseClick(namedIn<QPushButton>(dialog->stepContent(), QStringLiteral("自动生成密钥")), Qt::LeftButton);
+    settle();
+    const QString generated = dialog->controller()->core().secret();
+    EXPECT_EQ(generated.size(), 64);
+    EXPECT_EQ(keyField->text(), generated);
+    EXPECT_EQ(keyIdField->text(), QStringLiteral("key_mine"));
+    ASSERT_TRUE(savePng(dialogHost->dialog(), QStringLiteral("create_space_dialog_step4_key")));
+
+    next();
+    ASSERT_TRUE(waitUntil([&] { return storedSpaces().size() == 2; }, 5000));
+    for (const SpaceConfig &space : storedSpaces()) {
+        if (space.uuid != home.uuid)
+            EXPECT_EQ(space.keyConfig,
+                      QStringLiteral(R"({"isPublic":false,"secretKey":"key_mine","secret":")") + generated + u'"' + u'}');
     }
 }
 

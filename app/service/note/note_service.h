@@ -2,6 +2,7 @@
 
 #include "cloud_client/shared/zolt_response.h"
 #include "cloud_client/src/protocol/entity_records.h"
+#include "local_store/src/services/note_list_order.h"
 
 #include <QList>
 #include <QString>
@@ -30,9 +31,10 @@ public:
                                                                                 QString noteUuid) = 0;
     virtual QCoro::Task<std::optional<cloud_client::ZoltNote>> queryNoteByUuid(QString uuid) = 0;
     virtual QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteByUuids(QStringList uuids) = 0;
-    // At most 20 notes, newest creation first; before pages on the creation time (ms).
-    virtual QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteList(QString keyword, QStringList tagNames, QString day,
-                                                                     std::optional<qint64> before) = 0;
+    // At most 20 notes, the first by `order`; before pages on the creation time (ms).
+    virtual QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteList(
+        QString keyword, QStringList tagNames, QString day, std::optional<qint64> before,
+        local_store::NoteListOrder order = local_store::NoteListOrder::createdDesc) = 0;
     virtual QCoro::Task<QList<cloud_client::ZoltNoteRecord>> queryNoteRecords(QString noteUuid) = 0;
     virtual QCoro::Task<QStringList> queryNoteTagList() = 0;
     virtual QCoro::Task<cloud_client::ZoltResponse> queryCount() = 0;

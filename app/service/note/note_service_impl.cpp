@@ -169,10 +169,11 @@ QCoro::Task<QList<ZoltNote>> NoteServiceImpl::queryNoteByUuids(QStringList uuids
 }
 
 QCoro::Task<QList<ZoltNote>> NoteServiceImpl::queryNoteList(QString keyword, QStringList tagNames, QString day,
-                                                            std::optional<qint64> before)
+                                                            std::optional<qint64> before,
+                                                            local_store::NoteListOrder order)
 {
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
-    co_return co_await LocalZoltNoteService::getInstance(path).queryNoteList(keyword, tagNames, day, before);
+    co_return co_await LocalZoltNoteService::getInstance(path).queryNoteList(keyword, tagNames, day, before, order);
 }
 
 QCoro::Task<QList<cloud_client::ZoltNoteRecord>> NoteServiceImpl::queryNoteRecords(QString noteUuid)

@@ -29,8 +29,9 @@ public:
     QCoro::Task<std::optional<cloud_client::ZoltNote>> restoreFromRecord(QString recordUuid, QString noteUuid) override;
     QCoro::Task<std::optional<cloud_client::ZoltNote>> queryNoteByUuid(QString uuid) override;
     QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteByUuids(QStringList uuids) override;
-    QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteList(QString keyword, QStringList tagNames, QString day,
-                                                             std::optional<qint64> before) override;
+    QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteList(
+        QString keyword, QStringList tagNames, QString day, std::optional<qint64> before,
+        local_store::NoteListOrder order = local_store::NoteListOrder::createdDesc) override;
     QCoro::Task<QList<cloud_client::ZoltNoteRecord>> queryNoteRecords(QString noteUuid) override;
     QCoro::Task<QStringList> queryNoteTagList() override;
     QCoro::Task<cloud_client::ZoltResponse> queryCount() override;

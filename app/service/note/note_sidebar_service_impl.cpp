@@ -155,13 +155,24 @@ void takeWorkingCopies(QList<ZoltNote> &notes)
     }
 }
 
+local_store::NoteListOrder listOrderOf(NoteSidebarSortMode mode)
+{
+    switch (mode) {
+    case NoteSidebarSortMode::createdDesc: return local_store::NoteListOrder::createdDesc;
+    case NoteSidebarSortMode::titleAsc: return local_store::NoteListOrder::titleAsc;
+    case NoteSidebarSortMode::updatedDesc: break;
+    }
+    return local_store::NoteListOrder::updatedDesc;
+}
+
 } // namespace
 
 QCoro::Task<QList<ZoltNote>> NoteSidebarServiceImpl::query()
 {
     const QString day = _selectedDate ? ZoltDateUtils::getDateString(QVariant(*_selectedDate)) : QString();
+    // The list is capped: the notes the sort mode puts first must be the ones read.
     QList<ZoltNote> notes = co_await _noteService.queryNoteList(_searchKeyword.value_or(QString()), _selectedTags, day,
-                                                                std::nullopt);
+                                                                std::nullopt, listOrderOf(_sortMode));
     takeWorkingCopies(notes);
     co_return notes;
 }
@@ -206,8 +217,9 @@ QCoro::Task<void> NoteSidebarServiceImpl::setSortMode(NoteSidebarSortMode mode)
     if (mode == _sortMode)
         co_return;
     _sortMode = mode;
-    sortNoteList();
-    notifyListeners();
+    // Read again, not only sorted: the list is capped, and another mode puts
+    // other notes first.
+    co_await reloadList();
 }
 
 QCoro::Task<void> NoteSidebarServiceImpl::setSelectedDate(std::optional<QDateTime> date)

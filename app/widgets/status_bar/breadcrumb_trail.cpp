@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -75,7 +76,20 @@ bool BreadcrumbTrailView::opensArea(qsizetype index) const
     // A leading button takes its own presses.
     if (index == 0 && _lead)
         return false;
-    return index >= 0 && index < _trail.size() - 1 && areaOpener(_trail[index]);
+    return index >= 0 && index < _trail.size() - 1 && (_itemActions.contains(index) || areaOpener(_trail[index]));
+}
+
+void BreadcrumbTrailView::setItemAction(qsizetype index, std::function<void(QObject *)> action)
+{
+    if (action)
+        _itemActions.insert(index, std::move(action));
+    else
+        _itemActions.remove(index);
+}
+
+bool BreadcrumbTrailView::movesWindow(qsizetype index) const
+{
+    return _lastMovesWindow && index >= 0 && index == _trail.size() - 1;
 }
 
 void BreadcrumbTrailView::setLeadingCrumb(BreadcrumbNavigationButton *crumb)
@@ -145,10 +159,16 @@ qsizetype BreadcrumbTrailView::itemAt(const QPoint &pos) const
 
 void BreadcrumbTrailView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && opensArea(itemAt(event->position().toPoint())))
+    const qsizetype index = itemAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && movesWindow(index)) {
+        if (QWindow *handle = window()->windowHandle())
+            handle->startSystemMove();
         event->accept();
-    else
+    } else if (event->button() == Qt::LeftButton && opensArea(index)) {
+        event->accept();
+    } else {
         QWidget::mousePressEvent(event);
+    }
 }
 
 void BreadcrumbTrailView::mouseReleaseEvent(QMouseEvent *event)
@@ -156,7 +176,10 @@ void BreadcrumbTrailView::mouseReleaseEvent(QMouseEvent *event)
     const qsizetype index = itemAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || !opensArea(index))
         return QWidget::mouseReleaseEvent(event);
-    areaOpener(_trail[index])(this);
+    if (const auto own = _itemActions.constFind(index); own != _itemActions.constEnd())
+        (*own)(this);
+    else
+        areaOpener(_trail[index])(this);
 }
 
 void BreadcrumbTrailView::mouseMoveEvent(QMouseEvent *event)

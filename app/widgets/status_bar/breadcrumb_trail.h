@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 namespace tavrio {
 
@@ -31,6 +34,12 @@ public:
     QList<QRect> itemRects() const;
     // An item before the last that names a work area opens that area's list.
     bool opensArea(qsizetype index) const;
+    // A page's own action for an item before the last, in place of the area it names.
+    void setItemAction(qsizetype index, std::function<void(QObject *)> action);
+    // A page whose title bar shows no crumb of its own lets its current crumb
+    // move the window, as the crumb would there.
+    void setLastItemMovesWindow(bool on) { _lastMovesWindow = on; }
+    bool movesWindow(qsizetype index) const;
     // A page's own button takes the first item's place: it runs the page's
     // action and is reached by Tab and by assistive tools. The trail owns it.
     void setLeadingCrumb(BreadcrumbNavigationButton *crumb);
@@ -55,6 +64,8 @@ private:
 
     QStringList _trail;
     QPointer<BreadcrumbNavigationButton> _lead;
+    QHash<qsizetype, std::function<void(QObject *)>> _itemActions;
+    bool _lastMovesWindow = false;
 };
 
 } // namespace tavrio

@@ -17,6 +17,8 @@ void NoteSearchIndex::install(SQLite::Database &db)
     try {
         // Lists are read newest first and stop at a page: this walks them in order.
         db.exec("CREATE INDEX IF NOT EXISTS idx_note_deleted_createTime ON zolt_note(deleted, createTime)");
+        db.exec("CREATE INDEX IF NOT EXISTS idx_note_deleted_updated ON zolt_note(deleted, COALESCE(updateTime, "
+                "createTime))");
         // One transaction: an index left half filled by a crash would be
         // taken as whole and miss rows.
         base::sql::transaction(db, base::sql::Begin::Immediate, [&db] {

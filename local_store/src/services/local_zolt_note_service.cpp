@@ -171,8 +171,27 @@ QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryByUuids(QStringList uuid
     co_return co_await db->run(std::move(job));
 }
 
+namespace {
+
+QString orderClause(NoteListOrder order)
+{
+    switch (order) {
+    case NoteListOrder::updatedDesc:
+        // The same expression as the index on it, so the list walks the index.
+        return QStringLiteral(" ORDER BY COALESCE(n.updateTime, n.createTime) DESC LIMIT 20");
+    case NoteListOrder::titleAsc:
+        return QStringLiteral(" ORDER BY CASE WHEN trim(COALESCE(n.title, '')) = '' THEN '未命名笔记' "
+                              "ELSE trim(n.title) END ASC LIMIT 20");
+    case NoteListOrder::createdDesc: break;
+    }
+    return QStringLiteral(" ORDER BY n.createTime DESC LIMIT 20");
+}
+
+} // namespace
+
 QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteList(QString keyword, QStringList tagNames,
-                                                                 QString dateText, std::optional<qint64> beforeTime)
+                                                                 QString dateText, std::optional<qint64> beforeTime,
+                                                                 NoteListOrder listOrder)
 {
     QString text;
     base::sql::Args args;
@@ -201,7 +220,7 @@ QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteList(QString keyword
         text += QStringLiteral(" AND n.createTime < ?");
         args << *beforeTime;
     }
-    const QString order = QStringLiteral(" ORDER BY n.createTime DESC LIMIT 20");
+    const QString order = orderClause(listOrder);
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [text, args, order, keyword](SQLite::Database &raw) {
         QString sql = text;

@@ -3,6 +3,7 @@
 #include "base/sql/row_map.h"
 #include "cloud_client/shared/zolt_response.h"
 #include "cloud_client/src/protocol/entity_records.h"
+#include "local_store/src/services/note_list_order.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -23,9 +24,10 @@ public:
     QCoro::Task<void> deleteNote(QStringList uuids);
     QCoro::Task<std::optional<cloud_client::ZoltNote>> queryNoteByUuid(QString uuid);
     QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteByUuidList(QStringList uuids);
-    // Up to 20 notes, newest first; beforeTime pages on createTime (ms).
+    // Up to 20 notes, the first by `order`; beforeTime pages on createTime (ms).
     QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteList(QString keyword, QStringList tagNames, QString dateText,
-                                                             std::optional<qint64> beforeTime = std::nullopt);
+                                                             std::optional<qint64> beforeTime = std::nullopt,
+                                                             NoteListOrder order = NoteListOrder::createdDesc);
     QCoro::Task<QStringList> queryNoteTagList();
     QCoro::Task<cloud_client::ZoltResponse> queryHeartMap();
     QCoro::Task<cloud_client::ZoltResponse> queryCount();

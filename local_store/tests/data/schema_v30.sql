@@ -1079,6 +1079,7 @@ CREATE INDEX idx_project_permission_type ON zolt_project_permission(permissionTy
 CREATE TABLE zolt_pending_push(seq INTEGER PRIMARY KEY AUTOINCREMENT, tableName TEXT NOT NULL, uuid TEXT NOT NULL);
 CREATE INDEX zolt_pending_push_row ON zolt_pending_push(tableName, uuid);
 CREATE INDEX idx_note_deleted_createTime ON zolt_note(deleted, createTime);
+CREATE INDEX idx_note_deleted_updated ON zolt_note(deleted, COALESCE(updateTime, createTime));
 CREATE VIRTUAL TABLE zolt_note_fts USING fts5(title, textContent, content='zolt_note', content_rowid='id', tokenize='trigram')
 /* zolt_note_fts(title,textContent) */;
 CREATE TABLE IF NOT EXISTS 'zolt_note_fts_data'(id INTEGER PRIMARY KEY, block BLOB);

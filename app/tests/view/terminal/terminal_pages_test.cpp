@@ -132,9 +132,25 @@ TEST_F(TerminalPages, StatusBarTerminalFullScreenAndBack)
     ASSERT_TRUE(full);
     ASSERT_TRUE(full->screen());
     EXPECT_EQ(full->screen()->terminal(), controller.terminal.get());
-    EXPECT_EQ(full->crumb()->text(), QFileInfo(home.path()).fileName());
+    // Whose terminal it is: the status bar's trail, whose "终端" shows and hides the
+    // pinned list and whose last crumb moves the window.
+    const QString folder = QFileInfo(home.path()).fileName();
+    EXPECT_EQ(full->currentCrumb(), folder);
+    BreadcrumbTrailView *trail = frame()->statusBar()->breadcrumbs();
+    EXPECT_EQ(trail, full->trailView());
+    EXPECT_EQ(trail->trail(), (QStringList{QStringLiteral("任务"), QStringLiteral("终端"), folder}));
+    ASSERT_TRUE(trail->leadingCrumb());
+    EXPECT_EQ(trail->leadingCrumb()->accessibleName(), QStringLiteral("任务"));
+    EXPECT_TRUE(trail->movesWindow(2));
+    EXPECT_FALSE(trail->movesWindow(1));
     test::settle(50);
     ui_kit::test::saveGallery(full, QStringLiteral("terminal_fullscreen_light"));
+    QTest::mouseClick(trail, Qt::LeftButton, {}, trail->itemRects()[1].center());
+    ASSERT_TRUE(waitFor([&] { return frame()->isPinnedViewShown(); }));
+    EXPECT_EQ(Routes::currentPath(), QStringLiteral("/terminal/fullscreen/default"));
+    QTest::mouseClick(trail, Qt::LeftButton, {}, trail->itemRects()[1].center());
+    ASSERT_TRUE(waitFor([&] { return !frame()->isPinnedViewShown(); }));
+    full->screen()->setFocus();
     QTest::keyClick(full->screen(), Qt::Key_Escape);
     test::settle(50);
     EXPECT_EQ(Routes::currentPath(), QStringLiteral("/desktop/terminal"));
@@ -153,7 +169,7 @@ TEST_F(TerminalPages, FullScreenOfAnIdleIdSaysNotStarted)
     ASSERT_TRUE(full);
     ASSERT_TRUE(full->placeholder());
     EXPECT_EQ(full->placeholder()->text(), TerminalFullScreenView::kNotStarted);
-    EXPECT_EQ(full->crumb()->text(), QStringLiteral("终端 never"));
+    EXPECT_EQ(full->currentCrumb(), QStringLiteral("终端 never"));
     EXPECT_EQ(TerminalController::getAllInstances().size(), 1);
 }
 

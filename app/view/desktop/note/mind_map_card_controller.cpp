@@ -1,11 +1,18 @@
 #include "app/view/desktop/note/mind_map_card_controller.h"
 
+#include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/content/content_support.h"
+#include "app/utils/space_util.h"
+#include "app/widgets/image/asset_image_reader.h"
 #include "base/json_util.h"
 #include "mindmap/controller/mind_map_controller.h"
 #include "mindmap/utils/time_uuid.h"
 
 #include <QDebug>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <utility>
@@ -94,17 +101,30 @@ void MindMapCardController::initMindMap()
     const double width = _viewSize ? _viewSize->width() : kDefaultWidth;
     try {
         auto built = std::make_unique<mindmap::MindMapController>();
+        // Only pictures already read: a paint never waits on a file.
+        QPointer<MindMapCardController> self(this);
+        built->options.readImage = [self](const QString &id) { return self ? self->_pictures.value(id) : QImage(); };
         mindmap::MindDocument document = createMindDocument();
         document.yScrollOffset = 0.0;
         built->setContent(std::move(document), nullptr, true);
         // The preview shows the root and its first level only.
-        for (const auto &child : built->root()->children)
+        QStringList unread;
+        const auto root = built->root();
+        std::vector<mindmap::MindNodePtr> shown{root};
+        for (const auto &child : root->children) {
             child->setExpand(false);
+            shown.push_back(child);
+        }
+        for (const auto &node : shown)
+            if (node->info->image && !node->info->image->isEmpty() && !_picturesRead.contains(*node->info->image))
+                unread << *node->info->image;
         built->layout();
         replaceMap(std::move(built));
         _previewOffset.reset();
         scheduleMeasure(width);
         updateView();
+        if (!unread.isEmpty())
+            content::startDetached(readPictures(std::move(unread)), QStringLiteral("MindMapCard pictures failed: "));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("MindMapCard init failed: ") + QString::fromUtf8(e.what());
         ++_generation;
@@ -114,6 +134,35 @@ void MindMapCardController::initMindMap()
         _previewOffset.reset();
         updateView();
     }
+}
+
+QCoro::Task<void> MindMapCardController::readPictures(QStringList assetIds)
+{
+    QPointer<MindMapCardController> self(this);
+    for (const QString &id : std::as_const(assetIds))
+        _picturesRead.insert(id);
+    ZoltWebAssetsFileManager files(SpaceUtil::getCurrentSpaceId());
+    const QString rootDir = co_await files.getRootDir();
+    if (!self)
+        co_return;
+    const QHash<QString, QImage> read = co_await QtConcurrent::run([rootDir, assetIds] {
+        QHash<QString, QImage> pictures;
+        for (const QString &id : assetIds)
+            pictures.insert(id, readAssetImage(rootDir, id));
+        return pictures;
+    });
+    if (!self)
+        co_return;
+    bool found = false;
+    for (auto it = read.cbegin(); it != read.cend(); ++it) {
+        if (it.value().isNull())
+            continue;
+        _pictures.insert(it.key(), it.value());
+        found = true;
+    }
+    // The map keeps what it was given for an id: a new one shows the pictures.
+    if (found && _map)
+        initMindMap();
 }
 
 void MindMapCardController::scheduleMeasure(double width)

@@ -3,9 +3,14 @@
 #include "ui_kit/utils/mvc/mvc_controller.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QImage>
 #include <QPointF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>
@@ -65,6 +70,9 @@ private:
     void scheduleMeasure(double width);
     void measure(double width);
     void replaceMap(std::unique_ptr<mindmap::MindMapController> map);
+    // Reads the pictures of the shown image nodes off the UI thread, then
+    // builds the preview again with them.
+    QCoro::Task<void> readPictures(QStringList assetIds);
 
     QString _content;
     QString _title;
@@ -76,6 +84,10 @@ private:
     // Tells a measure step of a replaced map from the current one's.
     int _generation = 0;
     std::optional<double> _pendingMeasure;
+    // Pictures by asset id, kept across rebuilds; an id read once is not read
+    // again, found or not.
+    QHash<QString, QImage> _pictures;
+    QSet<QString> _picturesRead;
 };
 
 } // namespace tavrio

@@ -169,8 +169,11 @@ TEST_F(NoteSidebarTest, SortModesOrderTheListAndBlankTitlesAreUntitled)
         QStringList order;
     };
     // "z": no time at all, so it sorts as the epoch.
-    sidebar().diffAndUpdateNoteList({note(id("z"), "zeta"), note(id("b"), "   ", 10, 30), note(id("a"), "apple", 20, 5),
-                                     note(id("c"), "cherry", std::nullopt, 25)});
+    wait(notes().mergeRows({note(id("z"), "zeta").toJson(), note(id("b"), "   ", 10, 30).toJson(),
+                            note(id("a"), "apple", 20, 5).toJson(),
+                            note(id("c"), "cherry", std::nullopt, 25).toJson()}));
+    settle();
+    loaded();
     EXPECT_EQ(uuidsOf(sidebar().notes()), ids({"c", "a", "b", "z"}));
     for (const Row &row : {Row{NoteSidebarSortMode::createdDesc, {"b", "c", "a", "z"}},
                            Row{NoteSidebarSortMode::titleAsc, {"a", "c", "z", "b"}},
@@ -185,6 +188,37 @@ TEST_F(NoteSidebarTest, SortModesOrderTheListAndBlankTitlesAreUntitled)
         wait(sidebar().setSortMode(row.mode));
         EXPECT_EQ(notified, before + 1);
     }
+}
+
+// The list holds 20 notes: each sort mode takes its own first 20 from the
+// store, so an old note edited last is in 最近更新 but not in 最近创建.
+TEST_F(NoteSidebarTest, EachSortModeListsTheTwentyItPutsFirst)
+{
+    std::vector<base::Json> rows;
+    for (int i = 1; i <= 25; ++i) {
+        const qint64 updated = i == 1 ? 1000 : i;
+        rows.push_back(
+            note(id(QString::number(i)), QStringLiteral("笔记 %1").arg(i, 2, 10, QLatin1Char('0')), updated, i)
+                .toJson());
+    }
+    wait(notes().mergeRows(std::move(rows)));
+    settle();
+    const auto expectRange = [this](std::initializer_list<int> first, int from, int to) {
+        QStringList expected;
+        for (int i : first)
+            expected << id(QString::number(i));
+        for (int i = from; from <= to ? i <= to : i >= to; from <= to ? ++i : --i)
+            expected << id(QString::number(i));
+        EXPECT_EQ(uuidsOf(sidebar().notes()), expected);
+    };
+    loaded();
+    expectRange({1}, 25, 7);
+    wait(sidebar().setSortMode(NoteSidebarSortMode::createdDesc));
+    expectRange({}, 25, 6);
+    wait(sidebar().setSortMode(NoteSidebarSortMode::titleAsc));
+    expectRange({}, 1, 20);
+    wait(sidebar().setSortMode(NoteSidebarSortMode::updatedDesc));
+    expectRange({1}, 25, 7);
 }
 
 TEST_F(NoteSidebarTest, DiffKeepsReplacesRemovesAndAddsByUuid)

@@ -1,3 +1,4 @@
+#include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/content/content_support.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
@@ -185,6 +186,36 @@ TEST_F(MindMapCardTest, ASingleNodeIsMeasuredAndCentredAfterTheFirstFrame)
     EXPECT_EQ(card.controller()->viewSize(), QSizeF(300, expected));
     EXPECT_NEAR(inCard(card, map->root()).center().x(), card.rect().center().x(), 2);
     EXPECT_NEAR(inCard(card, map->root()).center().y(), card.rect().center().y(), 2);
+}
+
+// The list's card reads an image node's picture from the space folder, as the
+// mind-map page does, instead of drawing an empty box.
+TEST_F(MindMapCardTest, AnImageNodeShowsItsPictureFromTheSpaceFolder)
+{
+    const QString rootDir = wait(ZoltWebAssetsFileManager(spaceId).getRootDir());
+    const QString assetId = QStringLiteral("5f0c1e2d-card-picture");
+    ASSERT_TRUE(QDir().mkpath(rootDir + QStringLiteral("/assets/") + assetId));
+    const QColor colour(0xE1, 0x1D, 0x48);
+    QImage picture(120, 80, QImage::Format_ARGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(rootDir + QStringLiteral("/assets/") + assetId + QStringLiteral("/photo.png")));
+    const QString content = QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"相册"},)"
+                                           R"({"uuid":"p","parentId":"r","image":"%1","imageWidth":120,)"
+                                           R"("imageHeight":80,"imageShowWidth":60,"imageShowHeight":40}]})")
+                                .arg(assetId);
+    MindMapCard card(content, QStringLiteral("相册"), std::nullopt);
+    card.resize(300, card.height());
+    card.show();
+    const auto pictured = [&] {
+        const QImage shot = card.grab().toImage();
+        int hits = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                hits += shot.pixelColor(x, y) == colour ? 1 : 0;
+        return hits > 200;
+    };
+    EXPECT_TRUE(waitUntil([&] { return card.controller()->previewOffset().has_value() && pictured(); }));
+    savePicture(card, QStringLiteral("mind-map-card-picture"));
 }
 
 TEST_F(MindMapCardTest, TheMapIsRebuiltOnlyWhenItsValuesOrSizeChange)

@@ -12,8 +12,9 @@
 #include "app/widgets/nav/breadcrumb_navigation_button.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/nav/zolt_app_bar.h"
+#include "app/widgets/status_bar/breadcrumb_trail.h"
+#include "app/widgets/status_bar/global_status_bar.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -37,13 +38,6 @@ protected:
     }
 };
 
-QLabel *crumbText(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(DesktopLayoutTokens::current().font(13, QFont::Medium));
-    return label;
-}
-
 } // namespace
 
 TerminalFullScreenView::TerminalFullScreenView(TerminalFullScreenController *controller, QWidget *parent)
@@ -52,33 +46,20 @@ TerminalFullScreenView::TerminalFullScreenView(TerminalFullScreenController *con
     initialize();
 }
 
+QStringList TerminalFullScreenView::trail() const
+{
+    return {kTaskCrumb, kTerminalsCrumb, controller()->currentCrumb()};
+}
+
 void TerminalFullScreenView::build()
 {
     const auto &tokens = DesktopLayoutTokens::current();
-    // Held by the page until the title bar takes it, which it does only on the
-    // account routes; elsewhere it stays hidden instead of being left unowned.
-    auto *breadcrumb = new QWidget(this);
-    auto *row = new QHBoxLayout(breadcrumb);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    // The crumb here only offers its hover menu: a press on it does nothing.
-    _taskCrumb = new BreadcrumbNavigationButton(QStringLiteral("任务"), {}, breadcrumb);
-    row->addWidget(_taskCrumb);
-    row->addWidget(crumbText(QStringLiteral(" / "), breadcrumb));
-    auto *terminals = crumbText(QStringLiteral("终端"), breadcrumb);
-    terminals->setCursor(Qt::PointingHandCursor);
-    terminals->setObjectName(QStringLiteral("terminalListCrumb"));
-    terminals->installEventFilter(this);
-    row->addWidget(terminals);
-    row->addWidget(crumbText(QStringLiteral(" / "), breadcrumb));
-    _crumb = crumbText(controller()->currentCrumb(), breadcrumb);
-    row->addWidget(_crumb);
-
     const std::pair<QString, QString> actions[] = {{QStringLiteral("search"), kSearchTip},
                                                    {QStringLiteral("settings"), kSettingsTip},
                                                    {QStringLiteral("fullscreen_exit"), kExitTip}};
+    // The desktop title bar draws a page's crumbs only on the account routes: the
+    // status bar carries them, with the same actions.
     ZoltAppBar::Options bar;
-    bar.breadcrumb = breadcrumb;
     for (const auto &[glyph, tip] : actions) {
         auto *button = new ChromeIconButton(glyph, 18, tokens.titlebarIconButtonStyle());
         button->setToolTip(tip);
@@ -98,12 +79,19 @@ void TerminalFullScreenView::build()
     DesktopPageWrapper::Options frame;
     frame.appBar = new ZoltAppBar(bar);
     frame.body = _body;
-    frame.breadcrumbTrail = QStringList{QStringLiteral("终端")};
+    frame.breadcrumbTrail = trail();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new DesktopPageWrapper(frame, this));
-    if (breadcrumb->parentWidget() == this)
-        breadcrumb->hide();
+    auto *wrapper = new DesktopPageWrapper(frame, this);
+    layout->addWidget(wrapper);
+    if (GlobalStatusBar *status = wrapper->statusBar()) {
+        _trail = status->breadcrumbs();
+        // Only its hover menu: a press on it does nothing.
+        _taskCrumb = new BreadcrumbNavigationButton(kTaskCrumb, {});
+        _trail->setLeadingCrumb(_taskCrumb);
+        _trail->setItemAction(1, [](QObject *context) { NavigationHelper::navigateToTerminalList(context); });
+        _trail->setLastItemMovesWindow(true);
+    }
     buildBody();
 }
 
@@ -169,8 +157,14 @@ void TerminalFullScreenView::buildBody()
 
 void TerminalFullScreenView::rebuild()
 {
-    _crumb->setText(controller()->currentCrumb());
+    if (_trail)
+        _trail->setTrail(trail());
     buildBody();
+}
+
+QString TerminalFullScreenView::currentCrumb() const
+{
+    return _trail && !_trail->trail().isEmpty() ? _trail->trail().constLast() : QString();
 }
 
 bool TerminalFullScreenView::eventFilter(QObject *watched, QEvent *event)
@@ -180,8 +174,6 @@ bool TerminalFullScreenView::eventFilter(QObject *watched, QEvent *event)
         controller()->exitFullScreen();
         return true;
     }
-    if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("terminalListCrumb"))
-        NavigationHelper::navigateToTerminalList(this);
     return ui_kit::MvcView<TerminalFullScreenController>::eventFilter(watched, event);
 }
 

@@ -8,6 +8,7 @@ class QLabel;
 namespace tavrio {
 
 class BreadcrumbNavigationButton;
+class BreadcrumbTrailView;
 class ChromeIconButton;
 class TerminalScreenView;
 
@@ -21,11 +22,15 @@ public:
 
     QWidget *body() const { return _body; }
     TerminalScreenView *screen() const { return _screen; }
-    QLabel *crumb() const { return _crumb; }
+    // The trail's last item: the task item's name, else the terminal's.
+    QString currentCrumb() const;
+    BreadcrumbTrailView *trailView() const { return _trail; }
     BreadcrumbNavigationButton *taskCrumb() const { return _taskCrumb; }
     QLabel *placeholder() const { return _placeholder; }
     QList<ChromeIconButton *> actions() const { return _actions; }
 
+    static inline const QString kTaskCrumb = QStringLiteral("任务");
+    static inline const QString kTerminalsCrumb = QStringLiteral("终端");
     static inline const QString kNotStarted = QStringLiteral("终端未启动");
     static inline const QString kSearchTip = QStringLiteral("全局搜索");
     static inline const QString kSettingsTip = QStringLiteral("设置");
@@ -37,13 +42,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QStringList trail() const;
     void buildBody();
 
     QWidget *_body = nullptr;
     BreadcrumbNavigationButton *_taskCrumb = nullptr;
     QWidget *_bodyContent = nullptr;
     TerminalScreenView *_screen = nullptr;
-    QLabel *_crumb = nullptr;
+    BreadcrumbTrailView *_trail = nullptr;
     QLabel *_placeholder = nullptr;
     QList<ChromeIconButton *> _actions;
 };

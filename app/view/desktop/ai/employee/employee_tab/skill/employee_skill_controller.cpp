@@ -222,8 +222,9 @@ QCoro::Task<void> EmployeeSkillController::saveSkillsViaProxy()
     QList<base::Json> maps;
     for (const agent::AiEmployeeSkillEntity &skill : skills)
         maps.append(skill.toMap());
-    // The agent replaces the employee's whole skill set, so the MCP tab's
-    // servers are read first and sent along; a failed read fails the save.
+    // The agent replaces the employee's skills but keeps its MCP servers; an
+    // agent of an older device replaces them too, so they are read first and
+    // sent along, and a failed read fails the save.
     QList<agent::AiEmployeeSkillEntity> current;
     if (proxy->proxy().isLocalMode()) {
         current = co_await skillClient().getSkills(employeeId);

@@ -638,3 +638,72 @@ TEST_F(OpenAiChatClientTest, RetryWaitsWhatTheServerAsksWithinThePolicy)
 
 } // namespace
 } // namespace agent::test
+
+namespace agent::test {
+namespace {
+
+struct OneShotCase
+{
+    const char *provider;
+    const char *answer; // the whole JSON answer of that kind
+    const char *target;
+};
+
+void PrintTo(const OneShotCase &c, std::ostream *os)
+{
+    *os << c.provider;
+}
+
+class OneShotQuestionTest : public ::testing::TestWithParam<OneShotCase>
+{
+};
+
+// The adapter's one-shot question (a skill's model call) is one request
+// answered whole: no stream asked for, no tools offered.
+TEST_P(OneShotQuestionTest, GoesOutUnstreamedAndReadsTheWholeAnswer)
+{
+    const OneShotCase &c = GetParam();
+    FakeLlmServer server([&](const auto &) {
+        return Reply{200, {QByteArray(c.answer)}, {{"Content-Type", "application/json"}}};
+    });
+    const QByteArray provider(c.provider);
+    const QString base = provider == "openai" || provider == "deepseek" ? server.baseUrl() : server.baseUrl().chopped(3);
+    QNetworkAccessManager network;
+    LlmChatAdapter adapter;
+    adapter.setSleeper([](int) -> QCoro::Task<void> { co_return; });
+    adapter.updateProvider(base::Json{{"provider", c.provider}, {"model", "m"}, {"apiKey", "sk-test"},
+                                      {"baseUrl", base.toStdString()}},
+                           &network);
+    EXPECT_EQ(wait(adapter.invokeOnce(QStringLiteral("总结: 今天下雨"))), QStringLiteral("一句话"));
+    ASSERT_EQ(server.requests.size(), 1);
+    const auto &request = server.requests[0];
+    EXPECT_EQ(request.target, QByteArray(c.target));
+    EXPECT_NE(request.headers.value("accept"), "text/event-stream");
+    const base::Json body = base::parseJson(request.body);
+    EXPECT_FALSE(body.value("stream", false));
+    EXPECT_FALSE(body.contains("stream_options"));
+    EXPECT_FALSE(body.contains("tools"));
+    EXPECT_TRUE(QString::fromUtf8(request.body).contains(QStringLiteral("总结: 今天下雨")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OneShotQuestionTest,
+    ::testing::Values(
+        OneShotCase{"openai",
+                    R"({"choices":[{"index":0,"message":{"role":"assistant","content":"一句话"},"finish_reason":"stop"}]})",
+                    "/v1/chat/completions"},
+        OneShotCase{"deepseek",
+                    R"({"choices":[{"index":0,"message":{"role":"assistant","content":"一句话"},"finish_reason":"stop"}]})",
+                    "/v1/chat/completions"},
+        OneShotCase{"ollama",
+                    R"({"model":"m","message":{"role":"assistant","content":"一句话"},"done":true,"done_reason":"stop"})",
+                    "/api/chat"},
+        OneShotCase{"anthropic",
+                    R"({"type":"message","role":"assistant","content":[{"type":"text","text":"一句话"}],"stop_reason":"end_turn","usage":{"input_tokens":3,"output_tokens":2}})",
+                    "/v1/messages"},
+        OneShotCase{"google", R"({"candidates":[{"content":{"role":"model","parts":[{"text":"一句话"}]},"finishReason":"STOP"}]})",
+                    "/v1beta/models/m:generateContent"}),
+    [](const auto &info) { return std::string(info.param.provider); });
+
+} // namespace
+} // namespace agent::test

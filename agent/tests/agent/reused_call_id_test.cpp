@@ -185,6 +185,38 @@ TEST_P(ReusedCallIdTest, ALaterTurnsCallWithAnEarlierId)
                                                                  : QStringList({"make a"}));
 }
 
+// A server numbering per response sends call_0 again in the turn's second
+// round: that call runs too (or is asked about), and each result goes out
+// behind its own call.
+TEST_P(ReusedCallIdTest, TheSecondRoundOfATurnReusesTheFirstRoundsId)
+{
+    const Answer answer = GetParam();
+    script = {callReply("make a"), callReply("make b"), textReply("都好了")};
+    MessageInput input;
+    input.content = QStringLiteral("检查两次");
+    base::test::wait(agent->sendMessage(input));
+    QString answered;
+    for (int question = 0; question < 2; ++question) {
+        SCOPED_TRACE(question);
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                const auto pending = agent->getPendingPermissionRequest();
+                return pending && pending->requestId != answered;
+            },
+            20000));
+        answered = agent->getPendingPermissionRequest()->requestId;
+        base::test::wait(agent->respondToPermission(answered, answer.decision));
+    }
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return agent->status() == AgentStatus::idle && !agent->processor()->currentMessageId(); }, 20000));
+    ASSERT_EQ(server.requests.size(), 3);
+    const QString result = QStringLiteral("tool call_0 ") + QString::fromUtf8(answer.result);
+    EXPECT_EQ(shapeOf(server.requests[2].body),
+              (QStringList{QStringLiteral("user 检查两次"), QStringLiteral(R"(assistant call_0({"command":"make a"}))"),
+                           result, QStringLiteral(R"(assistant call_0({"command":"make b"}))"), result}));
+    EXPECT_EQ(ran, answer.decision == PermissionDecision::allow ? QStringList({"make a", "make b"}) : QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, ReusedCallIdTest,
                          ::testing::Values(Answer{"deny", PermissionDecision::deny,
                                                   "权限被拒绝: 用户拒绝了工具 \"run_check\" 的执行"},

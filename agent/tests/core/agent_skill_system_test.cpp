@@ -434,6 +434,39 @@ TEST_F(SkillSystemTest, SetSkillsReplacesStoredSkills)
     EXPECT_TRUE(base::test::wait(store().findByEmployee(kEmployee)).isEmpty());
 }
 
+// MCP servers are the MCP configuration's: a skill set sent without them, or
+// with a copy older than the agent's, leaves them as the agent holds them.
+TEST_F(SkillSystemTest, SetSkillsLeavesTheMcpServersAsTheAgentHoldsThem)
+{
+    saveEmployee(kDevice);
+    McpServerConfig server = McpServerConfig::stdio(QStringLiteral("fs"), QStringLiteral("/nonexistent/mcp-server"));
+    server.enabled = false;
+    base::test::wait(agent->setMcpConfigs({server.toMap()}));
+    const auto servers = [&] {
+        QStringList out;
+        for (const AiEmployeeSkillEntity &r : base::test::wait(store().findByEmployee(kEmployee)))
+            if (r.skillType == QLatin1String("mcp"))
+                out << r.uuid + u'|' + McpServerConfig::parseList(r.config).value(0).command.value_or(QString());
+        return out;
+    };
+    const QStringList first = servers();
+    ASSERT_EQ(first.size(), 1);
+    const AiEmployeeSkillEntity stale = base::test::wait(store().findByEmployee(kEmployee)).first();
+    server.command = QStringLiteral("/nonexistent/other-server");
+    base::test::wait(agent->setMcpConfigs({server.toMap()}));
+    const QStringList current = servers();
+    ASSERT_EQ(current.size(), 1);
+    ASSERT_NE(current, first);
+
+    const Json folder{{"uuid", "f-1"}, {"employeeId", "emp-1"}, {"name", "local"}, {"skillType", "folder"}};
+    for (const QList<Json> &sent : {QList<Json>{folder}, QList<Json>{folder, stale.toMap()}, QList<Json>{}}) {
+        SCOPED_TRACE(sent.size());
+        base::test::wait(agent->setSkills(sent));
+        EXPECT_EQ(servers(), current);
+    }
+    EXPECT_FALSE(base::test::wait(store().find(QStringLiteral("f-1"))));
+}
+
 // Two fetches of one folder at once: the second waits for the first and finds the folder.
 TEST_F(SkillSystemTest, FetchesOfOneFolderRunOneAtATime)
 {

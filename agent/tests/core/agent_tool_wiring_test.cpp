@@ -156,6 +156,53 @@ TEST_F(AgentToolWiringTest, ListToolCallInATurnLandsInTheStoreAndIsAnnounced)
     EXPECT_EQ(base::test::wait(specs.findActiveByEmployee(kWiringEmployee))[0].priority, QStringLiteral("high"));
 }
 
+// The model drops the prefix of a topic and of a task id: both calls come back
+// as errors it can act on, and nothing is stored or announced.
+TEST_F(AgentToolWiringTest, TodoCallsWithIdsThatNameNothingAreErrorsInTheTurn)
+{
+    const TodoStore todos(DatabaseManager::getInstance(kWiringDevice));
+    TodoTopicEntity topic;
+    topic.id = QStringLiteral("topic_02b3c4d5");
+    topic.employeeId = kWiringEmployee;
+    topic.title = QStringLiteral("发布");
+    base::test::wait(todos.saveTopic(topic));
+    TodoTaskItemEntity item;
+    item.id = QStringLiteral("task_9f8e7d6c");
+    item.employeeId = kWiringEmployee;
+    item.topicId = topic.id;
+    item.title = QStringLiteral("构建");
+    base::test::wait(todos.saveTaskItem(item));
+    const auto todoCall = [](const char *id, const char *arguments) {
+        return LlmToolCall{QString::fromLatin1(id), QStringLiteral("function"), QStringLiteral("todo_manage"),
+                           QString::fromUtf8(arguments)};
+    };
+    client->turns = {
+        {{}, false, {}, {todoCall("c1", R"({"action":"add_task","topic_id":"02b3c4d5","task_title":"测试"})"),
+                         todoCall("c2", R"({"action":"update_task","task_id":"9f8e7d6c","status":"in_progress"})")}},
+        {{QStringLiteral("好了")}, false, {}},
+    };
+    MessageInput input;
+    input.content = QStringLiteral("加一项");
+    base::test::wait(agent->sendMessage(input));
+    ASSERT_TRUE(test::waitUntil(
+        [this] { return agent->status() == AgentStatus::idle && !agent->processor()->currentMessageId(); }));
+
+    QList<ToolResult> results;
+    for (const ChatMessage &m : base::test::wait(adapter->getSessionMessages(kWiringEmployee)))
+        if (m.toolResults)
+            results << *m.toolResults;
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_TRUE(results[0].isError);
+    EXPECT_EQ(results[0].content, TodoManageTool::topicNotFound(QStringLiteral("02b3c4d5")));
+    EXPECT_TRUE(results[1].isError);
+    EXPECT_EQ(results[1].content, TodoManageTool::taskNotFound(QStringLiteral("9f8e7d6c")));
+    const auto items = base::test::wait(todos.findTaskItemsByTopic(topic.id));
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].status, QStringLiteral("pending"));
+    EXPECT_TRUE(base::test::wait(todos.findTaskItemsByTopic(QStringLiteral("02b3c4d5"))).isEmpty());
+    EXPECT_TRUE(eventsOf(AgentEventType::todoTaskItemChanged).isEmpty());
+}
+
 TEST_F(AgentToolWiringTest, TodoEventKindsMapToTopicOrTaskItemEvents)
 {
     const auto todo = tool<TodoManageTool>("todo_manage");

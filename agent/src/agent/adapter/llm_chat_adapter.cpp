@@ -216,7 +216,6 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
 
         int notReplyCount = 0;
         constexpr int notReplyLimit = 5;
-        QSet<QString> alreadyCallsSet;
         QSet<QString> knownToolCallIds;
         std::optional<QString> lastSignature;
         int currentCount = 0;
@@ -270,6 +269,9 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                 for (const auto &call : calls)
                     knownToolCallIds.insert(call.id);
 
+                // A repeated id is a duplicate within one response only: servers that
+                // number their calls per response send call_0 again in the next round.
+                QSet<QString> alreadyCallsSet;
                 const ToolExecSummary summary =
                     co_await executeToolCalls(result.toolCalls, alreadyCallsSet, token, cancelRequested);
                 if (summary.cancelled) {

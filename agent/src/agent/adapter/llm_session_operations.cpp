@@ -86,9 +86,9 @@ QCoro::Task<QString> LlmChatAdapter::invokeOnce(QString prompt)
         throw StateError(QStringLiteral("未配置 LLM Provider"));
     const std::shared_ptr<LlmChatClient> capability = _chatCapability;
     const RetryConfig policy = _providerConfig ? _providerConfig->effectiveRetry() : RetryConfig::defaults();
+    // One plain request: the answer is read whole, nothing of it is shown as it comes.
     auto operation = [capability, prompt]() -> QCoro::Task<QString> {
-        const LlmResponse response =
-            co_await capability->streamChat({LlmMessage::user(prompt)}, {}, [](const LlmStreamEvent &) {}, AbortHandle());
+        const LlmResponse response = co_await capability->chat({LlmMessage::user(prompt)}, AbortHandle());
         co_return response.text;
     };
     try {

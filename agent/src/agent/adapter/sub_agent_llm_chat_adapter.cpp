@@ -182,7 +182,6 @@ QCoro::Task<void> SubAgentLlmChatAdapter::_run(MessageInput input, StreamSink si
     const QString systemPrompt = _buildSystemPrompt();
 
     int notReplyCount = 0;
-    QSet<QString> alreadyCallsSet;
     std::optional<QString> lastSignature;
     int currentCount = 0;
     for (int round = 0; round < kMaxRounds; ++round) {
@@ -230,6 +229,8 @@ QCoro::Task<void> SubAgentLlmChatAdapter::_run(MessageInput input, StreamSink si
                 ChatMessage::assistant(newUuid(), sessionId, result.text, calls, thinking, base::DateTime::now(),
                                        LlmMessageMapper::thinkingMetadata(result.thinkingSignature));
 
+            // Duplicates count within one response: a later round may number its calls from call_0 again.
+            QSet<QString> alreadyCallsSet;
             const QList<ToolResult> results = co_await _executeToolCalls(result.toolCalls, alreadyCallsSet, registry);
             _messages << assistant;
             if (!results.isEmpty()) {

@@ -135,6 +135,64 @@ QCoro::Task<LlmResponse> AnthropicChatClient::streamChat(QList<LlmMessage> messa
         abort);
 }
 
+QCoro::Task<LlmResponse> AnthropicChatClient::chat(QList<LlmMessage> messages, AbortHandle abort)
+{
+    if (!_retry)
+        co_return co_await _answerOnce(std::move(messages), abort, std::make_shared<bool>(false));
+    co_return co_await _retry->run(
+        [this, messages, abort](std::shared_ptr<bool> started) {
+        return _answerOnce(messages, abort, std::move(started));
+        },
+        abort);
+}
+
+QCoro::Task<LlmResponse> AnthropicChatClient::_answerOnce(QList<LlmMessage> messages, AbortHandle abort,
+                                                          std::shared_ptr<bool> started)
+{
+    StreamingPost::Headers headers{
+        {"Content-Type", "application/json"}, {"Accept", "application/json"}, {"anthropic-version", kApiVersion}};
+    if (_settings.apiKey && !_settings.apiKey->isEmpty())
+        headers.append({"x-api-key", _settings.apiKey->toUtf8()});
+    base::Json body = requestBody(messages, {});
+    body["stream"] = false;
+    StreamingPost post = StreamingPost::forSettings(_settings, _network, QString::fromLatin1(kDefaultBaseUrl),
+                                                    QStringLiteral("/v1/messages"), headers,
+                                                    QByteArray::fromStdString(body.dump()),
+                                                    QStringLiteral("AnthropicChatClient"));
+    post.idleTimeoutMs = 0; // a whole answer may think for long before its first byte
+    QByteArray whole;
+    co_await post.run(
+        [&](const QByteArray &line) {
+        *started = true;
+        whole += line + '\n';
+        },
+        abort);
+    const auto json = base::tryParseJson(QString::fromUtf8(whole));
+    if (json && json->is_object() && json->value("type", std::string()) == "error")
+        throw HttpClientError::fromStreamError(json->value("error", base::Json::object()), whole, _settings.apiKey);
+    if (!json || !json->is_object() || !json->contains("content") || !(*json)["content"].is_array())
+        throw StateError(QStringLiteral("LLM stream completed without CompletionEvent"));
+    LlmResponse r;
+    for (const auto &block : (*json)["content"]) {
+        const std::string type = block.value("type", std::string());
+        if (type == "text") {
+            r.text += base::fromStd(block.value("text", std::string()));
+        } else if (type == "thinking") {
+            r.thinking += base::fromStd(block.value("thinking", std::string()));
+            r.thinkingSignature += base::fromStd(block.value("signature", std::string()));
+        } else if (type == "tool_use") {
+            r.toolCalls.append({base::fromStd(block.value("id", std::string())), QStringLiteral("function"),
+                                base::fromStd(block.value("name", std::string())),
+                                base::fromStd(block.value("input", base::Json::object()).dump())});
+        }
+    }
+    if ((*json).contains("stop_reason") && (*json)["stop_reason"].is_string())
+        r.finishReason = base::fromStd((*json)["stop_reason"].get<std::string>());
+    if (auto u = json->find("usage"); u != json->end() && u->is_object())
+        r.usage = LlmUsage{u->value("input_tokens", 0), u->value("output_tokens", 0)};
+    co_return r;
+}
+
 QCoro::Task<LlmResponse> AnthropicChatClient::_streamOnce(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
                                                           EventSink onEvent, AbortHandle abort,
                                                           std::shared_ptr<bool> started)

@@ -24,9 +24,11 @@ public:
 
     QCoro::Task<LlmResponse> streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools, EventSink onEvent,
                                         AbortHandle abort) override;
+    QCoro::Task<LlmResponse> chat(QList<LlmMessage> messages, AbortHandle abort) override;
     base::Json requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const;
 
 private:
+    QCoro::Task<LlmResponse> _answerOnce(QList<LlmMessage> messages, AbortHandle abort, std::shared_ptr<bool> started);
     QCoro::Task<LlmResponse> _streamOnce(QList<LlmMessage> messages, QList<LlmToolDefinition> tools, EventSink onEvent,
                                          AbortHandle abort, std::shared_ptr<bool> started);
 

@@ -80,14 +80,28 @@ base::Json GoogleChatClient::requestBody(const QList<LlmMessage> &messages, cons
 QCoro::Task<LlmResponse> GoogleChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
                                                       EventSink onEvent, AbortHandle abort)
 {
-    StreamingPost::Headers headers{{"Content-Type", "application/json"}, {"Accept", "text/event-stream"}};
+    co_return co_await _request(std::move(messages), std::move(tools), std::move(onEvent), std::move(abort), true);
+}
+
+QCoro::Task<LlmResponse> GoogleChatClient::chat(QList<LlmMessage> messages, AbortHandle abort)
+{
+    co_return co_await _request(std::move(messages), {}, {}, std::move(abort), false);
+}
+
+QCoro::Task<LlmResponse> GoogleChatClient::_request(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
+                                                    EventSink onEvent, AbortHandle abort, bool streamed)
+{
+    StreamingPost::Headers headers{{"Content-Type", "application/json"},
+                                   {"Accept", streamed ? "text/event-stream" : "application/json"}};
     if (_settings.apiKey && !_settings.apiKey->isEmpty())
         headers.append({"x-goog-api-key", _settings.apiKey->toUtf8()});
-    const StreamingPost post = StreamingPost::forSettings(
+    StreamingPost post = StreamingPost::forSettings(
         _settings, _network, QString::fromLatin1(kDefaultBaseUrl),
         QStringLiteral("/v1beta/models/") + QString::fromUtf8(QUrl::toPercentEncoding(_settings.model))
-            + QStringLiteral(":streamGenerateContent?alt=sse"),
+            + (streamed ? QStringLiteral(":streamGenerateContent?alt=sse") : QStringLiteral(":generateContent")),
         headers, QByteArray::fromStdString(requestBody(messages, tools).dump()), QStringLiteral("GoogleChatClient"));
+    if (!streamed)
+        post.idleTimeoutMs = 0; // a whole answer may think for long before its first byte
 
     LlmResponse state;
     std::optional<HttpClientError> streamError;
@@ -127,7 +141,13 @@ QCoro::Task<LlmResponse> GoogleChatClient::streamChat(QList<LlmMessage> messages
         if (cand.contains("finishReason") && cand["finishReason"].is_string())
             state.finishReason = base::fromStd(cand["finishReason"].get<std::string>());
     };
-    co_await post.runEvents(onData, abort);
+    if (streamed) {
+        co_await post.runEvents(onData, abort);
+    } else {
+        QByteArray whole;
+        co_await post.run([&whole](const QByteArray &line) { whole += line + '\n'; }, abort);
+        onData(whole);
+    }
     if (streamError)
         throw *streamError;
     if (state.finishReason.isEmpty())

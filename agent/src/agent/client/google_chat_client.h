@@ -18,9 +18,14 @@ public:
 
     QCoro::Task<LlmResponse> streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools, EventSink onEvent,
                                         AbortHandle abort) override;
+    QCoro::Task<LlmResponse> chat(QList<LlmMessage> messages, AbortHandle abort) override;
     base::Json requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const;
 
 private:
+    // Not streamed (generateContent), the answer is one object of the same form as each event.
+    QCoro::Task<LlmResponse> _request(QList<LlmMessage> messages, QList<LlmToolDefinition> tools, EventSink onEvent,
+                                      AbortHandle abort, bool streamed);
+
     LlmClientSettings _settings;
     QNetworkAccessManager *_network;
 };

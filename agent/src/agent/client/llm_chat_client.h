@@ -103,6 +103,9 @@ public:
     // error events inside the stream; StateError when the stream ends without its final event.
     virtual QCoro::Task<LlmResponse> streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
                                                 EventSink onEvent, AbortHandle abort) = 0;
+    // One request without tools, answered whole: a one-shot question outside
+    // any conversation. A kind without such a form streams it.
+    virtual QCoro::Task<LlmResponse> chat(QList<LlmMessage> messages, AbortHandle abort);
 };
 
 } // namespace agent

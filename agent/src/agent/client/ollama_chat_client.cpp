@@ -15,6 +15,12 @@ OllamaChatClient::OllamaChatClient(LlmClientSettings settings, QNetworkAccessMan
 
 base::Json OllamaChatClient::requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const
 {
+    return _body(messages, tools, true);
+}
+
+base::Json OllamaChatClient::_body(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools,
+                                   bool streamed) const
+{
     base::Json list = base::Json::array();
     for (const LlmMessage &m : messages) {
         if (m.kind == LlmMessage::Kind::toolResult) {
@@ -50,7 +56,7 @@ base::Json OllamaChatClient::requestBody(const QList<LlmMessage> &messages, cons
             stop.push_back(base::toStd(s));
         options["stop"] = std::move(stop);
     }
-    base::Json body{{"model", base::toStd(_settings.model)}, {"messages", std::move(list)}, {"stream", true}, {"options", options}};
+    base::Json body{{"model", base::toStd(_settings.model)}, {"messages", std::move(list)}, {"stream", streamed}, {"options", options}};
     // Thinking models otherwise think by default.
     if (!_settings.reasoning)
         body["think"] = false;
@@ -68,12 +74,25 @@ base::Json OllamaChatClient::requestBody(const QList<LlmMessage> &messages, cons
 QCoro::Task<LlmResponse> OllamaChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
                                                       EventSink onEvent, AbortHandle abort)
 {
+    co_return co_await _request(std::move(messages), std::move(tools), std::move(onEvent), std::move(abort), true);
+}
+
+QCoro::Task<LlmResponse> OllamaChatClient::chat(QList<LlmMessage> messages, AbortHandle abort)
+{
+    co_return co_await _request(std::move(messages), {}, {}, std::move(abort), false);
+}
+
+QCoro::Task<LlmResponse> OllamaChatClient::_request(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
+                                                    EventSink onEvent, AbortHandle abort, bool streamed)
+{
     StreamingPost::Headers headers{{"Content-Type", "application/json"}};
     if (_settings.apiKey && !_settings.apiKey->isEmpty())
         headers.append({"Authorization", "Bearer " + _settings.apiKey->toUtf8()});
-    const StreamingPost post = StreamingPost::forSettings(
+    StreamingPost post = StreamingPost::forSettings(
         _settings, _network, QString::fromLatin1(kDefaultBaseUrl), QStringLiteral("/api/chat"), headers,
-        QByteArray::fromStdString(requestBody(messages, tools).dump()), QStringLiteral("OllamaChatClient"));
+        QByteArray::fromStdString(_body(messages, tools, streamed).dump()), QStringLiteral("OllamaChatClient"));
+    if (!streamed)
+        post.idleTimeoutMs = 0; // a whole answer may think for long before its first byte
 
     LlmResponse state;
     bool done = false;
@@ -114,7 +133,13 @@ QCoro::Task<LlmResponse> OllamaChatClient::streamChat(QList<LlmMessage> messages
             state.usage = LlmUsage{json->value("prompt_eval_count", 0), json->value("eval_count", 0)};
         }
     };
-    co_await post.run(onLine, abort);
+    if (streamed) {
+        co_await post.run(onLine, abort);
+    } else {
+        QByteArray whole;
+        co_await post.run([&whole](const QByteArray &line) { whole += line + '\n'; }, abort);
+        onLine(whole);
+    }
     if (streamError)
         throw *streamError;
     if (!done)

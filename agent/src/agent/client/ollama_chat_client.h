@@ -19,9 +19,15 @@ public:
 
     QCoro::Task<LlmResponse> streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools, EventSink onEvent,
                                         AbortHandle abort) override;
+    QCoro::Task<LlmResponse> chat(QList<LlmMessage> messages, AbortHandle abort) override;
     base::Json requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const;
 
 private:
+    base::Json _body(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools, bool streamed) const;
+    // Not streamed, the answer is one object of the same form as the last line.
+    QCoro::Task<LlmResponse> _request(QList<LlmMessage> messages, QList<LlmToolDefinition> tools, EventSink onEvent,
+                                      AbortHandle abort, bool streamed);
+
     LlmClientSettings _settings;
     QNetworkAccessManager *_network;
 };

@@ -131,6 +131,12 @@ LlmResponse OpenAiChatClient::_readWhole(const QByteArray &body, const EventSink
 
 base::Json OpenAiChatClient::requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const
 {
+    return _body(messages, tools, _streamed);
+}
+
+base::Json OpenAiChatClient::_body(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools,
+                                   bool streamed) const
+{
     base::Json list = base::Json::array();
     for (const LlmMessage &m : messages) {
         if (m.kind == LlmMessage::Kind::toolResult) {
@@ -157,8 +163,8 @@ base::Json OpenAiChatClient::requestBody(const QList<LlmMessage> &messages, cons
         }
         list.push_back(std::move(j));
     }
-    base::Json body{{"model", base::toStd(_settings.model)}, {"messages", std::move(list)}, {"stream", _streamed}};
-    if (_streamed)
+    base::Json body{{"model", base::toStd(_settings.model)}, {"messages", std::move(list)}, {"stream", streamed}};
+    if (streamed)
         body["stream_options"] = {{"include_usage", true}};
     body["temperature"] = _settings.temperature;
     if (_settings.maxTokens)
@@ -189,14 +195,25 @@ base::Json OpenAiChatClient::requestBody(const QList<LlmMessage> &messages, cons
 QCoro::Task<LlmResponse> OpenAiChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
                                                       EventSink onEvent, AbortHandle abort)
 {
+    co_return co_await _request(std::move(messages), std::move(tools), std::move(onEvent), std::move(abort), _streamed);
+}
+
+QCoro::Task<LlmResponse> OpenAiChatClient::chat(QList<LlmMessage> messages, AbortHandle abort)
+{
+    co_return co_await _request(std::move(messages), {}, {}, std::move(abort), false);
+}
+
+QCoro::Task<LlmResponse> OpenAiChatClient::_request(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
+                                                    EventSink onEvent, AbortHandle abort, bool streamed)
+{
     StreamingPost::Headers headers{{"Content-Type", "application/json"},
-                                   {"Accept", _streamed ? "text/event-stream" : "application/json"}};
+                                   {"Accept", streamed ? "text/event-stream" : "application/json"}};
     if (_settings.apiKey && !_settings.apiKey->isEmpty())
         headers.append({"Authorization", "Bearer " + _settings.apiKey->toUtf8()});
     StreamingPost post = StreamingPost::forSettings(
         _settings, _network, _defaultBaseUrl, QStringLiteral("/chat/completions"), headers,
-        QByteArray::fromStdString(requestBody(messages, tools).dump()), _logTag);
-    if (!_streamed)
+        QByteArray::fromStdString(_body(messages, tools, streamed).dump()), _logTag);
+    if (!streamed)
         post.idleTimeoutMs = 0; // a whole answer may think for long before its first byte
 
     LlmResponse state;
@@ -259,7 +276,7 @@ QCoro::Task<LlmResponse> OpenAiChatClient::streamChat(QList<LlmMessage> messages
             }
         }
     };
-    if (!_streamed) {
+    if (!streamed) {
         co_await post.run([&](const QByteArray &line) { whole += line + '\n'; }, abort);
         const auto json = base::tryParseJson(QString::fromUtf8(whole));
         if (json && HttpClientError::takeStreamError(*json, whole, streamError, _settings.apiKey))

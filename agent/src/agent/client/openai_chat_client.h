@@ -25,12 +25,16 @@ public:
 
     QCoro::Task<LlmResponse> streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools, EventSink onEvent,
                                         AbortHandle abort) override;
+    QCoro::Task<LlmResponse> chat(QList<LlmMessage> messages, AbortHandle abort) override;
 
     base::Json requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const;
     // The DeepSeek kind (built with DeepSeek's default base URL) wants reasoning_content back.
     bool sendsReasoningBack() const;
 
 private:
+    base::Json _body(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools, bool streamed) const;
+    QCoro::Task<LlmResponse> _request(QList<LlmMessage> messages, QList<LlmToolDefinition> tools, EventSink onEvent,
+                                      AbortHandle abort, bool streamed);
     LlmResponse _readWhole(const QByteArray &body, const EventSink &onEvent) const;
 
     LlmClientSettings _settings;

@@ -387,9 +387,17 @@ QCoro::Task<void> AgentImpl::setSkills(QList<base::Json> skills)
                    + valueText(map, "deleted"));
     }
     // Every map is read before anything is deleted, so a bad list leaves the stored skills as they were.
+    // MCP servers are setMcpConfigs' alone: a page sends them along as it last
+    // read them, and a copy older than the agent's would revert or delete one.
     QList<AiEmployeeSkillEntity> records;
-    for (const base::Json &map : skills)
-        records << AiEmployeeSkillEntity::fromMap(map);
+    for (const base::Json &map : skills) {
+        AiEmployeeSkillEntity record = AiEmployeeSkillEntity::fromMap(map);
+        if (record.skillType == QLatin1String("mcp")) {
+            _log.debug(QStringLiteral("setSkills: MCP 技能由 MCP 配置管理, 保持不变: ") + record.name);
+            continue;
+        }
+        records << record;
+    }
 
     auto guard = co_await lock->scopedLock();
     if (!self)
@@ -402,7 +410,7 @@ QCoro::Task<void> AgentImpl::setSkills(QList<base::Json> skills)
     // one or the new one, never every record marked deleted on the way.
     _log.debug(QStringLiteral("setSkills: 保存 %1 个技能, 其余标记删除, employeeId=").arg(records.size()) + employeeId);
     try {
-        co_await store.replaceForEmployee(employeeId, records);
+        co_await store.replaceForEmployee(employeeId, records, std::nullopt, QStringLiteral("mcp"));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (self)

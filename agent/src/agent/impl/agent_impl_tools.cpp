@@ -76,6 +76,8 @@ void AgentImpl::_injectTodoManageCallbacks()
             co_await store->recalculateTopicStatus(item->topicId);
     };
     tool->recalculateTopicStatus = [store](QString topicId) { return store->recalculateTopicStatus(std::move(topicId)); };
+    tool->findTopic = [store](QString id) { return store->findTopicByIdIncludingDeleted(std::move(id)); };
+    tool->findTaskItem = [store](QString id) { return store->findTaskItemByIdIncludingDeleted(std::move(id)); };
     QPointer<AgentImpl> self(this);
     tool->emitEvent = [self](QString kind, base::Json data) {
         if (!self)

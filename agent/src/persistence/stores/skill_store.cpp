@@ -147,7 +147,8 @@ QCoro::Task<bool> SkillStore::saveIfUnchanged(AiEmployeeSkillEntity s, std::opti
 }
 
 QCoro::Task<void> SkillStore::replaceForEmployee(QString employeeId, QList<AiEmployeeSkillEntity> records,
-                                                 std::optional<QString> onlyType) const
+                                                 std::optional<QString> onlyType,
+                                                 std::optional<QString> exceptType) const
 {
     for (const AiEmployeeSkillEntity &record : records)
         _logSave(record);
@@ -159,7 +160,7 @@ QCoro::Task<void> SkillStore::replaceForEmployee(QString employeeId, QList<AiEmp
         kept << record.uuid;
     }
     const qint64 now = base::Clock::current().nowMs();
-    auto job = [employeeId, upserts, kept, now, onlyType](SQLite::Database &db) {
+    auto job = [employeeId, upserts, kept, now, onlyType, exceptType](SQLite::Database &db) {
         // One transaction: a reader never meets the set half replaced, and a
         // record that stays is never marked deleted on the way.
         base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
@@ -169,8 +170,8 @@ QCoro::Task<void> SkillStore::replaceForEmployee(QString employeeId, QList<AiEmp
                 {employeeId});
             for (const base::RowMap &row : live) {
                 const QString uuid = base::sql::textOr(row, QStringLiteral("uuid"), QString());
-                if (kept.contains(uuid)
-                    || (onlyType && base::sql::textOr(row, QStringLiteral("skill_type"), QString()) != *onlyType))
+                const QString type = base::sql::textOr(row, QStringLiteral("skill_type"), QString());
+                if (kept.contains(uuid) || (onlyType && type != *onlyType) || (exceptType && type == *exceptType))
                     continue;
                 // The update time moves with the deletion: a copy another
                 // device holds must not outrank it.

@@ -24,10 +24,12 @@ public:
     // Stores the record only while the row still has the update time it was
     // read with (none: no row yet); false when another write came between.
     QCoro::Task<bool> saveIfUnchanged(AiEmployeeSkillEntity skill, std::optional<qint64> readUpdateTime) const;
-    // The employee's set (or its records of one type) in one step: the given
-    // records stored with their own times, every other live one marked deleted.
+    // The employee's set (or its records of one type, or all but one type) in
+    // one step: the given records stored with their own times, every other
+    // live one in scope marked deleted.
     QCoro::Task<void> replaceForEmployee(QString employeeId, QList<AiEmployeeSkillEntity> records,
-                                         std::optional<QString> onlyType = std::nullopt) const;
+                                         std::optional<QString> onlyType = std::nullopt,
+                                         std::optional<QString> exceptType = std::nullopt) const;
     QCoro::Task<std::optional<AiEmployeeSkillEntity>> find(QString uuid) const;
     QCoro::Task<std::optional<AiEmployeeSkillEntity>> findIncludingDeleted(QString uuid) const;
     QCoro::Task<QList<AiEmployeeSkillEntity>> findByEmployee(QString employeeId) const;

@@ -199,6 +199,29 @@ TEST_F(SubAgentTest, CountsToolStartsAndEndsWithTheEndSummary)
     EXPECT_TRUE(deadline->stopped);
 }
 
+// A model that numbers its calls per response sends call_0 in every round.
+TEST_F(SubAgentTest, EveryRoundsCallRunsWhenTheModelNumbersCallsPerResponse)
+{
+    script([](int i) {
+        if (i < 2)
+            return ScriptedRound({}, {}, {call("call_0", "probe", QStringLiteral("{\"n\":%1}").arg(i))});
+        return ScriptedRound(QStringLiteral("好"));
+    });
+    const auto result = execute({tool(QStringLiteral("probe"), &runs)});
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(runs, (QStringList{"probe", "probe"}));
+    EXPECT_FALSE(result.summary.contains(QStringLiteral("执行失败"))) << result.summary.toStdString();
+    QStringList answers;
+    for (const LlmMessage &m : scripted().requests().value(2))
+        if (m.kind == LlmMessage::Kind::toolResult)
+            for (const LlmToolCall &c : m.toolCalls)
+                answers << c.id + u' ' + c.arguments;
+    EXPECT_EQ(answers.size(), 2);
+    for (const QString &answer : answers)
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("call_0 ")) && answer.contains(QStringLiteral("probe ok")))
+            << answer.toStdString();
+}
+
 TEST_F(SubAgentTest, WithoutAParentHandlerPermissionCallsAreDeniedButCounted)
 {
     script([](int i) {

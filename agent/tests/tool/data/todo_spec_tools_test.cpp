@@ -71,6 +71,8 @@ protected:
                 co_await s->recalculateTopicStatus(item->topicId);
         };
         todo.recalculateTopicStatus = [s](QString id) { return s->recalculateTopicStatus(id); };
+        todo.findTopic = [s](QString id) { return s->findTopicByIdIncludingDeleted(id); };
+        todo.findTaskItem = [s](QString id) { return s->findTaskItemByIdIncludingDeleted(id); };
         todo.emitEvent = [this](QString kind, base::Json data) { events << Event{kind, data}; };
     }
 
@@ -112,7 +114,34 @@ struct ErrorCase
     const char *error;
 };
 
-class TodoErrorTest : public DataToolsTest, public ::testing::WithParamInterface<ErrorCase>
+// Beside the employee's topic "t" and its item "k": another employee's topic
+// and item, and a deleted topic.
+class TodoStoredIdsTest : public DataToolsTest
+{
+protected:
+    void SetUp() override
+    {
+        DataToolsTest::SetUp();
+        for (const auto &[id, employee, deleted] : {std::tuple{"t", "E", 0}, {"theirs", "F", 0}, {"gone", "E", 1}}) {
+            TodoTopicEntity topic;
+            topic.id = QString::fromLatin1(id);
+            topic.employeeId = QString::fromLatin1(employee);
+            topic.title = topic.id;
+            topic.deleted = deleted;
+            wait(todos->saveTopic(topic));
+        }
+        for (const auto &[id, employee, topic] : {std::tuple{"k", "E", "t"}, {"their-k", "F", "theirs"}}) {
+            TodoTaskItemEntity item;
+            item.id = QString::fromLatin1(id);
+            item.employeeId = QString::fromLatin1(employee);
+            item.topicId = QString::fromLatin1(topic);
+            item.title = item.id;
+            wait(todos->saveTaskItem(item));
+        }
+    }
+};
+
+class TodoErrorTest : public TodoStoredIdsTest, public ::testing::WithParamInterface<ErrorCase>
 {
 };
 
@@ -141,6 +170,61 @@ INSTANTIATE_TEST_SUITE_P(
                   "Invalid status: done. Use pending, in_progress, or completed."},
         ErrorCase{R"({"action":"remove"})", "id is required for remove action"},
         ErrorCase{R"({"action":"remove_task"})", "task_id is required for remove_task action"}));
+
+struct UnknownIdCase
+{
+    const char *args;
+    bool topic;
+    const char *id;
+};
+
+void PrintTo(const UnknownIdCase &c, std::ostream *os)
+{
+    *os << c.args;
+}
+
+class TodoUnknownIdTest : public TodoStoredIdsTest, public ::testing::WithParamInterface<UnknownIdCase>
+{
+};
+
+// An id that names no topic or item of the employee is an error the model can
+// correct, and neither the store nor the event stream hears of it.
+TEST_P(TodoUnknownIdTest, IsAnsweredAsAnErrorAndWritesNothing)
+{
+    const UnknownIdCase &c = GetParam();
+    auto snapshot = [&] {
+        QStringList rows;
+        for (const QString &topic : {QStringLiteral("t"), QStringLiteral("theirs"), QStringLiteral("gone")}) {
+            const auto t = *wait(todos->findTopicByIdIncludingDeleted(topic));
+            rows << t.id + u'|' + t.title + u'|' + t.status + u'|' + QString::number(t.deleted);
+            for (const auto &item : wait(todos->findTaskItemsByTopic(topic)))
+                rows << item.id + u'|' + item.title + u'|' + item.status;
+        }
+        rows << QString::number(wait(todos->findTaskItemsByTopic(QString::fromLatin1(c.id))).size());
+        return rows;
+    };
+    const QStringList before = snapshot();
+    const auto r = run(todo, base::Json::parse(c.args));
+    EXPECT_TRUE(r.isError);
+    const QString id = QString::fromLatin1(c.id);
+    EXPECT_EQ(r.content, c.topic ? TodoManageTool::topicNotFound(id) : TodoManageTool::taskNotFound(id));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(events.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, TodoUnknownIdTest,
+    ::testing::Values(
+        // The topic id without its "topic_" prefix, as a model wrote it.
+        UnknownIdCase{R"({"action":"add_task","topic_id":"02b3c4d5-0000-4000-8000-000000000001","task_title":"x"})",
+                      true, "02b3c4d5-0000-4000-8000-000000000001"},
+        UnknownIdCase{R"({"action":"add_task","topic_id":"theirs","task_title":"x"})", true, "theirs"},
+        UnknownIdCase{R"({"action":"add_task","topic_id":"gone","task_title":"x"})", true, "gone"},
+        UnknownIdCase{R"({"action":"update","id":"nope","title":"x"})", true, "nope"},
+        UnknownIdCase{R"({"action":"remove","id":"theirs"})", true, "theirs"},
+        UnknownIdCase{R"({"action":"update_task","task_id":"9f8e7d6c","status":"in_progress"})", false, "9f8e7d6c"},
+        UnknownIdCase{R"({"action":"update_task","task_id":"their-k","task_title":"x"})", false, "their-k"},
+        UnknownIdCase{R"({"action":"remove_task","task_id":"nope"})", false, "nope"}));
 
 TEST_F(DataToolsTest, TodoToolWithoutItsFieldsSaysSo)
 {

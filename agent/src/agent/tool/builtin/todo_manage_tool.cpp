@@ -63,6 +63,36 @@ base::Json TodoManageTool::inputJsonSchema() const
     return base::Json{{"type", "object"}, {"properties", properties}, {"required", base::Json::array({"action"})}};
 }
 
+QString TodoManageTool::topicNotFound(const QString &id)
+{
+    return QStringLiteral("Todo topic not found: ") + id
+           + QStringLiteral(". Use a topic id exactly as the list action shows it (topic ids start with \"topic_\"); "
+                            "nothing was changed.");
+}
+
+QString TodoManageTool::taskNotFound(const QString &id)
+{
+    return QStringLiteral("Task not found: ") + id
+           + QStringLiteral(". Use a task id exactly as the list action shows it (task ids start with \"task_\"); "
+                            "nothing was changed.");
+}
+
+QCoro::Task<bool> TodoManageTool::_ownsTopic(QString topicId) const
+{
+    if (!findTopic)
+        co_return true;
+    const std::optional<TodoTopicEntity> topic = co_await findTopic(topicId);
+    co_return topic && topic->deleted == 0 && topic->employeeId == *employeeId;
+}
+
+QCoro::Task<bool> TodoManageTool::_ownsTaskItem(QString taskId) const
+{
+    if (!findTaskItem)
+        co_return true;
+    const std::optional<TodoTaskItemEntity> item = co_await findTaskItem(taskId);
+    co_return item && item->deleted == 0 && item->employeeId == *employeeId;
+}
+
 void TodoManageTool::_emit(const char *kind, base::Json data) const
 {
     if (emitEvent)
@@ -109,6 +139,8 @@ QCoro::Task<ToolResult> TodoManageTool::execute(base::Json arguments)
             co_return ToolResult::error(QStringLiteral("topic_id is required for add_task action"));
         if (!isFilled(taskTitle))
             co_return ToolResult::error(QStringLiteral("task_title is required for add_task action"));
+        if (!co_await _ownsTopic(*topicId))
+            co_return ToolResult::error(topicNotFound(*topicId));
         TodoTaskItemEntity item;
         item.id = newId("task_");
         item.employeeId = *employeeId;
@@ -134,6 +166,8 @@ QCoro::Task<ToolResult> TodoManageTool::execute(base::Json arguments)
             co_return ToolResult::error(QStringLiteral("id is required for update action"));
         if (!isFilled(title) && !isFilled(content))
             co_return ToolResult::error(QStringLiteral("At least one of title or content is required for update action"));
+        if (!co_await _ownsTopic(*id))
+            co_return ToolResult::error(topicNotFound(*id));
         if (updateTopicContent)
             co_await updateTopicContent(*id, title, content);
         _emit("todoTopicChanged", {{"action", "updated"}, {"topicId", id->toStdString()}});
@@ -151,6 +185,8 @@ QCoro::Task<ToolResult> TodoManageTool::execute(base::Json arguments)
             co_return ToolResult::error(
                 QStringLiteral("At least one of status, task_title, or task_content is required for update_task action"));
         }
+        if (!co_await _ownsTaskItem(*taskId))
+            co_return ToolResult::error(taskNotFound(*taskId));
         if ((isFilled(taskTitle) || isFilled(taskContent)) && updateTaskItemContent)
             co_await updateTaskItemContent(*taskId, taskTitle, taskContent);
         base::Json data{{"action", "updated"}, {"taskId", taskId->toStdString()}};
@@ -178,6 +214,8 @@ QCoro::Task<ToolResult> TodoManageTool::execute(base::Json arguments)
     if (a == QLatin1String("remove")) {
         if (!isFilled(id))
             co_return ToolResult::error(QStringLiteral("id is required for remove action"));
+        if (!co_await _ownsTopic(*id))
+            co_return ToolResult::error(topicNotFound(*id));
         if (deleteTopic)
             co_await deleteTopic(*id);
         _emit("todoTopicChanged", {{"action", "removed"}, {"topicId", id->toStdString()}});
@@ -186,6 +224,8 @@ QCoro::Task<ToolResult> TodoManageTool::execute(base::Json arguments)
     if (a == QLatin1String("remove_task")) {
         if (!isFilled(taskId))
             co_return ToolResult::error(QStringLiteral("task_id is required for remove_task action"));
+        if (!co_await _ownsTaskItem(*taskId))
+            co_return ToolResult::error(taskNotFound(*taskId));
         if (deleteTaskItem)
             co_await deleteTaskItem(*taskId);
         _emit("todoTaskItemChanged", {{"action", "removed"}, {"taskId", taskId->toStdString()}});

@@ -40,9 +40,19 @@ public:
     std::function<QCoro::Task<void>(QString taskId)> deleteTaskItem;
     std::function<QCoro::Task<void>(QString topicId)> recalculateTopicStatus;
     std::function<void(QString kind, base::Json data)> emitEvent;
+    // The stored topic or item, deleted ones included. Ids come from the
+    // model, which may drop a prefix or invent one: an id that names nothing
+    // of this employee is refused before anything is written.
+    std::function<QCoro::Task<std::optional<TodoTopicEntity>>(QString topicId)> findTopic;
+    std::function<QCoro::Task<std::optional<TodoTaskItemEntity>>(QString taskId)> findTaskItem;
+
+    static QString topicNotFound(const QString &id);
+    static QString taskNotFound(const QString &id);
 
 private:
     QCoro::Task<tool::ToolResult> _list(std::optional<QString> scope);
+    QCoro::Task<bool> _ownsTopic(QString topicId) const;
+    QCoro::Task<bool> _ownsTaskItem(QString taskId) const;
     void _emit(const char *kind, base::Json data) const;
 };
 

@@ -92,6 +92,8 @@ void SkillShopBody::build()
     empty->addWidget(_emptyText);
     empty->addStretch();
     _stack->addWidget(_emptyPage);
+    _failurePage = buildFailurePage();
+    _stack->addWidget(_failurePage);
 
     _scroll = new QScrollArea(_stack);
     _scroll->setFrameShape(QFrame::NoFrame);
@@ -104,8 +106,41 @@ void SkillShopBody::build()
     _grid->setAutoFillBackground(false);
     _stack->addWidget(_scroll);
     column->addWidget(_stack, 1);
-    column->addWidget(buildPagination());
+    _pagination = buildPagination();
+    column->addWidget(_pagination);
     rebuild();
+}
+
+QWidget *SkillShopBody::buildFailurePage()
+{
+    const auto &t = DesktopLayoutTokens::current();
+    auto *page = new QWidget(_stack);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    column->setSpacing(8);
+    column->addStretch();
+    _failureIcon = shopLabel(QString(), QFont(desktop_kit::kIconFamily), t.neutralFaintColor(), page);
+    QFont iconFont(desktop_kit::kIconFamily);
+    iconFont.setPixelSize(56);
+    _failureIcon->setFont(iconFont);
+    _failureIcon->setAlignment(Qt::AlignCenter);
+    column->addWidget(_failureIcon);
+    _failureTitle = shopLabel(QString(), t.font(15, QFont::Bold), t.neutralTextColor(), page);
+    _failureTitle->setAlignment(Qt::AlignCenter);
+    column->addWidget(_failureTitle);
+    _failureText = shopLabel(QString(), t.font(13), t.neutralMutedColor(), page);
+    _failureText->setAlignment(Qt::AlignCenter);
+    _failureText->setWordWrap(true);
+    _failureText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(_failureText);
+    column->addSpacing(8);
+    _retry = new SkillShopButton(QStringLiteral("refresh"), kRetry, SkillShopButton::Look::filled, t.primaryColor(),
+                                 36, page);
+    connect(_retry, &QAbstractButton::clicked, this,
+            [this] { content::startDetached(controller()->retry(), QStringLiteral("[SkillShop] retry")); });
+    column->addWidget(_retry, 0, Qt::AlignCenter);
+    column->addStretch();
+    return page;
 }
 
 QWidget *SkillShopBody::buildSearchBar()
@@ -195,6 +230,11 @@ bool SkillShopBody::showsEmpty() const
     return _stack && _stack->currentWidget() == _emptyPage;
 }
 
+bool SkillShopBody::showsFailure() const
+{
+    return _stack && _stack->currentWidget() == _failurePage;
+}
+
 void SkillShopBody::rebuild()
 {
     if (!_stack)
@@ -202,14 +242,23 @@ void SkillShopBody::rebuild()
     const auto *c = controller();
     if (_field->text() != c->searchFieldText())
         _field->setText(c->searchFieldText());
+    const std::optional<SkillShopLoadFailure> &failure = c->loadFailure();
     if (c->isListLoading() && c->skills().isEmpty()) {
         _stack->setCurrentWidget(_progressPage);
     } else if (!c->skills().isEmpty()) {
         _stack->setCurrentWidget(_scroll);
+    } else if (failure) {
+        // An empty list after a failed load says nothing about the shop's skills.
+        _failureIcon->setText(failure->unreachable ? QStringLiteral("cloud_off") : QStringLiteral("error_outline"));
+        _failureTitle->setText(failure->unreachable ? kUnreachable : kLoadFailed);
+        _failureText->setText(failure->text);
+        _stack->setCurrentWidget(_failurePage);
     } else {
         _emptyText->setText(c->searchKeyword().isEmpty() ? kEmpty : kNoMatch);
         _stack->setCurrentWidget(_emptyPage);
     }
+    // Neither the count of pages nor the paging means anything without a list.
+    _pagination->setVisible(!showsFailure());
     _pages->setText(QStringLiteral("共 ") + QString::number(c->totalPages()) + QStringLiteral(" 页"));
     _page->setText(QString::number(c->currentPage()));
     _pageSize->setText(QStringLiteral("每页 ") + QString::number(c->pageSize()) + QStringLiteral(" 条"));

@@ -32,6 +32,9 @@ public:
     static inline const QString kEmpty = QStringLiteral("暂无技能");
     static inline const QString kPrevious = QStringLiteral("上一页");
     static inline const QString kNext = QStringLiteral("下一页");
+    static inline const QString kUnreachable = QStringLiteral("无法连接技能商店");
+    static inline const QString kLoadFailed = QStringLiteral("技能商店加载失败");
+    static inline const QString kRetry = QStringLiteral("重试");
     static constexpr int kMargin = 20;
 
     // Takes the controller as its child.
@@ -46,9 +49,15 @@ public:
     QLabel *pageLabel() const { return _page; }
     QLabel *pageSizeLabel() const { return _pageSize; }
     QLabel *emptyLabel() const { return _emptyText; }
+    QLabel *failureTitle() const { return _failureTitle; }
+    QLabel *failureText() const { return _failureText; }
+    SkillShopButton *retryButton() const { return _retry; }
+    QWidget *paginationBar() const { return _pagination; }
     QList<SkillShopCard *> cards() const { return _cards; }
     bool showsProgress() const;
     bool showsEmpty() const;
+    // The list could not be loaded: why, and 重试.
+    bool showsFailure() const;
     // Columns of the grid at its current width.
     int columnCount() const;
     static int columnsFor(int innerWidth);
@@ -66,6 +75,7 @@ protected:
 private:
     QWidget *buildSearchBar();
     QWidget *buildPagination();
+    QWidget *buildFailurePage();
     void rebuildCards();
     void layoutGrid();
 
@@ -77,6 +87,12 @@ private:
     QWidget *_progressPage = nullptr;
     QWidget *_emptyPage = nullptr;
     QLabel *_emptyText = nullptr;
+    QWidget *_failurePage = nullptr;
+    QLabel *_failureIcon = nullptr;
+    QLabel *_failureTitle = nullptr;
+    QLabel *_failureText = nullptr;
+    SkillShopButton *_retry = nullptr;
+    QWidget *_pagination = nullptr;
     QScrollArea *_scroll = nullptr;
     QWidget *_grid = nullptr;
     QList<SkillShopCard *> _cards;

@@ -149,6 +149,7 @@ void SkillShopController::onReplace(QWidget *, ui_kit::MvcController *old)
         _installedSkillIds.insert(it.key(), it.value());
     for (auto it = previous->_downloadedAttachments.begin(); it != previous->_downloadedAttachments.end(); ++it)
         _downloadedAttachments.insert(it.key(), it.value());
+    _loadFailure = previous->_loadFailure;
     updateView();
 }
 
@@ -165,8 +166,22 @@ void SkillShopController::_initSkillManager()
     }
 }
 
+void SkillShopController::_failLoad(const std::exception &error, const QString &text)
+{
+    _skills.clear();
+    bool unreachable = false;
+    if (auto *http = dynamic_cast<const HttpClientError *>(&error)) {
+        using Kind = HttpClientError::Kind;
+        const Kind kind = http->kind();
+        unreachable = kind == Kind::connectionError || kind == Kind::connectionTimeout || kind == Kind::sendTimeout
+                      || kind == Kind::receiveTimeout;
+    }
+    _loadFailure = SkillShopLoadFailure{unreachable, text};
+}
+
 void SkillShopController::_applyPage(const SkillShopPageResult &page)
 {
+    _loadFailure.reset();
     _skills = page.items;
     _totalPages = page.totalPages;
     [](QPointer<SkillShopController> self) -> QCoro::Task<void> {
@@ -191,14 +206,13 @@ QCoro::Task<void> SkillShopController::loadSkills(bool resetPage)
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        _skills.clear();
-        if (isShopHttpError(e)) {
-            shopConsoleFailure(QStringLiteral("加载技能商店列表失败: "), e);
-            _toast(formatHttpError(e, QStringLiteral("加载技能商店失败")));
-        } else {
-            shopConsoleFailure(QStringLiteral("加载技能商店列表异常: "), e);
-            _toast(QStringLiteral("加载技能商店失败: ") + failureText(e));
-        }
+        const QString text = isShopHttpError(e) ? formatHttpError(e, QStringLiteral("加载技能商店失败"))
+                                                : QStringLiteral("加载技能商店失败: ") + failureText(e);
+        _failLoad(e, text);
+        shopConsoleFailure(isShopHttpError(e) ? QStringLiteral("加载技能商店列表失败: ")
+                                              : QStringLiteral("加载技能商店列表异常: "),
+                           e);
+        _toast(text);
     }
     _isListLoading = false;
     updateView();
@@ -224,14 +238,11 @@ QCoro::Task<void> SkillShopController::search()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        _skills.clear();
-        if (isShopHttpError(e)) {
-            shopConsoleFailure(QStringLiteral("搜索技能失败: "), e);
-            _toast(formatHttpError(e, QStringLiteral("搜索技能失败")));
-        } else {
-            shopConsoleFailure(QStringLiteral("搜索技能异常: "), e);
-            _toast(QStringLiteral("搜索技能失败: ") + failureText(e));
-        }
+        const QString text = isShopHttpError(e) ? formatHttpError(e, QStringLiteral("搜索技能失败"))
+                                                : QStringLiteral("搜索技能失败: ") + failureText(e);
+        _failLoad(e, text);
+        shopConsoleFailure(isShopHttpError(e) ? QStringLiteral("搜索技能失败: ") : QStringLiteral("搜索技能异常: "), e);
+        _toast(text);
     }
     _isListLoading = false;
     updateView();
@@ -250,11 +261,12 @@ QCoro::Task<void> SkillShopController::_loadSearchPage()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        _skills.clear();
         if (isShopHttpError(e)) {
+            _failLoad(e, formatHttpError(e, QStringLiteral("搜索技能失败")));
             shopConsoleFailure(QStringLiteral("搜索分页加载失败: "), e);
-            _toast(formatHttpError(e, QStringLiteral("搜索技能失败")));
+            _toast(_loadFailure->text);
         } else {
+            _failLoad(e, QStringLiteral("搜索技能失败: ") + failureText(e));
             shopConsoleFailure(QStringLiteral("搜索分页加载异常: "), e);
         }
     }
@@ -312,6 +324,14 @@ QCoro::Task<void> SkillShopController::loadPreviousPage()
     if (_currentPage <= 1)
         co_return;
     --_currentPage;
+    if (_isSearching)
+        co_await _loadSearchPage();
+    else
+        co_await loadSkills(false);
+}
+
+QCoro::Task<void> SkillShopController::retry()
+{
     if (_isSearching)
         co_await _loadSearchPage();
     else

@@ -35,6 +35,15 @@ struct SkillShopEnvironment
     static SkillShopEnvironment standard();
 };
 
+// Why the last load of the shop's list failed, as the page keeps showing it.
+struct SkillShopLoadFailure
+{
+    // No answer came (no connection, a timeout), as opposed to an answer that was an error.
+    bool unreachable = false;
+    // The failure as the toast said it, prefix included.
+    QString text;
+};
+
 // The skill shop's page of skills, its paging and search, and the road from a
 // shop skill to a global Folder skill and back. One per view.
 class SkillShopController final : public ui_kit::MvcContextController, public ui_kit::MvcMixin
@@ -59,6 +68,8 @@ public:
     // The search field's text; the view shows it.
     const QString &searchFieldText() const { return _searchFieldText; }
     const QHash<qint64, QString> &installedSkillIds() const { return _installedSkillIds; }
+    // Set while the shown list is the outcome of a failed load; a load that succeeds clears it.
+    const std::optional<SkillShopLoadFailure> &loadFailure() const { return _loadFailure; }
 
     void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
     void onReplace(QWidget *context, ui_kit::MvcController *old) override;
@@ -69,6 +80,8 @@ public:
     QCoro::Task<void> clearSearch();
     QCoro::Task<void> loadNextPage();
     QCoro::Task<void> loadPreviousPage();
+    // Asks again for what failed: the search page when searching, else the list page.
+    QCoro::Task<void> retry();
 
     bool isInstalled(qint64 id) const { return _installedSkillIds.contains(id); }
     // Installed as the card shows it.
@@ -102,6 +115,7 @@ private:
                                                             QString folderPath, qint64 shopId);
     QCoro::Task<void> _broadcast();
     void _applyPage(const SkillShopPageResult &page);
+    void _failLoad(const std::exception &error, const QString &text);
     void _replaceItem(qint64 id, bool downloaded);
     void _toast(const QString &message);
     QString _currentSpaceId() const;
@@ -120,6 +134,7 @@ private:
     QHash<qint64, double> _downloadProgress;
     QHash<qint64, QString> _installedSkillIds;
     QHash<qint64, QString> _downloadedAttachments;
+    std::optional<SkillShopLoadFailure> _loadFailure;
     agent::GlobalSkillManagerImpl *_globalSkillManager = nullptr;
 };
 

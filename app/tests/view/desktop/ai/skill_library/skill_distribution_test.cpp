@@ -10,7 +10,18 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
 
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_content_view.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_controller.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_tab_button.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_view.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_with_tabs.h"
+
+#include "agent/src/agent/impl/agent_impl.h"
+#include "agent/src/agent/tool/tool_registry.h"
+#include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
+#include "agent/src/lan/impl/lan_client_service_impl.h"
+#include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/service/global_skill_manager.h"
 #include "agent/src/service/skill_manager.h"
 
@@ -219,6 +230,74 @@ TEST_F(SkillDistributionTest, PickedLibrarySkillsAreCopiedAndTheirFolderReachesT
         10000));
     QTest::mouseClick(progress->finishButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return !push || !push->isVisible(); }));
+}
+
+// The employee page as a user opens it, its agent running here: a library
+// folder skill taken in with 确认添加 is listed on the tab and is a tool of the
+// agent as soon as the push dialog says 推送完成.
+TEST_F(SkillDistributionTest, ALibraryFolderSkillIsListedAndUsableAtOnceOnTheEmployeePage)
+{
+    const QString source = scratch.filePath(QStringLiteral("lib/writer"));
+    writeFile(source + QStringLiteral("/SKILL.md"), "---\nname: writer\ndescription: 写作\n---\n写一段: {{content}}");
+    addToLibrary(global(QStringLiteral("g-writer"), QStringLiteral("writer"), QStringLiteral("folder"),
+                        folderConfig(source), QStringLiteral("长文草稿")));
+    auto page = std::make_unique<EmployeeInfoView>(new EmployeeInfoController(employee.uuid));
+    page->resize(760, 560);
+    page->show();
+    ASSERT_TRUE(waitUntil([&] { return page->showsFrame(); }, 15000));
+    EmployeeInfoController *info = page->controller();
+    ASSERT_TRUE(waitUntil([&] { return info->skillController() && info->skillController()->agentProxy(); }, 15000));
+    EmployeeInfoContentView *body = page->frame()->child();
+    QTest::mouseClick(body->tabButtons()[1], Qt::LeftButton);
+    EmployeeSkillController *tab = info->skillController();
+    ASSERT_TRUE(waitUntil([&] { return tab->loadCount() > 0 && !tab->isLoading(); }, 15000));
+    const auto listed = [&] {
+        QStringList names;
+        for (const agent::AiEmployeeSkillEntity &s : tab->skills)
+            names << s.name;
+        return names;
+    };
+    ASSERT_FALSE(listed().contains(QStringLiteral("writer")));
+
+    // Reloads may follow the first (the frame refreshes its tabs): the button
+    // is there once the tab has settled.
+    const auto addButton = [&]() -> QAbstractButton * {
+        for (QAbstractButton *button : page->findChildren<QAbstractButton *>())
+            if (button->accessibleName() == QStringLiteral("添加技能") && button->isVisible())
+                return button;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return addButton() && !tab->isLoading(); }, 15000));
+    QTest::mouseClick(addButton(), Qt::LeftButton);
+    QPointer<DesktopDialogHost> choice;
+    ASSERT_TRUE(waitUntil([&] { return bool(choice = dialogWith(GlobalSkillPicker::kTitle)); }));
+    const auto rows = choice->dialog()->findChildren<EmployeeDetailListRow *>();
+    ASSERT_FALSE(rows.isEmpty());
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    DesktopDialogHost *host = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return bool(host = dialogWith(GlobalSkillPicker::kSearchLabel)); }));
+    GlobalSkillPicker *picker = GlobalSkillPicker::of(host);
+    ASSERT_TRUE(waitUntil([&] { return !picker->isLoading(); }));
+    for (QCheckBox *box : picker->checkBoxes())
+        if (box->accessibleName() == QStringLiteral("writer"))
+            QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(picker->confirmButton()->isEnabled());
+    QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+    QPointer<DesktopDialogHost> push;
+    ASSERT_TRUE(waitUntil([&] { return bool(push = dialogWith(SkillPushProgress::kFinish)); }));
+    SkillPushProgress *progress = SkillPushProgress::of(push);
+    ASSERT_TRUE(waitUntil([&] { return progress->isDone(); }, 20000));
+    QTest::mouseClick(progress->finishButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !push || !push->isVisible(); }));
+
+    EXPECT_TRUE(waitUntil([&] { return listed().contains(QStringLiteral("writer")); }, 10000))
+        << listed().join(u',').toStdString();
+    agent::AgentImpl *running =
+        agent::DeviceClient::getInstance(a).context().agentManager().getLocalAgent(employee.uuid);
+    ASSERT_TRUE(running);
+    EXPECT_TRUE(running->toolRegistry().contains(QStringLiteral("writer")));
+    ASSERT_TRUE(waitUntil([&] { return !tab->isLoading(); }));
+    picture(*page, QStringLiteral("employee_skill_tab_after_library_add"));
 }
 
 TEST_F(SkillDistributionTest, AFolderSkillMissingHereIsFetchedAndADotDotFolderIsRefused)

@@ -19,10 +19,13 @@
 #include "base/outside_json.h"
 
 #include <QApplication>
+#include <QHostAddress>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 
 #include <cstdio>
@@ -264,6 +267,69 @@ TEST_P(SkillShopPagesTest, TheRouteBuildsThePageAndARebuildKeepsItsPageAndSearch
     EXPECT_EQ(body->controller()->currentPage(), 2);
     EXPECT_EQ(body->cards().size(), 5);
     EXPECT_EQ(body->pageLabel()->text(), QStringLiteral("2"));
+}
+
+// No shop answers at the address: the page says so, with the reason and 重试,
+// instead of an empty shop; 重试 asks again for what failed.
+TEST_P(SkillShopPagesTest, AnUnreachableShopSaysSoUntilARetryReachesIt)
+{
+    publishCatalogue();
+    QString closed;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closed = QStringLiteral("http://127.0.0.1:%1/api").arg(probe.serverPort());
+    }
+    ConfigServiceImpl::instance().writeConfig(SkillShopApi::kBaseUrlKey, closed);
+    auto *page = new SkillShopPage(new SkillShopController(environment()), window.get());
+    page->resize(window->size());
+    page->show();
+    SkillShopBody *body = page->body();
+    QStringList toasts;
+    QObject::connect(body->controller(), &SkillShopController::toastShown,
+                     [&toasts](const QString &text) { toasts << text; });
+    ASSERT_TRUE(waitUntil([&] { return body->showsFailure(); }));
+    const QString unreachable = QStringLiteral("加载技能商店失败: 网络连接失败，请检查网络或服务器地址");
+    EXPECT_EQ(body->failureTitle()->text(), SkillShopBody::kUnreachable);
+    EXPECT_EQ(body->failureText()->text(), unreachable);
+    EXPECT_TRUE(body->retryButton()->isVisible());
+    EXPECT_EQ(body->retryButton()->accessibleName(), SkillShopBody::kRetry);
+    EXPECT_FALSE(body->emptyLabel()->isVisible());
+    EXPECT_FALSE(body->paginationBar()->isVisible());
+    QTest::qWait(30);
+    savePicture(*window, QStringLiteral("skill_shop_unreachable") + suffix());
+    // Another failed try keeps saying it.
+    const qsizetype told = toasts.size();
+    QTest::mouseClick(body->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return toasts.size() > told && !body->controller()->isListLoading(); }));
+    EXPECT_EQ(toasts.last(), unreachable);
+    EXPECT_TRUE(body->showsFailure());
+
+    // The shop is back: 重试 lists it.
+    ConfigServiceImpl::instance().writeConfig(SkillShopApi::kBaseUrlKey, shop.apiBase());
+    body->retryButton()->setFocus();
+    QTest::keyClick(body->retryButton(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return body->cards().size() == 4; }));
+    EXPECT_FALSE(body->showsFailure());
+    EXPECT_TRUE(body->paginationBar()->isVisible());
+    EXPECT_EQ(body->pageCountLabel()->text(), QStringLiteral("共 1 页"));
+
+    // A search that fails is the one 重试 runs again.
+    ConfigServiceImpl::instance().writeConfig(SkillShopApi::kBaseUrlKey, closed);
+    // Chinese arrives through the input method, committed whole.
+    body->searchField()->setFocus();
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("摘要"));
+    QApplication::sendEvent(body->searchField(), &typed);
+    QTest::keyClick(body->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return body->showsFailure(); }));
+    EXPECT_EQ(body->failureText()->text(), QStringLiteral("搜索技能失败: 网络连接失败，请检查网络或服务器地址"));
+    ConfigServiceImpl::instance().writeConfig(SkillShopApi::kBaseUrlKey, shop.apiBase());
+    QTest::mouseClick(body->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return body->cards().size() == 1; }));
+    EXPECT_EQ(body->cards()[0]->item().name, QStringLiteral("网页摘要"));
+    EXPECT_EQ(shop.requestsTo(QStringLiteral("/api/skills/search")).last().query.queryItemValue(QStringLiteral("keyword"), QUrl::FullyDecoded),
+              QStringLiteral("摘要"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SkillShopPagesTest, ::testing::Values(false, true),

@@ -179,7 +179,10 @@ QCoro::Task<void> EmployeeSkillController::loadSkills(QString id)
                 co_return;
         }
         bool loaded = false;
-        if (QPointer<agent::CachedAgentProxy> proxy = _agentProxy) {
+        // An agent on this device answers with what it has loaded, which is no
+        // record list and lacks every skill whose load failed or waits for its
+        // folder: its records are read from this device's store instead.
+        if (QPointer<agent::CachedAgentProxy> proxy = _agentProxy; proxy && !proxy->proxy().isLocalMode()) {
             try {
                 const QList<base::Json> maps = co_await proxy->getSkillsConfigAsync();
                 if (!self)
@@ -222,8 +225,9 @@ QCoro::Task<void> EmployeeSkillController::saveSkillsViaProxy()
     QList<base::Json> maps;
     for (const agent::AiEmployeeSkillEntity &skill : skills)
         maps.append(skill.toMap());
-    // The agent replaces the employee's whole skill set, so the MCP tab's
-    // servers are read first and sent along; a failed read fails the save.
+    // The agent replaces the employee's skills but keeps its MCP servers; an
+    // agent of an older device replaces them too, so they are read first and
+    // sent along, and a failed read fails the save.
     QList<agent::AiEmployeeSkillEntity> current;
     if (proxy->proxy().isLocalMode()) {
         current = co_await skillClient().getSkills(employeeId);
@@ -445,6 +449,15 @@ QCoro::Task<void> EmployeeSkillController::addSkillsFromGlobal(QList<agent::Glob
         QList<agent::AiEmployeeSkillEntity> copies;
         for (const agent::GlobalSkillEntity &global : picked)
             copies.append(copyOfGlobal(global, employeeId, now));
+        // The folders first: storing the copies makes the agent reload its
+        // skills, and a folder skill whose folder is not there yet is skipped.
+        for (const agent::GlobalSkillEntity &global : picked) {
+            if (global.skillType != u"folder")
+                continue;
+            co_await folder_skill_distribution::syncFolderSkillFilesToDevices(global);
+            if (!self)
+                co_return;
+        }
         if (_agentProxy) {
             skills.append(copies);
             co_await saveSkillsViaProxy();
@@ -458,13 +471,6 @@ QCoro::Task<void> EmployeeSkillController::addSkillsFromGlobal(QList<agent::Glob
         if (!self)
             co_return;
         broadcastSkillToAllDevices();
-        for (const agent::GlobalSkillEntity &global : picked) {
-            if (global.skillType != u"folder")
-                continue;
-            co_await folder_skill_distribution::syncFolderSkillFilesToDevices(global);
-            if (!self)
-                co_return;
-        }
         co_await loadSkills(employeeId);
         if (self)
             self->showToast(fromGlobalAdded(int(picked.size())));

@@ -7,7 +7,15 @@
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/agent/entity/device_file_results.h"
 #include "agent/src/agent/rpc/agent_rpc_methods.h"
+#include "agent/src/agent/impl/agent_impl.h"
+#include "agent/src/device/app_context.h"
+#include "agent/src/device/device_client.h"
+#include "agent/src/lan/impl/lan_client_service_impl.h"
+#include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/persistence/entities/mcp_server_config.h"
 #include "agent/src/service/message_store_service.h"
+#include "agent/src/service/skill_manager.h"
+#include "base/async_mutex.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,6 +279,92 @@ TEST_F(EmployeeSkillControllerTest, WithAProxyTheAgentKeepsTheListAndListsTheFol
     for (const auto &[path, expected] : rows)
         EXPECT_EQ(wait(controller.validateSkillFolder(path)), expected) << path.toStdString();
     EXPECT_EQ(remote.calls, QStringList(4, agent::agent_rpc_method::listDirectory));
+}
+
+// The employee's real agent, reached as one on another device is: the read of
+// its skill set can be held after it was taken, while the MCP tab changes the
+// servers, as when the agent reloads during a skill save.
+class HeldReadAgent
+{
+public:
+    HeldReadAgent(agent::AgentImpl &agent, const QString &deviceId) : _agent(&agent), _deviceId(deviceId)
+    {
+        auto invoke = [this](QString method, base::Json params) -> QCoro::Task<base::Json> {
+            base::Json result = base::Json::object();
+            if (method == agent::agent_rpc_method::getSkills) {
+                base::Json skills = base::Json::array();
+                for (const agent::AiEmployeeSkillEntity &skill :
+                     co_await agent::SkillManagerImpl::getInstance(_deviceId).getSkills(QStringLiteral("emp-1")))
+                    skills.push_back(skill.toMap());
+                result["skills"] = skills;
+                if (std::exchange(holdNextRead, false)) {
+                    co_await readHold.lock();
+                    readHold.unlock();
+                }
+            } else if (method == agent::agent_rpc_method::setSkills) {
+                QList<base::Json> skills;
+                for (const base::Json &map : params["skills"])
+                    skills << map;
+                co_await _agent->setSkills(skills);
+            }
+            co_return base::Json{{"result", result}};
+        };
+        _remote = std::shared_ptr<agent::AgentProxy>(
+            agent::AgentProxy::remote(QStringLiteral("dev-far"), QStringLiteral("emp-1"), &_events, invoke).release());
+        proxy = std::make_unique<agent::CachedAgentProxy>(QStringLiteral("dev-far"), QStringLiteral("emp-1"),
+                                                          agent::MessageStoreServiceImpl::getInstance(deviceId),
+                                                          agent::CachedAgentProxy::SessionSummarySynced(), _remote);
+    }
+    ~HeldReadAgent() { proxy.reset(); }
+
+    bool holdNextRead = false;
+    base::AsyncMutex readHold;
+    std::unique_ptr<agent::CachedAgentProxy> proxy;
+
+private:
+    QPointer<agent::AgentImpl> _agent;
+    QString _deviceId;
+    agent::AgentEventSource _events;
+    std::shared_ptr<agent::AgentProxy> _remote;
+};
+
+TEST_F(EmployeeSkillControllerTest, ASkillSaveKeepsTheMcpServersTheAgentHoldsWhenItIsSent)
+{
+    agent::AiEmployeeEntity employee = createEmployee();
+    auto &client = static_cast<DeviceClientAdapter *>(device)->client();
+    agent::AgentImpl *agent = wait(client.context().agentManager().ensureLocalAgentForRpc(employee.uuid));
+    ASSERT_TRUE(agent);
+    const auto server = [](const char *url) {
+        return base::Json{{"name", "docs"}, {"transportType", "http"}, {"url", url}, {"enabled", true}};
+    };
+    const auto liveServers = [&] {
+        QStringList urls;
+        for (const agent::AiEmployeeSkillEntity &skill :
+             wait(agent::SkillManagerImpl::getInstance(device->deviceId()).getSkills(employee.uuid)))
+            if (skill.skillType == u"mcp")
+                urls << agent::McpServerConfig::parseList(skill.config).value(0).url.value_or(QString());
+        return urls;
+    };
+    wait(agent->setMcpConfigs({server("http://127.0.0.1:1/old")}));
+    ASSERT_EQ(liveServers(), QStringList{QStringLiteral("http://127.0.0.1:1/old")});
+
+    HeldReadAgent remote(*agent, device->deviceId());
+    EmployeeSkillController controller(employee);
+    controller.setAgentProxy(remote.proxy.get());
+    ASSERT_TRUE(remote.readHold.tryLock());
+    remote.holdNextRead = true;
+    QCoro::Task<void> adding =
+        controller.addFolderSkill(QStringLiteral("摘要"), QStringLiteral("/skills/摘要"), std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] { return remote.readHold.waiterCount() == 1; }, 30000));
+    // The MCP tab replaces the server meanwhile: a new record, the old one deleted.
+    wait(agent->setMcpConfigs({server("http://127.0.0.1:1/new")}));
+    remote.readHold.unlock();
+    wait(std::move(adding));
+    EXPECT_EQ(Toast::lastMessage(), EmployeeSkillController::kAdded);
+
+    EXPECT_EQ(liveServers(), QStringList{QStringLiteral("http://127.0.0.1:1/new")});
+    ASSERT_EQ(controller.skills.size(), 1);
+    EXPECT_EQ(controller.skills[0].name, QStringLiteral("摘要"));
 }
 
 TEST_F(EmployeeSkillControllerTest, ArchivesUnpackIntoTheSkillsFolderAndReplaceIt)

@@ -263,17 +263,18 @@ QCoro::Task<int> LocalTagScanService::scanByIdsFrom(QString targetType, QStringL
         args << id;
     }
     const QString text = QString(QStringLiteral("SELECT uuid, tags, updateTime FROM ") + table + QStringLiteral(" WHERE uuid IN (")
-                                 + marks.join(QLatin1Char(',')) + QStringLiteral(") AND deleted = 0 AND tags IS NOT NULL AND tags != ''"));
+                                 + marks.join(QLatin1Char(','))
+                                 + QStringLiteral(") AND deleted = 0 AND (COALESCE(tags, '') != '' OR uuid IN (SELECT targetId FROM "
+                                                  "zolt_tag_relation WHERE targetType = ? AND deleted = 0))"));
+    // A row whose tags were taken off elsewhere loses the links made from them.
+    args << targetType;
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [text, args](SQLite::Database &raw) { return base::sql::query(raw, text, args); };
     const QList<base::RowMap> rows = co_await db->run(std::move(job));
     auto &tags = LocalTagService::getInstance(_path);
     int count = 0;
     for (const base::RowMap &row : rows) {
-        const QString text = row.optText(QStringLiteral("tags")).value_or(QString());
-        if (text.isEmpty())
-            continue;
-        const QStringList names = parseTags(text);
+        const QStringList names = parseTags(row.optText(QStringLiteral("tags")).value_or(QString()));
         const QString target = row.requireText(QStringLiteral("uuid"));
         co_await tags.refreshTagsForTarget(names, targetType, target);
         count += names.size();

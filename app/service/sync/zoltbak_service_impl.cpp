@@ -1,6 +1,8 @@
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "base/app_context.h"
+#include "base/background.h"
 
+#include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/backup/zoltbak_util.h"
 #include "app/service/log/log_util.h"
 #include "app/service/space/space_config_service_impl.h"
@@ -20,6 +22,7 @@
 #include "local_store/src/services/local_zolt_file_info_service.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -228,6 +231,14 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
     const auto alive = keepAlive();
     if (rows.empty())
         co_return false;
+    if (type == ZoltbakDataType::file) {
+        // Where a file lies on this device means nothing elsewhere: each
+        // device finds it by its id in its own space.
+        for (auto &row : rows) {
+            if (row.is_object() && row.contains("path"))
+                row["path"] = nullptr;
+        }
+    }
     const QStringList uuids = uuidsOf(rows);
     const QString typeName = zoltbakDataTypeName(type);
     const PendingPushes::Versions versions = PendingPushes::versionsOf(rows);
@@ -531,8 +542,11 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
             const auto local = co_await _client->downloadFile(remote);
             if (!local)
                 continue;
-            info->path = *local;
-            co_await files().updateFileInfo(*info);
+            // The editors find an asset in its own folder of the space's assets.
+            const QString target = co_await ZoltWebAssetsFileManager(_spaceId).getAssetFilePath(uuid, name);
+            co_await placeDownload(*local, target);
+            info->path = target;
+            co_await files().storeLocalPath(uuid, target);
             base::printLine(QStringLiteral("下载文件成功: ") + name);
             updated.append(*info);
         } catch (const std::exception &e) {
@@ -541,6 +555,22 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
     }
     notifyCompleted();
     co_return updated;
+}
+
+QCoro::Task<void> ZoltbakServiceImpl::placeDownload(QString downloaded, QString target)
+{
+    if (downloaded == target)
+        co_return;
+    co_await base::runInBackground([downloaded, target] {
+        QFile::remove(target);
+        if (QFile::rename(downloaded, target)) {
+            // Without its file the client's digest would only mislead its next download.
+            QFile::remove(downloaded + QStringLiteral(".sha256"));
+            return;
+        }
+        if (!QFile::copy(downloaded, target))
+            throw base::Error(QStringLiteral("保存下载的文件失败: ") + target);
+    });
 }
 
 QCoro::Task<void> ZoltbakServiceImpl::onMessageReceive(backup::ZoltbakMessage message)

@@ -73,6 +73,8 @@ private:
     QCoro::Task<void> replayPendingPushes();
     QCoro::Task<void> onMessageReceive(backup::ZoltbakMessage message);
     QCoro::Task<QString> assetFolder() const;
+    // Moves a downloaded asset from the client's folder to its place among the assets.
+    static QCoro::Task<void> placeDownload(QString downloaded, QString target);
     void notifyCompleted();
 
     QString _spaceId;

@@ -161,6 +161,12 @@ ZoltbakServiceImpl::ZoltbakServiceImpl(QString spaceId) : _spaceId(std::move(spa
 
 ZoltbakServiceImpl::~ZoltbakServiceImpl() = default;
 
+void ZoltbakServiceImpl::throwIfKeyRefused() const
+{
+    if (_keyRefusal)
+        throw base::Error(*_keyRefusal);
+}
+
 void ZoltbakServiceImpl::notifyCompleted()
 {
     if (completedHook())
@@ -190,11 +196,28 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
             _initialized = false;
             co_return false;
         }
+        const QString configText = space->serverConfig.value_or(QString()) + u'\n' + space->keyConfig.value_or(QString());
+        if (_keyRefusal && configText == _refusedConfig) {
+            _initialized = false;
+            co_return false;
+        }
         auto client = co_await clientFactory()(*space);
         if (!client) {
             _initialized = false;
             co_return false;
         }
+        // Written under a key that cannot read the space, every block and
+        // message would be noise to the other devices: nothing is written
+        // and nothing read until the configuration changes.
+        if (co_await client->checkSpaceKey() == backup::ZoltbakKeyVerdict::unreadable) {
+            _keyRefusal = kKeyRefused;
+            _refusedConfig = configText;
+            _initialized = false;
+            base::printLine(QStringLiteral("ZoltbakService初始化失败: ") + kKeyRefused);
+            LogUtil::error(kKeyRefused);
+            co_return false;
+        }
+        _keyRefusal.reset();
         // The client may outlive this bridge (tests reset the bridges): a
         // message for a bridge that is gone is dropped.
         auto callback = std::make_shared<backup::ZoltbakMessageReceiverCallback>(
@@ -382,8 +405,10 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadAllData(bool endedHoursOnly)
     const auto alive = keepAlive();
     if (_uploadLock.isLocked())
         co_return;
-    if (!co_await initializeClient())
+    if (!co_await initializeClient()) {
+        throwIfKeyRefused();
         co_return;
+    }
     auto guard = co_await _uploadLock.scopedLock();
     co_await _client->uploadAllData(endedHoursOnly);
     co_await _client->mergeHistoryData();
@@ -394,8 +419,10 @@ QCoro::Task<void> ZoltbakServiceImpl::downloadAllData()
     const auto alive = keepAlive();
     if (_downloadLock.isLocked())
         co_return;
-    if (!co_await initializeClient())
+    if (!co_await initializeClient()) {
+        throwIfKeyRefused();
         co_return;
+    }
     auto guard = co_await _downloadLock.scopedLock();
     if (!_client)
         co_return;
@@ -419,8 +446,10 @@ QCoro::Task<void> ZoltbakServiceImpl::downloadAllData()
 QCoro::Task<void> ZoltbakServiceImpl::reloadAllData()
 {
     const auto alive = keepAlive();
-    if (!co_await initializeClient())
+    if (!co_await initializeClient()) {
+        throwIfKeyRefused();
         co_return;
+    }
     auto guard = co_await _downloadLock.scopedLock();
     QElapsedTimer timer;
     timer.start();
@@ -447,8 +476,10 @@ QCoro::Task<QString> ZoltbakServiceImpl::assetFolder() const
 QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
 {
     const auto alive = keepAlive();
-    if (!co_await initializeClient())
+    if (!co_await initializeClient()) {
+        throwIfKeyRefused();
         co_return;
+    }
     if (!_client)
         throw std::runtime_error("Zoltbak client not initialized");
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
@@ -489,8 +520,10 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
 QCoro::Task<void> ZoltbakServiceImpl::uploadFiles()
 {
     const auto alive = keepAlive();
-    if (!co_await initializeClient())
+    if (!co_await initializeClient()) {
+        throwIfKeyRefused();
         co_return;
+    }
     if (!_client)
         throw std::runtime_error("Zoltbak client not initialized");
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);

@@ -22,6 +22,7 @@
 #include "app/widgets/file_picker/file_picker_controller.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
+#include "backup/src/service/data/zoltbak_block_data_service_impl.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
 #include "base/app_paths.h"
@@ -328,6 +329,66 @@ TEST_P(SpacePagesTest, AWebDavSpaceWithAGeneratedKeyPassesEveryStep)
                                .value_or(QString());
     EXPECT_FALSE(stored.contains(key));
     EXPECT_FALSE(stored.contains("\"password\""));
+}
+
+// Joining a space whose storage already holds another device's data: a secret
+// that cannot read it is told at 创建, and nothing is made until it is right.
+TEST_P(SpacePagesTest, AJoinWithASecretThatCannotReadTheStorageIsToldAndMakesNothing)
+{
+    auto *peer = backup::test::WebDavPeer::instance();
+    if (!peer)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    const QString folder = backup::test::uniqueName("join");
+    const QString url = peer->server->baseUrl() + "/" + folder;
+    backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+    base::test::wait(top.createFolder(folder));
+    {
+        backup::ZoltbakConfig other;
+        other.id = QStringLiteral("other-device");
+        other.localRoot = home.file("other-device");
+        other.storage = std::make_shared<backup::WebDAVStorageClient>(url, QStringLiteral("u"), QStringLiteral("p"));
+        other.isPrivate = true;
+        other.secretKey = QStringLiteral("key_shared");
+        other.secret = QStringLiteral("对的密钥");
+        backup::ZoltbakBlockDataServiceImpl blocks(other);
+        base::test::wait(blocks.addBackupDataList({{std::nullopt, QStringLiteral(R"({"uuid":"row-1"})")}}));
+        base::test::wait(blocks.uploadBlockData(false));
+    }
+
+    auto *view = openCreatePage();
+    ASSERT_TRUE(view);
+    SpaceWizardCore &core = *view->controller()->core();
+    clickNext(view);
+    chooseServer(view, "WebDAV同步");
+    clickNext(view);
+    type(view, "服务器地址", url);
+    type(view, "用户名", "u");
+    type(view, "密码", "p");
+    QTest::mouseClick(view->stepContent()->findChild<ConnectionTestBox *>()->testButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return core.connectionTestStatus() == ConnectionTestStatus::success; }, 20000))
+        << core.connectionTestMessage().value_or(QString()).toStdString();
+    settle();
+    clickNext(view);
+    ASSERT_EQ(view->controller()->currentStep(), 3);
+    QTest::mouseClick(view->stepContent()->findChild<WizardSegmentedChoice *>()->segment(1), Qt::LeftButton);
+    settle();
+    type(view, "密钥标识 *", "key_shared");
+    type(view, "密钥 *", "猜的密钥");
+    clickNext(view);
+    const QString refused = QStringLiteral("创建失败: 空间密钥错误：无法解密此空间已有的数据，请检查密钥");
+    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == refused; }, 20000)) << Toast::lastMessage().toStdString();
+    settle();
+    EXPECT_EQ(view->controller()->currentStep(), 3);
+    EXPECT_EQ(named<QLineEdit>(view->stepContent(), "密钥标识 *")->text(), "key_shared");
+    EXPECT_TRUE(base::test::wait(SpaceConfigService::instance().queryAllConfigs()).isEmpty());
+    savePng(&window, "create_step4_key_refused");
+
+    type(view, "密钥 *", "对的密钥");
+    clickNext(view);
+    ASSERT_TRUE(waitUntil([] { return Routes::currentPath() == "/note"; }, 20000)) << Toast::lastMessage().toStdString();
+    const auto spaces = base::test::wait(SpaceConfigService::instance().queryAllConfigs());
+    ASSERT_EQ(spaces.size(), 1);
+    EXPECT_EQ(spaces[0].keyConfig, R"({"isPublic":false,"secretKey":"key_shared","secret":"对的密钥"})");
 }
 
 TEST_P(SpacePagesTest, TheOfficialServerWaitsForALoginAndKeepsWhatWasEntered)

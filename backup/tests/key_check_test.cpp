@@ -6,6 +6,8 @@
 #include "backup/src/service/storage/s3_client.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
+#include "backup/src/utils/gzip_util.h"
+#include "backup/src/utils/zoltbak_crypt_util.h"
 #include "backup/tests/remote_peers.h"
 #include "backup/tests/test_support.h"
 #include "base/testing/wait.h"
@@ -99,10 +101,17 @@ TEST_P(KeyCheckTest, OnlyAKeyThatReadsWhatIsStoredIsTakenAndNothingStoredTakesAn
 {
     EXPECT_EQ(verdict("dev-b", QString("kid"), QString("随便")), ZoltbakKeyVerdict::nothingToRead);
     writeBlocksOnA();
-    // A damaged message of a third device does not refuse a right key.
-    const ZoltbakConfig damaged = config("dev-c", QString("kid"), QString("对的"));
-    wait(ZoltbakStorageClientService::getInstance(damaged)->writeFile(
-        damaged.getRemoteMessageRootPath() + "/dev-c/2024-05-06-09.msg-0.gz.enc", QByteArray(64, 'x')));
+    // Devices that wrote under a mistyped secret, and a damaged file, come
+    // first in the listing and do not refuse the right key.
+    const ZoltbakCryptUtil mistyped(QString("kid"), QString("错的"));
+    const QByteArray record = mistyped.encrypt(GZipUtil::compressBytes("{}"));
+    const QByteArray sealed = QByteArray::fromHex(QByteArray::number(quint32(record.size()), 16).rightJustified(8, '0'))
+                              + record;
+    const ZoltbakConfig others = config("dev-0", QString("kid"), QString("对的"));
+    auto storage = ZoltbakStorageClientService::getInstance(others);
+    for (const char *device : {"dev-0", "dev-1", "dev-2"})
+        wait(storage->writeFile(others.getRemoteMessageRootPath() + "/" + device + "/2024-05-06-09.msg-0.gz.enc", sealed));
+    wait(storage->writeFile(others.getRemoteMessageRootPath() + "/dev-3/2024-05-06-09.msg-0.gz.enc", QByteArray(64, 'x')));
 
     const struct
     {
@@ -111,7 +120,7 @@ TEST_P(KeyCheckTest, OnlyAKeyThatReadsWhatIsStoredIsTakenAndNothingStoredTakesAn
         ZoltbakKeyVerdict expected;
     } cases[] = {
         {"the right secret", QString("kid"), QString("对的"), ZoltbakKeyVerdict::readable},
-        {"a wrong secret", QString("kid"), QString("错的"), ZoltbakKeyVerdict::unreadable},
+        {"a wrong secret", QString("kid"), QString("猜的"), ZoltbakKeyVerdict::unreadable},
         {"the secret with a trailing space", QString("kid"), QString("对的 "), ZoltbakKeyVerdict::unreadable},
         {"another key id: another tree", QString("kid2"), QString("错的"), ZoltbakKeyVerdict::nothingToRead},
         {"a public space", std::nullopt, std::nullopt, ZoltbakKeyVerdict::nothingToRead},

@@ -28,9 +28,10 @@ enum class ZoltbakKeyVerdict
 class ZoltbakKeyCheck final
 {
 public:
-    // Objects tried before the key counts as wrong; a damaged object alone
-    // does not refuse a key.
-    static constexpr int kMaxTried = 3;
+    // Objects tried, at most one message file of each device and one block of
+    // each index, before the key counts as wrong: a device that wrote under a
+    // wrong key, or a damaged object, must not refuse a right one.
+    static constexpr int kMaxTried = 8;
 
     explicit ZoltbakKeyCheck(ZoltbakConfig config);
 

@@ -103,16 +103,10 @@ QCoro::Task<bool> ZoltWebAssetsFileManager::insideAssets(StatePtr state, QString
 QCoro::Task<void> ZoltWebAssetsFileManager::ensureLocalCopy(StatePtr state, ZoltFileInfo record)
 {
     const QString path = record.path.value_or(QString());
-    if (path.isEmpty()) {
-        co_await state->files->downloadFile(record.uuid);
+    // A path from another device that leaves this space's assets counts as no
+    // copy; the download puts the file in its place and stores that path.
+    if (!path.isEmpty() && co_await insideAssets(state, path) && QFileInfo(path).isFile())
         co_return;
-    }
-    // A path from another device that leaves this space's assets counts as no copy.
-    const bool usable = co_await insideAssets(state, path);
-    if (usable && QFileInfo(path).isFile())
-        co_return;
-    record.path = co_await assetFilePathOf(state, record.uuid, record.name.value_or(QString()), std::nullopt);
-    co_await state->files->updateFileNotSend(record);
     co_await state->files->downloadFile(record.uuid);
 }
 

@@ -1,6 +1,8 @@
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "base/app_context.h"
+#include "base/background.h"
 
+#include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/backup/zoltbak_util.h"
 #include "app/service/log/log_util.h"
 #include "app/service/space/space_config_service_impl.h"
@@ -20,6 +22,7 @@
 #include "local_store/src/services/local_zolt_file_info_service.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -164,6 +167,12 @@ ZoltbakServiceImpl::ZoltbakServiceImpl(QString spaceId) : _spaceId(std::move(spa
 
 ZoltbakServiceImpl::~ZoltbakServiceImpl() = default;
 
+void ZoltbakServiceImpl::throwIfKeyRefused() const
+{
+    if (_keyRefusal)
+        throw base::Error(*_keyRefusal);
+}
+
 void ZoltbakServiceImpl::notifyCompleted()
 {
     if (completedHook())
@@ -193,11 +202,28 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
             _initialized = false;
             co_return false;
         }
+        const QString configText = space->serverConfig.value_or(QString()) + u'\n' + space->keyConfig.value_or(QString());
+        if (_keyRefusal && configText == _refusedConfig) {
+            _initialized = false;
+            co_return false;
+        }
         auto client = co_await clientFactory()(*space);
         if (!client) {
             _initialized = false;
             co_return false;
         }
+        // Written under a key that cannot read the space, every block and
+        // message would be noise to the other devices: nothing is written
+        // and nothing read until the configuration changes.
+        if (co_await client->checkSpaceKey() == backup::ZoltbakKeyVerdict::unreadable) {
+            _keyRefusal = kKeyRefused;
+            _refusedConfig = configText;
+            _initialized = false;
+            base::printLine(QStringLiteral("ZoltbakService初始化失败: ") + kKeyRefused);
+            LogUtil::error(kKeyRefused);
+            co_return false;
+        }
+        _keyRefusal.reset();
         // The client may outlive this bridge (tests reset the bridges): a
         // message for a bridge that is gone is dropped.
         auto callback = std::make_shared<backup::ZoltbakMessageReceiverCallback>(
@@ -234,6 +260,14 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
     const auto alive = keepAlive();
     if (rows.empty())
         co_return false;
+    if (type == ZoltbakDataType::file) {
+        // Where a file lies on this device means nothing elsewhere: each
+        // device finds it by its id in its own space.
+        for (auto &row : rows) {
+            if (row.is_object() && row.contains("path"))
+                row["path"] = nullptr;
+        }
+    }
     const QStringList uuids = uuidsOf(rows);
     const QString typeName = zoltbakDataTypeName(type);
     const PendingPushes::Versions versions = PendingPushes::versionsOf(rows);
@@ -377,8 +411,10 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadAllData(bool endedHoursOnly)
     const auto alive = keepAlive();
     if (_uploadLock.isLocked())
         co_return;
-    if (!co_await initializeClient())
+    if (!co_await initializeClient()) {
+        throwIfKeyRefused();
         co_return;
+    }
     auto guard = co_await _uploadLock.scopedLock();
     co_await _client->uploadAllData(endedHoursOnly);
     co_await _client->mergeHistoryData();
@@ -389,8 +425,10 @@ QCoro::Task<void> ZoltbakServiceImpl::downloadAllData()
     const auto alive = keepAlive();
     if (_downloadLock.isLocked())
         co_return;
-    if (!co_await initializeClient())
+    if (!co_await initializeClient()) {
+        throwIfKeyRefused();
         co_return;
+    }
     auto guard = co_await _downloadLock.scopedLock();
     if (!_client)
         co_return;
@@ -414,8 +452,10 @@ QCoro::Task<void> ZoltbakServiceImpl::downloadAllData()
 QCoro::Task<void> ZoltbakServiceImpl::reloadAllData()
 {
     const auto alive = keepAlive();
-    if (!co_await initializeClient())
+    if (!co_await initializeClient()) {
+        throwIfKeyRefused();
         co_return;
+    }
     auto guard = co_await _downloadLock.scopedLock();
     QElapsedTimer timer;
     timer.start();
@@ -442,8 +482,10 @@ QCoro::Task<QString> ZoltbakServiceImpl::assetFolder() const
 QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
 {
     const auto alive = keepAlive();
-    if (!co_await initializeClient())
+    if (!co_await initializeClient()) {
+        throwIfKeyRefused();
         co_return;
+    }
     if (!_client)
         throw std::runtime_error("Zoltbak client not initialized");
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
@@ -484,8 +526,10 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
 QCoro::Task<void> ZoltbakServiceImpl::uploadFiles()
 {
     const auto alive = keepAlive();
-    if (!co_await initializeClient())
+    if (!co_await initializeClient()) {
+        throwIfKeyRefused();
         co_return;
+    }
     if (!_client)
         throw std::runtime_error("Zoltbak client not initialized");
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
@@ -537,8 +581,11 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
             const auto local = co_await _client->downloadFile(remote);
             if (!local)
                 continue;
-            info->path = *local;
-            co_await files().updateFileInfo(*info);
+            // The editors find an asset in its own folder of the space's assets.
+            const QString target = co_await ZoltWebAssetsFileManager(_spaceId).getAssetFilePath(uuid, name);
+            co_await placeDownload(*local, target);
+            info->path = target;
+            co_await files().storeLocalPath(uuid, target);
             base::printLine(QStringLiteral("下载文件成功: ") + name);
             updated.append(*info);
         } catch (const std::exception &e) {
@@ -547,6 +594,22 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
     }
     notifyCompleted();
     co_return updated;
+}
+
+QCoro::Task<void> ZoltbakServiceImpl::placeDownload(QString downloaded, QString target)
+{
+    if (downloaded == target)
+        co_return;
+    co_await base::runInBackground([downloaded, target] {
+        QFile::remove(target);
+        if (QFile::rename(downloaded, target)) {
+            // Without its file the client's digest would only mislead its next download.
+            QFile::remove(downloaded + QStringLiteral(".sha256"));
+            return;
+        }
+        if (!QFile::copy(downloaded, target))
+            throw base::Error(QStringLiteral("保存下载的文件失败: ") + target);
+    });
 }
 
 QCoro::Task<void> ZoltbakServiceImpl::onMessageReceive(backup::ZoltbakMessage message)

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,8 @@ class ZoltbakServiceImpl final : public std::enable_shared_from_this<ZoltbakServ
 public:
     using ClientFactory = std::function<QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>>(SpaceConfig)>;
     using CompletedHook = std::function<void(const QString &spaceId)>;
+
+    static inline const QString kKeyRefused = QStringLiteral("空间密钥错误：无法解密此空间已有的数据，请检查密钥");
 
     // Throws InvalidArgumentError("spaceId不能为空") for an empty id.
     static ZoltbakServiceImpl &getInstance(const QString &spaceId);
@@ -64,6 +67,9 @@ public:
     QCoro::Task<QList<local_store::ZoltFileInfo>> downloadFiles(QStringList fileUuids);
 
     bool hasClient() const { return _client != nullptr; }
+    // Why the space's storage is not used: its key cannot read what the
+    // other devices stored. Cleared once a changed configuration is accepted.
+    const std::optional<QString> &keyRefusal() const { return _keyRefusal; }
 
 private:
     // Every coroutine holds the bridge while it runs: its locks are held
@@ -77,7 +83,11 @@ private:
     QCoro::Task<void> replayPendingPushes();
     QCoro::Task<void> onMessageReceive(backup::ZoltbakMessage message);
     QCoro::Task<QString> assetFolder() const;
+    // Moves a downloaded asset from the client's folder to its place among the assets.
+    static QCoro::Task<void> placeDownload(QString downloaded, QString target);
     void notifyCompleted();
+    // The sync tasks fail, not complete, while the key is refused.
+    void throwIfKeyRefused() const;
 
     QString _spaceId;
     std::shared_ptr<backup::ZoltbakClientService> _client;
@@ -85,6 +95,10 @@ private:
     bool _initialized = false;
     base::AsyncMutex _initLock;
     bool _replayStarted = false;
+    std::optional<QString> _keyRefusal;
+    // The server and key configuration that was refused, so a push does not
+    // ask the storage again until one of them changes.
+    QString _refusedConfig;
     base::AsyncMutex _downloadLock;
     base::AsyncMutex _uploadLock;
     base::AsyncMutex _blockWriteLock;

@@ -260,7 +260,7 @@ QCoro::Task<int> LocalTagScanService::scanByIds(QString targetType, QStringList 
 QCoro::Task<int> LocalTagScanService::scanByIdsFrom(QString targetType, QStringList ids, QString table)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
-    auto job = [table, ids](SQLite::Database &raw) {
+    auto job = [table, ids, targetType](SQLite::Database &raw) {
         QList<base::RowMap> found;
         for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
             const QStringList slice = ids.mid(from, kIdsPerStatement);
@@ -268,9 +268,13 @@ QCoro::Task<int> LocalTagScanService::scanByIdsFrom(QString targetType, QStringL
             base::sql::Args args;
             for (const QString &id : slice)
                 args << id;
-            const QString text = QString(QStringLiteral("SELECT uuid, tags, updateTime FROM ") + table
-                                         + QStringLiteral(" WHERE uuid IN (") + marks
-                                         + QStringLiteral(") AND deleted = 0 AND tags IS NOT NULL AND tags != ''"));
+            // A row whose tags were taken off elsewhere loses the links made from them.
+            args << targetType;
+            const QString text =
+                QString(QStringLiteral("SELECT uuid, tags, updateTime FROM ") + table + QStringLiteral(" WHERE uuid IN (")
+                        + marks
+                        + QStringLiteral(") AND deleted = 0 AND (COALESCE(tags, '') != '' OR uuid IN (SELECT targetId "
+                                         "FROM zolt_tag_relation WHERE targetType = ? AND deleted = 0))"));
             found += base::sql::query(raw, text, args);
         }
         return found;
@@ -279,10 +283,7 @@ QCoro::Task<int> LocalTagScanService::scanByIdsFrom(QString targetType, QStringL
     auto &tags = LocalTagService::getInstance(_path);
     int count = 0;
     for (const base::RowMap &row : rows) {
-        const QString text = row.optText(QStringLiteral("tags")).value_or(QString());
-        if (text.isEmpty())
-            continue;
-        const QStringList names = parseTags(text);
+        const QStringList names = parseTags(row.optText(QStringLiteral("tags")).value_or(QString()));
         const QString target = row.requireText(QStringLiteral("uuid"));
         co_await tags.refreshTagsForTarget(names, targetType, target);
         count += names.size();

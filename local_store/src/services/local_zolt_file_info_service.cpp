@@ -94,14 +94,37 @@ QCoro::Task<void> LocalZoltFileInfoService::batchInsertFiles(QList<ZoltFileInfo>
 
 QCoro::Task<void> LocalZoltFileInfoService::insertAll(QList<ZoltFileInfo> infos)
 {
+    for (ZoltFileInfo &info : infos)
+        info.userId = _localUserId;
+    const qint64 user = _localUserId;
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [infos = std::move(infos), user](SQLite::Database &raw) mutable {
+        SqlBatch batch;
+        batch.markReceived();
+        for (ZoltFileInfo &info : infos) {
+            const auto stored = base::sql::queryFirst(
+                raw, QStringLiteral("SELECT path FROM zolt_file_info WHERE uuid = ? AND userId = ? LIMIT 1"),
+                {info.uuid, user});
+            if (stored) {
+                const auto path = stored->optText(QStringLiteral("path"));
+                if (path && !path->isEmpty())
+                    info.path = path;
+            }
+            batch.insert(QStringLiteral("zolt_file_info"), info.toMap(), base::sql::Conflict::Replace);
+        }
+        batch.commit(raw);
+    };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<void> LocalZoltFileInfoService::storeLocalPath(QString uuid, QString path)
+{
     SqlBatch batch;
     batch.markReceived();
-    for (ZoltFileInfo &info : infos) {
-        info.userId = _localUserId;
-        batch.insert(QStringLiteral("zolt_file_info"), info.toMap(), base::sql::Conflict::Replace);
-    }
+    batch.update(QStringLiteral("zolt_file_info"), base::RowMap{{QStringLiteral("path"), path}},
+                 QStringLiteral("uuid = ? AND userId = ?"), {uuid, _localUserId});
     auto db = co_await LocalDatabase::getInstance(_path);
-    auto job = [batch](SQLite::Database &raw) { batch.commit(raw); };
+    auto job = [batch = std::move(batch)](SQLite::Database &raw) { batch.commit(raw); };
     co_await db->run(std::move(job));
 }
 

@@ -25,7 +25,12 @@ public:
     QCoro::Task<void> deleteFileInfo(QString uuid);
     // Stores a changed record without a time stamp; only a row of this user changes.
     QCoro::Task<void> updateFileInfoFromMerge(ZoltFileInfo info);
+    // Received rows: each keeps the path this device already stored for its
+    // uuid, since another device's path means nothing here.
     QCoro::Task<void> batchInsertFiles(QList<ZoltFileInfo> infos);
+    // Where this device keeps the file: no change of the row's own, so it is
+    // neither stamped nor owed to the other devices.
+    QCoro::Task<void> storeLocalPath(QString uuid, QString path);
 
     qint64 localUserId() const { return _localUserId; }
     const QString &path() const { return _path; }

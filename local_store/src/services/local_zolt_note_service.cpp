@@ -365,13 +365,38 @@ QCoro::Task<void> LocalZoltNoteService::insertAll(QList<ZoltNote> notes)
     for (const ZoltNote &note : notes)
         batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), base::sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(batch));
+    QStringList uuids;
+    for (const ZoltNote &note : notes)
+        uuids << note.uuid.toString();
+    // The stored text decides the links: a note kept because it is newer here
+    // keeps its own tags, and a tag taken off on the other device goes here too.
+    const qint64 user = _localUserId;
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto read = [uuids, user](SQLite::Database &raw) {
+        QList<QPair<QString, QString>> stored;
+        constexpr qsizetype kChunk = 400;
+        for (qsizetype at = 0; at < uuids.size(); at += kChunk) {
+            const QStringList part = uuids.mid(at, kChunk);
+            base::sql::Args args{user};
+            for (const QString &uuid : part)
+                args << uuid;
+            // A note without tags and without links has nothing to change.
+            const auto rows = base::sql::query(
+                raw,
+                QStringLiteral("SELECT n.uuid, n.tags FROM zolt_note n WHERE n.userId = ? AND n.uuid IN (")
+                    + QStringList(part.size(), QStringLiteral("?")).join(u',')
+                    + QStringLiteral(") AND (COALESCE(n.tags, '') != '' OR EXISTS (SELECT 1 FROM zolt_tag_relation r "
+                                     "WHERE r.targetId = n.uuid AND r.targetType = ? AND r.deleted = 0))"),
+                args << kNoteType);
+            for (const base::RowMap &row : rows)
+                stored.append({row.requireText(QStringLiteral("uuid")), row.optText(QStringLiteral("tags")).value_or(QString())});
+        }
+        return stored;
+    };
+    const auto stored = co_await db->run(std::move(read));
     auto &tags = LocalTagService::getInstance(_path);
-    for (const ZoltNote &note : notes) {
-        const QStringList names = LocalTagService::splitTagsText(note.tags);
-        const QString target = note.uuid.toString();
-        if (!names.isEmpty())
-            co_await tags.refreshTagsForTarget(names, kNoteType, target);
-    }
+    for (const auto &[target, text] : stored)
+        co_await tags.refreshTagsForTarget(LocalTagService::splitTagsText(text), kNoteType, target);
 }
 
 QCoro::Task<bool> LocalZoltNoteService::holdSearchIndexWhileEmpty()

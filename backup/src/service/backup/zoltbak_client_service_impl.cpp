@@ -7,6 +7,7 @@
 #include "backup/src/service/file/zoltbak_file_service_impl.h"
 #include "backup/src/service/message/zoltbak_message_service_impl.h"
 #include "backup/src/utils/backup_error.h"
+#include "base/background.h"
 
 namespace backup {
 
@@ -17,6 +18,24 @@ const QString tag = QStringLiteral("BackupService");
 } // namespace
 
 ZoltbakClientService::~ZoltbakClientService() = default;
+
+QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientService::checkSpaceKey()
+{
+    co_return ZoltbakKeyVerdict::nothingToRead;
+}
+
+QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientServiceImpl::checkSpaceKey()
+{
+    if (!_config.hasSecretKey())
+        co_return ZoltbakKeyVerdict::nothingToRead;
+    const ZoltbakKeyCheck check(_config);
+    if (co_await base::runInBackground([check] { return check.verifiedBefore(); }))
+        co_return ZoltbakKeyVerdict::readable;
+    const ZoltbakKeyVerdict verdict = co_await ZoltbakKeyCheck(_config).run();
+    if (verdict == ZoltbakKeyVerdict::readable)
+        co_await base::runInBackground([check] { check.markVerified(); });
+    co_return verdict;
+}
 
 ZoltbakClientServiceImpl::ZoltbakClientServiceImpl(ZoltbakConfig config)
     : _config(std::move(config)),

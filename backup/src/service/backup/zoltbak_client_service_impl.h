@@ -3,6 +3,7 @@
 #include "backup/src/config/zoltbak_config.h"
 #include "backup/src/models/zoltbak_data_line.h"
 #include "backup/src/models/zoltbak_message.h"
+#include "backup/src/service/key/zoltbak_key_check.h"
 #include "backup/src/service/message/zoltbak_message_receiver.h"
 
 #include <qcoro/qcorotask.h>
@@ -42,6 +43,9 @@ public:
     virtual QCoro::Task<void> downloadAllData() = 0;
     virtual QCoro::Task<void> reloadAllData() = 0;
     virtual QCoro::Task<void> mergeHistoryData() = 0;
+    // Whether the space's key reads what is stored under it; a client that
+    // encrypts nothing has nothing to check.
+    virtual QCoro::Task<ZoltbakKeyVerdict> checkSpaceKey();
 };
 
 // The one object through which the application drives the engine for a space.
@@ -69,6 +73,8 @@ public:
     QCoro::Task<void> downloadAllData() override;
     QCoro::Task<void> reloadAllData() override;
     QCoro::Task<void> mergeHistoryData() override;
+    // Once read under a key, the device does not ask the storage again for it.
+    QCoro::Task<ZoltbakKeyVerdict> checkSpaceKey() override;
 
     const ZoltbakConfig &config() const { return _config; }
     ZoltbakBlockDataServiceImpl &dataService() { return *_dataService; }

@@ -4,6 +4,7 @@
 #include "app/service/sync/space_receivers.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/service/tag/tag_service_impl.h"
+#include "app/service/task/task_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/utils/space_util.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
@@ -127,4 +128,56 @@ TEST_F(TwoDevicesTagsTest, ATagMadeOnBothDevicesIsOneTagThatEveryLinkReaches)
     EXPECT_TRUE(whole(b));
     for (const QString &space : {a, b})
         EXPECT_EQ(column(space, "SELECT CAST(COUNT(*) AS TEXT) FROM zolt_tag").join(','), QStringLiteral("1"));
+}
+
+// Links are made by each device from the tags text; the other device's text
+// must take them away again, for notes (stored on receipt) and for tasks
+// (rebuilt by the scan after the rows are merged).
+TEST_F(TwoDevicesTagsTest, ATagTakenOffOnOneDeviceNoLongerFiltersOnTheOther)
+{
+    cloud_client::ZoltNote note;
+    note.title = QStringLiteral("带标签的笔记");
+    note.tags = QStringLiteral("工作, 学习");
+    note.noteContent = QStringLiteral("[]");
+    note = *wait(NoteServiceImpl::getInstance(a).createNote(note));
+    const QString noteId = note.uuid.toString();
+    cloud_client::ZoltTask task;
+    task.name = QStringLiteral("带标签的任务");
+    task.tags = QStringLiteral("工作");
+    wait(TaskServiceImpl::getInstance(a).createTask(task));
+    const QString taskId = task.uuid.toString();
+
+    auto tagNames = [&](const QString &space, const QString &target) {
+        QStringList names = column(space, "SELECT t.name FROM zolt_tag_relation r JOIN zolt_tag t ON t.uuid = r.tagUuid "
+                                          "WHERE r.deleted = 0 AND r.targetId = '" + target + "'");
+        names.sort();
+        return names.join(',');
+    };
+    auto filtered = [&](const QString &tag) {
+        QStringList ids;
+        for (const auto &found : wait(NoteServiceImpl::getInstance(b).queryNoteList({}, {tag}, {}, std::nullopt)))
+            ids << found.uuid.toString();
+        return ids;
+    };
+    ASSERT_TRUE(syncUntil(a, b, [&] { return tagNames(b, noteId) == "学习,工作" && tagNames(b, taskId) == "工作"; }))
+        << tagNames(b, noteId).toStdString() << " / " << tagNames(b, taskId).toStdString();
+    ASSERT_EQ(filtered(QStringLiteral("工作")), QStringList{noteId});
+
+    struct Step
+    {
+        QString tags;
+        QString linked;
+    };
+    for (const Step &step : {Step{QStringLiteral("学习"), QStringLiteral("学习")}, Step{QString(), QString()}}) {
+        QThread::msleep(5); // each edit is later than the one before
+        note.tags = step.tags;
+        wait(NoteServiceImpl::getInstance(a).updateNote(note));
+        task.tags = step.tags;
+        wait(TaskServiceImpl::getInstance(a).updateTask(task));
+        ASSERT_EQ(tagNames(a, noteId), step.linked);
+        EXPECT_TRUE(syncUntil(a, b, [&] { return tagNames(b, noteId) == step.linked && tagNames(b, taskId) == step.linked; }))
+            << "tags \"" << step.tags.toStdString() << "\": note " << tagNames(b, noteId).toStdString() << ", task "
+            << tagNames(b, taskId).toStdString();
+        EXPECT_EQ(filtered(QStringLiteral("工作")), QStringList{});
+    }
 }

@@ -4,6 +4,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/space_key_check.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/upgrade/app_upgrade_service_impl.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
@@ -295,6 +296,12 @@ QCoro::Task<void> MobileSpaceCreateController::createSpace()
     try {
         // Looked up again after each wait, never held across one.
         const auto spaces = [&]() -> auto & { return SpaceConfigService::instance(); };
+        // A key that cannot read what the storage holds is told before the space exists.
+        co_await SpaceKeyCheck::requireReadable(space);
+        if (!self) {
+            creating() = false;
+            co_return;
+        }
         co_await spaces().addConfig(space);
         co_await spaces().updateCurrentSpace(space.uuid.value_or(QString()));
     } catch (const std::exception &e) {

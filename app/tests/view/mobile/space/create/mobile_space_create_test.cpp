@@ -26,6 +26,7 @@
 #include "app/view/mobile/widgets/mobile_top_bar.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "backup/src/service/data/zoltbak_block_data_service_impl.h"
 #include "backup/src/service/storage/file_storage_client.h"
 #include "backup/src/service/storage/minio_storage_client.h"
 #include "backup/src/service/storage/s3_client.h"
@@ -393,6 +394,65 @@ TEST_P(MobileSpaceCreate, TheOfficialServerSignsInOnTheWayAndTheKeyStepCreates)
     EXPECT_FALSE(stored.contains("pasted-key-1"));
     ASSERT_TRUE(MobileShellFixture::waitFor([this] { return !started.isEmpty(); }));
     EXPECT_EQ(started, QStringList{space->uuid.value_or(QString())});
+}
+
+// Joining a space whose storage holds another device's data: a secret that
+// cannot read it is told at 创建 and nothing is made until it is right.
+TEST_P(MobileSpaceCreate, AJoinWithASecretThatCannotReadTheStorageIsToldAndMakesNothing)
+{
+    auto *peer = backup::test::WebDavPeer::instance();
+    if (!peer)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    const QString folder = backup::test::uniqueName("mobile-join");
+    const QString url = peer->server->baseUrl() + "/" + folder;
+    backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+    wait(top.createFolder(folder));
+    {
+        backup::ZoltbakConfig other;
+        other.id = QStringLiteral("other-device");
+        other.localRoot = f->home.file("other-device");
+        other.storage = std::make_shared<backup::WebDAVStorageClient>(url, QStringLiteral("u"), QStringLiteral("p"));
+        other.isPrivate = true;
+        other.secretKey = QStringLiteral("key_shared");
+        other.secret = QStringLiteral("对的密钥");
+        backup::ZoltbakBlockDataServiceImpl blocks(other);
+        wait(blocks.addBackupDataList({{std::nullopt, QStringLiteral(R"({"uuid":"row-1"})")}}));
+        wait(blocks.uploadBlockData(false));
+    }
+
+    openFromWelcome();
+    tapMain();
+    chooseServer("WebDAV同步");
+    tapMain();
+    type("webdavUrlField", url);
+    type("webdavUsernameField", QStringLiteral("u"));
+    type("webdavPasswordField", QStringLiteral("p"));
+    ASSERT_TRUE(runTest());
+    ASSERT_EQ(controller()->core()->connectionTestStatus(), ConnectionTestStatus::success)
+        << controller()->core()->connectionTestMessage().value_or(QString()).toStdString();
+    tapMain();
+    ASSERT_EQ(controller()->currentStep(), 3);
+    f->tap(named<QAbstractButton>(wizard()->stepContent(), "非公开"));
+    type("secretKeyField", QStringLiteral("key_shared"));
+    type("secretField", QStringLiteral("猜的密钥"));
+    tapMain();
+    const QString refused = QStringLiteral("创建失败: 空间密钥错误：无法解密此空间已有的数据，请检查密钥");
+    ASSERT_TRUE(MobileShellFixture::waitFor([&] { return Toast::lastMessage() == refused; }, 20000))
+        << Toast::lastMessage().toStdString();
+    ASSERT_TRUE(wizard());
+    EXPECT_EQ(controller()->currentStep(), 3);
+    EXPECT_EQ(edit("secretKeyField")->text(), "key_shared");
+    EXPECT_TRUE(wait(SpaceConfigService::instance().queryAllConfigs()).isEmpty());
+    EXPECT_TRUE(started.isEmpty());
+    png("mobile_space_create_key_refused");
+
+    type("secretField", QStringLiteral("对的密钥"));
+    tapMain();
+    ASSERT_TRUE(MobileShellFixture::waitFor([this] { return f->mainPage() != nullptr; }, 20000))
+        << Toast::lastMessage().toStdString();
+    const auto space = currentSpace();
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->keyConfig, R"({"isPublic":false,"secretKey":"key_shared","secret":"对的密钥"})");
 }
 
 TEST_P(MobileSpaceCreate, TheFormsTestTheirServersAndKeepTheLastResult)

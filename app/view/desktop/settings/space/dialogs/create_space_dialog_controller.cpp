@@ -1,6 +1,7 @@
 #include "app/view/desktop/settings/space/dialogs/create_space_dialog_controller.h"
 
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/space_key_check.h"
 #include "app/view/desktop/settings/space/pane/space_sync_trigger.h"
 #include "app/view/desktop/user/login_dialog.h"
 #include "app/widgets/app/toast.h"
@@ -153,6 +154,10 @@ QCoro::Task<void> CreateSpaceDialogController::createSpace()
     }
     try {
         const SpaceConfig space = _core->newSpaceRecord();
+        // A key that cannot read what the storage holds is told before the space exists.
+        co_await SpaceKeyCheck::requireReadable(space);
+        if (!self)
+            co_return;
         co_await SpaceConfigService::instance().addConfig(space);
         if (!self)
             co_return;

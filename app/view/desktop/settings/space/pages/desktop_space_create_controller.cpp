@@ -2,6 +2,7 @@
 
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/space_key_check.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
@@ -216,6 +217,10 @@ QCoro::Task<void> DesktopSpaceCreateController::createSpace()
         {
             return SpaceConfigService::instance();
         };
+        // A key that cannot read what the storage holds is told before the space exists.
+        co_await SpaceKeyCheck::requireReadable(space);
+        if (!self)
+            co_return;
         co_await spaces().addConfig(space);
         co_await spaces().updateCurrentSpace(space.uuid.value_or(QString()));
     } catch (const std::exception &e) {

@@ -7,6 +7,7 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/theme/app_theme.h"
+#include "app/view/desktop/settings/space/dialogs/create_space_dialog_controller.h"
 #include "app/view/desktop/settings/space/pages/desktop_space_create_view.h"
 #include "app/view/desktop/settings/space/pages/desktop_user_welcome_view.h"
 #include "app/view/desktop/settings/space/wizard/connection_test_box.h"
@@ -22,6 +23,7 @@
 #include "app/widgets/file_picker/file_picker_controller.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
+#include "backup/src/service/data/zoltbak_block_data_service_impl.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
 #include "base/app_paths.h"
@@ -191,6 +193,30 @@ protected:
         EXPECT_EQ(named<QLineEdit>(view->stepContent(), label), edit) << label.toStdString();
     }
 
+    // A WebDAV folder where another device stored a block under key_shared
+    // with the secret "对的密钥"; its address, or "" without rclone.
+    QString seedEncryptedStorage()
+    {
+        auto *peer = backup::test::WebDavPeer::instance();
+        if (!peer)
+            return {};
+        const QString folder = backup::test::uniqueName("join");
+        const QString url = peer->server->baseUrl() + "/" + folder;
+        backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+        base::test::wait(top.createFolder(folder));
+        backup::ZoltbakConfig other;
+        other.id = QStringLiteral("other-device");
+        other.localRoot = home.file("other-device");
+        other.storage = std::make_shared<backup::WebDAVStorageClient>(url, QStringLiteral("u"), QStringLiteral("p"));
+        other.isPrivate = true;
+        other.secretKey = QStringLiteral("key_shared");
+        other.secret = QStringLiteral("对的密钥");
+        backup::ZoltbakBlockDataServiceImpl blocks(other);
+        base::test::wait(blocks.addBackupDataList({{std::nullopt, QStringLiteral(R"({"uuid":"row-1"})")}}));
+        base::test::wait(blocks.uploadBlockData(false));
+        return url;
+    }
+
     base::test::TempHome home;
     cloud_client::test::FakeCloudServer server;
     QWidget window;
@@ -328,6 +354,89 @@ TEST_P(SpacePagesTest, AWebDavSpaceWithAGeneratedKeyPassesEveryStep)
                                .value_or(QString());
     EXPECT_FALSE(stored.contains(key));
     EXPECT_FALSE(stored.contains("\"password\""));
+}
+
+// Joining a space whose storage already holds another device's data: a secret
+// that cannot read it is told at 创建, and nothing is made until it is right.
+TEST_P(SpacePagesTest, AJoinWithASecretThatCannotReadTheStorageIsToldAndMakesNothing)
+{
+    const QString url = seedEncryptedStorage();
+    if (url.isEmpty())
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+
+    auto *view = openCreatePage();
+    ASSERT_TRUE(view);
+    SpaceWizardCore &core = *view->controller()->core();
+    clickNext(view);
+    chooseServer(view, "WebDAV同步");
+    clickNext(view);
+    type(view, "服务器地址", url);
+    type(view, "用户名", "u");
+    type(view, "密码", "p");
+    QTest::mouseClick(view->stepContent()->findChild<ConnectionTestBox *>()->testButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return core.connectionTestStatus() == ConnectionTestStatus::success; }, 20000))
+        << core.connectionTestMessage().value_or(QString()).toStdString();
+    settle();
+    clickNext(view);
+    ASSERT_EQ(view->controller()->currentStep(), 3);
+    QTest::mouseClick(view->stepContent()->findChild<WizardSegmentedChoice *>()->segment(1), Qt::LeftButton);
+    settle();
+    type(view, "密钥标识 *", "key_shared");
+    type(view, "密钥 *", "猜的密钥");
+    clickNext(view);
+    const QString refused = QStringLiteral("创建失败: 空间密钥错误：无法解密此空间已有的数据，请检查密钥");
+    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == refused; }, 20000)) << Toast::lastMessage().toStdString();
+    settle();
+    EXPECT_EQ(view->controller()->currentStep(), 3);
+    EXPECT_EQ(named<QLineEdit>(view->stepContent(), "密钥标识 *")->text(), "key_shared");
+    EXPECT_TRUE(base::test::wait(SpaceConfigService::instance().queryAllConfigs()).isEmpty());
+    savePng(&window, "create_step4_key_refused");
+
+    type(view, "密钥 *", "对的密钥");
+    clickNext(view);
+    ASSERT_TRUE(waitUntil([] { return Routes::currentPath() == "/note"; }, 20000)) << Toast::lastMessage().toStdString();
+    const auto spaces = base::test::wait(SpaceConfigService::instance().queryAllConfigs());
+    ASSERT_EQ(spaces.size(), 1);
+    EXPECT_EQ(spaces[0].keyConfig, R"({"isPublic":false,"secretKey":"key_shared","secret":"对的密钥"})");
+}
+
+// The settings window's create-space dialog joins the same way.
+TEST_P(SpacePagesTest, TheCreateSpaceDialogRefusesASecretThatCannotReadTheStorage)
+{
+    if (dark())
+        GTEST_SKIP() << "behaviour only; the light run covers it";
+    const QString url = seedEncryptedStorage();
+    if (url.isEmpty())
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    CreateSpaceDialogController c;
+    SpaceWizardCore &core = c.core();
+    core.setNameText(SpaceWizardCore::kDefaultName);
+    core.autoGenerateFolder();
+    c.goToNextStep();
+    c.selectServerType(SpaceServerType::webdav);
+    c.goToNextStep();
+    core.editFields([&](SpaceServerFields &f) {
+        f.webdavUrl = url;
+        f.webdavUsername = "u";
+        f.webdavPassword = "p";
+    });
+    c.goToNextStep();
+    ASSERT_EQ(c.currentStep(), CreateSpaceDialogController::kKeyStep);
+    core.setPublic(false);
+    core.setSecretKey("key_shared");
+    struct Join
+    {
+        QString secret;
+        QString toast;
+        int spaces;
+    };
+    for (const Join &join : {Join{"猜的密钥", "创建失败: 空间密钥错误：无法解密此空间已有的数据，请检查密钥", 0},
+                             Join{"对的密钥", "创建成功", 1}}) {
+        core.setSecret(join.secret);
+        base::test::wait(c.createSpace());
+        EXPECT_EQ(Toast::lastMessage(), join.toast) << join.secret.toStdString();
+        EXPECT_EQ(base::test::wait(SpaceConfigService::instance().queryAllConfigs()).size(), join.spaces);
+    }
 }
 
 TEST_P(SpacePagesTest, TheOfficialServerWaitsForALoginAndKeepsWhatWasEntered)

@@ -1,0 +1,172 @@
+#include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/config/config_service_impl.h"
+#include "app/service/file/zolt_file_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/space_receivers.h"
+#include "app/service/sync/zoltbak_service_impl.h"
+#include "app/tests/service/content/content_test_fixture.h"
+#include "app/utils/space_util.h"
+#include "backup/src/service/storage/webdav_storage_client.h"
+#include "backup/src/utils/gzip_util.h"
+#include "backup/tests/remote_peers.h"
+#include "base/safe_path.h"
+#include "base/testing/wait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+using namespace tavrio;
+using base::test::wait;
+
+namespace {
+
+// Two devices of one user over one WebDAV folder; a picture pasted on A.
+class TwoDevicesAssetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto *peer = backup::test::WebDavPeer::instance();
+        if (!peer)
+            GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+        const QString folder = backup::test::uniqueName("assets");
+        backup::WebDAVStorageClient root(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+        wait(root.createFolder(folder));
+        remoteRoot = peer->root.path() + "/" + folder;
+        const base::Json server = {
+            {"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
+        start();
+        for (const QString &id : {a, b}) {
+            SpaceConfig space;
+            space.uuid = id;
+            space.storagePath = home.file(id);
+            space.serverType = QStringLiteral("webdav");
+            space.serverConfig = base::jsonToString(server);
+            wait(SpaceConfigService::instance().addConfig(space));
+        }
+    }
+    void TearDown() override
+    {
+        settle(100);
+        test::resetAppSingletonsForTesting();
+    }
+    // A fresh process over the same homes.
+    void start()
+    {
+        test::resetAppSingletonsForTesting();
+        wait(ConfigServiceImpl::instance().init(home.file("config")));
+        SpaceReceivers::install();
+    }
+    void settle(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+    }
+    bool until(const std::function<bool()> &done, const std::function<void()> &step = {})
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000) {
+            if (step)
+                step();
+            settle(50);
+            if (done())
+                return true;
+        }
+        return false;
+    }
+    bool syncUntil(const QString &from, const QString &to, const std::function<bool()> &done)
+    {
+        return until(done, [&] {
+            wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
+            wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
+        });
+    }
+    std::optional<local_store::ZoltFileInfo> record(const QString &space, const QString &id)
+    {
+        return wait(ZoltFileServiceImpl::getInstance(space).queryFile(id));
+    }
+    // What an editor does to show the picture: look it up, then read it.
+    // The size read, -1 when nothing could be read (the editor's grey box).
+    qsizetype view(const QString &space, const QString &id, const QByteArray &expected)
+    {
+        ZoltWebAssetsFileManager assets(space);
+        if (!wait(assets.getFileInfo(id)))
+            return -1;
+        const auto bytes = wait(assets.readFile(id));
+        if (!bytes)
+            return -1;
+        return *bytes == expected ? bytes->size() : -2;
+    }
+    QStringList remoteFiles(const QString &under = {})
+    {
+        QStringList out;
+        QDirIterator it(remoteRoot + under, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next();
+        return out;
+    }
+    // Every stored object, unpacked where it is gzip, that holds the text.
+    QStringList remoteObjectsHolding(const QString &text)
+    {
+        QStringList out;
+        for (const QString &path : remoteFiles()) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            QByteArray bytes = file.readAll();
+            if (path.endsWith(".gz"))
+                bytes = backup::GZipUtil::decompressBytes(bytes);
+            if (bytes.contains(text.toUtf8()))
+                out << path.mid(remoteRoot.size());
+        }
+        return out;
+    }
+
+    base::test::TempHome home;
+    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-0000000000a2");
+    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-0000000000b2");
+    QString remoteRoot;
+};
+
+} // namespace
+
+TEST_F(TwoDevicesAssetsTest, APicturePastedOnOneDeviceShowsOnTheOtherFromOneDownload)
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, 'p');
+    const auto pasted = wait(ZoltWebAssetsFileManager(a).createFile(QStringLiteral("粘贴.png"), png));
+    ASSERT_TRUE(pasted);
+    const QString id = pasted->uuid;
+    const QString pathOnA = record(a, id)->path.value_or(QString());
+    ASSERT_TRUE(until([&] { return !remoteFiles("/tavrio/public/assets").isEmpty(); })) << "the upload never ended";
+    ASSERT_TRUE(syncUntil(a, b, [&] { return record(b, id).has_value(); }));
+
+    ASSERT_EQ(view(b, id, png), png.size());
+    const QString pathOnB = record(b, id)->path.value_or(QString());
+    EXPECT_TRUE(base::isInside(home.file(b) + "/assets", pathOnB)) << pathOnB.toStdString();
+
+    // Shown again, and after a restart, from the copy made by the first download.
+    for (const QString &object : remoteFiles("/tavrio/public/assets"))
+        QFile::remove(object);
+    EXPECT_EQ(view(b, id, png), png.size());
+    start();
+    EXPECT_EQ(view(b, id, png), png.size());
+    EXPECT_EQ(record(b, id)->path, pathOnB);
+
+    // B's own change of the row reaches A without B's folder in it.
+    auto onB = *record(b, id);
+    onB.usage = QStringLiteral("note");
+    wait(ZoltFileServiceImpl::getInstance(b).updateFile(onB));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return record(a, id)->usage == QStringLiteral("note"); }));
+    EXPECT_EQ(record(a, id)->path, pathOnA);
+    EXPECT_EQ(view(a, id, png), png.size());
+    EXPECT_EQ(remoteObjectsHolding(home.file(b)), QStringList{});
+}

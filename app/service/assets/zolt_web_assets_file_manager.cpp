@@ -107,6 +107,12 @@ QCoro::Task<void> ZoltWebAssetsFileManager::ensureLocalCopy(StatePtr state, Zolt
     // copy; the download puts the file in its place and stores that path.
     if (!path.isEmpty() && co_await insideAssets(state, path) && QFileInfo(path).isFile())
         co_return;
+    // Pointed into the assets first, so a download that fails never leaves a
+    // path outside them for a viewer to open.
+    if (!path.isEmpty()) {
+        record.path = co_await assetFilePathOf(state, record.uuid, record.name.value_or(QString()), std::nullopt);
+        co_await state->files->updateFileNotSend(record);
+    }
     co_await state->files->downloadFile(record.uuid);
 }
 

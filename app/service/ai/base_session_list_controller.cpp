@@ -405,6 +405,9 @@ QCoro::Task<void> BaseSessionListController::deleteSession(QString employeeId)
     QPointer<BaseSessionListController> self(this);
     QPointer<AIDeviceClient> client = _client;
     deletingSessionIds.insert(employeeId);
+    Q_EMIT sessionDeleteStarted(employeeId);
+    if (!self)
+        co_return;
     try {
         if (!client)
             throw base::Error(QStringLiteral("设备未就绪"));

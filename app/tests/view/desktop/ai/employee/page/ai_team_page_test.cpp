@@ -2,6 +2,8 @@
 #include "app/tests/view/desktop/ai/employee/page/ai_team_page_fixture.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
+#include "app/view/desktop/ai/employee/chat/chat_input_section.h"
+#include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
 #include "app/view/desktop/ai/employee/chat_tools/new_session_dialog.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_card.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
@@ -18,6 +20,8 @@
 #include "app/view/desktop/ai/employee/session_list/session_unread_badge.h"
 #include "app/view/desktop/ai/project/project_tab_controller.h"
 #include "app/view/desktop/ai/skill_library/skill_tab_controller.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
+#include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_sidebar_collapsible_section_header.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
@@ -29,11 +33,19 @@
 #include "ui_kit/popup/drop_menu_entry_view.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
+#include "agent/src/agent/impl/agent_impl.h"
+#include "agent/src/device/app_context.h"
+#include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/session_summary_store.h"
+#include "agent/src/service/employee_manager.h"
 #include "agent/src/service/session_manager.h"
+#include "agent/tests/fakes/fake_llm_server.h"
+#include "editor/widget/edit_surface.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -63,6 +75,20 @@ QStringList ids(const SessionListView *view)
 void clickTile(QWidget *tile)
 {
     QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(60, tile->height() / 2));
+}
+
+void typeAndSend(QWidget *target, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, {}, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, Qt::Key_Return, {}, QStringLiteral("\r"));
+        QApplication::sendEvent(target, &event);
+    }
 }
 
 class AiTeamPage : public AiTeamPageTest
@@ -437,6 +463,60 @@ TEST_F(AiTeamPage, AReplacedSessionListKeepsTheListTheSelectionAndTheSessionsBei
     wait(fresh.loadData());
     for (const ChatSession &s : fresh.sessions)
         EXPECT_NE(s.id, kPinned);
+}
+
+// A reply that takes its time, and the person deletes the chat from its row
+// menu meanwhile: the turn ends at once and the middle pane shows no chat.
+TEST_F(AiTeamPage, DeletingAChatWhileItsReplyStreamsEndsTheTurnAndLeavesNoChat)
+{
+    using agent::test::FakeLlmServer;
+    FakeLlmServer server([](const FakeLlmServer::Request &) {
+        FakeLlmServer::Reply slow{200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"正在写"}}]})"})};
+        slow.stallAfter = true;
+        return slow;
+    });
+    storeConversation(kWeekly, QStringLiteral("周报助手"), 0, QDateTime::currentMSecsSinceEpoch() - 5000);
+    agent::AiEmployeeEntity record = *stored(a, kWeekly);
+    record.provider = QStringLiteral("openai");
+    record.model = QStringLiteral("m1");
+    record.apiKey = QStringLiteral("sk-test");
+    record.apiBaseUrl = server.baseUrl();
+    wait(agent::EmployeeManagerImpl::getInstance(a).saveEmployee(record));
+
+    DesktopAiEmployeePage *page = open();
+    SessionListView *sessions = page->sessions();
+    ASSERT_TRUE(waitUntil([&] { return sessions->tile(kWeekly) != nullptr; }, 10000));
+    clickTile(sessions->tile(kWeekly));
+    ASSERT_TRUE(waitUntil([&] { return page->chatStack() && page->chatStack()->controller()->agentProxy; }, 10000));
+    ChatInputEditor *editor = page->chatStack()->inputSection()->editor();
+    ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 5000));
+    editor->surface()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+    typeAndSend(editor->surface(), QStringLiteral("写周报"));
+    const auto agentHere = [&]() -> agent::AgentImpl * {
+        return agent::DeviceClient::getInstance(a).context().agentManager().getLocalAgent(kWeekly);
+    };
+    ASSERT_TRUE(waitUntil([&] { return server.stalledCount() == 1; }, 15000)) << "the reply is under way";
+    ASSERT_TRUE(agentHere());
+    EXPECT_NE(agentHere()->getStateSnapshot().status, agent::AgentStatus::idle);
+
+    sessions->tile(kWeekly)->showContextMenu(QPoint(40, 20));
+    ui_kit::DropMenuEntryView *del = menuEntry(SessionPreviewTile::kDelete);
+    ASSERT_NE(del, nullptr);
+    QTest::mouseClick(del, Qt::LeftButton);
+
+    // No chat is left: neither a loading pane nor a composer for the deleted session.
+    ASSERT_TRUE(waitUntil([&] { return page->chatStack() == nullptr && page->chatEmptyState()->isVisible(); }, 5000));
+    EXPECT_EQ(page->controller()->messageTab()->chatViewController(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return sessions->tile(kWeekly) == nullptr; }, 5000));
+    // The turn ended at once, its request to the model given up.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+        agent::AgentImpl *agent = agentHere();
+        return server.stalledCount() == 0 && (!agent || agent->getStateSnapshot().status == agent::AgentStatus::idle);
+        },
+        5000));
+    pictures(QStringLiteral("chat-deleted-while-streaming"));
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "agent/src/service/session_manager.h"
 
+#include "agent/src/persistence/stores/message_store.h"
+#include "agent/src/persistence/stores/session_summary_store.h"
+
 #include "base/clock.h"
 #include "base/instance_map.h"
 
@@ -9,7 +12,10 @@
 
 namespace agent {
 
-SessionManagerImpl::SessionManagerImpl(const QString &deviceId) : _store(DatabaseManager::getInstance(deviceId)) {}
+SessionManagerImpl::SessionManagerImpl(const QString &deviceId)
+    : _deviceId(deviceId), _store(DatabaseManager::getInstance(deviceId))
+{
+}
 
 SessionManagerImpl &SessionManagerImpl::getInstance(const QString &deviceId)
 {
@@ -39,17 +45,42 @@ QCoro::Task<AiEmployeeSessionEntity> SessionManagerImpl::getOrCreateSession(QStr
 QCoro::Task<void> SessionManagerImpl::save(AiEmployeeSessionEntity session)
 {
     QPointer<SessionManagerImpl> self(this);
+    // A delete made on another device arrives as a saved row; it takes the
+    // messages with it as a delete made here does.
+    bool deletes = false;
+    if (session.isEffectivelyDeleted()) {
+        const auto stored = co_await _store.find(session.employeeId);
+        if (!self)
+            co_return;
+        deletes = !stored || !stored->isEffectivelyDeleted();
+    }
     co_await _store.save(session);
-    if (self)
-        emit sessionEvent({SessionChangeType::updated, session.employeeId});
+    if (!self)
+        co_return;
+    if (deletes) {
+        co_await _deleteConversation(session.employeeId);
+        if (!self)
+            co_return;
+    }
+    emit sessionEvent({deletes ? SessionChangeType::deleted : SessionChangeType::updated, session.employeeId});
 }
 
 QCoro::Task<void> SessionManagerImpl::deleteSession(QString employeeId)
 {
     QPointer<SessionManagerImpl> self(this);
     co_await _store.remove(employeeId);
+    if (!self)
+        co_return;
+    co_await _deleteConversation(employeeId);
     if (self)
         emit sessionEvent({SessionChangeType::deleted, employeeId});
+}
+
+QCoro::Task<void> SessionManagerImpl::_deleteConversation(QString employeeId)
+{
+    const QString deviceId = _deviceId;
+    co_await MessageStore(DatabaseManager::getInstance(deviceId)).deleteConversation(employeeId, deviceId);
+    co_await SessionSummaryStore(DatabaseManager::getInstance(deviceId)).deleteSummaries(employeeId);
 }
 
 QCoro::Task<QList<AiEmployeeSessionEntity>> SessionManagerImpl::getAllSessions(bool includeArchived,

@@ -30,6 +30,10 @@ signals:
 private:
     explicit SessionManagerImpl(const QString &deviceId);
 
+    // Its messages go with a deleted session; a revived one starts empty.
+    QCoro::Task<void> _deleteConversation(QString employeeId);
+
+    QString _deviceId;
     SessionStore _store;
 };
 

@@ -1,3 +1,5 @@
+#include "agent/src/persistence/stores/message_store.h"
+#include "agent/src/persistence/stores/session_summary_store.h"
 #include "agent/src/service/session_manager.h"
 #include "agent/tests/agent_test_support.h"
 #include "base/sql/sql.h"
@@ -83,6 +85,64 @@ TEST_F(SessionStoreTest, DeleteThenGetOrCreateRevivesWithItsSettings)
     EXPECT_EQ(revived.updateTime, _clock.nowMs());
     EXPECT_EQ(revived.config.value("d1").providerConfig, "{\"p\":1}");
     EXPECT_EQ(spy.last()[0].value<SessionChangeEvent>().type, SessionChangeType::created);
+}
+
+// A deleted session takes its conversation with it. This device's rows are
+// marked deleted under seqs above every earlier one, so a device pulling after
+// its last seq learns of it; copies of another device's rows go; a turn that
+// writes its reply after the delete does not bring it back; the revived
+// session starts empty. A delete saved over the live row, as one from another
+// device arrives, does the same.
+TEST_F(SessionStoreTest, ADeletedSessionsMessagesStayDeletedWhenItIsRevived)
+{
+    const MessageStore messages(*_db);
+    const SessionSummaryStore summaries(*_db);
+    const auto live = [&] {
+        QStringList ids;
+        for (const ChatMessage &m : wait(messages.getMessages("D", "E1")))
+            ids << m.id;
+        return ids;
+    };
+    const auto store = [&](const QString &device, const ChatMessage &m) {
+        wait(messages.addWithDeviceId(device, m));
+        wait(summaries.onMessageAdded(SummaryInput{m.employeeId, device, messageRoleName(m.role), m.isRead, m.id,
+                                                   m.createdAt.ms(), 0, m.content}));
+    };
+    wait(manager().getOrCreateSession("E1"));
+    ChatMessage answer = ChatMessage::assistant("m2", "E1", QStringLiteral("已整理"));
+    store("D", ChatMessage::user("m1", "E1", QStringLiteral("上周的周报")));
+    store("D", answer);
+    store("D", ChatMessage::user("other", "E2", QStringLiteral("别的员工")));
+    store("R", ChatMessage::assistant("r1", "E1", QStringLiteral("另一台设备的回复")));
+    const qint64 lastSeq = wait(messages.getNextSeq("D")) - 1;
+
+    wait(manager().deleteSession("E1"));
+    EXPECT_TRUE(live().isEmpty());
+    const auto rowsOfE1 = rows("SELECT uuid, deleted, seq FROM messages WHERE employee_id = 'E1' ORDER BY seq");
+    ASSERT_EQ(rowsOfE1.size(), 2) << "the copy of device R's row is gone";
+    for (const QVariantMap &row : rowsOfE1) {
+        EXPECT_EQ(row["deleted"].toLongLong(), 1) << row["uuid"].toString().toStdString();
+        EXPECT_GT(row["seq"].toLongLong(), lastSeq);
+    }
+    EXPECT_EQ(wait(messages.getMessagesAfterSeq("E1", lastSeq, "D", 20)).size(), 2);
+    EXPECT_TRUE(wait(summaries.getAllSummaries()).size() == 1) << "only E2's summary is left";
+    EXPECT_EQ(wait(messages.getMessages("D", "E2")).size(), 1);
+
+    answer.content = QStringLiteral("已整理完");
+    wait(messages.updateWithDeviceId("D", answer));
+    const auto revived = wait(manager().getOrCreateSession("E1"));
+    EXPECT_EQ(revived.deleted, 0);
+    EXPECT_TRUE(live().isEmpty()) << live().join(u',').toStdString();
+
+    store("D", ChatMessage::user("m3", "E1", QStringLiteral("新的问题")));
+    _clock.advanceMs(1000);
+    AiEmployeeSessionEntity received = *wait(manager().getSession("E1"));
+    received.deleted = 1;
+    received.deleteTime = _clock.nowMs();
+    received.updateTime = _clock.nowMs();
+    wait(manager().save(received));
+    EXPECT_TRUE(live().isEmpty());
+    EXPECT_EQ(wait(manager().getSession("E1"))->deleted, 1);
 }
 
 TEST_F(SessionStoreTest, ListingFiltersArchivedAndDeletedPinnedFirst)

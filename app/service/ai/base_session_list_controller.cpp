@@ -380,6 +380,8 @@ QCoro::Task<std::optional<QString>> BaseSessionListController::createSession(QSt
         agent::AiEmployeeSessionEntity session = co_await client->getOrCreateSession(employeeId);
         if (!self || !client)
             co_return std::nullopt;
+        // Asked for again right after a delete: the revived session is listed, not held back.
+        deletingSessionIds.remove(session.employeeId);
         const auto employee = getEmployeeByUuid(employeeId);
         if (session.title == QStringLiteral("新对话") && employee && !employee->name.isEmpty()) {
             agent::AiEmployeeSessionEntity renamed = session;
@@ -405,6 +407,9 @@ QCoro::Task<void> BaseSessionListController::deleteSession(QString employeeId)
     QPointer<BaseSessionListController> self(this);
     QPointer<AIDeviceClient> client = _client;
     deletingSessionIds.insert(employeeId);
+    Q_EMIT sessionDeleteStarted(employeeId);
+    if (!self)
+        co_return;
     try {
         if (!client)
             throw base::Error(QStringLiteral("设备未就绪"));

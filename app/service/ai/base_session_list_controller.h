@@ -76,6 +76,8 @@ public:
 Q_SIGNALS:
     // The bound view rebuilds.
     void viewUpdated();
+    // A delete of the session has begun: whoever shows it lets it go now.
+    void sessionDeleteStarted(const QString &employeeId);
 
 protected:
     void updateView() { Q_EMIT viewUpdated(); }

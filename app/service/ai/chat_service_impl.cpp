@@ -631,7 +631,7 @@ ChatMessage ChatServiceImpl::messageFromRow(const base::RowMap &row)
 
 QCoro::Task<void> ChatServiceImpl::saveSessionHistory(std::shared_ptr<ChatSession> session)
 {
-    if (!_store || !session)
+    if (!_store || !session || _deletedSessionIds.contains(session->id))
         co_return;
     const QString id = session->id;
     const qsizetype count = session->messages.size();
@@ -646,7 +646,7 @@ QCoro::Task<void> ChatServiceImpl::saveSessionHistory(std::shared_ptr<ChatSessio
         // taken now, the store is written once the saves before are done.
         const std::shared_ptr<base::AsyncMutex> lock = _saveLock;
         const auto guard = co_await lock->scopedLock();
-        if (alive.expired() || !_store)
+        if (alive.expired() || !_store || _deletedSessionIds.contains(id))
             co_return;
         // The store goes with the service in a reset.
         local_store::LocalAIChatService *store = _store;
@@ -735,6 +735,7 @@ QCoro::Task<void> ChatServiceImpl::deleteSession(QString sessionId)
     if (alive.expired())
         co_return;
     _sessions.remove(sessionId);
+    _deletedSessionIds.insert(sessionId);
     co_await deleteSessionHistory(sessionId);
     if (alive.expired())
         co_return;

@@ -6,6 +6,7 @@
 #include "base/sql/row_map.h"
 
 #include <QMap>
+#include <QSet>
 
 namespace local_store {
 class LocalAIChatService;
@@ -84,6 +85,9 @@ private:
     std::shared_ptr<base::AsyncMutex> _startLock = std::make_shared<base::AsyncMutex>();
     // A save is four store calls; a later save or a delete must not run between them.
     std::shared_ptr<base::AsyncMutex> _saveLock = std::make_shared<base::AsyncMutex>();
+    // Sessions deleted in this run: a save that lands after the delete (a
+    // title answered late, a turn's last step) must not write one back.
+    QSet<QString> _deletedSessionIds;
     bool _started = false;
 };
 

@@ -65,10 +65,13 @@ public:
     }
 
 private:
+    // A model may use one call id again in a later round or turn, so each
+    // call is told apart by its own message id (`key`).
     struct PendingCall
     {
         QString id;
         QString name;
+        QString key;
     };
 
     bool markSeen(const QString &id)
@@ -136,11 +139,9 @@ private:
             const QString id = m.id + QStringLiteral("_call_") + call.id;
             if (!markSeen(id))
                 continue;
-            if (PendingCall *known = pendingCallMutable(call.id))
-                known->name = call.name;
-            else
-                _pending.push_back({call.id, call.name});
-            _status.insert(call.id, MessageProcessingStatus::processing);
+            _pending.push_back({call.id, call.name, id});
+            _status.insert(id, MessageProcessingStatus::processing);
+            _occurrences[call.id].append(id);
             ChatMessage out(id, ChatMessageRole::assistant, ChatMessageType::functionCall,
                             QStringLiteral("Calling function: ") + call.name, timeOf(m));
             out.functionName = call.name;
@@ -152,25 +153,25 @@ private:
         }
     }
 
-    const PendingCall *pendingCall(const QString &callId) const
+    // The latest call of that id still waiting for its result: a result
+    // follows its own call, never one of an earlier round.
+    std::optional<PendingCall> pendingCall(const QString &callId) const
     {
-        for (const PendingCall &p : _pending)
-            if (p.id == callId)
-                return &p;
-        return nullptr;
+        for (auto it = _pending.rbegin(); it != _pending.rend(); ++it)
+            if (it->id == callId)
+                return *it;
+        return std::nullopt;
     }
 
-    PendingCall *pendingCallMutable(const QString &callId)
+    void dropPending(const QString &key)
     {
-        for (PendingCall &p : _pending)
-            if (p.id == callId)
-                return &p;
-        return nullptr;
+        std::erase_if(_pending, [&](const PendingCall &p) { return p.key == key; });
     }
 
-    void dropPending(const QString &callId)
+    bool isLatestCall(const QString &callId, const QString &key) const
     {
-        std::erase_if(_pending, [&](const PendingCall &p) { return p.id == callId; });
+        const auto it = _occurrences.find(callId);
+        return it != _occurrences.end() && !it->isEmpty() && it->last() == key;
     }
 
     ChatMessage resultMessage(const QString &id, const QString &name, bool isError, std::optional<QString> result,
@@ -184,10 +185,16 @@ private:
         return out;
     }
 
-    void settleStatus(const QString &callId, bool isError)
+    // Settles the call the result answers: the pending one, else the latest of that id.
+    void settleStatus(const QString &callId, const std::optional<PendingCall> &pending, bool isError)
     {
-        if (_status.contains(callId))
-            _status.insert(callId, isError ? MessageProcessingStatus::failed : MessageProcessingStatus::completed);
+        QString key;
+        if (pending)
+            key = pending->key;
+        else if (const auto it = _occurrences.find(callId); it != _occurrences.end() && !it->isEmpty())
+            key = it->last();
+        if (!key.isEmpty() && _status.contains(key))
+            _status.insert(key, isError ? MessageProcessingStatus::failed : MessageProcessingStatus::completed);
     }
 
     void singleResult(const agent::AgentMessage &m)
@@ -197,8 +204,8 @@ private:
         const Json meta = metadataCopy(m);
         const bool isError = isTrue(meta, "isError") || meta.contains("error");
         const QString callId = *m.toolCallId;
-        settleStatus(callId, isError);
-        const PendingCall *pending = pendingCall(callId);
+        const std::optional<PendingCall> pending = pendingCall(callId);
+        settleStatus(callId, pending, isError);
         const QString name = pending && !pending->name.isEmpty() ? pending->name
                                                                  : m.toolName.value_or(QStringLiteral("unknown"));
         ChatMessage out = resultMessage(m.id, name, isError, m.content.value_or(QString()), timeOf(m));
@@ -209,7 +216,8 @@ private:
         out.metadata = std::move(outMeta);
         _out.append(std::move(out));
         ++_stats.toolMessages;
-        dropPending(callId);
+        if (pending)
+            dropPending(pending->key);
     }
 
     static Json resultsList(const Json &value)
@@ -239,9 +247,9 @@ private:
             for (const Json &entry : resultsList(meta["toolResults"])) {
                 const std::optional<QString> callId = base::stringMember(entry, "toolCallId");
                 const bool isError = entry.is_object() && entry.contains("isError") && entry["isError"] == true;
+                const std::optional<PendingCall> pending = callId ? pendingCall(*callId) : std::nullopt;
                 if (callId)
-                    settleStatus(*callId, isError);
-                const PendingCall *pending = callId ? pendingCall(*callId) : nullptr;
+                    settleStatus(*callId, pending, isError);
                 QString name = pending && !pending->name.isEmpty()
                     ? pending->name
                     : base::stringMember(entry, "name").value_or(QStringLiteral("unknown"));
@@ -253,8 +261,8 @@ private:
                 out.metadata = std::move(outMeta);
                 _out.append(std::move(out));
                 ++_stats.toolMessages;
-                if (callId)
-                    dropPending(*callId);
+                if (pending)
+                    dropPending(pending->key);
             }
             return;
         }
@@ -267,7 +275,7 @@ private:
                                             p.name.isEmpty() ? QStringLiteral("unknown") : p.name, false,
                                             m.content.value_or(QString()), timeOf(m));
             out.metadata = Json{{"toolCallId", base::toStd(p.id)}};
-            _status.insert(p.id, MessageProcessingStatus::completed);
+            _status.insert(p.key, MessageProcessingStatus::completed);
             _out.append(std::move(out));
             ++_stats.toolMessages;
         }
@@ -292,23 +300,27 @@ private:
     {
         if (_pending.empty())
             return;
-        std::erase_if(_pending, [&](const PendingCall &p) { return _calling.contains(p.id); });
+        // Only the latest call of a running id is the one running.
+        std::erase_if(_pending,
+                      [&](const PendingCall &p) { return _calling.contains(p.id) && isLatestCall(p.id, p.key); });
         if (_pending.empty())
             return;
         QHash<QString, QDateTime> callTimes;
-        for (const ChatMessage &m : std::as_const(_out)) {
-            if (m.type != ChatMessageType::functionCall || !m.metadata)
-                continue;
-            if (auto id = base::stringMember(*m.metadata, "toolCallId"); id && !callTimes.contains(*id))
-                callTimes.insert(*id, m.createdAt);
-        }
+        for (const ChatMessage &m : std::as_const(_out))
+            if (m.type == ChatMessageType::functionCall)
+                callTimes.insert(m.id, m.createdAt);
+        QSet<QString> made;
         for (const PendingCall &p : _pending) {
-            ChatMessage out = resultMessage(QStringLiteral("synthetic_result_") + p.id,
-                                            p.name.isEmpty() ? QStringLiteral("unknown") : p.name, false,
+            // Ids stay unique when calls of one id lost their results in several rounds.
+            QString id = QStringLiteral("synthetic_result_") + p.id;
+            if (made.contains(id))
+                id = QStringLiteral("synthetic_result_") + p.key;
+            made.insert(id);
+            ChatMessage out = resultMessage(id, p.name.isEmpty() ? QStringLiteral("unknown") : p.name, false,
                                             AgentMessageConverter::kLostResultText,
-                                            callTimes.value(p.id, base::Clock::current().nowLocal()));
+                                            callTimes.value(p.key, base::Clock::current().nowLocal()));
             out.metadata = Json{{"toolCallId", base::toStd(p.id)}, {"resultLost", true}};
-            _status.insert(p.id, MessageProcessingStatus::completed);
+            _status.insert(p.key, MessageProcessingStatus::completed);
             _out.append(std::move(out));
             ++_stats.toolMessages;
         }
@@ -323,10 +335,10 @@ private:
             const auto id = base::stringMember(*m.metadata, "toolCallId");
             if (!id)
                 continue;
-            if (_calling.contains(*id))
+            if (_calling.contains(*id) && isLatestCall(*id, m.id))
                 m.processingStatus = MessageProcessingStatus::processing;
             else
-                m.processingStatus = _status.value(*id, MessageProcessingStatus::interrupted);
+                m.processingStatus = _status.value(m.id, MessageProcessingStatus::interrupted);
         }
     }
 
@@ -335,7 +347,8 @@ private:
     ConvertStats _stats;
     QSet<QString> _seen;
     std::vector<PendingCall> _pending; // insertion order
-    QHash<QString, MessageProcessingStatus> _status;
+    QHash<QString, MessageProcessingStatus> _status; // by the call's own message id
+    QHash<QString, QStringList> _occurrences;       // call id -> its calls' message ids, in order
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "app/service/mcp/mcp_manager.h"
 #include "app/service/mcp/mcp_server.h"
 #include "app/service/mcp/mcp_tool_text.h"
-#include "app/service/mcp/note_markdown.h"
+
+#include "app/service/ai/markdown_converter.h"
 
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_service_impl.h"
@@ -20,6 +21,12 @@ using cloud_client::ZoltNote;
 NoteServiceImpl &currentNotes()
 {
     return NoteServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId());
+}
+
+// Looked up again after every wait: the UI layer installs the editor-backed one.
+MarkdownConverter &converter()
+{
+    return MarkdownConverter::instance();
 }
 
 QString failure(const QString &prefix, const std::exception &e)
@@ -42,19 +49,21 @@ QCoro::Task<McpToolResult> createNote(base::Json args)
         const QString title = *optString(args, "title");
         const QString content = *optString(args, "content");
         const auto tags = optStringList(args, "tags");
-        const base::Json elements = NoteMarkdown::toElements(content);
+        // Images the text names become assets of the space the note goes to.
+        const QString spaceId = SpaceUtil::getCurrentSpaceId();
+        const base::Json elements = co_await converter().parseMarkdown(spaceId, content);
         ZoltNote note;
         note.uuid = cloud_client::UuidValue::generate();
         note.title = title;
         note.noteType = QStringLiteral("rich");
-        note.noteContent = base::fromStd(elements.dump());
+        note.noteContent = co_await converter().toStoredJson(elements);
         note.textContent = content;
-        note.previewContent = NoteMarkdown::previewTexts(elements).join(u'\n');
+        note.previewContent = converter().previewTexts(elements, 6).join(u'\n');
         if (tags)
             note.tags = tags->join(u',');
         note.createTime = base::DateTime::now();
         note.updateTime = note.createTime;
-        const auto stored = co_await currentNotes().createNote(note);
+        const auto stored = co_await NoteServiceImpl::getInstance(spaceId).createNote(note);
         if (!stored)
             co_return McpToolResult::text(QStringLiteral("创建笔记失败"), true);
         co_return McpToolResult::text(QStringLiteral("笔记创建成功: ") + stored->uuid.toString());
@@ -108,7 +117,7 @@ QCoro::Task<McpToolResult> openNote(base::Json args)
             co_return McpToolResult::text(QStringLiteral("笔记不存在"), true);
         QString content;
         if (note->noteType && note->noteType->contains(QLatin1String("rich"), Qt::CaseInsensitive))
-            content = NoteMarkdown::toMarkdown(note->noteContent.value_or(QStringLiteral("[]")));
+            content = converter().toMarkdown(note->noteContent.value_or(QStringLiteral("[]")));
         else
             content = note->noteContent.value_or(QString());
         const base::Json record{{"noteId", base::toStd(note->uuid.toString())},
@@ -130,14 +139,15 @@ QCoro::Task<McpToolResult> updateNote(base::Json args)
     try {
         const QString id = *optString(args, "note_id");
         const QString content = *optString(args, "content");
-        auto &notes = currentNotes();
-        auto note = co_await notes.queryNoteByUuid(id);
+        const QString spaceId = SpaceUtil::getCurrentSpaceId();
+        auto note = co_await NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id);
         if (!note)
             co_return McpToolResult::text(QStringLiteral("笔记不存在"), true);
-        note->noteContent = base::fromStd(NoteMarkdown::toElements(content).dump());
+        const base::Json elements = co_await converter().parseMarkdown(spaceId, content);
+        note->noteContent = co_await converter().toStoredJson(elements);
         note->textContent = content;
         note->updateTime = base::DateTime::now();
-        co_await notes.updateNote(*note);
+        co_await NoteServiceImpl::getInstance(spaceId).updateNote(*note);
         co_return McpToolResult::text(QStringLiteral("笔记更新成功: ") + note->uuid.toString());
     } catch (const std::exception &e) {
         co_return McpToolResult::text(failure(QStringLiteral("更新笔记失败: "), e), true);

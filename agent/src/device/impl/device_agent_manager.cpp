@@ -78,6 +78,22 @@ DeviceAgentManager::DeviceAgentManager(DeviceServices services, QObject *parent)
         if (event.type == EmployeeChangeType::updated && event.employee && getLocalAgent(event.employeeId))
             _followEmployeeChange(*event.employee);
     });
+    // A session deleted on another device took its stored conversation with
+    // it; the agent here still holds it in memory, so it goes and the next
+    // use starts from what is stored.
+    connect(&_services.sessions, &SessionManagerImpl::sessionEvent, this, [this](const SessionChangeEvent &event) {
+        if (event.type != SessionChangeType::deleted || !getLocalAgent(event.employeeId))
+            return;
+        [](QPointer<DeviceAgentManager> manager, QString employeeId) -> QCoro::Task<void> {
+            try {
+                if (manager)
+                    co_await manager->destroyAgentProxy(employeeId, false, std::nullopt);
+            } catch (const std::exception &e) {
+                if (manager)
+                    manager->_log.warn(QStringLiteral("释放已删除会话的 Agent 失败: ") + base::errorMessage(e));
+            }
+        }(this, event.employeeId);
+    });
 }
 
 DeviceAgentManager::~DeviceAgentManager()

@@ -270,6 +270,13 @@ QCoro::Task<qint64> MessageStore::_write(QString deviceId, ChatMessage message, 
     auto job = [=](SQLite::Database &db) {
         return base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
             ChatMessage m = message;
+            // A deleted message stays deleted: a turn ending after its
+            // session was deleted must not write its rows back.
+            if (!m.deleted) {
+                if (auto row = base::sql::queryFirst(db, QStringLiteral("SELECT seq FROM messages WHERE uuid = ? AND deleted = 1"),
+                                                     {m.id}))
+                    return base::sql::intOr(*row, QStringLiteral("seq"), 0);
+            }
             if (keepStoredSeq && m.seq == 0) {
                 if (auto row = base::sql::queryFirst(db, QStringLiteral("SELECT seq FROM messages WHERE uuid = ?"), {m.id}))
                     m.seq = base::sql::intOr(*row, QStringLiteral("seq"), 0);
@@ -347,6 +354,33 @@ QCoro::Task<int> MessageStore::deleteBeforeSeq(QString employeeId, qint64 seq, Q
         const QString where = employeeAndDevice(deviceId, args, employeeId);
         args << seq;
         return base::sql::execute(db, QStringLiteral("DELETE FROM messages WHERE ") % where % QStringLiteral(" AND seq < ?"), args);
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<int> MessageStore::deleteConversation(QString employeeId, QString ownDeviceId) const
+{
+    const SessionWriteMark written{employeeId};
+    _validateDeviceId(ownDeviceId, QStringLiteral("deleteConversation"));
+    const qint64 t = now();
+    auto job = [=](SQLite::Database &db) {
+        return base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
+            const QList<base::RowMap> own = base::sql::query(
+                db,
+                QStringLiteral("SELECT uuid FROM messages WHERE employee_id = ? AND device_id = ? AND ") % kLive
+                    % QStringLiteral(" ORDER BY seq ASC"),
+                {employeeId, ownDeviceId});
+            qint64 seq = nextSeqInJob(db, ownDeviceId) - 1;
+            for (const base::RowMap &row : own)
+                base::sql::execute(db, QStringLiteral("UPDATE messages SET deleted = 1, seq = ?, update_time = ? WHERE uuid = ?"),
+                                   {++seq, t, base::sql::textOr(row, QStringLiteral("uuid"), QString())});
+            if (!own.isEmpty())
+                SyncWatermarkStore::upsertLastSeq(db, employeeId, seq, ownDeviceId, true, t);
+            const int copies = base::sql::execute(
+                db, QStringLiteral("DELETE FROM messages WHERE employee_id = ? AND IFNULL(device_id, '') != ?"),
+                {employeeId, ownDeviceId});
+            return int(own.size()) + copies;
+        });
     };
     co_return co_await run(std::move(job));
 }

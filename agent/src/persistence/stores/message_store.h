@@ -45,6 +45,11 @@ public:
     QCoro::Task<void> remove(QString uuid) const;
     QCoro::Task<void> deleteBySession(QString deviceId, QString employeeId) const;
     QCoro::Task<int> deleteBeforeSeq(QString employeeId, qint64 seq, QString deviceId) const;
+    // A deleted session's conversation, in one write: the rows of `ownDeviceId`
+    // are marked deleted under fresh seqs, so a device that pulls after its
+    // last seq learns of it; copies of other devices' rows are removed, their
+    // own device deleting the originals. Returns how many rows went.
+    QCoro::Task<int> deleteConversation(QString employeeId, QString ownDeviceId) const;
     QCoro::Task<int> markAsReadByEmployee(QString employeeId, QString deviceId) const;
     QCoro::Task<int> markAsReadBySeq(QString employeeId, qint64 seq, QString deviceId) const;
     QCoro::Task<QStringList> getStaleLocalToolCallMessages(QString employeeId, QString deviceId) const;

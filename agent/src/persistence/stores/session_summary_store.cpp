@@ -158,6 +158,14 @@ QCoro::Task<void> SessionSummaryStore::deleteSummary(QString employeeId, QString
     co_await run(std::move(job));
 }
 
+QCoro::Task<void> SessionSummaryStore::deleteSummaries(QString employeeId) const
+{
+    auto job = [=](SQLite::Database &db) {
+        base::sql::execute(db, QStringLiteral("DELETE FROM session_summary WHERE employee_id = ?"), {employeeId});
+    };
+    co_await run(std::move(job));
+}
+
 QCoro::Task<void> SessionSummaryStore::rebuildSummary(QString employeeId, QString deviceId) const
 {
     const qint64 t = now();

@@ -51,6 +51,8 @@ public:
     QCoro::Task<void> markAsRead(QString employeeId, QString deviceId) const;
     QCoro::Task<void> decrementUnreadCount(QString employeeId, qint64 count, QString deviceId) const;
     QCoro::Task<void> deleteSummary(QString employeeId, QString deviceId) const;
+    // Every device's summary of the employee's conversation.
+    QCoro::Task<void> deleteSummaries(QString employeeId) const;
     QCoro::Task<void> rebuildSummary(QString employeeId, QString deviceId) const;
     QCoro::Task<std::optional<SessionSummaryEntity>> getSummary(QString employeeId, QString deviceId) const;
     QCoro::Task<QList<SessionSummaryEntity>> getAllSummaries(QString deviceId = {}) const;

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,7 +36,8 @@ class LocalAgentTurn
 public:
     LocalAgentTurn(const base::test::TempHome &home, QList<QByteArray> replyPieces,
                    std::optional<QString> employeeName = std::nullopt)
-        : _replyPieces(std::move(replyPieces)), server([this](const FakeLlmServer::Request &) { return answer(); })
+        : _replyPieces(std::move(replyPieces)),
+          server([this](const FakeLlmServer::Request &request) { return answer(request); })
     {
         agent::DatabaseManager::resetForTesting();
         agent::MessageStoreServiceImpl::resetForTesting();
@@ -110,12 +112,17 @@ public:
     int served = 0;
     // The commands run_check was run with.
     QStringList ran;
+    // When set, answers every model request instead of the run_check turn:
+    // with the number of requests served before it.
+    std::function<FakeLlmServer::Reply(int served, const FakeLlmServer::Request &)> script;
 
 private:
     QList<QByteArray> _replyPieces;
 
-    FakeLlmServer::Reply answer()
+    FakeLlmServer::Reply answer(const FakeLlmServer::Request &request)
     {
+        if (script)
+            return script(served++, request);
         if (served++ == 0)
             return FakeLlmServer::Reply{
                 200,

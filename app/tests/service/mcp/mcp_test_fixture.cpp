@@ -3,9 +3,13 @@
 #include "app/service/mcp/mcp_manager.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "base/signal_within.h"
 #include "base/testing/wait.h"
 
 #include <qcoro/qcoronetworkreply.h>
+
+#include <QFile>
+#include <QProcess>
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -49,6 +53,29 @@ HttpAnswer httpRequest(const QByteArray &verb, const QString &url, const QByteAr
     wait([](QNetworkReply *r) -> QCoro::Task<void> { co_await r; }(reply.get()));
     return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
             reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()};
+}
+
+base::Json runSdkClient(const QString &node, const QString &url, const base::Json &plan, const QString &planFile,
+                        const QString &key)
+{
+    using namespace std::chrono_literals;
+    QFile file(planFile);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray::fromStdString(plan.dump()));
+    file.close();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QStringList args{sourceDir() + QStringLiteral("/app/tests/service/mcp/sdk_client.mjs"), url, planFile};
+    if (!key.isEmpty())
+        args << key;
+    process.start(node, args);
+    const bool finished = process.state() == QProcess::NotRunning
+                          || wait(base::signalWithin(&process, &QProcess::finished, 60s), 70s);
+    EXPECT_TRUE(finished);
+    const QByteArray out = process.readAllStandardOutput();
+    const base::Json report = base::Json::parse(out.toStdString(), nullptr, false);
+    EXPECT_FALSE(report.is_discarded()) << out.toStdString() << process.readAllStandardError().toStdString();
+    return report.is_discarded() ? base::Json::object() : report;
 }
 
 void McpToolTest::SetUp()

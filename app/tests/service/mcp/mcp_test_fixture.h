@@ -29,6 +29,11 @@ struct HttpAnswer
 HttpAnswer httpRequest(const QByteArray &verb, const QString &url, const QByteArray &body,
                        const QList<QPair<QByteArray, QByteArray>> &headers);
 
+// Runs the npm SDK client (sdk_client.mjs) against `url` with a plan of calls
+// written to `planFile`; its JSON report.
+base::Json runSdkClient(const QString &node, const QString &url, const base::Json &plan, const QString &planFile,
+                        const QString &key = QString());
+
 // Content space "sp" made current, with a server object that has every tool
 // group registered; calls go through the server's JSON-RPC handling.
 class McpToolTest : public ContentTest

@@ -23,29 +23,6 @@ using namespace std::chrono_literals;
     if (node.isEmpty())                                                                                    \
         GTEST_SKIP() << "node or the npm MCP packages are missing (install node and run npm ci)";
 
-// Runs the SDK client script against `url` with a plan; its JSON report.
-base::Json runSdkClient(const QString &node, const QString &url, const base::Json &plan, const QString &planFile,
-                        const QString &key = QString())
-{
-    QFile file(planFile);
-    file.open(QIODevice::WriteOnly);
-    file.write(QByteArray::fromStdString(plan.dump()));
-    file.close();
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    QStringList args{sourceDir() + QStringLiteral("/app/tests/service/mcp/sdk_client.mjs"), url, planFile};
-    if (!key.isEmpty())
-        args << key;
-    process.start(node, args);
-    const bool finished = process.state() == QProcess::NotRunning
-                          || wait(base::signalWithin(&process, &QProcess::finished, 60s), 70s);
-    EXPECT_TRUE(finished);
-    const QByteArray out = process.readAllStandardOutput();
-    const base::Json report = base::Json::parse(out.toStdString(), nullptr, false);
-    EXPECT_FALSE(report.is_discarded()) << out.toStdString() << process.readAllStandardError().toStdString();
-    return report.is_discarded() ? base::Json::object() : report;
-}
-
 QString firstText(const base::Json &result)
 {
     return base::fromStd(result["content"][0].value("text", std::string()));

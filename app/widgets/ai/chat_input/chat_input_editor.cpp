@@ -310,6 +310,10 @@ void ChatInputEditor::install()
     }
     _editor->setTheme(composerTheme());
     _surface->setController(_editor.get());
+    // The box keeps the keyboard across a send, so no focus event tells the
+    // fresh editor it has it: without this the next message typed is lost.
+    if (_surface->hasFocus())
+        _editor->onFocusChanged(true);
     rebuild();
 }
 

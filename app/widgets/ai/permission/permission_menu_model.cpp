@@ -2,6 +2,7 @@
 
 #include "app/service/ai/chat_message.h"
 #include "app/widgets/ai/permission/command_risk_display.h"
+#include "app/widgets/ai/permission/mcp_call_info.h"
 #include "app/widgets/ai/permission/permission_family.h"
 
 #include <stdexcept>
@@ -56,6 +57,18 @@ PermissionMenuEntry modeMenuItem(const std::optional<ParsedCommand> &command, Co
     return entry;
 }
 
+// An agent's request carries its tool's arguments in an envelope naming the
+// function itself ({"toolName": <function>, "arguments": {...}}); the direct
+// chat path sends the arguments as they are.
+base::Json toolArguments(const base::Json &args, const QString &functionName)
+{
+    const auto arguments = args.find("arguments");
+    if (!functionName.isEmpty() && base::stringMember(args, "toolName") == functionName && arguments != args.end()
+        && arguments->is_object())
+        return *arguments;
+    return args;
+}
+
 } // namespace
 
 PermissionMenuModel::PermissionMenuModel(const ChatMessage &message)
@@ -65,8 +78,10 @@ PermissionMenuModel::PermissionMenuModel(const ChatMessage &message)
     _permissionType = base::stringMember(meta, "permissionType").value_or(QString());
     _requestId = base::stringMember(meta, "requestId");
     _suggestedPattern = base::stringMember(meta, "suggestedPattern").value_or(QString());
+    const QString functionName = base::stringMember(meta, "functionName").value_or(QString());
     const auto args = meta.find("args");
-    _args = args != meta.end() && args->is_object() ? *args : base::Json::object();
+    _args = args != meta.end() && args->is_object() ? toolArguments(*args, functionName) : base::Json::object();
+    _mcpCall = McpCallInfo::of(functionName.isEmpty() ? _permissionType : functionName, _args);
 }
 
 QString PermissionMenuModel::arg(const char *key) const
@@ -100,8 +115,13 @@ QString PermissionMenuModel::getPermissionHintText(const QString &permissionType
     case PermissionFamily::resource:
         return QStringLiteral(
             "\"允许一次\"仅本次有效，\"记住此资源\"将自动允许对该资源的操作，\"全部允许\"将自动允许所有此类操作");
-    default: return QStringLiteral("\"允许一次\"仅本次有效，\"记住此路径/文件夹\"将自动允许类似操作");
+    default: break;
     }
+    // One grant of an MCP wrapper covers every tool of its server.
+    if (const std::optional<QString> server = McpCallInfo::serverOf(permissionType))
+        return QStringLiteral("\"允许一次\"仅本次有效，\"本次会话全部允许\"将在本次会话中自动允许 MCP 服务器 \"%1\" 的全部工具")
+            .arg(*server);
+    return QStringLiteral("\"允许一次\"仅本次有效，\"记住此路径/文件夹\"将自动允许类似操作");
 }
 
 QList<PermissionMenuEntry> PermissionMenuModel::_buildPermissionMenuItems() const
@@ -132,6 +152,16 @@ QList<PermissionMenuEntry> PermissionMenuModel::_buildPermissionMenuItems() cons
                                PermissionDecision::allowAndRememberPattern);
         break;
     case PermissionFamily::other:
+        if (_mcpCall) {
+            // Each item says what it lets run: this one tool, or the whole server.
+            PermissionMenuEntry once = onceMenuItem();
+            once.subtitle = _mcpCall->toolName;
+            once.monoSubtitle = true;
+            PermissionMenuEntry all = allowAllMenuItem(QStringLiteral("本次会话全部允许"));
+            all.subtitle = QStringLiteral("服务器 %1 的全部工具").arg(_mcpCall->server);
+            items << once << all;
+            break;
+        }
         items << onceMenuItem() << allowAllMenuItem(QStringLiteral("本次会话全部允许"));
         break;
     }

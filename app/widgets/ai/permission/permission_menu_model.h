@@ -2,6 +2,7 @@
 
 #include "app/service/ai/command_permission.h"
 #include "app/service/ai/permission_request.h"
+#include "app/widgets/ai/permission/mcp_call_info.h"
 
 #include <QList>
 #include <QString>
@@ -57,6 +58,8 @@ public:
     const QString &suggestedPattern() const { return _suggestedPattern; }
     // A text entry of the metadata's "args", empty when absent.
     QString arg(const char *key) const;
+    // The server's tool the request lets run, when it is an MCP call.
+    const std::optional<McpCallInfo> &mcpCall() const { return _mcpCall; }
 
     QList<PermissionMenuEntry> _buildPermissionMenuItems() const;
     // The decision of a menu entry that decides by itself (not the custom rule).
@@ -75,6 +78,7 @@ private:
     std::optional<QString> _requestId;
     QString _suggestedPattern;
     base::Json _args;
+    std::optional<McpCallInfo> _mcpCall;
 };
 
 } // namespace tavrio

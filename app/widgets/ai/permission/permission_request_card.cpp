@@ -115,7 +115,10 @@ PermissionRequestCard::PermissionRequestCard(const ChatMessage &message, ChatPag
         case PermissionFamily::command: info = _buildCommandInfo(); break;
         case PermissionFamily::fileTool: info = _buildFilePathInfo(); break;
         case PermissionFamily::git: info = _buildGitOperationInfo(); break;
-        default: break;
+        default:
+            if (_model.mcpCall())
+                info = _buildMcpToolInfo();
+            break;
         }
         if (info)
             column->addWidget(info);
@@ -311,6 +314,56 @@ QWidget *PermissionRequestCard::_buildGitOperationInfo()
     row->setSpacing(6);
     row->addWidget(glyphLabel(QStringLiteral("call_split"), 14, c.muted, box));
     row->addWidget(cardMonoElided(action, c.text, box), 1);
+    return box;
+}
+
+QWidget *PermissionRequestCard::_buildMcpToolInfo()
+{
+    const McpCallInfo &call = *_model.mcpCall();
+    const ChatCardPalette c = ChatCardPalette::current();
+    auto *box = new TintBox(c.line(0.04), c.line(0.08), 6, this);
+    box->setObjectName(QStringLiteral("mcpToolInfo"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(8, 6, 8, 6);
+    column->setSpacing(4);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(6);
+    head->addWidget(glyphLabel(QStringLiteral("extension"), 14, c.primary, box));
+    head->addWidget(cardLabel(kMcpToolLabel, cardFont(12), c.muted, box));
+    auto *tool = elidedLabel(call.toolName, cardMonoFont(12, QFont::DemiBold), c.text, box);
+    tool->setObjectName(QStringLiteral("mcpToolName"));
+    tool->setToolTip(call.toolName);
+    head->addWidget(tool, 1);
+    auto *server = new ToolCallBadge(QStringLiteral("服务器 ") + call.server, c.muted, c.line(0.08), 11, 400, 4, box);
+    server->setObjectName(QStringLiteral("mcpServer"));
+    head->addWidget(server);
+    column->addLayout(head);
+    const auto arguments = call.argumentTexts();
+    if (arguments.isEmpty()) {
+        auto *none = cardLabel(kMcpNoArguments, cardFont(11), c.muted, box);
+        none->setObjectName(QStringLiteral("mcpNoArguments"));
+        column->addWidget(none);
+    }
+    // The card names what runs; the detail sheet shows every argument whole.
+    for (int i = 0; i < arguments.size() && i < kMcpArgumentRows; ++i) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto *key = new ToolCallBadge(arguments[i].first, c.muted, c.line(0.08), 11, 500, 4, box);
+        key->setFont(cardMonoFont(11));
+        row->addWidget(key, 0, Qt::AlignTop);
+        QString shown = arguments[i].second;
+        shown.replace(u'\n', u' ');
+        auto *value = cardMonoElided(shown, c.text, box);
+        value->setToolTip(arguments[i].second);
+        value->setObjectName(QStringLiteral("mcpArg_") + arguments[i].first);
+        row->addWidget(value, 1);
+        column->addLayout(row);
+    }
+    if (arguments.size() > kMcpArgumentRows) {
+        auto *more = cardLabel(kMcpMoreArguments.arg(arguments.size() - kMcpArgumentRows), cardFont(11), c.muted, box);
+        more->setObjectName(QStringLiteral("mcpMoreArguments"));
+        column->addWidget(more);
+    }
     return box;
 }
 

@@ -27,6 +27,11 @@ class PermissionRequestCard : public QWidget
     Q_OBJECT
 
 public:
+    static inline const QString kMcpToolLabel = QStringLiteral("MCP 工具:");
+    static inline const QString kMcpNoArguments = QStringLiteral("无参数");
+    static inline const QString kMcpMoreArguments = QStringLiteral("另有 %1 个参数，见详情");
+    static constexpr int kMcpArgumentRows = 5;
+
     PermissionRequestCard(const ChatMessage &message, ChatPageActions *actions, QWidget *parent = nullptr);
     ~PermissionRequestCard() override;
 
@@ -48,6 +53,7 @@ private:
     QWidget *_buildCommandInfo();
     QWidget *_buildFilePathInfo();
     QWidget *_buildGitOperationInfo();
+    QWidget *_buildMcpToolInfo();
     QWidget *_buildHintText();
     QWidget *_buildRememberedRulesHint(int count);
     QWidget *_buildDecisionResult();

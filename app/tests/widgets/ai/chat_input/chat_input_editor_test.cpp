@@ -121,6 +121,13 @@ TEST_F(Composer, EnterReleaseSendsOnceAndLeavesAnEmptyFocusedBox)
     enter();
     settle();
     EXPECT_EQ(sent.size(), 1);
+    // The next message is typed straight into the box that kept the keyboard.
+    type(QStringLiteral("再问一句"));
+    EXPECT_TRUE(markdown().contains(QStringLiteral("再问一句"))) << markdown().toStdString();
+    enter();
+    settle();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent[1].contains(QStringLiteral("再问一句")));
 }
 
 TEST_F(Composer, ModifiedEnterNeverSends)

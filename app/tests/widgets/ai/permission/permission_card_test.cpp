@@ -297,6 +297,57 @@ TEST_F(PermissionCardTest, StatesHintsAndInfoSections)
     EXPECT_TRUE(actions.permissionCalls.isEmpty());
 }
 
+// An MCP call asks under the wrapper's name; the card says which of the
+// server's tools runs, with what, and what each choice lets run.
+TEST_F(PermissionCardTest, AnMcpCallNamesTheServersToolItsArgumentsAndWhatEachChoiceLetsRun)
+{
+    RecordingActions actions;
+    const Json call{{"toolName", "read_text_file"}, {"arguments", {{"path", "/home/me/notes.txt"}, {"head", 20}}}};
+    const Json meta{{"functionName", "mcp_fs_call_tool"}, {"suggestedPattern", "read_text_file"}};
+    PermissionRequestCard card(permissionMessage(QStringLiteral("mcp_fs_call_tool"), call, meta), &actions);
+    auto *tool = card.findChild<ElidedTextLabel *>(QStringLiteral("mcpToolName"));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->text(), QStringLiteral("read_text_file"));
+    EXPECT_EQ(labelText(&card, "mcpServer"), QStringLiteral("服务器 fs"));
+    EXPECT_EQ(labelText(&card, "mcpArg_path"), QStringLiteral("/home/me/notes.txt"));
+    EXPECT_EQ(labelText(&card, "mcpArg_head"), QStringLiteral("20"));
+    EXPECT_EQ(labelText(&card, "permissionHintText"),
+              QStringLiteral("\"允许一次\"仅本次有效，\"本次会话全部允许\"将在本次会话中自动允许 MCP 服务器 \"fs\" 的全部工具"));
+    const QList<Entry> entries = card.model()._buildPermissionMenuItems();
+    EXPECT_EQ(itemLabels(entries), (QStringList{"允许一次", "本次会话全部允许", "自定义规则..."}));
+    EXPECT_EQ(entries[0].subtitle, QStringLiteral("read_text_file"));
+    EXPECT_EQ(entries[1].subtitle, QStringLiteral("服务器 fs 的全部工具"));
+    EXPECT_EQ(entries[1].decision, PermissionDecision::allowAll);
+
+    struct Row
+    {
+        const char *name;
+        QString function;
+        Json args;
+        bool shown;
+        QString noArguments;
+        QString more;
+    };
+    Json many = Json::object();
+    for (int i = 1; i <= 7; ++i)
+        many["k" + std::to_string(i)] = i;
+    const Row rows[] = {
+        {"no arguments", "mcp_fs_call_tool", Json{{"toolName", "list_allowed_directories"}}, true, "无参数", "<absent>"},
+        {"more than five", "mcp_fs_call_tool", Json{{"toolName", "search"}, {"arguments", many}}, true, "<absent>",
+         "另有 2 个参数，见详情"},
+        {"no tool name", "mcp_fs_call_tool", Json{{"arguments", Json::object()}}, false, "<absent>", "<absent>"},
+        {"not a wrapper", "tool_call", call, false, "<absent>", "<absent>"},
+    };
+    for (const Row &row : rows) {
+        PermissionRequestCard other(
+            permissionMessage(row.function, row.args, Json{{"functionName", row.function.toStdString()}}), &actions);
+        EXPECT_EQ(other.findChild<QWidget *>(QStringLiteral("mcpToolInfo")) != nullptr, row.shown) << row.name;
+        EXPECT_EQ(labelText(&other, "mcpNoArguments"), row.noArguments) << row.name;
+        EXPECT_EQ(labelText(&other, "mcpMoreArguments"), row.more) << row.name;
+    }
+    EXPECT_TRUE(actions.permissionCalls.isEmpty());
+}
+
 // Clicks menu entry `label` (the n-th of that label) of the card's open menu.
 void chooseFromMenu(PermissionRequestCard &card, const QString &label, int nth = 0)
 {
@@ -486,6 +537,10 @@ TEST_P(PermissionPictures, CardsPerRiskAndState)
          Json{{"suggestedPattern", "^/home/me/project/.*"}}},
         {"permission_card_allowed", "noteWrite", Json{{"noteId", "n-1"}}, Json{{"permissionDecision", "allowAlways"}}},
         {"permission_card_denied", "git_operations", Json{{"action", "push"}}, Json{{"permissionDecision", "deny"}}},
+        {"permission_card_mcp", "mcp_fs_call_tool",
+         Json{{"toolName", "read_text_file"},
+              {"arguments", {{"path", "/home/me/project/README.md"}, {"head", 40}, {"encoding", "utf-8"}}}},
+         Json{{"functionName", "mcp_fs_call_tool"}, {"suggestedPattern", "read_text_file"}}},
     };
     for (const Sample &s : risks) {
         CardPage page(420);
@@ -514,6 +569,24 @@ TEST_P(PermissionPictures, CardsPerRiskAndState)
     ASSERT_TRUE(waitUntil([&] { return card->menu() && card->menu()->isVisible(); }, 3000));
     savePng(page, QStringLiteral("permission_card_menu"), GetParam());
     card->closeMenu();
+
+    // An MCP call's menu: what each choice lets run.
+    CardPage mcpPage(420);
+    auto *mcp = new PermissionRequestCard(
+        permissionMessage(QStringLiteral("mcp_fs_call_tool"),
+                          Json{{"toolName", "write_file"}, {"arguments", {{"path", "/home/me/a.txt"}, {"content", "你好"}}}},
+                          Json{{"functionName", "mcp_fs_call_tool"}, {"suggestedPattern", "write_file"}},
+                          QStringLiteral("工具 \"mcp_fs_call_tool\" 请求执行权限")),
+        &actions);
+    mcpPage.add(mcp);
+    mcpPage.addStretch();
+    mcpPage.fit();
+    mcpPage.resize(mcpPage.width(), mcpPage.height() + 260);
+    mcpPage.show();
+    mcp->openMenu();
+    ASSERT_TRUE(waitUntil([&] { return mcp->menu() && mcp->menu()->isVisible(); }, 3000));
+    savePng(mcpPage, QStringLiteral("permission_card_mcp_menu"), GetParam());
+    mcp->closeMenu();
 }
 
 TEST_P(PermissionPictures, DetailSheet)

@@ -248,3 +248,56 @@ TEST_F(DesktopAIChatPageTest, AUserChatsSwitchesSessionsAndFindsThemAgain)
     ASSERT_GE(first->messages.size(), 2);
     EXPECT_EQ(first->messages[0].content, QStringLiteral("周报怎么写"));
 }
+
+// The title is asked for after the first answer, in a model call of its own.
+// A chat deleted from the menu before that answer comes stays deleted.
+TEST_F(DesktopAIChatPageTest, AChatDeletedWhileItsTitleIsAskedForStaysDeleted)
+{
+    QWidget window;
+    window.resize(900, 680);
+    auto *page = new DesktopAIChatView(new DesktopAIChatController(service.get()), &window);
+    page->setGeometry(window.rect());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->loaded() && page->sessionView(); }, 8000));
+    ChatSessionView *view = page->sessionView();
+    ChatInputEditor *editor = view->editor();
+    ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 5000));
+    editor->surface()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+    replies.push_back(oaText("按完成、计划、风险来写。"));
+    Reply slowTitle;
+    slowTitle.stallAfter = true;
+    titleReplies.push_back(slowTitle);
+    typeInto(editor->surface(), QStringLiteral("周报怎么写"));
+    pressEnter(editor->surface());
+    ASSERT_TRUE(waitUntil([&] { return shows(view, QStringLiteral("按完成、计划、风险来写。")); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return server.stalledCount() == 1; }, 10000)) << "the title is being asked for";
+    const QString asked = page->controller()->currentSession()->id;
+
+    // A new chat, then the first one deleted from the session menu.
+    page->findChild<QAbstractButton *>(QStringLiteral("newChat"))->click();
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->currentSession()->id != asked; }, 5000));
+    const QString kept = page->controller()->currentSession()->id;
+    page->selector()->click();
+    QWidget *menu = page->selector()->menu();
+    ASSERT_TRUE(menu);
+    QWidget *entry = menu->findChild<QWidget *>(QStringLiteral("session_") + asked);
+    ASSERT_TRUE(entry);
+    auto *remove = entry->findChild<QAbstractButton *>(QStringLiteral("deleteSession"));
+    ASSERT_TRUE(remove);
+    remove->click();
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->sessions.size() == 1; }, 5000));
+
+    // The title comes after the delete.
+    server.finishStalled(agent::test::FakeLlmServer::sse({oaChunk(R"({"content":"周报写法"})"), oaChunk("{}", "stop"), "[DONE]"}));
+    ASSERT_TRUE(waitUntil([&] { return console.join(u'\n').contains(QStringLiteral("AI生成标题成功")); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !page->controller()->getCurrentSessionController()->isSending; }, 5000));
+    delete page;
+
+    restart();
+    QStringList stored;
+    for (const auto &s : wait(service->getSessions()))
+        stored << s->id;
+    EXPECT_EQ(stored, QStringList{kept});
+}

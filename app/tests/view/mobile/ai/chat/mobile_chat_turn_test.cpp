@@ -103,12 +103,14 @@ TEST(MobileChatTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
         QTest::qWait(100);
         EXPECT_TRUE(ui_kit::test::saveGallery(&window, QStringLiteral("mobile_chat_turn_permission_light")));
         ASSERT_TRUE(waitUntil(findCard, 5000));
+        // The card shows the command the call runs, read out of the agent's request.
+        EXPECT_NE(card->findChild<QWidget *>(QStringLiteral("commandInfo")), nullptr);
         card->openMenu();
         PermissionDecisionMenu *menu = card->menu();
         ASSERT_NE(menu, nullptr);
         bool clicked = false;
         for (int i = 0; i < menu->entries().size() && !clicked; ++i) {
-            if (menu->entries()[i].label == QStringLiteral("允许一次")) {
+            if (menu->entries()[i].label == QStringLiteral("仅一次")) {
                 if (auto *item = menu->findChild<QAbstractButton *>(QStringLiteral("menuItem_") + QString::number(i))) {
                     item->click();
                     clicked = true;

@@ -14,6 +14,17 @@ namespace tavrio {
 
 namespace {
 
+// Ends the agent's running turn without waiting for it.
+QCoro::Task<void> interruptTurn(QPointer<agent::CachedAgentProxy> proxy)
+{
+    try {
+        if (proxy)
+            co_await proxy->interrupt();
+    } catch (const std::exception &e) {
+        AILogger::warning(QStringLiteral("停止输出失败: ") + base::errorMessage(e));
+    }
+}
+
 std::optional<QString> employeeIdOf(const ChatSession &session)
 {
     const base::Json &m = session.metadata;
@@ -33,6 +44,8 @@ MessageTabController::MessageTabController(AIDeviceClient *client, SyncTimers *t
     _chatFactory = [this](const QString &employeeId, const QString &sessionId) -> ChatViewController * {
         return new ChatViewController(employeeId, sessionId, _client, _timers, this);
     };
+    connect(_sessions, &BaseSessionListController::sessionDeleteStarted, this,
+            &MessageTabController::_onSessionDeleteStarted);
 }
 
 MessageTabController::~MessageTabController() = default;
@@ -68,6 +81,24 @@ void MessageTabController::selectSession(const QString &sessionId)
     } catch (const std::exception &e) {
         AILogger::error(kSelectFailed, base::errorMessage(e));
     }
+}
+
+void MessageTabController::_onSessionDeleteStarted(const QString &sessionId)
+{
+    if (!_chat || _chat->sessionId != sessionId)
+        return;
+    // Nothing is left to show the turn, and the session it writes to is
+    // going: it ends now, not when the agent is disposed after the delete.
+    interruptTurn(_chat->agentProxy);
+    if (_observed)
+        disconnect(_observed);
+    _observedChat.clear();
+    // The chat view lets its controller go when the page drops it.
+    _chat.clear();
+    _detail->clearAllControllers();
+    _detail->setAgentProxy(nullptr);
+    _detail->setEmployeeId(std::nullopt);
+    Q_EMIT changed();
 }
 
 QCoro::Task<void> MessageTabController::sendMessageFromContact(QString employeeId)

@@ -79,6 +79,7 @@ private:
     QCoro::Task<void> _loadAndOpenSpec(QString specId, QString title);
     void _syncPanelFlag();
     void _onChatViewChanged() { Q_EMIT changed(); }
+    void _onSessionDeleteStarted(const QString &sessionId);
 
     AIDeviceClient *_client;
     SyncTimers *_timers;

@@ -11,23 +11,32 @@
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
+#include "app/widgets/ai/function_result_renderers/elided_text_label.h"
 #include "app/widgets/ai/permission/permission_decision_menu.h"
 #include "app/widgets/ai/permission/permission_request_card.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/agent/tool/builtin/table_tool.h"
+#include "agent/src/persistence/entities/mcp_server_config.h"
 
 #include "editor/widget/edit_surface.h"
 
 #include "base/console.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <gtest/gtest.h>
+
+#include <qcoro/qcorotimer.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QStandardPaths>
 
 using namespace tavrio;
 using namespace tavrio::test;
@@ -52,6 +61,57 @@ void pressEnter(QWidget *target)
         QKeyEvent event(type, Qt::Key_Return, {}, QStringLiteral("\r"));
         QApplication::sendEvent(target, &event);
     }
+}
+
+// One model answer calling `name` under the model's own call id.
+FakeLlmServer::Reply toolCall(const char *id, const char *name, const Json &arguments)
+{
+    const Json delta{{"tool_calls",
+                      {{{"index", 0},
+                        {"id", id},
+                        {"type", "function"},
+                        {"function", {{"name", name}, {"arguments", arguments.dump()}}}}}}};
+    const Json first{{"choices", {{{"index", 0}, {"delta", delta}}}}};
+    return {200, FakeLlmServer::sse({QByteArray::fromStdString(first.dump()),
+                                     R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})", "[DONE]"})};
+}
+
+FakeLlmServer::Reply textAnswer(const QString &text)
+{
+    const Json first{{"choices", {{{"index", 0}, {"delta", {{"content", text.toStdString()}}}}}}};
+    return {200, FakeLlmServer::sse({QByteArray::fromStdString(first.dump()),
+                                     R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
+}
+
+// Types `text` into the stack's composer and sends it with Enter.
+void send(DesktopEmployeeChatStack *stack, const QString &text)
+{
+    ChatInputEditor *editor = stack->inputSection()->editor();
+    // The composer takes Enter once it shows the last turn ended.
+    ASSERT_TRUE(waitUntil([&] { return editor->isReady() && !editor->isSending(); }, 5000));
+    editor->surface()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+    typeInto(editor->surface(), text);
+    pressEnter(editor->surface());
+}
+
+// The thread's tool calls of `name`, in order.
+QList<ToolCallEntry> shownCalls(DesktopEmployeeChatStack *stack, const QString &name)
+{
+    QList<ToolCallEntry> calls;
+    for (const ThreadEntry &e : stack->chatView()->entries())
+        if (e.group)
+            for (const ToolCallEntry &call : e.group->toolCalls)
+                if (call.toolCall.functionName == name)
+                    calls << call;
+    return calls;
+}
+
+bool repliedLast(const ChatViewController *chat, const QString &text)
+{
+    const GroupedMessages &g = chat->groupedMessages;
+    return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending() && !g.groups.isEmpty()
+           && g.groups.last().message.content == text;
 }
 
 // One turn as a user takes it: employee emp-1 runs here on a real agent whose
@@ -107,12 +167,14 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
             },
             5000));
         EXPECT_TRUE(ran.isEmpty());
+        // The card shows the command the call runs, read out of the agent's request.
+        EXPECT_NE(card->findChild<QWidget *>(QStringLiteral("commandInfo")), nullptr);
         card->openMenu();
         PermissionDecisionMenu *menu = card->menu();
         ASSERT_NE(menu, nullptr);
         bool clicked = false;
         for (int i = 0; i < menu->entries().size() && !clicked; ++i) {
-            if (menu->entries()[i].label == QStringLiteral("允许一次")) {
+            if (menu->entries()[i].label == QStringLiteral("仅一次")) {
                 if (auto *item = menu->findChild<QAbstractButton *>(QStringLiteral("menuItem_") + QString::number(i))) {
                     item->click();
                     clicked = true;
@@ -179,6 +241,157 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
     EXPECT_TRUE(contents.join("|").contains(QStringLiteral("跑一下检查"))) << contents.join("|").toStdString();
     EXPECT_TRUE(contents.contains(QStringLiteral("检查通过"))) << contents.join("|").toStdString();
 
+    turn.tearDown();
+    base::setConsoleSinkForTesting({});
+}
+
+// A server that numbers its calls per response names the next turn's call
+// "call_0" again: while that one runs, the finished group still reads done.
+TEST(DesktopChatStackTurnTest, AFinishedToolGroupStaysDoneWhileALaterTurnRunsACallOfTheSameId)
+{
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    int started = 0;
+    bool release = false;
+    agent::ToolSpec spec;
+    spec.name = QStringLiteral("wait_step");
+    spec.description = QStringLiteral("一步");
+    spec.inputJsonSchema = Json{{"type", "object"}, {"properties", Json::object()}};
+    spec.handler = [&started, &release](Json) -> QCoro::Task<agent::tool::ToolResult> {
+        // The second turn's call runs until the test lets it end.
+        if (++started >= 2)
+            while (!release)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        co_return agent::tool::ToolResult::success(QStringLiteral("完成"));
+    };
+    turn.agentImpl->toolRegistry().registerTool(std::make_shared<agent::TableTool>(std::move(spec)));
+    turn.script = [](int served, const FakeLlmServer::Request &) {
+        if (served == 0 || served == 2)
+            return toolCall("call_0", "wait_step", Json::object());
+        return textAnswer(served == 1 ? QStringLiteral("第一轮完成") : QStringLiteral("第二轮完成"));
+    };
+
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &turn.device);
+    {
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        send(stack, QStringLiteral("第一轮"));
+        ASSERT_TRUE(waitUntil([&] { return repliedLast(chat, QStringLiteral("第一轮完成")); }, 20000));
+
+        send(stack, QStringLiteral("第二轮"));
+        const auto bothShown = [&] {
+            stack->chatView()->scrollToEnd();
+            const QList<ToolCallEntry> calls = shownCalls(stack, QStringLiteral("wait_step"));
+            return started == 2 && calls.size() == 2 && calls[1].isRunning();
+        };
+        ASSERT_TRUE(waitUntil(bothShown, 20000)) << [&] {
+            QStringList out{QString::number(started), QString::number(turn.served)};
+            for (const ToolCallEntry &c : shownCalls(stack, QStringLiteral("wait_step")))
+                out << (c.isRunning() ? QStringLiteral("running") : QStringLiteral("done"));
+            for (const MessageGroup &g : chat->groupedMessages.groups)
+                out << g.message.content + QStringLiteral(":") + QString::number(g.toolCalls.size());
+            return out.join(u'|').toStdString();
+        }();
+        const QList<ToolCallEntry> calls = shownCalls(stack, QStringLiteral("wait_step"));
+        EXPECT_FALSE(calls[0].isRunning());
+        EXPECT_TRUE(calls[0].isSuccess());
+        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_call_id_again")));
+
+        release = true;
+        ASSERT_TRUE(waitUntil([&] { return repliedLast(chat, QStringLiteral("第二轮完成")); }, 20000));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+            const QList<ToolCallEntry> after = shownCalls(stack, QStringLiteral("wait_step"));
+            return after.size() == 2 && !after[0].isRunning() && !after[1].isRunning();
+            },
+            5000));
+    }
+    turn.tearDown();
+    base::setConsoleSinkForTesting({});
+}
+
+// The employee's MCP server is server-everything from npm: the card of its
+// call names the server's tool and arguments, and 允许一次 runs that tool.
+TEST(DesktopChatStackTurnTest, AnMcpCallsCardNamesTheServersToolAndAllowingOnceRunsIt)
+{
+    const QString program =
+        qEnvironmentVariable("TAVRIO_SOURCE_DIR") + QStringLiteral("/node_modules/.bin/mcp-server-everything");
+    if (!QFileInfo::exists(program) || QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+        GTEST_SKIP() << "npm @modelcontextprotocol/server-everything is not installed (run npm ci)";
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    const agent::McpServerConfig everything =
+        agent::McpServerConfig::stdio(QStringLiteral("everything"), program, QStringList{QStringLiteral("stdio")});
+    base::test::wait(turn.agentImpl->warmup());
+    base::test::wait(turn.agentImpl->setMcpConfigs({everything.toMap()}));
+    ASSERT_TRUE(turn.agentImpl->toolRegistry().getTool(QStringLiteral("mcp_everything_call_tool")));
+    turn.script = [](int served, const FakeLlmServer::Request &) {
+        if (served == 0)
+            return toolCall("call_m", "mcp_everything_call_tool",
+                            Json{{"toolName", "echo"}, {"arguments", {{"message", "你好"}}}});
+        return textAnswer(QStringLiteral("回声已收到"));
+    };
+
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &turn.device);
+    {
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        send(stack, QStringLiteral("回声一下"));
+        PermissionRequestCard *card = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            stack->chatView()->scrollToEnd();
+            for (PermissionRequestCard *c : stack->findChildren<PermissionRequestCard *>())
+                if (c->isVisible() && !c->isDecided())
+                    card = c;
+            return card != nullptr;
+            },
+            20000));
+        auto *tool = card->findChild<ElidedTextLabel *>(QStringLiteral("mcpToolName"));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->text(), QStringLiteral("echo"));
+        auto *message = card->findChild<QLabel *>(QStringLiteral("mcpArg_message"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), QStringLiteral("你好"));
+        EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("mcpServer"))->text(), QStringLiteral("服务器 everything"));
+        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_mcp_permission")));
+
+        card->openMenu();
+        PermissionDecisionMenu *menu = card->menu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->entries().value(0).label, QStringLiteral("允许一次"));
+        auto *once = menu->findChild<QAbstractButton *>(QStringLiteral("menuItem_0"));
+        ASSERT_NE(once, nullptr);
+        once->click();
+        ASSERT_TRUE(waitUntil([&] { return repliedLast(chat, QStringLiteral("回声已收到")); }, 30000));
+        // The server's own answer is the call's result.
+        QString result;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+            const QList<ToolCallEntry> calls = shownCalls(stack, QStringLiteral("mcp_everything_call_tool"));
+            result = calls.size() == 1 && calls[0].result ? calls[0].result->functionResult.value_or(QString())
+                                                           : QString();
+            return result.contains(QStringLiteral("你好"));
+            },
+            5000))
+            << result.toStdString();
+    }
     turn.tearDown();
     base::setConsoleSinkForTesting({});
 }

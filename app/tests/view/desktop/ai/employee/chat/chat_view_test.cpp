@@ -10,6 +10,7 @@
 #include "app/view/desktop/ai/employee/chat/pending_files_popup.h"
 #include "app/view/desktop/ai/employee/chat/thread_entry.h"
 #include "app/view/desktop/ai/employee/chat/thread_item.h"
+#include "app/widgets/ai/chat_input/chat_input_editor.h"
 
 #include "app/tests/service/employee_chat/chat_controller_fixture.h"
 #include "app/tests/service/employee_chat/chat_test_support.h"

@@ -2,6 +2,8 @@
 #include "app/tests/view/desktop/ai/employee/page/ai_team_page_fixture.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
+#include "app/view/desktop/ai/employee/chat/chat_input_section.h"
+#include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
 #include "app/view/desktop/ai/employee/chat_tools/new_session_dialog.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_card.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
@@ -18,6 +20,12 @@
 #include "app/view/desktop/ai/employee/session_list/session_unread_badge.h"
 #include "app/view/desktop/ai/project/project_tab_controller.h"
 #include "app/view/desktop/ai/skill_library/skill_tab_controller.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_content_view.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_with_tabs.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
+#include "app/widgets/ai/chat_input/chat_input_editor.h"
+#include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_sidebar_collapsible_section_header.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
@@ -29,11 +37,20 @@
 #include "ui_kit/popup/drop_menu_entry_view.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
+#include "agent/src/agent/impl/agent_impl.h"
+#include "agent/src/device/app_context.h"
+#include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/session_summary_store.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/service/message_store_service.h"
 #include "agent/src/service/session_manager.h"
+#include "agent/tests/fakes/fake_llm_server.h"
+#include "editor/widget/edit_surface.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -63,6 +80,20 @@ QStringList ids(const SessionListView *view)
 void clickTile(QWidget *tile)
 {
     QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(60, tile->height() / 2));
+}
+
+void typeAndSend(QWidget *target, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, {}, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, Qt::Key_Return, {}, QStringLiteral("\r"));
+        QApplication::sendEvent(target, &event);
+    }
 }
 
 class AiTeamPage : public AiTeamPageTest
@@ -438,6 +469,185 @@ TEST_F(AiTeamPage, AReplacedSessionListKeepsTheListTheSelectionAndTheSessionsBei
     for (const ChatSession &s : fresh.sessions)
         EXPECT_NE(s.id, kPinned);
 }
+
+// A reply that takes its time, and the person deletes the chat from its row
+// menu meanwhile: the turn ends at once and the middle pane shows no chat.
+TEST_F(AiTeamPage, DeletingAChatWhileItsReplyStreamsEndsTheTurnAndLeavesNoChat)
+{
+    using agent::test::FakeLlmServer;
+    FakeLlmServer server([](const FakeLlmServer::Request &) {
+        FakeLlmServer::Reply slow{200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"正在写"}}]})"})};
+        slow.stallAfter = true;
+        return slow;
+    });
+    storeConversation(kWeekly, QStringLiteral("周报助手"), 0, QDateTime::currentMSecsSinceEpoch() - 5000);
+    agent::AiEmployeeEntity record = *stored(a, kWeekly);
+    record.provider = QStringLiteral("openai");
+    record.model = QStringLiteral("m1");
+    record.apiKey = QStringLiteral("sk-test");
+    record.apiBaseUrl = server.baseUrl();
+    wait(agent::EmployeeManagerImpl::getInstance(a).saveEmployee(record));
+
+    DesktopAiEmployeePage *page = open();
+    SessionListView *sessions = page->sessions();
+    ASSERT_TRUE(waitUntil([&] { return sessions->tile(kWeekly) != nullptr; }, 10000));
+    clickTile(sessions->tile(kWeekly));
+    ASSERT_TRUE(waitUntil([&] { return page->chatStack() && page->chatStack()->controller()->agentProxy; }, 10000));
+    ChatInputEditor *editor = page->chatStack()->inputSection()->editor();
+    ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 5000));
+    editor->surface()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+    typeAndSend(editor->surface(), QStringLiteral("写周报"));
+    const auto agentHere = [&]() -> agent::AgentImpl * {
+        return agent::DeviceClient::getInstance(a).context().agentManager().getLocalAgent(kWeekly);
+    };
+    ASSERT_TRUE(waitUntil([&] { return server.stalledCount() == 1; }, 15000)) << "the reply is under way";
+    ASSERT_TRUE(agentHere());
+    EXPECT_NE(agentHere()->getStateSnapshot().status, agent::AgentStatus::idle);
+
+    sessions->tile(kWeekly)->showContextMenu(QPoint(40, 20));
+    ui_kit::DropMenuEntryView *del = menuEntry(SessionPreviewTile::kDelete);
+    ASSERT_NE(del, nullptr);
+    QTest::mouseClick(del, Qt::LeftButton);
+
+    // No chat is left: neither a loading pane nor a composer for the deleted session.
+    ASSERT_TRUE(waitUntil([&] { return page->chatStack() == nullptr && page->chatEmptyState()->isVisible(); }, 5000));
+    EXPECT_EQ(page->controller()->messageTab()->chatViewController(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return sessions->tile(kWeekly) == nullptr; }, 5000));
+    // The turn ended at once, its request to the model given up.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+        agent::AgentImpl *agent = agentHere();
+        return server.stalledCount() == 0 && (!agent || agent->getStateSnapshot().status == agent::AgentStatus::idle);
+        },
+        5000));
+    pictures(QStringLiteral("chat-deleted-while-streaming"));
+}
+
+// Where the employee runs: here, or on device b with this device keeping copies.
+struct RunsOn
+{
+    const char *name;
+    bool remote;
+};
+
+class AiTeamPageDeletedChat : public AiTeamPage, public ::testing::WithParamInterface<RunsOn>
+{
+};
+
+// A chat deleted from its row menu keeps its messages deleted: 发送消息 to the
+// employee afterwards opens the session again under its name, the thread shows
+// none of the old messages, and the model is asked with the new one alone. A
+// remote employee's device deletes its own messages when it hears of it.
+TEST_P(AiTeamPageDeletedChat, SendMessageAfterADeleteOpensTheChatWithoutItsOldMessages)
+{
+    using agent::test::FakeLlmServer;
+    const bool remote = GetParam().remote;
+    FakeLlmServer server([](const FakeLlmServer::Request &) {
+        return FakeLlmServer::Reply{200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"这就写"}}]})",
+                                                             R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})",
+                                                             "[DONE]"})};
+    });
+    const QString runsOn = remote ? b : a;
+    storeConversation(kWeekly, QStringLiteral("周报助手"), 0, QDateTime::currentMSecsSinceEpoch() - 5000);
+    agent::AiEmployeeEntity record = *stored(a, kWeekly);
+    record.provider = QStringLiteral("openai");
+    record.model = QStringLiteral("m1");
+    record.apiKey = QStringLiteral("sk-test");
+    record.apiBaseUrl = server.baseUrl();
+    record.deviceId = record.currentDeviceId = runsOn;
+    for (const QString &on : {a, b})
+        wait(agent::EmployeeManagerImpl::getInstance(on).saveEmployee(record));
+    if (remote)
+        wait(agent::SessionManagerImpl::getInstance(b).save(*wait(agent::SessionManagerImpl::getInstance(a).getSession(kWeekly))));
+    // The old conversation, written where the agent runs (and copied here).
+    const QList<agent::ChatMessage> old{
+        agent::ChatMessage::user(QStringLiteral("old-1"), kWeekly, QStringLiteral("上周的周报")),
+        agent::ChatMessage::assistant(QStringLiteral("old-2"), kWeekly, QStringLiteral("上周已整理"))};
+    wait(agent::MessageStoreServiceImpl::getInstance(runsOn).addMessages(runsOn, old));
+    if (remote)
+        wait(agent::MessageStoreServiceImpl::getInstance(a).addMessages(b, old));
+    const auto liveOn = [&](const QString &device) {
+        return wait(agent::MessageStoreServiceImpl::getInstance(device).getMessagesWithDeviceId(runsOn, kWeekly)).size();
+    };
+    const auto threadShows = [](DesktopEmployeeChatStack *stack, const QString &text) {
+        for (const ChatMessage &m : stack->controller()->messages)
+            if (m.content == text)
+                return true;
+        return false;
+    };
+
+    DesktopAiEmployeePage *page = open();
+    SessionListView *sessions = page->sessions();
+    ASSERT_TRUE(waitUntil([&] { return sessions->tile(kWeekly) != nullptr; }, 10000));
+    clickTile(sessions->tile(kWeekly));
+    ASSERT_TRUE(waitUntil([&] { return page->chatStack() && threadShows(page->chatStack(), QStringLiteral("上周已整理")); },
+                          15000));
+
+    sessions->tile(kWeekly)->showContextMenu(QPoint(40, 20));
+    ui_kit::DropMenuEntryView *del = menuEntry(SessionPreviewTile::kDelete);
+    ASSERT_NE(del, nullptr);
+    QTest::mouseClick(del, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sessions->tile(kWeekly) == nullptr && page->chatStack() == nullptr; }, 10000));
+    // Gone on this device and where the agent runs.
+    EXPECT_TRUE(waitUntil([&] { return liveOn(a) == 0 && liveOn(runsOn) == 0; }, 10000))
+        << liveOn(a) << " here, " << liveOn(runsOn) << " on " << GetParam().name;
+
+    // 发送消息 from the employee's page.
+    EmployeeCard *row = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        for (EmployeeCard *r : page->listPanel()->rows())
+            if (r->employee().uuid == kWeekly)
+                row = r;
+        return row != nullptr;
+        },
+        5000));
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->infoView() && page->infoView()->showsFrame(); }, 10000));
+    QTest::mouseClick(page->infoView()->frame()->child()->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        return page->chatStack() && page->chatStack()->controller()->agentProxy
+               && page->chatStack()->chatView()->pageName() == "empty";
+        },
+        15000))
+        << (page->chatStack() ? page->chatStack()->chatView()->pageName().toStdString() + " proxy "
+                                    + std::to_string(bool(page->chatStack()->controller()->agentProxy)) + " messages "
+                                    + std::to_string(page->chatStack()->controller()->messages.size())
+                              : std::string("no chat, tab ") + std::to_string(page->controller()->currentTab));
+    ASSERT_TRUE(waitUntil([&] { return sessions->tile(kWeekly) != nullptr; }, 10000));
+    EXPECT_EQ(sessions->tile(kWeekly)->displayName(), QStringLiteral("周报助手"));
+
+    ChatInputEditor *editor = page->chatStack()->inputSection()->editor();
+    ASSERT_TRUE(waitUntil([&] { return editor->isReady() && !editor->isSending(); }, 5000));
+    editor->surface()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+    typeAndSend(editor->surface(), QStringLiteral("本周的周报"));
+    ASSERT_TRUE(waitUntil([&] { return page->chatStack() && threadShows(page->chatStack(), QStringLiteral("这就写")); },
+                          20000));
+    EXPECT_FALSE(threadShows(page->chatStack(), QStringLiteral("上周已整理")));
+    ASSERT_FALSE(server.requests.isEmpty());
+    const QByteArray asked = server.requests.last().body;
+    EXPECT_TRUE(asked.contains(QStringLiteral("本周的周报").toUtf8()));
+    EXPECT_FALSE(asked.contains(QStringLiteral("上周").toUtf8())) << asked.toStdString();
+    // The thread shows the new turn alone.
+    const auto bubbles = [&] {
+        QStringList shown;
+        if (page->chatStack())
+            for (ChatMessageBubble *bubble : page->chatStack()->findChildren<ChatMessageBubble *>())
+                shown << bubble->message().content.trimmed();
+        return shown;
+    };
+    EXPECT_TRUE(waitUntil([&] { return bubbles().contains(QStringLiteral("这就写")); }, 5000))
+        << bubbles().join(u'|').toStdString();
+    EXPECT_FALSE(bubbles().contains(QStringLiteral("上周已整理")));
+    pictures(QStringLiteral("chat-sent-again-after-delete-") + QString::fromLatin1(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AiTeamPageDeletedChat,
+                         ::testing::Values(RunsOn{"here", false}, RunsOn{"remote", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tavrio::test

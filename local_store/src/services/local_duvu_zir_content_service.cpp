@@ -76,17 +76,18 @@ QCoro::Task<std::optional<LocalDuvuZirContentService::Content>> LocalDuvuZirCont
     return contentByNode(_path, std::move(nodeUuid));
 }
 
-QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Content content, Content *written)
+QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Content content, Content *written,
+                                                                       std::optional<Content> *replaced)
 {
     const qint64 savedMs = base::Clock::current().nowMs();
     const auto now = base::DateTime::fromMs(savedMs);
     if (!content.id)
         content.userId = 0;
     const QString nodeId = content.docNodeId.value_or(QString());
-    const QString findText = QStringLiteral("SELECT id, uuid FROM zolt_doc_node_content WHERE docNodeId = ? LIMIT 1");
+    const QString findText = QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE docNodeId = ? LIMIT 1");
     QList<base::SqlValue> argsstored{nodeId};
     const auto stored = co_await firstRow(_path, findText, std::move(argsstored));
-    bool overwritten = false;
+    std::optional<Content> before;
     SqlBatch batch;
     if (!stored) {
         content.userId = 0;
@@ -97,49 +98,74 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
         content.deleted = false;
         batch.insert(kContent, ModelConverter::docNodeContentFullToMap(content), base::sql::Conflict::Replace);
     } else {
+        before = ModelConverter::docNodeContentFullFromMap(*stored);
         content.updateTime = now;
+        // The node keeps the uuid of its row: a device that pushed the caller's own uuid
+        // would give every other device a second row for the one node.
+        content.uuid = before->uuid;
         base::RowMap row = ModelConverter::docNodeContentFullToMap(content);
         const base::SqlValue id = stored->value(QStringLiteral("id"));
         row.set(QStringLiteral("id"), id);
-        row.set(QStringLiteral("uuid"), stored->value(QStringLiteral("uuid")));
         batch.update(kContent, row, QStringLiteral("id = ? AND docNodeId = ?"), {id, nodeId});
-        overwritten = true;
     }
     co_await commitBatch(_path, std::move(batch));
     if (written)
         *written = content;
+    if (replaced)
+        *replaced = before;
     if (!nodeId.isEmpty()) {
         const QStringList names = LocalTagService::splitTagsText(content.tags);
         const QString type = QStringLiteral("doc_node");
         co_await LocalTagService::getInstance(_path).refreshTagsForTarget(names, type, nodeId);
     }
-    if (overwritten && !nodeId.isEmpty()) {
+    if (before && !nodeId.isEmpty()) {
         const QString nodeText = QStringLiteral("SELECT uuid FROM zolt_doc_node WHERE uuid = ? LIMIT 1");
         QList<base::SqlValue> argsnode{nodeId};
         const auto node = co_await firstRow(_path, nodeText, std::move(argsnode));
         if (node) {
-            cloud_client::DuvuZirNodeContentRecord record;
-            record.uuid = cloud_client::UuidValue::generate();
-            record.docContentId = content.uuid.toString();
-            record.docNodeId = content.docNodeId;
-            record.docRepoId = content.docRepoId;
-            record.docGroupId = content.docGroupId;
-            record.docNodeContent = content.docNodeContent;
-            record.textContent = content.textContent;
-            record.previewContent = content.previewContent;
-            record.images = content.images;
-            record.version = QString::number(savedMs);
-            record.createTime = now;
-            record.userId = std::nullopt;
             SqlBatch versions;
+            if (!(co_await isSavedVersion(nodeId, before->updateTime)))
+                versions.insert(QStringLiteral("zolt_doc_node_content_record"),
+                                ModelConverter::docNodeContentRecordToMap(versionOf(*before, before->updateTime)),
+                                base::sql::Conflict::Replace);
             versions.insert(QStringLiteral("zolt_doc_node_content_record"),
-                            ModelConverter::docNodeContentRecordToMap(record), base::sql::Conflict::Replace);
+                            ModelConverter::docNodeContentRecordToMap(versionOf(content, now)),
+                            base::sql::Conflict::Replace);
             co_await commitBatch(_path, std::move(versions));
         }
     }
     ZoltResponse r;
     r.code = 200;
     co_return r;
+}
+
+QCoro::Task<bool> LocalDuvuZirContentService::isSavedVersion(QString nodeId, std::optional<base::DateTime> time)
+{
+    if (!time)
+        co_return false;
+    const QString text = QStringLiteral(
+        "SELECT uuid FROM zolt_doc_node_content_record WHERE docNodeId = ? AND version = ? LIMIT 1");
+    QList<base::SqlValue> args{nodeId, QString::number(time->ms())};
+    co_return (co_await firstRow(_path, text, std::move(args))).has_value();
+}
+
+cloud_client::DuvuZirNodeContentRecord LocalDuvuZirContentService::versionOf(const Content &content,
+                                                                           std::optional<base::DateTime> time)
+{
+    cloud_client::DuvuZirNodeContentRecord record;
+    record.uuid = cloud_client::UuidValue::generate();
+    record.docContentId = content.uuid.toString();
+    record.docNodeId = content.docNodeId;
+    record.docRepoId = content.docRepoId;
+    record.docGroupId = content.docGroupId;
+    record.docNodeContent = content.docNodeContent;
+    record.textContent = content.textContent;
+    record.previewContent = content.previewContent;
+    record.images = content.images;
+    record.version = time ? QString::number(time->ms()) : QString();
+    record.createTime = time;
+    record.userId = std::nullopt;
+    return record;
 }
 
 QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::searchDocByKeyword(

@@ -113,5 +113,31 @@ TEST_F(DocContentTest, SaveHandsBackTheContentAsStored)
     EXPECT_EQ(stored.docNodeContent, QStringLiteral("{\"v\":2}"));
 }
 
+// A version received from another device and then saved over here stays among the
+// node's saved versions, and the save hands back the row's own uuid, not the caller's,
+// so that what it pushes lands in the same row on every device.
+TEST_F(DocContentTest, AnOverwriteKeepsTheRowsUuidAndTheVersionItReplaced)
+{
+    exec(QStringLiteral("INSERT INTO zolt_doc_node (uuid, deleted) VALUES ('n1', 0);"));
+    auto received = content("from-a", "n1", "{\"a\":1}");
+    received.updateTime = base::DateTime::fromMs(clock.nowMs() - 60000);
+    wait(contents().updateDocNodeContent(received));
+    clock.advanceMs(1000);
+    Contents::Content written;
+    std::optional<Contents::Content> replaced;
+    wait(contents().updateDocNodeContent(content("editor-b", "n1", "{\"b\":1}"), &written, &replaced));
+    EXPECT_EQ(written.uuid.toString(), QStringLiteral("from-a"));
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->docNodeContent, QStringLiteral("{\"a\":1}"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content_record WHERE docNodeContent = '{\"a\":1}'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content_record WHERE docNodeContent = '{\"b\":1}'"), 1);
+
+    // A version saved here is among them already: the next save adds only its own.
+    clock.advanceMs(1000);
+    wait(contents().updateDocNodeContent(content("from-a", "n1", "{\"b\":2}")));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content_record"), 3);
+}
+
 } // namespace
 } // namespace local_store::test

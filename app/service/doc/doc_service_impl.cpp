@@ -253,9 +253,20 @@ QCoro::Task<std::optional<DocService::Content>> DocServiceImpl::queryNodeContent
 
 QCoro::Task<DocService::Response> DocServiceImpl::updateDocNodeContent(Content content)
 {
+    return updateDocNodeContent(std::move(content), nullptr, nullptr);
+}
+
+QCoro::Task<DocService::Response> DocServiceImpl::updateDocNodeContent(Content content, Content *written,
+                                                                       std::optional<Content> *replaced)
+{
     const QString path = co_await databasePath();
     Content stored = content;
-    Response response = co_await contents(path).updateDocNodeContent(std::move(content), &stored);
+    std::optional<Content> before;
+    Response response = co_await contents(path).updateDocNodeContent(std::move(content), &stored, &before);
+    if (written)
+        *written = stored;
+    if (replaced)
+        *replaced = std::move(before);
     afterWrite(ZoltbakDataType::docNodeContent, content::rowsOf(stored));
     co_return response;
 }

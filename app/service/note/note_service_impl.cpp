@@ -92,6 +92,11 @@ QCoro::Task<std::optional<ZoltNote>> NoteServiceImpl::createNote(ZoltNote note)
 
 QCoro::Task<ZoltResponse> NoteServiceImpl::updateNote(ZoltNote note)
 {
+    return updateNote(std::move(note), nullptr);
+}
+
+QCoro::Task<ZoltResponse> NoteServiceImpl::updateNote(ZoltNote note, ZoltNote *written)
+{
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     // The version this edit replaced: the one the caller read (its update time), never
     // later than the one stored here, which is all this device has seen.
@@ -105,6 +110,8 @@ QCoro::Task<ZoltResponse> NoteServiceImpl::updateNote(ZoltNote note)
     note.userId = 0;
     note.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
     ZoltResponse response = co_await LocalZoltNoteService::getInstance(path).updateNote(note);
+    if (written)
+        *written = note;
     // Whatever the response code says, the note travels.
     co_await afterWrite(std::move(note), DataChangeType::update, path, replaced);
     co_return response;

@@ -25,6 +25,9 @@ public:
 
     QCoro::Task<std::optional<cloud_client::ZoltNote>> createNote(cloud_client::ZoltNote note) override;
     QCoro::Task<cloud_client::ZoltResponse> updateNote(cloud_client::ZoltNote note) override;
+    // As above; `written` receives the note as stored and pushed, whose update time names
+    // the version this save made.
+    QCoro::Task<cloud_client::ZoltResponse> updateNote(cloud_client::ZoltNote note, cloud_client::ZoltNote *written);
     QCoro::Task<void> deleteNote(QStringList uuids) override;
     QCoro::Task<std::optional<cloud_client::ZoltNote>> restoreFromRecord(QString recordUuid, QString noteUuid) override;
     QCoro::Task<std::optional<cloud_client::ZoltNote>> queryNoteByUuid(QString uuid) override;

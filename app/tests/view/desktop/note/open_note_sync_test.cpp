@@ -8,6 +8,7 @@
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/tests/view/desktop/note/two_homes_fixture.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/note/note_content_host.h"
@@ -41,62 +42,11 @@ namespace {
 
 using base::test::wait;
 
-// Two devices of one person, each a space of its own over one WebDAV folder on
-// loopback; A shows the note in its editor, B writes it.
-class OpenNoteSyncTest : public ::testing::Test
+// Two devices of one person over one WebDAV folder on loopback; A shows the note
+// in its editor, B writes it.
+class OpenNoteSyncTest : public TwoHomesTest
 {
 protected:
-    void SetUp() override
-    {
-        resetAppSingletonsForTesting();
-        wait(ConfigServiceImpl::instance().init(home.file("config")));
-        SpaceReceivers::install();
-        auto *peer = backup::test::WebDavPeer::instance();
-        if (!peer)
-            GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
-        const QString folder = backup::test::uniqueName("open-note");
-        backup::WebDAVStorageClient root(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
-        wait(root.createFolder(folder));
-        const base::Json server{
-            {"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
-        for (const QString &id : {a, b}) {
-            SpaceConfig space;
-            space.uuid = id;
-            space.storagePath = home.file(id);
-            space.serverType = QStringLiteral("webdav");
-            space.serverConfig = base::jsonToString(server);
-            wait(SpaceConfigService::instance().addConfig(space));
-        }
-        wait(SpaceConfigService::instance().updateCurrentSpace(a));
-        useTheme(false);
-        QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::localVersionsKept, &owner,
-                         [this](const QString &space, const QStringList &, const QString &message) {
-                             toasts.append({space, message});
-                         });
-        QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::receivedVersionKept, &owner,
-                         [this](const QString &space, const QString &, const QString &message) {
-                             toasts.append({space, message});
-                         });
-    }
-    void TearDown() override
-    {
-        window.reset();
-        waitUntil([] { return content::runningDetached() == 0; }, 20000);
-        resetAppSingletonsForTesting();
-    }
-
-    // Uploads what `from` wrote and downloads it on `to` until `done` holds.
-    bool syncUntil(const QString &from, const QString &to, const std::function<bool()> &done)
-    {
-        return waitUntil(
-            [&] {
-                wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
-                wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
-                QCoreApplication::processEvents();
-                return done();
-            },
-            30000);
-    }
     QString storedBody(const QString &space, const QString &id)
     {
         const auto note = wait(NoteServiceImpl::getInstance(space).queryNoteByUuid(id));
@@ -120,44 +70,7 @@ protected:
     }
     QStringList shownLines() const
     {
-        QStringList texts;
-        if (auto *editor = host && host->controller() ? host->controller()->editController() : nullptr)
-            for (const auto &block : editor->blockManager().blocks)
-                texts << block->element()->getText();
-        return texts;
-    }
-    static QStringList linesOf(editor::YsEditController *editor)
-    {
-        QStringList texts;
-        if (editor)
-            for (const auto &block : editor->blockManager().blocks)
-                texts << block->element()->getText();
-        return texts;
-    }
-    static void putCaret(editor::YsEditController *editor, int block, qint64 offset)
-    {
-        auto &at = *editor->blockManager().blocks[std::size_t(block)];
-        auto position = at.getCursorPosition(editor::TextPosition{offset});
-        position.blockIndex = block;
-        editor->updateCursor(position, false, true);
-    }
-    static std::optional<std::pair<int, qint64>> caretOf(editor::YsEditController *editor)
-    {
-        const auto &at = editor->cursorState().cursorPosition();
-        if (!at || !at->blockIndex || !at->textPosition)
-            return std::nullopt;
-        return std::make_pair(*at->blockIndex, at->textPosition->offset);
-    }
-    void openWindow()
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(900, 640);
-    }
-    void showWindow()
-    {
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        return linesOf(host && host->controller() ? host->controller()->editController() : nullptr);
     }
     QString createOnA(const QString &type, const QString &body)
     {
@@ -168,27 +81,8 @@ protected:
         const auto created = wait(NoteServiceImpl::getInstance(a).createNote(note));
         return created ? created->uuid.toString() : QString();
     }
-    std::optional<std::pair<int, qint64>> caret() const
-    {
-        auto *editor = host->controller()->editController();
-        const auto &at = editor->cursorState().cursorPosition();
-        if (!at || !at->blockIndex || !at->textPosition)
-            return std::nullopt;
-        return std::make_pair(*at->blockIndex, at->textPosition->offset);
-    }
+    std::optional<std::pair<int, qint64>> caret() const { return caretOf(host->controller()->editController()); }
 
-    static QString para(const QString &text)
-    {
-        return QStringLiteral(R"({"type":"text","level":0,"text":"%1"})").arg(text);
-    }
-    static QString doc(const QStringList &blocks) { return u'[' + blocks.join(u',') + u']'; }
-
-    base::test::TempHome home;
-    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
-    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
-    QObject owner;
-    QList<std::pair<QString, QString>> toasts; // space, message
-    std::unique_ptr<QWidget> window;
     QPointer<NoteContentHost> host;
 };
 

@@ -1,6 +1,9 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
+#include "app/service/edit/edit_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
+#include "app/service/sync/data_change_notifier.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/space_receivers.h"
 #include "app/service/sync/sync_conflict_notices.h"
@@ -30,10 +33,15 @@
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/local_zolt_note_service.h"
 #include "mindmap/data/mind_node.h"
 
 #include <QApplication>
+#include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <QCoro/QCoroSignal>
 
 #include <memory>
 
@@ -176,11 +184,20 @@ TEST_F(OpenNoteSyncTest, ThePhoneNotePageFollowsAnotherDevicesLineAndKeepsIt)
     ASSERT_TRUE(waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 1; }));
     putCaret(controller->editController(), 0, 1);
 
+    // The followed version takes the text's place: neither the page nor its body shows a
+    // progress view meanwhile.
+    int progressShown = 0;
+    for (auto *stack : page->findChildren<QStackedWidget *>())
+        QObject::connect(stack, &QStackedWidget::currentChanged, &owner, [&progressShown](int index) {
+            if (index == 0)
+                ++progressShown;
+        });
     writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 加的一行"))}));
     ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 加的一行")); }));
     ASSERT_TRUE(waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return caretOf(controller->editController()) == std::make_pair(0, qint64(1)); }));
     EXPECT_FALSE(controller->hasUnsavedChanges);
+    EXPECT_EQ(progressShown, 0);
     savePicture(*window, QStringLiteral("phone_note_followed_other_device"));
 
     auto *editor = controller->editController();
@@ -199,6 +216,126 @@ TEST_F(OpenNoteSyncTest, ThePhoneNotePageFollowsAnotherDevicesLineAndKeepsIt)
     EXPECT_TRUE(storedBody(a, id).contains(QStringLiteral("A1")));
     ASSERT_EQ(keptBodies(a, id).size(), 1);
     EXPECT_TRUE(keptBodies(a, id)[0].contains(QStringLiteral("B 的第二行")));
+}
+
+// A version that arrives while the phone page is still loading is on screen once it
+// has loaded. The load is held at the note's lock (taken by another provider of the
+// same note, whose change notice waits) until B's line has been received here.
+TEST_F(OpenNoteSyncTest, ThePhonePageShowsAVersionReceivedWhileItLoads)
+{
+    const QString id = createOnA(NoteTypes::kRichText, doc({para(QStringLiteral("第一行"))}));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("第一行")); }));
+    QTimer gate;
+    gate.setSingleShot(true);
+    bool holding = true;
+    EditServiceImpl::getInstance(a).addListener(&owner, [&, id](const EditEvent &event) -> QCoro::Task<void> {
+        if (event.type != EditEventType::noteUpdated || event.id != id || !holding)
+            co_return;
+        holding = false;
+        ConfigServiceImpl::instance().writeConfig(QStringLiteral("note.cache.") + id, QVariant());
+        co_await qCoro(&gate, &QTimer::timeout);
+    });
+    ZoltNoteProvider holder(wait(NoteServiceImpl::getInstance(a).queryNoteByUuid(id)), a);
+    holder.content = holder.info;
+    auto held = holder.saveCache();
+    ASSERT_FALSE(holding);
+
+    openWindow();
+    window->resize(390, 844);
+    auto *controller = new MobileNoteDetailController(id);
+    auto *page = new MobileNoteDetailView(controller, window.get());
+    page->resize(390, 844);
+    showWindow();
+    ASSERT_TRUE(waitUntil([&] { return controller->noteProvider() != nullptr; }));
+    ASSERT_TRUE(controller->isLoading());
+
+    writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 加的一行"))}));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 加的一行")); }));
+    ASSERT_TRUE(controller->isLoading());
+    gate.start(0);
+    wait(std::move(held));
+    ASSERT_TRUE(waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 2; }))
+        << linesOf(controller->editController()).join(u'|').toStdString();
+    EXPECT_EQ(linesOf(controller->editController()).value(1), QStringLiteral("B 加的一行"));
+    EXPECT_FALSE(controller->hasUnsavedChanges);
+}
+
+// A key typed a moment before B's row arrives, not cached yet, is an unsaved edit: A's
+// next save keeps B's version in A's history and says so. The key is typed as the row
+// is merged here, before the page hears of it.
+TEST_F(OpenNoteSyncTest, AKeyNotYetCachedWhenAVersionArrivesKeepsThatVersionAtTheNextSave)
+{
+    const QString id = createOnA(NoteTypes::kRichText, doc({para(QStringLiteral("第一行"))}));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("第一行")); }));
+    openWindow();
+    host = new NoteContentHost(id, window.get());
+    host->resize(900, 640);
+    showWindow();
+    ASSERT_TRUE(waitUntil([&] { return host->view() && host->view()->surface() && shownLines().size() == 1; }));
+    auto *surface = host->view()->surface();
+    surface->setFocus();
+    putCaretAtEnd(host->controller()->editController());
+
+    bool typed = false;
+    DataChangeNotifier::instance().addListener(&owner, [&, id](const DataChangeEvent &event) -> QCoro::Task<void> {
+        if (!typed && event.dataType == ZoltbakDataType::note && event.dataUuids.contains(id)
+            && base::jsonToString(event.data.front()).contains(QStringLiteral("B 的一行"))) {
+            typed = true;
+            QTest::keyClick(surface, Qt::Key_X);
+        }
+        co_return;
+    });
+    writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 的一行"))}));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return typed; }));
+    auto &provider = dynamic_cast<ZoltNoteProvider &>(host->controller()->noteProvider());
+    ASSERT_TRUE(waitUntil([&] { return provider.keepsReceivedOnSave(); }));
+    EXPECT_EQ(shownLines(), QStringList{QStringLiteral("第一行x")});
+
+    QTest::mouseClick(host->view()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return storedBody(a, id).contains(QStringLiteral("第一行x")); }));
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts.value(0), std::make_pair(a, QStringLiteral("笔记「周会」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
+    ASSERT_EQ(keptBodies(a, id).size(), 1);
+    EXPECT_TRUE(keptBodies(a, id)[0].contains(QStringLiteral("B 的一行")));
+}
+
+// A row received between A's save and anything that save reads afterwards is another
+// version: A, holding nothing unsaved, shows it instead of taking it for its own. The
+// row lands as the save announces itself, which is before the save has returned.
+TEST_F(OpenNoteSyncTest, ARowReceivedRightAfterASaveIsFollowedNotTakenForTheSavedVersion)
+{
+    const QString id = createOnA(NoteTypes::kRichText, doc({para(QStringLiteral("第一行"))}));
+    openWindow();
+    host = new NoteContentHost(id, window.get());
+    host->resize(900, 640);
+    showWindow();
+    ASSERT_TRUE(waitUntil([&] { return host->view() && host->view()->surface() && shownLines().size() == 1; }));
+    const QString path = wait(SpaceUtil::getDatabasePath(a));
+    bool landed = false;
+    DataChangeNotifier::instance().addListener(&owner, [&, id, path](const DataChangeEvent &event) -> QCoro::Task<void> {
+        if (landed || event.dataType != ZoltbakDataType::note || !event.dataUuids.contains(id)
+            || !base::jsonToString(event.data.front()).contains(QStringLiteral("第一行a")))
+            co_return;
+        landed = true;
+        // Another device's later version, merged into the table as the receivers do.
+        auto other = cloud_client::ZoltNote::fromJson(event.data.front());
+        other.noteContent = doc({para(QStringLiteral("B 的新版本"))});
+        other.updateTime = base::DateTime::fromMs(other.updateTime->ms() + 1);
+        auto merged = local_store::LocalZoltNoteService::getInstance(path).batchInsertNotes({other});
+        DataChangeHub::markReceived(ZoltbakDataType::note);
+        DataChangeHub::noteLocalWrite(ZoltbakDataType::note, {id}, DataChangeFlag::updated);
+        co_await std::move(merged);
+    });
+    auto *surface = host->view()->surface();
+    surface->setFocus();
+    putCaretAtEnd(host->controller()->editController());
+    QTest::keyClick(surface, Qt::Key_A);
+    QTest::mouseClick(host->view()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return landed; }));
+    ASSERT_TRUE(waitUntil([&] { return shownLines() == QStringList{QStringLiteral("B 的新版本")}; }))
+        << shownLines().join(u'|').toStdString();
+    EXPECT_FALSE(host->controller()->isCache());
 }
 
 // A mind map shown on A takes B's new node at once and keeps the node A had selected.

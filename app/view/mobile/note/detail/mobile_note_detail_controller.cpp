@@ -200,7 +200,6 @@ QCoro::Task<bool> MobileNoteDetailController::showStoredVersion()
     const EditorCaretPlace place = EditorCaretPlace::of(editController());
     const auto selected = _map && _map->selectState().selectNode() ? _map->selectState().selectNode()->info->uuid
                                                                    : std::optional<QString>();
-    note.reset();
     // In place: the page stays as it is and only its text changes, as on the desktop.
     const bool typedOver = co_await readNote(true);
     if (!self)
@@ -259,18 +258,20 @@ QCoro::Task<void> MobileNoteDetailController::loadNote()
     _follower->loadFinished();
 }
 
-QCoro::Task<bool> MobileNoteDetailController::readNote(bool keepTyped)
+QCoro::Task<bool> MobileNoteDetailController::readNote(bool following)
 {
     QPointer<MobileNoteDetailController> self(this);
     const quint64 editsBefore = _edits;
     try {
-        if (!note) {
+        // A follow reads the row again and keeps the shown one meanwhile: the page never
+        // goes blank under the person's eyes.
+        if (!note || following) {
             auto stored = co_await noteService().queryNoteByUuid(noteId);
             if (!self)
                 co_return false;
             if (stored) {
                 note = std::move(stored);
-            } else {
+            } else if (!note) {
                 // A fresh uuid the provider finds nothing under: it opens read-only as deleted.
                 cloud_client::ZoltNote placeholder;
                 placeholder.noteType = NoteTypes::kRichText;
@@ -285,9 +286,10 @@ QCoro::Task<bool> MobileNoteDetailController::readNote(bool keepTyped)
         if (!self)
             co_return false;
         hasUnsavedChanges = provider->isCache();
-        // The working copy is newer than the stored row: the editor, the title and the tags
-        // start from it, or the first snapshot would write the stored text over it.
-        if (provider->isCache() && provider->content) {
+        // The editor shows what the provider read: a working copy is newer than the stored
+        // row, and a row received since the read above is newer too. The provider's save names
+        // that version, so showing an older one would let the next save replace it untold.
+        if (provider->content && (provider->isCache() || !provider->isDeleted())) {
             note = provider->content;
             titleText = note->title.value_or(QString());
         }
@@ -298,7 +300,7 @@ QCoro::Task<bool> MobileNoteDetailController::readNote(bool keepTyped)
         // Keys typed while the new version was read stay: the editor is kept, and what it
         // holds goes over the record just read.
         const bool ready = isMindMap() ? _map != nullptr : _editor != nullptr;
-        if (keepTyped && ready && _edits != editsBefore) {
+        if (following && ready && _edits != editsBefore) {
             _snapshotPending = true;
             co_await flushSnapshot();
             co_return true;

@@ -125,9 +125,9 @@ Q_SIGNALS:
     void editorAboutToChange();
 
 private:
-    // Reads the note and builds its editor; with `keepTyped`, keys typed meanwhile keep the
-    // editor, which then goes over what was read, and the answer is true.
-    QCoro::Task<bool> readNote(bool keepTyped);
+    // Reads the note and builds its editor. `following` reads the stored row again, and keys
+    // typed meanwhile keep the editor, which then goes over what was read: the answer is true.
+    QCoro::Task<bool> readNote(bool following);
     QCoro::Task<bool> showStoredVersion();
     QCoro::Task<void> initRichTextEditor();
     QCoro::Task<void> initMindMapEditor();

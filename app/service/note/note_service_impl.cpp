@@ -235,10 +235,10 @@ QCoro::Task<void> NoteServiceImpl::mergeRows(std::vector<base::Json> rows)
             deletedIds.mid(at, kLookupChunk));
     co_await LocalZoltNoteService::getInstance(path).batchInsertNotes(std::move(notes));
     tableGuard.unlock();
-    // As for a deletion made here: an open editor must not save the note back.
+    // Said to come from another device: an open editor keeps what is typed in it.
     auto &edits = EditServiceImpl::getInstance(_spaceId);
     for (const ZoltNote &note : goneHere)
-        co_await edits.notifyNoteDeleted(note.uuid.toString());
+        co_await edits.notifyNoteDeleted(note.uuid.toString(), base::Json{{kReceivedDeletionKey, true}});
 }
 
 QCoro::Task<void> NoteServiceImpl::sendToZoltbak(std::vector<base::Json> rows, DataChangeType changeType)

@@ -51,7 +51,10 @@ public:
     QCoro::Task<QString> getSharePublicUrl() override;
 
     // Receive side: rows from other devices or imports; stored, neither pushed nor announced.
+    // A note live here until a received row deleted it is announced as deleted with true
+    // under `kReceivedDeletionKey` in the event's extra map.
     QCoro::Task<void> mergeRows(std::vector<base::Json> rows);
+    static constexpr char kReceivedDeletionKey[] = "receivedFromSync";
     // Hands rows to the backup bridge without waiting, then publishes the change.
     QCoro::Task<void> sendToZoltbak(std::vector<base::Json> rows, DataChangeType changeType);
     // Starts an update event for the rows, not awaited.

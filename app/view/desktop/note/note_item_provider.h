@@ -68,6 +68,10 @@ public:
     // The item was deleted while open: its unsaved edits are dropped and it is
     // never saved again, which would write the row back as not deleted.
     void markDeleted();
+    // Another device deleted the item while it was open here: the editor goes on as it
+    // was, and a save writes the item back with what was typed, and says so.
+    void markDeletedElsewhere() { _deletedElsewhere = true; }
+    bool isDeletedElsewhere() const { return _deletedElsewhere; }
     QCoro::Task<void> saveNote();
     virtual QCoro::Task<void> updateTitle(QString title) = 0;
     virtual QCoro::Task<void> updateInfo() { co_return; }
@@ -124,6 +128,8 @@ protected:
     void restoreKeepReceived() { _keepReceived = true; }
     // The content was read from the store again: nothing received waits for the next save.
     void dropKeepReceived() { _keepReceived = false; }
+    // A save wrote the item back after another device deleted it.
+    void takeBackFromDeletion() { _deletedElsewhere = false; }
     // The cache's JSON of the content carries its base beside the record's fields;
     // older builds read the record and skip it.
     base::Json withCachedBase(base::Json json) const;
@@ -136,6 +142,7 @@ private:
     QString _spaceId;
     std::optional<base::DateTime> _baseTime;
     bool _keepReceived = false;
+    bool _deletedElsewhere = false;
     bool _isCache = false;
     bool _deleted = false;
     quint64 _generation = 0;

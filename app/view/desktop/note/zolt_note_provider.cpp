@@ -204,16 +204,31 @@ QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent()
             qWarning().noquote() << "[笔记] 保留其他设备的版本失败:" << e.what();
         }
     }
+    // The row another device deleted stays here marked deleted; the save writes it live again.
+    const bool restoring = isDeletedElsewhere();
+    if (restoring)
+        snapshot.deleted = false;
     cloud_client::ZoltNote written;
     auto result = co_await noteService().updateNote(std::move(snapshot), &written);
     if (result.code == 200) {
         // The version this save made, as written: reading the row back could find one
         // received meanwhile, and the next save would replace it untold.
         setBaseTime(written.updateTime);
+        if (restoring) {
+            takeBackFromDeletion();
+            SyncConflictNotices::instance().reportSaveKept(spaceId(), itemId(),
+                                                           restoredMessage(written.title.value_or(QString())));
+        }
     } else if (keepReceived) {
         restoreKeepReceived();
     }
     co_return result;
+}
+
+QString ZoltNoteProvider::restoredMessage(const QString &title)
+{
+    return QStringLiteral("笔记「%1」已在其他设备上删除，保存时已将它恢复")
+        .arg(title.isEmpty() ? QStringLiteral("无标题") : title);
 }
 
 void ZoltNoteProvider::takeSavedId(qint64 id)

@@ -43,6 +43,8 @@ public:
 
     QCoro::Task<bool> storedVersionDiffers() override;
     bool mayConcern(const DataKindChange &change) const override;
+    // Told when a save brought back a note another device had deleted.
+    static QString restoredMessage(const QString &title);
 
 protected:
     base::Json contentJson() const override;

@@ -2,6 +2,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/note/note_tab_service_impl.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
 #include "app/service/space/space_config_service_impl.h"
@@ -15,6 +16,8 @@
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/note_detail_controller.h"
+#include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
@@ -336,6 +339,53 @@ TEST_F(OpenNoteSyncTest, ARowReceivedRightAfterASaveIsFollowedNotTakenForTheSave
     ASSERT_TRUE(waitUntil([&] { return shownLines() == QStringList{QStringLiteral("B 的新版本")}; }))
         << shownLines().join(u'|').toStdString();
     EXPECT_FALSE(host->controller()->isCache());
+}
+
+// A deletes the note B is typing in: B's tab and editor stay as they are, with what was
+// typed, and B's save brings the note back on both devices and says so.
+TEST_F(OpenNoteSyncTest, ANoteDeletedOnAnotherDeviceKeepsItsTabAndWhatIsTypedIntoIt)
+{
+    const QString id = createOnA(NoteTypes::kRichText, doc({para(QStringLiteral("第一行"))}));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("第一行")); }));
+    wait(SpaceConfigService::instance().updateCurrentSpace(b));
+    auto &tabs = NoteTabServiceImpl::getInstance(b);
+    wait(tabs.addTab(NoteTab{id, QStringLiteral("周会"), 0, false}));
+    wait(tabs.switchTab(id));
+    openWindow();
+    auto *page = new NoteDetailPage(id, window.get());
+    page->resize(1100, 700);
+    window->resize(1100, 700);
+    showWindow();
+    const auto shown = [&] { return page->currentHost() && page->currentHost()->noteId() == id; };
+    ASSERT_TRUE(waitUntil([&] {
+        return shown() && page->currentHost()->view() && page->currentHost()->view()->surface()
+               && linesOf(page->currentHost()->controller()->editController()).size() == 1;
+    }));
+    auto *rich = page->currentHost()->controller();
+    auto *surface = page->currentHost()->view()->surface();
+    surface->setFocus();
+    putCaretAtEnd(rich->editController());
+    QTest::keyClicks(surface, QStringLiteral(" typed on B"));
+    ASSERT_TRUE(waitUntil([&] { return rich->isCache(); }));
+
+    wait(NoteServiceImpl::getInstance(a).deleteNote({id}));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return !wait(NoteServiceImpl::getInstance(b).queryNoteByUuid(id)); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return rich->noteProvider().isDeletedElsewhere() && page->controller().runningSteps() == 0
+               && content::runningDetached() == 0;
+    }));
+    ASSERT_TRUE(shown());
+    EXPECT_TRUE(tabs.contains(id));
+    EXPECT_EQ(linesOf(rich->editController()), QStringList{QStringLiteral("第一行 typed on B")});
+    EXPECT_FALSE(rich->isReadOnly());
+    EXPECT_TRUE(page->currentHost()->view()->saveButton()->isEnabled());
+    savePicture(*window, QStringLiteral("note_deleted_elsewhere_kept_open"));
+
+    QTest::mouseClick(page->currentHost()->view()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return storedBody(b, id).contains(QStringLiteral("typed on B")); }));
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts.value(0), std::make_pair(b, QStringLiteral("笔记「周会」已在其他设备上删除，保存时已将它恢复")));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("typed on B")); }));
 }
 
 // A mind map shown on A takes B's new node at once and keeps the node A had selected.

@@ -420,8 +420,10 @@ QCoro::Task<void> DocServiceImpl::mergeRows(ZoltbakDataType type, std::vector<ba
         break;
     }
     case ZoltbakDataType::docNodeContent:
-        if (auto list = content::recordsOf<Content>(winners); !list.isEmpty())
-            co_await repository.batchInsertDocNodeContents(std::move(list));
+        if (auto list = content::recordsOf<Content>(winners); !list.isEmpty()) {
+            list = co_await contents(path).oneRowPerNode(std::move(list));
+            co_await docs(path).batchInsertDocNodeContents(std::move(list));
+        }
         break;
     default:
         // Other kinds belong to other services; the merge store still saw them.

@@ -11,6 +11,11 @@
 
 #include "base/clock.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
 using cloud_client::ZoltResponse;
 
 namespace local_store {
@@ -137,6 +142,83 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
     ZoltResponse r;
     r.code = 200;
     co_return r;
+}
+
+namespace {
+
+qint64 timeOf(const LocalDuvuZirContentService::Content &c)
+{
+    return c.updateTime ? c.updateTime->ms() : 0;
+}
+
+} // namespace
+
+QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::oneRowPerNode(
+    QList<Content> received)
+{
+    QList<Content> out;
+    QStringList order;
+    QHash<QString, QList<Content>> byNode;
+    for (Content &row : received) {
+        const QString node = row.docNodeId.value_or(QString());
+        if (node.isEmpty()) {
+            out << std::move(row);
+            continue;
+        }
+        if (!byNode.contains(node))
+            order << node;
+        byNode[node] << std::move(row);
+    }
+    SqlBatch batch;
+    batch.markReceived();
+    for (const QString &node : order) {
+        QList<Content> rows = byNode.take(node);
+        const QString text = QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE docNodeId = ?");
+        QList<base::SqlValue> args{node};
+        QList<Content> local;
+        for (const base::RowMap &row : co_await queryRows(_path, text, std::move(args)))
+            local << ModelConverter::docNodeContentFullFromMap(row);
+        QSet<QString> uuids;
+        for (const Content &c : std::as_const(local))
+            uuids.insert(c.uuid.toString());
+        for (const Content &c : std::as_const(rows))
+            uuids.insert(c.uuid.toString());
+        if (uuids.size() <= 1) {
+            out << rows;
+            continue;
+        }
+        const QString kept = *std::min_element(uuids.begin(), uuids.end());
+        // The newest version of all; of two as new, the one under the lesser uuid, so that
+        // both devices choose alike.
+        QList<Content> all = rows + local;
+        const auto newest = std::max_element(all.begin(), all.end(), [](const Content &x, const Content &y) {
+            return timeOf(x) != timeOf(y) ? timeOf(x) < timeOf(y) : x.uuid.toString() > y.uuid.toString();
+        });
+        Content winner = *newest;
+        const bool winnerIsLocal = newest - all.begin() >= rows.size();
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all.begin() + i == newest)
+                continue;
+            const Content &other = all[i];
+            if (timeOf(other) == timeOf(winner) && other.docNodeContent == winner.docNodeContent)
+                continue;
+            if (!(co_await isSavedVersion(node, other.updateTime)))
+                batch.insert(QStringLiteral("zolt_doc_node_content_record"),
+                             ModelConverter::docNodeContentRecordToMap(versionOf(other, other.updateTime)),
+                             base::sql::Conflict::Replace);
+        }
+        batch.execute(QStringLiteral("DELETE FROM zolt_doc_node_content WHERE docNodeId = ? AND uuid != ?"),
+                      {node, kept});
+        const bool storedAlready = winnerIsLocal && winner.uuid.toString() == kept;
+        if (!storedAlready) {
+            winner.uuid = cloud_client::UuidValue(kept);
+            winner.userId = 0;
+            batch.insert(kContent, ModelConverter::docNodeContentFullToMap(winner), base::sql::Conflict::Replace);
+        }
+    }
+    if (batch.size() > 0)
+        co_await commitBatch(_path, std::move(batch));
+    co_return out;
 }
 
 QCoro::Task<bool> LocalDuvuZirContentService::isSavedVersion(QString nodeId, std::optional<base::DateTime> time)

@@ -29,6 +29,13 @@ public:
     // versions (one received from another device, or the first save) is saved first.
     QCoro::Task<cloud_client::ZoltResponse> updateDocNodeContent(Content content, Content *written = nullptr,
                                                                  std::optional<Content> *replaced = nullptr);
+    // Keeps one content row per node among received rows. Two devices that wrote a node's
+    // first content before either heard of the other's gave it two uuids; every device then
+    // keeps the lesser uuid, so all pick the same, with the newest version in it, and drops
+    // the other row, whose version goes to the node's saved versions. Those nodes are
+    // written here, in one transaction; the rows of nodes with one uuid come back unchanged
+    // for the caller to write.
+    QCoro::Task<QList<Content>> oneRowPerNode(QList<Content> received);
     QCoro::Task<QList<Content>> searchDocByKeyword(std::optional<QString> groupUuid, std::optional<QString> repoUuid,
                                                    QString keyword, std::optional<int> limit = std::nullopt);
 

@@ -10,6 +10,8 @@
 #include "editor/widget/edit_surface.h"
 #include "local_store/src/services/instance_map.h"
 
+#include <QDateTime>
+
 namespace tavrio::test {
 namespace {
 
@@ -155,6 +157,39 @@ TEST_F(OpenDocSyncTest, ASaveOverAnUnseenVersionKeepsItAndSaysSo)
     ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B unsaved line")); }));
     ASSERT_TRUE(waitUntil([&] { return linesOf(editorOf(onA)).join(u'|').contains(QStringLiteral("B unsaved line")); }));
     EXPECT_EQ(rowUuids(a, id).size(), 1);
+    EXPECT_EQ(rowUuids(a, id), rowUuids(b, id));
+}
+
+// Both devices wrote the document's first content before either heard of the other's:
+// after a sync each way both hold one row, the same uuid and the later body, and the
+// earlier body among the saved versions.
+TEST_F(OpenDocSyncTest, TwoFirstSavesMadeApartLeaveOneRowAlikeOnBothDevices)
+{
+    const auto node = makeDocOnA();
+    const QString id = node.uuid.toString();
+    const auto firstSave = [&](const QString &space, const QString &body) {
+        cloud_client::DuvuZirNodeContent c;
+        c.docNodeId = id;
+        c.docRepoId = node.docRepoId;
+        c.docGroupId = node.docGroupId;
+        c.docNodeContent = doc({para(body)});
+        wait(DocServiceImpl::getInstance(space).updateDocNodeContent(c));
+    };
+    firstSave(a, QStringLiteral("A 的正文"));
+    // B's is the later one.
+    const qint64 savedOnA = wait(DocServiceImpl::getInstance(a).queryNodeContent(id))->updateTime->ms();
+    ASSERT_TRUE(waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() > savedOnA; }));
+    firstSave(b, QStringLiteral("B 的正文"));
+    ASSERT_NE(rowUuids(a, id), rowUuids(b, id));
+
+    ASSERT_TRUE(syncUntil(a, b, [&] { return savedBodies(b, id).join(u'|').contains(QStringLiteral("A 的正文")); }));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 的正文")); }));
+    for (const QString &space : {a, b}) {
+        SCOPED_TRACE(space.toStdString());
+        EXPECT_EQ(rowUuids(space, id).size(), 1);
+        EXPECT_TRUE(storedBody(space, id).contains(QStringLiteral("B 的正文")));
+        EXPECT_TRUE(savedBodies(space, id).join(u'|').contains(QStringLiteral("A 的正文")));
+    }
     EXPECT_EQ(rowUuids(a, id), rowUuids(b, id));
 }
 

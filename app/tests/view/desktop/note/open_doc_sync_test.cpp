@@ -5,12 +5,14 @@
 #include "app/view/desktop/doc/duvu_zir_doc_tab_content.h"
 #include "app/view/desktop/note/duvu_zir_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "editor/widget/edit_surface.h"
 #include "local_store/src/services/instance_map.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 namespace tavrio::test {
 namespace {
@@ -126,6 +128,32 @@ TEST_F(OpenDocSyncTest, AnOpenDocumentFollowsTheOtherDevicesBodyInOneRowPerNode)
     // A's text is kept on B among the versions B's save replaced.
     EXPECT_TRUE(savedBodies(b, id).join(u'|').contains(QStringLiteral("Doc body from A.")));
     EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0).second.toStdString();
+}
+
+// The phone shows a document through the same controller in its phone view: it follows
+// A's body the same way, in a phone-sized window.
+TEST_F(OpenDocSyncTest, ThePhonesDocumentViewFollowsTheOtherDevicesBody)
+{
+    const auto node = makeDocOnA();
+    const QString id = node.uuid.toString();
+    auto *onA = openOn(a, node);
+    QWidget *phone = deviceWindow(390, 844);
+    ZoltRichContentController onB(std::make_unique<DuvuZirNoteProvider>(node, b));
+    auto *view = new ZoltMobileRichContentView(onB, phone);
+    // The view goes before the controller it shows.
+    const auto release = qScopeGuard([view] { delete view; });
+    view->resize(390, 844);
+    phone->show();
+    onB.onInit();
+    ASSERT_TRUE(waitUntil([&] { return editorOf(onA) && onB.editController() && view->surface(); }));
+
+    ASSERT_TRUE(typeInto(onA, QStringLiteral("Doc body from A.")));
+    QTest::mouseClick(viewOf(onA)->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("Doc body from A.")); }));
+    ASSERT_TRUE(waitUntil([&] { return linesOf(onB.editController()).join(u'|').contains(QStringLiteral("Doc body from A.")); }));
+    EXPECT_FALSE(onB.isCache());
+    savePicture(*phone, QStringLiteral("phone_doc_followed_other_device"));
+    wait(onB.onDispose());
 }
 
 // B holds an unsaved line when A's body arrives: B's line stays on screen, and B's

@@ -169,15 +169,26 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
             order << node;
         byNode[node] << std::move(row);
     }
+    // The nodes' rows here, looked up in chunks: a first sync brings thousands.
+    QHash<QString, QList<Content>> stored;
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype at = 0; at < order.size(); at += kChunk) {
+        const QStringList chunk = order.mid(at, kChunk);
+        QList<base::SqlValue> args;
+        for (const QString &node : chunk)
+            args << node;
+        const QString text = QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE docNodeId IN (")
+                             + base::sql::placeholders(chunk.size()) + u')';
+        for (const base::RowMap &row : co_await queryRows(_path, text, std::move(args))) {
+            Content c = ModelConverter::docNodeContentFullFromMap(row);
+            stored[c.docNodeId.value_or(QString())] << std::move(c);
+        }
+    }
     SqlBatch batch;
     batch.markReceived();
     for (const QString &node : order) {
         QList<Content> rows = byNode.take(node);
-        const QString text = QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE docNodeId = ?");
-        QList<base::SqlValue> args{node};
-        QList<Content> local;
-        for (const base::RowMap &row : co_await queryRows(_path, text, std::move(args)))
-            local << ModelConverter::docNodeContentFullFromMap(row);
+        const QList<Content> local = stored.value(node);
         QSet<QString> uuids;
         for (const Content &c : std::as_const(local))
             uuids.insert(c.uuid.toString());

@@ -276,21 +276,21 @@ TEST_F(OpenNoteSyncTest, AKeyNotYetCachedWhenAVersionArrivesKeepsThatVersionAtTh
     host->resize(900, 640);
     showWindow();
     ASSERT_TRUE(waitUntil([&] { return host->view() && host->view()->surface() && shownLines().size() == 1; }));
-    auto *surface = host->view()->surface();
-    surface->setFocus();
-    putCaretAtEnd(host->controller()->editController());
-
     bool typed = false;
     DataChangeNotifier::instance().addListener(&owner, [&, id](const DataChangeEvent &event) -> QCoro::Task<void> {
         if (!typed && event.dataType == ZoltbakDataType::note && event.dataUuids.contains(id)
             && base::jsonToString(event.data.front()).contains(QStringLiteral("B 的一行"))) {
             typed = true;
-            QTest::keyClick(surface, Qt::Key_X);
+            // The title field takes the keyboard once the note opens: the body gets it back.
+            host->view()->surface()->setFocus();
+            putCaretAtEnd(host->controller()->editController());
+            QTest::keyClick(host->view()->surface(), Qt::Key_X);
         }
         co_return;
     });
     writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 的一行"))}));
     ASSERT_TRUE(syncUntil(b, a, [&] { return typed; }));
+    EXPECT_EQ(shownLines(), QStringList{QStringLiteral("第一行x")});
     auto &provider = dynamic_cast<ZoltNoteProvider &>(host->controller()->noteProvider());
     ASSERT_TRUE(waitUntil([&] { return provider.keepsReceivedOnSave(); }));
     EXPECT_EQ(shownLines(), QStringList{QStringLiteral("第一行x")});

@@ -82,7 +82,7 @@ QCoro::Task<std::optional<LocalDuvuZirContentService::Content>> LocalDuvuZirCont
 }
 
 QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Content content, Content *written,
-                                                                       std::optional<Content> *replaced)
+                                                                           std::optional<Content> *replaced)
 {
     const qint64 savedMs = base::Clock::current().nowMs();
     const auto now = base::DateTime::fromMs(savedMs);
@@ -243,7 +243,7 @@ QCoro::Task<bool> LocalDuvuZirContentService::isSavedVersion(QString nodeId, std
 }
 
 cloud_client::DuvuZirNodeContentRecord LocalDuvuZirContentService::versionOf(const Content &content,
-                                                                           std::optional<base::DateTime> time)
+                                                                             std::optional<base::DateTime> time)
 {
     cloud_client::DuvuZirNodeContentRecord record;
     record.uuid = cloud_client::UuidValue::generate();

@@ -168,7 +168,8 @@ TEST_F(DocContentTest, ReceivedRowsOfANodeWithTwoUuidsLeaveOneRowAlikeOnEveryDev
         received.updateTime = base::DateTime::fromMs(c.receivedMs);
         EXPECT_TRUE(wait(contents().oneRowPerNode({received})).isEmpty());
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content"), 1);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_doc_node_content WHERE uuid = '%1' AND docNodeContent = '%2'")
+        EXPECT_EQ(scalar(QStringLiteral(
+                             "SELECT COUNT(*) FROM zolt_doc_node_content WHERE uuid = '%1' AND docNodeContent = '%2'")
                              .arg(QString::fromLatin1(c.keptUuid), QString::fromLatin1(c.keptBody))),
                   1);
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_doc_node_content_record WHERE docNodeContent = '%1'")

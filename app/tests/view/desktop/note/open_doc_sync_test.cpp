@@ -4,8 +4,8 @@
 #include "app/utils/space_util.h"
 #include "app/view/desktop/doc/duvu_zir_doc_tab_content.h"
 #include "app/view/desktop/note/duvu_zir_note_provider.h"
-#include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "editor/widget/edit_surface.h"
@@ -113,8 +113,9 @@ TEST_F(OpenDocSyncTest, AnOpenDocumentFollowsTheOtherDevicesBodyInOneRowPerNode)
     QTest::mouseClick(viewOf(onA)->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return storedBody(a, id).contains(QStringLiteral("Doc body from A.")); }));
     ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("Doc body from A.")); }));
-    ASSERT_TRUE(waitUntil([&] { return linesOf(editorOf(onB)).join(u'|').contains(QStringLiteral("Doc body from A.")); }))
-        << linesOf(editorOf(onB)).join(u'|').toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return linesOf(editorOf(onB)).join(u'|').contains(QStringLiteral("Doc body from A."));
+    })) << linesOf(editorOf(onB)).join(u'|').toStdString();
     EXPECT_FALSE(onB->richController()->isCache());
     savePicture(*onB->window(), QStringLiteral("open_doc_followed_other_device"));
 
@@ -150,7 +151,8 @@ TEST_F(OpenDocSyncTest, ThePhonesDocumentViewFollowsTheOtherDevicesBody)
     ASSERT_TRUE(typeInto(onA, QStringLiteral("Doc body from A.")));
     QTest::mouseClick(viewOf(onA)->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("Doc body from A.")); }));
-    ASSERT_TRUE(waitUntil([&] { return linesOf(onB.editController()).join(u'|').contains(QStringLiteral("Doc body from A.")); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return linesOf(onB.editController()).join(u'|').contains(QStringLiteral("Doc body from A.")); }));
     EXPECT_FALSE(onB.isCache());
     savePicture(*phone, QStringLiteral("phone_doc_followed_other_device"));
     wait(onB.onDispose());
@@ -178,12 +180,14 @@ TEST_F(OpenDocSyncTest, ASaveOverAnUnseenVersionKeepsItAndSaysSo)
     QTest::mouseClick(viewOf(onB)->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return storedBody(b, id).contains(QStringLiteral("B unsaved line")); }));
     ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
-    EXPECT_EQ(toasts.value(0),
-              std::make_pair(b, QStringLiteral("文档「周报」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
+    EXPECT_EQ(
+        toasts.value(0),
+        std::make_pair(b, QStringLiteral("文档「周报」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
     EXPECT_TRUE(savedBodies(b, id).join(u'|').contains(QStringLiteral("Doc body from A.")));
 
     ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B unsaved line")); }));
-    ASSERT_TRUE(waitUntil([&] { return linesOf(editorOf(onA)).join(u'|').contains(QStringLiteral("B unsaved line")); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return linesOf(editorOf(onA)).join(u'|').contains(QStringLiteral("B unsaved line")); }));
     EXPECT_EQ(rowUuids(a, id).size(), 1);
     EXPECT_EQ(rowUuids(a, id), rowUuids(b, id));
 }

@@ -3,9 +3,9 @@
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/note/note_tab_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
-#include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/space_receivers.h"
 #include "app/service/sync/sync_conflict_notices.h"
 #include "app/service/sync/zoltbak_service_impl.h"
@@ -15,18 +15,18 @@
 #include "app/tests/view/desktop/note/two_homes_fixture.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/utils/space_util.h"
+#include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/note_detail_controller.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_types.h"
-#include "app/view/desktop/note/zolt_note_provider.h"
-#include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_controller.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_view.h"
 #include "app/view/mobile/note/detail/mobile_note_rich_body.h"
-#include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
@@ -258,8 +258,9 @@ TEST_F(OpenNoteSyncTest, ThePhonePageShowsAVersionReceivedWhileItLoads)
     ASSERT_TRUE(controller->isLoading());
     gate.start(0);
     wait(std::move(held));
-    ASSERT_TRUE(waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 2; }))
-        << linesOf(controller->editController()).join(u'|').toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return !controller->isLoading() && linesOf(controller->editController()).size() == 2;
+    })) << linesOf(controller->editController()).join(u'|').toStdString();
     EXPECT_EQ(linesOf(controller->editController()).value(1), QStringLiteral("B 加的一行"));
     EXPECT_FALSE(controller->hasUnsavedChanges);
 }
@@ -298,7 +299,9 @@ TEST_F(OpenNoteSyncTest, AKeyNotYetCachedWhenAVersionArrivesKeepsThatVersionAtTh
     QTest::mouseClick(host->view()->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return storedBody(a, id).contains(QStringLiteral("第一行x")); }));
     ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
-    EXPECT_EQ(toasts.value(0), std::make_pair(a, QStringLiteral("笔记「周会」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
+    EXPECT_EQ(
+        toasts.value(0),
+        std::make_pair(a, QStringLiteral("笔记「周会」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
     ASSERT_EQ(keptBodies(a, id).size(), 1);
     EXPECT_TRUE(keptBodies(a, id)[0].contains(QStringLiteral("B 的一行")));
 }
@@ -316,20 +319,21 @@ TEST_F(OpenNoteSyncTest, ARowReceivedRightAfterASaveIsFollowedNotTakenForTheSave
     ASSERT_TRUE(waitUntil([&] { return host->view() && host->view()->surface() && shownLines().size() == 1; }));
     const QString path = wait(SpaceUtil::getDatabasePath(a));
     bool landed = false;
-    DataChangeNotifier::instance().addListener(&owner, [&, id, path](const DataChangeEvent &event) -> QCoro::Task<void> {
-        if (landed || event.dataType != ZoltbakDataType::note || !event.dataUuids.contains(id)
-            || !base::jsonToString(event.data.front()).contains(QStringLiteral("第一行a")))
-            co_return;
-        landed = true;
-        // Another device's later version, merged into the table as the receivers do.
-        auto other = cloud_client::ZoltNote::fromJson(event.data.front());
-        other.noteContent = doc({para(QStringLiteral("B 的新版本"))});
-        other.updateTime = base::DateTime::fromMs(other.updateTime->ms() + 1);
-        auto merged = local_store::LocalZoltNoteService::getInstance(path).batchInsertNotes({other});
-        DataChangeHub::markReceived(ZoltbakDataType::note);
-        DataChangeHub::noteLocalWrite(ZoltbakDataType::note, {id}, DataChangeFlag::updated);
-        co_await std::move(merged);
-    });
+    DataChangeNotifier::instance().addListener(
+        &owner, [&, id, path](const DataChangeEvent &event) -> QCoro::Task<void> {
+            if (landed || event.dataType != ZoltbakDataType::note || !event.dataUuids.contains(id)
+                || !base::jsonToString(event.data.front()).contains(QStringLiteral("第一行a")))
+                co_return;
+            landed = true;
+            // Another device's later version, merged into the table as the receivers do.
+            auto other = cloud_client::ZoltNote::fromJson(event.data.front());
+            other.noteContent = doc({para(QStringLiteral("B 的新版本"))});
+            other.updateTime = base::DateTime::fromMs(other.updateTime->ms() + 1);
+            auto merged = local_store::LocalZoltNoteService::getInstance(path).batchInsertNotes({other});
+            DataChangeHub::markReceived(ZoltbakDataType::note);
+            DataChangeHub::noteLocalWrite(ZoltbakDataType::note, {id}, DataChangeFlag::updated);
+            co_await std::move(merged);
+        });
     auto *surface = host->view()->surface();
     surface->setFocus();
     putCaretAtEnd(host->controller()->editController());

@@ -57,12 +57,12 @@ protected:
         useTheme(false);
         QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::localVersionsKept, &owner,
                          [this](const QString &space, const QStringList &, const QString &message) {
-                             toasts.append({space, message});
-                         });
+            toasts.append({space, message});
+        });
         QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::receivedVersionKept, &owner,
                          [this](const QString &space, const QString &, const QString &message) {
-                             toasts.append({space, message});
-                         });
+            toasts.append({space, message});
+        });
     }
     void TearDown() override
     {
@@ -77,10 +77,10 @@ protected:
     {
         return waitUntil(
             [&] {
-                base::test::wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
-                base::test::wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
-                QCoreApplication::processEvents();
-                return done();
+            base::test::wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
+            base::test::wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
+            QCoreApplication::processEvents();
+            return done();
             },
             30000);
     }

@@ -258,8 +258,10 @@ TEST_F(NoteWorkspaceTest, ADeletionFromAnotherDeviceKeepsTheOpenNotesTabAndItsEd
     EXPECT_FALSE(stored(gone));
     // The edit reaches the cache once typing pauses, deletion or not.
     EXPECT_TRUE(waitUntil([&] {
-        return ConfigServiceImpl::instance().readValue(QStringLiteral("note.cache.") + gone).toString().contains(
-            QStringLiteral("unsaved"));
+        return ConfigServiceImpl::instance()
+            .readValue(QStringLiteral("note.cache.") + gone)
+            .toString()
+            .contains(QStringLiteral("unsaved"));
     }));
 }
 

@@ -92,7 +92,8 @@ MobileNoteDetailController::MobileNoteDetailController(QString id, QObject *pare
             [this] { content::startDetached(flushSnapshot(), T::kSnapshotFailedLog); });
     _follower = new ReceivedVersionFollower(
         {.provider = [this]() -> NoteItemProvider * { return livePage() ? _provider.get() : nullptr; },
-         .hasUnsavedChange = [this] { return hasUnsavedChanges || _snapshotPending || (_provider && _provider->isCache()); },
+         .hasUnsavedChange =
+             [this] { return hasUnsavedChanges || _snapshotPending || (_provider && _provider->isCache()); },
          .isLoading = [this] { return isLoading(); },
          .showStored = [this] { return showStoredVersion(); }},
         this);

@@ -253,9 +253,20 @@ QCoro::Task<std::optional<DocService::Content>> DocServiceImpl::queryNodeContent
 
 QCoro::Task<DocService::Response> DocServiceImpl::updateDocNodeContent(Content content)
 {
+    return updateDocNodeContent(std::move(content), nullptr, nullptr);
+}
+
+QCoro::Task<DocService::Response> DocServiceImpl::updateDocNodeContent(Content content, Content *written,
+                                                                       std::optional<Content> *replaced)
+{
     const QString path = co_await databasePath();
     Content stored = content;
-    Response response = co_await contents(path).updateDocNodeContent(std::move(content), &stored);
+    std::optional<Content> before;
+    Response response = co_await contents(path).updateDocNodeContent(std::move(content), &stored, &before);
+    if (written)
+        *written = stored;
+    if (replaced)
+        *replaced = std::move(before);
     afterWrite(ZoltbakDataType::docNodeContent, content::rowsOf(stored));
     co_return response;
 }
@@ -409,8 +420,10 @@ QCoro::Task<void> DocServiceImpl::mergeRows(ZoltbakDataType type, std::vector<ba
         break;
     }
     case ZoltbakDataType::docNodeContent:
-        if (auto list = content::recordsOf<Content>(winners); !list.isEmpty())
-            co_await repository.batchInsertDocNodeContents(std::move(list));
+        if (auto list = content::recordsOf<Content>(winners); !list.isEmpty()) {
+            list = co_await contents(path).oneRowPerNode(std::move(list));
+            co_await docs(path).batchInsertDocNodeContents(std::move(list));
+        }
         break;
     default:
         // Other kinds belong to other services; the merge store still saw them.

@@ -40,6 +40,9 @@ public:
     QCoro::Task<Response> deleteDocNodeList(QList<Node> nodes) override;
     QCoro::Task<std::optional<Content>> queryNodeContent(QString nodeUuid) override;
     QCoro::Task<Response> updateDocNodeContent(Content content) override;
+    // As above; `written` receives the content as stored and pushed, `replaced` the
+    // stored content it overwrote, if any.
+    QCoro::Task<Response> updateDocNodeContent(Content content, Content *written, std::optional<Content> *replaced);
     QCoro::Task<void> createDocNodesWithContents(QList<Node> nodes, QList<Content> contents) override;
     QCoro::Task<QList<Content>> queryDocList(QString keyword, QStringList tagNames, QString dayText,
                                              std::optional<qint64> beforeTime = std::nullopt) override;

@@ -107,11 +107,11 @@ QCoro::Task<void> EditServiceImpl::notifyNoteUpdated(const QString &noteId, std:
     co_await send(std::move(event));
 }
 
-QCoro::Task<void> EditServiceImpl::notifyNoteDeleted(const QString &noteId)
+QCoro::Task<void> EditServiceImpl::notifyNoteDeleted(const QString &noteId, std::optional<base::Json> extra)
 {
     console(QStringLiteral("EditServiceImpl: 发布笔记删除事件 - noteId: ") + noteId + QStringLiteral(", spaceId: ")
             + _spaceId + QStringLiteral(", 监听器数量: ") + QString::number(_listeners.size()));
-    EditEvent event{EditEventType::noteDeleted, noteId, _spaceId, base::DateTime::now(), std::nullopt};
+    EditEvent event{EditEventType::noteDeleted, noteId, _spaceId, base::DateTime::now(), std::move(extra)};
     co_await send(std::move(event));
 }
 

@@ -51,7 +51,7 @@ public:
     int listenerCount() const { return _listeners.size(); }
 
     QCoro::Task<void> notifyNoteUpdated(const QString &noteId, std::optional<base::Json> extra = std::nullopt);
-    QCoro::Task<void> notifyNoteDeleted(const QString &noteId);
+    QCoro::Task<void> notifyNoteDeleted(const QString &noteId, std::optional<base::Json> extra = std::nullopt);
     QCoro::Task<void> notifyTaskNodeNoteUpdated(const QString &noteId);
     QCoro::Task<void> notifyDocUpdated(const QString &docId, std::optional<base::Json> extra = std::nullopt);
     // A document node open here was deleted on another device.

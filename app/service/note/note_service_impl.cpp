@@ -92,6 +92,11 @@ QCoro::Task<std::optional<ZoltNote>> NoteServiceImpl::createNote(ZoltNote note)
 
 QCoro::Task<ZoltResponse> NoteServiceImpl::updateNote(ZoltNote note)
 {
+    return updateNote(std::move(note), nullptr);
+}
+
+QCoro::Task<ZoltResponse> NoteServiceImpl::updateNote(ZoltNote note, ZoltNote *written)
+{
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     // The version this edit replaced: the one the caller read (its update time), never
     // later than the one stored here, which is all this device has seen.
@@ -105,6 +110,8 @@ QCoro::Task<ZoltResponse> NoteServiceImpl::updateNote(ZoltNote note)
     note.userId = 0;
     note.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
     ZoltResponse response = co_await LocalZoltNoteService::getInstance(path).updateNote(note);
+    if (written)
+        *written = note;
     // Whatever the response code says, the note travels.
     co_await afterWrite(std::move(note), DataChangeType::update, path, replaced);
     co_return response;
@@ -229,10 +236,10 @@ QCoro::Task<void> NoteServiceImpl::mergeRows(std::vector<base::Json> rows)
             deletedIds.mid(at, kLookupChunk));
     co_await LocalZoltNoteService::getInstance(path).batchInsertNotes(std::move(notes));
     tableGuard.unlock();
-    // As for a deletion made here: an open editor must not save the note back.
+    // Said to come from another device: an open editor keeps what is typed in it.
     auto &edits = EditServiceImpl::getInstance(_spaceId);
     for (const ZoltNote &note : goneHere)
-        co_await edits.notifyNoteDeleted(note.uuid.toString());
+        co_await edits.notifyNoteDeleted(note.uuid.toString(), base::Json{{kReceivedDeletionKey, true}});
 }
 
 QCoro::Task<void> NoteServiceImpl::sendToZoltbak(std::vector<base::Json> rows, DataChangeType changeType)

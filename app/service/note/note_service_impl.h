@@ -25,6 +25,9 @@ public:
 
     QCoro::Task<std::optional<cloud_client::ZoltNote>> createNote(cloud_client::ZoltNote note) override;
     QCoro::Task<cloud_client::ZoltResponse> updateNote(cloud_client::ZoltNote note) override;
+    // As above; `written` receives the note as stored and pushed, whose update time names
+    // the version this save made.
+    QCoro::Task<cloud_client::ZoltResponse> updateNote(cloud_client::ZoltNote note, cloud_client::ZoltNote *written);
     QCoro::Task<void> deleteNote(QStringList uuids) override;
     QCoro::Task<std::optional<cloud_client::ZoltNote>> restoreFromRecord(QString recordUuid, QString noteUuid) override;
     QCoro::Task<std::optional<cloud_client::ZoltNote>> queryNoteByUuid(QString uuid) override;
@@ -49,7 +52,10 @@ public:
     QCoro::Task<QString> getSharePublicUrl() override;
 
     // Receive side: rows from other devices or imports; stored, neither pushed nor announced.
+    // A note live here until a received row deleted it is announced as deleted with true
+    // under `kReceivedDeletionKey` in the event's extra map.
     QCoro::Task<void> mergeRows(std::vector<base::Json> rows);
+    static constexpr char kReceivedDeletionKey[] = "receivedFromSync";
     // Hands rows to the backup bridge without waiting, then publishes the change.
     QCoro::Task<void> sendToZoltbak(std::vector<base::Json> rows, DataChangeType changeType);
     // Starts an update event for the rows, not awaited.

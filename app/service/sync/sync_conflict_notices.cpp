@@ -35,6 +35,12 @@ void SyncConflictNotices::reportReceivedKept(const QString &spaceId, const QStri
     emit receivedVersionKept(spaceId, noteId, text);
 }
 
+void SyncConflictNotices::reportSaveKept(const QString &spaceId, const QString &id, const QString &message)
+{
+    base::printLine(QStringLiteral("同步冲突: ") + message + QStringLiteral(" (") + id + u')');
+    emit receivedVersionKept(spaceId, id, message);
+}
+
 void SyncConflictNotices::report(const QString &spaceId, const QStringList &noteIds, const QStringList &titles)
 {
     if (noteIds.isEmpty())

@@ -22,6 +22,8 @@ public:
     // the note held an unsaved edit; that version went to the note's history.
     void reportReceivedKept(const QString &spaceId, const QString &noteId, const QString &title);
     static QString receivedKeptMessage(const QString &title);
+    // A save here kept another device's version or deletion as `message` tells.
+    void reportSaveKept(const QString &spaceId, const QString &id, const QString &message);
 
 signals:
     void localVersionsKept(const QString &spaceId, const QStringList &noteIds, const QString &message);

@@ -11,6 +11,11 @@
 
 #include "base/clock.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
 using cloud_client::ZoltResponse;
 
 namespace local_store {
@@ -76,17 +81,18 @@ QCoro::Task<std::optional<LocalDuvuZirContentService::Content>> LocalDuvuZirCont
     return contentByNode(_path, std::move(nodeUuid));
 }
 
-QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Content content, Content *written)
+QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Content content, Content *written,
+                                                                           std::optional<Content> *replaced)
 {
     const qint64 savedMs = base::Clock::current().nowMs();
     const auto now = base::DateTime::fromMs(savedMs);
     if (!content.id)
         content.userId = 0;
     const QString nodeId = content.docNodeId.value_or(QString());
-    const QString findText = QStringLiteral("SELECT id, uuid FROM zolt_doc_node_content WHERE docNodeId = ? LIMIT 1");
+    const QString findText = QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE docNodeId = ? LIMIT 1");
     QList<base::SqlValue> argsstored{nodeId};
     const auto stored = co_await firstRow(_path, findText, std::move(argsstored));
-    bool overwritten = false;
+    std::optional<Content> before;
     SqlBatch batch;
     if (!stored) {
         content.userId = 0;
@@ -97,49 +103,162 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
         content.deleted = false;
         batch.insert(kContent, ModelConverter::docNodeContentFullToMap(content), base::sql::Conflict::Replace);
     } else {
+        before = ModelConverter::docNodeContentFullFromMap(*stored);
         content.updateTime = now;
+        // The node keeps the uuid of its row: a device that pushed the caller's own uuid
+        // would give every other device a second row for the one node.
+        content.uuid = before->uuid;
         base::RowMap row = ModelConverter::docNodeContentFullToMap(content);
         const base::SqlValue id = stored->value(QStringLiteral("id"));
         row.set(QStringLiteral("id"), id);
-        row.set(QStringLiteral("uuid"), stored->value(QStringLiteral("uuid")));
         batch.update(kContent, row, QStringLiteral("id = ? AND docNodeId = ?"), {id, nodeId});
-        overwritten = true;
     }
     co_await commitBatch(_path, std::move(batch));
     if (written)
         *written = content;
+    if (replaced)
+        *replaced = before;
     if (!nodeId.isEmpty()) {
         const QStringList names = LocalTagService::splitTagsText(content.tags);
         const QString type = QStringLiteral("doc_node");
         co_await LocalTagService::getInstance(_path).refreshTagsForTarget(names, type, nodeId);
     }
-    if (overwritten && !nodeId.isEmpty()) {
+    if (before && !nodeId.isEmpty()) {
         const QString nodeText = QStringLiteral("SELECT uuid FROM zolt_doc_node WHERE uuid = ? LIMIT 1");
         QList<base::SqlValue> argsnode{nodeId};
         const auto node = co_await firstRow(_path, nodeText, std::move(argsnode));
         if (node) {
-            cloud_client::DuvuZirNodeContentRecord record;
-            record.uuid = cloud_client::UuidValue::generate();
-            record.docContentId = content.uuid.toString();
-            record.docNodeId = content.docNodeId;
-            record.docRepoId = content.docRepoId;
-            record.docGroupId = content.docGroupId;
-            record.docNodeContent = content.docNodeContent;
-            record.textContent = content.textContent;
-            record.previewContent = content.previewContent;
-            record.images = content.images;
-            record.version = QString::number(savedMs);
-            record.createTime = now;
-            record.userId = std::nullopt;
             SqlBatch versions;
+            if (!(co_await isSavedVersion(nodeId, before->updateTime)))
+                versions.insert(QStringLiteral("zolt_doc_node_content_record"),
+                                ModelConverter::docNodeContentRecordToMap(versionOf(*before, before->updateTime)),
+                                base::sql::Conflict::Replace);
             versions.insert(QStringLiteral("zolt_doc_node_content_record"),
-                            ModelConverter::docNodeContentRecordToMap(record), base::sql::Conflict::Replace);
+                            ModelConverter::docNodeContentRecordToMap(versionOf(content, now)),
+                            base::sql::Conflict::Replace);
             co_await commitBatch(_path, std::move(versions));
         }
     }
     ZoltResponse r;
     r.code = 200;
     co_return r;
+}
+
+namespace {
+
+qint64 timeOf(const LocalDuvuZirContentService::Content &c)
+{
+    return c.updateTime ? c.updateTime->ms() : 0;
+}
+
+} // namespace
+
+QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::oneRowPerNode(
+    QList<Content> received)
+{
+    QList<Content> out;
+    QStringList order;
+    QHash<QString, QList<Content>> byNode;
+    for (Content &row : received) {
+        const QString node = row.docNodeId.value_or(QString());
+        if (node.isEmpty()) {
+            out << std::move(row);
+            continue;
+        }
+        if (!byNode.contains(node))
+            order << node;
+        byNode[node] << std::move(row);
+    }
+    // The nodes' rows here, looked up in chunks: a first sync brings thousands.
+    QHash<QString, QList<Content>> stored;
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype at = 0; at < order.size(); at += kChunk) {
+        const QStringList chunk = order.mid(at, kChunk);
+        QList<base::SqlValue> args;
+        for (const QString &node : chunk)
+            args << node;
+        const QString text = QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE docNodeId IN (")
+                             + base::sql::placeholders(chunk.size()) + u')';
+        for (const base::RowMap &row : co_await queryRows(_path, text, std::move(args))) {
+            Content c = ModelConverter::docNodeContentFullFromMap(row);
+            stored[c.docNodeId.value_or(QString())] << std::move(c);
+        }
+    }
+    SqlBatch batch;
+    batch.markReceived();
+    for (const QString &node : order) {
+        QList<Content> rows = byNode.take(node);
+        const QList<Content> local = stored.value(node);
+        QSet<QString> uuids;
+        for (const Content &c : std::as_const(local))
+            uuids.insert(c.uuid.toString());
+        for (const Content &c : std::as_const(rows))
+            uuids.insert(c.uuid.toString());
+        if (uuids.size() <= 1) {
+            out << rows;
+            continue;
+        }
+        const QString kept = *std::min_element(uuids.begin(), uuids.end());
+        // The newest version of all; of two as new, the one under the lesser uuid, so that
+        // both devices choose alike.
+        QList<Content> all = rows + local;
+        const auto newest = std::max_element(all.begin(), all.end(), [](const Content &x, const Content &y) {
+            return timeOf(x) != timeOf(y) ? timeOf(x) < timeOf(y) : x.uuid.toString() > y.uuid.toString();
+        });
+        Content winner = *newest;
+        const bool winnerIsLocal = newest - all.begin() >= rows.size();
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all.begin() + i == newest)
+                continue;
+            const Content &other = all[i];
+            if (timeOf(other) == timeOf(winner) && other.docNodeContent == winner.docNodeContent)
+                continue;
+            if (!(co_await isSavedVersion(node, other.updateTime)))
+                batch.insert(QStringLiteral("zolt_doc_node_content_record"),
+                             ModelConverter::docNodeContentRecordToMap(versionOf(other, other.updateTime)),
+                             base::sql::Conflict::Replace);
+        }
+        batch.execute(QStringLiteral("DELETE FROM zolt_doc_node_content WHERE docNodeId = ? AND uuid != ?"),
+                      {node, kept});
+        const bool storedAlready = winnerIsLocal && winner.uuid.toString() == kept;
+        if (!storedAlready) {
+            winner.uuid = cloud_client::UuidValue(kept);
+            winner.userId = 0;
+            batch.insert(kContent, ModelConverter::docNodeContentFullToMap(winner), base::sql::Conflict::Replace);
+        }
+    }
+    if (batch.size() > 0)
+        co_await commitBatch(_path, std::move(batch));
+    co_return out;
+}
+
+QCoro::Task<bool> LocalDuvuZirContentService::isSavedVersion(QString nodeId, std::optional<base::DateTime> time)
+{
+    if (!time)
+        co_return false;
+    const QString text = QStringLiteral(
+        "SELECT uuid FROM zolt_doc_node_content_record WHERE docNodeId = ? AND version = ? LIMIT 1");
+    QList<base::SqlValue> args{nodeId, QString::number(time->ms())};
+    co_return (co_await firstRow(_path, text, std::move(args))).has_value();
+}
+
+cloud_client::DuvuZirNodeContentRecord LocalDuvuZirContentService::versionOf(const Content &content,
+                                                                             std::optional<base::DateTime> time)
+{
+    cloud_client::DuvuZirNodeContentRecord record;
+    record.uuid = cloud_client::UuidValue::generate();
+    record.docContentId = content.uuid.toString();
+    record.docNodeId = content.docNodeId;
+    record.docRepoId = content.docRepoId;
+    record.docGroupId = content.docGroupId;
+    record.docNodeContent = content.docNodeContent;
+    record.textContent = content.textContent;
+    record.previewContent = content.previewContent;
+    record.images = content.images;
+    record.version = time ? QString::number(time->ms()) : QString();
+    record.createTime = time;
+    record.userId = std::nullopt;
+    return record;
 }
 
 QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::searchDocByKeyword(

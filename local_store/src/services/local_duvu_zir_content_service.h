@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace local_store {
 
 // The content of document nodes: one row per node, a saved version per overwrite.
@@ -21,13 +23,27 @@ public:
 
     QCoro::Task<std::optional<Node>> queryNode(QString uuid);
     QCoro::Task<std::optional<Content>> queryNodeContent(QString nodeUuid);
-    // Given `written`, puts the content there as written (user id and times set here).
-    QCoro::Task<cloud_client::ZoltResponse> updateDocNodeContent(Content content, Content *written = nullptr);
+    // Given `written`, puts the content there as written: user id and times set here, and the
+    // uuid of the node's stored row, which an overwrite keeps. Given `replaced`, puts there
+    // the row an overwrite replaced. A replaced version not yet among the node's saved
+    // versions (one received from another device, or the first save) is saved first.
+    QCoro::Task<cloud_client::ZoltResponse> updateDocNodeContent(Content content, Content *written = nullptr,
+                                                                 std::optional<Content> *replaced = nullptr);
+    // Keeps one content row per node among received rows. Two devices that wrote a node's
+    // first content before either heard of the other's gave it two uuids; every device then
+    // keeps the lesser uuid, so all pick the same, with the newest version in it, and drops
+    // the other row, whose version goes to the node's saved versions. Those nodes are
+    // written here, in one transaction; the rows of nodes with one uuid come back unchanged
+    // for the caller to write.
+    QCoro::Task<QList<Content>> oneRowPerNode(QList<Content> received);
     QCoro::Task<QList<Content>> searchDocByKeyword(std::optional<QString> groupUuid, std::optional<QString> repoUuid,
                                                    QString keyword, std::optional<int> limit = std::nullopt);
 
 private:
     explicit LocalDuvuZirContentService(QString path);
+    // Whether the node's saved versions hold the one stored at `time`.
+    QCoro::Task<bool> isSavedVersion(QString nodeId, std::optional<base::DateTime> time);
+    static cloud_client::DuvuZirNodeContentRecord versionOf(const Content &content, std::optional<base::DateTime> time);
     QCoro::Task<QList<Content>> search(std::optional<QString> groupUuid, std::optional<QString> repoUuid, QString keyword,
                                        std::optional<int> limit);
 

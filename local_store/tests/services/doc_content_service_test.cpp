@@ -113,5 +113,74 @@ TEST_F(DocContentTest, SaveHandsBackTheContentAsStored)
     EXPECT_EQ(stored.docNodeContent, QStringLiteral("{\"v\":2}"));
 }
 
+// A version received from another device and then saved over here stays among the
+// node's saved versions, and the save hands back the row's own uuid, not the caller's,
+// so that what it pushes lands in the same row on every device.
+TEST_F(DocContentTest, AnOverwriteKeepsTheRowsUuidAndTheVersionItReplaced)
+{
+    exec(QStringLiteral("INSERT INTO zolt_doc_node (uuid, deleted) VALUES ('n1', 0);"));
+    auto received = content("from-a", "n1", "{\"a\":1}");
+    received.updateTime = base::DateTime::fromMs(clock.nowMs() - 60000);
+    wait(contents().updateDocNodeContent(received));
+    clock.advanceMs(1000);
+    Contents::Content written;
+    std::optional<Contents::Content> replaced;
+    wait(contents().updateDocNodeContent(content("editor-b", "n1", "{\"b\":1}"), &written, &replaced));
+    EXPECT_EQ(written.uuid.toString(), QStringLiteral("from-a"));
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->docNodeContent, QStringLiteral("{\"a\":1}"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content_record WHERE docNodeContent = '{\"a\":1}'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content_record WHERE docNodeContent = '{\"b\":1}'"), 1);
+
+    // A version saved here is among them already: the next save adds only its own.
+    clock.advanceMs(1000);
+    wait(contents().updateDocNodeContent(content("from-a", "n1", "{\"b\":2}")));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content_record"), 3);
+}
+
+// A node whose first content two devices wrote apart has two uuids: whichever device
+// merges, it keeps the lesser uuid with the newest version, the same on every device,
+// and the other version among the saved ones.
+TEST_F(DocContentTest, ReceivedRowsOfANodeWithTwoUuidsLeaveOneRowAlikeOnEveryDevice)
+{
+    exec(QStringLiteral("INSERT INTO zolt_doc_node (uuid, deleted) VALUES ('n1', 0);"));
+    const struct
+    {
+        const char *localUuid, *localBody;
+        qint64 localMs;
+        const char *receivedUuid, *receivedBody;
+        qint64 receivedMs;
+        const char *keptUuid, *keptBody, *savedBody;
+    } cases[] = {
+        {"a-row", "A", 1000, "b-row", "B", 2000, "a-row", "B", "A"},
+        {"b-row", "B", 2000, "a-row", "A", 1000, "a-row", "B", "A"},
+        {"a-row", "A", 1000, "b-row", "B", 1000, "a-row", "A", "B"},
+        {"b-row", "B", 1000, "a-row", "A", 1000, "a-row", "A", "B"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.localUuid) + " holds " + c.localBody + ", " + c.receivedUuid + " arrives");
+        exec(QStringLiteral("DELETE FROM zolt_doc_node_content; DELETE FROM zolt_doc_node_content_record;"));
+        auto local = content(QString::fromLatin1(c.localUuid), "n1", QString::fromLatin1(c.localBody));
+        local.updateTime = base::DateTime::fromMs(c.localMs);
+        wait(contents().updateDocNodeContent(local));
+        auto received = content(QString::fromLatin1(c.receivedUuid), "n1", QString::fromLatin1(c.receivedBody));
+        received.updateTime = base::DateTime::fromMs(c.receivedMs);
+        EXPECT_TRUE(wait(contents().oneRowPerNode({received})).isEmpty());
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content"), 1);
+        EXPECT_EQ(scalar(QStringLiteral(
+                             "SELECT COUNT(*) FROM zolt_doc_node_content WHERE uuid = '%1' AND docNodeContent = '%2'")
+                             .arg(QString::fromLatin1(c.keptUuid), QString::fromLatin1(c.keptBody))),
+                  1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_doc_node_content_record WHERE docNodeContent = '%1'")
+                             .arg(QString::fromLatin1(c.savedBody))),
+                  1);
+    }
+    // A row of the node's own uuid is merged as before.
+    auto later = content("a-row", "n1", "C");
+    later.updateTime = base::DateTime::fromMs(9000);
+    EXPECT_EQ(wait(contents().oneRowPerNode({later})).size(), 1);
+}
+
 } // namespace
 } // namespace local_store::test

@@ -2,6 +2,8 @@
 
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/edit/edit_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
+#include "app/service/sync/sync_conflict_notices.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/note/note_types.h"
 
@@ -110,12 +112,13 @@ QCoro::Task<void> DuvuZirNoteProvider::setNoteTags(QString tags)
 
 base::Json DuvuZirNoteProvider::contentJson() const
 {
-    return content ? content->toJson() : base::Json();
+    return content ? withCachedBase(content->toJson()) : base::Json();
 }
 
 void DuvuZirNoteProvider::takeCachedContent(const base::Json &json)
 {
     content = cloud_client::DuvuZirNodeContent::fromJson(json);
+    takeCachedBase(json);
 }
 
 QCoro::Task<bool> DuvuZirNoteProvider::loadStoredContent()
@@ -123,12 +126,34 @@ QCoro::Task<bool> DuvuZirNoteProvider::loadStoredContent()
     auto stored = co_await docService().queryNodeContent(itemId());
     if (!stored)
         co_return false;
+    setBaseTime(stored->updateTime);
+    dropKeepReceived();
     content = std::move(stored);
     co_return true;
 }
 
+QCoro::Task<bool> DuvuZirNoteProvider::storedVersionDiffers()
+{
+    // Its tab may close meanwhile: nothing of the provider is read after the wait.
+    const auto base = baseTime();
+    const auto stored = co_await docService().queryNodeContent(itemId());
+    co_return stored && stored->updateTime != base;
+}
+
+bool DuvuZirNoteProvider::mayConcern(const DataKindChange &change) const
+{
+    return change.kind == ZoltbakDataType::docNodeContent;
+}
+
+QString DuvuZirNoteProvider::receivedKeptMessage(const QString &title)
+{
+    return QStringLiteral("文档「%1」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")
+        .arg(title.isEmpty() ? QStringLiteral("未命名") : title);
+}
+
 void DuvuZirNoteProvider::makeNewContent(std::optional<qint64> userId)
 {
+    setBaseTime(std::nullopt);
     cloud_client::DuvuZirNodeContent fresh;
     fresh.userId = userId;
     fresh.docNodeId = itemId();
@@ -152,7 +177,24 @@ void DuvuZirNoteProvider::prepareForSave(std::optional<qint64> userId)
 QCoro::Task<cloud_client::ZoltResponse> DuvuZirNoteProvider::storeContent()
 {
     cloud_client::DuvuZirNodeContent snapshot = *content;
-    co_return co_await docService().updateDocNodeContent(std::move(snapshot));
+    const bool keepReceived = takeKeepReceived();
+    cloud_client::DuvuZirNodeContent written;
+    std::optional<cloud_client::DuvuZirNodeContent> replaced;
+    auto result = co_await docService().updateDocNodeContent(std::move(snapshot), &written, &replaced);
+    if (result.code != 200) {
+        if (keepReceived)
+            restoreKeepReceived();
+        co_return result;
+    }
+    // The service kept the replaced version among the node's saved versions; a version
+    // from another device this editor never showed is told.
+    if (keepReceived && replaced && replaced->updateTime != baseTime())
+        SyncConflictNotices::instance().reportSaveKept(spaceId(), itemId(), receivedKeptMessage(infoTitle()));
+    setBaseTime(written.updateTime);
+    // The node's row keeps its uuid: the working copy takes it, so later saves name the same row.
+    if (content)
+        content->uuid = written.uuid;
+    co_return result;
 }
 
 void DuvuZirNoteProvider::takeSavedId(qint64 id)

@@ -38,6 +38,13 @@ public:
     QString cacheKey() const override;
     DocServiceImpl &docService() const;
 
+    QCoro::Task<bool> storedVersionDiffers() override;
+    // A received content row is looked up by its node: the one row of a node may have
+    // reached this device under a uuid its editor has not seen yet.
+    bool mayConcern(const DataKindChange &change) const override;
+    // The words told when a save replaced a version from another device, kept in the history.
+    static QString receivedKeptMessage(const QString &title);
+
 protected:
     base::Json contentJson() const override;
     void takeCachedContent(const base::Json &json) override;

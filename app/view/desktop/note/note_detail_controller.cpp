@@ -374,7 +374,20 @@ QCoro::Task<void> NoteDetailController::reloadCurrentNote()
 QCoro::Task<void> NoteDetailController::onNoteEditChanged(EditEvent event)
 {
     if (event.type == EditEventType::noteDeleted) {
-        // The open editor must not save the deleted note back, and its tab goes
+        // Deleted on another device: the tab and the editor stay as they are until the page
+        // is built again, and a save brings the note back with what was typed in it.
+        const bool elsewhere = event.extra && event.extra->is_object()
+                               && event.extra->value(NoteServiceImpl::kReceivedDeletionKey, false) == true;
+        if (elsewhere) {
+            if (NoteContentHost *host = _hosts.value(event.id)) {
+                if (auto *rich = host->controller())
+                    rich->noteProvider().markDeletedElsewhere();
+                if (auto *mind = host->mindController())
+                    mind->noteProvider().markDeletedElsewhere();
+            }
+            co_return;
+        }
+        // Deleted here: the open editor must not save the note back, and its tab goes
         // the way a closed one does.
         if (NoteContentHost *host = _hosts.value(event.id)) {
             if (auto *rich = host->controller())

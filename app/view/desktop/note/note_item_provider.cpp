@@ -12,6 +12,8 @@ namespace tavrio {
 
 namespace {
 
+constexpr char kCachedBaseKey[] = "baseUpdateTime";
+
 std::shared_ptr<base::AsyncMutex> lockFor(const QString &key)
 {
     static QHash<QString, std::weak_ptr<base::AsyncMutex>> locks;
@@ -37,6 +39,35 @@ std::optional<qint64> NoteItemProvider::signedInUser()
     bool ok = false;
     const qint64 value = id ? id->toLongLong(&ok) : 0;
     return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+void NoteItemProvider::setBaseTime(std::optional<base::DateTime> time)
+{
+    _baseTime = std::move(time);
+}
+
+void NoteItemProvider::keepReceivedOnSave(std::optional<base::DateTime> editedFrom)
+{
+    _keepReceived = true;
+    if (editedFrom)
+        _baseTime = editedFrom;
+}
+
+base::Json NoteItemProvider::withCachedBase(base::Json json) const
+{
+    if (_baseTime && json.is_object())
+        json[kCachedBaseKey] = _baseTime->ms();
+    return json;
+}
+
+void NoteItemProvider::takeCachedBase(const base::Json &json)
+{
+    // A copy cached by an older build names no base: its save is told as made beside
+    // whatever another device wrote, as before.
+    const auto base = json.is_object() ? json.find(kCachedBaseKey) : json.end();
+    _baseTime = base != json.end() && base->is_number_integer()
+                    ? std::optional<base::DateTime>(base::DateTime::fromMs(base->get<qint64>()))
+                    : std::nullopt;
 }
 
 std::optional<base::Json> NoteItemProvider::readCache() const

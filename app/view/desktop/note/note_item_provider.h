@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace base {
 class AsyncMutex;
@@ -21,6 +22,7 @@ struct ZoltTask;
 
 namespace tavrio {
 
+struct DataKindChange;
 class OutlineController;
 
 // The item a note view shows (a note or a document node), its editable
@@ -66,6 +68,10 @@ public:
     // The item was deleted while open: its unsaved edits are dropped and it is
     // never saved again, which would write the row back as not deleted.
     void markDeleted();
+    // Another device deleted the item while it was open here: the editor goes on as it
+    // was, and a save writes the item back with what was typed, and says so.
+    void markDeletedElsewhere() { _deletedElsewhere = true; }
+    bool isDeletedElsewhere() const { return _deletedElsewhere; }
     QCoro::Task<void> saveNote();
     virtual QCoro::Task<void> updateTitle(QString title) = 0;
     virtual QCoro::Task<void> updateInfo() { co_return; }
@@ -74,6 +80,21 @@ public:
 
     virtual QString cacheKey() const = 0;
     QString spaceId() const { return _spaceId; }
+
+    // The update time of the stored version the content was taken from or last
+    // saved as; none for content not stored yet. A working copy keeps it in the
+    // cache, so a restart still tells which version an edit started from.
+    const std::optional<base::DateTime> &baseTime() const { return _baseTime; }
+    // Whether the stored record is another version than the one the content holds.
+    virtual QCoro::Task<bool> storedVersionDiffers() = 0;
+    // Whether a change that came from another device (one event-loop turn of one
+    // kind) may hold a version of this item.
+    virtual bool mayConcern(const DataKindChange &change) const = 0;
+    // A version from another device arrived while the content held an edit of
+    // its own: the next save keeps that version in the item's history and
+    // says so. `editedFrom` replaces the base when the edit started earlier.
+    void keepReceivedOnSave(std::optional<base::DateTime> editedFrom = std::nullopt);
+    bool keepsReceivedOnSave() const { return _keepReceived; }
 
     // A task named after the item whose items are the outline's headings and
     // the check items beneath them; none for a type without a route here.
@@ -100,12 +121,28 @@ protected:
 
     static std::optional<qint64> signedInUser();
     void setSpaceId(QString spaceId) { _spaceId = std::move(spaceId); }
+    // The content now holds the stored version of `time` (loaded or just saved).
+    void setBaseTime(std::optional<base::DateTime> time);
+    // Takes the flag for the save about to run; `restoreKeepReceived` gives it back when that save failed.
+    bool takeKeepReceived() { return std::exchange(_keepReceived, false); }
+    void restoreKeepReceived() { _keepReceived = true; }
+    // The content was read from the store again: nothing received waits for the next save.
+    void dropKeepReceived() { _keepReceived = false; }
+    // A save wrote the item back after another device deleted it.
+    void takeBackFromDeletion() { _deletedElsewhere = false; }
+    // The cache's JSON of the content carries its base beside the record's fields;
+    // older builds read the record and skip it.
+    base::Json withCachedBase(base::Json json) const;
+    void takeCachedBase(const base::Json &json);
 
 private:
     QCoro::Task<void> writeCacheLocked();
 
     std::shared_ptr<base::AsyncMutex> _lock;
     QString _spaceId;
+    std::optional<base::DateTime> _baseTime;
+    bool _keepReceived = false;
+    bool _deletedElsewhere = false;
     bool _isCache = false;
     bool _deleted = false;
     quint64 _generation = 0;

@@ -10,7 +10,7 @@
 #include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/note_task_dialog.h"
 #include "app/view/desktop/note/note_types.h"
-#include "app/view/desktop/note/received_note_listener.h"
+#include "app/view/desktop/note/received_version_follower.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/search/link_set_detail/zolt_link_set_detail_controller.h"
@@ -79,6 +79,12 @@ ZoltMindContentController::ZoltMindContentController(std::unique_ptr<NoteItemPro
     : QObject(parent), _provider(std::move(provider)), _searchItem(std::move(searchItem)),
       _split(new ui_kit::SplitLayoutController(this)), _changeTimer(new EditPauseTimer(kIdleMs, kMaxWaitMs, this))
 {
+    _follower = new ReceivedVersionFollower(
+        {.provider = [this]() -> NoteItemProvider * { return _listening ? _provider.get() : nullptr; },
+         .hasUnsavedChange = [this] { return isCache() || isLabelEditing(); },
+         .isLoading = [this] { return _loading; },
+         .showStored = [this] { return showStoredVersion(); }},
+        this);
     // The side pane stays shut until a link set is chosen.
     _split->isClosed = true;
     // Serialising a large map costs far more than a keystroke may: the step waits for a pause,
@@ -122,48 +128,31 @@ void ZoltMindContentController::onInit()
         if (self)
             co_await self->refresh();
     });
-    if (!dynamic_cast<ZoltNoteProvider *>(_provider.get()))
-        return;
-    listenForReceivedNote(this, [self] { return self && self->_listening ? self->noteId() : QString(); },
-                          [self] {
-                              if (self)
-                                  content::startDetached(self->followReceivedVersion(),
-                                                         QStringLiteral("同步笔记失败"));
-                          });
+    _follower->listen();
 }
 
 QCoro::Task<void> ZoltMindContentController::followReceivedVersion()
 {
-    auto *note = dynamic_cast<ZoltNoteProvider *>(_provider.get());
-    if (!note || isDeleted() || !_provider->hasContent() || _loading)
-        co_return;
+    co_await _follower->follow();
+}
+
+QCoro::Task<bool> ZoltMindContentController::showStoredVersion()
+{
     QPointer<ZoltMindContentController> self(this);
-    if (isCache()) {
-        note->keepReceivedOnSave();
-        co_return;
-    }
-    const bool differs = co_await note->storedVersionDiffers();
-    if (!self || !differs)
-        co_return;
-    if (isCache()) {
-        note->keepReceivedOnSave();
-        co_return;
-    }
     const auto selected = _map && _map->selectState().selectNode() ? _map->selectState().selectNode()->info->uuid
                                                                    : std::optional<QString>();
-    const auto base = note->baseTime();
+    const quint64 editsBefore = _edits;
     co_await refresh();
     if (!self)
-        co_return;
-    // A change made while the new version was read went over it: it started from the old one.
-    if (isCache()) {
-        note->keepReceivedOnSave(base);
-        co_return;
-    }
+        co_return false;
+    // A change made while the new version was read, or a label being typed, kept the map.
+    if (_edits != editsBefore || isCache())
+        co_return true;
     if (_map && selected) {
         if (const auto node = _map->getNodeByUuid(*selected))
             _map->selectState().setSelectNode(node);
     }
+    co_return false;
 }
 
 QCoro::Task<void> ZoltMindContentController::refresh()
@@ -172,6 +161,7 @@ QCoro::Task<void> ZoltMindContentController::refresh()
     co_await flushPendingChange();
     if (!self)
         co_return;
+    const quint64 editsBefore = _edits;
     const auto error = co_await fetchNoteContent(*_provider, kUnreadable, QStringLiteral("[思维导图]"));
     if (!self)
         co_return;
@@ -183,9 +173,9 @@ QCoro::Task<void> ZoltMindContentController::refresh()
     }
     tagPopupController().setSelectTags(_provider->infoTags().value_or(QString()));
     Q_EMIT tagPopupController().updateView();
-    // A node label being typed keeps its field and its keys: the map stays, and what it
-    // holds goes over the record just read.
-    if (_map && _map->selectState().selectNode() && _map->selectState().selectNode()->isEditing) {
+    // A node label being typed keeps its field and its keys, and a change made while the
+    // record was read stays: the map stays, and what it holds goes over the record just read.
+    if (_map && (isLabelEditing() || _edits != editsBefore)) {
         co_await contentChanged();
         co_return;
     }
@@ -254,6 +244,7 @@ QCoro::Task<void> ZoltMindContentController::initMindMapEditor()
         qWarning().noquote() << "[思维导图]" << _loadError;
         _loading = false;
         Q_EMIT updateView();
+        _follower->loadFinished();
         co_return;
     }
     Q_EMIT mapAboutToChange();
@@ -265,10 +256,17 @@ QCoro::Task<void> ZoltMindContentController::initMindMapEditor()
         _map->selectState().setSelectNode(_map->root());
     _loading = false;
     Q_EMIT updateView();
+    _follower->loadFinished();
+}
+
+bool ZoltMindContentController::isLabelEditing() const
+{
+    return _map && _map->selectState().selectNode() && _map->selectState().selectNode()->isEditing;
 }
 
 void ZoltMindContentController::startContentChanged()
 {
+    ++_edits;
     const bool first = !_changePending;
     _changePending = true;
     _changeTimer->touch();
@@ -482,6 +480,7 @@ QCoro::Task<void> ZoltMindContentController::onDispose()
     if (_listening) {
         _listening = false;
         EditServiceImpl::getInstance(_provider->spaceId()).removeListener(this);
+        _follower->stop();
     }
     // Disposed while the page is being destroyed: the save's change notice
     // goes out on the next turn, once the page and its listeners are gone.

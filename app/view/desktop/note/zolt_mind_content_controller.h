@@ -30,6 +30,7 @@ class SplitLayoutController;
 namespace tavrio {
 
 class DMindMapController;
+class ReceivedVersionFollower;
 class TagPopupController;
 class ZoltLinkSetDetailController;
 class ZoltWebAssetsFileManager;
@@ -98,6 +99,7 @@ public:
     // A version of the note came from another device: shown at once, selection kept,
     // when the map holds no unsaved change; else the next save keeps it in the history.
     QCoro::Task<void> followReceivedVersion();
+    ReceivedVersionFollower &follower() const { return *_follower; }
     QCoro::Task<void> saveNote();
     void jumpToSearchItem(const SearchItem &item);
     QCoro::Task<void> createTaskFromContent(QWidget *context);
@@ -134,6 +136,10 @@ private:
     QCoro::Task<void> initMindMapEditor();
     std::unique_ptr<DMindMapController> createMapController(const QString &rootDir, bool richClipboard);
     void startContentChanged();
+    // A node label is being typed: its keys are not in the map yet.
+    bool isLabelEditing() const;
+    // Reloads the stored version; true when a change made meanwhile went over it.
+    QCoro::Task<bool> showStoredVersion();
     QWidget *mountedContext(QWidget *given) const;
     void toast(QWidget *context, const QString &text) const;
 
@@ -153,7 +159,10 @@ private:
     bool _loading = true;
     bool _listening = false;
     bool _changePending = false;
+    // Every change counted, so a reload keeps what was changed while it read.
+    quint64 _edits = 0;
     EditPauseTimer *_changeTimer;
+    ReceivedVersionFollower *_follower;
 };
 
 } // namespace tavrio

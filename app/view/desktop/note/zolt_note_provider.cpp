@@ -2,6 +2,7 @@
 
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/sync_conflict_notices.h"
 #include "app/utils/space_util.h"
 #include "local_store/src/services/local_zolt_note_service.h"
@@ -9,14 +10,6 @@
 #include <QDebug>
 
 namespace tavrio {
-
-namespace {
-
-// The cached working copy's base, beside the record's own fields; older
-// builds read the record and skip it.
-constexpr char kCachedBaseKey[] = "baseUpdateTime";
-
-} // namespace
 
 ZoltNoteProvider::ZoltNoteProvider(std::optional<cloud_client::ZoltNote> info_, QString spaceId)
     : info(std::move(info_))
@@ -128,23 +121,13 @@ std::optional<base::Json> ZoltNoteProvider::updateExtra() const
 
 base::Json ZoltNoteProvider::contentJson() const
 {
-    if (!content)
-        return base::Json();
-    base::Json json = content->toJson();
-    if (_baseTime)
-        json[kCachedBaseKey] = _baseTime->ms();
-    return json;
+    return content ? withCachedBase(content->toJson()) : base::Json();
 }
 
 void ZoltNoteProvider::takeCachedContent(const base::Json &json)
 {
     content = cloud_client::ZoltNote::fromJson(json);
-    // A copy cached by an older build names no base: its save is told as made beside
-    // whatever another device wrote, as before.
-    const auto base = json.is_object() ? json.find(kCachedBaseKey) : json.end();
-    _baseTime = base != json.end() && base->is_number_integer()
-                    ? std::optional<base::DateTime>(base::DateTime::fromMs(base->get<qint64>()))
-                    : std::nullopt;
+    takeCachedBase(json);
     // Title edits are cached with the content; the stored row may still hold the old one.
     if (info && content && content->title)
         info->title = content->title;
@@ -155,8 +138,8 @@ QCoro::Task<bool> ZoltNoteProvider::loadStoredContent()
     auto stored = co_await noteService().queryNoteByUuid(itemId());
     if (!stored)
         co_return false;
-    _baseTime = stored->updateTime;
-    _keepReceived = false;
+    setBaseTime(stored->updateTime);
+    dropKeepReceived();
     // A reload takes a version written elsewhere: the page's record follows it. The
     // first load keeps the record the page was opened with.
     if (info && content) {
@@ -170,7 +153,7 @@ QCoro::Task<bool> ZoltNoteProvider::loadStoredContent()
 
 void ZoltNoteProvider::makeNewContent(std::optional<qint64> userId)
 {
-    _baseTime.reset();
+    setBaseTime(std::nullopt);
     cloud_client::ZoltNote note;
     note.userId = userId;
     note.title = infoTitle();
@@ -184,21 +167,21 @@ void ZoltNoteProvider::prepareForSave(std::optional<qint64> userId)
 
 QCoro::Task<bool> ZoltNoteProvider::storedVersionDiffers()
 {
+    // Its page may close meanwhile: nothing of the provider is read after the wait.
+    const auto base = baseTime();
     const auto stored = co_await noteService().queryNoteByUuid(itemId());
-    co_return stored && stored->updateTime != _baseTime;
+    co_return stored && stored->updateTime != base;
 }
 
-void ZoltNoteProvider::keepReceivedOnSave(std::optional<base::DateTime> editedFrom)
+bool ZoltNoteProvider::mayConcern(const DataKindChange &change) const
 {
-    _keepReceived = true;
-    if (editedFrom)
-        _baseTime = editedFrom;
+    return change.kind == ZoltbakDataType::note && change.ids.contains(itemId());
 }
 
 QCoro::Task<void> ZoltNoteProvider::keepReceivedVersion()
 {
     const auto stored = co_await noteService().queryNoteByUuid(itemId());
-    if (!stored || stored->updateTime == _baseTime)
+    if (!stored || stored->updateTime == baseTime())
         co_return;
     const QString path = co_await SpaceUtil::getDatabasePath(spaceId());
     // Written before the save replaces the row, so a failure loses nothing.
@@ -210,9 +193,9 @@ QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent()
 {
     cloud_client::ZoltNote snapshot = *content;
     // The service names the version this edit replaced by the update time it was given.
-    if (_baseTime)
-        snapshot.updateTime = _baseTime;
-    const bool keepReceived = std::exchange(_keepReceived, false);
+    if (baseTime())
+        snapshot.updateTime = baseTime();
+    const bool keepReceived = takeKeepReceived();
     if (keepReceived) {
         try {
             co_await keepReceivedVersion();
@@ -221,14 +204,31 @@ QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent()
             qWarning().noquote() << "[笔记] 保留其他设备的版本失败:" << e.what();
         }
     }
-    auto result = co_await noteService().updateNote(std::move(snapshot));
+    // The row another device deleted stays here marked deleted; the save writes it live again.
+    const bool restoring = isDeletedElsewhere();
+    if (restoring)
+        snapshot.deleted = false;
+    cloud_client::ZoltNote written;
+    auto result = co_await noteService().updateNote(std::move(snapshot), &written);
     if (result.code == 200) {
-        if (const auto saved = co_await noteService().queryNoteByUuid(itemId()))
-            _baseTime = saved->updateTime;
+        // The version this save made, as written: reading the row back could find one
+        // received meanwhile, and the next save would replace it untold.
+        setBaseTime(written.updateTime);
+        if (restoring) {
+            takeBackFromDeletion();
+            SyncConflictNotices::instance().reportSaveKept(spaceId(), itemId(),
+                                                           restoredMessage(written.title.value_or(QString())));
+        }
     } else if (keepReceived) {
-        _keepReceived = true;
+        restoreKeepReceived();
     }
     co_return result;
+}
+
+QString ZoltNoteProvider::restoredMessage(const QString &title)
+{
+    return QStringLiteral("笔记「%1」已在其他设备上删除，保存时已将它恢复")
+        .arg(title.isEmpty() ? QStringLiteral("无标题") : title);
 }
 
 void ZoltNoteProvider::takeSavedId(qint64 id)

@@ -41,17 +41,10 @@ public:
     std::optional<base::Json> updateExtra() const;
     NoteServiceImpl &noteService() const;
 
-    // The update time of the stored version the content was taken from or last
-    // saved as; a save names it, so other devices tell an edit made after
-    // theirs from one made beside it.
-    const std::optional<base::DateTime> &baseTime() const { return _baseTime; }
-    // Whether the stored row is another version than the one the content holds.
-    QCoro::Task<bool> storedVersionDiffers();
-    // A version from another device arrived while the content held an edit of
-    // its own: the next save keeps that version in the note's history and
-    // says so. `editedFrom` replaces the base when the edit started earlier.
-    void keepReceivedOnSave(std::optional<base::DateTime> editedFrom = std::nullopt);
-    bool keepsReceivedOnSave() const { return _keepReceived; }
+    QCoro::Task<bool> storedVersionDiffers() override;
+    bool mayConcern(const DataKindChange &change) const override;
+    // Told when a save brought back a note another device had deleted.
+    static QString restoredMessage(const QString &title);
 
 protected:
     base::Json contentJson() const override;
@@ -67,9 +60,6 @@ protected:
 
 private:
     QCoro::Task<void> keepReceivedVersion();
-
-    std::optional<base::DateTime> _baseTime;
-    bool _keepReceived = false;
 };
 
 } // namespace tavrio

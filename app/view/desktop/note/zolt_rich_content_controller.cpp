@@ -9,7 +9,7 @@
 #include "app/view/desktop/note/note_task_dialog.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/outline_controller.h"
-#include "app/view/desktop/note/received_note_listener.h"
+#include "app/view/desktop/note/received_version_follower.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/widgets/app/toast.h"
@@ -59,6 +59,13 @@ ZoltRichContentController::ZoltRichContentController(std::unique_ptr<NoteItemPro
       _changeTimer(new EditPauseTimer(kIdleMs, kMaxWaitMs, this))
 {
     _clipboard = _systemClipboard.get();
+    _follower = new ReceivedVersionFollower(
+        {.provider = [this]() -> NoteItemProvider * { return _listening ? _provider.get() : nullptr; },
+         .hasUnsavedChange = [this] { return isCache(); },
+         .isLoading = [this] { return _refreshing > 0; },
+         .showStored = [this] { return showStoredVersion(); }},
+        this);
+    connect(this, &ZoltRichContentController::refreshFinished, _follower, &ReceivedVersionFollower::loadFinished);
     // Serialising a large note costs more than a keystroke may: the step waits for a pause,
     // or runs during a long unbroken run so a killed app loses little.
     connect(_changeTimer, &EditPauseTimer::due, this,
@@ -106,45 +113,26 @@ void ZoltRichContentController::listen()
         if (self)
             co_await self->refresh();
     });
-    if (!dynamic_cast<ZoltNoteProvider *>(_provider.get()))
-        return;
-    listenForReceivedNote(this, [self] { return self && self->_listening ? self->noteId() : QString(); },
-                          [self] {
-                              if (self)
-                                  content::startDetached(self->followReceivedVersion(),
-                                                         QStringLiteral("同步笔记失败"));
-                          });
+    _follower->listen();
 }
 
 QCoro::Task<void> ZoltRichContentController::followReceivedVersion()
 {
-    auto *note = dynamic_cast<ZoltNoteProvider *>(_provider.get());
-    if (!note || isDeleted() || !_provider->hasContent())
-        co_return;
+    co_await _follower->follow();
+}
+
+QCoro::Task<bool> ZoltRichContentController::showStoredVersion()
+{
     QPointer<ZoltRichContentController> self(this);
-    if (isCache()) {
-        note->keepReceivedOnSave();
-        co_return;
-    }
-    const bool differs = co_await note->storedVersionDiffers();
-    if (!self || !differs)
-        co_return;
-    if (isCache()) {
-        note->keepReceivedOnSave();
-        co_return;
-    }
-    const auto base = note->baseTime();
     const quint64 editsBefore = _edits;
     const EditorCaretPlace place = EditorCaretPlace::of(editController());
     co_await refresh();
     if (!self)
-        co_return;
-    // Keys typed while the new version was read went over it: that edit started from the old one.
-    if (_edits != editsBefore) {
-        note->keepReceivedOnSave(base);
-        co_return;
-    }
+        co_return false;
+    if (_edits != editsBefore || isCache())
+        co_return true;
     place.restore(editController());
+    co_return false;
 }
 
 QCoro::Task<void> ZoltRichContentController::refresh()
@@ -580,6 +568,7 @@ QCoro::Task<void> ZoltRichContentController::onDispose()
     if (_listening) {
         _listening = false;
         EditServiceImpl::getInstance(_provider->spaceId()).removeListener(this);
+        _follower->stop();
     }
     // Disposed while the page is being destroyed: the save's change notice
     // goes out on the next turn, once the page and its listeners are gone.

@@ -28,6 +28,7 @@ namespace tavrio {
 
 class NoteEditor;
 class OutlineController;
+class ReceivedVersionFollower;
 class TagPopupController;
 class ZoltWebAssetsFileManager;
 
@@ -100,9 +101,10 @@ public:
 
     void onInit();
     QCoro::Task<void> refresh();
-    // A version of the note came from another device: shown at once, caret kept, when
-    // the editor holds no unsaved edit; else the next save keeps it in the history.
+    // A version of the note or document came from another device: shown at once, caret
+    // kept, when the editor holds no unsaved edit; else the next save keeps it in the history.
     QCoro::Task<void> followReceivedVersion();
+    ReceivedVersionFollower &follower() const { return *_follower; }
     QCoro::Task<void> saveNote();
     QCoro::Task<void> updateTitle(QString title);
     void updateTags();
@@ -156,6 +158,8 @@ private:
     void scheduleSearchJump();
     void startContentChanged();
     void listen();
+    // Reloads the stored version; true when keys typed meanwhile went over it.
+    QCoro::Task<bool> showStoredVersion();
     QWidget *mountedContext(QWidget *given) const;
     void toast(QWidget *context, const QString &text) const;
 
@@ -181,6 +185,7 @@ private:
     int _refreshing = 0;
     quint64 _edits = 0;
     EditPauseTimer *_changeTimer;
+    ReceivedVersionFollower *_follower;
 };
 
 } // namespace tavrio

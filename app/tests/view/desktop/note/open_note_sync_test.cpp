@@ -1,25 +1,32 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
+#include "app/service/edit/edit_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/note/note_tab_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
+#include "app/service/sync/data_change_notifier.h"
 #include "app/service/sync/space_receivers.h"
 #include "app/service/sync/sync_conflict_notices.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/tests/view/desktop/note/two_homes_fixture.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/utils/space_util.h"
-#include "app/view/desktop/note/note_content_host.h"
-#include "app/view/desktop/note/note_types.h"
-#include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/note_detail_controller.h"
+#include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_controller.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_view.h"
 #include "app/view/mobile/note/detail/mobile_note_rich_body.h"
-#include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
@@ -29,10 +36,15 @@
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/local_zolt_note_service.h"
 #include "mindmap/data/mind_node.h"
 
 #include <QApplication>
+#include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <QCoro/QCoroSignal>
 
 #include <memory>
 
@@ -41,62 +53,11 @@ namespace {
 
 using base::test::wait;
 
-// Two devices of one person, each a space of its own over one WebDAV folder on
-// loopback; A shows the note in its editor, B writes it.
-class OpenNoteSyncTest : public ::testing::Test
+// Two devices of one person over one WebDAV folder on loopback; A shows the note
+// in its editor, B writes it.
+class OpenNoteSyncTest : public TwoHomesTest
 {
 protected:
-    void SetUp() override
-    {
-        resetAppSingletonsForTesting();
-        wait(ConfigServiceImpl::instance().init(home.file("config")));
-        SpaceReceivers::install();
-        auto *peer = backup::test::WebDavPeer::instance();
-        if (!peer)
-            GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
-        const QString folder = backup::test::uniqueName("open-note");
-        backup::WebDAVStorageClient root(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
-        wait(root.createFolder(folder));
-        const base::Json server{
-            {"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
-        for (const QString &id : {a, b}) {
-            SpaceConfig space;
-            space.uuid = id;
-            space.storagePath = home.file(id);
-            space.serverType = QStringLiteral("webdav");
-            space.serverConfig = base::jsonToString(server);
-            wait(SpaceConfigService::instance().addConfig(space));
-        }
-        wait(SpaceConfigService::instance().updateCurrentSpace(a));
-        useTheme(false);
-        QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::localVersionsKept, &owner,
-                         [this](const QString &space, const QStringList &, const QString &message) {
-                             toasts.append({space, message});
-                         });
-        QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::receivedVersionKept, &owner,
-                         [this](const QString &space, const QString &, const QString &message) {
-                             toasts.append({space, message});
-                         });
-    }
-    void TearDown() override
-    {
-        window.reset();
-        waitUntil([] { return content::runningDetached() == 0; }, 20000);
-        resetAppSingletonsForTesting();
-    }
-
-    // Uploads what `from` wrote and downloads it on `to` until `done` holds.
-    bool syncUntil(const QString &from, const QString &to, const std::function<bool()> &done)
-    {
-        return waitUntil(
-            [&] {
-                wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
-                wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
-                QCoreApplication::processEvents();
-                return done();
-            },
-            30000);
-    }
     QString storedBody(const QString &space, const QString &id)
     {
         const auto note = wait(NoteServiceImpl::getInstance(space).queryNoteByUuid(id));
@@ -120,44 +81,7 @@ protected:
     }
     QStringList shownLines() const
     {
-        QStringList texts;
-        if (auto *editor = host && host->controller() ? host->controller()->editController() : nullptr)
-            for (const auto &block : editor->blockManager().blocks)
-                texts << block->element()->getText();
-        return texts;
-    }
-    static QStringList linesOf(editor::YsEditController *editor)
-    {
-        QStringList texts;
-        if (editor)
-            for (const auto &block : editor->blockManager().blocks)
-                texts << block->element()->getText();
-        return texts;
-    }
-    static void putCaret(editor::YsEditController *editor, int block, qint64 offset)
-    {
-        auto &at = *editor->blockManager().blocks[std::size_t(block)];
-        auto position = at.getCursorPosition(editor::TextPosition{offset});
-        position.blockIndex = block;
-        editor->updateCursor(position, false, true);
-    }
-    static std::optional<std::pair<int, qint64>> caretOf(editor::YsEditController *editor)
-    {
-        const auto &at = editor->cursorState().cursorPosition();
-        if (!at || !at->blockIndex || !at->textPosition)
-            return std::nullopt;
-        return std::make_pair(*at->blockIndex, at->textPosition->offset);
-    }
-    void openWindow()
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(900, 640);
-    }
-    void showWindow()
-    {
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        return linesOf(host && host->controller() ? host->controller()->editController() : nullptr);
     }
     QString createOnA(const QString &type, const QString &body)
     {
@@ -168,27 +92,8 @@ protected:
         const auto created = wait(NoteServiceImpl::getInstance(a).createNote(note));
         return created ? created->uuid.toString() : QString();
     }
-    std::optional<std::pair<int, qint64>> caret() const
-    {
-        auto *editor = host->controller()->editController();
-        const auto &at = editor->cursorState().cursorPosition();
-        if (!at || !at->blockIndex || !at->textPosition)
-            return std::nullopt;
-        return std::make_pair(*at->blockIndex, at->textPosition->offset);
-    }
+    std::optional<std::pair<int, qint64>> caret() const { return caretOf(host->controller()->editController()); }
 
-    static QString para(const QString &text)
-    {
-        return QStringLiteral(R"({"type":"text","level":0,"text":"%1"})").arg(text);
-    }
-    static QString doc(const QStringList &blocks) { return u'[' + blocks.join(u',') + u']'; }
-
-    base::test::TempHome home;
-    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
-    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
-    QObject owner;
-    QList<std::pair<QString, QString>> toasts; // space, message
-    std::unique_ptr<QWidget> window;
     QPointer<NoteContentHost> host;
 };
 
@@ -282,11 +187,20 @@ TEST_F(OpenNoteSyncTest, ThePhoneNotePageFollowsAnotherDevicesLineAndKeepsIt)
     ASSERT_TRUE(waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 1; }));
     putCaret(controller->editController(), 0, 1);
 
+    // The followed version takes the text's place: neither the page nor its body shows a
+    // progress view meanwhile.
+    int progressShown = 0;
+    for (auto *stack : page->findChildren<QStackedWidget *>())
+        QObject::connect(stack, &QStackedWidget::currentChanged, &owner, [&progressShown](int index) {
+            if (index == 0)
+                ++progressShown;
+        });
     writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 加的一行"))}));
     ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 加的一行")); }));
     ASSERT_TRUE(waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return caretOf(controller->editController()) == std::make_pair(0, qint64(1)); }));
     EXPECT_FALSE(controller->hasUnsavedChanges);
+    EXPECT_EQ(progressShown, 0);
     savePicture(*window, QStringLiteral("phone_note_followed_other_device"));
 
     auto *editor = controller->editController();
@@ -305,6 +219,177 @@ TEST_F(OpenNoteSyncTest, ThePhoneNotePageFollowsAnotherDevicesLineAndKeepsIt)
     EXPECT_TRUE(storedBody(a, id).contains(QStringLiteral("A1")));
     ASSERT_EQ(keptBodies(a, id).size(), 1);
     EXPECT_TRUE(keptBodies(a, id)[0].contains(QStringLiteral("B 的第二行")));
+}
+
+// A version that arrives while the phone page is still loading is on screen once it
+// has loaded. The load is held at the note's lock (taken by another provider of the
+// same note, whose change notice waits) until B's line has been received here.
+TEST_F(OpenNoteSyncTest, ThePhonePageShowsAVersionReceivedWhileItLoads)
+{
+    const QString id = createOnA(NoteTypes::kRichText, doc({para(QStringLiteral("第一行"))}));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("第一行")); }));
+    QTimer gate;
+    gate.setSingleShot(true);
+    bool holding = true;
+    EditServiceImpl::getInstance(a).addListener(&owner, [&, id](const EditEvent &event) -> QCoro::Task<void> {
+        if (event.type != EditEventType::noteUpdated || event.id != id || !holding)
+            co_return;
+        holding = false;
+        ConfigServiceImpl::instance().writeConfig(QStringLiteral("note.cache.") + id, QVariant());
+        co_await qCoro(&gate, &QTimer::timeout);
+    });
+    ZoltNoteProvider holder(wait(NoteServiceImpl::getInstance(a).queryNoteByUuid(id)), a);
+    holder.content = holder.info;
+    auto held = holder.saveCache();
+    ASSERT_FALSE(holding);
+
+    openWindow();
+    window->resize(390, 844);
+    auto *controller = new MobileNoteDetailController(id);
+    auto *page = new MobileNoteDetailView(controller, window.get());
+    page->resize(390, 844);
+    showWindow();
+    ASSERT_TRUE(waitUntil([&] { return controller->noteProvider() != nullptr; }));
+    ASSERT_TRUE(controller->isLoading());
+
+    writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 加的一行"))}));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 加的一行")); }));
+    ASSERT_TRUE(controller->isLoading());
+    gate.start(0);
+    wait(std::move(held));
+    ASSERT_TRUE(waitUntil([&] {
+        return !controller->isLoading() && linesOf(controller->editController()).size() == 2;
+    })) << linesOf(controller->editController()).join(u'|').toStdString();
+    EXPECT_EQ(linesOf(controller->editController()).value(1), QStringLiteral("B 加的一行"));
+    EXPECT_FALSE(controller->hasUnsavedChanges);
+}
+
+// A key typed a moment before B's row arrives, not cached yet, is an unsaved edit: A's
+// next save keeps B's version in A's history and says so. The key is typed as the row
+// is merged here, before the page hears of it.
+TEST_F(OpenNoteSyncTest, AKeyNotYetCachedWhenAVersionArrivesKeepsThatVersionAtTheNextSave)
+{
+    const QString id = createOnA(NoteTypes::kRichText, doc({para(QStringLiteral("第一行"))}));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("第一行")); }));
+    openWindow();
+    host = new NoteContentHost(id, window.get());
+    host->resize(900, 640);
+    showWindow();
+    ASSERT_TRUE(waitUntil([&] { return host->view() && host->view()->surface() && shownLines().size() == 1; }));
+    bool typed = false;
+    DataChangeNotifier::instance().addListener(&owner, [&, id](const DataChangeEvent &event) -> QCoro::Task<void> {
+        if (!typed && event.dataType == ZoltbakDataType::note && event.dataUuids.contains(id)
+            && base::jsonToString(event.data.front()).contains(QStringLiteral("B 的一行"))) {
+            typed = true;
+            // The title field takes the keyboard once the note opens: the body gets it back.
+            host->view()->surface()->setFocus();
+            putCaretAtEnd(host->controller()->editController());
+            QTest::keyClick(host->view()->surface(), Qt::Key_X);
+        }
+        co_return;
+    });
+    writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 的一行"))}));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return typed; }));
+    EXPECT_EQ(shownLines(), QStringList{QStringLiteral("第一行x")});
+    auto &provider = dynamic_cast<ZoltNoteProvider &>(host->controller()->noteProvider());
+    ASSERT_TRUE(waitUntil([&] { return provider.keepsReceivedOnSave(); }));
+    EXPECT_EQ(shownLines(), QStringList{QStringLiteral("第一行x")});
+
+    QTest::mouseClick(host->view()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return storedBody(a, id).contains(QStringLiteral("第一行x")); }));
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(
+        toasts.value(0),
+        std::make_pair(a, QStringLiteral("笔记「周会」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
+    ASSERT_EQ(keptBodies(a, id).size(), 1);
+    EXPECT_TRUE(keptBodies(a, id)[0].contains(QStringLiteral("B 的一行")));
+}
+
+// A row received between A's save and anything that save reads afterwards is another
+// version: A, holding nothing unsaved, shows it instead of taking it for its own. The
+// row lands as the save announces itself, which is before the save has returned.
+TEST_F(OpenNoteSyncTest, ARowReceivedRightAfterASaveIsFollowedNotTakenForTheSavedVersion)
+{
+    const QString id = createOnA(NoteTypes::kRichText, doc({para(QStringLiteral("第一行"))}));
+    openWindow();
+    host = new NoteContentHost(id, window.get());
+    host->resize(900, 640);
+    showWindow();
+    ASSERT_TRUE(waitUntil([&] { return host->view() && host->view()->surface() && shownLines().size() == 1; }));
+    const QString path = wait(SpaceUtil::getDatabasePath(a));
+    bool landed = false;
+    DataChangeNotifier::instance().addListener(
+        &owner, [&, id, path](const DataChangeEvent &event) -> QCoro::Task<void> {
+            if (landed || event.dataType != ZoltbakDataType::note || !event.dataUuids.contains(id)
+                || !base::jsonToString(event.data.front()).contains(QStringLiteral("第一行a")))
+                co_return;
+            landed = true;
+            // Another device's later version, merged into the table as the receivers do.
+            auto other = cloud_client::ZoltNote::fromJson(event.data.front());
+            other.noteContent = doc({para(QStringLiteral("B 的新版本"))});
+            other.updateTime = base::DateTime::fromMs(other.updateTime->ms() + 1);
+            auto merged = local_store::LocalZoltNoteService::getInstance(path).batchInsertNotes({other});
+            DataChangeHub::markReceived(ZoltbakDataType::note);
+            DataChangeHub::noteLocalWrite(ZoltbakDataType::note, {id}, DataChangeFlag::updated);
+            co_await std::move(merged);
+        });
+    auto *surface = host->view()->surface();
+    surface->setFocus();
+    putCaretAtEnd(host->controller()->editController());
+    QTest::keyClick(surface, Qt::Key_A);
+    QTest::mouseClick(host->view()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return landed; }));
+    ASSERT_TRUE(waitUntil([&] { return shownLines() == QStringList{QStringLiteral("B 的新版本")}; }))
+        << shownLines().join(u'|').toStdString();
+    EXPECT_FALSE(host->controller()->isCache());
+}
+
+// A deletes the note B is typing in: B's tab and editor stay as they are, with what was
+// typed, and B's save brings the note back on both devices and says so.
+TEST_F(OpenNoteSyncTest, ANoteDeletedOnAnotherDeviceKeepsItsTabAndWhatIsTypedIntoIt)
+{
+    const QString id = createOnA(NoteTypes::kRichText, doc({para(QStringLiteral("第一行"))}));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("第一行")); }));
+    wait(SpaceConfigService::instance().updateCurrentSpace(b));
+    auto &tabs = NoteTabServiceImpl::getInstance(b);
+    wait(tabs.addTab(NoteTab{id, QStringLiteral("周会"), 0, false}));
+    wait(tabs.switchTab(id));
+    openWindow();
+    auto *page = new NoteDetailPage(id, window.get());
+    page->resize(1100, 700);
+    window->resize(1100, 700);
+    showWindow();
+    const auto shown = [&] { return page->currentHost() && page->currentHost()->noteId() == id; };
+    ASSERT_TRUE(waitUntil([&] {
+        return shown() && page->currentHost()->view() && page->currentHost()->view()->surface()
+               && linesOf(page->currentHost()->controller()->editController()).size() == 1;
+    }));
+    auto *rich = page->currentHost()->controller();
+    auto *surface = page->currentHost()->view()->surface();
+    surface->setFocus();
+    putCaretAtEnd(rich->editController());
+    QTest::keyClicks(surface, QStringLiteral(" typed on B"));
+    ASSERT_TRUE(waitUntil([&] { return rich->isCache(); }));
+
+    wait(NoteServiceImpl::getInstance(a).deleteNote({id}));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return !wait(NoteServiceImpl::getInstance(b).queryNoteByUuid(id)); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return rich->noteProvider().isDeletedElsewhere() && page->controller().runningSteps() == 0
+               && content::runningDetached() == 0;
+    }));
+    ASSERT_TRUE(shown());
+    EXPECT_TRUE(tabs.contains(id));
+    EXPECT_EQ(linesOf(rich->editController()), QStringList{QStringLiteral("第一行 typed on B")});
+    EXPECT_FALSE(rich->isReadOnly());
+    EXPECT_TRUE(page->currentHost()->view()->saveButton()->isEnabled());
+    savePicture(*window, QStringLiteral("note_deleted_elsewhere_kept_open"));
+
+    QTest::mouseClick(page->currentHost()->view()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return storedBody(b, id).contains(QStringLiteral("typed on B")); }));
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts.value(0), std::make_pair(b, QStringLiteral("笔记「周会」已在其他设备上删除，保存时已将它恢复")));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("typed on B")); }));
 }
 
 // A mind map shown on A takes B's new node at once and keeps the node A had selected.

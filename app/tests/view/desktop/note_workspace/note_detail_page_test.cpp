@@ -223,9 +223,9 @@ TEST_F(NoteWorkspaceTest, DeletingTheOpenNoteFromItsCardClosesItsTab)
     EXPECT_TRUE(ConfigServiceImpl::instance().readValue(QStringLiteral("note.cache.") + gone).isNull());
 }
 
-// Another device deleted the open note: the deletion arrives by sync, and the
-// tab goes as for a deletion made here, its unsaved edit with it.
-TEST_F(NoteWorkspaceTest, ADeletionFromAnotherDeviceClosesTheOpenNotesTab)
+// Another device deleted the open note: the deletion arrives by sync, and the tab and
+// the editor stay as they are with the unsaved edit, which a save would bring back.
+TEST_F(NoteWorkspaceTest, ADeletionFromAnotherDeviceKeepsTheOpenNotesTabAndItsEdit)
 {
     const QString kept = makeNote(QStringLiteral("留下"), doc({para(QStringLiteral("x"))})).uuid.toString();
     const auto goneNote = makeNote(QStringLiteral("别处删掉"), doc({para(QStringLiteral("y"))}));
@@ -248,13 +248,21 @@ TEST_F(NoteWorkspaceTest, ADeletionFromAnotherDeviceClosesTheOpenNotesTab)
     remote.updateTime = base::DateTime::fromMs(later);
     wait(NoteServiceImpl::getInstance(spaceId).mergeRows({remote.toJson()}));
 
-    ASSERT_TRUE(waitUntil([&] { return tabIds() == QStringList{kept}; }));
-    EXPECT_EQ(activeTab(), kept);
-    EXPECT_TRUE(pageShowing(kept));
-    savePicture(*window, QStringLiteral("note-deleted-by-sync"));
+    auto *rich = shown->currentHost()->controller();
+    ASSERT_TRUE(waitUntil([&] { return rich->noteProvider().isDeletedElsewhere(); }));
     ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    EXPECT_EQ(tabIds(), (QStringList{kept, gone}));
+    EXPECT_EQ(activeTab(), gone);
+    EXPECT_TRUE(pageShowing(gone));
+    savePicture(*window, QStringLiteral("note-deleted-by-sync"));
     EXPECT_FALSE(stored(gone));
-    EXPECT_TRUE(ConfigServiceImpl::instance().readValue(QStringLiteral("note.cache.") + gone).isNull());
+    // The edit reaches the cache once typing pauses, deletion or not.
+    EXPECT_TRUE(waitUntil([&] {
+        return ConfigServiceImpl::instance()
+            .readValue(QStringLiteral("note.cache.") + gone)
+            .toString()
+            .contains(QStringLiteral("unsaved"));
+    }));
 }
 
 TEST_F(NoteWorkspaceTest, TheListWidthIsStoredPerSpaceAndRestored)

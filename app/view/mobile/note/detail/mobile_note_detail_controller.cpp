@@ -12,7 +12,7 @@
 #include "app/view/desktop/note/edit_pause_timer.h"
 #include "app/view/desktop/note/editor_caret_place.h"
 #include "app/view/desktop/note/note_types.h"
-#include "app/view/desktop/note/received_note_listener.h"
+#include "app/view/desktop/note/received_version_follower.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/mobile/note/detail/mobile_note_content.h"
@@ -90,6 +90,13 @@ MobileNoteDetailController::MobileNoteDetailController(QString id, QObject *pare
     _clipboard = _systemClipboard.get();
     connect(_idleTimer, &EditPauseTimer::due, this,
             [this] { content::startDetached(flushSnapshot(), T::kSnapshotFailedLog); });
+    _follower = new ReceivedVersionFollower(
+        {.provider = [this]() -> NoteItemProvider * { return livePage() ? _provider.get() : nullptr; },
+         .hasUnsavedChange =
+             [this] { return hasUnsavedChanges || _snapshotPending || (_provider && _provider->isCache()); },
+         .isLoading = [this] { return isLoading(); },
+         .showStored = [this] { return showStoredVersion(); }},
+        this);
 }
 
 MobileNoteDetailController::~MobileNoteDetailController()
@@ -180,65 +187,33 @@ void MobileNoteDetailController::onInitState(QWidget *context, ui_kit::MvcViewBa
 
 void MobileNoteDetailController::listenForReceived()
 {
-    QPointer<MobileNoteDetailController> self(this);
-    listenForReceivedNote(this, [self] { return self && self->livePage() ? self->noteId : QString(); },
-                          [self] {
-                              if (self)
-                                  content::startDetached(self->followReceivedVersion(), T::kLoadFailedLog);
-                          });
+    _follower->listen();
 }
 
 QCoro::Task<void> MobileNoteDetailController::followReceivedVersion()
 {
-    // A row can come twice (by message, then in the downloaded file). Two follows
-    // at once would load the page twice, and the later load would replace the
-    // editor the person already types in again, with what they typed lost.
-    if (_following) {
-        _followAgain = true;
-        co_return;
-    }
-    QPointer<MobileNoteDetailController> self(this);
-    _following = true;
-    const auto done = qScopeGuard([self] {
-        if (self)
-            self->_following = false;
-    });
-    do {
-        _followAgain = false;
-        co_await followReceivedVersionOnce();
-    } while (self && _followAgain);
+    co_await _follower->follow();
 }
 
-QCoro::Task<void> MobileNoteDetailController::followReceivedVersionOnce()
+QCoro::Task<bool> MobileNoteDetailController::showStoredVersion()
 {
-    if (!_provider || !note || isDeleted() || isLoading())
-        co_return;
     QPointer<MobileNoteDetailController> self(this);
-    auto provider = _provider;
-    const auto unsaved = [this] { return hasUnsavedChanges || _snapshotPending || _provider->isCache(); };
-    if (unsaved()) {
-        provider->keepReceivedOnSave();
-        co_return;
-    }
-    const bool differs = co_await provider->storedVersionDiffers();
-    if (!self || !differs || provider != _provider)
-        co_return;
-    if (unsaved()) {
-        provider->keepReceivedOnSave();
-        co_return;
-    }
     const EditorCaretPlace place = EditorCaretPlace::of(editController());
     const auto selected = _map && _map->selectState().selectNode() ? _map->selectState().selectNode()->info->uuid
                                                                    : std::optional<QString>();
-    note.reset();
-    co_await loadNote();
+    // In place: the page stays as it is and only its text changes, as on the desktop.
+    const bool typedOver = co_await readNote(true);
     if (!self)
-        co_return;
+        co_return false;
+    updateView();
+    if (typedOver)
+        co_return true;
     place.restore(editController());
     if (_map && selected) {
         if (const auto node = _map->getNodeByUuid(*selected))
             _map->selectState().setSelectNode(node);
     }
+    co_return false;
 }
 
 void MobileNoteDetailController::onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old)
@@ -275,14 +250,29 @@ QCoro::Task<void> MobileNoteDetailController::loadNote()
     QPointer<MobileNoteDetailController> self(this);
     setLoading(true);
     updateView();
+    co_await readNote(false);
+    if (!self)
+        co_return;
+    setLoading(false);
+    updateView();
+    // A version that came while the page loaded may be newer than what the load read.
+    _follower->loadFinished();
+}
+
+QCoro::Task<bool> MobileNoteDetailController::readNote(bool following)
+{
+    QPointer<MobileNoteDetailController> self(this);
+    const quint64 editsBefore = _edits;
     try {
-        if (!note) {
+        // A follow reads the row again and keeps the shown one meanwhile: the page never
+        // goes blank under the person's eyes.
+        if (!note || following) {
             auto stored = co_await noteService().queryNoteByUuid(noteId);
             if (!self)
-                co_return;
+                co_return false;
             if (stored) {
                 note = std::move(stored);
-            } else {
+            } else if (!note) {
                 // A fresh uuid the provider finds nothing under: it opens read-only as deleted.
                 cloud_client::ZoltNote placeholder;
                 placeholder.noteType = NoteTypes::kRichText;
@@ -295,31 +285,35 @@ QCoro::Task<void> MobileNoteDetailController::loadNote()
         _provider = provider;
         co_await provider->fetchContent();
         if (!self)
-            co_return;
+            co_return false;
         hasUnsavedChanges = provider->isCache();
-        // The working copy is newer than the stored row: the editor, the title and the tags
-        // start from it, or the first snapshot would write the stored text over it.
-        if (provider->isCache() && provider->content) {
+        // The editor shows what the provider read: a working copy is newer than the stored
+        // row, and a row received since the read above is newer too. The provider's save names
+        // that version, so showing an older one would let the next save replace it untold.
+        if (provider->content && (provider->isCache() || !provider->isDeleted())) {
             note = provider->content;
             titleText = note->title.value_or(QString());
         }
         tagPopupController().setSelectTags(note->tags.value_or(QString()));
         co_await tagPopupController().refresh();
         if (!self)
-            co_return;
+            co_return false;
+        // Keys typed while the new version was read stay: the editor is kept, and what it
+        // holds goes over the record just read.
+        const bool ready = isMindMap() ? _map != nullptr : _editor != nullptr;
+        if (following && ready && _edits != editsBefore) {
+            _snapshotPending = true;
+            co_await flushSnapshot();
+            co_return true;
+        }
         if (isMindMap())
             co_await initMindMapEditor();
         else
             co_await initRichTextEditor();
-        if (!self)
-            co_return;
     } catch (const std::exception &e) {
         qWarning().noquote() << T::kLoadFailedLog + base::errorMessage(e);
     }
-    if (!self)
-        co_return;
-    setLoading(false);
-    updateView();
+    co_return false;
 }
 
 QCoro::Task<void> MobileNoteDetailController::initRichTextEditor()
@@ -429,6 +423,7 @@ void MobileNoteDetailController::requestSnapshot()
 {
     if (isDeleted())
         return;
+    ++_edits;
     if (snapshotsDeferred()) {
         _snapshotPending = true;
         _idleTimer->touch();

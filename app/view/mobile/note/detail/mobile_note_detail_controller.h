@@ -24,6 +24,7 @@ class DMindMapController;
 class EditPauseTimer;
 class NoteEditor;
 class NoteServiceImpl;
+class ReceivedVersionFollower;
 class TagPopupController;
 class TaskServiceImpl;
 class ZoltNoteProvider;
@@ -75,7 +76,7 @@ public:
     // A version of the note came from another device: shown at once, caret kept, when
     // the page holds no unsaved edit; else the next save keeps it in the history.
     QCoro::Task<void> followReceivedVersion();
-    QCoro::Task<void> followReceivedVersionOnce();
+    ReceivedVersionFollower &follower() const { return *_follower; }
     QCoro::Task<void> saveNoteTitle(QString title);
     QCoro::Task<void> saveTags();
     QCoro::Task<void> saveNote();
@@ -124,6 +125,10 @@ Q_SIGNALS:
     void editorAboutToChange();
 
 private:
+    // Reads the note and builds its editor. `following` reads the stored row again, and keys
+    // typed meanwhile keep the editor, which then goes over what was read: the answer is true.
+    QCoro::Task<bool> readNote(bool following);
+    QCoro::Task<bool> showStoredVersion();
     QCoro::Task<void> initRichTextEditor();
     QCoro::Task<void> initMindMapEditor();
     void createDefaultMindMap(const QString &rootDir);
@@ -146,11 +151,11 @@ private:
     TagPopupController *_tagPopup = nullptr;
     QString _spaceId;
     bool _snapshotPending = false;
-    // One follow of a received version at a time; one more once it ends when another came meanwhile.
-    bool _following = false;
-    bool _followAgain = false;
+    // Every change counted, so a reload keeps what was typed while it read.
+    quint64 _edits = 0;
     double _lastSnapshotMs = 0;
     EditPauseTimer *_idleTimer;
+    ReceivedVersionFollower *_follower;
 };
 
 } // namespace tavrio

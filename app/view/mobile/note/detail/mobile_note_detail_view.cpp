@@ -227,8 +227,13 @@ void MobileNoteDetailView::searchByDate()
     QVariantMap params{{QStringLiteral("type"), T::kSearchType}};
     if (const auto day = MobileNoteInfoPanel::searchDay(note->createTime, note->updateTime))
         params.insert(QStringLiteral("date"), *day);
-    GlobalRouteHistoryService::instance().push(
-        this, NavigationHelper::createPageItem(QStringLiteral("/mobile/search"), params));
+    // As the tag chip: the search reads stored notes, this one as it was just edited.
+    openSearchAfterStoring(
+        this, [c = controller()] { return c->storePendingEdit(); },
+        [params](QWidget *page) {
+        GlobalRouteHistoryService::instance().push(
+            page, NavigationHelper::createPageItem(QStringLiteral("/mobile/search"), params));
+        });
 }
 
 void MobileNoteDetailView::searchByTag(const QString &tag)

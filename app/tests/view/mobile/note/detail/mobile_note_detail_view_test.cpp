@@ -275,6 +275,37 @@ TEST_P(MobileNoteEditorPageTest, AChipTappedRightAfterTaggingFindsItsNote)
     EXPECT_TRUE(ids.contains(older.uuid.toString()));
 }
 
+// The date chip, as the tag chip, stores the edit just made before its search opens:
+// the search shows the note as the page shows it.
+TEST_P(MobileNoteEditorPageTest, TheDateChipTappedRightAfterAnEditFindsTheEditedNote)
+{
+    const auto note = seed(QStringLiteral("旧标题"), QDateTime::currentMSecsSinceEpoch() - 60'000);
+    open(note.uuid.toString());
+    QLineEdit *title = view()->richBody()->titleField();
+    tap(title);
+    title->selectAll();
+    commitText(title, QStringLiteral("新标题"));
+    ASSERT_TRUE(waitUntil([&] { return controller()->hasUnsavedChanges; }));
+
+    tap(view()->richBody()->infoPanel()->dateChip());
+    ASSERT_TRUE(waitUntil([&] { return currentKey() == QStringLiteral("/mobile/search"); }));
+    MobileSearchPage *search = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *p = Routes::webRouter().view()->currentWidget();
+        search = p ? (qobject_cast<MobileSearchPage *>(p) ? qobject_cast<MobileSearchPage *>(p)
+                                                          : p->findChild<MobileSearchPage *>())
+                   : nullptr;
+        return search && search->controller()->searchCount() > 0 && !search->controller()->isLoading();
+    }));
+    QStringList titles;
+    for (const auto &hit : search->controller()->results)
+        if (const auto *n = dynamic_cast<const global_search::NoteSearchResult *>(hit.get()))
+            if (n->source.uuid == note.uuid)
+                titles << n->source.title.value_or(QString());
+    EXPECT_EQ(titles, QStringList{QStringLiteral("新标题")});
+    png(window.get(), QStringLiteral("mobile_note_editor_date_search"));
+}
+
 TEST_P(MobileNoteEditorPageTest, AnUnknownNoteShowsReadOnlyAsDeleted)
 {
     open(QUuid::createUuid().toString(QUuid::WithoutBraces));

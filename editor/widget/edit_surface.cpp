@@ -17,8 +17,10 @@
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_window.h"
+#include "ui_kit/popup/popup_window_widget.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -458,7 +460,12 @@ void EditSurface::showImageMenu(ImageBlock &image, const QRectF &button)
     ui_kit::PopupOverlay *overlay = ui_kit::PopupOverlay::nearest(this);
     const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0)))
                            - QPointF(overlay->mapTo(overlay->window(), QPoint(0, 0)));
-    ui_kit::showEditorMouseDropMenu(this, button.translated(origin + QPointF(-14, 0)), std::move(menus));
+    auto *popup = ui_kit::showEditorMouseDropMenu(this, button.translated(origin + QPointF(-14, 0)), std::move(menus));
+    if (popup)
+        connect(popup, &ui_kit::PopupWindowWidget::closed, this, [self] {
+            if (self && self->_controller)
+                self->_controller->requestFocus();
+        });
 }
 
 void EditSurface::openCommand(HotKeyCommand command)
@@ -673,6 +680,28 @@ void EditSurface::focusOutEvent(QFocusEvent *event)
             _controller->onSelectHandleUp();
     }
     onFocus(false);
+}
+
+void EditSurface::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    // Polished as it first shows, by when the dialog is whole.
+    if (event->type() != QEvent::ChildPolished)
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(event->child()))
+        connect(dialog, &QDialog::finished, this, &EditSurface::takeKeyboardBack, Qt::UniqueConnection);
+}
+
+void EditSurface::takeKeyboardBack()
+{
+    if (!_controller || !isVisible())
+        return;
+    // The dialog was ours and is gone. Asked even when the toolkit already
+    // counts our window active: the system may still hold the keyboard on
+    // the dialog's window, and report no window active once that goes.
+    if (!QApplication::activeModalWidget())
+        window()->activateWindow();
+    _controller->requestFocus();
 }
 
 const EditTheme &EditSurface::editTheme() const

@@ -7,10 +7,12 @@
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/theme/default_colors.h"
 #include "editor/utils/copy_utils.h"
+#include "editor/utils/detached_task.h"
 #include "editor/widget/vertical_popup.h"
 
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_window.h"
+#include "ui_kit/popup/popup_window_widget.h"
 #include "ui_kit/utils/app_color.h"
 
 #include <QGridLayout>
@@ -195,25 +197,42 @@ QString labelOf(FloatToolButton kind)
 void showToolbarContextMenu(YsEditController &c, QWidget *context)
 {
     const QColor iconColor = ui_kit::appColor().textColor();
-    const auto item = [context, iconColor](const QString &label, const QString &icon, std::function<void()> action) {
+    const std::weak_ptr<int> alive = c.lifetime();
+    YsEditController *controller = &c;
+    const auto item =
+        [alive, controller, iconColor](const QString &label, const QString &icon, void (*action)(YsEditController &)) {
         ui_kit::DropMenu m;
         m.text = label;
         m.icon = glyphIcon(icon, iconColor);
-        m.onTap = [context, action = std::move(action)](QWidget *) {
-            ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
-            action();
+        // The tapped entry lies in the menu; the card and its button may be
+        // gone by now, rebuilt for another selection.
+        m.onTap = [alive, controller, action](QWidget *entry) {
+            ui_kit::hideDropMenu(entry, ui_kit::PopupKit::editor());
+            if (!alive.expired())
+                action(*controller);
         };
         return m;
     };
     std::vector<ui_kit::DropMenu> menus{
-        item(QStringLiteral("复制"), QStringLiteral("content_copy"), [&c] { CopyUtils::copySelect(c); }),
-        item(QStringLiteral("剪切"), QStringLiteral("content_cut"), [&c] { c.cut(); }),
-        item(QStringLiteral("粘贴"), QStringLiteral("content_paste"), [&c] { c.paste(); }),
-        item(QStringLiteral("全选"), QStringLiteral("select_all"), [&c] { c.selectAll(); }),
+        item(QStringLiteral("复制"), QStringLiteral("content_copy"),
+             [](YsEditController &e) { startDetached(CopyUtils::copySelect(e)); }),
+        item(QStringLiteral("剪切"), QStringLiteral("content_cut"), [](YsEditController &e) { e.cut(); }),
+        item(QStringLiteral("粘贴"), QStringLiteral("content_paste"),
+             [](YsEditController &e) { startDetached(e.paste()); }),
+        item(QStringLiteral("全选"), QStringLiteral("select_all"), [](YsEditController &e) { e.selectAll(); }),
     };
     ui_kit::EditorDropMenuOptions options;
     options.modal = true;
-    ui_kit::showEditorDropMenu(context, std::move(menus), 38, options);
+    auto *popup = ui_kit::showEditorDropMenu(context, std::move(menus), 38, options);
+    if (!popup)
+        return;
+    // The menu has the keyboard while it is open (arrows, Escape); the
+    // editor takes it back however the menu closes.
+    popup->setFocus(Qt::PopupFocusReason);
+    QObject::connect(popup, &ui_kit::PopupWindowWidget::closed, [alive, controller] {
+        if (!alive.expired())
+            controller->requestFocus();
+    });
 }
 
 QWidget *buildColorGrid(const std::function<void(int)> &onTap, QWidget *parent)

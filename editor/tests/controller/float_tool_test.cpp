@@ -5,6 +5,7 @@
 #include "ui_kit/tests/gallery.h"
 
 #include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/popup_window_widget.h"
 #include "ui_kit/utils/app_color.h"
 
 #include "crdt/types/y_map.h"
@@ -224,8 +225,12 @@ TEST(FloatTool, MoreMenuSelectsAll)
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->level(0).size(), 4u);
     EXPECT_EQ(menu->level(0)[0].text, QStringLiteral("复制"));
+    auto *popup = f.surface.window()->findChild<ui_kit::PopupWindowWidget *>();
+    ASSERT_TRUE(popup);
     menu->level(0)[3].onTap(menu);
     EXPECT_EQ(f.controller.selection().realEnd()->blockIndex, std::optional<int>(1));
+    // The entry closes its menu, though the card it came from was rebuilt.
+    EXPECT_TRUE(popup->isClosed());
 }
 
 TEST(FloatTool, LinkButtonMakesTheSelectionALink)

@@ -1,0 +1,184 @@
+#include "app/service/content/content_support.h"
+#include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "editor/crdt/ys_edit_controller.h"
+#include "editor/widget/edit_surface.h"
+#include "editor/widget/float_tool.h"
+#include "editor/widget/formula_dialog.h"
+#include "editor/widget/link_dialog.h"
+#include "ui_kit/popup/popup_window_widget.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace tavrio::test {
+namespace {
+
+// A stored note open in its page, in a window that has the keyboard; keys
+// and clicks go where the application sends them, as a person's do.
+class NoteEditorKeysTest : public NotePageTest
+{
+protected:
+    void open(const QString &content)
+    {
+        _id = makeNote(QStringLiteral("键盘"), content).uuid.toString();
+        _page = std::make_unique<NoteContentHost>(_id);
+        _page->resize(1000, 700);
+        _page->show();
+        ASSERT_TRUE(waitUntil([&] { return _page->controller() && _page->controller()->editController(); }));
+        ASSERT_TRUE(waitUntil([&] { return _page->view() && _page->view()->surface(); }));
+        // The editor shows on the turn after it binds.
+        ASSERT_TRUE(waitUntil([&] { return surface()->isVisible(); }));
+        _page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(_page.get(), 5000));
+        surface()->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return surface()->hasFocus(); }, 3000));
+    }
+    void TearDown() override
+    {
+        _page.reset();
+        waitUntil([] { return content::runningDetached() == 0; });
+        NotePageTest::TearDown();
+    }
+
+    editor::EditSurface *surface() const { return _page->view()->surface(); }
+    editor::YsEditController &editor() const { return *_page->controller()->editController(); }
+    bool noteHasTheKeyboard() const { return surface()->hasFocus() && _page->isActiveWindow(); }
+
+    static void typeKeys(const QString &keys)
+    {
+        for (const QChar c : keys) {
+            QWidget *target = QApplication::focusWidget();
+            ASSERT_TRUE(target) << "no widget has the keyboard";
+            QTest::keyClick(target, c.toLatin1());
+        }
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_TRUE(target) << "no widget has the keyboard";
+        QTest::keyClick(target, k, m);
+    }
+    // A click at a point of the surface lands on whatever lies on top there.
+    void clickSurfaceAt(QPointF inSurface)
+    {
+        QWidget *window = _page->window();
+        const QPoint at = surface()->mapTo(window, inSurface.toPoint());
+        QWidget *under = window->childAt(at);
+        ASSERT_TRUE(under);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
+    }
+    // Where the caret stands at an offset of a block, in surface coordinates.
+    QPointF pointAt(int block, qint64 offset) const
+    {
+        const auto &b = *editor().blockManager().blocks[size_t(block)];
+        const QRectF caret = b.getCursorRect(editor::TextPosition{offset});
+        return QPointF(editor().padding().left() + editor().viewport().floatOffsetX() + caret.center().x(),
+                       editor().padding().top() + b.top - editor().scrollOffset() + caret.center().y());
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto &block : editor().blockManager().blocks)
+            out << block->element()->getText();
+        return out;
+    }
+    template <typename T>
+    T *shownDialog() const
+    {
+        for (auto *d : surface()->findChildren<T *>())
+            if (d->isVisible())
+                return d;
+        return nullptr;
+    }
+    QString storedBody()
+    {
+        _page.reset();
+        EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+        return stored(_id)->noteContent.value_or(QString());
+    }
+
+    QString _id;
+    std::unique_ptr<NoteContentHost> _page;
+};
+
+// Ctrl+Shift+L, a link, 确定; then the text and Ctrl+9 reach the note: the
+// formula dialog comes, and after it the text typed goes in too.
+TEST_F(NoteEditorKeysTest, KeysAfterTheEditorsDialogsGoToTheNote)
+{
+    open(doc({para(QStringLiteral("起"))}));
+    typeKeys(QStringLiteral("ab"));
+    key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    QPointer<editor::LinkDialog> link;
+    ASSERT_TRUE(waitUntil([&] { return (link = shownDialog<editor::LinkDialog>()) != nullptr; }));
+    link->urlField()->setText(QStringLiteral("http://a.cn"));
+    QTest::mouseClick(link->okButton(), Qt::LeftButton);
+    // Gone with everything its closing set off.
+    ASSERT_TRUE(waitUntil([&] { return link.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return noteHasTheKeyboard(); }, 5000));
+    typeKeys(QStringLiteral("cd"));
+    key(Qt::Key_9, Qt::ControlModifier);
+    QPointer<editor::FormulaWidget> formula;
+    ASSERT_TRUE(waitUntil([&] { return (formula = shownDialog<editor::FormulaWidget>()) != nullptr; }, 5000));
+    formula->field()->setPlainText(QStringLiteral("x^2"));
+    QTest::mouseClick(formula->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return formula.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return noteHasTheKeyboard(); }, 5000));
+    typeKeys(QStringLiteral("ef"));
+
+    // Typed on after the link, the text joins its run, as after any styled run.
+    const QString body = storedBody();
+    qsizetype at = 0;
+    for (const char *part : {R"("text":"ab")", R"("url":"http://a.cn","text":"http://a.cncd")",
+                             R"("text":"x^2","itemType":"formula")", R"("text":"ef起")"}) {
+        const qsizetype found = body.indexOf(QString::fromUtf8(part), at);
+        EXPECT_GE(found, at) << part << " in " << body.toStdString();
+        at = std::max(at, found);
+    }
+}
+
+// A word selected, the card's ⋮, Escape, a click on a line: the keys go
+// there. Closed by a click on its barrier, the menu gives the keys back too.
+TEST_F(NoteEditorKeysTest, KeysAfterTheCardsMenuGoToTheNote)
+{
+    open(doc({para(QStringLiteral("alpha beta")), para(QString()), para(QString()), para(QStringLiteral("gamma"))}));
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "closed by Escape" : "closed by a click beside it");
+        clickSurfaceAt(pointAt(0, 0));
+        for (int i = 0; i < 5; ++i)
+            key(Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift);
+        ASSERT_TRUE(waitUntil([&] { return surface()->floatTool() != nullptr; }));
+        const auto buttons = surface()->floatTool()->findChildren<QToolButton *>();
+        ASSERT_EQ(buttons.size(), 12);
+        QTest::mouseClick(buttons.back(), Qt::LeftButton);
+        QPointer<ui_kit::PopupWindowWidget> menu;
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto *popup : _page->window()->findChildren<ui_kit::PopupWindowWidget *>())
+                if (!popup->isClosed())
+                    menu = popup;
+            return menu && menu->isVisible();
+        }));
+        if (byEscape) {
+            key(Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return !menu || menu->isClosed(); }));
+        } else {
+            clickSurfaceAt(pointAt(3, texts().value(3).size()));
+            ASSERT_TRUE(waitUntil([&] { return !menu || menu->isClosed(); }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return noteHasTheKeyboard(); }, 5000));
+        clickSurfaceAt(pointAt(3, texts().value(3).size()));
+        typeKeys(byEscape ? QStringLiteral("X") : QStringLiteral("Y"));
+    }
+    EXPECT_EQ(texts().value(3), QStringLiteral("gammaXY"));
+}
+
+} // namespace
+} // namespace tavrio::test

@@ -180,6 +180,33 @@ QString iconOf(FloatToolButton kind)
     }
 }
 
+} // namespace
+
+QString floatToolButtonName(FloatToolButton kind)
+{
+    switch (kind) {
+    case FloatToolButton::alignLeft: return QStringLiteral("左对齐");
+    case FloatToolButton::alignCenter: return QStringLiteral("居中对齐");
+    case FloatToolButton::alignRight: return QStringLiteral("右对齐");
+    case FloatToolButton::textColor: return QStringLiteral("文字颜色");
+    case FloatToolButton::backgroundColor: return QStringLiteral("背景色");
+    case FloatToolButton::bold: return QStringLiteral("加粗");
+    case FloatToolButton::italic: return QStringLiteral("斜体");
+    case FloatToolButton::underline: return QStringLiteral("下划线");
+    case FloatToolButton::lineThrough: return QStringLiteral("删除线");
+    case FloatToolButton::link: return QStringLiteral("链接");
+    case FloatToolButton::clearStyle: return QStringLiteral("清除格式");
+    case FloatToolButton::more: return QStringLiteral("更多");
+    case FloatToolButton::cut: return QStringLiteral("剪切");
+    case FloatToolButton::copy: return QStringLiteral("复制");
+    case FloatToolButton::selectAll: return QStringLiteral("全选");
+    case FloatToolButton::paste: return QStringLiteral("粘贴");
+    }
+    return {};
+}
+
+namespace {
+
 // The mobile card's text buttons.
 QString labelOf(FloatToolButton kind)
 {
@@ -190,6 +217,15 @@ QString labelOf(FloatToolButton kind)
     case FloatToolButton::paste: return QStringLiteral("粘贴");
     default: return {};
     }
+}
+
+// Icon buttons are known by their tooltip; the mobile card's by their label.
+void nameButton(QToolButton *button, FloatToolButton kind)
+{
+    const QString name = floatToolButtonName(kind);
+    button->setAccessibleName(name);
+    if (labelOf(kind).isEmpty())
+        button->setToolTip(name);
 }
 
 } // namespace
@@ -389,6 +425,7 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
             [kind, style = _style](QWidget *parent, PopupController &popup) {
             auto *b = new FloatToolItem(style, parent);
             b->icon = iconOf(kind);
+            nameButton(b, kind);
             b->setFixedSize(buttonSize, buttonSize);
             QObject::connect(b, &QToolButton::clicked, [&popup] { popup.toggle(); });
             return b;
@@ -401,6 +438,7 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
     auto *b = new FloatToolItem(_style, this);
     b->setText(labelOf(kind));
     b->icon = iconOf(kind);
+    nameButton(b, kind);
     const bool mobileText = kind == B::cut || kind == B::copy || kind == B::selectAll || kind == B::paste;
     if (mobileText)
         b->setFixedHeight(buttonSize);

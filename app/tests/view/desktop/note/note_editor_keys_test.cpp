@@ -3,6 +3,7 @@
 #include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "editor/block/image/image_block.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 #include "editor/widget/float_tool.h"
@@ -11,7 +12,11 @@
 #include "ui_kit/popup/popup_window_widget.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -178,6 +183,41 @@ TEST_F(NoteEditorKeysTest, KeysAfterTheCardsMenuGoToTheNote)
         typeKeys(byEscape ? QStringLiteral("X") : QStringLiteral("Y"));
     }
     EXPECT_EQ(texts().value(3), QStringLiteral("gammaXY"));
+}
+
+// A picture pasted from the clipboard, then keys at once: they are all in
+// the note, in a paragraph after the picture.
+TEST_F(NoteEditorKeysTest, KeysTypedRightAfterAPastedPictureAreKept)
+{
+    open(doc({para(QStringLiteral("前"))}));
+    QImage picture(24, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    auto *data = new QMimeData;
+    data->setImageData(picture);
+    data->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    key(Qt::Key_End);
+    key(Qt::Key_V, Qt::ControlModifier);
+    const auto hasPicture = [&] {
+        for (const auto &block : editor().blockManager().blocks)
+            if (dynamic_cast<editor::ImageBlock *>(block.get()))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(hasPicture));
+    typeKeys(QStringLiteral("after"));
+    QGuiApplication::clipboard()->clear();
+    savePicture(*_page, QStringLiteral("note-keys-after-pasted-picture"));
+
+    const QString body = storedBody();
+    const qsizetype image = body.indexOf(QStringLiteral(R"("type":"image")"));
+    EXPECT_GE(image, 0) << body.toStdString();
+    EXPECT_GT(body.indexOf(QStringLiteral(R"("text":"after")")), image) << body.toStdString();
 }
 
 } // namespace

@@ -794,14 +794,10 @@ void EditSurface::paintController(QPainter &painter)
                              Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }
+    paintSelection(painter, blocks.visibleBlocks, viewPoint, theme.selectionColor, true);
     for (const auto &block : blocks.visibleBlocks)
         block->paint(painter, viewPoint(*block));
-    for (const auto &block : blocks.visibleBlocks) {
-        if (!block->selected)
-            continue;
-        for (const auto &box : block->getBoxesForSelection(block->selectStart->offset, block->selectEnd->offset))
-            painter.fillRect(box.rect.translated(viewPoint(*block)), theme.selectionColor);
-    }
+    paintSelection(painter, blocks.visibleBlocks, viewPoint, theme.selectionColor, false);
     for (const auto &block : blocks.visibleBlocks)
         block->paintFloat(painter);
     // The caret where the block's current layout puts it, eased there.
@@ -827,6 +823,24 @@ void EditSurface::paintController(QPainter &painter)
         const int h = std::max(0, header->sizeHint().height());
         header->setGeometry(int(pad.left() + c.viewport().floatOffsetX()), int(pad.top() - h - scrollY),
                             int(c.viewport().width() - pad.left() - pad.right()), h);
+    }
+}
+
+void EditSurface::paintSelection(QPainter &painter, const std::vector<ZoltBlockPtr> &blocks,
+                                 const std::function<QPointF(const ZoltBlock &)> &viewPoint, const QColor &color,
+                                 bool underContent)
+{
+    for (const auto &block : blocks) {
+        if (!block->selected)
+            continue;
+        // The highlight lies under text, whatever its colour, so the
+        // letters stay readable; a picture or a rule would hide it, and
+        // gets it on top.
+        const bool under = block->asText() || block->asTable();
+        if (under != underContent)
+            continue;
+        for (const auto &box : block->getBoxesForSelection(block->selectStart->offset, block->selectEnd->offset))
+            painter.fillRect(box.rect.translated(viewPoint(*block)), color);
     }
 }
 
@@ -934,14 +948,10 @@ void EditSurface::paintEvent(QPaintEvent *)
     const auto viewPoint = [this](const ZoltBlock &block) {
         return QPointF(contentPadding.left(), block.top - scroll + contentPadding.top());
     };
+    paintSelection(painter, visible, viewPoint, theme.selectionColor, true);
     for (const auto &block : visible)
         block->paint(painter, viewPoint(*block));
-    for (const auto &block : visible) {
-        if (!block->selected)
-            continue;
-        for (const auto &box : block->getBoxesForSelection(block->selectStart->offset, block->selectEnd->offset))
-            painter.fillRect(box.rect.translated(viewPoint(*block)), theme.selectionColor);
-    }
+    paintSelection(painter, visible, viewPoint, theme.selectionColor, false);
     for (const auto &block : visible)
         block->paintFloat(painter);
     const auto &caret = cursor.cursorPosition();

@@ -171,6 +171,10 @@ private:
     // The selection handle under a point, if any.
     std::optional<SelectHandle> handleAt(const QPointF &position) const;
     static void paintSelectHandle(QPainter &painter, const SelectHandle &handle);
+    // The selection boxes of the blocks whose text they lie under, or of the others, over them.
+    static void paintSelection(QPainter &painter, const std::vector<ZoltBlockPtr> &blocks,
+                               const std::function<QPointF(const ZoltBlock &)> &viewPoint, const QColor &color,
+                               bool underContent);
     void startLongPress(const QPointF &position);
     void stopLongPress();
 

@@ -1,5 +1,6 @@
 #include "app/service/content/content_support.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdlib>
 
 namespace tavrio::test {
 namespace {
@@ -218,6 +221,57 @@ TEST_F(NoteEditorKeysTest, KeysTypedRightAfterAPastedPictureAreKept)
     const qsizetype image = body.indexOf(QStringLiteral(R"("type":"image")"));
     EXPECT_GE(image, 0) << body.toStdString();
     EXPECT_GT(body.indexOf(QStringLiteral(R"("text":"after")")), image) << body.toStdString();
+}
+
+// Pixels of `image` inside `box` that stand out from the box's most common
+// colour: the letters, when they show.
+int inkIn(const QImage &image, const QRect &box)
+{
+    QHash<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb ground = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), ground = it.key();
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ink += std::abs(qGray(image.pixel(x, y)) - qGray(ground)) > 60;
+    return ink;
+}
+
+// Shift+Right over a word: the word shows through its highlight as it does
+// without one, in the light and the dark theme.
+TEST_F(NoteEditorKeysTest, SelectedTextStaysReadable)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        useTheme(dark);
+        open(doc({para(QStringLiteral("hello hello"))}));
+        for (int i = 0; i < 5; ++i)
+            key(Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift);
+        ASSERT_TRUE(waitUntil([&] { return surface()->floatTool() != nullptr; }));
+        const QImage shot = surface()->grab().toImage();
+        // The same word twice, the first selected, measured where this paint put them.
+        const QPointF from = pointAt(0, 0), to = pointAt(0, 5);
+        const QPointF other = pointAt(0, 6), otherEnd = pointAt(0, 11);
+        const int h = int(editor().cursorState().cursorPosition()->rect->height());
+        const QRect selected(QPoint(int(from.x()) + 1, int(from.y()) - h / 2 + 1),
+                             QPoint(int(to.x()) - 1, int(from.y()) + h / 2 - 1));
+        const QRect plain(QPoint(int(other.x()) + 1, selected.top()), QPoint(int(otherEnd.x()) - 1, selected.bottom()));
+        savePicture(*_page, dark ? QStringLiteral("note-selection-dark") : QStringLiteral("note-selection-light"));
+        const int ink = inkIn(shot, selected), plainInk = inkIn(shot, plain);
+        EXPECT_GT(plainInk, 20);
+        EXPECT_GT(ink, plainInk * 2 / 3) << ink << " ink pixels selected, " << plainInk << " without";
+        // And the highlight is there: the selected word's ground is not the page's.
+        EXPECT_NE(shot.pixel(selected.topLeft()), shot.pixel(plain.topLeft()));
+        _page.reset();
+    }
+    useTheme(false);
 }
 
 } // namespace

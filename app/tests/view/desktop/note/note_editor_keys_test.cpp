@@ -4,7 +4,11 @@
 #include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "base/json_util.h"
+#include "editor/block/element/pryx_table_element.h"
+#include "editor/block/element/pryx_text_element.h"
 #include "editor/block/image/image_block.h"
+#include "editor/block/table/table_block.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 #include "editor/widget/float_tool.h"
@@ -15,6 +19,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
@@ -272,6 +277,78 @@ TEST_F(NoteEditorKeysTest, SelectedTextStaysReadable)
         _page.reset();
     }
     useTheme(false);
+}
+
+// One line per stored block: its kind with the list item type and indent,
+// then its text; a table's rows split by " / ", its cells by " # ".
+QStringList storedBlocks(const QString &body)
+{
+    QStringList lines;
+    for (const auto &json : base::parseJson(body)) {
+        const auto element = editor::PryxElement::parseJson(json);
+        if (auto table = std::dynamic_pointer_cast<editor::PryxTableElement>(element)) {
+            QStringList rows;
+            for (const auto &row : table->rows.value_or(std::vector<editor::TableRow>{})) {
+                QStringList cells;
+                for (const auto &cell : row)
+                    cells << cell->getText();
+                rows << cells.join(QStringLiteral(" # "));
+            }
+            lines << QStringLiteral("table: ") + rows.join(QStringLiteral(" / "));
+            continue;
+        }
+        QString head = element->type;
+        if (auto text = std::dynamic_pointer_cast<editor::PryxTextElement>(element); text && text->itemType)
+            head += QLatin1Char(' ') + *text->itemType;
+        if (element->indent)
+            head += QLatin1Char(' ') + QString::number(*element->indent);
+        lines << head + QStringLiteral(": ") + element->getText();
+    }
+    return lines;
+}
+
+// A page copied from a browser, with lists in lists, a numbered list and a
+// table, pasted with Ctrl+V: it is stored as list items at their depths and
+// as a table, no item's text glued to another's.
+TEST_F(NoteEditorKeysTest, APastedBrowserPageKeepsItsListsAndTable)
+{
+    open(doc({para(QString())}));
+    QFile page(qEnvironmentVariable("TAVRIO_SOURCE_DIR")
+               + QStringLiteral("/app/tests/view/desktop/note/fixtures/browser_lists_and_table.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    auto *data = new QMimeData;
+    data->setHtml(QString::fromUtf8(page.readAll()));
+    data->setText(QStringLiteral("采购清单\nmilk\noat milk\nsoy milk\ntea\nwash\ndry\nfold\n物品\t数量"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto &block : editor().blockManager().blocks)
+            if (editor::TableBlock::of(block.get()))
+                return true;
+        return false;
+    }));
+    QGuiApplication::clipboard()->clear();
+    savePicture(*_page, QStringLiteral("note-pasted-lists-and-table"));
+
+    // The line breaks between the page's blocks are empty paragraphs, as
+    // between any pasted paragraphs; inside the lists and the table they are
+    // layout and give nothing.
+    const QStringList expected{"title: 采购清单",
+                               "text li: milk",
+                               "text li 1: oat milk",
+                               "text li 1: soy milk",
+                               "text li: tea",
+                               "text: ",
+                               "text oli: wash",
+                               "text oli: dry",
+                               "text oli 1: fold",
+                               "text: ",
+                               "table: 物品 # 数量 / milk # 2 / tea # 1"};
+    QStringList stored = storedBlocks(storedBody());
+    // The paste lands in the empty paragraph, which may stay after it.
+    while (!stored.isEmpty() && stored.back() == QStringLiteral("text: "))
+        stored.removeLast();
+    EXPECT_EQ(stored, expected);
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include "editor/commons/util/rich_clipboard.h"
 #include "editor/utils/copy_utils.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QTimer>
@@ -223,15 +222,8 @@ CopyService &ZoltEditController::copyService() const
 void ZoltEditController::requestFocus()
 {
     const auto ask = [this] {
-        if (_viewContext) {
-            // The window is the focus scope. A dialog that just closed can
-            // leave no window of ours active, and a focus set inside an
-            // inactive window takes no keys.
-            QWidget *window = _viewContext->window();
-            if (window->isVisible() && !QApplication::activeWindow() && !QApplication::activeModalWidget())
-                window->activateWindow();
+        if (_viewContext)
             _viewContext->setFocus(Qt::OtherFocusReason);
-        }
         if (_onRequestFocus)
             _onRequestFocus();
     };

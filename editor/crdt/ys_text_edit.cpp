@@ -348,6 +348,16 @@ void YsTextEdit::onInputText(YsTree &tree, const QString &text)
             target->insert(at, text);
             setCaret(tree, YsCursor::createTextCursor(tree, block, at + text.size()));
             changed = true;
+        } else if (type == QLatin1String("image") || type == QLatin1String("line")) {
+            // A key typed on a picture or a rule is never lost: it starts a
+            // paragraph on the caret's side of the block, as Enter would.
+            const qint64 at = offset > 0 ? block + 1 : block;
+            tree.insertYsBlocks(at, {YsText::createEmptyTextYMap(map.get())});
+            if (auto target = textOf(*tree.blockMap(at))) {
+                target->insert(0, text);
+                setCaret(tree, YsCursor::createTextCursor(tree, at, text.size()));
+                changed = true;
+            }
         }
     });
     if (changed)

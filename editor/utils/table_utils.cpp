@@ -146,9 +146,14 @@ QCoro::Task<void> TableUtils::showAddTableDialog(YsEditController &controller)
         if (*confirmed && columns && rows)
             *size = readSize(columns->text(), rows->text());
     });
+    const std::weak_ptr<int> alive = controller.lifetime();
     if (!shown->isClosed())
         co_await qCoro(shown.data(), &ui_kit::PopupWindowWidget::closed);
-    if (!context || !*size)
+    if (!context || alive.expired())
+        co_return;
+    // Confirmed or not, the keys go back to the document.
+    controller.requestFocus();
+    if (!*size)
         co_return;
     controller.addTable((*size)->first, (*size)->second);
 }

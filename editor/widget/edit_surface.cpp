@@ -17,8 +17,10 @@
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_window.h"
+#include "ui_kit/popup/popup_window_widget.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -458,7 +460,12 @@ void EditSurface::showImageMenu(ImageBlock &image, const QRectF &button)
     ui_kit::PopupOverlay *overlay = ui_kit::PopupOverlay::nearest(this);
     const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0)))
                            - QPointF(overlay->mapTo(overlay->window(), QPoint(0, 0)));
-    ui_kit::showEditorMouseDropMenu(this, button.translated(origin + QPointF(-14, 0)), std::move(menus));
+    auto *popup = ui_kit::showEditorMouseDropMenu(this, button.translated(origin + QPointF(-14, 0)), std::move(menus));
+    if (popup)
+        connect(popup, &ui_kit::PopupWindowWidget::closed, this, [self] {
+            if (self && self->_controller)
+                self->_controller->requestFocus();
+        });
 }
 
 void EditSurface::openCommand(HotKeyCommand command)
@@ -675,6 +682,28 @@ void EditSurface::focusOutEvent(QFocusEvent *event)
     onFocus(false);
 }
 
+void EditSurface::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    // Polished as it first shows, by when the dialog is whole.
+    if (event->type() != QEvent::ChildPolished)
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(event->child()))
+        connect(dialog, &QDialog::finished, this, &EditSurface::takeKeyboardBack, Qt::UniqueConnection);
+}
+
+void EditSurface::takeKeyboardBack()
+{
+    if (!_controller || !isVisible())
+        return;
+    // The dialog was ours and is gone. Asked even when the toolkit already
+    // counts our window active: the system may still hold the keyboard on
+    // the dialog's window, and report no window active once that goes.
+    if (!QApplication::activeModalWidget())
+        window()->activateWindow();
+    _controller->requestFocus();
+}
+
 const EditTheme &EditSurface::editTheme() const
 {
     const bool dark = palette().color(QPalette::Window).lightness() < 128;
@@ -765,14 +794,10 @@ void EditSurface::paintController(QPainter &painter)
                              Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }
+    paintSelection(painter, blocks.visibleBlocks, viewPoint, theme.selectionColor, true);
     for (const auto &block : blocks.visibleBlocks)
         block->paint(painter, viewPoint(*block));
-    for (const auto &block : blocks.visibleBlocks) {
-        if (!block->selected)
-            continue;
-        for (const auto &box : block->getBoxesForSelection(block->selectStart->offset, block->selectEnd->offset))
-            painter.fillRect(box.rect.translated(viewPoint(*block)), theme.selectionColor);
-    }
+    paintSelection(painter, blocks.visibleBlocks, viewPoint, theme.selectionColor, false);
     for (const auto &block : blocks.visibleBlocks)
         block->paintFloat(painter);
     // The caret where the block's current layout puts it, eased there.
@@ -798,6 +823,24 @@ void EditSurface::paintController(QPainter &painter)
         const int h = std::max(0, header->sizeHint().height());
         header->setGeometry(int(pad.left() + c.viewport().floatOffsetX()), int(pad.top() - h - scrollY),
                             int(c.viewport().width() - pad.left() - pad.right()), h);
+    }
+}
+
+void EditSurface::paintSelection(QPainter &painter, const std::vector<ZoltBlockPtr> &blocks,
+                                 const std::function<QPointF(const ZoltBlock &)> &viewPoint, const QColor &color,
+                                 bool underContent)
+{
+    for (const auto &block : blocks) {
+        if (!block->selected)
+            continue;
+        // The highlight lies under text, whatever its colour, so the
+        // letters stay readable; a picture or a rule would hide it, and
+        // gets it on top.
+        const bool under = block->asText() || block->asTable();
+        if (under != underContent)
+            continue;
+        for (const auto &box : block->getBoxesForSelection(block->selectStart->offset, block->selectEnd->offset))
+            painter.fillRect(box.rect.translated(viewPoint(*block)), color);
     }
 }
 
@@ -905,14 +948,10 @@ void EditSurface::paintEvent(QPaintEvent *)
     const auto viewPoint = [this](const ZoltBlock &block) {
         return QPointF(contentPadding.left(), block.top - scroll + contentPadding.top());
     };
+    paintSelection(painter, visible, viewPoint, theme.selectionColor, true);
     for (const auto &block : visible)
         block->paint(painter, viewPoint(*block));
-    for (const auto &block : visible) {
-        if (!block->selected)
-            continue;
-        for (const auto &box : block->getBoxesForSelection(block->selectStart->offset, block->selectEnd->offset))
-            painter.fillRect(box.rect.translated(viewPoint(*block)), theme.selectionColor);
-    }
+    paintSelection(painter, visible, viewPoint, theme.selectionColor, false);
     for (const auto &block : visible)
         block->paintFloat(painter);
     const auto &caret = cursor.cursorPosition();

@@ -149,6 +149,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // A dialog the editor opens over itself gives the keyboard back as it closes.
+    void childEvent(QChildEvent *event) override;
 
 public:
     // Whether a drag from outside is over the view; the view is shaded.
@@ -164,10 +166,15 @@ private:
     // A key press with printable text and no shortcut, typed as a commit.
     bool commitTypedText(const QKeyEvent &event);
     void onFocus(bool hasFocus);
+    void takeKeyboardBack();
     void onPointer(PointerKind kind, const QPointF &position, Qt::MouseButtons buttons);
     // The selection handle under a point, if any.
     std::optional<SelectHandle> handleAt(const QPointF &position) const;
     static void paintSelectHandle(QPainter &painter, const SelectHandle &handle);
+    // The selection boxes of the blocks whose text they lie under, or of the others, over them.
+    static void paintSelection(QPainter &painter, const std::vector<ZoltBlockPtr> &blocks,
+                               const std::function<QPointF(const ZoltBlock &)> &viewPoint, const QColor &color,
+                               bool underContent);
     void startLongPress(const QPointF &position);
     void stopLongPress();
 

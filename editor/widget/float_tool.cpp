@@ -7,10 +7,12 @@
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/theme/default_colors.h"
 #include "editor/utils/copy_utils.h"
+#include "editor/utils/detached_task.h"
 #include "editor/widget/vertical_popup.h"
 
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_window.h"
+#include "ui_kit/popup/popup_window_widget.h"
 #include "ui_kit/utils/app_color.h"
 
 #include <QGridLayout>
@@ -178,6 +180,33 @@ QString iconOf(FloatToolButton kind)
     }
 }
 
+} // namespace
+
+QString floatToolButtonName(FloatToolButton kind)
+{
+    switch (kind) {
+    case FloatToolButton::alignLeft: return QStringLiteral("左对齐");
+    case FloatToolButton::alignCenter: return QStringLiteral("居中对齐");
+    case FloatToolButton::alignRight: return QStringLiteral("右对齐");
+    case FloatToolButton::textColor: return QStringLiteral("文字颜色");
+    case FloatToolButton::backgroundColor: return QStringLiteral("背景色");
+    case FloatToolButton::bold: return QStringLiteral("加粗");
+    case FloatToolButton::italic: return QStringLiteral("斜体");
+    case FloatToolButton::underline: return QStringLiteral("下划线");
+    case FloatToolButton::lineThrough: return QStringLiteral("删除线");
+    case FloatToolButton::link: return QStringLiteral("链接");
+    case FloatToolButton::clearStyle: return QStringLiteral("清除格式");
+    case FloatToolButton::more: return QStringLiteral("更多");
+    case FloatToolButton::cut: return QStringLiteral("剪切");
+    case FloatToolButton::copy: return QStringLiteral("复制");
+    case FloatToolButton::selectAll: return QStringLiteral("全选");
+    case FloatToolButton::paste: return QStringLiteral("粘贴");
+    }
+    return {};
+}
+
+namespace {
+
 // The mobile card's text buttons.
 QString labelOf(FloatToolButton kind)
 {
@@ -190,30 +219,56 @@ QString labelOf(FloatToolButton kind)
     }
 }
 
+// Icon buttons are known by their tooltip; the mobile card's by their label.
+void nameButton(QToolButton *button, FloatToolButton kind)
+{
+    const QString name = floatToolButtonName(kind);
+    button->setAccessibleName(name);
+    if (labelOf(kind).isEmpty())
+        button->setToolTip(name);
+}
+
 } // namespace
 
 void showToolbarContextMenu(YsEditController &c, QWidget *context)
 {
     const QColor iconColor = ui_kit::appColor().textColor();
-    const auto item = [context, iconColor](const QString &label, const QString &icon, std::function<void()> action) {
+    const std::weak_ptr<int> alive = c.lifetime();
+    YsEditController *controller = &c;
+    const auto item =
+        [alive, controller, iconColor](const QString &label, const QString &icon, void (*action)(YsEditController &)) {
         ui_kit::DropMenu m;
         m.text = label;
         m.icon = glyphIcon(icon, iconColor);
-        m.onTap = [context, action = std::move(action)](QWidget *) {
-            ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
-            action();
+        // The tapped entry lies in the menu; the card and its button may be
+        // gone by now, rebuilt for another selection.
+        m.onTap = [alive, controller, action](QWidget *entry) {
+            ui_kit::hideDropMenu(entry, ui_kit::PopupKit::editor());
+            if (!alive.expired())
+                action(*controller);
         };
         return m;
     };
     std::vector<ui_kit::DropMenu> menus{
-        item(QStringLiteral("复制"), QStringLiteral("content_copy"), [&c] { CopyUtils::copySelect(c); }),
-        item(QStringLiteral("剪切"), QStringLiteral("content_cut"), [&c] { c.cut(); }),
-        item(QStringLiteral("粘贴"), QStringLiteral("content_paste"), [&c] { c.paste(); }),
-        item(QStringLiteral("全选"), QStringLiteral("select_all"), [&c] { c.selectAll(); }),
+        item(QStringLiteral("复制"), QStringLiteral("content_copy"),
+             [](YsEditController &e) { startDetached(CopyUtils::copySelect(e)); }),
+        item(QStringLiteral("剪切"), QStringLiteral("content_cut"), [](YsEditController &e) { e.cut(); }),
+        item(QStringLiteral("粘贴"), QStringLiteral("content_paste"),
+             [](YsEditController &e) { startDetached(e.paste()); }),
+        item(QStringLiteral("全选"), QStringLiteral("select_all"), [](YsEditController &e) { e.selectAll(); }),
     };
     ui_kit::EditorDropMenuOptions options;
     options.modal = true;
-    ui_kit::showEditorDropMenu(context, std::move(menus), 38, options);
+    auto *popup = ui_kit::showEditorDropMenu(context, std::move(menus), 38, options);
+    if (!popup)
+        return;
+    // The menu has the keyboard while it is open (arrows, Escape); the
+    // editor takes it back however the menu closes.
+    popup->setFocus(Qt::PopupFocusReason);
+    QObject::connect(popup, &ui_kit::PopupWindowWidget::closed, [alive, controller] {
+        if (!alive.expired())
+            controller->requestFocus();
+    });
 }
 
 QWidget *buildColorGrid(const std::function<void(int)> &onTap, QWidget *parent)
@@ -370,6 +425,7 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
             [kind, style = _style](QWidget *parent, PopupController &popup) {
             auto *b = new FloatToolItem(style, parent);
             b->icon = iconOf(kind);
+            nameButton(b, kind);
             b->setFixedSize(buttonSize, buttonSize);
             QObject::connect(b, &QToolButton::clicked, [&popup] { popup.toggle(); });
             return b;
@@ -382,6 +438,7 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
     auto *b = new FloatToolItem(_style, this);
     b->setText(labelOf(kind));
     b->icon = iconOf(kind);
+    nameButton(b, kind);
     const bool mobileText = kind == B::cut || kind == B::copy || kind == B::selectAll || kind == B::paste;
     if (mobileText)
         b->setFixedHeight(buttonSize);

@@ -34,6 +34,9 @@ enum class FloatToolButton
     paste,
 };
 
+// What assistive tools and the tooltip call a button of the card.
+QString floatToolButtonName(FloatToolButton kind);
+
 // What the card shows for the current selection.
 struct FloatToolModel
 {

@@ -10,8 +10,11 @@
 #include "editor/block/element/pryx_image_element.h"
 #include "editor/block/element/pryx_table_element.h"
 #include "editor/block/image/image_block.h"
+#include "editor/block/table/table_block.h"
+#include "editor/block/table/table_limits.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"
+#include "editor/commons/util/markdown/markdown.h"
 #include "editor/utils/freed_heap.h"
 #include "html_import/src/replaced_element.h"
 
@@ -52,6 +55,39 @@ bool isInline(const QString &name)
     static const QSet<QString> names{"a",     "b",    "code",   "em",       "font", "label", "i",
                                      "input", "span", "strong", "textarea", "pre",  "u",     "empty"};
     return names.contains(name);
+}
+
+// Elements a browser lays out on lines of their own: their text starts a
+// paragraph as well as ending one, so a list nested in an item's text is
+// never glued to it.
+bool isBlock(const QString &name)
+{
+    static const QSet<QString> names{
+        "address", "article",    "aside",  "blockquote", "body", "center", "dd",  "details", "div", "dl",
+        "dt",      "figcaption", "figure", "footer",     "h1",   "h2",     "h3",  "h4",      "h5",  "h6",
+        "header",  "hr",         "html",   "li",         "main", "menu",   "nav", "ol",      "p",   "pre",
+        "section", "summary",    "table",  "tbody",      "td",   "tfoot",  "th",  "thead",   "tr",  "ul"};
+    return names.contains(name);
+}
+
+// Containers whose own text a browser never shows: the blanks between items,
+// rows and cells of a pretty-printed page.
+bool holdsOnlyStructure(const QString &name)
+{
+    static const QSet<QString> names{"ul", "ol", "menu", "table", "thead", "tbody", "tfoot", "tr"};
+    return names.contains(name);
+}
+
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+bool isListItemType(const std::optional<QString> &itemType)
+{
+    return itemType
+           && (*itemType == QLatin1String("li") || *itemType == QLatin1String("oli")
+               || *itemType == QLatin1String("check"));
 }
 
 using ImageResults = std::unordered_map<const StyledElement *, PryxElementPtr>;
@@ -142,10 +178,15 @@ std::optional<qint64> parseAttributeInt(const QString &name, const QString &valu
 class HtmlWalker
 {
 public:
-    HtmlWalker(const ImageResults &images, html_import::StreamedBodyTree *streamed)
-        : _images(images), _streamed(streamed)
+    // `structured` keeps lists as list items and tables as tables, for the
+    // editor's paste; the flat walk gives runs only.
+    HtmlWalker(const ImageResults &images, html_import::StreamedBodyTree *streamed, bool structured = false)
+        : _images(images), _streamed(streamed), _structured(structured)
     {
     }
+
+    // What the table bounds left out, as messages.
+    const QStringList &cuts() const { return _cuts; }
 
     // `Out` takes push_back and back() and empty() of a PryxElements; only
     // its last element is ever changed after it is pushed.
@@ -165,6 +206,23 @@ public:
         }
         if (name == QLatin1String("video") || name == QLatin1String("svg"))
             return;
+        if (isBlock(name) && !out.empty())
+            endTextBefore(*out.back());
+        if (_structured && !record.inCell) {
+            if (name == QLatin1String("table")) {
+                if (auto table = tableOf(node, record)) {
+                    out.push_back(std::move(table));
+                    return;
+                }
+            } else if (name == QLatin1String("ul") || name == QLatin1String("ol") || name == QLatin1String("menu")) {
+                record.listItemType = name == QLatin1String("ol") ? QStringLiteral("oli") : QStringLiteral("li");
+                ++record.listDepth;
+            } else if (name == QLatin1String("li")) {
+                // A nested item sits one step under the item holding its list.
+                record.itemType = record.listItemType.value_or(QStringLiteral("li"));
+                record.indent = record.listDepth > 1 ? std::optional<qint64>(record.listDepth - 1) : std::nullopt;
+            }
+        }
         if (isHeading(name)) {
             record.type = QStringLiteral("title");
             record.level = name[1].digitValue();
@@ -219,8 +277,10 @@ private:
     void walkChildren(StyledElement &node, Out &target, const PryxElementStyle &record, bool endsParagraph) const
     {
         bool childless = node.children.empty();
+        const bool skipBlanks = _structured && holdsOnlyStructure(node.name);
         for (auto &child : node.children) {
-            walk(*child, target, record);
+            if (!(skipBlanks && isTextNode(*child) && isBlank(textOf(*child))))
+                walk(*child, target, record);
             child.reset();
         }
         if (_streamed && &node == _streamed->body) {
@@ -238,6 +298,15 @@ private:
             target.back()->newLine = endsParagraph;
         else if (childless && node.name != QLatin1String("empty"))
             target.push_back(makeRun(std::nullopt, record, endsParagraph));
+    }
+
+    // A block's text starts a paragraph of its own. Blanks left open before
+    // it (a pretty-printed page's line ends) stay with it, as before.
+    static void endTextBefore(PryxElement &last)
+    {
+        auto *run = dynamic_cast<PryxTextElement *>(&last);
+        if (run && run->type != QLatin1String("title") && run->text && !isBlank(*run->text))
+            run->newLine = true;
     }
 
     static PryxTextElementPtr makeRun(std::optional<QString> text, const PryxElementStyle &record, bool newLine)
@@ -305,8 +374,140 @@ private:
             record.itemType = itemType;
     }
 
+    // The rows of a table, its own or those of its row groups.
+    static void collectRows(StyledElement &node, std::vector<StyledElement *> &rows)
+    {
+        for (auto &child : node.children) {
+            if (isTextNode(*child))
+                continue;
+            if (child->name == QLatin1String("tr"))
+                rows.push_back(child.get());
+            else if (child->name == QLatin1String("thead") || child->name == QLatin1String("tbody")
+                     || child->name == QLatin1String("tfoot"))
+                collectRows(*child, rows);
+        }
+    }
+
+    static bool isCell(const StyledElement &node)
+    {
+        return !isTextNode(node) && (node.name == QLatin1String("td") || node.name == QLatin1String("th"));
+    }
+
+    static qint64 spanOf(const StyledElement &cell)
+    {
+        const qint64 span = cell.attribute("colspan").value_or(QString()).toLongLong();
+        return std::clamp<qint64>(span, 1, TableLimits::maxCols);
+    }
+
+    // The table as the editor's table, within its bounds; none for a table
+    // without cells, which is walked as text.
+    PryxElementPtr tableOf(StyledElement &node, const PryxElementStyle &record) const
+    {
+        std::vector<StyledElement *> rows;
+        collectRows(node, rows);
+        qint64 columns = 0;
+        for (StyledElement *row : rows) {
+            qint64 width = 0;
+            for (const auto &cell : row->children)
+                if (isCell(*cell))
+                    width += spanOf(*cell);
+            columns = std::max(columns, width);
+        }
+        if (columns == 0)
+            return nullptr;
+        const auto kept = MarkdownBounds::keptTable(qint64(rows.size()), columns);
+        if (kept.rows < qint64(rows.size()) || kept.columns < columns)
+            _cuts << MarkdownBounds::tableCut(qint64(rows.size()), columns, kept);
+        PryxElementStyle cellRecord = record;
+        cellRecord.inCell = true;
+        cellRecord.itemType.reset();
+        cellRecord.indent.reset();
+        cellRecord.listItemType.reset();
+        cellRecord.listDepth = 0;
+        auto table = std::make_shared<PryxTableElement>();
+        table->rows.emplace();
+        for (qint64 r = 0; r < kept.rows; ++r) {
+            TableRow cells;
+            for (auto &cell : rows[size_t(r)]->children) {
+                if (!isCell(*cell))
+                    continue;
+                const qint64 span = spanOf(*cell);
+                if (qint64(cells.size()) < kept.columns)
+                    cells.push_back(cellOf(*cell, cellRecord));
+                // A spanning cell keeps the columns after it in place.
+                for (qint64 i = 1; i < span && qint64(cells.size()) < kept.columns; ++i)
+                    cells.push_back(PryxTextElement::make());
+                cell.reset();
+            }
+            while (qint64(cells.size()) < kept.columns)
+                cells.push_back(PryxTextElement::make());
+            table->rows->push_back(std::move(cells));
+        }
+        return table;
+    }
+
+    // A cell's content as one text cell: its paragraphs become its lines;
+    // a cell holding only a picture is a picture cell.
+    PryxElementPtr cellOf(StyledElement &cell, const PryxElementStyle &record) const
+    {
+        PryxElements walked;
+        walk(cell, walked, record);
+        QList<TextRuns> lines{{}};
+        PryxElementPtr image;
+        const auto take = [&](const PryxTextElementPtr &run) {
+            if (run->text && !run->text->isEmpty()) {
+                auto piece = PryxTextElement::make({.text = run->text,
+                                                    .color = run->color,
+                                                    .background = run->background,
+                                                    .bold = run->bold,
+                                                    .italic = run->italic,
+                                                    .lineThrough = run->lineThrough,
+                                                    .underline = run->underline,
+                                                    .url = run->url});
+                lines.back().push_back(std::move(piece));
+            }
+            if (run->newLine)
+                lines.push_back({});
+        };
+        for (const PryxElementPtr &element : walked) {
+            if (auto text = std::dynamic_pointer_cast<PryxTextElement>(element)) {
+                if (text->type == QLatin1String("title")) {
+                    for (const auto &run : text->children.value_or(TextRuns{}))
+                        take(run);
+                    lines.push_back({});
+                } else {
+                    take(text);
+                }
+            } else if (auto code = std::dynamic_pointer_cast<PryxCodeElement>(element)) {
+                take(PryxTextElement::make({.text = code->code}));
+                lines.push_back({});
+            } else if (!image && std::dynamic_pointer_cast<PryxImageElement>(element)) {
+                image = element;
+            }
+        }
+        TextRuns runs;
+        for (TextRuns &line : lines) {
+            QString text;
+            for (const auto &run : line)
+                text += *run->text;
+            if (isBlank(text))
+                continue;
+            if (!runs.empty())
+                runs.push_back(PryxTextElement::make({.text = QStringLiteral("\n")}));
+            for (auto &run : line)
+                runs.push_back(std::move(run));
+        }
+        if (runs.empty() && image)
+            return image;
+        auto element = PryxTextElement::make({.children = std::move(runs)});
+        element->calcLength();
+        return element;
+    }
+
     const ImageResults &_images;
     html_import::StreamedBodyTree *_streamed;
+    bool _structured;
+    mutable QStringList _cuts;
 };
 
 QCoro::Task<std::optional<PryxElements>> copyIdElements(CopyService &service, std::optional<QString> attribute)
@@ -330,6 +531,7 @@ struct Grouped
 {
     PastedBlocks blocks;
     qint64 cutParagraphs = 0;
+    QStringList tableCuts;
 };
 
 // A title past the paragraph bound keeps its first characters too.
@@ -393,10 +595,56 @@ private:
                 ++_grouped.cutParagraphs;
             _grouped.blocks.push_back({.element = std::move(element)});
         } else if (std::dynamic_pointer_cast<PryxImageElement>(element)
-                   || std::dynamic_pointer_cast<PryxCodeElement>(element)) {
+                   || std::dynamic_pointer_cast<PryxCodeElement>(element)
+                   || std::dynamic_pointer_cast<PryxTableElement>(element)) {
             flush();
             _grouped.blocks.push_back({.element = std::move(element)});
         }
+    }
+
+    // The list item kind and the indent the walk gave the runs belong to the
+    // paragraph; a list item keeps no blanks at its ends.
+    struct BlockKeys
+    {
+        std::optional<QString> itemType;
+        std::optional<qint64> indent;
+    };
+    static std::optional<BlockKeys> liftBlockKeys(TextRuns &runs)
+    {
+        // The first run with words tells: blanks an outer item left open
+        // before a nested list belong to neither.
+        const auto withText = [](const PryxTextElementPtr &run) { return run->text && !isBlank(*run->text); };
+        const auto keyed = std::find_if(runs.begin(), runs.end(), withText);
+        BlockKeys keys;
+        if (keyed != runs.end()) {
+            keys.itemType = isListItemType((*keyed)->itemType) ? (*keyed)->itemType : std::nullopt;
+            keys.indent = (*keyed)->indent;
+        } else if (!runs.empty()) {
+            keys.itemType = isListItemType(runs.front()->itemType) ? runs.front()->itemType : std::nullopt;
+            keys.indent = runs.front()->indent;
+        }
+        for (const auto &run : runs) {
+            if (isListItemType(run->itemType))
+                run->itemType.reset();
+            run->indent.reset();
+        }
+        if (!keys.itemType)
+            return keys;
+        const auto first = std::find_if(runs.begin(), runs.end(), withText);
+        if (first == runs.end())
+            return std::nullopt;
+        const auto last = std::find_if(runs.rbegin(), runs.rend(), withText);
+        qsizetype lead = 0;
+        while ((*first)->text->at(lead).isSpace())
+            ++lead;
+        (*first)->text = (*first)->text->mid(lead);
+        qsizetype end = (*last)->text->size();
+        while ((*last)->text->at(end - 1).isSpace())
+            --end;
+        (*last)->text = (*last)->text->left(end);
+        runs.erase(last.base(), runs.end());
+        runs.erase(runs.begin(), first);
+        return keys;
     }
 
     // A paragraph past the bound keeps its first characters; its later
@@ -427,12 +675,24 @@ private:
         _pendingCut = false;
         if (_pending.empty())
             return;
+        const std::optional<BlockKeys> keys = liftBlockKeys(_pending);
+        if (!keys) {
+            // A list item of blanks only: the source's layout, not an item.
+            _pending = {};
+            return;
+        }
         const bool compact = std::all_of(_pending.begin(), _pending.end(),
                                          [](const PryxTextElementPtr &run) { return PastedRunStyle::fits(*run); });
-        if (compact)
-            _grouped.blocks.push_back({.paragraph = std::make_shared<PastedParagraph>(_styles, _pending)});
-        else
-            _grouped.blocks.push_back({.element = PryxTextElement::make({.children = std::move(_pending)})});
+        if (compact) {
+            auto paragraph = std::make_shared<PastedParagraph>(_styles, _pending);
+            paragraph->itemType = keys->itemType;
+            paragraph->indent = keys->indent;
+            _grouped.blocks.push_back({.paragraph = std::move(paragraph)});
+        } else {
+            _grouped.blocks.push_back(
+                {.element = PryxTextElement::make(
+                     {.itemType = keys->itemType, .children = std::move(_pending), .indent = keys->indent})});
+        }
         _pending = {};
     }
 
@@ -485,10 +745,13 @@ QCoro::Task<Grouped> walkBody(ParsedHtmlPtr parsed, ZoltAssetsImporter &assets, 
     co_return co_await takeFromWorker([parsed = std::move(parsed), images, grouped]() mutable {
         if (grouped) {
             PasteGrouper grouper;
-            HtmlWalker(*images, parsed->streamed.get()).walk(*parsed->body, grouper, PryxElementStyle{});
+            HtmlWalker walker(*images, parsed->streamed.get(), true);
+            walker.walk(*parsed->body, grouper, PryxElementStyle{});
             // The styled tree is not needed past the walk.
             parsed.reset();
-            return grouper.finish();
+            Grouped result = grouper.finish();
+            result.tableCuts = walker.cuts();
+            return result;
         }
         PryxElements out;
         HtmlWalker(*images, parsed->streamed.get()).walk(*parsed->body, out, PryxElementStyle{});
@@ -581,7 +844,7 @@ QCoro::Task<PastedBlocks> parseHtmlPasteBlocks(CopyService &service, ZoltAssetsI
     const html_import::SourceCuts sourceCuts = parsed->cuts;
     Grouped grouped = co_await walkBody(std::move(parsed), assets, origin, true);
     if (cuts)
-        *cuts += cutMessages(sourceCuts, grouped.cutParagraphs);
+        *cuts += cutMessages(sourceCuts, grouped.cutParagraphs) + grouped.tableCuts;
     co_return std::move(grouped.blocks);
 }
 
@@ -629,8 +892,10 @@ std::vector<ZoltBlockPtr> pastedElementBlocks(BlockHost &host, const PryxElement
             blocks.push_back(std::make_shared<ImageBlock>(host, image));
         } else if (auto code = std::dynamic_pointer_cast<PryxCodeElement>(element)) {
             blocks.push_back(std::make_shared<CodeBlock>(host, code));
+        } else if (auto table = std::dynamic_pointer_cast<PryxTableElement>(element)) {
+            blocks.push_back(std::make_shared<TableBlock>(host, table));
         }
-        // Tables have no block kind in the editor yet; lines and splits give none.
+        // Lines and splits give none.
     }
     return blocks;
 }

@@ -30,6 +30,12 @@ struct PryxElementStyle
     std::optional<bool> underline;
     std::optional<qint64> indent;
     std::optional<QString> itemType;
+    // Where the walk of a paste that keeps lists and tables is: the item kind
+    // of the innermost list, how many lists hold the node, and whether a
+    // table cell does.
+    std::optional<QString> listItemType;
+    qint64 listDepth = 0;
+    bool inCell = false;
 };
 
 // Pasted HTML parsed once: the styled tree with inline CSS applied, the

@@ -6,6 +6,7 @@
 #include "base/testing/wait.h"
 #include "editor/block/element/pryx_code_element.h"
 #include "editor/block/element/pryx_image_element.h"
+#include "editor/block/element/pryx_table_element.h"
 #include "editor/block/element/pryx_text_element.h"
 
 #include <QTemporaryDir>
@@ -39,17 +40,42 @@ QString runFlags(const PryxTextElement &run)
     return flags.isEmpty() ? QString() : "{" + flags + "}";
 }
 
-// One line per block: P runs, T<level> runs, IMG, CODE.
+QString describeRuns(const PryxTextElement &text)
+{
+    QStringList runs;
+    for (const auto &run : text.children.value_or(TextRuns{}))
+        runs << run->text.value_or(QString()) + runFlags(*run);
+    return runs.join("|");
+}
+
+// One line per block: P runs (P(li,1) for a list item at indent 1), T<level>
+// runs, IMG, CODE, TABLE with its rows split by " / " and cells by " # ".
 QString describe(const PryxElements &blocks)
 {
     QStringList lines;
     for (const auto &element : blocks) {
         if (auto text = std::dynamic_pointer_cast<PryxTextElement>(element)) {
-            QStringList runs;
-            for (const auto &run : text->children.value_or(TextRuns{}))
-                runs << run->text.value_or(QString()) + runFlags(*run);
-            const QString head = text->type == "title" ? "T" + QString::number(text->level) : QString("P");
-            lines << head + ":" + runs.join("|");
+            QString head = text->type == "title" ? "T" + QString::number(text->level) : QString("P");
+            if (text->itemType || text->indent) {
+                QStringList keys;
+                if (text->itemType)
+                    keys << *text->itemType;
+                if (text->indent)
+                    keys << QString::number(*text->indent);
+                head += "(" + keys.join(",") + ")";
+            }
+            lines << head + ":" + describeRuns(*text);
+        } else if (auto table = std::dynamic_pointer_cast<PryxTableElement>(element)) {
+            QStringList rows;
+            for (const TableRow &row : table->rows.value_or(std::vector<TableRow>{})) {
+                QStringList cells;
+                for (const auto &cell : row) {
+                    auto text = std::dynamic_pointer_cast<PryxTextElement>(cell);
+                    cells << (text ? describeRuns(*text) : QString("IMG"));
+                }
+                rows << cells.join(" # ");
+            }
+            lines << "TABLE:" + rows.join(" / ");
         } else if (auto image = std::dynamic_pointer_cast<PryxImageElement>(element)) {
             lines << QString("IMG:%1 %2x%3").arg(image->id).arg(image->width).arg(image->height);
         } else if (auto code = std::dynamic_pointer_cast<PryxCodeElement>(element)) {
@@ -93,32 +119,45 @@ TEST_P(HtmlWalk, GivesBlocks)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HtmlWalk,
-    ::testing::Values(WalkCase{"TwoParagraphs", "<p>a</p><p>b</p>", "P:a\nP:b"},
-                      WalkCase{"PrettyPrinted", "<p>a</p>\n<p>b</p>", "P:a\nP:\nP:b"},
-                      WalkCase{"Break", "x<br>y", "P:x\nP:y"}, WalkCase{"BoldThenPlain", "<b>x</b> y", "P:x{b}| y"},
-                      WalkCase{"Weight600InBold", "<b><span style='font-weight:600'>x</span></b>", "P:x"},
-                      WalkCase{"UTagIsPlain", "<u>x</u><span style='text-decoration: underline'>y</span>", "P:x|y{u}"},
-                      WalkCase{"SIsNotInline", "<p>a<s>b</s>c</p>", "P:a|b\nP:c"},
-                      WalkCase{"Heading", "<h2>T</h2>", "T2:T"},
-                      WalkCase{"PreWithLang", "<pre lang='js'>let x;</pre>", "CODE(js):let x;"},
-                      WalkCase{"PreWithoutLang", "<pre>a\nb</pre>", "CODE(text):a\nb"},
-                      WalkCase{"LinkInBold", "<b><a href='u'>t</a></b>", "P:t{@u}"},
-                      WalkCase{"List", "<ul><li>one</li><li>two</li></ul>", "P:one\nP:two"},
-                      WalkCase{"TableCells", "<table><tr><th>h</th><td>d</td></tr></table>", "P:h{b}\nP:d"},
-                      WalkCase{"FontColourInteger", "<font color='4294901760'>r</font>", "P:r{#ffff0000}"},
-                      WalkCase{"FontColourHexIgnored", "<font color='#ff0000'>r</font>", "P:r"},
-                      WalkCase{"EmptyDivClosesParagraph", "a<div></div>b", "P:a\nP:b"},
-                      WalkCase{"EmptyDivFirst", "<div></div>b", "P:\nP:b"},
-                      WalkCase{"EmptySpanReopens", "<p>a</p><span></span>b", "P:a|b"},
-                      WalkCase{"ScriptDropped", "<script>x()</script><p>k</p>", "P:k"},
-                      WalkCase{"VideoDropped", "<video src='v.mp4'>alt</video><p>k</p>", "P:k"},
-                      WalkCase{"InlineColourOnParent", "<span style='color: rgb(0, 0, 255)'>c<b>d</b></span>",
-                               "P:c{#ff0000ff}|d{b}"},
-                      WalkCase{"OwnAttributes",
-                               "<p itemtype='check' indent='2'><font lineThrough='true' underline='true'>x</font></p>",
-                               "P:x{us%check}"},
-                      // gumbo always makes a body: an empty one is one empty paragraph.
-                      WalkCase{"EmptyBody", "", "P:"}),
+    ::testing::Values(
+        WalkCase{"TwoParagraphs", "<p>a</p><p>b</p>", "P:a\nP:b"},
+        WalkCase{"PrettyPrinted", "<p>a</p>\n<p>b</p>", "P:a\nP:\nP:b"}, WalkCase{"Break", "x<br>y", "P:x\nP:y"},
+        WalkCase{"BoldThenPlain", "<b>x</b> y", "P:x{b}| y"},
+        WalkCase{"Weight600InBold", "<b><span style='font-weight:600'>x</span></b>", "P:x"},
+        WalkCase{"UTagIsPlain", "<u>x</u><span style='text-decoration: underline'>y</span>", "P:x|y{u}"},
+        WalkCase{"SIsNotInline", "<p>a<s>b</s>c</p>", "P:a|b\nP:c"}, WalkCase{"Heading", "<h2>T</h2>", "T2:T"},
+        WalkCase{"PreWithLang", "<pre lang='js'>let x;</pre>", "CODE(js):let x;"},
+        WalkCase{"PreWithoutLang", "<pre>a\nb</pre>", "CODE(text):a\nb"},
+        WalkCase{"LinkInBold", "<b><a href='u'>t</a></b>", "P:t{@u}"},
+        WalkCase{"List", "<ul><li>one</li><li>two</li></ul>", "P(li):one\nP(li):two"},
+        // An item's own text and the list nested in it are two items, the inner one under it.
+        WalkCase{"NestedListIsNotGluedToItsItem",
+                 "<ul><li>milk<ul><li>oat milk</li><li><b>soy</b> milk</li></ul></li><li>tea</li></ul>",
+                 "P(li):milk\nP(li,1):oat milk\nP(li,1):soy{b}| milk\nP(li):tea"},
+        WalkCase{"NumberedListInABulletedOne", "<ol><li>first<ul><li>detail</li></ul></li><li>second</li></ol>",
+                 "P(oli):first\nP(li,1):detail\nP(oli):second"},
+        // The blanks of a pretty-printed list are no items.
+        WalkCase{"PrettyPrintedList", "<ul>\n  <li>\n    one\n    <ul>\n      <li>two</li>\n    </ul>\n  </li>\n</ul>",
+                 "P(li):one\nP(li,1):two"},
+        WalkCase{"TableCells", "<table><tr><th>h</th><td>d</td></tr></table>", "TABLE:h{b} # d"},
+        WalkCase{"TableRowsColumnsAndLines",
+                 "<table>\n<thead><tr><th>名</th><th>值</th></tr></thead>\n<tbody><tr><td colspan='2'>宽</td>"
+                 "</tr><tr><td><p>一</p><p>二</p></td></tr></tbody></table><p>后</p>",
+                 "TABLE:名{b} # 值{b} / 宽 #  / 一|\n|二 # \nP:后"},
+        WalkCase{"ListInACellIsText", "<table><tr><td><ul><li>a</li><li>b</li></ul></td></tr></table>", "TABLE:a|\n|b"},
+        WalkCase{"FontColourInteger", "<font color='4294901760'>r</font>", "P:r{#ffff0000}"},
+        WalkCase{"FontColourHexIgnored", "<font color='#ff0000'>r</font>", "P:r"},
+        WalkCase{"EmptyDivClosesParagraph", "a<div></div>b", "P:a\nP:b"},
+        WalkCase{"EmptyDivFirst", "<div></div>b", "P:\nP:b"},
+        WalkCase{"EmptySpanReopens", "<p>a</p><span></span>b", "P:a|b"},
+        WalkCase{"ScriptDropped", "<script>x()</script><p>k</p>", "P:k"},
+        WalkCase{"VideoDropped", "<video src='v.mp4'>alt</video><p>k</p>", "P:k"},
+        WalkCase{"InlineColourOnParent", "<span style='color: rgb(0, 0, 255)'>c<b>d</b></span>", "P:c{#ff0000ff}|d{b}"},
+        WalkCase{"OwnAttributes",
+                 "<p itemtype='check' indent='2'><font lineThrough='true' underline='true'>x</font></p>",
+                 "P(check,2):x{us}"},
+        // gumbo always makes a body: an empty one is one empty paragraph.
+        WalkCase{"EmptyBody", "", "P:"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The fixture folder, named under the source root so the compile cache is the
@@ -154,12 +193,10 @@ TEST_F(HtmlImport, BrowserClipboardPage)
     EXPECT_EQ(describe(result).toStdString(), "P:\n"
                                               "P:\n"
                                               "T1:周报{#ff000000}\n"
-                                              "P:一|红色{#ffff0000}|项\n"
-                                              "P:二\n"
-                                              "P:名{b}\n"
-                                              "P:值{b}\n"
-                                              "P:a\n"
-                                              "P:1{i}\n"
+                                              "P(li):一\n"
+                                              "P(li,1):红色{#ffff0000}|项\n"
+                                              "P(li):二\n"
+                                              "TABLE:名{b} # 值{b} / a # 1{i}\n"
                                               "P:前|删{s#ff0000ff}|后\n"
                                               "CODE(cpp):int main() {\n  return 0;\n}\n"
                                               "P:图\n"
@@ -282,6 +319,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "有 1 段文字超过 100000 个字符，超出的部分未导入\n粘贴的内容嵌套超过 2000 "
                   "层，更深的格式未导入，文字已保留",
                   false},
+        // Columns a cell spans count; past the editor's 200 the rest is left out.
+        BoundCase{
+            "TableWiderThanTheEditorsTables",
+            []() -> QString {
+                return "<table><tr><td colspan='150'>宽</td><td colspan='150'>宽</td></tr></table><p>最后一段</p>";
+            },
+            // Two words and the tabs between 200 cells.
+            201, "表格有 1 行、300 列，只导入了前 1 行、200 列"},
         BoundCase{"DivsNested100000Deep",
                   []() -> QString {
                       return repeatedText("<div>", 100'000) + "最深处" + repeatedText("</div>", 100'000)

@@ -522,6 +522,37 @@ void grabBoth(ControllerFixture &f, const QString &name)
     }
 }
 
+// A page may give an opaque selection colour: the text still shows through,
+// as the highlight lies under it.
+TEST(EditSurface, SelectionLiesUnderTheText)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("hello"))}), QSize(400, 200));
+    EditTheme theme = EditTheme::light();
+    theme.selectionColor = QColor(0xFF2060C0);
+    f.controller.setTheme(theme);
+    f.select(0, 0, 0, 5);
+    f.frame();
+    const QImage image = f.surface.grab().toImage();
+    const auto &block = *f.controller.blockManager().blocks.front();
+    const auto boxes = block.getBoxesForSelection(0, 5);
+    ASSERT_EQ(boxes.size(), 1u);
+    const QMarginsF pad = f.controller.padding();
+    const QRect box = boxes.front()
+                          .rect.translated(pad.left() + f.controller.viewport().floatOffsetX(), pad.top() + block.top)
+                          .toAlignedRect()
+                          .adjusted(1, 1, -1, -1);
+    int highlight = 0, letters = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            highlight += pixel == theme.selectionColor.rgb();
+            letters += qGray(pixel) < 40;
+        }
+    }
+    EXPECT_GT(highlight, box.width() * box.height() / 2);
+    EXPECT_GT(letters, 20);
+}
+
 TEST(EditSurface, EditedDocumentThroughTheController)
 {
     ControllerFixture f(QStringLiteral("[]"), QSize(600, 420));

@@ -5,11 +5,13 @@
 #include "ui_kit/tests/gallery.h"
 
 #include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/popup_window_widget.h"
 #include "ui_kit/utils/app_color.h"
 
 #include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -186,6 +188,42 @@ TEST(FloatTool, CardOverADocument)
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }
 
+// What a screen reader says for each button: the desktop card's icons by
+// their tooltip, the phone card's by their label.
+TEST(FloatTool, EveryButtonOfTheCardIsNamed)
+{
+    struct Row
+    {
+        bool mobile;
+        QStringList names;
+    };
+    const Row rows[] = {
+        {false,
+         {"左对齐", "居中对齐", "右对齐", "文字颜色", "背景色", "加粗", "斜体", "下划线", "删除线", "链接", "清除格式",
+          "更多"}},
+        {true, {"剪切", "复制", "全选", "粘贴"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.mobile ? "phone" : "desktop");
+        ZoltEditController::setMobileForTesting(row.mobile);
+        ControllerFixture f(docOf({halfBold}));
+        f.surface.show();
+        f.select(0, 0, 0, 4);
+        f.frame();
+        f.surface.updateFloatTool();
+        ASSERT_TRUE(f.surface.floatTool());
+        QStringList names;
+        for (QToolButton *button : f.surface.floatTool()->findChildren<QToolButton *>()) {
+            QAccessibleInterface *told = QAccessible::queryAccessibleInterface(button);
+            ASSERT_TRUE(told);
+            names << told->text(QAccessible::Name);
+            EXPECT_EQ(button->toolTip(), row.mobile ? QString() : told->text(QAccessible::Name));
+        }
+        EXPECT_EQ(names, row.names);
+        ZoltEditController::setMobileForTesting(std::nullopt);
+    }
+}
+
 TEST(FloatTool, BoldButtonOfTheCardBoldsThenUnboldsTheSelection)
 {
     ControllerFixture f(docOf({halfBold}));
@@ -224,8 +262,12 @@ TEST(FloatTool, MoreMenuSelectsAll)
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->level(0).size(), 4u);
     EXPECT_EQ(menu->level(0)[0].text, QStringLiteral("复制"));
+    auto *popup = f.surface.window()->findChild<ui_kit::PopupWindowWidget *>();
+    ASSERT_TRUE(popup);
     menu->level(0)[3].onTap(menu);
     EXPECT_EQ(f.controller.selection().realEnd()->blockIndex, std::optional<int>(1));
+    // The entry closes its menu, though the card it came from was rebuilt.
+    EXPECT_TRUE(popup->isClosed());
 }
 
 TEST(FloatTool, LinkButtonMakesTheSelectionALink)

@@ -22,7 +22,8 @@ const HostileRow htmlRows[] = {
     // document; a paste that copied its change list per block took minutes.
     {"1 MB of HTML", Source::html, [] { return paragraphsHtml(1 << 20); }, 5, 400, "最后一段", nullptr},
     {"4 MB of HTML", Source::html, [] { return paragraphsHtml(4 << 20); }, 20, 1400, "最后一段", nullptr},
-    {"a 1000 x 100 HTML table", Source::html, [] { return tableHtml(1000, 100); }, 8, 900, "最后一段", nullptr},
+    {"a 1000 x 100 HTML table", Source::html, [] { return tableHtml(1000, 100); }, 8, 900, "最后一段",
+     "只导入了前 200 行、100 列"},
     {"div nested 8,000 deep", Source::html,
      [] { return nestedHtml(QStringLiteral("<div>"), QStringLiteral("</div>"), 8000); }, 5, 300, "最深处", nullptr},
     {"div nested 100,000 deep", Source::html,
@@ -38,7 +39,8 @@ const HostileRow htmlRows[] = {
     {"div nested 100,000 deep, told", Source::html,
      [] { return nestedHtml(QStringLiteral("<div>"), QStringLiteral("</div>"), 100'000); }, 30, 500, "最深处",
      "更深的格式未导入"},
-    {"a 20 x 5,000 HTML table", Source::html, [] { return tableHtml(20, 5000); }, 30, 900, "最后一段", nullptr},
+    {"a 20 x 5,000 HTML table", Source::html, [] { return tableHtml(20, 5000); }, 30, 900, "最后一段",
+     "只导入了前 20 行、200 列"},
 };
 
 TEST(HostileInput, EachHtmlPasteStaysWithinItsTimeAndMemory)

@@ -103,16 +103,40 @@ TEST(YsTextEdit, TypingContinuesTheRunBeforeTheCaret)
     EXPECT_EQ(f.surface.cursor.cursorPosition()->textPosition->offset, 3);
 }
 
-TEST(YsTextEdit, TypingOnImageOrRuleChangesNothing)
+// No key is lost on a picture or a rule: the text starts a paragraph on the
+// caret's side of it, and one undo takes it away again.
+TEST(YsTextEdit, TypingOnImageOrRuleStartsAParagraphBesideIt)
 {
-    ModelFixture f(QStringLiteral(R"([)" IMG R"(,{"type":"line","level":0}])"));
-    const QString before = f.json();
-    for (qint64 block : {0, 1}) {
-        f.tree.cursor = YsCursor::create(f.tree, block, 1);
+#define RULE R"({"type":"line","level":0})"
+    struct Row
+    {
+        const char *name;
+        const char *block;
+        qint64 offset;
+        const char *after;
+        qint64 caretBlock;
+    };
+    const Row rows[] = {
+        {"after an image", IMG, 1, DOC(T("a") "," IMG "," T("xy") "," T("b")), 2},
+        {"before an image", IMG, 0, DOC(T("a") "," T("xy") "," IMG "," T("b")), 1},
+        {"after a rule", RULE, 1, DOC(T("a") "," RULE "," T("xy") "," T("b")), 2},
+    };
+#undef RULE
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString doc = QStringLiteral("[" T("a") ",") + QString::fromUtf8(row.block) + QStringLiteral("," T("b") "]");
+        ModelFixture f(doc);
+        f.tree.cursor = YsCursor::create(f.tree, 1, row.offset);
         YsTextEdit::onInputText(f.tree, QStringLiteral("x"));
+        f.clock.advanceMs(50);
+        YsTextEdit::onInputText(f.tree, QStringLiteral("y"));
+        f.tree.record();
+        EXPECT_EQ(f.json(), normalised(QString::fromUtf8(row.after)));
+        EXPECT_EQ(f.tree.cursor->getBlockIndex(), row.caretBlock);
+        EXPECT_EQ(f.surface.cursor.cursorPosition()->textPosition->offset, 2);
+        f.tree.undo();
+        EXPECT_EQ(f.json(), normalised(doc));
     }
-    EXPECT_EQ(f.json(), before);
-    EXPECT_FALSE(f.tree.canUndo());
 }
 
 TEST(YsTextEdit, EachRecordedEditIsOneUndoStepWithCarets)

@@ -287,8 +287,12 @@ editor::EditTheme ZoltRichContentView::editorTheme() const
     const bool dark = tokens.surfaceColor().lightnessF() < 0.5;
     editor::EditTheme theme = dark ? editor::EditTheme::dark() : editor::EditTheme::light();
     theme.caretColor = tokens.primaryColor();
-    const QColor selection = palette().color(QPalette::Highlight);
-    theme.selectionColor = selection.isValid() ? selection : tokens.primaryColor();
+    // The app's text-selection colour: the primary, translucent, so the
+    // selected letters show through it. The palette's highlight is opaque,
+    // for controls that draw their selected text in another colour.
+    QColor selection = tokens.primaryColor();
+    selection.setAlphaF(0.4f);
+    theme.selectionColor = selection;
     theme.fontSize = 14;
     QColor hover = tokens.primaryColor();
     hover.setAlphaF(0.2);

@@ -517,6 +517,11 @@ void GlobalSearchView::show(QWidget *context, const GlobalSearchOptions &options
             (*hostRef)->dismiss();
         // The dialog is gone by the next turn; the hit lives on in this copy.
         QTimer::singleShot(0, qApp, [onResultTap, origin, hit] {
+            // The closed dialog can leave no window with the keyboard; the
+            // window it stood over takes it back, so the page opened next
+            // has it.
+            if (origin && !QApplication::activeModalWidget())
+                origin->window()->activateWindow();
             if (onResultTap)
                 onResultTap(*hit);
             else if (origin)

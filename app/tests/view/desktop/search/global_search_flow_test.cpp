@@ -74,6 +74,66 @@ TEST_F(GlobalSearchFlowTest, CtrlHOnTheNotePageFindsANoteAndOpensIt)
     EXPECT_FALSE(visible<GlobalSearchView>());
 }
 
+// Enter on a hit: the note opens with the keyboard, so the next Ctrl+H,
+// sent where the keys go, opens the search again.
+TEST_F(GlobalSearchFlowTest, TheNoteOpenedByEnterHasTheKeyboard)
+{
+    const auto start = addNote(QStringLiteral("Shopping list"), QStringLiteral("milk and bread"));
+    const auto target = addNote(QStringLiteral("Weekly report"), QStringLiteral("the search dialog landed"));
+    GlobalRouteHistoryService::resetForTesting();
+    Routes::webRouter().setSpaceProvider([this] { return spaceId; });
+    GlobalRouteHistoryService::instance().initializeWithRoute(QStringLiteral("/note/detail/") + start.uuid.toString());
+    root = std::make_unique<AppWidget>([](QWidget *) -> QCoro::Task<void> { co_return; });
+    root->setRouter(&Routes::webRouter(), false);
+    root->resize(1200, 800);
+    root->show();
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root.get(), 5000));
+    ASSERT_TRUE(waitUntil([&] { return root->isInitialised(); }));
+    ASSERT_TRUE(pageShowing(start.uuid.toString()));
+    const auto keyToFocus = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_TRUE(target) << "no widget has the keyboard";
+        QTest::keyClick(target, key, modifiers);
+    };
+
+    // A note not open yet, then the one the search was opened over.
+    QTest::keyClick(root.get(), Qt::Key_H, Qt::ControlModifier);
+    for (const auto &round : {std::pair{QStringLiteral("search"), target}, std::pair{QStringLiteral("milk"), start}}) {
+        const QString &keyword = round.first;
+        const QString id = round.second.uuid.toString();
+        SCOPED_TRACE(keyword.toStdString());
+        GlobalSearchView *view = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (view = visible<GlobalSearchView>()) != nullptr; }));
+        QLineEdit *field = view->keywordField()->controller();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }, 2000));
+        QTest::keyClicks(field, keyword);
+        ASSERT_TRUE(waitUntil([&] {
+            return !view->controller()->isLoading() && view->cards().size() == 1 && view->cards()[0]->hit()->uuid == id;
+        }));
+        // The hit's card takes the keyboard as Tab would give it.
+        view->cards()[0]->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] {
+            auto *card = dynamic_cast<GlobalSearchResultCard *>(QApplication::focusWidget());
+            return card && card->hit()->uuid == id;
+        }));
+        keyToFocus(Qt::Key_Return);
+        NoteDetailPage *page = pageShowing(id);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitUntil([&] { return !visible<GlobalSearchView>(); }));
+        // The keys go into the opened note, in a window that has them.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            QWidget *focus = QApplication::focusWidget();
+            return root->isActiveWindow() && focus && page->currentHost()->isAncestorOf(focus);
+            },
+            5000));
+        savePicture(*root, QStringLiteral("global-search-opened-") + keyword);
+        keyToFocus(Qt::Key_H, Qt::ControlModifier);
+    }
+    EXPECT_TRUE(waitUntil([&] { return visible<GlobalSearchView>() != nullptr; }));
+}
+
 // Hits of each kind, nothing found, and the tag dialog, in both brightnesses.
 TEST_F(GlobalSearchTest, Pictures)
 {

@@ -1,0 +1,355 @@
+#include "app/service/content/content_support.h"
+#include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "base/json_util.h"
+#include "editor/block/element/pryx_table_element.h"
+#include "editor/block/element/pryx_text_element.h"
+#include "editor/block/image/image_block.h"
+#include "editor/block/table/table_block.h"
+#include "editor/crdt/ys_edit_controller.h"
+#include "editor/widget/edit_surface.h"
+#include "editor/widget/float_tool.h"
+#include "editor/widget/formula_dialog.h"
+#include "editor/widget/link_dialog.h"
+#include "ui_kit/popup/popup_window_widget.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdlib>
+
+namespace tavrio::test {
+namespace {
+
+// A stored note open in its page, in a window that has the keyboard; keys
+// and clicks go where the application sends them, as a person's do.
+class NoteEditorKeysTest : public NotePageTest
+{
+protected:
+    void open(const QString &content)
+    {
+        _id = makeNote(QStringLiteral("键盘"), content).uuid.toString();
+        _page = std::make_unique<NoteContentHost>(_id);
+        _page->resize(1000, 700);
+        _page->show();
+        ASSERT_TRUE(waitUntil([&] { return _page->controller() && _page->controller()->editController(); }));
+        ASSERT_TRUE(waitUntil([&] { return _page->view() && _page->view()->surface(); }));
+        // The editor shows on the turn after it binds.
+        ASSERT_TRUE(waitUntil([&] { return surface()->isVisible(); }));
+        _page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(_page.get(), 5000));
+        surface()->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return surface()->hasFocus(); }, 3000));
+    }
+    void TearDown() override
+    {
+        _page.reset();
+        waitUntil([] { return content::runningDetached() == 0; });
+        NotePageTest::TearDown();
+    }
+
+    editor::EditSurface *surface() const { return _page->view()->surface(); }
+    editor::YsEditController &editor() const { return *_page->controller()->editController(); }
+    bool noteHasTheKeyboard() const { return surface()->hasFocus() && _page->isActiveWindow(); }
+
+    static void typeKeys(const QString &keys)
+    {
+        for (const QChar c : keys) {
+            QWidget *target = QApplication::focusWidget();
+            ASSERT_TRUE(target) << "no widget has the keyboard";
+            QTest::keyClick(target, c.toLatin1());
+        }
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_TRUE(target) << "no widget has the keyboard";
+        QTest::keyClick(target, k, m);
+    }
+    // A click at a point of the surface lands on whatever lies on top there.
+    void clickSurfaceAt(QPointF inSurface)
+    {
+        QWidget *window = _page->window();
+        const QPoint at = surface()->mapTo(window, inSurface.toPoint());
+        QWidget *under = window->childAt(at);
+        ASSERT_TRUE(under);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
+    }
+    // Where the caret stands at an offset of a block, in surface coordinates.
+    QPointF pointAt(int block, qint64 offset) const
+    {
+        const auto &b = *editor().blockManager().blocks[size_t(block)];
+        const QRectF caret = b.getCursorRect(editor::TextPosition{offset});
+        return QPointF(editor().padding().left() + editor().viewport().floatOffsetX() + caret.center().x(),
+                       editor().padding().top() + b.top - editor().scrollOffset() + caret.center().y());
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto &block : editor().blockManager().blocks)
+            out << block->element()->getText();
+        return out;
+    }
+    template <typename T>
+    T *shownDialog() const
+    {
+        for (auto *d : surface()->findChildren<T *>())
+            if (d->isVisible())
+                return d;
+        return nullptr;
+    }
+    QString storedBody()
+    {
+        _page.reset();
+        EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+        return stored(_id)->noteContent.value_or(QString());
+    }
+
+    QString _id;
+    std::unique_ptr<NoteContentHost> _page;
+};
+
+// Ctrl+Shift+L, a link, 确定; then the text and Ctrl+9 reach the note: the
+// formula dialog comes, and after it the text typed goes in too.
+TEST_F(NoteEditorKeysTest, KeysAfterTheEditorsDialogsGoToTheNote)
+{
+    open(doc({para(QStringLiteral("起"))}));
+    typeKeys(QStringLiteral("ab"));
+    key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    QPointer<editor::LinkDialog> link;
+    ASSERT_TRUE(waitUntil([&] { return (link = shownDialog<editor::LinkDialog>()) != nullptr; }));
+    link->urlField()->setText(QStringLiteral("http://a.cn"));
+    QTest::mouseClick(link->okButton(), Qt::LeftButton);
+    // Gone with everything its closing set off.
+    ASSERT_TRUE(waitUntil([&] { return link.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return noteHasTheKeyboard(); }, 5000));
+    typeKeys(QStringLiteral("cd"));
+    key(Qt::Key_9, Qt::ControlModifier);
+    QPointer<editor::FormulaWidget> formula;
+    ASSERT_TRUE(waitUntil([&] { return (formula = shownDialog<editor::FormulaWidget>()) != nullptr; }, 5000));
+    formula->field()->setPlainText(QStringLiteral("x^2"));
+    QTest::mouseClick(formula->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return formula.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return noteHasTheKeyboard(); }, 5000));
+    typeKeys(QStringLiteral("ef"));
+
+    // Typed on after the link, the text joins its run, as after any styled run.
+    const QString body = storedBody();
+    qsizetype at = 0;
+    for (const char *part : {R"("text":"ab")", R"("url":"http://a.cn","text":"http://a.cncd")",
+                             R"("text":"x^2","itemType":"formula")", R"("text":"ef起")"}) {
+        const qsizetype found = body.indexOf(QString::fromUtf8(part), at);
+        EXPECT_GE(found, at) << part << " in " << body.toStdString();
+        at = std::max(at, found);
+    }
+}
+
+// A word selected, the card's ⋮, Escape, a click on a line: the keys go
+// there. Closed by a click on its barrier, the menu gives the keys back too.
+TEST_F(NoteEditorKeysTest, KeysAfterTheCardsMenuGoToTheNote)
+{
+    open(doc({para(QStringLiteral("alpha beta")), para(QString()), para(QString()), para(QStringLiteral("gamma"))}));
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "closed by Escape" : "closed by a click beside it");
+        clickSurfaceAt(pointAt(0, 0));
+        for (int i = 0; i < 5; ++i)
+            key(Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift);
+        ASSERT_TRUE(waitUntil([&] { return surface()->floatTool() != nullptr; }));
+        const auto buttons = surface()->floatTool()->findChildren<QToolButton *>();
+        ASSERT_EQ(buttons.size(), 12);
+        QTest::mouseClick(buttons.back(), Qt::LeftButton);
+        QPointer<ui_kit::PopupWindowWidget> menu;
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto *popup : _page->window()->findChildren<ui_kit::PopupWindowWidget *>())
+                if (!popup->isClosed())
+                    menu = popup;
+            return menu && menu->isVisible();
+        }));
+        if (byEscape) {
+            key(Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return !menu || menu->isClosed(); }));
+        } else {
+            clickSurfaceAt(pointAt(3, texts().value(3).size()));
+            ASSERT_TRUE(waitUntil([&] { return !menu || menu->isClosed(); }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return noteHasTheKeyboard(); }, 5000));
+        clickSurfaceAt(pointAt(3, texts().value(3).size()));
+        typeKeys(byEscape ? QStringLiteral("X") : QStringLiteral("Y"));
+    }
+    EXPECT_EQ(texts().value(3), QStringLiteral("gammaXY"));
+}
+
+// A picture pasted from the clipboard, then keys at once: they are all in
+// the note, in a paragraph after the picture.
+TEST_F(NoteEditorKeysTest, KeysTypedRightAfterAPastedPictureAreKept)
+{
+    open(doc({para(QStringLiteral("前"))}));
+    QImage picture(24, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    auto *data = new QMimeData;
+    data->setImageData(picture);
+    data->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    key(Qt::Key_End);
+    key(Qt::Key_V, Qt::ControlModifier);
+    const auto hasPicture = [&] {
+        for (const auto &block : editor().blockManager().blocks)
+            if (dynamic_cast<editor::ImageBlock *>(block.get()))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(hasPicture));
+    typeKeys(QStringLiteral("after"));
+    QGuiApplication::clipboard()->clear();
+    savePicture(*_page, QStringLiteral("note-keys-after-pasted-picture"));
+
+    const QString body = storedBody();
+    const qsizetype image = body.indexOf(QStringLiteral(R"("type":"image")"));
+    EXPECT_GE(image, 0) << body.toStdString();
+    EXPECT_GT(body.indexOf(QStringLiteral(R"("text":"after")")), image) << body.toStdString();
+}
+
+// Pixels of `image` inside `box` that stand out from the box's most common
+// colour: the letters, when they show.
+int inkIn(const QImage &image, const QRect &box)
+{
+    QHash<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb ground = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), ground = it.key();
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ink += std::abs(qGray(image.pixel(x, y)) - qGray(ground)) > 60;
+    return ink;
+}
+
+// Shift+Right over a word: the word shows through its highlight as it does
+// without one, in the light and the dark theme.
+TEST_F(NoteEditorKeysTest, SelectedTextStaysReadable)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        useTheme(dark);
+        open(doc({para(QStringLiteral("hello hello"))}));
+        for (int i = 0; i < 5; ++i)
+            key(Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift);
+        ASSERT_TRUE(waitUntil([&] { return surface()->floatTool() != nullptr; }));
+        const QImage shot = surface()->grab().toImage();
+        // The same word twice, the first selected, measured where this paint put them.
+        const QPointF from = pointAt(0, 0), to = pointAt(0, 5);
+        const QPointF other = pointAt(0, 6), otherEnd = pointAt(0, 11);
+        const int h = int(editor().cursorState().cursorPosition()->rect->height());
+        const QRect selected(QPoint(int(from.x()) + 1, int(from.y()) - h / 2 + 1),
+                             QPoint(int(to.x()) - 1, int(from.y()) + h / 2 - 1));
+        const QRect plain(QPoint(int(other.x()) + 1, selected.top()), QPoint(int(otherEnd.x()) - 1, selected.bottom()));
+        savePicture(*_page, dark ? QStringLiteral("note-selection-dark") : QStringLiteral("note-selection-light"));
+        const int ink = inkIn(shot, selected), plainInk = inkIn(shot, plain);
+        EXPECT_GT(plainInk, 20);
+        EXPECT_GT(ink, plainInk * 2 / 3) << ink << " ink pixels selected, " << plainInk << " without";
+        // And the highlight is there: the selected word's ground is not the page's.
+        EXPECT_NE(shot.pixel(selected.topLeft()), shot.pixel(plain.topLeft()));
+        _page.reset();
+    }
+    useTheme(false);
+}
+
+// One line per stored block: its kind with the list item type and indent,
+// then its text; a table's rows split by " / ", its cells by " # ".
+QStringList storedBlocks(const QString &body)
+{
+    QStringList lines;
+    for (const auto &json : base::parseJson(body)) {
+        const auto element = editor::PryxElement::parseJson(json);
+        if (auto table = std::dynamic_pointer_cast<editor::PryxTableElement>(element)) {
+            QStringList rows;
+            for (const auto &row : table->rows.value_or(std::vector<editor::TableRow>{})) {
+                QStringList cells;
+                for (const auto &cell : row)
+                    cells << cell->getText();
+                rows << cells.join(QStringLiteral(" # "));
+            }
+            lines << QStringLiteral("table: ") + rows.join(QStringLiteral(" / "));
+            continue;
+        }
+        QString head = element->type;
+        if (auto text = std::dynamic_pointer_cast<editor::PryxTextElement>(element); text && text->itemType)
+            head += QLatin1Char(' ') + *text->itemType;
+        if (element->indent)
+            head += QLatin1Char(' ') + QString::number(*element->indent);
+        lines << head + QStringLiteral(": ") + element->getText();
+    }
+    return lines;
+}
+
+// A page copied from a browser, with lists in lists, a numbered list and a
+// table, pasted with Ctrl+V: it is stored as list items at their depths and
+// as a table, no item's text glued to another's.
+TEST_F(NoteEditorKeysTest, APastedBrowserPageKeepsItsListsAndTable)
+{
+    open(doc({para(QString())}));
+    QFile page(qEnvironmentVariable("TAVRIO_SOURCE_DIR")
+               + QStringLiteral("/app/tests/view/desktop/note/fixtures/browser_lists_and_table.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    auto *data = new QMimeData;
+    data->setHtml(QString::fromUtf8(page.readAll()));
+    data->setText(QStringLiteral("采购清单\nmilk\noat milk\nsoy milk\ntea\nwash\ndry\nfold\n物品\t数量"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto &block : editor().blockManager().blocks)
+            if (editor::TableBlock::of(block.get()))
+                return true;
+        return false;
+    }));
+    QGuiApplication::clipboard()->clear();
+    savePicture(*_page, QStringLiteral("note-pasted-lists-and-table"));
+
+    // The line breaks between the page's blocks are empty paragraphs, as
+    // between any pasted paragraphs; inside the lists and the table they are
+    // layout and give nothing.
+    const QStringList expected{"title: 采购清单",
+                               "text li: milk",
+                               "text li 1: oat milk",
+                               "text li 1: soy milk",
+                               "text li: tea",
+                               "text: ",
+                               "text oli: wash",
+                               "text oli: dry",
+                               "text oli 1: fold",
+                               "text: ",
+                               "table: 物品 # 数量 / milk # 2 / tea # 1"};
+    QStringList stored = storedBlocks(storedBody());
+    // The paste lands in the empty paragraph, which may stay after it.
+    while (!stored.isEmpty() && stored.back() == QStringLiteral("text: "))
+        stored.removeLast();
+    EXPECT_EQ(stored, expected);
+}
+
+} // namespace
+} // namespace tavrio::test

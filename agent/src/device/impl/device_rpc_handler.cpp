@@ -98,7 +98,7 @@ QCoro::Task<void> LocalAgentSource::reloadPermissionConfig(QString, AiEmployeeEn
 DeviceRpcHandler::DeviceRpcHandler(DeviceServices services, LocalAgentSource &agents, QString skillsDir)
     : deviceId(services.deviceId), _services(services), _agents(agents), _skillsDir(std::move(skillsDir))
 {
-    _fileRoots.addFolder(_skillsDir);
+    _fileRoots.addFolder(_skillsDir, QStringLiteral("技能"));
 }
 
 DeviceRpcHandler::~DeviceRpcHandler() = default;

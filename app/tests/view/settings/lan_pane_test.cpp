@@ -206,6 +206,13 @@ protected:
         QTest::mouseClick(view->joinButton(), Qt::LeftButton);
     }
     static QString theme(bool dark) { return dark ? QStringLiteral("dark") : QStringLiteral("light"); }
+    // The code with the character at `at` swapped for another of its kind.
+    static QString offByOne(QString code, qsizetype at)
+    {
+        const QChar was = code[at];
+        code[at] = was.isDigit() ? QChar(was == u'0' ? u'1' : u'0') : QChar(was == u'a' ? u'b' : u'a');
+        return code;
+    }
 };
 
 TEST_F(LanPaneJoin, ASpaceJoinsWithThePairingCodeOnlyAndIsThenListedAsADevice)
@@ -239,19 +246,31 @@ TEST_F(LanPaneJoin, ASpaceJoinsWithThePairingCodeOnlyAndIsThenListedAsADevice)
         const auto code = LanPairingCode::parse(view->pairingLabel()->text());
         ASSERT_TRUE(code);
 
-        // The right certificate with another secret: the host refuses the space.
-        const LanPairingCode wrong{QByteArray(32, '\x01'), code->fingerprint};
-        join(view, wrong.toText());
-        // The device layer reports the socket as connected even though the
-        // host turned the registration down; the host's list is the proof.
-        waitUntil([] { return false; }, 1500); // long enough for a registration to have arrived
-        EXPECT_TRUE(agent::LanHostServiceImpl::instance().clients().empty());
-        EXPECT_EQ(view->clientsTitle()->title(), QStringLiteral("在线客户端 (0)"));
-        finishWithin(lan()->leaveLan(), 10000);
-        settle();
-        EXPECT_EQ(lan()->joinState(), State::disconnected);
-        EXPECT_FALSE(view->joinBanner()->isVisible());
-        EXPECT_FALSE(LanConfigService().loadClientConfig(QStringLiteral("sp"))->enabled);
+        // A code off by one character, in its secret or in the certificate's
+        // fingerprint: refused in words, and not kept to be tried at every start.
+        for (const auto &[wrong, reason] :
+             {std::pair{offByOne(code->toText(), 3), QStringLiteral("配对密钥不匹配，主机拒绝了连接")},
+              std::pair{offByOne(code->toText(), code->toText().size() - 1), QStringLiteral("主机证书指纹不匹配")}}) {
+            ASSERT_TRUE(LanPairingCode::parse(wrong)) << "still a well-formed code";
+            Toast::show(nullptr, QString());
+            join(view, wrong);
+            ASSERT_TRUE(waitUntil([] { return !Toast::lastMessage().isEmpty(); }, 20000));
+            settle();
+            EXPECT_EQ(Toast::lastMessage(), LanSettingsController::kJoinFailed + reason);
+            EXPECT_EQ(lan()->joinState(), State::disconnected);
+            EXPECT_EQ(view->joinButton()->text(), LanSettingsView::Texts::join);
+            EXPECT_TRUE(view->joinButton()->isEnabled());
+            EXPECT_FALSE(view->joinBanner()->isVisible());
+            EXPECT_TRUE(agent::LanHostServiceImpl::instance().clients().empty());
+            EXPECT_EQ(view->clientsTitle()->title(), QStringLiteral("在线客户端 (0)"));
+            EXPECT_FALSE(LanConfigService().loadClientConfig(QStringLiteral("sp"))->enabled);
+            EXPECT_FALSE(LanPairingCode::storedFor(QStringLiteral("sp")));
+            EXPECT_FALSE(client().isConnected());
+            // What a person sees: the toast over the join tab, 加入 again.
+            if (reason.startsWith(QStringLiteral("配对密钥")))
+                EXPECT_TRUE(
+                    saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_join_refused_") + theme(dark)));
+        }
 
         join(view, code->toText());
         ASSERT_TRUE(waitUntil([this] { return lan()->joinState() == State::connected; }, 20000))

@@ -1,4 +1,5 @@
 #include "agent/src/lan/impl/lan_host_service_impl.h"
+#include "agent/src/lan/lan_local_address.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_config_service.h"
 #include "app/service/sync/lan_pairing_code.h"
@@ -35,11 +36,17 @@ QStringList texts(QWidget *root)
 class MobileLanSettings : public ::testing::TestWithParam<bool>
 {
 protected:
-    void SetUp() override { f = std::make_unique<MobileShellFixture>(GetParam(), QStringLiteral("/mobile/lan")); }
+    void SetUp() override
+    {
+        // The host announces loopback, never this machine's own address.
+        agent::setLanLocalIpv4ForTesting(QStringLiteral("127.0.0.1"));
+        f = std::make_unique<MobileShellFixture>(GetParam(), QStringLiteral("/mobile/lan"));
+    }
     void TearDown() override
     {
         base::test::wait(agent::LanHostServiceImpl::instance().stop());
         f.reset();
+        agent::setLanLocalIpv4ForTesting(std::nullopt);
     }
 
     MobileLanSettingsPage *page() const { return qobject_cast<MobileLanSettingsPage *>(f->page()); }

@@ -281,6 +281,8 @@ void LanClientServiceImpl::settleRegistration(bool accepted)
 {
     _registered = accepted;
     emit registrationSettled();
+    if (accepted)
+        emit linkChanged();
 }
 
 QCoro::Task<std::pair<int, QByteArray>> LanClientServiceImpl::httpGet(QUrl url, int timeoutMs)
@@ -571,14 +573,14 @@ void LanClientServiceImpl::onClosed(QWebSocket *socket)
         return;
     if (_wasKicked) {
         status(QStringLiteral("已被踢下线，不再重连"));
-        return;
-    }
-    if (_authRefused) {
+    } else if (_authRefused) {
         status(QStringLiteral("配对失败，不再重连"));
-        return;
+    } else {
+        status(QStringLiteral("已断开局域网连接"));
+        scheduleReconnect();
     }
-    status(QStringLiteral("已断开局域网连接"));
-    scheduleReconnect();
+    // Once the retry is planned, so the link reads as coming back, not as gone.
+    emit linkChanged();
 }
 
 void LanClientServiceImpl::onError(QWebSocket *socket)
@@ -588,10 +590,13 @@ void LanClientServiceImpl::onError(QWebSocket *socket)
     _isConnected = false;
     _isConnecting = false;
     settleRegistration(false);
-    if (_disconnectRequested || _wasKicked || _authRefused)
+    if (_disconnectRequested)
         return;
-    status(QStringLiteral("连接出错"));
-    scheduleReconnect();
+    if (!_wasKicked && !_authRefused) {
+        status(QStringLiteral("连接出错"));
+        scheduleReconnect();
+    }
+    emit linkChanged();
 }
 
 void LanClientServiceImpl::scheduleReconnect()
@@ -619,6 +624,7 @@ void LanClientServiceImpl::scheduleReconnect()
                 log().debug(QStringLiteral("reconnect failed, will retry: ") + base::errorMessage(e));
                 if (!_disconnectRequested && !_authRefused)
                     scheduleReconnect();
+                emit linkChanged();
             }
         });
     }

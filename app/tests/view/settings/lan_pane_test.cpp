@@ -7,6 +7,7 @@
 #include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/lan/impl/lan_host_service_impl.h"
+#include "agent/src/lan/lan_local_address.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/device_lan_client.h"
 #include "app/service/sync/device_manager_service.h"
@@ -47,6 +48,8 @@ protected:
     void SetUp() override
     {
         agent::LanHostServiceImpl::resetForTesting();
+        // The host announces loopback, never this machine's own address.
+        agent::setLanLocalIpv4ForTesting(QStringLiteral("127.0.0.1"));
         SettingsWindowTest::SetUp();
         useSpace();
     }
@@ -55,6 +58,7 @@ protected:
         base::test::wait(agent::LanHostServiceImpl::instance().stop());
         SettingsWindowTest::TearDown();
         agent::LanHostServiceImpl::resetForTesting();
+        agent::setLanLocalIpv4ForTesting(std::nullopt);
     }
     void useSpace()
     {
@@ -333,6 +337,57 @@ TEST_F(LanPaneJoin, ASpaceJoinsWithThePairingCodeOnlyAndIsThenListedAsADevice)
         openSettingsHost()->dismiss();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The host's 停止 drops the joined space: the pane follows the link as it is,
+// agreeing with the device pane, and the space comes back with the host.
+TEST_F(LanPaneJoin, WhenTheHostStopsThePaneSaysReconnectingAndConnectedWhenItIsBack)
+{
+    using State = agent::DeviceConnectionState;
+    open(QStringLiteral("局域网"));
+    auto *view = pane<LanSettingsView>();
+    ASSERT_TRUE(view);
+    view->tabs()->setCurrentIndex(1);
+    lan()->setStorageDir(home.file(QStringLiteral("lan-files")));
+    const quint16 port = freePort();
+    create(view, QString::number(port));
+    ASSERT_TRUE(lan()->hostRunning()) << Toast::lastMessage().toStdString();
+    join(view, view->pairingLabel()->text());
+    ASSERT_TRUE(waitUntil([this] { return lan()->joinState() == State::connected; }, 20000));
+
+    view->tabs()->setCurrentIndex(1);
+    settle();
+    QTest::mouseClick(view->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return !lan()->hostRunning(); }, 10000));
+    // No socket is left; the link is not connected, whatever it is trying.
+    ASSERT_TRUE(waitUntil([this] { return lan()->joinState() != State::connected; }, 20000))
+        << lan()->joinStatusText().toStdString();
+    view->tabs()->setCurrentIndex(0);
+    settle();
+    EXPECT_EQ(lan()->joinState(), State::reconnecting);
+    EXPECT_EQ(lan()->joinState(), client().connectionState());
+    EXPECT_FALSE(client().isConnected()) << "the device pane reads this: 未连接";
+    EXPECT_EQ(view->joinBanner()->label()->text(), QStringLiteral("正在重连..."));
+    EXPECT_EQ(view->joinButton()->text(), LanSettingsView::Texts::connecting);
+    EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_host_gone_light")));
+    // Leaving the category and coming back reads the same state again.
+    select(QStringLiteral("关于"));
+    select(QStringLiteral("局域网"));
+    view = pane<LanSettingsView>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(lan()->joinState(), State::reconnecting);
+
+    // The host on the same port again: the space is back on its own.
+    view->tabs()->setCurrentIndex(1);
+    create(view, QString::number(port));
+    ASSERT_TRUE(lan()->hostRunning()) << Toast::lastMessage().toStdString();
+    ASSERT_TRUE(waitUntil([this] { return lan()->joinState() == State::connected; }, 30000))
+        << lan()->joinStatusText().toStdString();
+    EXPECT_TRUE(client().isConnected());
+    ASSERT_TRUE(waitUntil([] { return !agent::LanHostServiceImpl::instance().clients().empty(); }, 20000));
+    view->tabs()->setCurrentIndex(0);
+    settle();
+    EXPECT_EQ(view->joinBanner()->label()->text(), QStringLiteral("已连接"));
 }
 
 TEST(LanClientList, NamesClientsAndTagsThemByTopicElseDevice)

@@ -56,11 +56,16 @@ QString LanSettingsController::pairingKey(const QString &spaceId)
 void LanSettingsController::onInit(QWidget *context, ui_kit::MvcViewBase *state)
 {
     SettingsPaneController::onInit(context, state);
+    subscribeHost();
+    loadConfig();
+}
+
+void LanSettingsController::subscribeHost()
+{
     subscribe(&agent::LanHostServiceImpl::instance(), &agent::LanHostServiceImpl::messageReceived, [this] {
         syncHostState();
         updateView();
     });
-    loadConfig();
 }
 
 void LanSettingsController::onDispose()
@@ -110,8 +115,11 @@ void LanSettingsController::onReplace(QWidget *, ui_kit::MvcController *old)
     joinPortText = previous->joinPortText;
     topicText = previous->topicText;
     pairingText = previous->pairingText;
-    _joinState = previous->_joinState;
-    _joinStatus = previous->_joinStatus;
+    // The link and the host as they are now, not as the old controller last saw them.
+    subscribeHost();
+    syncHostState();
+    subscribeConnectionState();
+    updateView();
 }
 
 void LanSettingsController::loadConfig()

@@ -61,6 +61,7 @@ public:
 
 private:
     void loadConfig();
+    void subscribeHost();
     void syncHostState();
     void subscribeConnectionState();
     void setJoinState(agent::DeviceConnectionState state);

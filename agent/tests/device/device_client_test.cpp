@@ -11,6 +11,7 @@
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/device_config_store.h"
 #include "agent/src/service/employee_manager.h"
+#include "agent/src/service/global_skill_manager.h"
 #include "agent/tests/core/gated_chat_client.h"
 #include "agent/tests/fakes/fake_llm_server.h"
 #include "agent/tests/lan/lan_test_support.h"
@@ -307,6 +308,41 @@ TEST_F(DeviceClientTest, AnEmployeeWithoutAModelRunsOnItsDevicesDefaultElseTheSe
         },
         20000));
     EXPECT_EQ(Json::parse(asked.back().body.toStdString())["model"], "house-model");
+}
+
+// The host stops and comes back on its port: both devices read as
+// reconnecting meanwhile, connected after, and what one shared meanwhile
+// reaches the other.
+TEST_F(DeviceClientTest, ASkillSharedWhileTheHostIsStoppedReachesTheOtherDeviceWhenItIsBack)
+{
+    startHost(hostSettings());
+    const quint16 port = host().hostPort();
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    base::test::wait(a.connect());
+    base::test::wait(b.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+
+    base::test::wait(host().stop());
+    for (DeviceClient *client : {&a, &b})
+        ASSERT_TRUE(test::waitUntil([&] { return client->connectionState() == DeviceConnectionState::reconnecting; },
+                                    10000))
+            << int(client->connectionState());
+    GlobalSkillEntity skill;
+    skill.uuid = QStringLiteral("g-shared");
+    skill.name = QStringLiteral("周报");
+    skill.skillType = QStringLiteral("config");
+    skill.config = QStringLiteral(R"({"prompt":"写周报"})");
+    base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).createSkill(skill));
+
+    LanHostSettings again = hostSettings();
+    again.port = port;
+    startHost(again);
+    for (DeviceClient *client : {&a, &b})
+        ASSERT_TRUE(test::waitUntil([&] { return client->isConnected(); }, 20000)) << int(client->connectionState());
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-b")).getSkill(skill.uuid)).has_value(); },
+        20000));
 }
 
 TEST_F(DeviceClientTest, AClientWithoutTheSpacesSecretIsRefusedEverywhere)

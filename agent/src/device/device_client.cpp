@@ -120,6 +120,11 @@ QCoro::Task<void> DeviceClient::_initializeLocked(DeviceClientConfig config)
         co_return;
     AppContext &context = AppContext::create(_services, skillsDir);
     context.rpcHandler().setDeviceSelf(this);
+    context.agentManager().setDefaultProviderSource([self]() -> QCoro::Task<std::optional<ProviderConfig>> {
+        if (!self)
+            co_return std::nullopt;
+        co_return DeviceAgentManager::selectedProviderOf(co_await self->localModelConfigs());
+    });
     if (_clientSettings)
         context.connectionManager().setClientSettings(*_clientSettings);
     _host = config.host;

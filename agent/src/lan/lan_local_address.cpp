@@ -8,9 +8,9 @@ namespace agent {
 
 namespace {
 
-std::optional<std::optional<QString>> &pinned()
+std::optional<QString> &pinned()
 {
-    static std::optional<std::optional<QString>> value;
+    static std::optional<QString> value;
     return value;
 }
 
@@ -19,7 +19,7 @@ std::optional<std::optional<QString>> &pinned()
 std::optional<QString> lanLocalIpv4(const Logger &log)
 {
     if (pinned())
-        return *pinned();
+        return pinned();
     try {
         for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
             for (const QNetworkAddressEntry &entry : iface.addressEntries()) {

@@ -11,7 +11,9 @@
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/device_config_store.h"
 #include "agent/src/service/employee_manager.h"
+#include "agent/src/service/global_skill_manager.h"
 #include "agent/tests/core/gated_chat_client.h"
+#include "agent/tests/fakes/fake_llm_server.h"
 #include "agent/tests/lan/lan_test_support.h"
 
 #include "base/error.h"
@@ -215,6 +217,132 @@ TEST_F(DeviceClientTest, AMessageToAnEmployeeWithoutAModelEndsInAnErrorTheUserCa
         },
         10000));
     EXPECT_EQ(*shown, QStringLiteral("处理失败: AI未配置，请先选择AI提供商"));
+}
+
+// An employee on 使用默认模型 (no model of its own) runs on its device's
+// default, the model selected there; a device with none tells the sender why.
+TEST_F(DeviceClientTest, AnEmployeeWithoutAModelRunsOnItsDevicesDefaultElseTheSenderSeesWhy)
+{
+    QList<test::FakeLlmServer::Request> asked;
+    test::FakeLlmServer server([&asked](const test::FakeLlmServer::Request &request) {
+        asked << request;
+        return test::FakeLlmServer::Reply{
+            200, test::FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"默认模型在此"},"finish_reason":null}]})",
+                                           R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
+    });
+    startHost(hostSettings());
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    // dev-b's agents talk to a real model endpoint, with what they are given.
+    b.context().agentManager().setAdapterFactory([](const AiEmployeeEntity &) {
+        auto adapter = std::make_shared<LlmChatAdapter>();
+        adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
+        return adapter;
+    });
+    QList<Json> configs{Json{{"uuid", "other"}, {"name", "备用"}, {"type", "openai"}, {"model", "not-this"},
+                             {"apiKey", "sk-other"}, {"baseUrl", base::toStd(server.baseUrl())}, {"isSelected", false}},
+                        Json{{"uuid", "main"}, {"name", "默认"}, {"type", "openai"}, {"model", "house-model"},
+                             {"apiKey", "sk-house"}, {"baseUrl", base::toStd(server.baseUrl())}, {"isSelected", true}}};
+    b.setLocalModelConfigProvider([&configs]() -> QCoro::Task<QList<Json>> {
+        QList<Json> copy = configs; // co_return of the captured list would move it out
+        co_return copy;
+    });
+    base::test::wait(a.connect());
+    base::test::wait(b.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+
+    const auto lastAssistant = [](CachedAgentProxy *proxy) -> std::optional<AgentMessage> {
+        std::optional<AgentMessage> last;
+        for (const AgentMessage &m : base::test::wait(proxy->getMessages()))
+            if (m.role == QStringLiteral("assistant") && !m.content.value_or(QString()).isEmpty())
+                last = m;
+        return last;
+    };
+    struct Case
+    {
+        const char *employee;
+        bool withDefault;
+        const char *shown;
+        bool failed;
+    };
+    const Case cases[] = {{"emp-default", true, "默认模型在此", false},
+                          {"emp-none", false, "处理失败: AI未配置，请先选择AI提供商", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.employee);
+        if (!c.withDefault)
+            for (Json &config : configs)
+                config["isSelected"] = false;
+        const QString id = QLatin1String(c.employee);
+        for (const QString &on : {QStringLiteral("dev-a"), QStringLiteral("dev-b")})
+            storeEmployee(on, id, QStringLiteral("dev-b"));
+        CachedAgentProxy *proxy = base::test::wait(a.getOrCreateAgentProxy(id));
+        ASSERT_EQ(proxy->deviceId(), QStringLiteral("dev-b"));
+        const qsizetype before = asked.size();
+        MessageInput input;
+        input.content = QStringLiteral("你好");
+        base::test::wait(proxy->proxy().sendMessage(input));
+        std::optional<AgentMessage> reply;
+        ASSERT_TRUE(test::waitUntil([&] { return (reply = lastAssistant(proxy)).has_value(); }, 20000));
+        EXPECT_EQ(reply->status == u"failed", c.failed);
+        EXPECT_EQ(reply->content.value_or(QString()), QString::fromUtf8(c.shown));
+        if (c.withDefault) {
+            ASSERT_EQ(asked.size(), before + 1);
+            const Json body = Json::parse(asked.back().body.toStdString());
+            EXPECT_EQ(body["model"], "house-model");
+            EXPECT_EQ(asked.back().headers.value("authorization"), "Bearer sk-house");
+        } else {
+            EXPECT_EQ(asked.size(), before) << "no request without a model";
+        }
+    }
+
+    // A default chosen later serves the agent already made, at its next turn.
+    configs[1]["isSelected"] = true;
+    CachedAgentProxy *proxy = base::test::wait(a.getOrCreateAgentProxy(QStringLiteral("emp-none")));
+    MessageInput again;
+    again.content = QStringLiteral("再试一次");
+    base::test::wait(proxy->proxy().sendMessage(again));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+        const auto reply = lastAssistant(proxy);
+        return reply && reply->content == QStringLiteral("默认模型在此");
+        },
+        20000));
+    EXPECT_EQ(Json::parse(asked.back().body.toStdString())["model"], "house-model");
+}
+
+// The host stops and comes back on its port: both devices read as
+// reconnecting meanwhile, connected after, and what one shared meanwhile
+// reaches the other.
+TEST_F(DeviceClientTest, ASkillSharedWhileTheHostIsStoppedReachesTheOtherDeviceWhenItIsBack)
+{
+    startHost(hostSettings());
+    const quint16 port = host().hostPort();
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    base::test::wait(a.connect());
+    base::test::wait(b.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+
+    base::test::wait(host().stop());
+    for (DeviceClient *client : {&a, &b})
+        ASSERT_TRUE(test::waitUntil([&] { return client->connectionState() == DeviceConnectionState::reconnecting; },
+                                    10000))
+            << int(client->connectionState());
+    GlobalSkillEntity skill;
+    skill.uuid = QStringLiteral("g-shared");
+    skill.name = QStringLiteral("周报");
+    skill.skillType = QStringLiteral("config");
+    skill.config = QStringLiteral(R"({"prompt":"写周报"})");
+    base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).createSkill(skill));
+
+    LanHostSettings again = hostSettings();
+    again.port = port;
+    startHost(again);
+    for (DeviceClient *client : {&a, &b})
+        ASSERT_TRUE(test::waitUntil([&] { return client->isConnected(); }, 20000)) << int(client->connectionState());
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-b")).getSkill(skill.uuid)).has_value(); },
+        20000));
 }
 
 TEST_F(DeviceClientTest, AClientWithoutTheSpacesSecretIsRefusedEverywhere)

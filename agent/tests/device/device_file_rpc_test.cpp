@@ -192,6 +192,43 @@ TEST_F(DeviceFileRpcTest, ListingPutsFoldersFirstThenNamesCaseBlind)
     EXPECT_EQ(onFile["error"], "目录不存在");
 }
 
+// "/" is where the explorers start; shared nowhere, it lists the roots, and
+// nothing else about it opens up.
+TEST_F(DeviceFileRpcTest, TheTopLevelListsTheRootsThatExistAndStaysClosedItself)
+{
+    const QString work = home.file(QStringLiteral("work/shared"));
+    QDir().mkpath(work);
+    handler->fileRoots().setWorkFolders({work, home.file(QStringLiteral("gone")), shared});
+    const Json top = call(m::listDirectory, Json{{"path", "/"}});
+    EXPECT_FALSE(top.contains("error")) << top.dump();
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const Json &item : top["items"]) {
+        EXPECT_TRUE(item["isDirectory"].get<bool>());
+        listed.emplace_back(item["name"], item["path"]);
+    }
+    // The skills folder goes by its label, two roots named "shared" by their
+    // whole paths; a missing one is left out.
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {s(QDir::cleanPath(shared)), s(QDir::cleanPath(shared))},
+        {s(QDir::cleanPath(work)), s(QDir::cleanPath(work))},
+        {"技能", s(QDir::cleanPath(skills))},
+    };
+    auto sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, expected);
+    // Each entry opens as the folder it names.
+    for (const auto &[name, path] : listed)
+        EXPECT_FALSE(call(m::listDirectory, Json{{"path", path}}).contains("error")) << path;
+
+    const QString refusal = QStringLiteral("无权访问该路径: ");
+    EXPECT_TRUE(QString::fromStdString(call(m::getFileInfo, Json{{"path", "/"}})["error"]).startsWith(refusal));
+    const Json written = call(m::writeFile, Json{{"path", "/top.txt"}, {"contentBase64", "eA=="}});
+    EXPECT_FALSE(written["success"].get<bool>());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/top.txt")));
+    EXPECT_FALSE(call(m::createDirectory, Json{{"path", "/made"}})["success"].get<bool>());
+    EXPECT_TRUE(QString::fromStdString(call(m::listDirectory, Json{{"path", "/etc"}})["error"]).startsWith(refusal));
+}
+
 TEST_F(DeviceFileRpcTest, DeleteRenameAndInfoInsideARoot)
 {
     writeBytes(shared + QStringLiteral("/dir/inner.txt"), "x");

@@ -43,4 +43,9 @@ std::optional<LanPairingCode> LanPairingCode::storedFor(const QString &spaceId)
     }
 }
 
+void LanPairingCode::forget(const QString &spaceId)
+{
+    ConfigServiceImpl::instance().writeConfig(configKey(spaceId), QVariant());
+}
+
 } // namespace tavrio

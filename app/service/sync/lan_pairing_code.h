@@ -23,6 +23,7 @@ struct LanPairingCode
     static QString configKey(const QString &spaceId);
     // The stored code of that space, none when none is stored or it cannot be read.
     static std::optional<LanPairingCode> storedFor(const QString &spaceId);
+    static void forget(const QString &spaceId);
 };
 
 } // namespace tavrio

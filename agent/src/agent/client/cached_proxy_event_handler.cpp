@@ -140,7 +140,10 @@ QCoro::Task<void> CachedAgentProxy::_createErrorMessage(QString messageId, QStri
                            {"updateTime", base::toStd(base::DateTime::now().toIso8601())}};
     record.status = QStringLiteral("failed");
     const QString id = record.id;
-    co_await _addMessageToCache(std::move(record), true);
+    // Made here, not pulled: the watermark of what came from the other device
+    // stays, or the next pull would take it for a remote that lost messages
+    // and clear this chat, the error with it.
+    co_await _addMessageToCache(std::move(record), false);
     if (self)
         _log.info(QStringLiteral("已创建错误消息: ") + id);
 }

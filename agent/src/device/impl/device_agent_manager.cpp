@@ -288,6 +288,12 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
         }
     } else if (nonEmpty(employee.provider)) {
         co_await agent->setProvider(ProviderConfig::fromMap(providerMapOf(employee, _log)));
+    } else {
+        co_await _followDefaultProvider(agent.get(), employeeId);
+        if (!self) {
+            co_await agent->dispose();
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+        }
     }
     const QString prompt = sessionConfig && sessionConfig->systemPromptOverride
                                ? *sessionConfig->systemPromptOverride
@@ -348,6 +354,58 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::ensureLocalAgentForRpc(QString empl
     if (!_agentEventSubscriptions.count(employeeId))
         _subscribeAgentEvents(employeeId, agent);
     co_return agent;
+}
+
+std::optional<ProviderConfig> DeviceAgentManager::selectedProviderOf(const QList<base::Json> &configs)
+{
+    for (const base::Json &config : configs) {
+        if (!config.is_object() || config.value("isSelected", false) != true)
+            continue;
+        base::Json map{{"provider", config.value("type", std::string("openai"))}};
+        for (const char *key : {"model", "apiKey", "baseUrl"})
+            if (config.contains(key) && config[key].is_string())
+                map[key] = config[key];
+        if (config.contains("maxTokens") && config["maxTokens"].is_number_integer())
+            map["options"] = base::Json{{"maxTokens", config["maxTokens"]}};
+        return ProviderConfig::fromMap(map);
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> DeviceAgentManager::_followDefaultProvider(QPointer<AgentImpl> agent, QString employeeId)
+{
+    if (!_defaultProvider || !agent)
+        co_return;
+    const std::optional<ProviderConfig> current = agent->getProviderConfig();
+    const auto applied = _defaultApplied.find(employeeId);
+    // The employee's own model, the session's, or one chosen in the chat is not ours to replace.
+    if (current && (applied == _defaultApplied.end() || current->toMap() != applied->second))
+        co_return;
+    QPointer<DeviceAgentManager> self(this);
+    const DefaultProviderSource source = _defaultProvider;
+    std::optional<ProviderConfig> chosen;
+    try {
+        chosen = co_await source();
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("default model not read: ") + base::errorMessage(e));
+        co_return;
+    }
+    // None selected: the turn fails with the agent's own words, which reach the sender.
+    if (!self || !agent || !chosen)
+        co_return;
+    const base::Json map = chosen->toMap();
+    if (current && current->toMap() == map)
+        co_return;
+    co_await agent->setProvider(*chosen);
+    if (self)
+        _defaultApplied[employeeId] = map;
+}
+
+QCoro::Task<void> DeviceAgentManager::prepareRemoteTurn(QString employeeId)
+{
+    if (AgentImpl *agent = getLocalAgent(employeeId))
+        co_await _followDefaultProvider(agent, employeeId);
 }
 
 QCoro::Task<std::optional<AiEmployeeEntity>> DeviceAgentManager::_fetchEmployeeFromRemote(QString employeeId)

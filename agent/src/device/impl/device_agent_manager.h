@@ -40,6 +40,8 @@ public:
     // Calls a method on another device; fails while the link is down.
     using RemoteInvoker = std::function<QCoro::Task<base::Json>(QString deviceId, QString method, base::Json params)>;
     using AdapterFactory = std::function<std::shared_ptr<LlmChatAdapter>(const AiEmployeeEntity &employee)>;
+    // This device's default model: the one selected in its AI settings, if any.
+    using DefaultProviderSource = std::function<QCoro::Task<std::optional<ProviderConfig>>()>;
 
     explicit DeviceAgentManager(DeviceServices services, QObject *parent = nullptr);
     ~DeviceAgentManager() override;
@@ -58,6 +60,10 @@ public:
     // Where an employee unknown here is looked for before a default one is made.
     void setRegistry(DeviceRegistry *registry) { _registry = registry; }
     void setAdapterFactory(AdapterFactory factory) { _adapterFactory = std::move(factory); }
+    // An employee without a model of its own (使用默认模型) runs on it.
+    void setDefaultProviderSource(DefaultProviderSource source) { _defaultProvider = std::move(source); }
+    // The selected one of a device's model configurations, as the agent takes it.
+    static std::optional<ProviderConfig> selectedProviderOf(const QList<base::Json> &configs);
     // Pushes the employee record to a remote proxy's device; without one that push is skipped.
     void setDataSync(DeviceDataSync *sync) { _dataSync = sync; }
     ScheduledTaskManagerImpl &scheduledTasks() { return *_scheduledTasks; }
@@ -76,6 +82,7 @@ public:
     AgentImpl *getLocalAgent(const QString &employeeId) const override;
     int localAgentCount() const override { return int(_localAgents.size()); }
     QCoro::Task<void> reloadPermissionConfig(QString employeeId, AiEmployeeEntity employee) override;
+    QCoro::Task<void> prepareRemoteTurn(QString employeeId) override;
 
     QCoro::Task<void> broadcastAgentEvent(QString employeeId, AgentEvent event);
     // The LAN message type an agent event travels as; none for events kept local.
@@ -92,6 +99,9 @@ private:
     void _onLocalAgentEvent(const QString &employeeId, const AgentEvent &event);
     void _notify(const QString &employeeId, const AgentEvent &event);
     void _injectPermissionConfig(AgentImpl *agent, const AiEmployeeEntity &employee);
+    // Sets the device's default model on an agent that has none, or that runs
+    // on an earlier default; a model set any other way stays.
+    QCoro::Task<void> _followDefaultProvider(QPointer<AgentImpl> agent, QString employeeId);
     // A stored change of an employee reaches its running agent here, whichever
     // page or device made it: model, system prompt, project and permission rules.
     QCoro::Task<void> _followEmployeeChange(AiEmployeeEntity employee);
@@ -120,6 +130,9 @@ private:
     QPointer<DeviceNotificationManager> _notifications;
     DeviceRegistry *_registry = nullptr;
     AdapterFactory _adapterFactory;
+    DefaultProviderSource _defaultProvider;
+    // The default each agent was last given, by employee.
+    std::map<QString, base::Json> _defaultApplied;
     AgentEventSource _agentEvents;
     DeviceDataSync *_dataSync = nullptr;
     std::unique_ptr<ScheduledTaskManagerImpl> _scheduledTasks;

@@ -219,6 +219,7 @@ DeviceConnectionManager::DeviceConnectionManager(QString deviceId, DeviceRpcHand
 DeviceConnectionManager::~DeviceConnectionManager()
 {
     QObject::disconnect(_subscription);
+    QObject::disconnect(_linkSubscription);
     if (_calls)
         _calls->dispose();
     if (_server)
@@ -266,7 +267,7 @@ QCoro::Task<void> DeviceConnectionManager::reconnect(std::optional<QString> newH
         _host = *newHost;
     if (newPort)
         _port = *newPort;
-    if (_state == DeviceConnectionState::connected || _state == DeviceConnectionState::connecting) {
+    if (_state != DeviceConnectionState::disconnected) {
         co_await _disconnectInternal();
         if (!self)
             co_return;
@@ -276,7 +277,9 @@ QCoro::Task<void> DeviceConnectionManager::reconnect(std::optional<QString> newH
 
 QCoro::Task<void> DeviceConnectionManager::_connectInternal()
 {
-    if (_state == DeviceConnectionState::connected || _state == DeviceConnectionState::connecting)
+    // A link that is reconnecting on its own comes back without a second one.
+    if (_state == DeviceConnectionState::connected || _state == DeviceConnectionState::connecting
+        || _state == DeviceConnectionState::reconnecting)
         co_return;
     QPointer<DeviceConnectionManager> self(this);
     _updateState(DeviceConnectionState::connecting);
@@ -304,6 +307,12 @@ QCoro::Task<void> DeviceConnectionManager::_connectInternal()
         _rpcHandler.registerAll(*_server);
         _subscription = QObject::connect(&client(), &LanClientServiceImpl::messageReceived, this,
                                          &DeviceConnectionManager::_onMessage);
+        // Between the monitor's ticks too: a link that falls says so at once.
+        QObject::disconnect(_linkSubscription);
+        _linkSubscription = QObject::connect(&client(), &LanClientServiceImpl::linkChanged, this, [this] {
+            if (_monitor.isActive())
+                checkConnection();
+        });
         QObject::disconnect(_chunkSubscription);
         _chunkSubscription = QObject::connect(&client(), &LanClientServiceImpl::binaryChunkReceived, this,
                                               &DeviceConnectionManager::binaryChunkReceived);
@@ -335,6 +344,8 @@ QCoro::Task<void> DeviceConnectionManager::_disconnectInternal()
     _monitor.stop();
     QObject::disconnect(_subscription);
     _subscription = {};
+    QObject::disconnect(_linkSubscription);
+    _linkSubscription = {};
     QObject::disconnect(_chunkSubscription);
     _chunkSubscription = {};
     if (_lan) {
@@ -397,14 +408,24 @@ void DeviceConnectionManager::checkConnection()
 {
     if (!_lan)
         return;
-    const bool connected = _lan->isConnected();
-    const bool connecting = !connected && _lan->hasReconnectPending();
-    if (connecting && _state != DeviceConnectionState::connecting && _state != DeviceConnectionState::connected)
-        _updateState(DeviceConnectionState::connecting);
-    else if (connected && _state != DeviceConnectionState::connected)
-        _updateState(DeviceConnectionState::connected);
-    else if (!connected && !connecting && _state != DeviceConnectionState::disconnected)
-        _updateState(DeviceConnectionState::disconnected);
+    using S = DeviceConnectionState;
+    // Connected means the host accepted this link, as at the first connect.
+    const bool up = _lan->isConnected() && _lan->isRegistered();
+    // Dropped and trying again on its own: a retry is planned or running, or
+    // a new socket waits for the host's answer.
+    const bool comingBack = !up && (_lan->hasReconnectPending() || _lan->isConnecting() || _lan->isConnected());
+    if (up) {
+        if (_state != S::connected)
+            _updateState(S::connected);
+    } else if (comingBack) {
+        // A link that was up and fell reads as reconnecting, never as still connected.
+        if (_state == S::connected)
+            _updateState(S::reconnecting);
+        else if (_state == S::disconnected)
+            _updateState(S::connecting);
+    } else if (_state != S::disconnected) {
+        _updateState(S::disconnected);
+    }
 }
 
 void DeviceConnectionManager::_updateState(DeviceConnectionState state)
@@ -416,7 +437,8 @@ void DeviceConnectionManager::_updateState(DeviceConnectionState state)
             _registry->sendDeviceRegistration();
         _refreshAfterConnect();
         _syncAfterConnect();
-    } else if (state == DeviceConnectionState::disconnected) {
+    } else if (state == DeviceConnectionState::disconnected || state == DeviceConnectionState::reconnecting) {
+        // Nobody on the other devices can be reached until the link is back.
         if (_tracker)
             _tracker->markAllRemoteEmployeesOffline();
     }

@@ -149,6 +149,7 @@ private:
     std::unique_ptr<RemoteCallManager> _calls;
     std::unique_ptr<RemoteCallServer> _server;
     QMetaObject::Connection _subscription;
+    QMetaObject::Connection _linkSubscription;
     QMetaObject::Connection _chunkSubscription;
     DeviceConnectionState _state = DeviceConnectionState::disconnected;
     std::shared_ptr<base::AsyncMutex> _lock = std::make_shared<base::AsyncMutex>();

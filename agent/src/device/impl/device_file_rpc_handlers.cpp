@@ -29,6 +29,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,49 @@ Json entryOf(const QFileInfo &info, const QString &path)
                 {"isDirectory", info.isDir()},
                 {"size", info.isDir() ? 0 : info.size()},
                 {"modified", base::toStd(DeviceRpcHandler::formatModified(info.lastModified().toMSecsSinceEpoch()))}};
+}
+
+bool foldersFirstByName(const QFileInfo &a, const QFileInfo &b)
+{
+    if (a.isDir() != b.isDir())
+        return a.isDir();
+    return a.fileName().toLower() < b.fileName().toLower();
+}
+
+// The top of this device for a peer: the root folders that exist, by their
+// label, else their last part, else (two sharing it) their whole path.
+Json rootEntries(const QList<FileAccessRoots::RootFolder> &roots)
+{
+    struct Shown
+    {
+        QFileInfo info;
+        QString name;
+    };
+    QList<Shown> folders;
+    QHash<QString, int> uses;
+    for (const auto &root : roots) {
+        const QFileInfo info(root.path);
+        if (!info.isDir())
+            continue;
+        folders << Shown{info, root.label};
+        if (root.label.isEmpty())
+            ++uses[info.fileName()];
+    }
+    for (Shown &folder : folders) {
+        if (!folder.name.isEmpty())
+            continue;
+        const QString last = folder.info.fileName();
+        folder.name = last.isEmpty() || uses.value(last) > 1 ? QDir::cleanPath(folder.info.absoluteFilePath()) : last;
+    }
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const Shown &a, const Shown &b) { return a.name.toLower() < b.name.toLower(); });
+    Json items = Json::array();
+    for (const Shown &folder : folders) {
+        Json entry = entryOf(folder.info, QDir::cleanPath(folder.info.absoluteFilePath()));
+        entry["name"] = base::toStd(folder.name);
+        items.push_back(std::move(entry));
+    }
+    return items;
 }
 
 Json refused(const char *flag, const QString &path)
@@ -208,17 +252,18 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
     });
     t.emplace_back(m::listDirectory, [this](Json params) -> QCoro::Task<Json> {
         const QString path = requiredText(params, "path");
-        if (!_fileRoots.allows(path))
+        if (!_fileRoots.allows(path)) {
+            // Explorers start at "/": where this device does not share it, the
+            // folders it does share are its top level.
+            if (path == u"/")
+                co_return Json{{"items", rootEntries(_fileRoots.rootFolders())}};
             co_return Json{{"items", Json::array()}, {"error", base::toStd(pathNotAllowedMessage(path))}};
+        }
         if (!QFileInfo(path).isDir())
             co_return Json{{"items", Json::array()}, {"error", "目录不存在"}};
         QList<QFileInfo> entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
                                                             | QDir::System);
-        std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
-            if (a.isDir() != b.isDir())
-                return a.isDir();
-            return a.fileName().toLower() < b.fileName().toLower();
-        });
+        std::stable_sort(entries.begin(), entries.end(), foldersFirstByName);
         Json items = Json::array();
         for (const QFileInfo &entry : entries) {
             const QString entryPath = QDir(path).filePath(entry.fileName());

@@ -95,10 +95,15 @@ QCoro::Task<void> LocalAgentSource::reloadPermissionConfig(QString, AiEmployeeEn
     co_return;
 }
 
+QCoro::Task<void> LocalAgentSource::prepareRemoteTurn(QString)
+{
+    co_return;
+}
+
 DeviceRpcHandler::DeviceRpcHandler(DeviceServices services, LocalAgentSource &agents, QString skillsDir)
     : deviceId(services.deviceId), _services(services), _agents(agents), _skillsDir(std::move(skillsDir))
 {
-    _fileRoots.addFolder(_skillsDir);
+    _fileRoots.addFolder(_skillsDir, QStringLiteral("技能"));
 }
 
 DeviceRpcHandler::~DeviceRpcHandler() = default;
@@ -145,7 +150,11 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
         log().debug(QStringLiteral("消息ID: ") + id.value_or(QStringLiteral("null")));
         MessageInput input = MessageInput::fromMap(r.messageData);
         log().debug(QStringLiteral("MessageInput.id: ") + input.id.value_or(QStringLiteral("null")));
-        const QString messageId = co_await a.sendMessage(std::move(input));
+        QPointer<AgentImpl> agent(&a);
+        co_await _agents.prepareRemoteTurn(r.employeeId);
+        if (!agent)
+            throw base::Error(QStringLiteral("无法创建员工的 Agent"));
+        const QString messageId = co_await agent->sendMessage(std::move(input));
         log().debug(QStringLiteral("Agent返回的消息ID: ") + messageId);
         co_return Json{{"messageId", base::toStd(messageId)}};
     });

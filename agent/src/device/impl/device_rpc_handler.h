@@ -37,6 +37,8 @@ public:
     virtual int localAgentCount() const = 0;
     // A peer changed the employee's permission rules; a running agent takes them up.
     virtual QCoro::Task<void> reloadPermissionConfig(QString employeeId, AiEmployeeEntity received);
+    // Just before a turn a peer asked for: the agent takes up what its model is now.
+    virtual QCoro::Task<void> prepareRemoteTurn(QString employeeId);
 };
 
 // Where streamed file chunks go: the device's LAN connection.

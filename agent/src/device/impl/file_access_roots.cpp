@@ -18,18 +18,22 @@ QString canonicalFile(const QString &path)
 
 } // namespace
 
-void FileAccessRoots::addFolder(const QString &folder)
+void FileAccessRoots::addFolder(const QString &folder, const QString &label)
 {
     if (folder.isEmpty())
         return;
     const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (!_folders.contains(clean))
         _folders << clean;
+    if (!label.isEmpty())
+        _labels.insert(clean, label);
 }
 
 void FileAccessRoots::removeFolder(const QString &folder)
 {
-    _folders.removeAll(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    _folders.removeAll(clean);
+    _labels.remove(clean);
 }
 
 void FileAccessRoots::setWorkFolders(const QStringList &folders)
@@ -50,6 +54,20 @@ void FileAccessRoots::addFile(const QString &file)
 void FileAccessRoots::removeFile(const QString &file)
 {
     _files.remove(canonicalFile(file));
+}
+
+QList<FileAccessRoots::RootFolder> FileAccessRoots::rootFolders() const
+{
+    QList<RootFolder> roots;
+    QSet<QString> seen;
+    for (const QString &folder : _folders + _workFolders) {
+        const QString canonical = canonicalFile(folder);
+        if (seen.contains(canonical))
+            continue;
+        seen.insert(canonical);
+        roots << RootFolder{folder, _labels.value(folder)};
+    }
+    return roots;
 }
 
 bool FileAccessRoots::allows(const QString &path) const

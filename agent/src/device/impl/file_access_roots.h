@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,8 @@ namespace agent {
 class FileAccessRoots final
 {
 public:
-    void addFolder(const QString &folder);
+    // `label` names the folder at the top level instead of its last part.
+    void addFolder(const QString &folder, const QString &label = {});
     void removeFolder(const QString &folder);
     // Employees' work folders change with their records; the whole set is replaced.
     void setWorkFolders(const QStringList &folders);
@@ -26,11 +29,20 @@ public:
     bool allows(const QString &path) const;
     bool allowsChange(const QString &path) const;
     QStringList folders() const { return _folders; }
+    struct RootFolder
+    {
+        QString path;
+        QString label;
+    };
+    // Every folder root, shared or work folder, each once: what a peer that
+    // starts at "/" is shown instead of a refusal.
+    QList<RootFolder> rootFolders() const;
 
 private:
     bool _allows(const QString &path, bool rootItself) const;
 
     QStringList _folders;
+    QHash<QString, QString> _labels;
     QStringList _workFolders;
     QSet<QString> _files;
 };

@@ -3,6 +3,7 @@
 #include "agent/src/entity/lan_device_info.h"
 #include "agent/src/lan/impl/lan_host_service_impl.h"
 #include "agent/src/lan/lan_local_address.h"
+#include "agent/src/lan/lan_pairing_refused.h"
 #include "agent/src/lan/lan_security.h"
 #include "agent/src/rpc/rpc_protocol.h"
 #include "agent/src/utils/logger.h"
@@ -31,6 +32,7 @@ namespace agent {
 namespace {
 
 const QString kRefusedText = QStringLiteral("配对密钥不匹配，主机拒绝了连接");
+const QString kFingerprintText = QStringLiteral("主机证书指纹不匹配");
 const QString kClosedText = QStringLiteral("连接已关闭");
 
 const Logger &log()
@@ -181,11 +183,11 @@ QCoro::Task<void> LanClientServiceImpl::connect(QString host, quint16 port)
         if (!pin.isEmpty() && lan_security::fingerprint(socket->sslConfiguration().peerCertificate()) == pin)
             socket->ignoreSslErrors();
         else
-            out->settle(false, QStringLiteral("主机证书指纹不匹配"));
+            out->settle(false, kFingerprintText);
     });
     QObject::connect(socket, &QWebSocket::connected, out, [socket, pin, plaintext, out] {
         if (!plaintext && (pin.isEmpty() || lan_security::fingerprint(socket->sslConfiguration().peerCertificate()) != pin)) {
-            out->settle(false, QStringLiteral("主机证书指纹不匹配"));
+            out->settle(false, kFingerprintText);
             socket->abort();
         }
     });
@@ -234,6 +236,8 @@ QCoro::Task<void> LanClientServiceImpl::connect(QString host, quint16 port)
         }
         status(QStringLiteral("连接失败: ") + out->error);
         emit registrationSettled();
+        if (out->error == kFingerprintText)
+            throw LanPairingRefused(out->error);
         throw base::Error(out->error);
     }
 
@@ -268,7 +272,7 @@ QCoro::Task<void> LanClientServiceImpl::waitForRegistration()
             throw base::Error(answered.error);
     }
     if (_authRefused)
-        throw base::Error(kRefusedText);
+        throw LanPairingRefused(kRefusedText);
     if (!_registered)
         throw base::Error(kClosedText);
 }
@@ -277,6 +281,8 @@ void LanClientServiceImpl::settleRegistration(bool accepted)
 {
     _registered = accepted;
     emit registrationSettled();
+    if (accepted)
+        emit linkChanged();
 }
 
 QCoro::Task<std::pair<int, QByteArray>> LanClientServiceImpl::httpGet(QUrl url, int timeoutMs)
@@ -567,14 +573,14 @@ void LanClientServiceImpl::onClosed(QWebSocket *socket)
         return;
     if (_wasKicked) {
         status(QStringLiteral("已被踢下线，不再重连"));
-        return;
-    }
-    if (_authRefused) {
+    } else if (_authRefused) {
         status(QStringLiteral("配对失败，不再重连"));
-        return;
+    } else {
+        status(QStringLiteral("已断开局域网连接"));
+        scheduleReconnect();
     }
-    status(QStringLiteral("已断开局域网连接"));
-    scheduleReconnect();
+    // Once the retry is planned, so the link reads as coming back, not as gone.
+    emit linkChanged();
 }
 
 void LanClientServiceImpl::onError(QWebSocket *socket)
@@ -584,10 +590,13 @@ void LanClientServiceImpl::onError(QWebSocket *socket)
     _isConnected = false;
     _isConnecting = false;
     settleRegistration(false);
-    if (_disconnectRequested || _wasKicked || _authRefused)
+    if (_disconnectRequested)
         return;
-    status(QStringLiteral("连接出错"));
-    scheduleReconnect();
+    if (!_wasKicked && !_authRefused) {
+        status(QStringLiteral("连接出错"));
+        scheduleReconnect();
+    }
+    emit linkChanged();
 }
 
 void LanClientServiceImpl::scheduleReconnect()
@@ -615,6 +624,7 @@ void LanClientServiceImpl::scheduleReconnect()
                 log().debug(QStringLiteral("reconnect failed, will retry: ") + base::errorMessage(e));
                 if (!_disconnectRequested && !_authRefused)
                     scheduleReconnect();
+                emit linkChanged();
             }
         });
     }

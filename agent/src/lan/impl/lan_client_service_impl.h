@@ -61,6 +61,8 @@ public:
     quint16 port() const { return _port; }
 
     bool isConnected() const { return _isConnected; }
+    // A connect (a first one or a retry of its own) is under way.
+    bool isConnecting() const { return _isConnecting; }
     // The host accepted the pairing proof of the current link.
     bool isRegistered() const { return _registered; }
     const QString &deviceId() const { return _deviceId; }
@@ -73,6 +75,8 @@ signals:
     void messageReceived(const agent::LanMessage &message);
     void binaryChunkReceived(const agent::BinaryChunkEvent &event);
     void registrationSettled();
+    // The link opened, closed, failed or was accepted; read the flags again.
+    void linkChanged();
 
 private:
     LanClientServiceImpl(QString deviceId, std::optional<QString> topic);

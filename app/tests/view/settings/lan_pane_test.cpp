@@ -7,6 +7,7 @@
 #include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/lan/impl/lan_host_service_impl.h"
+#include "agent/src/lan/lan_local_address.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/device_lan_client.h"
 #include "app/service/sync/device_manager_service.h"
@@ -47,6 +48,8 @@ protected:
     void SetUp() override
     {
         agent::LanHostServiceImpl::resetForTesting();
+        // The host announces loopback, never this machine's own address.
+        agent::setLanLocalIpv4ForTesting(QStringLiteral("127.0.0.1"));
         SettingsWindowTest::SetUp();
         useSpace();
     }
@@ -55,6 +58,7 @@ protected:
         base::test::wait(agent::LanHostServiceImpl::instance().stop());
         SettingsWindowTest::TearDown();
         agent::LanHostServiceImpl::resetForTesting();
+        agent::setLanLocalIpv4ForTesting(std::nullopt);
     }
     void useSpace()
     {
@@ -206,6 +210,13 @@ protected:
         QTest::mouseClick(view->joinButton(), Qt::LeftButton);
     }
     static QString theme(bool dark) { return dark ? QStringLiteral("dark") : QStringLiteral("light"); }
+    // The code with the character at `at` swapped for another of its kind.
+    static QString offByOne(QString code, qsizetype at)
+    {
+        const QChar was = code[at];
+        code[at] = was.isDigit() ? QChar(was == u'0' ? u'1' : u'0') : QChar(was == u'a' ? u'b' : u'a');
+        return code;
+    }
 };
 
 TEST_F(LanPaneJoin, ASpaceJoinsWithThePairingCodeOnlyAndIsThenListedAsADevice)
@@ -239,19 +250,31 @@ TEST_F(LanPaneJoin, ASpaceJoinsWithThePairingCodeOnlyAndIsThenListedAsADevice)
         const auto code = LanPairingCode::parse(view->pairingLabel()->text());
         ASSERT_TRUE(code);
 
-        // The right certificate with another secret: the host refuses the space.
-        const LanPairingCode wrong{QByteArray(32, '\x01'), code->fingerprint};
-        join(view, wrong.toText());
-        // The device layer reports the socket as connected even though the
-        // host turned the registration down; the host's list is the proof.
-        waitUntil([] { return false; }, 1500); // long enough for a registration to have arrived
-        EXPECT_TRUE(agent::LanHostServiceImpl::instance().clients().empty());
-        EXPECT_EQ(view->clientsTitle()->title(), QStringLiteral("在线客户端 (0)"));
-        finishWithin(lan()->leaveLan(), 10000);
-        settle();
-        EXPECT_EQ(lan()->joinState(), State::disconnected);
-        EXPECT_FALSE(view->joinBanner()->isVisible());
-        EXPECT_FALSE(LanConfigService().loadClientConfig(QStringLiteral("sp"))->enabled);
+        // A code off by one character, in its secret or in the certificate's
+        // fingerprint: refused in words, and not kept to be tried at every start.
+        for (const auto &[wrong, reason] :
+             {std::pair{offByOne(code->toText(), 3), QStringLiteral("配对密钥不匹配，主机拒绝了连接")},
+              std::pair{offByOne(code->toText(), code->toText().size() - 1), QStringLiteral("主机证书指纹不匹配")}}) {
+            ASSERT_TRUE(LanPairingCode::parse(wrong)) << "still a well-formed code";
+            Toast::show(nullptr, QString());
+            join(view, wrong);
+            ASSERT_TRUE(waitUntil([] { return !Toast::lastMessage().isEmpty(); }, 20000));
+            settle();
+            EXPECT_EQ(Toast::lastMessage(), LanSettingsController::kJoinFailed + reason);
+            EXPECT_EQ(lan()->joinState(), State::disconnected);
+            EXPECT_EQ(view->joinButton()->text(), LanSettingsView::Texts::join);
+            EXPECT_TRUE(view->joinButton()->isEnabled());
+            EXPECT_FALSE(view->joinBanner()->isVisible());
+            EXPECT_TRUE(agent::LanHostServiceImpl::instance().clients().empty());
+            EXPECT_EQ(view->clientsTitle()->title(), QStringLiteral("在线客户端 (0)"));
+            EXPECT_FALSE(LanConfigService().loadClientConfig(QStringLiteral("sp"))->enabled);
+            EXPECT_FALSE(LanPairingCode::storedFor(QStringLiteral("sp")));
+            EXPECT_FALSE(client().isConnected());
+            // What a person sees: the toast over the join tab, 加入 again.
+            if (reason.startsWith(QStringLiteral("配对密钥")))
+                EXPECT_TRUE(
+                    saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_join_refused_") + theme(dark)));
+        }
 
         join(view, code->toText());
         ASSERT_TRUE(waitUntil([this] { return lan()->joinState() == State::connected; }, 20000))
@@ -314,6 +337,57 @@ TEST_F(LanPaneJoin, ASpaceJoinsWithThePairingCodeOnlyAndIsThenListedAsADevice)
         openSettingsHost()->dismiss();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The host's 停止 drops the joined space: the pane follows the link as it is,
+// agreeing with the device pane, and the space comes back with the host.
+TEST_F(LanPaneJoin, WhenTheHostStopsThePaneSaysReconnectingAndConnectedWhenItIsBack)
+{
+    using State = agent::DeviceConnectionState;
+    open(QStringLiteral("局域网"));
+    auto *view = pane<LanSettingsView>();
+    ASSERT_TRUE(view);
+    view->tabs()->setCurrentIndex(1);
+    lan()->setStorageDir(home.file(QStringLiteral("lan-files")));
+    const quint16 port = freePort();
+    create(view, QString::number(port));
+    ASSERT_TRUE(lan()->hostRunning()) << Toast::lastMessage().toStdString();
+    join(view, view->pairingLabel()->text());
+    ASSERT_TRUE(waitUntil([this] { return lan()->joinState() == State::connected; }, 20000));
+
+    view->tabs()->setCurrentIndex(1);
+    settle();
+    QTest::mouseClick(view->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return !lan()->hostRunning(); }, 10000));
+    // No socket is left; the link is not connected, whatever it is trying.
+    ASSERT_TRUE(waitUntil([this] { return lan()->joinState() != State::connected; }, 20000))
+        << lan()->joinStatusText().toStdString();
+    view->tabs()->setCurrentIndex(0);
+    settle();
+    EXPECT_EQ(lan()->joinState(), State::reconnecting);
+    EXPECT_EQ(lan()->joinState(), client().connectionState());
+    EXPECT_FALSE(client().isConnected()) << "the device pane reads this: 未连接";
+    EXPECT_EQ(view->joinBanner()->label()->text(), QStringLiteral("正在重连..."));
+    EXPECT_EQ(view->joinButton()->text(), LanSettingsView::Texts::connecting);
+    EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_host_gone_light")));
+    // Leaving the category and coming back reads the same state again.
+    select(QStringLiteral("关于"));
+    select(QStringLiteral("局域网"));
+    view = pane<LanSettingsView>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(lan()->joinState(), State::reconnecting);
+
+    // The host on the same port again: the space is back on its own.
+    view->tabs()->setCurrentIndex(1);
+    create(view, QString::number(port));
+    ASSERT_TRUE(lan()->hostRunning()) << Toast::lastMessage().toStdString();
+    ASSERT_TRUE(waitUntil([this] { return lan()->joinState() == State::connected; }, 30000))
+        << lan()->joinStatusText().toStdString();
+    EXPECT_TRUE(client().isConnected());
+    ASSERT_TRUE(waitUntil([] { return !agent::LanHostServiceImpl::instance().clients().empty(); }, 20000));
+    view->tabs()->setCurrentIndex(0);
+    settle();
+    EXPECT_EQ(view->joinBanner()->label()->text(), QStringLiteral("已连接"));
 }
 
 TEST(LanClientList, NamesClientsAndTagsThemByTopicElseDevice)

@@ -52,11 +52,16 @@ inline SettingsDialogHost *openSettingsHost()
 }
 
 // A main window with the theme at a brightness and a fresh store; the settings
-// window opens over it.
-class SettingsWindowTest : public ::testing::Test
+// window opens over it. `Base` may bring more (a loopback LAN, two devices).
+template <typename Base = ::testing::Test>
+class SettingsWindowTestOn : public Base
 {
 protected:
-    void SetUp() override { start(false); }
+    void SetUp() override
+    {
+        Base::SetUp();
+        start(false);
+    }
     void TearDown() override
     {
         if (SettingsDialogHost *host = openSettingsHost())
@@ -67,6 +72,7 @@ protected:
         // Panes start scans and writes they do not wait for; they must end
         // before the home goes, or they make it again.
         resetAppSingletonsForTesting();
+        Base::TearDown();
     }
     void start(bool dark, QSize size = {1200, 800})
     {
@@ -115,5 +121,7 @@ protected:
     std::unique_ptr<ScopedKitTheme> theme;
     std::unique_ptr<BackPage> page;
 };
+
+using SettingsWindowTest = SettingsWindowTestOn<>;
 
 } // namespace tavrio::test

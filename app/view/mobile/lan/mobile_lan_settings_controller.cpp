@@ -3,6 +3,7 @@
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/lan/impl/lan_host_service_impl.h"
+#include "agent/src/lan/lan_pairing_refused.h"
 #include "agent/src/lan/lan_security.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/sync/lan_config_service.h"
@@ -203,10 +204,12 @@ QCoro::Task<void> MobileLanSettingsController::joinLan()
     }
     const int port = portOf(joinPortText);
     const QString space = SpaceUtil::getCurrentSpaceId();
-    LanConfigService().saveClientConfig(space, true, ip, port, topicOf(joinTopicText));
+    const std::optional<QString> topic = topicOf(joinTopicText);
+    LanConfigService().saveClientConfig(space, true, ip, port, topic);
     // The pairing code is a credential: kept only in protected form.
     ConfigServiceImpl::instance().writeConfig(LanPairingCode::configKey(space),
                                               base::ProtectedStore::instance().protect(code->toText()));
+    std::optional<QString> failure;
     try {
         // Looked up again after each wait, never held across one.
         const auto client = [&]() -> auto &
@@ -225,7 +228,7 @@ QCoro::Task<void> MobileLanSettingsController::joinLan()
             config.storagePath = storage;
             config.host = ip;
             config.port = port;
-            config.topic = topicOf(joinTopicText);
+            config.topic = topic;
             co_await client().initialize(std::move(config));
         }
         if (!self)
@@ -235,9 +238,17 @@ QCoro::Task<void> MobileLanSettingsController::joinLan()
         co_await client().reconnect(ip, port);
         qDebug().noquote() << QStringLiteral("[MobileLanSettingsController] DeviceClient reconnected to ") + ip + u':'
                                   + QString::number(port);
+    } catch (const agent::LanPairingRefused &e) {
+        // The host turned this code down: kept, it would fail the same way at every start.
+        LanConfigService().saveClientConfig(space, false, ip, port, topic);
+        LanPairingCode::forget(space);
+        failure = base::errorMessage(e);
     } catch (const std::exception &e) {
-        qDebug().noquote() << QStringLiteral("[MobileLanSettingsController] DeviceClient reconnect failed: ")
-                                  + base::errorMessage(e);
+        failure = base::errorMessage(e);
+    }
+    if (failure) {
+        qDebug().noquote() << QStringLiteral("[MobileLanSettingsController] DeviceClient reconnect failed: ") + *failure;
+        Toast::show(where, kJoinFailed + *failure);
         if (self)
             setJoinState(agent::DeviceConnectionState::disconnected);
     }

@@ -18,6 +18,7 @@
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/device/impl/file_access_roots.h"
 #include "agent/src/lan/lan_local_address.h"
+#include "agent/src/service/employee_manager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -111,7 +112,14 @@ void MobileDevicesTest::SetUp()
     shared = _home->file(QStringLiteral("shared"));
     ASSERT_TRUE(QDir().mkpath(shared));
     shared = QDir(shared).canonicalPath();
-    agent::DeviceClient::getInstance(b).context().rpcHandler().fileRoots().addFolder(shared);
+    // Reachable as the device makes it so: the work folder of an employee of b.
+    agent::AiEmployeeEntity employee;
+    employee.uuid = QStringLiteral("emp-files");
+    employee.name = QStringLiteral("资料员");
+    employee.deviceId = employee.currentDeviceId = b;
+    employee.workPath = shared;
+    employee.createTime = employee.updateTime = 100;
+    base::test::wait(agent::EmployeeManagerImpl::getInstance(b).saveEmployee(employee));
 }
 
 void MobileDevicesTest::TearDown()

@@ -37,7 +37,7 @@ public:
 };
 
 // Two device clients of the space `a` on a loopback LAN host, in a 390 × 844
-// mobile window; device b shares the folder `shared`.
+// mobile window; `shared` is the work folder of an employee of device b.
 class MobileDevicesTest : public agent::test::LanLoopbackTest, public ::testing::WithParamInterface<bool>
 {
 protected:

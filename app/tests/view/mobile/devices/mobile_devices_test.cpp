@@ -140,17 +140,26 @@ protected:
         shell->tap(button(sheet, MobileDeviceDetailSheet::kFiles));
         ASSERT_TRUE(MobileShellFixture::waitFor([this] { return explorer() != nullptr; }, kWait));
         EXPECT_EQ(explorer()->controller()->deviceId(), b);
-        // "/" is outside what b shares; the explorer shows b's refusal.
-        ASSERT_TRUE(MobileShellFixture::waitFor([this] { return explorer() && !explorer()->controller()->isLoading(); },
-                                                kWait));
-        EXPECT_TRUE(explorer()->controller()->error().has_value());
-        listShared();
-    }
-    void listShared()
-    {
-        base::test::wait(explorer()->controller()->listDirectory(shared));
+        // "/" is not b's to share: its top level is what it shares, the skills
+        // folder and the employee's work folder, and a tap opens one.
         ASSERT_TRUE(MobileShellFixture::waitFor(
-            [this] { return !explorer()->controller()->isLoading() && !explorer()->controller()->error(); }, kWait));
+            [this] { return explorer() && !explorer()->controller()->isLoading() && item(QFileInfo(shared).fileName()); },
+            kWait))
+            << explorer()->controller()->error().value_or(QString()).toStdString();
+        EXPECT_FALSE(explorer()->controller()->error());
+        EXPECT_EQ(explorer()->controller()->currentPath(), QStringLiteral("/"));
+        QStringList names;
+        for (MobileFileItem *i : explorer()->items())
+            names << i->item().name;
+        EXPECT_EQ(names, (QStringList{QFileInfo(shared).fileName(), QStringLiteral("技能")}));
+        png(QStringLiteral("mobile_file_explorer_top"));
+        shell->tap(item(QFileInfo(shared).fileName()));
+        ASSERT_TRUE(MobileShellFixture::waitFor(
+            [this] {
+            return explorer()->controller()->currentPath() == shared && !explorer()->controller()->isLoading();
+            },
+            kWait));
+        EXPECT_FALSE(explorer()->controller()->error());
         MobileShellFixture::settle();
     }
     MobileFileItem *item(const QString &name) const

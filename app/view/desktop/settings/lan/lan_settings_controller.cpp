@@ -3,6 +3,7 @@
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/lan/impl/lan_host_service_impl.h"
+#include "agent/src/lan/lan_pairing_refused.h"
 #include "agent/src/lan/lan_security.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/sync/lan_config_service.h"
@@ -55,11 +56,16 @@ QString LanSettingsController::pairingKey(const QString &spaceId)
 void LanSettingsController::onInit(QWidget *context, ui_kit::MvcViewBase *state)
 {
     SettingsPaneController::onInit(context, state);
+    subscribeHost();
+    loadConfig();
+}
+
+void LanSettingsController::subscribeHost()
+{
     subscribe(&agent::LanHostServiceImpl::instance(), &agent::LanHostServiceImpl::messageReceived, [this] {
         syncHostState();
         updateView();
     });
-    loadConfig();
 }
 
 void LanSettingsController::onDispose()
@@ -109,8 +115,11 @@ void LanSettingsController::onReplace(QWidget *, ui_kit::MvcController *old)
     joinPortText = previous->joinPortText;
     topicText = previous->topicText;
     pairingText = previous->pairingText;
-    _joinState = previous->_joinState;
-    _joinStatus = previous->_joinStatus;
+    // The link and the host as they are now, not as the old controller last saw them.
+    subscribeHost();
+    syncHostState();
+    subscribeConnectionState();
+    updateView();
 }
 
 void LanSettingsController::loadConfig()
@@ -210,11 +219,14 @@ QCoro::Task<bool> LanSettingsController::joinLan()
     }
     const QString space = SpaceUtil::getCurrentSpaceId();
     const int port = portOf(joinPortText).value_or(LanConfigService::kDefaultPort);
-    LanConfigService().saveClientConfig(space, true, ip, port, topicOf(topicText));
+    const std::optional<QString> topic = topicOf(topicText);
+    LanConfigService().saveClientConfig(space, true, ip, port, topic);
     // The secret is a credential: kept only in protected form.
     ConfigServiceImpl::instance().writeConfig(pairingKey(space),
                                               base::ProtectedStore::instance().protect(code->toText()));
     QPointer<LanSettingsController> self(this);
+    std::optional<QString> failure;
+    bool refused = false;
     try {
         // Looked up again after each wait, never held across one.
         const auto client = [&]() -> auto &
@@ -230,13 +242,22 @@ QCoro::Task<bool> LanSettingsController::joinLan()
         co_await client().reconnect(ip, port);
         qDebug().noquote() << QStringLiteral("[LanSettingsController] DeviceClient reconnected to ") + ip + u':'
                                   + QString::number(port);
+    } catch (const agent::LanPairingRefused &e) {
+        // The host turned this code down: kept, it would fail the same way at every start.
+        LanConfigService().saveClientConfig(space, false, ip, port, topic);
+        LanPairingCode::forget(space);
+        failure = base::errorMessage(e);
+        refused = true;
     } catch (const std::exception &e) {
-        qDebug().noquote() << QStringLiteral("[LanSettingsController] DeviceClient reconnect failed: ")
-                                  + base::errorMessage(e);
+        failure = base::errorMessage(e);
+    }
+    if (failure) {
+        qDebug().noquote() << QStringLiteral("[LanSettingsController] DeviceClient reconnect failed: ") + *failure;
+        Toast::show(where, kJoinFailed + *failure);
         if (self)
             setJoinState(agent::DeviceConnectionState::disconnected);
     }
-    co_return true;
+    co_return !refused;
 }
 
 QCoro::Task<void> LanSettingsController::leaveLan()

@@ -54,12 +54,14 @@ public:
     QCoro::Task<void> pickStorageDir();
     QCoro::Task<void> createLan();
     QCoro::Task<void> stopLan();
-    // Stores the join settings and the pairing code; false with a toast when refused.
+    // Stores the join settings and the pairing code; a failure says so in a
+    // toast, and a code the host refuses is not kept (false).
     QCoro::Task<bool> joinLan();
     QCoro::Task<void> leaveLan();
 
 private:
     void loadConfig();
+    void subscribeHost();
     void syncHostState();
     void subscribeConnectionState();
     void setJoinState(agent::DeviceConnectionState state);

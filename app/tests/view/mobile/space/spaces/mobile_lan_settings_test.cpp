@@ -1,6 +1,8 @@
 #include "agent/src/lan/impl/lan_host_service_impl.h"
+#include "agent/src/lan/lan_local_address.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_config_service.h"
+#include "app/service/sync/lan_pairing_code.h"
 #include "app/tests/view/mobile/mobile_shell_fixture.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/settings/space/wizard/wizard_segmented_choice.h"
@@ -34,11 +36,17 @@ QStringList texts(QWidget *root)
 class MobileLanSettings : public ::testing::TestWithParam<bool>
 {
 protected:
-    void SetUp() override { f = std::make_unique<MobileShellFixture>(GetParam(), QStringLiteral("/mobile/lan")); }
+    void SetUp() override
+    {
+        // The host announces loopback, never this machine's own address.
+        agent::setLanLocalIpv4ForTesting(QStringLiteral("127.0.0.1"));
+        f = std::make_unique<MobileShellFixture>(GetParam(), QStringLiteral("/mobile/lan"));
+    }
     void TearDown() override
     {
         base::test::wait(agent::LanHostServiceImpl::instance().stop());
         f.reset();
+        agent::setLanLocalIpv4ForTesting(std::nullopt);
     }
 
     MobileLanSettingsPage *page() const { return qobject_cast<MobileLanSettingsPage *>(f->page()); }
@@ -154,6 +162,23 @@ TEST_P(MobileLanSettings, JoinsTheLoopbackHostWithItsPairingCodeAndLeaves)
     f->tap(page()->joinButton());
     EXPECT_EQ(Toast::lastMessage(), MobileLanSettingsController::kJoinFailed + MobileLanSettingsController::kBadCode);
     EXPECT_FALSE(LanConfigService().loadClientConfig(SpaceUtil::getCurrentSpaceId()));
+    // A well-formed code with one wrong character of its secret: the host
+    // refuses it, the page says so, and nothing is kept as joined.
+    QString wrong = code;
+    wrong[3] = wrong[3] == u'a' ? u'b' : u'a';
+    ASSERT_TRUE(LanPairingCode::parse(wrong));
+    Toast::show(nullptr, QString());
+    type(page()->pairingField(), wrong);
+    f->tap(page()->joinButton());
+    ASSERT_TRUE(MobileShellFixture::waitFor([] { return !Toast::lastMessage().isEmpty(); }, 15000));
+    MobileShellFixture::settle();
+    EXPECT_EQ(Toast::lastMessage(),
+              MobileLanSettingsController::kJoinFailed + QStringLiteral("配对密钥不匹配，主机拒绝了连接"));
+    EXPECT_EQ(page()->controller()->joinState(), agent::DeviceConnectionState::disconnected);
+    EXPECT_EQ(page()->joinButton()->accessibleName(), QStringLiteral("加入"));
+    EXPECT_FALSE(LanConfigService().loadClientConfig(SpaceUtil::getCurrentSpaceId())->enabled);
+    EXPECT_FALSE(LanPairingCode::storedFor(SpaceUtil::getCurrentSpaceId()));
+    f->savePng(&f->window, QStringLiteral("mobile_lan_join_refused"));
 
     type(page()->pairingField(), code);
     f->tap(page()->joinButton());

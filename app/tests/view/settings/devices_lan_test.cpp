@@ -1,0 +1,273 @@
+// The device pane and the remote file explorer between two devices of one
+// space, each with its own home, over a real LAN host on 127.0.0.1.
+#include "app/tests/support/reset_agents.h"
+#include "app/tests/view/settings/settings_test_support.h"
+
+#include "agent/src/device/app_context.h"
+#include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/lan/lan_local_address.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/tests/lan/lan_test_support.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/device_lan_client.h"
+#include "app/service/sync/device_manager_service.h"
+#include "app/view/desktop/settings/devices/device_list_view.h"
+#include "app/view/desktop/settings/devices/device_row.h"
+#include "app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+#include "app/widgets/file/file_dialog_service.h"
+#include "base/error.h"
+#include "base/testing/sha256sum.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace tavrio;
+using namespace tavrio::test;
+
+namespace {
+
+// A LAN round trip on a busy two-core machine: only a bound against a hang.
+constexpr int kWait = 60000;
+
+class PickedFiles final : public FileDialogBackend
+{
+public:
+    QString open;
+    QString save;
+    QCoro::Task<QStringList> openFiles(QWidget *, QString, FileFilter, bool) override { co_return QStringList{open}; }
+    QCoro::Task<std::optional<QString>> saveFile(QWidget *, QString, QString, FileFilter) override { co_return save; }
+    QCoro::Task<std::optional<QString>> pickFolder(QWidget *, QString) override { co_return std::nullopt; }
+};
+
+void resetDeviceLayer()
+{
+    DeviceLanClient::resetForTesting();
+    DeviceManagerService::resetForTesting();
+    resetAgents();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+DesktopDialogHost *topDialog()
+{
+    DesktopDialogHost *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *host = qobject_cast<DesktopDialogHost *>(w);
+        if (host && host->isVisible() && !qobject_cast<SettingsDialogHost *>(host))
+            if (!found || host->isActiveWindow())
+                found = host;
+    }
+    return found;
+}
+
+template <typename T>
+T *named(QWidget *root, const QString &name)
+{
+    for (T *w : root->findChildren<T *>())
+        if (w->accessibleName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Device a is this window's space; device b keeps an employee whose work
+// folder is `work`, the only folder of b's own besides its skills.
+class DevicesLan : public SettingsWindowTestOn<agent::test::LanLoopbackTest>
+{
+protected:
+    void SetUp() override
+    {
+        SettingsWindowTestOn::SetUp();
+        resetDeviceLayer();
+        agent::setLanLocalIpv4ForTesting(QStringLiteral("127.0.0.1"));
+        files = std::make_shared<PickedFiles>();
+        FileDialogService::setBackendForTesting(files);
+        SpaceConfig space;
+        space.uuid = a;
+        space.storagePath = _home->file(QStringLiteral("space"));
+        base::test::wait(SpaceConfigService::instance().addConfig(space));
+        base::test::wait(SpaceConfigService::instance().updateCurrentSpace(a));
+        startHost(hostSettings());
+        for (const QString &id : {a, b})
+            device(id);
+        ASSERT_TRUE(agent::test::waitUntil([&] { return registered(a) && registered(b); }, kWait));
+        work = _home->file(QStringLiteral("b-home/项目"));
+        ASSERT_TRUE(QDir().mkpath(work));
+        work = QDir(work).canonicalPath();
+        agent::AiEmployeeEntity employee;
+        employee.uuid = QStringLiteral("emp-1");
+        employee.name = QStringLiteral("助手");
+        employee.deviceId = employee.currentDeviceId = b;
+        employee.workPath = work;
+        employee.createTime = employee.updateTime = 100;
+        base::test::wait(agent::EmployeeManagerImpl::getInstance(b).saveEmployee(employee));
+    }
+    void TearDown() override
+    {
+        while (DesktopDialogHost *host = topDialog()) {
+            host->dismiss();
+            settle();
+        }
+        for (const QString &id : {a, b}) {
+            agent::DeviceClient &client = agent::DeviceClient::getInstance(id);
+            if (!client.isInitialized())
+                continue;
+            base::test::wait(client.disconnect());
+            base::test::wait(client.context().agentManager().disposeAll());
+        }
+        agent::test::settle(50);
+        FileDialogService::resetForTesting();
+        SettingsWindowTestOn::TearDown();
+        resetDeviceLayer();
+    }
+    void device(const QString &id)
+    {
+        agent::DeviceClient &client = agent::DeviceClient::getInstance(id);
+        client.setClientSettings(clientSettings());
+        agent::DeviceClientConfig config;
+        config.storagePath = _home->file(id);
+        config.host = QStringLiteral("127.0.0.1");
+        config.port = host().hostPort();
+        config.topic = QStringLiteral("t");
+        base::test::wait(client.initialize(config));
+        base::test::wait(client.connect());
+    }
+    // 设备管理 → b's row → 文件管理, as a user goes.
+    RemoteFileExplorerView *openExplorerOfB()
+    {
+        open(QStringLiteral("设备管理"));
+        DeviceListView *list = pane<DeviceListView>();
+        EXPECT_TRUE(list);
+        DeviceRow *row = nullptr;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+            for (DeviceRow *r : list->rows())
+                if (r->device().id == b)
+                    row = r;
+            return row != nullptr;
+            },
+            kWait));
+        if (!row)
+            return nullptr;
+        QTest::mouseClick(row, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([] { return topDialog() && named<QPushButton>(topDialog(), DeviceListView::Texts::files); },
+                              kWait));
+        QTest::mouseClick(named<QPushButton>(topDialog(), DeviceListView::Texts::files), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([] { return topDialog() && qobject_cast<RemoteFileExplorerView *>(topDialog()->dialog()); },
+                              kWait));
+        return topDialog() ? qobject_cast<RemoteFileExplorerView *>(topDialog()->dialog()) : nullptr;
+    }
+    static bool listed(RemoteFileExplorerView *explorer)
+    {
+        return !explorer->controller()->isLoading() && !explorer->controller()->error()
+               && explorer->rows().size() == std::size_t(explorer->controller()->items().size());
+    }
+    static QStringList rowNames(RemoteFileExplorerView *explorer)
+    {
+        QStringList names;
+        for (QAbstractButton *row : explorer->rows())
+            names << row->accessibleName();
+        return names;
+    }
+    static QAbstractButton *row(RemoteFileExplorerView *explorer, const QString &name)
+    {
+        for (QAbstractButton *r : explorer->rows())
+            if (r->accessibleName() == name)
+                return r;
+        return nullptr;
+    }
+
+    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
+    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
+    QString work;
+    std::shared_ptr<PickedFiles> files;
+};
+
+TEST_F(DevicesLan, TheExplorerOpensOnWhatTheDeviceSharesAndMovesFilesThroughIt)
+{
+    RemoteFileExplorerView *explorer = openExplorerOfB();
+    ASSERT_TRUE(explorer);
+    // The top level is b's shared folders, not a refusal of "/".
+    ASSERT_TRUE(waitUntil([&] { return listed(explorer) && !explorer->rows().empty(); }, kWait))
+        << explorer->controller()->error().value_or(QString()).toStdString();
+    settle();
+    EXPECT_EQ(explorer->pathLabel()->text(), QStringLiteral("/"));
+    EXPECT_EQ(rowNames(explorer), (QStringList{QStringLiteral("技能"), QStringLiteral("项目")}));
+    EXPECT_FALSE(explorer->errorLabel());
+    EXPECT_TRUE(saveGalleryPng(*explorer, QStringLiteral("settings_remote_explorer_top_light")));
+
+    QTest::mouseClick(row(explorer, QStringLiteral("项目")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return explorer->controller()->currentPath() == work && listed(explorer); }, kWait));
+    EXPECT_TRUE(explorer->rows().empty());
+    EXPECT_TRUE(explorer->backButton()->isEnabled());
+
+    // Upload from this device's disk into b's folder, then see it listed.
+    const QString local = _home->file(QStringLiteral("a-notes.md"));
+    ASSERT_TRUE(writeFile(local, "# 周报\n\n完成了设备文件管理\n"));
+    files->open = local;
+    Toast::show(nullptr, QString());
+    QTest::mouseClick(named<DesktopIconButton>(explorer, RemoteFileExplorerView::Texts::upload), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(
+        [&] { return row(explorer, QStringLiteral("a-notes.md")) && !explorer->controller()->uploadingFileName(); },
+        kWait))
+        << Toast::lastMessage().toStdString();
+    EXPECT_EQ(Toast::lastMessage(), RemoteFileExplorerController::kUploaded + QStringLiteral("a-notes.md"));
+    EXPECT_EQ(readFile(work + QStringLiteral("/a-notes.md")), readFile(local));
+
+    // A click previews the text.
+    QTest::mouseClick(row(explorer, QStringLiteral("a-notes.md")), Qt::LeftButton);
+    QPlainTextEdit *preview = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        DesktopDialogHost *host = topDialog();
+        preview = host ? named<QPlainTextEdit>(host, QStringLiteral("a-notes.md")) : nullptr;
+        return preview != nullptr;
+        },
+        kWait));
+    EXPECT_EQ(preview->toPlainText(), QStringLiteral("# 周报\n\n完成了设备文件管理\n"));
+    topDialog()->dismiss();
+    ASSERT_TRUE(waitUntil([&] { return topDialog() && topDialog()->dialog() == explorer; }, kWait));
+
+    // Download back to another place here, byte for byte.
+    const QString saved = _home->file(QStringLiteral("saved.md"));
+    files->save = saved;
+    QWidget *line = row(explorer, QStringLiteral("a-notes.md"))->parentWidget();
+    QTest::mouseClick(named<DesktopIconButton>(line, RemoteFileExplorerView::Texts::download), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == RemoteFileExplorerController::kDownloaded
+                                       + QStringLiteral("a-notes.md"); },
+                          kWait))
+        << Toast::lastMessage().toStdString();
+    EXPECT_EQ(base::test::sha256sum(saved), base::test::sha256sum(work + QStringLiteral("/a-notes.md")));
+
+    // A name that climbs out of the folder is b's to refuse, and it does.
+    const QString escape = QFileInfo(work).path() + QStringLiteral("/escape.md");
+    EXPECT_THROW(base::test::wait(explorer->controller()->uploadFile(local, QStringLiteral("../escape.md"))),
+                 base::Error);
+    EXPECT_EQ(Toast::lastMessage(), RemoteFileExplorerController::kUploadFailed
+                                        + QStringLiteral("无权访问该路径: ") + work + QStringLiteral("/../escape.md"));
+    EXPECT_FALSE(QFileInfo::exists(escape));
+
+    // 根目录 comes back to the top level.
+    QTest::mouseClick(named<DesktopIconButton>(explorer, RemoteFileExplorerView::Texts::root), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return explorer->pathLabel()->text() == QStringLiteral("/") && listed(explorer)
+                                       && explorer->rows().size() == 2; },
+                          kWait));
+}
+
+} // namespace

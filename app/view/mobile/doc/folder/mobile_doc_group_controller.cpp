@@ -371,9 +371,11 @@ void MobileDocGroupController::onDocNodesWritten(const DataKindChange &change)
 
 QCoro::Task<void> MobileDocGroupController::followOpenNode(QString nodeId)
 {
+    // Only the newest reading is taken: what is stored decides.
+    const quint64 run = ++_followGeneration;
     QPointer<MobileDocGroupController> self(this);
     const std::optional<cloud_client::DuvuZirNode> stored = co_await docService().queryNode(nodeId);
-    if (!self || !stored || openNodeId() != nodeId)
+    if (!self || run != _followGeneration || !stored || openNodeId() != nodeId)
         co_return;
     if (_currentNode && _currentNode->uuid.toString() == nodeId) {
         _currentNode->title = stored->title;

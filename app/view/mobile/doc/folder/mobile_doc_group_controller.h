@@ -120,6 +120,7 @@ private:
     std::optional<cloud_client::DuvuZirNode> _currentNode;
     bool _editing = false;
     bool _frameUpdatePending = false;
+    quint64 _followGeneration = 0;
 };
 
 } // namespace tavrio

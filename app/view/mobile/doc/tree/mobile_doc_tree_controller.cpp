@@ -26,6 +26,9 @@ QList<cloud_client::DuvuZirNode> plainRows(const QList<DuvuZirNodePtr> &rows)
     return out;
 }
 
+// Up to this many rows are read one by one; more read the folder once.
+constexpr qsizetype kRowsReadOneByOne = 8;
+
 QCoro::Task<void> nothingToWaitFor()
 {
     co_return;
@@ -136,23 +139,64 @@ void MobileDocTreeController::onDocNodesWritten(const DataKindChange &change)
     // Deletions made elsewhere arrive as their own events.
     if (!tree || change.flags == DataChangeFlags(DataChangeFlag::deleted))
         return;
-    // Rows from another device may be refused by the merge: the folder reads what was stored.
+    // Rows from another device may be refused by the merge.
     const bool fromSync = change.flags.testFlag(DataChangeFlag::receivedFromSync);
+    const auto find = nodeFinder(*tree, change.ids.size());
+    QStringList differing;
+    for (const QString &id : change.ids) {
+        const DuvuZirTreeNode *row = find(id);
+        if (!row)
+            continue;
+        // The tree's own edits are in it already: their rows match the held ones.
+        const std::optional<cloud_client::DuvuZirNode> written = published.value(id);
+        const cloud_client::DuvuZirNode &held = *row->docNode;
+        if (fromSync || !written || !samePlace(*written, held) || textOf(written->title) != textOf(held.title)
+            || textOf(written->docNodeType) != textOf(held.docNodeType))
+            differing << id;
+    }
+    if (!differing.isEmpty())
+        content::startDetached(followStoredNodes(differing), QStringLiteral("加载文档树失败"));
+}
+
+QCoro::Task<void> MobileDocTreeController::followStoredNodes(QStringList ids)
+{
+    // Writes of one row may be announced out of their order (a title typed
+    // fast): what is stored decides, and only the newest reading is taken.
+    const quint64 run = ++_followGeneration;
+    const QString group = groupId;
+    QPointer<MobileDocTreeController> self(this);
+    QHash<QString, std::optional<cloud_client::DuvuZirNode>> stored;
+    QList<cloud_client::DuvuZirNode> rows;
+    const bool wholeFolder = ids.size() > kRowsReadOneByOne;
+    if (wholeFolder) {
+        rows = co_await docService().queryDocNodeList(group);
+        if (!self)
+            co_return;
+        for (const auto &row : rows)
+            stored.insert(row.uuid.toString(), row);
+    } else {
+        for (const QString &id : ids) {
+            auto row = co_await docService().queryNode(id);
+            if (!self)
+                co_return;
+            stored.insert(id, std::move(row));
+        }
+    }
+    if (run != _followGeneration || group != groupId || !tree)
+        co_return;
     bool moved = false;
     bool retitled = false;
-    const auto find = nodeFinder(*tree, change.ids.size());
-    for (const QString &id : change.ids) {
+    const auto find = nodeFinder(*tree, ids.size());
+    for (const QString &id : ids) {
         DuvuZirTreeNode *row = find(id);
-        // A row the tree did not hold when it was written came with a later load.
-        if (!row || (!fromSync && !published.contains(id)))
+        if (!row)
             continue;
-        const std::optional<cloud_client::DuvuZirNode> written = published.value(id);
-        // The tree's own edits are in it already: their rows match the held ones.
-        if (fromSync || !written || !samePlace(*written, *row->docNode)) {
-            moved = true;
-            break;
-        }
+        const std::optional<cloud_client::DuvuZirNode> written = stored.value(id);
         cloud_client::DuvuZirNode &held = *row->docNode;
+        if (!written || !samePlace(*written, held)) {
+            moved = true;
+            continue;
+        }
         if (textOf(written->title) == textOf(held.title) && textOf(written->docNodeType) == textOf(held.docNodeType))
             continue;
         held.title = written->title;
@@ -160,8 +204,10 @@ void MobileDocTreeController::onDocNodesWritten(const DataKindChange &change)
         held.updateTime = written->updateTime;
         retitled = true;
     }
-    if (moved)
-        content::startDetached(fetchDocTree(), QStringLiteral("加载文档树失败"));
+    if (moved && wholeFolder)
+        buildTree(rows);
+    else if (moved)
+        co_await fetchDocTree();
     else if (retitled)
         updateView();
 }

@@ -91,6 +91,23 @@ private:
     std::shared_ptr<FileDialogOutcome> _outcome = std::make_shared<FileDialogOutcome>();
 };
 
+// A dialog wider or taller than the window it is shown over (a phone's) is
+// kept inside it: the places sidebar goes and the files are a plain list, so
+// the list, the name field and the buttons all fit the window's width.
+void fitIntoWindow(QFileDialog *dialog)
+{
+    QWidget *parent = dialog->parentWidget();
+    if (!parent)
+        return;
+    const QSize room = parent->window()->size() - QSize(16, 48);
+    if (dialog->width() <= room.width() && dialog->height() <= room.height())
+        return;
+    if (auto *sidebar = dialog->findChild<QWidget *>(QStringLiteral("sidebar")))
+        sidebar->hide();
+    dialog->setViewMode(QFileDialog::List);
+    dialog->resize(dialog->size().boundedTo(room).expandedTo(dialog->minimumSizeHint()));
+}
+
 // Qt's file dialog, shown window-modal and awaited rather than run in a
 // nested event loop.
 class QtFileDialogBackend final : public FileDialogBackend
@@ -130,6 +147,7 @@ private:
     static QCoro::Task<QStringList> run(QPointer<QFileDialog> dialog)
     {
         dialog->setWindowModality(Qt::WindowModal);
+        fitIntoWindow(dialog.data());
         dialog->open();
         const QStringList files = co_await FileDialogEnded(dialog.data());
         if (dialog)

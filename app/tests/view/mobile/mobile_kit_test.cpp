@@ -234,6 +234,32 @@ TEST(MobileKitTheme, ShownTextsFollowATheme)
     EXPECT_EQ(faint.colour(), MobileKitStyle::withOpacity(MobileKitStyle::current().onSurface, 0.4));
 }
 
+// A line break in a text starts a new line within its line limit: a note's
+// preview lines are joined by them, and the second line showed nowhere.
+TEST(MobileKitText, ALineBreakStartsANewLineWithinTheLimit)
+{
+    struct Case
+    {
+        QString text;
+        int maxLines;
+        QStringList shown;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("第一版\n第二行"), 2, {QStringLiteral("第一版"), QStringLiteral("第二行")}},
+        {QStringLiteral("甲\n乙\n丙"), 2, {QStringLiteral("甲"), QStringLiteral("乙 丙")}},
+        {QStringLiteral("甲\n乙"), 1, {QStringLiteral("甲 乙")}},
+        {QStringLiteral("甲\n\n丙"), 0, {QStringLiteral("甲"), QString(), QStringLiteral("丙")}},
+    };
+    const int line = MobileText(QStringLiteral("一行"), MobileKitStyle::font(14), &MobileKitStyle::onSurface)
+                         .heightForWidth(300);
+    for (const Case &c : cases) {
+        MobileText text(c.text, MobileKitStyle::font(14), &MobileKitStyle::onSurface, c.maxLines);
+        text.resize(300, 100);
+        EXPECT_EQ(text.shownLines(), c.shown) << c.text.toStdString();
+        EXPECT_EQ(text.heightForWidth(300), int(c.shown.size()) * line) << c.text.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, MobileKit, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "dark" : "light"; });
 

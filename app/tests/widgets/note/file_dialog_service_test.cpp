@@ -1,10 +1,13 @@
 #include "app/tests/widgets/note/scripted_file_dialogs.h"
 
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
@@ -175,6 +178,64 @@ TEST(QtFileDialogTest, ReturnsTheTypedFileAndStartsAtHomeThenTheLastFolder)
         std::nullopt);
     QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<QFileDialog *>().isEmpty(), 5000);
     QDir::setCurrent(previous);
+}
+
+// The controls of a shown dialog a person needs, each named by its text or
+// object name, whose rectangle leaves `area` (global coordinates).
+QStringList controlsOutside(QWidget *dialog, const QRect &area)
+{
+    QStringList outside;
+    for (QWidget *w : dialog->findChildren<QWidget *>()) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                             || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w);
+        if (!control || !w->isVisibleTo(dialog) || w->window() != dialog)
+            continue;
+        // A line edit inside a combo box is the combo's own part.
+        if (qobject_cast<QComboBox *>(w->parentWidget()))
+            continue;
+        const QRect shown(w->mapToGlobal(QPoint(0, 0)), w->size());
+        if (!area.contains(shown)) {
+            const auto *button = qobject_cast<QAbstractButton *>(w);
+            outside << ((button && !button->text().isEmpty()) ? button->text() : w->objectName());
+        }
+    }
+    return outside;
+}
+
+// Over a phone's window the desktop's own dialog is kept inside it, with its
+// list, name field, type box and buttons all in reach, and picks the archive
+// typed into it.
+TEST(QtFileDialogTest, FitsAPhoneWindowAndPicksAnArchive)
+{
+    FileDialogService::resetForTesting();
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile archive(folder.filePath(QStringLiteral("skill.zip")));
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    archive.close();
+    QWidget window;
+    window.resize(390, 844);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect phone(window.mapToGlobal(QPoint(0, 0)), window.size());
+
+    QRect shown;
+    QStringList outside;
+    onNextFileDialog([&](QFileDialog *dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, 5000));
+        shown = dialog->frameGeometry();
+        outside = controlsOutside(dialog, phone);
+        ui_kit::test::saveGallery(dialog, QStringLiteral("file_dialog_phone"));
+        typeNameAndReturn(dialog, archive.fileName());
+    });
+    EXPECT_EQ(wait(FileDialogService::openFile(&window, QStringLiteral("选择压缩包"),
+                                               FileFilter{QStringLiteral("ZIP"), {QStringLiteral("zip")}}),
+                   std::chrono::seconds(20)),
+              archive.fileName());
+    EXPECT_TRUE(phone.contains(shown)) << shown.x() << ',' << shown.y() << ' ' << shown.width() << 'x'
+                                       << shown.height();
+    EXPECT_TRUE(outside.isEmpty()) << outside.join(u',').toStdString();
 }
 
 } // namespace

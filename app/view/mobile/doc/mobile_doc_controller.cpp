@@ -387,9 +387,11 @@ QCoro::Task<void> MobileDocController::fetchHeartMap()
         const auto response = co_await DocServiceImpl::getInstance(spaceId()).queryHeartMap();
         if (!self)
             co_return;
-        if (response.data && response.data->is_object() && response.data->contains("list")
-            && (*response.data)["list"].is_array()) {
-            for (const auto &entry : (*response.data)["list"]) {
+        // The document service hands its days over under "data", not under
+        // "list" as the notes' and tasks' heat maps do.
+        if (response.data && response.data->is_object() && response.data->contains("data")
+            && (*response.data)["data"].is_array()) {
+            for (const auto &entry : (*response.data)["data"]) {
                 if (!entry.is_object() || !entry.contains("date") || !entry.contains("count"))
                     continue;
                 if (!entry["count"].is_number_integer() || !entry["date"].is_string())

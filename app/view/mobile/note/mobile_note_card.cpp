@@ -139,7 +139,7 @@ QWidget *MobileNoteCard::content()
 
     if (c->isMindMap()) {
         auto *map = new MindMapCard(
-            note->previewContent.value_or(QStringLiteral("{}")), note->title.value_or(QString()),
+            c->mindMapContent, note->title.value_or(QString()),
             note->updateTime ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(note->updateTime->ms()))
                              : std::nullopt);
         map->setMaximumHeight(kMindHeight);
@@ -147,7 +147,7 @@ QWidget *MobileNoteCard::content()
         map->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(map);
     } else if (c->isRichText()) {
-        const QString preview = note->previewContent.value_or(QString());
+        const QString &preview = c->previewText;
         if (!preview.isEmpty()) {
             auto *text = new MobileText(preview, MobileKitStyle::font(14), &MobileKitStyle::onSurfaceVariant, 2);
             text->setObjectName(QStringLiteral("noteCardPreview"));

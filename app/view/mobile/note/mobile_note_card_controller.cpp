@@ -7,6 +7,7 @@
 #include "app/utils/space_util.h"
 #include "app/view/desktop/note/note_image_controllers.h"
 #include "app/view/mobile/note/mobile_note_controller.h"
+#include "app/view/mobile/note/note_card_preview.h"
 #include "base/json_util.h"
 #include "ui_kit/utils/mvc/mvc_view.h"
 
@@ -121,6 +122,13 @@ void MobileNoteCardController::refresh()
 {
     const QString content = note ? note->noteContent.value_or(QString()) : QString();
     images = content.isEmpty() ? QStringList() : imageReferences(content);
+    const QString stored = note ? note->previewContent.value_or(QString()) : QString();
+    previewText = isRichText() ? note_card_preview::textOf(content).value_or(stored) : QString();
+    // A map's stored preview is the map itself.
+    mindMapContent = !isMindMap()         ? QString()
+                     : !content.isEmpty() ? content
+                     : !stored.isEmpty()  ? stored
+                                          : QStringLiteral("{}");
     updateView();
 }
 

@@ -23,6 +23,10 @@ public:
 
     std::optional<cloud_client::ZoltNote> note;
     QStringList images;
+    // What the card previews, read from the content the note holds: a restore
+    // or another writer may leave the stored preview of a replaced version.
+    QString previewText;
+    QString mindMapContent;
 
     const std::optional<cloud_client::ZoltNote> &hostNote() const override { return note; }
     QWidget *hostContext() const override { return context(); }

@@ -26,8 +26,8 @@ void MobileTextButton::paintEvent(QPaintEvent *)
     const MobileKitStyle k = MobileKitStyle::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = _colour.value_or(k.primary);
     const ControlState state = controlState();
+    const QColor colour = state.disabled ? k.disabledInk() : _colour.value_or(k.primary);
     if (state.interacting() || hasKeyboardFocus()) {
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 18, 18);

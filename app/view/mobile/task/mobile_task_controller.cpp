@@ -32,6 +32,21 @@ std::optional<QString> textMember(const Data &data, const char *key)
     return std::nullopt;
 }
 
+// A time in milliseconds as the desktop's task page shows it: its largest
+// whole unit ("33秒", "5分钟", "2小时").
+template <typename Data>
+std::optional<QString> durationMember(const Data &data, const char *key)
+{
+    if (!data || !data->is_object() || !data->contains(key))
+        return std::nullopt;
+    const base::Json &value = (*data)[key];
+    if (value.is_number_integer())
+        return ZoltDateUtils::formatDuration(value.get<qint64>(), true);
+    if (value.is_number())
+        return ZoltDateUtils::formatDuration(qint64(value.get<double>()), true);
+    return std::nullopt;
+}
+
 } // namespace
 
 MobileTaskController::MobileTaskController(TaskService *taskService, QObject *parent)
@@ -124,7 +139,7 @@ QCoro::Task<void> MobileTaskController::fetchStatistic()
             co_return;
         weekCount = textMember(response.data, "weekCount");
         todayCount = textMember(response.data, "todayCount");
-        todayUseTime = textMember(response.data, "todayUseTime");
+        todayUseTime = durationMember(response.data, "todayUseTime");
     } catch (const std::exception &e) {
         if (!self)
             co_return;

@@ -44,7 +44,7 @@ void MobileFilledButton::paintEvent(QPaintEvent *)
     const ControlState state = controlState();
     if (on && (state.interacting() || hasKeyboardFocus()))
         p.fillPath(box, MobileKitStyle::withOpacity(_label.resolve(), state.pressed ? 0.16 : 0.08));
-    const QColor ink = on ? _label.resolve() : MobileKitStyle::withOpacity(k.onSurface, 0.38);
+    const QColor ink = on ? _label.resolve() : k.disabledInk();
     QRect textBox = rect();
     if (!_icon.isEmpty()) {
         const int textWidth = QFontMetrics(labelFont()).horizontalAdvance(text());

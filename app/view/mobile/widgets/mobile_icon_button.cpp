@@ -32,6 +32,11 @@ void MobileIconButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ControlState state = controlState();
+    // A disabled button fades, so a tap that does nothing is not a surprise.
+    if (state.disabled) {
+        MobileKitStyle::drawIcon(p, QRectF(rect()), _icon, 24, k.disabledInk());
+        return;
+    }
     if (state.interacting()) {
         QPainterPath circle;
         circle.addEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));

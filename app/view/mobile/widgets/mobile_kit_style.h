@@ -36,6 +36,8 @@ struct MobileKitStyle
     static MobileKitStyle current();
 
     static QColor withOpacity(QColor colour, double opacity);
+    // The ink of a disabled control's icon or label, whatever its own colour.
+    QColor disabledInk() const { return withOpacity(onSurface, 0.38); }
     // A text font of `pixels` at the theme's text scale.
     static QFont font(double pixels, int weight = QFont::Normal);
     static QFont iconFont(int pixels);

@@ -67,7 +67,10 @@ QStringList MobileText::layoutLines(int width) const
     if (_text.isEmpty() || width <= 0)
         return lines;
     const QFontMetrics metrics(_font);
-    QTextLayout layout(_text, _font);
+    // A line break starts a new line: the layout breaks only at its own separator.
+    QString text = _text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, _font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -76,11 +79,11 @@ QStringList MobileText::layoutLines(int width) const
         line.setLineWidth(width);
         if (_maxLines > 0 && lines.size() == _maxLines - 1) {
             // The last allowed line takes the rest of the text, cut to fit.
-            const QString rest = _text.mid(line.textStart()).simplified();
+            const QString rest = text.mid(line.textStart()).simplified();
             lines << metrics.elidedText(rest, Qt::ElideRight, width);
             break;
         }
-        lines << _text.mid(line.textStart(), line.textLength()).trimmed();
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
     return lines;

@@ -4,6 +4,11 @@
 #include "app/view/mobile/doc/mobile_doc_count_footer.h"
 #include "app/view/mobile/doc/mobile_doc_meta_row.h"
 #include "app/view/mobile/doc/mobile_doc_texts.h"
+#include "app/view/mobile/widgets/mobile_edge_drawer.h"
+#include "app/view/mobile/widgets/mobile_kit_style.h"
+#include "app/view/mobile/main/mobile_main_controller.h"
+#include "app/view/mobile/main/mobile_main_page.h"
+#include "app/view/mobile/widgets/mobile_drawer/mobile_drawer.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_surface_card.h"
@@ -12,6 +17,9 @@
 #include <QDateTime>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include "ui_kit/heatmap/heat_map.h"
+#include "ui_kit/heatmap/heat_map_page.h"
 
 namespace tavrio::test {
 namespace {
@@ -244,6 +252,70 @@ TEST_P(MobileDocTabPageTest, CardShowsItsFieldsAndItsMenuOpensOrDeletes)
     ASSERT_TRUE(waitUntil([&] {
         return GlobalRouteHistoryService::instance().current()->key == QStringLiteral("/mobile/doc/repo/") + plain;
     }));
+}
+
+// The colour the drawer's heat map paints the cell of `day` in; none when the
+// day is not in the map.
+std::optional<QColor> dayColour(MobileDrawer *drawer, const QDate &day)
+{
+    auto *heat = drawer->content()->findChild<ui_kit::HeatMap *>(QStringLiteral("mobileDrawerHeatMap"));
+    if (!heat)
+        return std::nullopt;
+    ui_kit::HeatMapPage *page = heat->page();
+    const QImage picture = page->grab().toImage();
+    for (int c = 0; c < int(page->columns().size()); ++c)
+        for (int r = 0; r < 7; ++r) {
+            const QPoint at = page->cellRect(c, r).center();
+            if (const auto d = page->dateAt(at); d && d->date() == day)
+                return picture.pixelColor(at * picture.devicePixelRatio());
+        }
+    return std::nullopt;
+}
+
+QStringList statValues(MobileDrawer *drawer)
+{
+    QStringList values;
+    for (auto *text : drawer->content()->findChildren<MobileText *>(QStringLiteral("statValue")))
+        values << text->text();
+    return values;
+}
+
+// A document made today: ☰ on the documents tab counts it and lights today in
+// the heat map with the primary colour.
+TEST_P(MobileDocTabPageTest, DrawerLightsTheDayOfADocumentMadeToday)
+{
+    const QString repo = addRepo(QStringLiteral("今日仓库"));
+    const QString group = addGroup(repo, QStringLiteral("分组"));
+    cloud_client::DuvuZirNode node;
+    node.title = QStringLiteral("今天的文档");
+    node.docRepoId = repo;
+    node.docGroupId = group;
+    cloud_client::DuvuZirNodeContent content;
+    content.docNodeId = node.uuid.toString();
+    content.docRepoId = repo;
+    content.docGroupId = group;
+    content.title = node.title;
+    base::test::wait(docs().createDocNodesWithContents({node}, {content}));
+
+    go(QStringLiteral("/mobile"));
+    auto *main = Routes::webRouter().view()->currentWidget()->findChild<MobileMainPage *>();
+    ASSERT_TRUE(main);
+    main->controller()->setIndex(MobileTabs::doc);
+    settleUi();
+    ASSERT_TRUE(waitUntil([&] { return docs_page() && settled() && tab()->repositories.size() == 1; }));
+    tap(docs_page()->menuButton());
+    ASSERT_TRUE(main->edgeDrawer()->isOpen());
+    MobileDrawer *drawer = main->drawer();
+    const QColor lit = MobileKitStyle::current().primary;
+    const QDate today = QDate::currentDate();
+    EXPECT_TRUE(waitUntil([&] {
+        settleUi();
+        return statValues(drawer) == QStringList({"1", "1", "0"}) && dayColour(drawer, today) == lit;
+    })) << statValues(drawer).join(u',').toStdString() << ' '
+        << dayColour(drawer, today).value_or(QColor()).name().toStdString();
+    EXPECT_NE(dayColour(drawer, today.addDays(-1)), lit) << "only the day with a document";
+    ASSERT_TRUE(waitUntil([&] { return main->edgeDrawer()->progress() >= 1.0; }));
+    png(window.get(), QStringLiteral("mobile_doc_drawer_today"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileDocTabPageTest, ::testing::Bool());

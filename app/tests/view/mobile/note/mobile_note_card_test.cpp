@@ -5,6 +5,7 @@
 #include "app/view/mobile/note/mobile_note_card_controller.h"
 #include "app/view/mobile/note/mobile_note_meta_line.h"
 #include "app/view/mobile/note/mobile_note_tag_chip.h"
+#include "app/view/mobile/note/note_card_preview.h"
 #include "base/clock.h"
 #include "base/json_util.h"
 
@@ -32,6 +33,38 @@ TEST(MobileNoteCardImages, FindsDistinctReferencesInOrderOfFirstOccurrence)
     };
     for (const auto &c : cases)
         EXPECT_EQ(MobileNoteCardController::imageReferences(QString::fromUtf8(c.content)), c.expected) << c.content;
+}
+
+// The card's text preview read from the content, as the editor stores it on a
+// save; content the editor cannot read leaves the stored preview to the card.
+TEST(MobileNoteCardPreview, TheFirstSixTextBlocksBlankOnesIncludedOrNone)
+{
+    struct Case
+    {
+        QString content;
+        std::optional<QString> expected;
+    };
+    // Every element the editor stores carries its level.
+    const auto text = [](const char *t) -> QString {
+        return QStringLiteral(R"({"type":"text","level":0,"text":"%1"})").arg(QString::fromUtf8(t));
+    };
+    const auto list = [](const QStringList &elements) -> QString { return u'[' + elements.join(u',') + u']'; };
+    const std::vector<Case> cases{
+        {QStringLiteral("[]"), QString()},
+        {list({QStringLiteral(R"({"type":"title","level":1,"text":"标题"})"), text(""),
+               QStringLiteral(R"({"type":"quote","level":0,"text":"引用"})")}),
+         QStringLiteral("标题\n\n引用")},
+        {list({QStringLiteral(R"({"type":"code","level":0,"code":"x = 1","language":"python"})"),
+               QStringLiteral(R"({"type":"line","level":0})"), text("正文")}),
+         QStringLiteral("正文")},
+        {list({text("1"), text("2"), text("3"), text("4"), text("5"), text("6"), text("7")}),
+         QStringLiteral("1\n2\n3\n4\n5\n6")},
+        {QStringLiteral(R"({"primaryRootId":"r"})"), std::nullopt},
+        {QStringLiteral("not json"), std::nullopt},
+        {QStringLiteral(R"([{"type":"text","text":"没有层级"}])"), std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(note_card_preview::textOf(c.content), c.expected) << c.content.toStdString();
 }
 
 class MobileNoteCardTest : public MobileNoteTabTest

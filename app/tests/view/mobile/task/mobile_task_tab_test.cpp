@@ -8,6 +8,9 @@
 #include "app/view/desktop/settings/blocks/settings_switch.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 #include "app/view/mobile/main/mobile_main_page.h"
+#include "app/view/mobile/note/mobile_note_texts.h"
+#include "app/view/mobile/widgets/mobile_drawer/mobile_drawer.h"
+#include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/view/mobile/note/mobile_note_controller.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/note/mobile_note_page.h"
@@ -442,6 +445,43 @@ TEST_F(MobileTaskTabTest, RowTimerActionsFollowTheStoredTimer)
     base::test::wait(task_row_actions::toggleCompleted(&context, &tasks, b, false));
     EXPECT_FALSE(storedTask(b)->isCompleted);
     tasks.onDispose();
+}
+
+
+// Today's tracked time reads in ☰ as on the desktop's task page, in its
+// largest whole unit, never as a count of milliseconds.
+TEST_F(MobileTaskTabTest, DrawerShowsTodaysTrackedTimeAsADuration)
+{
+    const ZoltTask task = seedTask(QStringLiteral("计时任务"));
+    cloud_client::ZoltTaskNodeRecord record;
+    record.taskId = task.uuid.toString();
+    record.eventType = QStringLiteral("progress");
+    record.actualTime = 33764;
+    record.eventTime = base::DateTime::now();
+    record.createTime = base::DateTime::now();
+    base::test::wait(service().createTaskNodeRecord(record));
+
+    openTaskTab();
+    MobileIconButton *menu = nullptr;
+    for (auto *b : notes()->findChildren<MobileIconButton *>())
+        if (b->accessibleName() == MobileNoteTexts::kMenu)
+            menu = b;
+    tap(menu);
+    auto *main = Routes::webRouter().view()->currentWidget()->findChild<MobileMainPage *>();
+    ASSERT_TRUE(main && main->edgeDrawer()->isOpen());
+    MobileDrawer *drawer = main->drawer();
+    auto values = [&] {
+        QStringList out;
+        for (auto *text : drawer->content()->findChildren<MobileText *>(QStringLiteral("statValue")))
+            out << text->text();
+        return out;
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        settleUi();
+        return values() == QStringList({"1", "1", QStringLiteral("33秒")});
+    })) << values().join(u',').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return main->edgeDrawer()->progress() >= 1.0; }));
+    png(window.get(), QStringLiteral("mobile_task_drawer_time"), false);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/doc/doc_group_tab_controller.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
@@ -58,6 +59,10 @@ MobileDocGroupController::MobileDocGroupController(QString docGroupId, std::opti
         if (self)
             self->onDeletedElsewhere(event);
         co_return;
+    });
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        if (change.kind == ZoltbakDataType::docNode)
+            onDocNodesWritten(change);
     });
 }
 
@@ -354,6 +359,42 @@ void MobileDocGroupController::onDeletedElsewhere(const EditEvent &event)
                 mobile_doc_deletions::leaveToRepositoryList(self->context(), repo, groupIds);
         });
     }
+}
+
+void MobileDocGroupController::onDocNodesWritten(const DataKindChange &change)
+{
+    const QString open = openNodeId();
+    if (open.isEmpty() || change.flags == DataChangeFlags(DataChangeFlag::deleted) || !change.ids.contains(open))
+        return;
+    startDetached(followOpenNode(open), QStringLiteral("打开文档失败"));
+}
+
+QCoro::Task<void> MobileDocGroupController::followOpenNode(QString nodeId)
+{
+    // Only the newest reading is taken: what is stored decides.
+    const quint64 run = ++_followGeneration;
+    QPointer<MobileDocGroupController> self(this);
+    const std::optional<cloud_client::DuvuZirNode> stored = co_await docService().queryNode(nodeId);
+    if (!self || run != _followGeneration || !stored || openNodeId() != nodeId)
+        co_return;
+    if (_currentNode && _currentNode->uuid.toString() == nodeId) {
+        _currentNode->title = stored->title;
+        _currentNode->tags = stored->tags;
+    }
+    // A title the person is typing stays theirs: a row carrying an older one is late.
+    const bool typing = _rich && _rich->isTitleEditing();
+    NoteItemProvider &provider = _rich ? _rich->noteProvider() : _mind->noteProvider();
+    if (auto *doc = dynamic_cast<DuvuZirNoteProvider *>(&provider); doc && doc->info) {
+        if (!typing)
+            doc->info->title = stored->title;
+        doc->info->tags = stored->tags;
+    }
+    const QString title = stored->title.value_or(QString());
+    if (_rich)
+        _rich->takeTitle(title);
+    else if (_mind)
+        _mind->takeTitle(title);
+    updateView();
 }
 
 QString MobileDocGroupController::openNodeId() const

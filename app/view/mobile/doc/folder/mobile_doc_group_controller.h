@@ -16,6 +16,7 @@
 namespace tavrio {
 
 class DocServiceImpl;
+struct DataKindChange;
 struct EditEvent;
 class ZoltMindContentController;
 class ZoltRichContentController;
@@ -96,6 +97,11 @@ private:
     void releaseContent(Leave leave = Leave::save);
     // A document, folder or repository deleted on another device.
     void onDeletedElsewhere(const EditEvent &event);
+    // The open node's row written elsewhere (a rename from the tree, another
+    // device): the crumb and the editor take its title, so that leaving the
+    // node does not write the older one back.
+    void onDocNodesWritten(const DataKindChange &change);
+    QCoro::Task<void> followOpenNode(QString nodeId);
     // The node behind the open editor; empty without one.
     QString openNodeId() const;
     // The open document is gone: its editor closes without saving, the tree shows again.
@@ -114,6 +120,7 @@ private:
     std::optional<cloud_client::DuvuZirNode> _currentNode;
     bool _editing = false;
     bool _frameUpdatePending = false;
+    quint64 _followGeneration = 0;
 };
 
 } // namespace tavrio

@@ -262,11 +262,8 @@ void MobileDocGroupView::rebuild()
     _search->setVisible(!editing);
     _undo->setVisible(editing);
     _redo->setVisible(editing);
-    const auto faint = MobileKitStyle::withOpacity(MobileKitStyle::current().onSurface, 0.38);
     _undo->setEnabled(c->canUndo());
-    _undo->setIconColour(c->canUndo() ? std::nullopt : std::optional<QColor>(faint));
     _redo->setEnabled(c->canRedo());
-    _redo->setIconColour(c->canRedo() ? std::nullopt : std::optional<QColor>(faint));
     _treeView->setGroups(c->groups(), c->activeGroup(), c->activeGroupId());
     syncContent();
 }

@@ -3,6 +3,8 @@
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/edit/edit_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
+#include "app/service/sync/data_change_notifier.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/doc/duvu_zir_tree_controller.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
@@ -22,6 +24,51 @@ QList<cloud_client::DuvuZirNode> plainRows(const QList<DuvuZirNodePtr> &rows)
     for (const auto &row : rows)
         out << *row;
     return out;
+}
+
+// Up to this many rows are read one by one; more read the folder once.
+constexpr qsizetype kRowsReadOneByOne = 8;
+
+QCoro::Task<void> nothingToWaitFor()
+{
+    co_return;
+}
+
+QString textOf(const std::optional<QString> &text)
+{
+    return text.value_or(QString());
+}
+
+// Where a row sits in its folder's tree.
+bool samePlace(const cloud_client::DuvuZirNode &a, const cloud_client::DuvuZirNode &b)
+{
+    return textOf(a.docGroupId) == textOf(b.docGroupId) && textOf(a.puuid) == textOf(b.puuid)
+           && a.orderIndex.value_or(0) == b.orderIndex.value_or(0);
+}
+
+// The fields of a published row the tree shows or places it by, whatever the rest holds.
+cloud_client::DuvuZirNode shownFieldsOf(const base::Json &json)
+{
+    namespace fields = cloud_client::fields;
+    cloud_client::DuvuZirNode row;
+    row.docGroupId = fields::Text::read(json, "docGroupId");
+    row.puuid = fields::Text::read(json, "puuid");
+    row.orderIndex = fields::Int::read(json, "orderIndex");
+    row.title = fields::Text::read(json, "title");
+    row.docNodeType = fields::Text::read(json, "docNodeType");
+    row.updateTime = fields::Time::read(json, "updateTime");
+    return row;
+}
+
+// Finds the tree's nodes by uuid: a walk for a few, an index over the tree for many.
+std::function<DuvuZirTreeNode *(const QString &)> nodeFinder(const DuvuZirTree &tree, qsizetype lookups)
+{
+    if (lookups <= 4)
+        return [&tree](const QString &uuid) { return tree.findDocNode(uuid); };
+    auto index = std::make_shared<QHash<QString, DuvuZirTreeNode *>>();
+    for (const auto &node : tree.getList())
+        index->insert(node->uuid(), node.get());
+    return [index](const QString &uuid) { return index->value(uuid); };
 }
 
 void addUnique(QList<DuvuZirNodePtr> &set, QSet<QString> &seen, const DuvuZirNodePtr &row)
@@ -45,6 +92,15 @@ MobileDocTreeController::MobileDocTreeController(QString spaceId, QObject *paren
             self->onDocDeletedElsewhere(event.id);
         co_return;
     });
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        if (change.kind == ZoltbakDataType::docNode)
+            onDocNodesWritten(change);
+    });
+    // Only kept, in the turn of the write; the hub's notice of that turn acts on them.
+    DataChangeNotifier::instance().addListener(this, [this](const DataChangeEvent &event) {
+        onDocNodeRowsPublished(event);
+        return nothingToWaitFor();
+    });
 }
 
 MobileDocTreeController::~MobileDocTreeController()
@@ -56,6 +112,104 @@ void MobileDocTreeController::onDocDeletedElsewhere(const QString &nodeUuid)
 {
     if (tree && tree->findDocNode(nodeUuid))
         content::startDetached(fetchDocTree(), QStringLiteral("加载文档树失败"));
+}
+
+void MobileDocTreeController::onDocNodeRowsPublished(const DataChangeEvent &event)
+{
+    if (event.dataType != ZoltbakDataType::docNode || event.changeType == DataChangeType::delete_ || !tree)
+        return;
+    // Which of them the tree holds is looked at once, on the notice.
+    for (const auto &json : event.data) {
+        const auto uuid = json.is_object() ? json.find("uuid") : json.end();
+        if (uuid == json.end() || !uuid->is_string())
+            continue;
+        const QString id = base::fromStd(uuid->get<std::string>());
+        try {
+            _publishedRows.insert(id, shownFieldsOf(json));
+        } catch (const std::exception &) {
+            // The folder is read again instead.
+            _publishedRows.insert(id, std::nullopt);
+        }
+    }
+}
+
+void MobileDocTreeController::onDocNodesWritten(const DataKindChange &change)
+{
+    const QHash<QString, std::optional<cloud_client::DuvuZirNode>> published = std::exchange(_publishedRows, {});
+    // Deletions made elsewhere arrive as their own events.
+    if (!tree || change.flags == DataChangeFlags(DataChangeFlag::deleted))
+        return;
+    // Rows from another device may be refused by the merge.
+    const bool fromSync = change.flags.testFlag(DataChangeFlag::receivedFromSync);
+    const auto find = nodeFinder(*tree, change.ids.size());
+    QStringList differing;
+    for (const QString &id : change.ids) {
+        const DuvuZirTreeNode *row = find(id);
+        if (!row)
+            continue;
+        // The tree's own edits are in it already: their rows match the held ones.
+        const std::optional<cloud_client::DuvuZirNode> written = published.value(id);
+        const cloud_client::DuvuZirNode &held = *row->docNode;
+        if (fromSync || !written || !samePlace(*written, held) || textOf(written->title) != textOf(held.title)
+            || textOf(written->docNodeType) != textOf(held.docNodeType))
+            differing << id;
+    }
+    if (!differing.isEmpty())
+        content::startDetached(followStoredNodes(differing), QStringLiteral("加载文档树失败"));
+}
+
+QCoro::Task<void> MobileDocTreeController::followStoredNodes(QStringList ids)
+{
+    // Writes of one row may be announced out of their order (a title typed
+    // fast): what is stored decides, and only the newest reading is taken.
+    const quint64 run = ++_followGeneration;
+    const QString group = groupId;
+    QPointer<MobileDocTreeController> self(this);
+    QHash<QString, std::optional<cloud_client::DuvuZirNode>> stored;
+    QList<cloud_client::DuvuZirNode> rows;
+    const bool wholeFolder = ids.size() > kRowsReadOneByOne;
+    if (wholeFolder) {
+        rows = co_await docService().queryDocNodeList(group);
+        if (!self)
+            co_return;
+        for (const auto &row : rows)
+            stored.insert(row.uuid.toString(), row);
+    } else {
+        for (const QString &id : ids) {
+            auto row = co_await docService().queryNode(id);
+            if (!self)
+                co_return;
+            stored.insert(id, std::move(row));
+        }
+    }
+    if (run != _followGeneration || group != groupId || !tree)
+        co_return;
+    bool moved = false;
+    bool retitled = false;
+    const auto find = nodeFinder(*tree, ids.size());
+    for (const QString &id : ids) {
+        DuvuZirTreeNode *row = find(id);
+        if (!row)
+            continue;
+        const std::optional<cloud_client::DuvuZirNode> written = stored.value(id);
+        cloud_client::DuvuZirNode &held = *row->docNode;
+        if (!written || !samePlace(*written, held)) {
+            moved = true;
+            continue;
+        }
+        if (textOf(written->title) == textOf(held.title) && textOf(written->docNodeType) == textOf(held.docNodeType))
+            continue;
+        held.title = written->title;
+        held.docNodeType = written->docNodeType;
+        held.updateTime = written->updateTime;
+        retitled = true;
+    }
+    if (moved && wholeFolder)
+        buildTree(rows);
+    else if (moved)
+        co_await fetchDocTree();
+    else if (retitled)
+        updateView();
 }
 
 DocServiceImpl &MobileDocTreeController::docService()

@@ -16,6 +16,8 @@
 namespace tavrio {
 
 class DocServiceImpl;
+struct DataChangeEvent;
+struct DataKindChange;
 
 // The mobile folder page's tree panel: one folder's nodes as an in-memory tree,
 // the highlighted node and the edits its rows ask for. The folder page sets the
@@ -69,11 +71,21 @@ public:
 private:
     // A document deleted on another device leaves the tree when it is one of its rows.
     void onDocDeletedElsewhere(const QString &nodeUuid);
+    // Rows of the tree written elsewhere (the open editor's title, another
+    // device) show their stored title at once; a moved one loads the folder
+    // again. The rows are kept as they are published and compared on the
+    // notice of that turn, so the tree's own edits cost no reading.
+    void onDocNodeRowsPublished(const DataChangeEvent &event);
+    void onDocNodesWritten(const DataKindChange &change);
+    QCoro::Task<void> followStoredNodes(QStringList ids);
 
     QString _spaceId;
     QPointer<ui_kit::IndexedListViewController> _scroll;
     // A load that finishes after a newer one started is dropped.
     quint64 _loadGeneration = 0;
+    quint64 _followGeneration = 0;
+    // Rows published this turn, by uuid; none for a row that did not read.
+    QHash<QString, std::optional<cloud_client::DuvuZirNode>> _publishedRows;
 };
 
 } // namespace tavrio

@@ -25,7 +25,7 @@ void MobileLinkButton::paintEvent(QPaintEvent *)
     const ControlState state = controlState();
     font.setUnderline(state.hovered || hasKeyboardFocus());
     p.setFont(font);
-    p.setPen(_colour.resolve());
+    p.setPen(state.disabled ? MobileKitStyle::current().disabledInk() : _colour.resolve());
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 

@@ -101,6 +101,85 @@ TEST_P(MobileDocFolderPageTest, TheTreeListsTheFoldersWithTheOpenOnesNodesAndOpe
     EXPECT_TRUE(!mindContent || mindContent->docNodeType != QStringLiteral("richtext"));
 }
 
+// Key events carrying text, as an input method delivers Chinese.
+void typeText(QWidget *field, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// A node retitled in its editor, then renamed from the tree while it is open:
+// the tree's row and the crumb read the stored title at once, and leaving the
+// node does not write the older title back.
+TEST_P(MobileDocFolderPageTest, TheTreeAndTheCrumbFollowARetitledNodeAtOnce)
+{
+    const auto fresh = addNode(repo, first, MobileDocTreeController::kNewNodeTitle, 0);
+    const auto other = addNode(repo, first, QStringLiteral("其他"), 1);
+    const QString id = fresh.uuid.toString();
+    open(first);
+    auto *c = controller();
+    ASSERT_TRUE(waitUntil([&] { return rowTitles().size() == 2; }));
+    tap(row(id));
+    auto *view = qobject_cast<ZoltMobileRichContentView *>(page()->contentView());
+    ASSERT_TRUE(waitUntil([&] {
+        view = qobject_cast<ZoltMobileRichContentView *>(page()->contentView());
+        return view && view->titleField() && view->surface();
+    }));
+    EXPECT_EQ(page()->titleButton()->shownText(), QStringLiteral("设计文档 / 新建节点"));
+
+    QLineEdit *title = view->titleField();
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    title->selectAll();
+    QTest::keyClick(title, Qt::Key_Backspace);
+    typeText(title, QStringLiteral("季度计划"));
+    ASSERT_TRUE(waitUntil([&] { return wait(docs().queryNode(id))->title == QStringLiteral("季度计划"); }));
+    const auto shownTitle = [&] {
+        MobileDocTreeNodeWidget *r = row(id);
+        return r ? r->node()->docNode->title.value_or(QString()) : QString();
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        return page()->titleButton()->shownText() == QStringLiteral("设计文档 / 季度计划")
+               && shownTitle() == QStringLiteral("季度计划");
+    })) << page()->titleButton()->shownText().toStdString() << " | " << shownTitle().toStdString();
+    settleSplit();
+    png(window.get(), QStringLiteral("mobile_doc_folder_retitled_crumb"));
+
+    // Renamed from the tree while it is open.
+    tap(page()->toggleButton());
+    ASSERT_TRUE(waitUntil([&] { return c->treeVisible(); }));
+    settleSplit();
+    ASSERT_TRUE(openSheet(row(id)->moreButton()));
+    tap(row(shownSheet(), QStringLiteral("重命名")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }));
+    auto *field = shownDialog()->findChild<QLineEdit *>();
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("年度计划"));
+    tap(button(shownDialog(), QStringLiteral("确定")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return wait(docs().queryNode(id))->title == QStringLiteral("年度计划"); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return c->currentDocNodeTitle() == QStringLiteral("年度计划") && shownTitle() == QStringLiteral("年度计划")
+               && c->richController()->titleText() == QStringLiteral("年度计划");
+    })) << c->currentDocNodeTitle().toStdString() << " | " << c->richController()->titleText().toStdString();
+    settleSplit();
+    png(window.get(), QStringLiteral("mobile_doc_folder_renamed_tree"));
+    tap(page()->toggleButton());
+    ASSERT_TRUE(waitUntil([&] { return !c->treeVisible(); }));
+    settleSplit();
+    EXPECT_EQ(page()->titleButton()->shownText(), QStringLiteral("设计文档 / 年度计划"));
+    EXPECT_EQ(view->titleField()->text(), QStringLiteral("年度计划"));
+    tap(page()->toggleButton());
+    ASSERT_TRUE(waitUntil([&] { return c->treeVisible(); }));
+    settleSplit();
+
+    tap(row(other.uuid.toString()));
+    ASSERT_TRUE(waitUntil([&] { return c->currentNode() && c->currentNode()->uuid == other.uuid; }));
+    wait(c->saveNote());
+    settleUi();
+    EXPECT_EQ(wait(docs().queryNode(id))->title, QStringLiteral("年度计划")) << "the older title is not written back";
+    EXPECT_EQ(shownTitle(), QStringLiteral("年度计划"));
+}
+
 TEST_P(MobileDocFolderPageTest, ARouteNodeOpensAtOnceAndAMissingOneLeavesTheEmptyState)
 {
     cloud_client::DuvuZirNode mind;

@@ -9,6 +9,10 @@
 #include "app/view/mobile/note/history/note_history_texts.h"
 #include "app/view/mobile/note/mobile_note_card.h"
 #include "app/view/mobile/note/mobile_note_page.h"
+#include "app/view/mobile/note/mobile_note_texts.h"
+#include "app/view/mobile/widgets/mobile_action_sheet.h"
+#include "app/view/mobile/widgets/mobile_action_sheet_row.h"
+#include "app/view/desktop/note/mind_map_card.h"
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
@@ -299,6 +303,84 @@ TEST_P(NoteHistoryTest, AFailedLoadShowsTheErrorAndRetryLoadsAgain)
     ASSERT_TRUE(waitUntil([&] { return list->shownState() == QStringLiteral("list"); }, 10'000))
         << list->shownState().toStdString();
     EXPECT_FALSE(list->items().isEmpty());
+}
+
+// 恢复此版本 from the card's 历史版本: the card then shows what the note holds,
+// not the preview of the replaced version, whatever the two versions' types.
+TEST_P(NoteHistoryTest, AfterARestoreTheCardShowsTheRestoredContent)
+{
+    const bool dark = GetParam();
+    struct Case
+    {
+        const char *name;
+        QString firstType, firstContent, firstPreview;
+        QString secondType, secondContent, secondPreview;
+        QString shownText; // the card's text preview, or empty for a drawing
+        QString shownRoot; // the drawing's root, for a mind map
+    };
+    const QString first = doc({para(QStringLiteral("第一版")), para(QStringLiteral("第二行"))});
+    const QString second = doc({para(QStringLiteral("第二版"))});
+    const QList<Case> cases{
+        {"rich over rich", NoteTypes::kRichText, first, QStringLiteral("第一版\n第二行"), NoteTypes::kRichText, second,
+         QStringLiteral("第二版"), QStringLiteral("第一版\n第二行"), {}},
+        {"rich over a map", NoteTypes::kRichText, first, QStringLiteral("第一版\n第二行"), NoteTypes::kMindMap, kMind,
+         kMind, QStringLiteral("第一版\n第二行"), {}},
+        {"a map over rich", NoteTypes::kMindMap, kMind, kMind, NoteTypes::kRichText, second, QStringLiteral("第二版"), {},
+         QStringLiteral("读书计划")},
+    };
+    auto *notes = page()->findChild<MobileNotePage *>();
+    if (!notes)
+        notes = qobject_cast<MobileNotePage *>(page());
+    ASSERT_TRUE(notes);
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto note = seed(QStringLiteral("版本%1").arg(++n), 1000 * n, {}, c.firstType, c.firstContent, c.firstPreview);
+        note.noteType = c.secondType;
+        note.noteContent = c.secondContent;
+        note.previewContent = c.secondPreview;
+        base::test::wait(NoteServiceImpl::getInstance(spaceId).updateNote(note));
+        const QString id = note.uuid.toString();
+        base::test::wait(notes->controller()->refresh(RefreshType::full));
+        MobileNoteCard *card = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (card = notes->card(id)) != nullptr; }, 10'000));
+
+        tap(card->moreButton());
+        BottomSheetHost *sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = shownSheet()) != nullptr; }));
+        MobileActionSheetRow *history = nullptr;
+        for (auto *r : qobject_cast<MobileActionSheet *>(sheet->dialog())->rows())
+            if (r->text() == MobileNoteTexts::kHistory)
+                history = r;
+        tap(history);
+        NoteHistoryListPage *list = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            list = window->findChild<NoteHistoryListPage *>();
+            return list && list->shownState() == QStringLiteral("list");
+        }, 10'000));
+        NoteHistoryItem *oldest = list->items().last();
+        ASSERT_EQ(oldest->record().noteContent, c.firstContent);
+        QPointer<NoteHistoryListPage> guard(list);
+        tap(oldest->restoreButton());
+        DesktopDialogHost *dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }, 5000));
+        tap(dialogButton(dialog, hit::kRestore));
+        ASSERT_TRUE(waitUntil([&] { return guard.isNull() && Toast::lastMessage() == hit::kRestored; }, 10'000));
+
+        const auto shownPreview = [&] {
+            MobileNoteCard *now = notes->card(id);
+            auto *text = now ? now->findChild<MobileText *>(QStringLiteral("noteCardPreview")) : nullptr;
+            return text ? text->text() : QString();
+        };
+        const auto shownRoot = [&] {
+            MobileNoteCard *now = notes->card(id);
+            auto *map = now ? now->findChild<MindMapCard *>() : nullptr;
+            return map ? map->rootTitle() : QString();
+        };
+        EXPECT_TRUE(waitUntil([&] { return shownPreview() == c.shownText && shownRoot() == c.shownRoot; }, 10'000))
+            << shownPreview().toStdString() << " | " << shownRoot().toStdString();
+        shot(QStringLiteral("mobile_note_card_after_restore_%1").arg(n), dark);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, NoteHistoryTest, ::testing::Bool(),

@@ -3,6 +3,7 @@
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
+#include "app/view/desktop/doc/doc_node_shown_fields.h"
 
 #include <QDebug>
 
@@ -15,20 +16,6 @@ namespace {
 bool sameText(const std::optional<QString> &a, const std::optional<QString> &b)
 {
     return a.value_or(QString()) == b.value_or(QString());
-}
-
-// The fields of a published row that the tree shows, whatever the rest holds.
-cloud_client::DuvuZirNode shownFieldsOf(const base::Json &json)
-{
-    namespace fields = cloud_client::fields;
-    cloud_client::DuvuZirNode row;
-    row.docGroupId = fields::Text::read(json, "docGroupId");
-    row.puuid = fields::Text::read(json, "puuid");
-    row.orderIndex = fields::Int::read(json, "orderIndex");
-    row.title = fields::Text::read(json, "title");
-    row.docNodeType = fields::Text::read(json, "docNodeType");
-    row.updateTime = fields::Time::read(json, "updateTime");
-    return row;
 }
 
 } // namespace
@@ -55,7 +42,7 @@ void DuvuZirTreeController::onDocNodeRowsPublished(const DataChangeEvent &event)
         if (!find(id))
             continue;
         try {
-            _publishedRows.insert(id, shownFieldsOf(json));
+            _publishedRows.insert(id, docNodeShownFields(json));
         } catch (const std::exception &) {
             // Without its row the node's group loads again.
             _publishedRows.remove(id);

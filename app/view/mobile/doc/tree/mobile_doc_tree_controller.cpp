@@ -6,6 +6,7 @@
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
 #include "app/utils/space_util.h"
+#include "app/view/desktop/doc/doc_node_shown_fields.h"
 #include "app/view/desktop/doc/duvu_zir_tree_controller.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
 
@@ -44,20 +45,6 @@ bool samePlace(const cloud_client::DuvuZirNode &a, const cloud_client::DuvuZirNo
 {
     return textOf(a.docGroupId) == textOf(b.docGroupId) && textOf(a.puuid) == textOf(b.puuid)
            && a.orderIndex.value_or(0) == b.orderIndex.value_or(0);
-}
-
-// The fields of a published row the tree shows or places it by, whatever the rest holds.
-cloud_client::DuvuZirNode shownFieldsOf(const base::Json &json)
-{
-    namespace fields = cloud_client::fields;
-    cloud_client::DuvuZirNode row;
-    row.docGroupId = fields::Text::read(json, "docGroupId");
-    row.puuid = fields::Text::read(json, "puuid");
-    row.orderIndex = fields::Int::read(json, "orderIndex");
-    row.title = fields::Text::read(json, "title");
-    row.docNodeType = fields::Text::read(json, "docNodeType");
-    row.updateTime = fields::Time::read(json, "updateTime");
-    return row;
 }
 
 // Finds the tree's nodes by uuid: a walk for a few, an index over the tree for many.
@@ -125,7 +112,7 @@ void MobileDocTreeController::onDocNodeRowsPublished(const DataChangeEvent &even
             continue;
         const QString id = base::fromStd(uuid->get<std::string>());
         try {
-            _publishedRows.insert(id, shownFieldsOf(json));
+            _publishedRows.insert(id, docNodeShownFields(json));
         } catch (const std::exception &) {
             // The folder is read again instead.
             _publishedRows.insert(id, std::nullopt);

@@ -15,12 +15,14 @@
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/nav/breadcrumb_navigation_button.h"
 #include "app/widgets/nav/chrome_icon_button.h"
+#include "app/widgets/pinned_view/pinned_view.h"
 #include "app/widgets/status_bar/breadcrumb_trail.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "base/clock.h"
 #include "ui_kit/tests/gallery.h"
 #include "ui_kit/utils/delay_scheduler.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -160,6 +162,66 @@ TEST_F(TerminalPages, StatusBarTerminalFullScreenAndBack)
     QTest::keyClick(panel->screen(), Qt::Key_Escape);
     test::settle(50);
     EXPECT_EQ(Routes::currentPath(), QStringLiteral("/desktop/terminal"));
+}
+
+// The pinned list over a full-screen terminal, shown from the trail's "终端"
+// and hidden again: the keyboard is back in the terminal, so the keys typed
+// next run there and press no other control of the window.
+TEST_F(TerminalPages, TheKeyboardComesBackToTheFullScreenTerminalAfterThePinnedList)
+{
+    go(QStringLiteral("/desktop/terminal"));
+    auto *panel = find<TerminalView>();
+    ASSERT_TRUE(panel);
+    QTest::mouseClick(panel->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return panel->screen() && panel->controller()->pty; }));
+    auto &controller = TerminalController::instance(QStringLiteral("default"));
+    QTest::mouseClick(panel->floatingButtons()[0], Qt::LeftButton);
+    TerminalFullScreenView *full = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (full = find<TerminalFullScreenView>()) && full->screen(); }));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+    QTest::mouseClick(full->screen(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return full->screen()->hasFocus(); }));
+    BreadcrumbTrailView *trail = frame()->statusBar()->breadcrumbs();
+
+    enum class CloseBy { trail, escape, closeButton };
+    struct Case
+    {
+        const char *name;
+        CloseBy closeBy;
+        QString word;
+    };
+    const Case cases[] = {{"终端 again", CloseBy::trail, QStringLiteral("first")},
+                          {"Escape", CloseBy::escape, QStringLiteral("second")},
+                          {"its close button", CloseBy::closeButton, QStringLiteral("third")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(trail, Qt::LeftButton, {}, trail->itemRects()[1].center());
+        PinnedView *pinned = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            pinned = frame()->findChild<PinnedView *>();
+            auto *list = frame()->findChild<TerminalListPage *>();
+            return frame()->isPinnedViewShown() && pinned && pinned->container() && list && list->isVisible()
+                   && list->width() >= 400;
+        }));
+        if (&c == &cases[0])
+            ui_kit::test::saveGallery(&window, QStringLiteral("terminal_pinned_list_over_full_screen_light"));
+        switch (c.closeBy) {
+        case CloseBy::trail: QTest::mouseClick(trail, Qt::LeftButton, {}, trail->itemRects()[1].center()); break;
+        case CloseBy::escape: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
+        case CloseBy::closeButton: QTest::mouseClick(pinned->container()->closeButton(), Qt::LeftButton); break;
+        }
+        ASSERT_TRUE(waitFor([&] { return !frame()->isPinnedViewShown(); }));
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == full->screen(); }));
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << "nothing has the keyboard";
+        QTest::keyClicks(focus, QStringLiteral("echo ") + c.word);
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_TRUE(
+            waitFor([&] { return screenText(*controller.terminal).split(QLatin1Char('\n')).contains(c.word); }));
+    }
+    EXPECT_EQ(Routes::currentPath(), QStringLiteral("/terminal/fullscreen/default"));
+    ui_kit::test::saveGallery(&window, QStringLiteral("terminal_fullscreen_after_pinned_list_light"));
 }
 
 TEST_F(TerminalPages, FullScreenOfAnIdleIdSaysNotStarted)

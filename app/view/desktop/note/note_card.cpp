@@ -14,6 +14,7 @@
 #include "app/view/desktop/note/send_note_to_employee_dialog.h"
 #include "app/view/desktop/note/share_note_dialog.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/desktop/search_text_highlight_widget.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 
@@ -120,7 +121,6 @@ void NoteCard::rebuild()
     setHovering(_hovering);
 
     _preview = nullptr;
-    _previewLabel = nullptr;
     if (!_controller->isMindMap() && _mindMap) {
         _mindMap->hide();
         _mindMap->deleteLater();
@@ -136,17 +136,12 @@ void NoteCard::rebuild()
     } else if (!isSearchMode()) {
         const QString preview = note ? note->previewContent.value_or(QString()).trimmed() : QString();
         if (!preview.isEmpty()) {
-            auto *label = new QLabel(this);
-            label->setFont(t.font(12));
-            colour(label, t.mutedColor());
-            label->setWordWrap(true);
-            const QFontMetrics fm(label->font());
-            _previewText = preview;
-            _previewText.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            label->setMaximumHeight(fm.lineSpacing() * 2 + 2);
-            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            _preview = label;
-            _previewLabel = label;
+            // Laid out line by line, so the second line takes the ellipsis and none is cut through.
+            auto *text = new DesktopTextBlock({preview, t.font(12), t.mutedColor(), 0, Qt::AlignLeft, 2}, this);
+            QSizePolicy policy = text->sizePolicy();
+            policy.setHorizontalPolicy(QSizePolicy::Ignored);
+            text->setSizePolicy(policy);
+            _preview = text;
         }
     } else {
         SearchTextHighlightWidget::Options options;
@@ -196,11 +191,6 @@ void NoteCard::elide()
     const int inner = std::max(80, width() - 24);
     if (_title)
         _title->setText(QFontMetrics(_title->font()).elidedText(_fullTitle, Qt::ElideRight, inner - (_tag ? 52 : 26)));
-    if (_previewLabel) {
-        // Two lines at most: the text is cut to what two lines hold, less an ellipsis.
-        const QFontMetrics fm(_previewLabel->font());
-        _previewLabel->setText(fm.elidedText(_previewText, Qt::ElideRight, inner * 2 - fm.averageCharWidth() * 4));
-    }
 }
 
 void NoteCard::setHovering(bool hovering)

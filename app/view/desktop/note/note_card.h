@@ -79,9 +79,7 @@ private:
     // Kept across rebuilds: its map is laid out once per change of the note, not per rebuild.
     MindMapCard *_mindMap = nullptr;
     QLabel *_footer = nullptr;
-    QLabel *_previewLabel = nullptr;
     QString _fullTitle;
-    QString _previewText;
 };
 
 } // namespace tavrio

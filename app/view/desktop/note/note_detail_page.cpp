@@ -68,7 +68,10 @@ NoteDetailPage::NoteDetailPage(QString noteId, QWidget *parent)
     : QWidget(parent), _controller(new NoteDetailController(std::move(noteId), this))
 {
     setAccessibleName(QStringLiteral("笔记"));
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches the page, a click does not: a press on a button that takes
+    // no focus (the note's 保存数据, say) would otherwise hand the page the
+    // keyboard and the next keys typed would miss the note.
+    setFocusPolicy(Qt::TabFocus);
     const auto &t = DesktopLayoutTokens::current();
     NoteLeftPanelState &panel = _controller->leftPanelState();
 

@@ -14,6 +14,7 @@
 #include "app/view/desktop/note/note_tab_view.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
 #include "editor/widget/edit_surface.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
@@ -263,6 +264,60 @@ TEST_F(NoteWorkspaceTest, ADeletionFromAnotherDeviceKeepsTheOpenNotesTabAndItsEd
             .toString()
             .contains(QStringLiteral("unsaved"));
     }));
+}
+
+// A click on one of the note's toolbar buttons while typing leaves the
+// keyboard in the note, not for a moment with the page around it: the keys
+// typed next go on into the note.
+TEST_F(NoteWorkspaceTest, ANoteToolbarButtonLeavesTheKeyboardInTheNote)
+{
+    const QString id = makeNote(QStringLiteral("按钮"), doc({para(QStringLiteral("起"))})).uuid.toString();
+    openTabs({id}, id);
+    go(QStringLiteral("/note/detail/") + id);
+    NoteDetailPage *shown = pageShowing(id);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(waitUntil([&] { return shown->currentHost()->view() && shown->currentHost()->view()->surface(); }));
+    ZoltRichContentView *view = shown->currentHost()->view();
+    editor::EditSurface *surface = view->surface();
+    ASSERT_TRUE(waitUntil([&] { return surface->isVisible(); }));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    // A note opens with the keyboard in its title; the person then clicks into the body.
+    ASSERT_TRUE(waitUntil([&] { return view->titleField()->hasFocus(); }));
+    surface->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return surface->hasFocus(); }));
+
+    QStringList moves;
+    const auto spy = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget *, QWidget *now) {
+        moves << (now ? QString::fromLatin1(now->metaObject()->className()) : QStringLiteral("nobody"));
+    });
+    struct Case
+    {
+        const char *name;
+        QWidget *button;
+        QString keys;
+    };
+    const Case cases[] = {{"保存数据", view->saveButton(), QStringLiteral("ab")},
+                          {"显示大纲", view->outlineButton(), QStringLiteral("cd")}};
+    QString typed;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *button = c.button;
+        QTest::keyClicks(QApplication::focusWidget(), c.keys);
+        typed += c.keys;
+        ASSERT_TRUE(waitUntil([&] { return button->isEnabled(); }));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+        EXPECT_EQ(moves, QStringList()) << "the keyboard left the note";
+        EXPECT_EQ(QApplication::focusWidget(), surface);
+        moves.clear();
+    }
+    QObject::disconnect(spy);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ef"));
+    ASSERT_TRUE(waitUntil([&] { return shown->currentHost()->controller()->isCache(); }));
+    savePicture(*window, QStringLiteral("note-keys-after-toolbar-buttons"));
+    wait(shown->currentHost()->controller()->saveNote());
+    EXPECT_EQ(stored(id)->textContent.value_or(QString()).trimmed(), typed + QStringLiteral("ef起"));
 }
 
 TEST_F(NoteWorkspaceTest, TheListWidthIsStoredPerSpaceAndRestored)

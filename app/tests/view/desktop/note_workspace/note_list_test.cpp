@@ -12,6 +12,7 @@
 #include "app/view/desktop/note/note_sidebar_view.h"
 #include "app/view/desktop/note/tag_filter_panel.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
+#include "app/widgets/desktop/desktop_text_block.h"
 #include "mindmap/widgets/mind_map_widget.h"
 
 #include <QLineEdit>
@@ -249,6 +250,55 @@ TEST_F(NoteListTest, ACardKeepsItsMapPreviewThroughTheListsRebuildsAndLaysItOutA
     EXPECT_EQ(preview->canvas()->palette().window().color().rgb(),
               DesktopLayoutTokens::current().neutralSurfaceColor().rgb());
     savePicture(*view, QStringLiteral("note-list-map-dark"));
+}
+
+// A card's text preview is two lines at most, each whole: a note of three
+// paragraphs shows its first two, a long paragraph wraps to two lines and
+// ends in an ellipsis, and no line is cut through its letters.
+TEST_F(NoteListTest, ATextPreviewShowsTwoWholeLinesAtMost)
+{
+    struct Case
+    {
+        QString title;
+        QString preview;
+        QStringList firstLines; // the shown lines but the last ellipsis
+    };
+    const QString longLine = QStringLiteral(
+        "a long paragraph of words that wraps over more than two lines of this card, "
+        "so its second line is cut with an ellipsis");
+    const Case cases[] = {
+        {QStringLiteral("三段"),
+         QStringLiteral("hello world selection test AFTERMENU\nExample typed after link Z\ntyped right after paste"),
+         {QStringLiteral("hello world selection test AFTERMENU"), QStringLiteral("Example typed after link Z")}},
+        {QStringLiteral("长段"), longLine, {}},
+    };
+    for (const Case &c : cases) {
+        cloud_client::ZoltNote n = note(c.title);
+        n.previewContent = c.preview;
+        wait(NoteServiceImpl::getInstance(spaceId).updateNote(n));
+    }
+    auto view = openList();
+    ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 2; }));
+    savePicture(*view, QStringLiteral("note-list-two-line-previews"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        NoteCard *card = nullptr;
+        for (NoteCard *each : view->cards())
+            if (each->controller().note && each->controller().note->title == c.title)
+                card = each;
+        ASSERT_TRUE(card && card->preview());
+        QWidget *preview = card->preview();
+        EXPECT_GE(preview->height(), preview->heightForWidth(preview->width())) << "a line is cut off";
+        auto *text = qobject_cast<DesktopTextBlock *>(preview);
+        ASSERT_TRUE(text);
+        const QStringList lines = text->shownLines();
+        ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+        if (!c.firstLines.isEmpty()) {
+            EXPECT_EQ(lines.first(), c.firstLines.first());
+            EXPECT_TRUE(lines.last().startsWith(c.firstLines.last())) << lines.last().toStdString();
+        }
+    }
 }
 
 TEST_F(NoteListTest, TheListOfCardsInLightAndDark)

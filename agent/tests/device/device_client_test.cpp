@@ -526,6 +526,14 @@ TEST_F(DeviceClientTest, ADeviceRenamedByAPeerStoresTheNameKeepsItsTagsAndRegist
     EXPECT_EQ(std::size_t(_hostLog.countOfType(LanMessageType::clientInfo)), now);
 }
 
+#if defined(Q_OS_WIN)
+const QString kThisSystem = QStringLiteral("windows");
+#elif defined(Q_OS_MACOS)
+const QString kThisSystem = QStringLiteral("macos");
+#else
+const QString kThisSystem = QStringLiteral("linux");
+#endif
+
 TEST_F(DeviceClientTest, ADeviceInfoRequestIsAnsweredByThePeersAndFillsTheCache)
 {
     startHost(hostSettings());
@@ -562,8 +570,21 @@ TEST_F(DeviceClientTest, ADeviceInfoRequestIsAnsweredByThePeersAndFillsTheCache)
         cached = true;
         EXPECT_EQ(info.name.value_or(QString()), QStringLiteral("乙机"));
         EXPECT_EQ(info.status.value_or(QString()), QStringLiteral("online"));
+        // A peer names the system it runs on: a Linux device that said "windows" was listed as one.
+        EXPECT_EQ(info.os.value_or(QString()), kThisSystem);
     }
     EXPECT_TRUE(cached);
+    // So does its registration with the host.
+    bool announced = false;
+    for (const LanMessage &m : _hostLog.messages)
+        if (m.type == LanMessageType::clientInfo && m.fileName == QStringLiteral("dev-b")) {
+            const Json content = Json::parse(m.content.value_or(QString()).toStdString(), nullptr, false);
+            if (content.is_object() && content.contains("os")) {
+                announced = true;
+                EXPECT_EQ(base::fromStd(content.value("os", std::string())), kThisSystem);
+            }
+        }
+    EXPECT_TRUE(announced);
 }
 
 TEST_F(DeviceClientTest, InitialisationTakesTheLanSettingsFromTheStoredConfigOnlyWithoutAHost)

@@ -43,6 +43,18 @@ base::Json tagList(const std::optional<QString> &tags)
     return list;
 }
 
+// The element maps a note stores; only a rich-text note's list can be added to.
+base::Json storedElements(const ZoltNote &note)
+{
+    const QString stored = note.noteContent.value_or(QString()).trimmed();
+    if (stored.isEmpty())
+        return base::Json::array();
+    const base::Json elements = base::Json::parse(stored.toStdString(), nullptr, false);
+    if (!elements.is_array())
+        throw base::Error(QStringLiteral("笔记内容不是图文内容，无法追加"));
+    return elements;
+}
+
 QCoro::Task<McpToolResult> createNote(base::Json args)
 {
     try {
@@ -143,9 +155,20 @@ QCoro::Task<McpToolResult> updateNote(base::Json args)
         auto note = co_await NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id);
         if (!note)
             co_return McpToolResult::text(QStringLiteral("笔记不存在"), true);
-        const base::Json elements = co_await converter().parseMarkdown(spaceId, content);
+        const bool append = optBool(args, "append").value_or(false);
+        base::Json elements = co_await converter().parseMarkdown(spaceId, content);
+        QString text = content;
+        if (append) {
+            // The new blocks go after the stored ones, which a replace would lose.
+            base::Json joined = storedElements(*note);
+            for (auto &element : elements)
+                joined.push_back(std::move(element));
+            elements = std::move(joined);
+            if (const QString before = note->textContent.value_or(QString()); !before.isEmpty())
+                text = before + QStringLiteral("\n\n") + content;
+        }
         note->noteContent = co_await converter().toStoredJson(elements);
-        note->textContent = content;
+        note->textContent = text;
         note->updateTime = base::DateTime::now();
         co_await NoteServiceImpl::getInstance(spaceId).updateNote(*note);
         co_return McpToolResult::text(QStringLiteral("笔记更新成功: ") + note->uuid.toString());

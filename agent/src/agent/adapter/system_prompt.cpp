@@ -1,6 +1,7 @@
 #include "agent/src/agent/adapter/system_prompt.h"
 
 #include "agent/src/persistence/state_error.h"
+#include "agent/src/utils/os_name.h"
 
 #include <QDir>
 #include <QSysInfo>
@@ -80,16 +81,11 @@ std::optional<QString> textOf(const base::Json &context, const char *key)
 RuntimeFacts RuntimeFacts::current()
 {
     RuntimeFacts facts;
+    facts.osName = thisSystemName();
 #ifdef Q_OS_WIN
-    facts.osName = QStringLiteral("windows");
     facts.pathSeparator = QStringLiteral("\\");
     facts.shell = QStringLiteral("cmd /c (Windows Command Prompt / PowerShell)");
-#elif defined(Q_OS_MACOS)
-    facts.osName = QStringLiteral("macos");
-    facts.pathSeparator = QStringLiteral("/");
-    facts.shell = QStringLiteral("sh -c (POSIX shell)");
 #else
-    facts.osName = QStringLiteral("linux");
     facts.pathSeparator = QStringLiteral("/");
     facts.shell = QStringLiteral("sh -c (POSIX shell)");
 #endif

@@ -5,6 +5,7 @@
 #include "agent/src/device/impl/employee_online_tracker.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/rpc/rpc_protocol.h"
+#include "agent/src/utils/os_name.h"
 
 #include "base/error.h"
 
@@ -38,7 +39,7 @@ LanDeviceInfo DeviceRegistry::_buildLocalDeviceInfo(LanDeviceInfo info) const
     if (!info.type)
         info.type = QStringLiteral("desktop");
     if (!info.os)
-        info.os = QStringLiteral("windows");
+        info.os = thisSystemName();
     if (!info.platform)
         info.platform = QStringLiteral("desktop");
     return info;
@@ -132,7 +133,7 @@ void DeviceRegistry::sendDeviceRegistration()
     content["deviceId"] = base::toStd(_deviceId);
     content["deviceName"] = orNull(_deviceName);
     content["topic"] = orNull(_topic);
-    content["os"] = "windows";
+    content["os"] = base::toStd(thisSystemName());
     content["platform"] = "desktop";
     content["ip"] = orNull(_connection->localIp());
     LanMessage message = LanMessage::make(LanMessageType::clientInfo);

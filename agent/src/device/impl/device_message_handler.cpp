@@ -18,6 +18,7 @@
 #include "agent/src/service/session_manager.h"
 #include "agent/src/shared/chat_message.h"
 #include "agent/src/shared/message_role.h"
+#include "agent/src/utils/os_name.h"
 
 #include "base/date_time.h"
 #include "base/instance_map.h"
@@ -173,7 +174,7 @@ void DeviceMessageHandler::_handleDeviceInfoRequest(const LanMessage &message)
     info.id = _deviceId;
     info.name = _deviceName;
     info.type = QStringLiteral("desktop");
-    info.os = QStringLiteral("windows");
+    info.os = thisSystemName();
     info.platform = QStringLiteral("desktop");
     info.status = QStringLiteral("online");
     LanMessage reply = LanMessage::make(LanMessageType::deviceInfoResponse);

@@ -174,5 +174,68 @@ TEST_F(McpNoteMarkdownTest, CreateAndUpdateStoreListsBoldCodeTablesLinksAndImage
     EXPECT_TRUE(later[1].contains(QStringLiteral("*斜体*"))) << later[1].toStdString();
 }
 
+// update_note with append true adds the new blocks after the stored ones; a
+// replace would lose the note the caller asked to add to. Without it the text
+// replaces the content.
+TEST_F(McpNoteMarkdownTest, AppendAddsBlocksAfterTheStoredOnesAndAReplaceReplaces)
+{
+    node = nodeProgram();
+    if (node.isEmpty())
+        GTEST_SKIP() << "node or the npm MCP packages are missing (install node and run npm ci)";
+    MCPConfig config;
+    config.host = QStringLiteral("127.0.0.1");
+    config.port = freeLoopbackPort();
+    wait(MCPManager::instance().restart(config));
+    url = QStringLiteral("http://127.0.0.1:%1/mcp").arg(config.port);
+    const QStringList created = callOverHttp(base::Json::array(
+        {{{"name", "create_note"}, {"arguments", {{"title", "追加"}, {"content", "# 一\n\n- a\n"}}}}}));
+    ASSERT_EQ(created.size(), 1);
+    ASSERT_TRUE(created[0].startsWith(QStringLiteral("笔记创建成功: "))) << created[0].toStdString();
+    const QString id = created[0].mid(8);
+    // Each stored block as its item type, ':' and its text, bold runs marked with '!'.
+    const auto texts = [&] {
+        QStringList out;
+        const auto note = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
+        for (const auto &element : base::Json::parse(note->noteContent.value_or(QString()).toStdString())) {
+            QList<StoredRun> runs;
+            flatten(element, runs);
+            QString line = runs.first().itemType + u':';
+            for (const StoredRun &r : runs)
+                line += r.text + (r.bold ? QStringLiteral("!") : QString());
+            out << line;
+        }
+        return out;
+    };
+
+    const QStringList appended = callOverHttp(base::Json::array(
+        {{{"name", "update_note"},
+          {"arguments", {{"note_id", base::toStd(id)}, {"content", "- b **粗**\n"}, {"append", true}}}}}));
+    ASSERT_EQ(appended.size(), 1);
+    EXPECT_EQ(appended[0], QStringLiteral("笔记更新成功: ") + id);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral(":一"), QStringLiteral("li:a"), QStringLiteral("li:b 粗!")}));
+    const auto note = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
+    EXPECT_EQ(note->textContent, QStringLiteral("# 一\n\n- a\n\n\n- b **粗**\n"));
+
+    callOverHttp(base::Json::array(
+        {{{"name", "update_note"}, {"arguments", {{"note_id", base::toStd(id)}, {"content", "二"}, {"append", false}}}}}));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(":二")});
+
+    // A mind map is no block list: nothing is added to it, and the caller is told.
+    cloud_client::ZoltNote mind;
+    mind.uuid = cloud_client::UuidValue::generate();
+    mind.title = QStringLiteral("导图");
+    mind.noteType = QStringLiteral("mind");
+    mind.noteContent = QStringLiteral(R"({"root":{"text":"中心"}})");
+    const auto stored = wait(NoteServiceImpl::getInstance(spaceId).createNote(mind));
+    ASSERT_TRUE(stored);
+    const QStringList refused = callOverHttp(base::Json::array(
+        {{{"name", "update_note"},
+          {"arguments", {{"note_id", base::toStd(stored->uuid.toString())}, {"content", "- x"}, {"append", true}}}}}));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused[0], QStringLiteral("更新笔记失败: 笔记内容不是图文内容，无法追加"));
+    EXPECT_EQ(wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(stored->uuid.toString()))->noteContent,
+              mind.noteContent);
+}
+
 } // namespace
 } // namespace tavrio::test

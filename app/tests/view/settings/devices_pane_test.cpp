@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 using namespace tavrio;
 using namespace tavrio::test;
@@ -100,6 +101,37 @@ T *findIn(DesktopDialogHost *host, const QString &text)
 }
 
 } // namespace
+
+// A name that fits is painted whole: a width rounded down to whole pixels cut
+// short Latin names, "vm" into "v…"; a name longer than half the row is cut.
+TEST(DeviceRowName, ANameThatFitsIsWholeAndALongOneIsCut)
+{
+    ScopedKitTheme theme(false);
+    QWidget list;
+    auto *column = new QVBoxLayout(&list);
+    const QString longName = QStringLiteral("workstation-") + QString(60, u'x');
+    QList<DeviceRow *> rows;
+    for (const QString &name : {QStringLiteral("vm"), QStringLiteral("ab"), QStringLiteral("lab-pc"),
+                                QStringLiteral("MacBook-Pro"), QStringLiteral("书房电脑"), longName}) {
+        auto *row = new DeviceRow(device("d", name, QStringLiteral("desktop"), QStringLiteral("linux")), rows.isEmpty(),
+                                  QStringLiteral("刚刚"), &list);
+        column->addWidget(row);
+        rows << row;
+    }
+    list.resize(600, 420);
+    list.show();
+    QCoreApplication::processEvents();
+    for (DeviceRow *row : rows) {
+        const QString name = *row->device().name;
+        if (name == longName) {
+            EXPECT_TRUE(row->shownName().endsWith(QChar(0x2026))) << row->shownName().toStdString();
+            EXPECT_LT(row->shownName().size(), name.size());
+        } else {
+            EXPECT_EQ(row->shownName(), name);
+        }
+    }
+    EXPECT_TRUE(saveGalleryPng(list, QStringLiteral("settings_device_row_names")));
+}
 
 TEST(DeviceLabels, NamesIconsModelsAndTimes)
 {

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace tavrio {
 
 DeviceRow::DeviceRow(agent::LanDeviceInfo device, bool local, QString connectedTime, QWidget *parent)
@@ -15,6 +17,21 @@ DeviceRow::DeviceRow(agent::LanDeviceInfo device, bool local, QString connectedT
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(device_labels::displayName(_device));
+}
+
+QFont DeviceRow::nameFont() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    return bold;
+}
+
+QString DeviceRow::shownName() const
+{
+    // Measured in fractions: a width rounded down to whole pixels cuts a name
+    // that fits, "vm" into "v…".
+    return QFontMetricsF(nameFont()).elidedText(device_labels::displayName(_device), Qt::ElideRight,
+                                                (width() - 1) / 2.0);
 }
 
 void DeviceRow::paintEvent(QPaintEvent *)
@@ -36,16 +53,14 @@ void DeviceRow::paintEvent(QPaintEvent *)
     desktop_kit::drawGlyph(p, tile, device_labels::icon(_device), 20, online ? t.primaryColor() : t.faintColor());
 
     double x = tile.right() + 12;
-    QFont bold = font();
-    bold.setBold(true);
+    const QFont bold = nameFont();
     p.setFont(bold);
     p.setPen(t.textColor());
-    const QString name = device_labels::displayName(_device);
-    const int nameWidth = qMin(QFontMetrics(bold).horizontalAdvance(name), int(box.width() / 2));
+    const QString name = shownName();
+    const double nameWidth = std::ceil(QFontMetricsF(bold).horizontalAdvance(name));
     const QString info = device_labels::infoLine(_device);
     const double top = info.isEmpty() ? box.center().y() - 10 : 10;
-    p.drawText(QRectF(x, top, nameWidth, 20), Qt::AlignVCenter,
-               QFontMetrics(bold).elidedText(name, Qt::ElideRight, nameWidth));
+    p.drawText(QRectF(x, top, nameWidth, 20), Qt::AlignVCenter, name);
     x += nameWidth + 8;
     QFont small = font();
     small.setPixelSize(11);

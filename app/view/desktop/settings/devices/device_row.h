@@ -17,11 +17,15 @@ public:
     const agent::LanDeviceInfo &device() const { return _device; }
     bool isLocal() const { return _local; }
     QSize sizeHint() const override { return {400, 60}; }
+    // The name as the row paints it: whole while it fits half the row.
+    QString shownName() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QFont nameFont() const;
+
     agent::LanDeviceInfo _device;
     bool _local;
     QString _connectedTime;

@@ -1,6 +1,7 @@
 #include "app/tests/view/desktop/ai/skill_library/skill_library_fixture.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/employee_skill_controller.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/employee_skill_view.h"
+#include "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_distribution.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/global_skill_picker_dialog.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.h"
@@ -298,6 +299,60 @@ TEST_F(SkillDistributionTest, ALibraryFolderSkillIsListedAndUsableAtOnceOnTheEmp
     EXPECT_TRUE(running->toolRegistry().contains(QStringLiteral("writer")));
     ASSERT_TRUE(waitUntil([&] { return !tab->isLoading(); }));
     picture(*page, QStringLiteral("employee_skill_tab_after_library_add"));
+}
+
+// 导入 Folder 技能 on the same page: the agent looks for a folder skill only in
+// its skills folder, so a folder picked elsewhere is copied there and is a tool
+// at once; one that is there already (an unpacked archive) stays as it is.
+TEST_F(SkillDistributionTest, AnImportedFolderSkillIsCopiedToTheSkillsFolderAndUsableAtOnce)
+{
+    const QString picked = scratch.filePath(QStringLiteral("mine/reader"));
+    writeFile(picked + QStringLiteral("/SKILL.md"), "---\nname: reader\ndescription: 读\n---\n读一段: {{content}}");
+    writeFile(picked + QStringLiteral("/refs/notes.txt"), "n");
+    const QString unpacked = QDir(skillsDir(a)).filePath(QStringLiteral("unpacked"));
+    writeFile(unpacked + QStringLiteral("/SKILL.md"), "---\nname: unpacked\ndescription: 包\n---\n{{content}}");
+    auto page = std::make_unique<EmployeeInfoView>(new EmployeeInfoController(employee.uuid));
+    page->resize(760, 560);
+    page->show();
+    ASSERT_TRUE(waitUntil([&] { return page->showsFrame(); }, 15000));
+    EmployeeInfoController *info = page->controller();
+    ASSERT_TRUE(waitUntil([&] { return info->skillController() && info->skillController()->agentProxy(); }, 15000));
+    QTest::mouseClick(page->frame()->child()->tabButtons()[1], Qt::LeftButton);
+    EmployeeSkillController *tab = info->skillController();
+    const auto addButton = [&]() -> QAbstractButton * {
+        for (QAbstractButton *button : page->findChildren<QAbstractButton *>())
+            if (button->accessibleName() == QStringLiteral("添加技能") && button->isVisible())
+                return button;
+        return nullptr;
+    };
+    agent::AgentImpl *running =
+        agent::DeviceClient::getInstance(a).context().agentManager().getLocalAgent(employee.uuid);
+    ASSERT_TRUE(running);
+
+    for (const QString &folder : {picked, unpacked}) {
+        const QString name = QFileInfo(folder).fileName();
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(waitUntil([&] { return addButton() && !tab->isLoading(); }, 15000));
+        QTest::mouseClick(addButton(), Qt::LeftButton);
+        QPointer<DesktopDialogHost> choice;
+        ASSERT_TRUE(waitUntil([&] { return bool(choice = dialogWith(GlobalSkillPicker::kTitle)); }));
+        const auto rows = choice->dialog()->findChildren<EmployeeDetailListRow *>();
+        ASSERT_EQ(rows.size(), 2);
+        QTest::mouseClick(rows[1], Qt::LeftButton);
+        DesktopDialogHost *host = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return bool(host = dialogWith(QStringLiteral("技能文件夹路径"))); }));
+        wait(FolderSkillDialog::useFolder(FolderSkillDialog::form(host), tab, folder));
+        ASSERT_EQ(FolderSkillDialog::form(host)->hasEntryFile(), true);
+        QTest::mouseClick(FolderSkillDialog::primaryButton(host), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == EmployeeSkillController::kAdded; }, 15000))
+            << Toast::lastMessage().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return running->toolRegistry().contains(name); }, 10000));
+        EXPECT_TRUE(QFileInfo::exists(QDir(skillsDir(a)).filePath(name + QStringLiteral("/SKILL.md"))));
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(skillsDir(a)).filePath(QStringLiteral("reader/refs/notes.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(picked + QStringLiteral("/SKILL.md")));
+    ASSERT_TRUE(waitUntil([&] { return !tab->isLoading() && tab->skills.size() == 3; }));
+    picture(*page, QStringLiteral("employee_skill_tab_after_folder_import"));
 }
 
 TEST_F(SkillDistributionTest, AFolderSkillMissingHereIsFetchedAndADotDotFolderIsRefused)

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace tavrio {
 
 namespace {
@@ -115,8 +117,14 @@ HeaderDeviceChip::HeaderDeviceChip(QString icon, QString label, QWidget *parent)
 
 QSize HeaderDeviceChip::sizeHint() const
 {
-    const QFontMetrics fm(tokens().font(12, QFont::Bold));
-    return {10 + 14 + 6 + fm.horizontalAdvance(text()) + 4 + 14 + 10, 32};
+    // Rounded up: the whole-pixel advance is shorter than the text, which the cut would then shorten.
+    const int label = int(std::ceil(QFontMetricsF(tokens().font(12, QFont::Bold)).horizontalAdvance(text())));
+    return {10 + 14 + 6 + label + 4 + 14 + 10, 32};
+}
+
+QString HeaderDeviceChip::shownText() const
+{
+    return QFontMetricsF(tokens().font(12, QFont::Bold)).elidedText(text(), Qt::ElideRight, width() - 30 - 28);
 }
 
 void HeaderDeviceChip::paintEvent(QPaintEvent *)
@@ -137,8 +145,7 @@ void HeaderDeviceChip::paintEvent(QPaintEvent *)
     p.setFont(t.font(12, QFont::Bold));
     const int textX = 30;
     const int textW = width() - textX - 28;
-    p.drawText(QRect(textX, 0, textW, height()), Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(text(), Qt::ElideRight, textW));
+    p.drawText(QRect(textX, 0, textW, height()), Qt::AlignVCenter | Qt::AlignLeft, shownText());
     p.setPen(t.mutedColor());
     p.setFont(materialIconFont(14));
     p.drawText(QRect(width() - 24, 0, 14, height()), Qt::AlignCenter, materialGlyph(QStringLiteral("arrow_drop_down")));

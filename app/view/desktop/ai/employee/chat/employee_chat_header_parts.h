@@ -50,6 +50,8 @@ class HeaderDeviceChip final : public QAbstractButton
 public:
     HeaderDeviceChip(QString icon, QString label, QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    // The label as the chip paints it, cut only when the chip is narrower than its hint.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -4,6 +4,7 @@
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
 #include "app/view/desktop/ai/employee/chat/drag_position_target.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_header.h"
+#include "app/view/desktop/ai/employee/chat/employee_chat_header_parts.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
 #include "app/view/desktop/ai/employee/chat/message_status_indicator.h"
 #include "app/view/desktop/ai/employee/chat/pending_files_panel.h"
@@ -43,6 +44,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cstdio>
@@ -734,6 +736,32 @@ TEST_F(DesktopChatViewTest, HeaderDeviceChipAndClearConfirmation)
     EXPECT_EQ(notifier.toasts, QStringList{QStringLiteral("会话已清空")});
     EXPECT_EQ(EmployeeChatHeader::menuValues(),
               QStringList({"employeeDetail", "switchDevice", "export", "interrupt", "clear"}));
+}
+
+// The chip of a device named "vm" reads "vm": its hint was the label's width in
+// whole pixels, rounded down, so the label's own cut made it "v…".
+TEST_F(DesktopChatViewTest, TheDeviceChipShowsAShortNameWholeAndCutsOnlyWhenSqueezed)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    QList<HeaderDeviceChip *> chips;
+    for (const QString &name : {QStringLiteral("vm"), QStringLiteral("ab"), QStringLiteral("lab-pc"),
+                                QStringLiteral("MacBook-Pro"), QStringLiteral("本机使用")}) {
+        auto *chip = new HeaderDeviceChip(QStringLiteral("computer"), name, &window);
+        column->addWidget(chip, 0, Qt::AlignLeft);
+        chips << chip;
+    }
+    window.resize(320, 240);
+    window.show();
+    pump();
+    for (HeaderDeviceChip *chip : chips) {
+        EXPECT_EQ(chip->width(), chip->sizeHint().width());
+        EXPECT_EQ(chip->shownText(), chip->text());
+    }
+    HeaderDeviceChip squeezed(QStringLiteral("computer"), QStringLiteral("MacBook-Pro"));
+    squeezed.resize(squeezed.sizeHint().width() - 20, 32);
+    EXPECT_TRUE(squeezed.shownText().endsWith(QChar(0x2026))) << squeezed.shownText().toStdString();
+    saveEmployeePicture(window, QStringLiteral("chat-header-device-chips"));
 }
 
 TEST_F(DesktopChatViewTest, HeaderAndMenuPictures)

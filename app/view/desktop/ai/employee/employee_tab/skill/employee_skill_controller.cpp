@@ -243,6 +243,19 @@ QCoro::Task<void> EmployeeSkillController::saveSkillsViaProxy()
     co_await proxy->setSkills(maps);
 }
 
+QCoro::Task<void> EmployeeSkillController::bringFolderHere(QString name, QString folderPath)
+{
+    // The agent looks for a folder skill only under its name in the skills
+    // folder: a folder picked elsewhere on this device is copied there before
+    // the record is stored, since storing it makes the agent reload. A folder
+    // picked on the agent's other device lies there, not here.
+    if (QPointer<agent::CachedAgentProxy> proxy = _agentProxy; proxy && !proxy->proxy().isLocalMode())
+        co_return;
+    if (!QFileInfo(folderPath).isDir() || skillClient().skillsDir().isEmpty())
+        co_return;
+    co_await folder_skill_distribution::copyIntoSkillsFolder(folderPath, localFolderPath(name));
+}
+
 void EmployeeSkillController::broadcastSkillToAllDevices()
 {
     try {
@@ -276,6 +289,9 @@ QCoro::Task<void> EmployeeSkillController::addFolderSkill(QString name, QString 
     skill.deleted = 0;
     skill.createTime = skill.updateTime = nowMs();
     try {
+        co_await bringFolderHere(name, folderPath);
+        if (!self)
+            co_return;
         if (_agentProxy) {
             skills.append(skill);
             co_await saveSkillsViaProxy();
@@ -311,8 +327,15 @@ QCoro::Task<void> EmployeeSkillController::updateFolderSkill(QString uuid, QStri
     copy.config = skill_folder::folderConfig(folderPath);
     copy.updateTime = nowMs();
     try {
+        co_await bringFolderHere(name, folderPath);
+        if (!self)
+            co_return;
         if (_agentProxy) {
-            skills[index] = copy;
+            // A reload during the copy may have moved the skill in the list.
+            const auto at = std::find_if(skills.begin(), skills.end(), [&uuid](const auto &s) { return s.uuid == uuid; });
+            if (at == skills.end())
+                co_return;
+            *at = copy;
             co_await saveSkillsViaProxy();
         } else {
             co_await skillClient().updateSkill(copy);

@@ -92,6 +92,7 @@ private:
     void debouncedRefresh();
     QCoro::Task<void> syncSkillsFromDevices();
     QCoro::Task<void> saveSkillsViaProxy();
+    QCoro::Task<void> bringFolderHere(QString name, QString folderPath);
     void broadcastSkillToAllDevices();
     void showToast(const QString &text);
 

@@ -87,6 +87,32 @@ void copyFolderFiles(const QString &source, const QString &target)
     }
 }
 
+QCoro::Task<void> copyIntoSkillsFolder(QString source, QString target)
+{
+    const QString from = QFileInfo(source).canonicalFilePath();
+    if (from.isEmpty())
+        throw base::Error(QStringLiteral("技能文件夹不存在: ") + source);
+    const QFileInfo there(target);
+    const QString to = there.exists() ? there.canonicalFilePath() : QDir::cleanPath(there.absoluteFilePath());
+    // Copying a folder onto itself would delete each file before copying it.
+    if (from == to)
+        co_return;
+    // A target below the source would be read while it is written.
+    if (to.startsWith(from + u'/'))
+        throw base::Error(QStringLiteral("技能目录不能位于所选文件夹之内: ") + source);
+    // Exceptions do not cross the worker thread; the reason does.
+    const QString failure = co_await QtConcurrent::run([from, to]() -> QString {
+        try {
+            copyFolderFiles(from, to);
+            return {};
+        } catch (const std::exception &error) {
+            return errorText(error);
+        }
+    });
+    if (!failure.isEmpty())
+        throw base::Error(failure);
+}
+
 QCoro::Task<void> syncFolderSkillFilesToDevices(agent::GlobalSkillEntity skill)
 {
     try {

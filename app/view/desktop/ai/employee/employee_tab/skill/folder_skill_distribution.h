@@ -28,4 +28,8 @@ QCoro::Task<void> syncFolderSkillFilesToDevices(agent::GlobalSkillEntity skill);
 // overwriting files of the same name; other files in `target` stay. Blocking.
 void copyFolderFiles(const QString &source, const QString &target);
 
+// Copies a skill folder of this device into `target` off the UI thread; a
+// source that already is the target stays as it is. Throws with the reason.
+QCoro::Task<void> copyIntoSkillsFolder(QString source, QString target);
+
 } // namespace tavrio::folder_skill_distribution

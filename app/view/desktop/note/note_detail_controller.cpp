@@ -420,8 +420,15 @@ QCoro::Task<void> NoteDetailController::onNoteEditChanged(EditEvent event)
     }
     if (event.id == noteId && event.extra && event.extra->is_object()) {
         const auto refresh = event.extra->find("refresh");
-        if (refresh != event.extra->end() && refresh->is_boolean() && refresh->get<bool>())
-            start(loadNote(noteId, true));
+        // The open editor takes the stored version as it takes any other writer's: built
+        // again, its disposal would save what was typed over that version untold.
+        NoteContentHost *host = _hosts.value(noteId);
+        if (refresh != event.extra->end() && refresh->is_boolean() && refresh->get<bool>() && host) {
+            if (auto *rich = host->controller())
+                start(rich->followReceivedVersion());
+            else if (auto *mind = host->mindController())
+                start(mind->followReceivedVersion());
+        }
     }
 }
 

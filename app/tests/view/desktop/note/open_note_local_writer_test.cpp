@@ -298,7 +298,8 @@ TEST_P(OpenNoteLocalWriterTest, AnOpenNoteFollowsTheWriteAndKeepsItWhenTypedOver
 
 INSTANTIATE_TEST_SUITE_P(Writers, OpenNoteLocalWriterTest,
                          ::testing::Values(WriterCase{"desktop_mcp", Page::desktop, Writer::mcp},
-                                           WriterCase{"phone_mcp", Page::phone, Writer::mcp}),
+                                           WriterCase{"phone_mcp", Page::phone, Writer::mcp},
+                                           WriterCase{"desktop_ai_tool", Page::desktop, Writer::aiTool}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 class OwnSavesTest : public LocalWriterTest, public ::testing::WithParamInterface<Page>
@@ -396,6 +397,93 @@ TEST_F(LocalWriterTest, AnOpenMindMapFollowsAnotherWriterHereAndKeepsItWhenChang
     ASSERT_EQ(keptBodies(id).size(), 1);
     EXPECT_TRUE(keptBodies(id)[0].contains(QStringLiteral("另一处的第二版")));
     EXPECT_TRUE(storedBody(id).contains(QStringLiteral("议题改")));
+}
+
+// A document open in its tab follows the AI tool's write at once, caret kept, and a
+// save over a second write keeps that one among the document's versions and says so.
+TEST_F(LocalWriterTest, AnOpenDocumentFollowsTheAiToolsWriteAndKeepsItWhenTypedOver)
+{
+    auto &docs = DocServiceImpl::getInstance(spaceId);
+    cloud_client::DuvuZirRepository repo;
+    repo.title = QStringLiteral("产品手册");
+    wait(docs.createDocRepository(repo));
+    cloud_client::DuvuZirGroup group;
+    group.title = QStringLiteral("设计文档");
+    group.docRepoId = repo.uuid.toString();
+    wait(docs.createDocGroup(group));
+    cloud_client::DuvuZirNode docNode;
+    docNode.title = QStringLiteral("周报");
+    docNode.docRepoId = repo.uuid.toString();
+    docNode.docGroupId = group.uuid.toString();
+    docNode.orderIndex = 0;
+    wait(docs.createDocNode(docNode));
+    const QString id = docNode.uuid.toString();
+    const auto setContent = [&](const QString &markdown) {
+        const FunctionResult r = wait(ChatFunctions::executeFunction(
+            QStringLiteral("set_doc_node_content"), {{"nodeId", base::toStd(id)}, {"content", base::toStd(markdown)}},
+            std::nullopt, std::nullopt, spaceId));
+        EXPECT_TRUE(r.isSuccess) << r.error.value_or(QString()).toStdString();
+    };
+    setContent(QStringLiteral("第一行"));
+
+    window = std::make_unique<QWidget>();
+    auto *tab = new DuvuZirDocTabContent(*wait(docs.queryNode(id)), std::nullopt, spaceId, window.get());
+    tab->resize(900, 640);
+    showWindow(900, 640);
+    const auto editorOf = [&] { return tab->richController() ? tab->richController()->editController() : nullptr; };
+    const auto viewOf = [&] { return qobject_cast<ZoltRichContentView *>(tab->editorView()); };
+    const auto docLines = [&] {
+        QStringList texts;
+        if (auto *editor = editorOf())
+            for (const auto &block : editor->blockManager().blocks)
+                texts << block->element()->getText();
+        return texts;
+    };
+    ASSERT_TRUE(waitUntil([&] { return viewOf() && viewOf()->surface() && docLines() == QStringList{QStringLiteral("第一行")}; }));
+
+    const auto docCaret = [&]() -> std::optional<std::pair<int, qint64>> {
+        const auto &at = editorOf()->cursorState().cursorPosition();
+        if (!at || !at->blockIndex || !at->textPosition)
+            return std::nullopt;
+        return std::make_pair(*at->blockIndex, at->textPosition->offset);
+    };
+    auto at = editorOf()->blockManager().blocks.front()->getCursorPosition(editor::TextPosition{1});
+    at.blockIndex = 0;
+    editorOf()->updateCursor(at, false, true);
+
+    setContent(QStringLiteral("AI 写的正文"));
+    ASSERT_TRUE(waitUntil([&] { return docLines() == QStringList{QStringLiteral("AI 写的正文")}; }))
+        << docLines().join(u'|').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return docCaret() == std::make_pair(0, qint64(1)); }));
+    EXPECT_FALSE(tab->richController()->isCache());
+    EXPECT_TRUE(toasts.isEmpty());
+    savePicture(*window, QStringLiteral("local_writer_followed_doc_tab"));
+
+    viewOf()->surface()->setFocus();
+    auto *editor = editorOf();
+    auto end = editor->blockManager().blocks.back()->getCursorPosition(
+        editor::TextPosition{editor->blockManager().blocks.back()->length()});
+    end.blockIndex = int(editor->blockManager().blocks.size()) - 1;
+    editor->updateCursor(end, false, true);
+    QTest::keyClicks(viewOf()->surface(), QStringLiteral(" typed"));
+    ASSERT_TRUE(waitUntil([&] { return tab->richController()->isCache(); }));
+    setContent(QStringLiteral("AI 的第二版"));
+    ASSERT_TRUE(waitUntil([&] { return tab->richController()->noteProvider().keepsReceivedOnSave(); }));
+    EXPECT_EQ(docLines(), QStringList{QStringLiteral("AI 写的正文 typed")});
+
+    QTest::mouseClick(viewOf()->saveButton(), Qt::LeftButton);
+    const auto storedDoc = [&] {
+        const auto row = wait(docs.queryNodeContent(id));
+        return row ? row->docNodeContent.value_or(QString()) : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return storedDoc().contains(QStringLiteral("typed")); }));
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts, QStringList{kDocKept});
+    QStringList versions;
+    for (const auto &row : wait(local_store::queryRows(
+             databasePath(), "SELECT docNodeContent FROM zolt_doc_node_content_record WHERE docNodeId = ?", {id})))
+        versions << std::get<QString>(row.entries().first().second);
+    EXPECT_TRUE(versions.join(u'|').contains(QStringLiteral("AI 的第二版")));
 }
 
 } // namespace

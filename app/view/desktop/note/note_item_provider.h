@@ -90,8 +90,8 @@ public:
     const std::optional<base::DateTime> &baseTime() const { return _baseTime; }
     // Whether the stored record is another version than the one the content holds.
     virtual QCoro::Task<bool> storedVersionDiffers() = 0;
-    // Whether a change that came from another device (one event-loop turn of one
-    // kind) may hold a version of this item.
+    // Whether a change (one event-loop turn of one kind, from another device or
+    // another writer here) may hold a version of this item.
     virtual bool mayConcern(const DataKindChange &change) const = 0;
     // Another writer's version arrived while the content held an edit of its
     // own: the next save keeps that version in the item's history and says so,

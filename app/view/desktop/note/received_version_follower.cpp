@@ -75,7 +75,7 @@ QCoro::Task<void> ReceivedVersionFollower::followOnce()
     // Changes that come while this one runs are the next round's.
     const VersionSource source = std::exchange(_received, false) ? VersionSource::otherDevice
                                                                  : VersionSource::thisDevice;
-    const auto later = [this, source] {
+    const auto followAfterLoad = [this, source] {
         _afterLoad = true;
         _received = _received || source == VersionSource::otherDevice;
     };
@@ -83,7 +83,7 @@ QCoro::Task<void> ReceivedVersionFollower::followOnce()
     if (!provider || provider->isDeleted())
         co_return;
     if (_editor.isLoading() || !provider->hasContent()) {
-        later();
+        followAfterLoad();
         co_return;
     }
     // Every key counts, the ones still waiting for the cache too: the next save
@@ -101,7 +101,7 @@ QCoro::Task<void> ReceivedVersionFollower::followOnce()
     if (!self || _editor.provider() != provider || !differs)
         co_return;
     if (_editor.isLoading()) {
-        later();
+        followAfterLoad();
         co_return;
     }
     if (_editor.hasUnsavedChange()) {

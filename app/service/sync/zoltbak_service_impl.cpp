@@ -554,7 +554,11 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
 {
     const auto alive = keepAlive();
     QList<local_store::ZoltFileInfo> updated;
-    if (!_client || fileUuids.isEmpty())
+    if (fileUuids.isEmpty())
+        co_return updated;
+    // A picture shown as the app starts asks before the space's client is built:
+    // it waits for that client instead of going without its file.
+    if (!co_await initializeClient() || !_client)
         co_return updated;
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     const auto files = [&]() -> local_store::LocalZoltFileInfoService & {

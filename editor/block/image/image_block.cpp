@@ -89,8 +89,10 @@ bool ImageBlock::isSelected() const
 
 void ImageBlock::layout(const QSizeF &size)
 {
-    // The picture is read once the block is first shown.
-    if (!std::exchange(_loadStarted, true))
+    // The picture is read once the block is first shown, and not before its
+    // file is resolved: the lookup fetches a picture synced from another
+    // device, which a read started earlier would miss for good.
+    if (_fileResolved && !std::exchange(_loadStarted, true))
         startDetached(loadImage());
     needLayout = false;
     blockWidth = size.width();
@@ -387,18 +389,19 @@ ui_kit::PopupWindowWidget *ImageBlock::showImageInfo(QWidget *context)
 
 QCoro::Task<void> ImageBlock::readImageId()
 {
-    if (!imageElement->file.isEmpty() && QFileInfo::exists(imageElement->file))
-        co_return;
     // Without a store of assets there is no one to ask.
     ZoltAssetsFileManager *assets = host.assetsFileManager();
-    if (!assets)
+    if ((!imageElement->file.isEmpty() && QFileInfo::exists(imageElement->file)) || !assets) {
+        _fileResolved = true;
         co_return;
+    }
     const std::weak_ptr<int> alive = _lifetime;
     const std::optional<AssetFileInfo> info = co_await assets->getFileInfo(imageElement->id);
     // The block may have been dropped meanwhile.
     if (alive.expired())
         co_return;
     imageElement->file = info ? info->path : QString();
+    _fileResolved = true;
     needLayout = true;
     host.requestRepaint();
 }

@@ -117,6 +117,7 @@ private:
     void showSize(double width, double height);
     // The size when the current drag started; none outside a drag.
     std::optional<QSizeF> _dragStart;
+    bool _fileResolved = false;
     bool _loadStarted = false;
     // Dropped with the block: tasks still waiting for assets check it.
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);

@@ -91,6 +91,66 @@ void storeReceivedTag(SQLite::Database &db, const ZoltTag &tag)
     base::sql::execute(db, base::sql::insertSql(kTag, row.keys(), base::sql::Conflict::Replace), row.values());
 }
 
+// Stores `tag` under the live row holding its name when there is one, else as a
+// new row; one job, so the lookup and the write see the same rows.
+ZoltTag storeTag(SQLite::Database &raw, const ZoltTag &tag, const base::DateTime &now)
+{
+    if (auto found = liveTagByName(raw, tag.name)) {
+        ZoltTag stored = tag;
+        stored.uuid = found->uuid;
+        stored.updateTime = now;
+        base::sql::update(raw, kTag, stored.toMap(), QStringLiteral("uuid = ?"), {stored.uuid});
+        return stored;
+    }
+    ZoltTag fresh = tag;
+    fresh.createTime = now;
+    fresh.updateTime = now;
+    const base::RowMap row = fresh.toMap();
+    if (base::sql::execute(raw, base::sql::insertSql(kTag, row.keys(), base::sql::Conflict::Ignore), row.values()) > 0)
+        return fresh;
+    if (auto found = liveTagByName(raw, tag.name)) {
+        ZoltTag stored = tag;
+        stored.uuid = found->uuid;
+        stored.updateTime = now;
+        return stored;
+    }
+    // Only a deleted row holds the name: bring it back under its own uuid,
+    // so relations made with the returned tag point at a stored row.
+    auto dead = base::sql::queryFirst(
+        raw, QStringLiteral("SELECT uuid, createTime FROM zolt_tag WHERE name = ? LIMIT 1"), {tag.name});
+    if (!dead)
+        throw std::runtime_error("tag insert ignored without a row holding the name");
+    ZoltTag revived = tag;
+    revived.uuid = dead->requireText(QStringLiteral("uuid"));
+    revived.deleted = false;
+    revived.createTime = tag.createTime ? tag.createTime : std::optional<base::DateTime>(now);
+    revived.updateTime = now;
+    base::sql::update(raw, kTag, revived.toMap(), QStringLiteral("uuid = ?"), {revived.uuid});
+    return revived;
+}
+
+// Links the tag to the target, bringing back a link taken off before.
+void linkTag(SQLite::Database &raw, const QString &tagUuid, const QString &targetType, const QString &targetId,
+             qint64 now)
+{
+    auto row = base::sql::queryFirst(
+        raw,
+        QStringLiteral(
+            "SELECT uuid, deleted FROM zolt_tag_relation WHERE tagUuid = ? AND targetType = ? AND targetId = ?"),
+        {tagUuid, targetType, targetId});
+    if (!row) {
+        const base::RowMap insert{{QStringLiteral("uuid"), newUuid()},        {QStringLiteral("tagUuid"), tagUuid},
+                                  {QStringLiteral("targetType"), targetType}, {QStringLiteral("targetId"), targetId},
+                                  {QStringLiteral("deleted"), qint64(0)},     {QStringLiteral("createTime"), now}};
+        base::sql::execute(raw, base::sql::insertSql(kRelation, insert.keys(), base::sql::Conflict::Ignore),
+                           insert.values());
+        return;
+    }
+    if (row->optInt(QStringLiteral("deleted")).value_or(1) != 0)
+        base::sql::execute(raw, QStringLiteral("UPDATE zolt_tag_relation SET deleted = 0 WHERE uuid = ?"),
+                           {row->requireText(QStringLiteral("uuid"))});
+}
+
 QString taggedTableOf(const QString &targetType)
 {
     static const QHash<QString, QString> tables{{QStringLiteral("note"), QStringLiteral("zolt_note")},
@@ -153,41 +213,7 @@ QCoro::Task<ZoltTag> LocalTagService::saveTagLocked(ZoltTag tag)
 {
     const auto now = base::DateTime::fromMs(base::Clock::current().nowMs());
     auto db = co_await LocalDatabase::getInstance(_path);
-    // One job: the lookup and the write must see the same rows.
-    auto job = [tag, now](SQLite::Database &raw) -> ZoltTag {
-        if (auto found = liveTagByName(raw, tag.name)) {
-            ZoltTag stored = tag;
-            stored.uuid = found->uuid;
-            stored.updateTime = now;
-            base::sql::update(raw, kTag, stored.toMap(), QStringLiteral("uuid = ?"), {stored.uuid});
-            return stored;
-        }
-        ZoltTag fresh = tag;
-        fresh.createTime = now;
-        fresh.updateTime = now;
-        const base::RowMap row = fresh.toMap();
-        if (base::sql::execute(raw, base::sql::insertSql(kTag, row.keys(), base::sql::Conflict::Ignore), row.values()) > 0)
-            return fresh;
-        if (auto found = liveTagByName(raw, tag.name)) {
-            ZoltTag stored = tag;
-            stored.uuid = found->uuid;
-            stored.updateTime = now;
-            return stored;
-        }
-        // Only a deleted row holds the name: bring it back under its own uuid,
-        // so relations made with the returned tag point at a stored row.
-        auto dead = base::sql::queryFirst(raw, QStringLiteral("SELECT uuid, createTime FROM zolt_tag WHERE name = ? LIMIT 1"),
-                                    {tag.name});
-        if (!dead)
-            throw std::runtime_error("tag insert ignored without a row holding the name");
-        ZoltTag revived = tag;
-        revived.uuid = dead->requireText(QStringLiteral("uuid"));
-        revived.deleted = false;
-        revived.createTime = tag.createTime ? tag.createTime : std::optional<base::DateTime>(now);
-        revived.updateTime = now;
-        base::sql::update(raw, kTag, revived.toMap(), QStringLiteral("uuid = ?"), {revived.uuid});
-        return revived;
-    };
+    auto job = [tag, now](SQLite::Database &raw) { return storeTag(raw, tag, now); };
     co_return co_await db->run(std::move(job));
 }
 
@@ -195,22 +221,9 @@ QCoro::Task<void> LocalTagService::addTagRelation(QString tagUuid, QString targe
 {
     auto guard = co_await _relationLock.scopedLock();
     const qint64 now = base::Clock::current().nowMs();
-    const QString uuid = newUuid();
     auto db = co_await LocalDatabase::getInstance(_path);
-    auto job = [tagUuid, targetType, targetId, now, uuid](SQLite::Database &raw) {
-        auto row = base::sql::queryFirst(
-            raw, QStringLiteral("SELECT uuid, deleted FROM zolt_tag_relation WHERE tagUuid = ? AND targetType = ? AND targetId = ?"),
-            {tagUuid, targetType, targetId});
-        if (!row) {
-            const base::RowMap insert{{QStringLiteral("uuid"), uuid},           {QStringLiteral("tagUuid"), tagUuid},
-                                {QStringLiteral("targetType"), targetType}, {QStringLiteral("targetId"), targetId},
-                                {QStringLiteral("deleted"), qint64(0)},    {QStringLiteral("createTime"), now}};
-            base::sql::execute(raw, base::sql::insertSql(kRelation, insert.keys(), base::sql::Conflict::Ignore), insert.values());
-            return;
-        }
-        if (row->optInt(QStringLiteral("deleted")).value_or(1) != 0)
-            base::sql::execute(raw, QStringLiteral("UPDATE zolt_tag_relation SET deleted = 0 WHERE uuid = ?"),
-                         {row->requireText(QStringLiteral("uuid"))});
+    auto job = [tagUuid, targetType, targetId, now](SQLite::Database &raw) {
+        linkTag(raw, tagUuid, targetType, targetId, now);
     };
     co_await db->run(std::move(job));
 }
@@ -228,20 +241,34 @@ QCoro::Task<void> LocalTagService::removeAllTagsByTarget(QString targetType, QSt
 
 QCoro::Task<void> LocalTagService::refreshTagsForTarget(QStringList names, QString targetType, QString targetId)
 {
-    co_await removeAllTagsByTarget(targetType, targetId);
-    for (const QString &raw : names) {
-        const QString name = raw.trimmed();
-        if (name.isEmpty())
-            continue;
-        auto tag = co_await getTagByName(name);
-        if (!tag) {
-            ZoltTag fresh;
-            fresh.uuid = newUuid();
-            fresh.name = name;
-            tag = co_await saveTag(std::move(fresh));
-        }
-        co_await addTagRelation(tag->uuid, targetType, targetId);
-    }
+    auto relations = co_await _relationLock.scopedLock();
+    auto tags = co_await _tagLock.scopedLock();
+    const qint64 nowMs = base::Clock::current().nowMs();
+    const auto now = base::DateTime::fromMs(nowMs);
+    auto db = co_await LocalDatabase::getInstance(_path);
+    // One job: a reader between the unlink and the relink (a tag filter refreshed as a
+    // received row lands) would take the target for one without its tags.
+    auto job = [names, targetType, targetId, now, nowMs](SQLite::Database &raw) {
+        base::sql::transaction(raw, [&] {
+            base::sql::execute(
+                raw, QStringLiteral("UPDATE zolt_tag_relation SET deleted = 1 WHERE targetType = ? AND targetId = ?"),
+                {targetType, targetId});
+            for (const QString &each : names) {
+                const QString name = each.trimmed();
+                if (name.isEmpty())
+                    continue;
+                auto tag = liveTagByName(raw, name);
+                if (!tag) {
+                    ZoltTag fresh;
+                    fresh.uuid = newUuid();
+                    fresh.name = name;
+                    tag = storeTag(raw, fresh, now);
+                }
+                linkTag(raw, tag->uuid, targetType, targetId, nowMs);
+            }
+        });
+    };
+    co_await db->run(std::move(job));
 }
 
 QCoro::Task<void> LocalTagService::removeAllRelationsByTagUuid(QString tagUuid)

@@ -170,3 +170,20 @@ TEST_F(TwoDevicesAssetsTest, APicturePastedOnOneDeviceShowsOnTheOtherFromOneDown
     EXPECT_EQ(view(a, id, png), png.size());
     EXPECT_EQ(remoteObjectsHolding(home.file(b)), QStringList{});
 }
+
+// B takes in the row of a picture and is closed before anything shows it: the first
+// look after the restart, made before the space's client is up, still fetches it.
+TEST_F(TwoDevicesAssetsTest, APictureReceivedBeforeARestartIsFetchedByTheFirstLookAfterIt)
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(2000, 'q');
+    const auto pasted = wait(ZoltWebAssetsFileManager(a).createFile(QStringLiteral("启动前.png"), png));
+    ASSERT_TRUE(pasted);
+    const QString id = pasted->uuid;
+    ASSERT_TRUE(until([&] { return !remoteFiles("/tavrio/public/assets").isEmpty(); })) << "the upload never ended";
+    ASSERT_TRUE(syncUntil(a, b, [&] { return record(b, id).has_value(); }));
+    ASSERT_EQ(record(b, id)->path.value_or(QString()), QString());
+
+    start();
+    EXPECT_EQ(view(b, id, png), png.size());
+    EXPECT_TRUE(base::isInside(home.file(b) + "/assets", record(b, id)->path.value_or(QString())));
+}

@@ -2,6 +2,7 @@
 
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/data_cache_service_impl.h"
+#include "app/service/sync/space_key_check.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/view/desktop/settings/space/dialogs/server_config_texts.h"
@@ -204,6 +205,11 @@ QCoro::Task<void> ServerConfigDialogController::saveConfig()
     if (!_core->isPublic())
         _space->keyConfig = _core->keyConfigJson();
     try {
+        // A key that cannot read what other devices stored is told before the space
+        // takes it, as the create wizards do: saved, it would only fail every sync.
+        co_await SpaceKeyCheck::requireReadable(*_space);
+        if (!self)
+            co_return;
         co_await SpaceConfigService::instance().updateConfig(*_space);
     } catch (const std::exception &e) {
         if (!self)

@@ -14,6 +14,9 @@
 #include "app/view/desktop/settings/space/wizard/wizard_segmented_choice.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "backup/src/config/zoltbak_config.h"
+#include "backup/src/service/data/zoltbak_block_data_service_impl.h"
+#include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
 #include "base/json_util.h"
 #include "base/testing/wait.h"
@@ -21,6 +24,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QClipboard>
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -284,6 +288,84 @@ TEST_F(ServerConfigDialogTest, AFailedFollowUpKeepsTheRecordAndOffersToStay)
     EXPECT_EQ(base::test::wait(SpaceConfigService::instance().queryConfig(*space.uuid))->serverType,
               QStringLiteral("webdav"));
     host->dismiss();
+}
+
+// Another device keeps its rows under key_shared: a key that cannot read them is told
+// at 保存配置, the space stays without a server and nothing of it reaches the storage;
+// the right key then saves.
+TEST_F(ServerConfigDialogTest, AKeyThatCannotReadTheStorageIsToldAtSaveAndStoresNothing)
+{
+    {
+        backup::ZoltbakConfig other;
+        other.id = QStringLiteral("other-device");
+        other.localRoot = generatedFolder();
+        other.storage = std::make_shared<backup::WebDAVStorageClient>(QStringLiteral("http://127.0.0.1:%1/").arg(port),
+                                                                      QString::fromLatin1(kUser), kPassword);
+        other.isPrivate = true;
+        other.secretKey = QStringLiteral("key_shared");
+        other.secret = QStringLiteral("right-secret");
+        backup::ZoltbakBlockDataServiceImpl blocks(other);
+        base::test::wait(blocks.addBackupDataList({{std::nullopt, QStringLiteral(R"({"uuid":"row-1"})")}}));
+        base::test::wait(blocks.uploadBlockData(false));
+    }
+    const SpaceConfig space = localSpaceWithANote(QStringLiteral("加入的空间"));
+    ServerConfigDialog *dialog = open(*space.uuid);
+    configureWebdav(dialog);
+    dialog->primaryButton()->click();
+    settle();
+    dialog->keySegments()[1]->click();
+    settle();
+    const auto edit = [&](const QString &hint) -> QLineEdit * {
+        for (auto *line : host->dialog()->findChildren<QLineEdit *>())
+            if (line->placeholderText() == hint && line->isVisible())
+                return line;
+        return nullptr;
+    };
+    QLineEdit *keyId = edit(QStringLiteral("请输入密钥标识"));
+    QLineEdit *key = edit(QStringLiteral("请输入密钥或点击下方按钮生成"));
+    ASSERT_TRUE(keyId && key);
+    QTest::keyClicks(keyId, QStringLiteral("key_shared"));
+    const auto stored = [&] {
+        QStringList files;
+        QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    };
+    const QStringList before = stored();
+
+    struct Save
+    {
+        QString secret;
+        QString toast;
+        std::optional<QString> serverType;
+    };
+    const Save saves[] = {{QStringLiteral("wrong-secret"),
+                           QStringLiteral("保存配置失败: 空间密钥错误：无法解密此空间已有的数据，请检查密钥"),
+                           std::nullopt},
+                          {QStringLiteral("right-secret"), QStringLiteral("配置保存成功"), QStringLiteral("webdav")}};
+    for (const Save &save : saves) {
+        key->setFocus();
+        QTest::keyClick(key, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(key, Qt::Key_Delete);
+        QTest::keyClicks(key, save.secret);
+        settle();
+        ASSERT_EQ(dialog->controller()->core().secret(), save.secret);
+        QSignalSpy saved(dialog->controller(), &ServerConfigDialogController::saveFinished);
+        dialog->primaryButton()->click();
+        ASSERT_TRUE(!saved.isEmpty() || saved.wait(20000)) << save.secret.toStdString();
+        EXPECT_EQ(Toast::lastMessage(), save.toast);
+        EXPECT_EQ(base::test::wait(SpaceConfigService::instance().queryConfig(*space.uuid))->serverType,
+                  save.serverType);
+        if (!save.serverType) {
+            EXPECT_EQ(stored(), before);
+            ASSERT_TRUE(host && host->isVisible());
+            EXPECT_FALSE(dialog->controller()->isReadOnly());
+            ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("server_config_key_refused")));
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return !SyncServiceImpl::getInstance(*space.uuid).isRunning(); }, 15000));
 }
 
 // The S3 form writes the sub-type it shows; passwords are kept as typed and a

@@ -1,0 +1,158 @@
+#include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/file/zolt_file_service_impl.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/tests/view/desktop/note/two_homes_fixture.h"
+#include "app/utils/space_util.h"
+#include "app/view/desktop/note/note_card.h"
+#include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/note_sidebar_controller.h"
+#include "app/view/desktop/note/note_sidebar_view.h"
+#include "app/view/desktop/note/note_types.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "editor/block/image/image_block.h"
+#include "editor/block/image/multi_source_file_image.h"
+#include "local_store/src/services/query_records.h"
+
+#include <QBuffer>
+#include <QImage>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+// What another device wrote into a note reaches the parts of this device's note page
+// that show it: the pictures in the editor, the tags in the list's filter.
+class ReceivedNotePartsTest : public TwoHomesTest
+{
+protected:
+    QString createOnB(const QString &body, const QString &tags = {})
+    {
+        cloud_client::ZoltNote note;
+        note.title = QStringLiteral("周会");
+        note.noteType = NoteTypes::kRichText;
+        note.noteContent = body;
+        if (!tags.isEmpty())
+            note.tags = tags;
+        const auto created = wait(NoteServiceImpl::getInstance(b).createNote(note));
+        return created ? created->uuid.toString() : QString();
+    }
+    QStringList linkedTags(const QString &space, const QString &note)
+    {
+        const QString path = wait(SpaceUtil::getDatabasePath(space));
+        QStringList names;
+        for (const auto &row :
+             wait(local_store::queryRows(path,
+                                         "SELECT t.name FROM zolt_tag_relation r JOIN zolt_tag t ON t.uuid = r.tagUuid "
+                                         "WHERE r.deleted = 0 AND r.targetId = ?",
+                                         {note})))
+            names << std::get<QString>(row.entries().first().second);
+        return names;
+    }
+};
+
+// A picture pasted on B is shown by A's editor once its one download is done, in the
+// note A opens while the file still has to come: the first look at it is no grey box.
+TEST_F(ReceivedNotePartsTest, APictureFromAnotherDeviceShowsInTheEditorThatWaitedForIt)
+{
+    editor::MultiSourceFileImage::clearCache();
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(64, 40, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        picture.save(&buffer, "PNG");
+    }
+    const auto pasted = wait(ZoltWebAssetsFileManager(b).createFile(QStringLiteral("粘贴.png"), png));
+    ASSERT_TRUE(pasted);
+    const QString image =
+        QStringLiteral(R"({"type":"image","level":0,"id":"%1","file":"%1","width":64,"height":40})").arg(pasted->uuid);
+    const QString id = createOnB(doc({para(QStringLiteral("图前")), image}));
+    // The upload runs detached from the paste.
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 30000));
+    ASSERT_TRUE(syncUntil(b, a, [&] {
+        return wait(ZoltFileServiceImpl::getInstance(a).queryFile(pasted->uuid)).has_value()
+               && wait(NoteServiceImpl::getInstance(a).queryNoteByUuid(id)).has_value();
+    }));
+
+    openWindow();
+    auto *host = new NoteContentHost(id, window.get());
+    host->resize(900, 640);
+    showWindow();
+    const auto block = [&]() -> editor::ImageBlock * {
+        if (!host->controller() || !host->controller()->editController())
+            return nullptr;
+        for (const auto &each : host->controller()->editController()->blockManager().blocks)
+            if (auto *image = each->asImage())
+                return image;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return block() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !block()->image.isNull(); }, 30000)) << "the picture stayed a grey box";
+    EXPECT_EQ(block()->image.size(), QSize(64, 40));
+    savePicture(*window, QStringLiteral("received_picture_shown"));
+}
+
+// A tag B puts on a note is offered by A's tag filter as the note arrives; a later
+// edit of the note keeps it in A's list filtered by the tag, and taking the tag off on
+// B takes the note out of that list and the tag out of the filter.
+TEST_F(ReceivedNotePartsTest, ATagFromAnotherDeviceFiltersTheListAsTheNoteArrivesAndLeaves)
+{
+    cloud_client::ZoltNote own;
+    own.title = QStringLiteral("另一篇");
+    own.noteType = NoteTypes::kRichText;
+    own.noteContent = doc({para(QStringLiteral("A 的笔记"))});
+    ASSERT_TRUE(wait(NoteServiceImpl::getInstance(a).createNote(own)));
+    NoteSidebarController controller(a);
+    openWindow();
+    auto *list = new NoteSidebarView(&controller, window.get());
+    list->resize(320, 640);
+    showWindow();
+    wait(controller.refresh());
+    ASSERT_TRUE(controller.tagList().isEmpty());
+    const auto shown = [&] {
+        QStringList titles;
+        for (const auto *card : list->cards())
+            titles << card->titleLabel()->text();
+        return titles;
+    };
+
+    const QString id = createOnB(doc({para(QStringLiteral("第一行"))}), QStringLiteral("qatag"));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return linkedTags(a, id) == QStringList{QStringLiteral("qatag")}; }));
+    ASSERT_TRUE(waitUntil([&] { return controller.tagList() == QStringList{QStringLiteral("qatag")}; }))
+        << controller.tagList().join(u',').toStdString();
+    wait(controller.setTagFilters({QStringLiteral("qatag")}));
+    ASSERT_TRUE(waitUntil([&] { return shown() == QStringList{QStringLiteral("周会")}; }));
+
+    struct Step
+    {
+        QString body;
+        QString tags;
+        QStringList offered;
+        QStringList listed;
+    };
+    const Step steps[] = {
+        {QStringLiteral("B 改了正文"), QStringLiteral("qatag"), {QStringLiteral("qatag")}, {QStringLiteral("周会")}},
+        {QStringLiteral("B 去掉了标签"), QString(), {}, {QStringLiteral("周会"), QStringLiteral("另一篇")}}};
+    for (const Step &step : steps) {
+        auto note = *wait(NoteServiceImpl::getInstance(b).queryNoteByUuid(id));
+        note.noteContent = doc({para(step.body)});
+        note.tags = step.tags;
+        wait(NoteServiceImpl::getInstance(b).updateNote(note));
+        ASSERT_TRUE(syncUntil(b, a, [&] {
+            return wait(NoteServiceImpl::getInstance(a).queryNoteByUuid(id))->noteContent->contains(step.body);
+        }));
+        EXPECT_TRUE(waitUntil([&] { return controller.tagList() == step.offered && shown() == step.listed; }))
+            << step.body.toStdString() << ": offered " << controller.tagList().join(u',').toStdString() << ", listed "
+            << shown().join(u',').toStdString();
+    }
+    // The tag went with its last note: the list is filtered by it no more.
+    EXPECT_TRUE(controller.selectedTags().isEmpty());
+    savePicture(*window, QStringLiteral("received_tag_taken_off"));
+}
+
+} // namespace
+} // namespace tavrio::test

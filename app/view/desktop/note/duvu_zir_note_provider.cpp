@@ -151,6 +151,13 @@ QString DuvuZirNoteProvider::receivedKeptMessage(const QString &title)
         .arg(title.isEmpty() ? QStringLiteral("未命名") : title);
 }
 
+QString DuvuZirNoteProvider::keptMessage(VersionSource source, const QString &title)
+{
+    if (source == VersionSource::otherDevice)
+        return receivedKeptMessage(title);
+    return kKeptFromThisDevice.arg(title.isEmpty() ? QStringLiteral("未命名") : title);
+}
+
 void DuvuZirNoteProvider::makeNewContent(std::optional<qint64> userId)
 {
     setBaseTime(std::nullopt);
@@ -177,19 +184,19 @@ void DuvuZirNoteProvider::prepareForSave(std::optional<qint64> userId)
 QCoro::Task<cloud_client::ZoltResponse> DuvuZirNoteProvider::storeContent()
 {
     cloud_client::DuvuZirNodeContent snapshot = *content;
-    const bool keepReceived = takeKeepReceived();
+    const std::optional<VersionSource> keepReceived = takeKeepReceived();
     cloud_client::DuvuZirNodeContent written;
     std::optional<cloud_client::DuvuZirNodeContent> replaced;
     auto result = co_await docService().updateDocNodeContent(std::move(snapshot), &written, &replaced);
     if (result.code != 200) {
         if (keepReceived)
-            restoreKeepReceived();
+            restoreKeepReceived(*keepReceived);
         co_return result;
     }
-    // The service kept the replaced version among the node's saved versions; a version
-    // from another device this editor never showed is told.
+    // The service kept the replaced version among the node's saved versions; another
+    // writer's version this editor never showed is told.
     if (keepReceived && replaced && replaced->updateTime != baseTime())
-        SyncConflictNotices::instance().reportSaveKept(spaceId(), itemId(), receivedKeptMessage(infoTitle()));
+        SyncConflictNotices::instance().reportSaveKept(spaceId(), itemId(), keptMessage(*keepReceived, infoTitle()));
     setBaseTime(written.updateTime);
     // The node's row keeps its uuid: the working copy takes it, so later saves name the same row.
     if (content)

@@ -44,6 +44,10 @@ public:
     bool mayConcern(const DataKindChange &change) const override;
     // The words told when a save replaced a version from another device, kept in the history.
     static QString receivedKeptMessage(const QString &title);
+    // The same for a version written elsewhere on this device.
+    static inline const QString kKeptFromThisDevice =
+        QStringLiteral("文档「%1」在本机的其他地方也被修改，那个版本已保存到它的历史记录");
+    static QString keptMessage(VersionSource source, const QString &title);
 
 protected:
     base::Json contentJson() const override;

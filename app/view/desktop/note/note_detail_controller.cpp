@@ -156,10 +156,10 @@ void NoteDetailController::setCurrent(NoteContentHost *host)
     Q_EMIT stageChanged();
 }
 
-QCoro::Task<void> NoteDetailController::loadNote(QString id, bool reload)
+QCoro::Task<void> NoteDetailController::loadNote(QString id)
 {
     QPointer<NoteDetailController> self(this);
-    NoteContentHost *host = reload ? nullptr : _hosts.value(id).data();
+    NoteContentHost *host = _hosts.value(id).data();
     if (!host) {
         const auto note = co_await NoteServiceImpl::getInstance(_spaceId).queryNoteByUuid(id);
         if (!self)
@@ -175,11 +175,9 @@ QCoro::Task<void> NoteDetailController::loadNote(QString id, bool reload)
             co_return;
         }
         RecentItemsService::instance().addNote(id, titleOf(note->title));
-        if (reload)
-            dropHost(id);
         // Two loads of one note can overlap (the page's start and the created note's
         // events): the second keeps the host the first made, and with it what was typed.
-        host = reload ? nullptr : _hosts.value(id).data();
+        host = _hosts.value(id).data();
     }
     if (!host) {
         host = new NoteContentHost(id, _stage);
@@ -420,8 +418,15 @@ QCoro::Task<void> NoteDetailController::onNoteEditChanged(EditEvent event)
     }
     if (event.id == noteId && event.extra && event.extra->is_object()) {
         const auto refresh = event.extra->find("refresh");
-        if (refresh != event.extra->end() && refresh->is_boolean() && refresh->get<bool>())
-            start(loadNote(noteId, true));
+        // The open editor takes the stored version as it takes any other writer's: built
+        // again, its disposal would save what was typed over that version untold.
+        NoteContentHost *host = _hosts.value(noteId);
+        if (refresh != event.extra->end() && refresh->is_boolean() && refresh->get<bool>() && host) {
+            if (auto *rich = host->controller())
+                start(rich->followReceivedVersion());
+            else if (auto *mind = host->mindController())
+                start(mind->followReceivedVersion());
+        }
     }
 }
 

@@ -63,7 +63,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> openActiveNoteOrSidebar();
-    QCoro::Task<void> loadNote(QString noteId, bool reload = false);
+    QCoro::Task<void> loadNote(QString noteId);
     QCoro::Task<void> loadActiveNote();
     void addNoteToTabAndSwitch(const QString &noteId);
     QCoro::Task<void> addNoteToTabWithoutSwitch(QString noteId);

@@ -46,9 +46,11 @@ void NoteItemProvider::setBaseTime(std::optional<base::DateTime> time)
     _baseTime = std::move(time);
 }
 
-void NoteItemProvider::keepReceivedOnSave(std::optional<base::DateTime> editedFrom)
+void NoteItemProvider::keepReceivedOnSave(VersionSource source, std::optional<base::DateTime> editedFrom)
 {
-    _keepReceived = true;
+    // Another device's version may lie under a later one written here: the words name it.
+    if (_keepReceived != VersionSource::otherDevice)
+        _keepReceived = source;
     if (editedFrom)
         _baseTime = editedFrom;
 }

@@ -25,6 +25,9 @@ namespace tavrio {
 struct DataKindChange;
 class OutlineController;
 
+// Who wrote a version of an item that its editor had not shown.
+enum class VersionSource { otherDevice, thisDevice };
+
 // The item a note view shows (a note or a document node), its editable
 // content and this device's cache of unsaved edits. Operations on one item
 // run one at a time whichever provider started them, so a save and the edits
@@ -87,14 +90,17 @@ public:
     const std::optional<base::DateTime> &baseTime() const { return _baseTime; }
     // Whether the stored record is another version than the one the content holds.
     virtual QCoro::Task<bool> storedVersionDiffers() = 0;
-    // Whether a change that came from another device (one event-loop turn of one
-    // kind) may hold a version of this item.
+    // Whether a change (one event-loop turn of one kind, from another device or
+    // another writer here) may hold a version of this item.
     virtual bool mayConcern(const DataKindChange &change) const = 0;
-    // A version from another device arrived while the content held an edit of
-    // its own: the next save keeps that version in the item's history and
-    // says so. `editedFrom` replaces the base when the edit started earlier.
-    void keepReceivedOnSave(std::optional<base::DateTime> editedFrom = std::nullopt);
-    bool keepsReceivedOnSave() const { return _keepReceived; }
+    // Another writer's version arrived while the content held an edit of its
+    // own: the next save keeps that version in the item's history and says so,
+    // naming another device when any of the versions came from one. `editedFrom`
+    // replaces the base when the edit started earlier.
+    void keepReceivedOnSave(VersionSource source, std::optional<base::DateTime> editedFrom = std::nullopt);
+    bool keepsReceivedOnSave() const { return _keepReceived.has_value(); }
+    // The lock every operation on the item takes: held, no save of the item is halfway.
+    std::shared_ptr<base::AsyncMutex> itemLock() const { return _lock; }
 
     // A task named after the item whose items are the outline's headings and
     // the check items beneath them; none for a type without a route here.
@@ -124,10 +130,10 @@ protected:
     // The content now holds the stored version of `time` (loaded or just saved).
     void setBaseTime(std::optional<base::DateTime> time);
     // Takes the flag for the save about to run; `restoreKeepReceived` gives it back when that save failed.
-    bool takeKeepReceived() { return std::exchange(_keepReceived, false); }
-    void restoreKeepReceived() { _keepReceived = true; }
+    std::optional<VersionSource> takeKeepReceived() { return std::exchange(_keepReceived, std::nullopt); }
+    void restoreKeepReceived(VersionSource source) { keepReceivedOnSave(source); }
     // The content was read from the store again: nothing received waits for the next save.
-    void dropKeepReceived() { _keepReceived = false; }
+    void dropKeepReceived() { _keepReceived.reset(); }
     // A save wrote the item back after another device deleted it.
     void takeBackFromDeletion() { _deletedElsewhere = false; }
     // The cache's JSON of the content carries its base beside the record's fields;
@@ -141,7 +147,7 @@ private:
     std::shared_ptr<base::AsyncMutex> _lock;
     QString _spaceId;
     std::optional<base::DateTime> _baseTime;
-    bool _keepReceived = false;
+    std::optional<VersionSource> _keepReceived;
     bool _deletedElsewhere = false;
     bool _isCache = false;
     bool _deleted = false;

@@ -3,6 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/view/desktop/note/note_item_provider.h"
+#include "base/async_mutex.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -34,11 +35,11 @@ void ReceivedVersionFollower::stop()
 
 void ReceivedVersionFollower::onChange(const DataKindChange &change)
 {
-    if (!change.flags.testFlag(DataChangeFlag::receivedFromSync))
-        return;
     const NoteItemProvider *provider = _editor.provider();
     if (!provider || provider->itemId().isEmpty() || !provider->mayConcern(change))
         return;
+    if (change.flags.testFlag(DataChangeFlag::receivedFromSync))
+        _received = true;
     content::startDetached(follow(), QStringLiteral("同步笔记失败"));
 }
 
@@ -71,37 +72,50 @@ QCoro::Task<void> ReceivedVersionFollower::follow()
 QCoro::Task<void> ReceivedVersionFollower::followOnce()
 {
     QPointer<ReceivedVersionFollower> self(this);
+    // Changes that come while this one runs are the next round's.
+    const VersionSource source = std::exchange(_received, false) ? VersionSource::otherDevice
+                                                                 : VersionSource::thisDevice;
+    const auto followAfterLoad = [this, source] {
+        _afterLoad = true;
+        _received = _received || source == VersionSource::otherDevice;
+    };
     NoteItemProvider *provider = _editor.provider();
     if (!provider || provider->isDeleted())
         co_return;
     if (_editor.isLoading() || !provider->hasContent()) {
-        _afterLoad = true;
+        followAfterLoad();
         co_return;
     }
     // Every key counts, the ones still waiting for the cache too: the next save
-    // would otherwise write over the received version and tell nobody.
+    // would otherwise write over the other version and tell nobody. The save
+    // itself tells only a version it did not write.
     if (_editor.hasUnsavedChange()) {
-        provider->keepReceivedOnSave();
+        provider->keepReceivedOnSave(source);
         co_return;
     }
+    const std::shared_ptr<base::AsyncMutex> lock = provider->itemLock();
+    auto held = co_await lock->scopedLock();
+    if (!self || _editor.provider() != provider)
+        co_return;
     const bool differs = co_await provider->storedVersionDiffers();
     if (!self || _editor.provider() != provider || !differs)
         co_return;
     if (_editor.isLoading()) {
-        _afterLoad = true;
+        followAfterLoad();
         co_return;
     }
     if (_editor.hasUnsavedChange()) {
-        provider->keepReceivedOnSave();
+        provider->keepReceivedOnSave(source);
         co_return;
     }
+    held.unlock();
     const auto base = provider->baseTime();
     const bool typedOver = co_await _editor.showStored();
     if (!self)
         co_return;
     // Keys typed while the new version was read went over it: that edit started from the old one.
     if (NoteItemProvider *now = _editor.provider(); typedOver && now)
-        now->keepReceivedOnSave(base);
+        now->keepReceivedOnSave(source, base);
 }
 
 } // namespace tavrio

@@ -11,12 +11,16 @@ namespace tavrio {
 struct DataKindChange;
 class NoteItemProvider;
 
-// Takes a version of an open note or document that another device wrote into
+// Takes a version of an open note or document that another writer stored (another
+// device, or another writer here: the MCP server, the AI tools, another page) into
 // its editor: at once, caret or selection kept, while the editor holds nothing
-// unsaved; otherwise the item's next save keeps that version in its history
-// and says so. One follow runs at a time (a row can come twice, by message and
-// in a downloaded file), and one that comes while the editor loads runs once
-// the load is over, so the load's older read does not stay on screen.
+// unsaved; otherwise the item's next save keeps that version in its history and
+// says so. The stored version is compared under the item's lock, so a save of the
+// editor's own is over and has recorded what it wrote before its change is looked
+// at: the editor never takes its own save for another writer's. One follow runs at
+// a time (a row can come twice, by message and in a downloaded file), and one that
+// comes while the editor loads runs once the load is over, so the load's older read
+// does not stay on screen.
 class ReceivedVersionFollower final : public QObject
 {
     Q_OBJECT
@@ -61,6 +65,8 @@ private:
     bool _following = false;
     bool _again = false;
     bool _afterLoad = false;
+    // A change to follow came from another device.
+    bool _received = false;
 };
 
 } // namespace tavrio

@@ -123,10 +123,13 @@ void ZoltMindContentController::onInit()
     if (_listening)
         return;
     _listening = true;
-    QPointer<ZoltMindContentController> self(this);
-    listenForNoteReload(_provider->spaceId(), this, [self]() -> QCoro::Task<void> {
-        if (self)
-            co_await self->refresh();
+    // A reload asked for by a writer goes the follower's way: a label being typed or a
+    // change not yet saved is never read over, and what it replaces is kept.
+    QPointer<ReceivedVersionFollower> follower(_follower);
+    listenForNoteReload(_provider->spaceId(), this, [follower]() -> QCoro::Task<void> {
+        if (follower)
+            content::startDetached(follower->follow(), QStringLiteral("加载笔记失败"));
+        co_return;
     });
     _follower->listen();
 }

@@ -178,7 +178,7 @@ bool ZoltNoteProvider::mayConcern(const DataKindChange &change) const
     return change.kind == ZoltbakDataType::note && change.ids.contains(itemId());
 }
 
-QCoro::Task<void> ZoltNoteProvider::keepReceivedVersion()
+QCoro::Task<void> ZoltNoteProvider::keepReceivedVersion(VersionSource source)
 {
     const auto stored = co_await noteService().queryNoteByUuid(itemId());
     if (!stored || stored->updateTime == baseTime())
@@ -186,7 +186,15 @@ QCoro::Task<void> ZoltNoteProvider::keepReceivedVersion()
     const QString path = co_await SpaceUtil::getDatabasePath(spaceId());
     // Written before the save replaces the row, so a failure loses nothing.
     co_await local_store::LocalZoltNoteService::getInstance(path).keepConflictVersions({*stored});
-    SyncConflictNotices::instance().reportReceivedKept(spaceId(), itemId(), stored->title.value_or(QString()));
+    SyncConflictNotices::instance().reportSaveKept(spaceId(), itemId(),
+                                                   keptMessage(source, stored->title.value_or(QString())));
+}
+
+QString ZoltNoteProvider::keptMessage(VersionSource source, const QString &title)
+{
+    if (source == VersionSource::otherDevice)
+        return SyncConflictNotices::receivedKeptMessage(title);
+    return kKeptFromThisDevice.arg(title.isEmpty() ? QStringLiteral("无标题") : title);
 }
 
 QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent()
@@ -195,13 +203,13 @@ QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent()
     // The service names the version this edit replaced by the update time it was given.
     if (baseTime())
         snapshot.updateTime = baseTime();
-    const bool keepReceived = takeKeepReceived();
+    const std::optional<VersionSource> keepReceived = takeKeepReceived();
     if (keepReceived) {
         try {
-            co_await keepReceivedVersion();
+            co_await keepReceivedVersion(*keepReceived);
         } catch (const std::exception &e) {
             // The save goes on: the received version stays in the merge history.
-            qWarning().noquote() << "[笔记] 保留其他设备的版本失败:" << e.what();
+            qWarning().noquote() << "[笔记] 保留另一处写入的版本失败:" << e.what();
         }
     }
     // The row another device deleted stays here marked deleted; the save writes it live again.
@@ -220,7 +228,7 @@ QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent()
                                                            restoredMessage(written.title.value_or(QString())));
         }
     } else if (keepReceived) {
-        restoreKeepReceived();
+        restoreKeepReceived(*keepReceived);
     }
     co_return result;
 }

@@ -45,6 +45,10 @@ public:
     bool mayConcern(const DataKindChange &change) const override;
     // Told when a save brought back a note another device had deleted.
     static QString restoredMessage(const QString &title);
+    // Told when a save replaced a version written elsewhere on this device, kept in the history.
+    static inline const QString kKeptFromThisDevice =
+        QStringLiteral("笔记「%1」在本机的其他地方也被修改，那个版本已保存到它的历史记录");
+    static QString keptMessage(VersionSource source, const QString &title);
 
 protected:
     base::Json contentJson() const override;
@@ -59,7 +63,7 @@ protected:
     void setType(const QString &type) override;
 
 private:
-    QCoro::Task<void> keepReceivedVersion();
+    QCoro::Task<void> keepReceivedVersion(VersionSource source);
 };
 
 } // namespace tavrio

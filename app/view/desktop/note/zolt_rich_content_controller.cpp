@@ -108,10 +108,13 @@ void ZoltRichContentController::onInit()
 
 void ZoltRichContentController::listen()
 {
-    QPointer<ZoltRichContentController> self(this);
-    listenForNoteReload(_provider->spaceId(), this, [self]() -> QCoro::Task<void> {
-        if (self)
-            co_await self->refresh();
+    // A reload asked for by a writer goes the follower's way: what is typed is never
+    // read over, and what it replaces is kept.
+    QPointer<ReceivedVersionFollower> follower(_follower);
+    listenForNoteReload(_provider->spaceId(), this, [follower]() -> QCoro::Task<void> {
+        if (follower)
+            content::startDetached(follower->follow(), QStringLiteral("加载笔记失败"));
+        co_return;
     });
     _follower->listen();
 }

@@ -428,7 +428,7 @@ TEST_F(MindNoteTest, OnlyABooleanRefreshReloadsTheMap)
     // The stored map changed under the view: a refresh shows the new one.
     auto changed = *stored(note.uuid.toString());
     changed.noteContent = mapJson({QStringLiteral("r||刷新"), QStringLiteral("n|r|新来的")});
-    wait(NoteServiceImpl::getInstance(spaceId).updateNote(changed));
+    writeUnannounced(changed);
     wait(bus.notifyDocUpdated(QStringLiteral("other"), base::Json{{"refresh", true}}));
     ASSERT_TRUE(
         waitUntil([&] { return reloads == 1 && opened->mindMapController()->getNodeByUuid(QStringLiteral("n")); }));

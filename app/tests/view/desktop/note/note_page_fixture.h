@@ -7,6 +7,7 @@
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/note/note_types.h"
 #include "base/testing/wait.h"
+#include "local_store/src/services/local_zolt_note_service.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -52,6 +53,13 @@ protected:
     std::optional<cloud_client::ZoltNote> stored(const QString &uuid)
     {
         return base::test::wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(uuid));
+    }
+    // Stores a later version of the note without a word on the change bus, so only an
+    // explicit reload request brings it into an open editor.
+    void writeUnannounced(cloud_client::ZoltNote note)
+    {
+        note.updateTime = base::DateTime::fromMs(note.updateTime.value_or(base::DateTime::fromMs(0)).ms() + 1000);
+        base::test::wait(local_store::LocalZoltNoteService::getInstance(databasePath()).updateNote(std::move(note)));
     }
 };
 

@@ -215,7 +215,7 @@ TEST_F(NotePageTest, OnlyARefreshEventReloadsEveryOpenNote)
     auto controller = openController(note, spaceId);
     auto changed = *stored(note.uuid.toString());
     changed.noteContent = doc({para(QStringLiteral("新"))});
-    wait(NoteServiceImpl::getInstance(spaceId).updateNote(changed));
+    writeUnannounced(changed);
 
     const auto firstText = [&] {
         return controller->editController()->blockManager().blocks.front()->element()->getText();

@@ -10,6 +10,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "app/tests/startup/own_mcp_port.h"
 #include "base/testing/thread_stacks.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,7 @@ TEST_P(AppExit, EndsWithStatusZeroAndTheTypedNoteStored)
     const QString text = QStringLiteral("typed before %1 ").arg(QString::fromLatin1(way.name))
                          + QStringLiteral("退出前");
 
+    tavrio::test::giveTheAppItsOwnMcpPort(home.path());
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TAVRIO_HOME"), home.path());
@@ -152,6 +154,7 @@ TEST(AppExitBound, WorkStillPendingAtTheBoundIsNamedAndTheAppEndsAllTheSame)
 {
     ASSERT_TRUE(QFileInfo::exists(kAppPath)) << qPrintable(kAppPath);
     QTemporaryDir home;
+    tavrio::test::giveTheAppItsOwnMcpPort(home.path());
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TAVRIO_HOME"), home.path());

@@ -1,3 +1,5 @@
+#include "app/tests/startup/own_mcp_port.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -20,6 +22,7 @@ struct AppRun
 // The real binary, offscreen, in a fresh home; every wait has a deadline.
 AppRun runApp(const QTemporaryDir &home, const QStringList &args, const QProcessEnvironment &extra = {})
 {
+    tavrio::test::giveTheAppItsOwnMcpPort(home.path());
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TAVRIO_HOME", home.path());

@@ -1,3 +1,4 @@
+#include "app/tests/startup/own_mcp_port.h"
 #include "base/json_util.h"
 #include "base/testing/thread_stacks.h"
 
@@ -77,6 +78,7 @@ public:
     explicit AppRun(const QString &home)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        _mcpPort = tavrio::test::giveTheAppItsOwnMcpPort(home);
         env.insert("TAVRIO_HOME", home);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         _process.setProcessEnvironment(env);
@@ -96,7 +98,14 @@ public:
         _process.waitForFinished(0); // picks up an exit that happened meanwhile
         return _process.state() == QProcess::Running;
     }
-    QString status() { return QString("state=%1 exit=%2 status=%3 error=%4").arg(_process.state()).arg(_process.exitCode()).arg(_process.exitStatus()).arg(_process.error()); }
+    QString status()
+    {
+        return QString("state=%1 exit=%2 status=%3 error=%4")
+            .arg(_process.state())
+            .arg(_process.exitCode())
+            .arg(_process.exitStatus())
+            .arg(_process.error());
+    }
     QString output()
     {
         _process.waitForReadyRead(10);
@@ -119,9 +128,12 @@ public:
         return _process.exitStatus() == QProcess::NormalExit ? _process.exitCode() : -2;
     }
 
+    int mcpPort() const { return _mcpPort; }
+
 private:
     QProcess _process;
     QString _seen;
+    int _mcpPort = 0;
 };
 
 } // namespace
@@ -141,8 +153,14 @@ TEST(Startup, FirstRunCreatesTheDefaultSpaceAndASecondRunReusesIt)
         ASSERT_TRUE(waitUntil([&] { return QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1; }))
             << qPrintable(app.output());
         ASSERT_TRUE(waitUntil([&] { return readFrom(logFile(home.path()), 0).contains("window ensureInitialized"); }));
-        const QRegularExpression line(R"(\[INFO\]\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?\] window ensureInitialized\n)");
+        const QRegularExpression line(
+            R"(\[INFO\]\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?\] window ensureInitialized\n)");
         EXPECT_TRUE(line.match(readFrom(logFile(home.path()), 0)).hasMatch());
+        // Its MCP server listens on the home's own port, never on a port shared with other apps.
+        ASSERT_NE(app.mcpPort(), 0);
+        EXPECT_TRUE(waitUntil([&] {
+            return app.output().contains(QString("MCP Server listening on http://localhost:%1/mcp").arg(app.mcpPort()));
+        })) << qPrintable(app.output());
         QThread::msleep(500);
         EXPECT_TRUE(app.running()) << qPrintable(app.output()) << qPrintable(app.status());
         EXPECT_EQ(app.close(), 0) << qPrintable(app.output());
@@ -200,7 +218,8 @@ TEST(Startup, ASecondStartOnTheSameDataRootBringsTheFirstForwardAndEnds)
     // A lock left by a process that was killed does not keep the next start out.
     {
         AppRun killed(home.path());
-        ASSERT_TRUE(waitUntil([&] { return killed.output().contains("database dir:"); })) << qPrintable(killed.output());
+        ASSERT_TRUE(waitUntil([&] { return killed.output().contains("database dir:"); }))
+            << qPrintable(killed.output());
     }
     AppRun after(home.path());
     EXPECT_TRUE(waitUntil([&] { return after.output().contains("database dir:"); })) << qPrintable(after.output());

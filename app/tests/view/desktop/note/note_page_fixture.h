@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/service/doc/doc_service_impl.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
@@ -16,6 +17,40 @@
 #include <cstdio>
 
 namespace tavrio::test {
+
+// A rich-text note made through the real note service of `space`; none when the service refused it.
+inline std::optional<cloud_client::ZoltNote> createRichNote(const QString &space, const QString &title,
+                                                            const QString &content, const QString &tags = {})
+{
+    cloud_client::ZoltNote note;
+    note.title = title;
+    note.noteType = NoteTypes::kRichText;
+    note.noteContent = content;
+    if (!tags.isEmpty())
+        note.tags = tags;
+    return base::test::wait(NoteServiceImpl::getInstance(space).createNote(note));
+}
+
+// An empty document "周报" in the group "设计文档" of the repository "产品手册", made
+// through the real document service of `space`.
+inline cloud_client::DuvuZirNode createDocument(const QString &space)
+{
+    auto &docs = DocServiceImpl::getInstance(space);
+    cloud_client::DuvuZirRepository repo;
+    repo.title = QStringLiteral("产品手册");
+    base::test::wait(docs.createDocRepository(repo));
+    cloud_client::DuvuZirGroup group;
+    group.title = QStringLiteral("设计文档");
+    group.docRepoId = repo.uuid.toString();
+    base::test::wait(docs.createDocGroup(group));
+    cloud_client::DuvuZirNode node;
+    node.title = QStringLiteral("周报");
+    node.docRepoId = repo.uuid.toString();
+    node.docGroupId = group.uuid.toString();
+    node.orderIndex = 0;
+    base::test::wait(docs.createDocNode(node));
+    return node;
+}
 
 // The content services of a current space "sp", in a theme, and notes made
 // through the real note service.
@@ -40,15 +75,14 @@ protected:
             .arg(indent)
             .arg(checked ? QStringLiteral("true") : QStringLiteral("false"));
     }
-    static QString doc(const QStringList &blocks) { return QLatin1Char('[') + blocks.join(QLatin1Char(',')) + QLatin1Char(']'); }
+    static QString doc(const QStringList &blocks)
+    {
+        return QLatin1Char('[') + blocks.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
 
     cloud_client::ZoltNote makeNote(const QString &title, const QString &content)
     {
-        cloud_client::ZoltNote note;
-        note.title = title;
-        note.noteType = NoteTypes::kRichText;
-        note.noteContent = content;
-        return *base::test::wait(NoteServiceImpl::getInstance(spaceId).createNote(note));
+        return *createRichNote(spaceId, title, content);
     }
     std::optional<cloud_client::ZoltNote> stored(const QString &uuid)
     {

@@ -26,23 +26,9 @@ protected:
     // A repository, a group and an empty document made on A and received on B.
     cloud_client::DuvuZirNode makeDocOnA()
     {
-        auto &docs = DocServiceImpl::getInstance(a);
-        cloud_client::DuvuZirRepository repo;
-        repo.title = QStringLiteral("产品手册");
-        wait(docs.createDocRepository(repo));
-        cloud_client::DuvuZirGroup group;
-        group.title = QStringLiteral("设计文档");
-        group.docRepoId = repo.uuid.toString();
-        wait(docs.createDocGroup(group));
-        cloud_client::DuvuZirNode node;
-        node.title = QStringLiteral("周报");
-        node.docRepoId = repo.uuid.toString();
-        node.docGroupId = group.uuid.toString();
-        node.orderIndex = 0;
-        wait(docs.createDocNode(node));
-        const QString id = node.uuid.toString();
+        const QString id = createDocument(a).uuid.toString();
         EXPECT_TRUE(syncUntil(a, b, [&] { return wait(DocServiceImpl::getInstance(b).queryNode(id)).has_value(); }));
-        return *wait(docs.queryNode(id));
+        return *wait(DocServiceImpl::getInstance(a).queryNode(id));
     }
     DuvuZirDocTabContent *openOn(const QString &space, const cloud_client::DuvuZirNode &node)
     {

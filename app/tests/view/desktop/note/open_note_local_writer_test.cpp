@@ -117,13 +117,7 @@ protected:
 
     QString createNote(const QString &body, const QString &tags = {})
     {
-        cloud_client::ZoltNote note;
-        note.title = QStringLiteral("周会");
-        note.noteType = NoteTypes::kRichText;
-        note.noteContent = body;
-        if (!tags.isEmpty())
-            note.tags = tags;
-        return wait(NoteServiceImpl::getInstance(spaceId).createNote(note))->uuid.toString();
+        return createRichNote(spaceId, QStringLiteral("周会"), body, tags)->uuid.toString();
     }
     QString storedBody(const QString &id) { return stored(id).value_or(cloud_client::ZoltNote()).noteContent.value_or(QString()); }
     // The note's versions a save here kept because it replaced them unseen.
@@ -404,19 +398,7 @@ TEST_F(LocalWriterTest, AnOpenMindMapFollowsAnotherWriterHereAndKeepsItWhenChang
 TEST_F(LocalWriterTest, AnOpenDocumentFollowsTheAiToolsWriteAndKeepsItWhenTypedOver)
 {
     auto &docs = DocServiceImpl::getInstance(spaceId);
-    cloud_client::DuvuZirRepository repo;
-    repo.title = QStringLiteral("产品手册");
-    wait(docs.createDocRepository(repo));
-    cloud_client::DuvuZirGroup group;
-    group.title = QStringLiteral("设计文档");
-    group.docRepoId = repo.uuid.toString();
-    wait(docs.createDocGroup(group));
-    cloud_client::DuvuZirNode docNode;
-    docNode.title = QStringLiteral("周报");
-    docNode.docRepoId = repo.uuid.toString();
-    docNode.docGroupId = group.uuid.toString();
-    docNode.orderIndex = 0;
-    wait(docs.createDocNode(docNode));
+    const cloud_client::DuvuZirNode docNode = createDocument(spaceId);
     const QString id = docNode.uuid.toString();
     const auto setContent = [&](const QString &markdown) {
         const FunctionResult r = wait(ChatFunctions::executeFunction(

@@ -30,13 +30,7 @@ class ReceivedNotePartsTest : public TwoHomesTest
 protected:
     QString createOnB(const QString &body, const QString &tags = {})
     {
-        cloud_client::ZoltNote note;
-        note.title = QStringLiteral("周会");
-        note.noteType = NoteTypes::kRichText;
-        note.noteContent = body;
-        if (!tags.isEmpty())
-            note.tags = tags;
-        const auto created = wait(NoteServiceImpl::getInstance(b).createNote(note));
+        const auto created = createRichNote(b, QStringLiteral("周会"), body, tags);
         return created ? created->uuid.toString() : QString();
     }
     QStringList linkedTags(const QString &space, const QString &note)

@@ -421,12 +421,16 @@ TEST_F(SpacePane, TheDialogsKeyButtonsFillTheKeyField)
 // one without gets none.
 TEST_F(SpacePane, SwitchingToASynchronisedSpaceQueuesItsUploadThenDownload)
 {
-    auto bridge = std::make_shared<RecordingBridge>();
-    SyncBridge::setFactoryForTesting([bridge](const QString &) { return bridge; });
     const SpaceConfig local = addSpace(QStringLiteral("本地"), generatedFolder());
     const SpaceConfig synced = addSpace(
         QStringLiteral("同步"), generatedFolder(), QStringLiteral("webdav"),
         QStringLiteral(R"({"url":"http://127.0.0.1:9/","username":"u","password":"p"})"));
+    // Tasks a space of an earlier test left queued may run meanwhile: only this space's count.
+    auto bridge = std::make_shared<RecordingBridge>();
+    auto others = std::make_shared<RecordingBridge>();
+    SyncBridge::setFactoryForTesting([bridge, others, id = *synced.uuid](const QString &space) {
+        return space == id ? bridge : others;
+    });
     makeCurrent(*local.uuid);
     SpaceSettingsView *pane = openPane();
     ASSERT_TRUE(pane);

@@ -2,8 +2,12 @@
 // 100,000 characters through the rich content controller, each keystroke
 // with the whole content-changed step (element JSON, Markdown, preview, cache
 // write, note-updated event), against the editor controller alone over the
-// same document in the same run.
+// same document in the same run. Then the same keys once more while another
+// writer on this device stores a note every 5 ms (another note, and every
+// fifth time this one), as the MCP server or an AI tool does: what the open
+// page's reaction to those writes adds.
 #include "app/entity/space_config.h"
+#include "app/service/content/content_support.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
@@ -99,6 +103,11 @@ int main(int argc, char **argv)
     note.noteType = QStringLiteral("richtext");
     note.noteContent = content;
     note = *await(NoteServiceImpl::getInstance(QStringLiteral("bench")).createNote(note));
+    cloud_client::ZoltNote other;
+    other.title = QStringLiteral("别的笔记");
+    other.noteType = QStringLiteral("richtext");
+    other.noteContent = QStringLiteral(R"([{"type":"text","level":0,"text":"另一篇"}])");
+    other = *await(NoteServiceImpl::getInstance(QStringLiteral("bench")).createNote(other));
 
     constexpr int kKeys = 1000;
     std::printf("note_edit: %d keystrokes into a note of %lld characters\n", kKeys, qlonglong(content.size()));
@@ -151,6 +160,27 @@ int main(int argc, char **argv)
         }
         std::printf("%-8s %-26s %8.3f %8.3f %8.3f\n", where, "idle step (per pause)", percentile(steps, 0.5),
                     percentile(steps, 0.99), percentile(steps, 1.0));
+        // Another writer stores notes while the keys come.
+        int writes = 0;
+        QTimer writer;
+        writer.setInterval(5);
+        QObject::connect(&writer, &QTimer::timeout, [&] {
+            cloud_client::ZoltNote written = ++writes % 5 == 0 ? note : other;
+            written.noteContent = QStringLiteral(R"([{"type":"text","level":0,"text":"写入 %1"}])").arg(writes);
+            written.updateTime = base::DateTime::now();
+            content::startDetached(
+                [](cloud_client::ZoltNote n) -> QCoro::Task<void> {
+                    co_await NoteServiceImpl::getInstance(QStringLiteral("bench")).updateNote(std::move(n));
+                }(std::move(written)),
+                QStringLiteral("bench write"));
+        });
+        writer.start();
+        const auto busy = typeInto(editor, block, 3 * kKeys);
+        writer.stop();
+        while (content::runningDetached() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::printf("%-8s %-26s %8.3f %8.3f %8.3f  (%d writes)\n", where, "keys while others write",
+                    percentile(busy, 0.5), percentile(busy, 0.99), percentile(busy, 1.0), writes);
         await(controller.onDispose());
     }
     return 0;

@@ -1,6 +1,8 @@
 #include "backup/tests/remote_peers.h"
 
+#include "backup/src/service/storage/webdav_storage_client.h"
 #include "base/testing/listening_process.h"
+#include "base/testing/wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -121,6 +123,17 @@ WebDavPeer *WebDavPeer::instance()
         return p;
     }();
     return peer->server ? peer.get() : nullptr;
+}
+
+WebDavPeer::Folder WebDavPeer::makeFolder(const char *prefix) const
+{
+    Folder folder;
+    folder.name = uniqueName(prefix);
+    folder.url = server->baseUrl() + u'/' + folder.name;
+    folder.localPath = root.path() + u'/' + folder.name;
+    backup::WebDAVStorageClient top(server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+    base::test::wait(top.createFolder(folder.name));
+    return folder;
 }
 
 S3Peer *S3Peer::instance()

@@ -40,6 +40,17 @@ struct WebDavPeer
     QTemporaryDir root;
     std::unique_ptr<PeerServer> server;
     static WebDavPeer *instance();
+
+    // A folder of one test's own, made through the server: rclone keeps its
+    // listing of the root for minutes, so one made on disk stays unseen.
+    struct Folder
+    {
+        QString name;
+        QString url;
+        // Where the server keeps it, to look at what arrived.
+        QString localPath;
+    };
+    Folder makeFolder(const char *prefix) const;
 };
 
 // One moto S3 server shared by the tests of a binary; null when moto is missing.

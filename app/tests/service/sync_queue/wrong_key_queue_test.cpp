@@ -9,7 +9,6 @@
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/utils/space_util.h"
-#include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
 #include "base/error.h"
 #include "base/testing/temp_home.h"
@@ -37,12 +36,10 @@ protected:
         auto *peer = backup::test::WebDavPeer::instance();
         if (!peer)
             GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
-        const QString folder = backup::test::uniqueName("wrongkey");
-        backup::WebDAVStorageClient root(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
-        wait(root.createFolder(folder));
-        remoteRoot = peer->root.path() + "/" + folder;
-        serverConfig = base::jsonToString(
-            base::Json{{"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}});
+        const auto folder = peer->makeFolder("wrongkey");
+        remoteRoot = folder.localPath;
+        serverConfig =
+            base::jsonToString(base::Json{{"url", base::toStd(folder.url)}, {"username", "u"}, {"password", "p"}});
         start();
         wait(SpaceConfigService::instance().addConfig(space(a, kRight)));
         wait(SpaceConfigService::instance().addConfig(space(b, QStringLiteral("猜错的密钥"))));

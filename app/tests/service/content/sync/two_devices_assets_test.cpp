@@ -6,7 +6,6 @@
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/utils/space_util.h"
-#include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/src/utils/gzip_util.h"
 #include "backup/tests/remote_peers.h"
 #include "base/safe_path.h"
@@ -33,12 +32,9 @@ protected:
         auto *peer = backup::test::WebDavPeer::instance();
         if (!peer)
             GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
-        const QString folder = backup::test::uniqueName("assets");
-        backup::WebDAVStorageClient root(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
-        wait(root.createFolder(folder));
-        remoteRoot = peer->root.path() + "/" + folder;
-        const base::Json server = {
-            {"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
+        const auto folder = peer->makeFolder("assets");
+        remoteRoot = folder.localPath;
+        const base::Json server = {{"url", base::toStd(folder.url)}, {"username", "u"}, {"password", "p"}};
         start();
         for (const QString &id : {a, b}) {
             SpaceConfig space;

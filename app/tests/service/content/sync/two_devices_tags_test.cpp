@@ -7,7 +7,6 @@
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/utils/space_util.h"
-#include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/instance_map.h"
@@ -34,11 +33,8 @@ protected:
             GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
         wait(ConfigServiceImpl::instance().init(home.file("config")));
         SpaceReceivers::install();
-        const QString folder = backup::test::uniqueName("tags");
-        backup::WebDAVStorageClient root(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
-        wait(root.createFolder(folder));
         const base::Json server = {
-            {"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
+            {"url", base::toStd(peer->makeFolder("tags").url)}, {"username", "u"}, {"password", "p"}};
         for (const QString &id : {a, b}) {
             SpaceConfig space;
             space.uuid = id;

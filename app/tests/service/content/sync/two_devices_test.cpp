@@ -14,7 +14,6 @@
 #include "backup/src/service/storage/file_storage_client.h"
 #include "backup/src/service/storage/minio_storage_client.h"
 #include "backup/src/service/storage/s3_client.h"
-#include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
 #include "base/box/box.h"
 #include "base/box/box_store.h"
@@ -50,12 +49,9 @@ protected:
             auto *peer = backup::test::WebDavPeer::instance();
             if (!peer)
                 GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
-            const QString folder = backup::test::uniqueName("devices");
-            // Made through the server: it does not see folders made behind its back at once.
-            backup::WebDAVStorageClient root(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
-            wait(root.createFolder(folder));
-            server = {{"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
-            remoteRoot = peer->root.path() + "/" + folder;
+            const auto folder = peer->makeFolder("devices");
+            server = {{"url", base::toStd(folder.url)}, {"username", "u"}, {"password", "p"}};
+            remoteRoot = folder.localPath;
         } else if (GetParam() == "s3") {
             auto *peer = backup::test::S3Peer::instance();
             if (!peer)

@@ -9,7 +9,6 @@
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
-#include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
@@ -40,11 +39,8 @@ protected:
         auto *peer = backup::test::WebDavPeer::instance();
         if (!peer)
             GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
-        const QString folder = backup::test::uniqueName("two-homes");
-        backup::WebDAVStorageClient root(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
-        base::test::wait(root.createFolder(folder));
         const base::Json server{
-            {"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
+            {"url", base::toStd(peer->makeFolder("two-homes").url)}, {"username", "u"}, {"password", "p"}};
         for (const QString &id : {a, b}) {
             SpaceConfig space;
             space.uuid = id;

@@ -403,10 +403,7 @@ TEST_P(MobileSpaceCreate, AJoinWithASecretThatCannotReadTheStorageIsToldAndMakes
     auto *peer = backup::test::WebDavPeer::instance();
     if (!peer)
         GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
-    const QString folder = backup::test::uniqueName("mobile-join");
-    const QString url = peer->server->baseUrl() + "/" + folder;
-    backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
-    wait(top.createFolder(folder));
+    const QString url = peer->makeFolder("mobile-join").url;
     {
         backup::ZoltbakConfig other;
         other.id = QStringLiteral("other-device");

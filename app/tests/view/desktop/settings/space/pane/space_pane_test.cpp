@@ -31,7 +31,6 @@
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
-#include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
 #include "base/app_paths.h"
 #include "base/testing/wait.h"
@@ -355,11 +354,8 @@ TEST_F(SpacePane, TheDialogsKeyButtonsFillTheKeyField)
     settle();
     next();
     ASSERT_EQ(dialog->controller()->currentStep(), CreateSpaceDialogController::kConfigStep);
-    const QString folder = backup::test::uniqueName("dialog");
-    backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
-    base::test::wait(top.createFolder(folder));
     const QList<std::pair<QString, QString>> typed = {
-        {QStringLiteral("服务器地址"), peer->server->baseUrl() + u'/' + folder},
+        {QStringLiteral("服务器地址"), peer->makeFolder("dialog").url},
         {QStringLiteral("用户名"), QStringLiteral("u")},
         {QStringLiteral("密码"), QStringLiteral("p")}};
     for (const auto &[label, text] : typed) {

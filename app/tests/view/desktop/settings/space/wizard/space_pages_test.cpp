@@ -200,10 +200,7 @@ protected:
         auto *peer = backup::test::WebDavPeer::instance();
         if (!peer)
             return {};
-        const QString folder = backup::test::uniqueName("join");
-        const QString url = peer->server->baseUrl() + "/" + folder;
-        backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
-        base::test::wait(top.createFolder(folder));
+        const QString url = peer->makeFolder("join").url;
         backup::ZoltbakConfig other;
         other.id = QStringLiteral("other-device");
         other.localRoot = home.file("other-device");
@@ -305,10 +302,7 @@ TEST_P(SpacePagesTest, AWebDavSpaceWithAGeneratedKeyPassesEveryStep)
     EXPECT_FALSE(view->nextButton()->isEnabled());
     savePng(page(), "create_step3_webdav_empty");
 
-    const QString folder = backup::test::uniqueName("pages");
-    // Made through the server: rclone keeps its listing of the root for minutes.
-    backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
-    base::test::wait(top.createFolder(folder));
+    const QString folder = peer->makeFolder("pages").name;
     type(view, "服务器地址", peer->server->baseUrl() + "/" + folder);
     type(view, "用户名", "u");
     type(view, "密码", "p");

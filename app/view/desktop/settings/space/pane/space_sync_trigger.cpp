@@ -1,11 +1,14 @@
 #include "app/view/desktop/settings/space/pane/space_sync_trigger.h"
 
+#include "app/service/content/content_support.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/upgrade/app_upgrade_service_impl.h"
 #include "base/console.h"
 #include "base/error.h"
 
-#include <QTimer>
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
 
 namespace tavrio {
 
@@ -13,6 +16,8 @@ namespace {
 
 QCoro::Task<void> upgradeThenSync(QString uuid)
 {
+    // After the caller's turn, so what it shows comes first.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     try {
         co_await AppUpgradeServiceImpl::getInstance(uuid).checkAndUpgrade();
         co_await SyncServiceImpl::getInstance(uuid).fullSync();
@@ -28,7 +33,8 @@ void triggerSpaceSync(const SpaceConfig &space)
     if (space.serverType.value_or(QString()).isEmpty())
         return;
     const QString uuid = space.uuid.value_or(QString());
-    QTimer::singleShot(0, [uuid] { upgradeThenSync(uuid); });
+    // Detached work, so whatever waits for the app's open work waits for this too.
+    content::startDetached(upgradeThenSync(uuid), QStringLiteral("同步触发失败"));
 }
 
 } // namespace tavrio

@@ -50,9 +50,17 @@ protected:
     {
         if (!waitUntil([&] { return editorOf(tab) && viewOf(tab) && viewOf(tab)->surface(); }))
             return false;
+        // The other device's window, shown just before, may take the activation after
+        // this one is asked for: asked again until this window holds it.
         QWidget *top = tab->window();
-        QApplication::setActiveWindow(top);
-        if (!QTest::qWaitForWindowActive(top, 5000))
+        const bool active = waitUntil(
+            [&] {
+                if (!top->isActiveWindow())
+                    QApplication::setActiveWindow(top);
+                return top->isActiveWindow();
+            },
+            5000);
+        if (!active)
             return false;
         viewOf(tab)->surface()->setFocus();
         putCaretAtEnd(editorOf(tab));

@@ -8,6 +8,7 @@
 #include "app/service/sync/sync_timers.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/webdav_space.h"
 #include "app/utils/space_util.h"
 #include "backup/tests/remote_peers.h"
 #include "base/error.h"
@@ -38,8 +39,7 @@ protected:
             GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
         const auto folder = peer->makeFolder("wrongkey");
         remoteRoot = folder.localPath;
-        serverConfig =
-            base::jsonToString(base::Json{{"url", base::toStd(folder.url)}, {"username", "u"}, {"password", "p"}});
+        serverUrl = folder.url;
         start();
         wait(SpaceConfigService::instance().addConfig(space(a, kRight)));
         wait(SpaceConfigService::instance().addConfig(space(b, QStringLiteral("猜错的密钥"))));
@@ -61,11 +61,7 @@ protected:
     }
     SpaceConfig space(const QString &id, const QString &secret) const
     {
-        SpaceConfig space;
-        space.uuid = id;
-        space.storagePath = home.file(id);
-        space.serverType = QStringLiteral("webdav");
-        space.serverConfig = serverConfig;
+        SpaceConfig space = test::webDavSpace(id, home.file(id), serverUrl);
         space.keyConfig = base::jsonToString(base::Json{{"isPublic", false}, {"secretKey", "kid-1"}, {"secret", base::toStd(secret)}});
         return space;
     }
@@ -147,7 +143,7 @@ protected:
     const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-0000000000a3");
     const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-0000000000b3");
     QString remoteRoot;
-    QString serverConfig;
+    QString serverUrl;
 };
 
 } // namespace

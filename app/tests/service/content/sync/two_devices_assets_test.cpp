@@ -5,6 +5,7 @@
 #include "app/service/sync/space_receivers.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/webdav_space.h"
 #include "app/utils/space_util.h"
 #include "backup/src/utils/gzip_util.h"
 #include "backup/tests/remote_peers.h"
@@ -34,16 +35,9 @@ protected:
             GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
         const auto folder = peer->makeFolder("assets");
         remoteRoot = folder.localPath;
-        const base::Json server = {{"url", base::toStd(folder.url)}, {"username", "u"}, {"password", "p"}};
         start();
-        for (const QString &id : {a, b}) {
-            SpaceConfig space;
-            space.uuid = id;
-            space.storagePath = home.file(id);
-            space.serverType = QStringLiteral("webdav");
-            space.serverConfig = base::jsonToString(server);
-            wait(SpaceConfigService::instance().addConfig(space));
-        }
+        for (const QString &id : {a, b})
+            wait(SpaceConfigService::instance().addConfig(test::webDavSpace(id, home.file(id), folder.url)));
     }
     void TearDown() override
     {

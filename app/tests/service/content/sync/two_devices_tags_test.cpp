@@ -6,6 +6,7 @@
 #include "app/service/tag/tag_service_impl.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/webdav_space.h"
 #include "app/utils/space_util.h"
 #include "backup/tests/remote_peers.h"
 #include "base/testing/wait.h"
@@ -33,16 +34,9 @@ protected:
             GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
         wait(ConfigServiceImpl::instance().init(home.file("config")));
         SpaceReceivers::install();
-        const base::Json server = {
-            {"url", base::toStd(peer->makeFolder("tags").url)}, {"username", "u"}, {"password", "p"}};
-        for (const QString &id : {a, b}) {
-            SpaceConfig space;
-            space.uuid = id;
-            space.storagePath = home.file(id);
-            space.serverType = QStringLiteral("webdav");
-            space.serverConfig = base::jsonToString(server);
-            wait(SpaceConfigService::instance().addConfig(space));
-        }
+        const QString url = peer->makeFolder("tags").url;
+        for (const QString &id : {a, b})
+            wait(SpaceConfigService::instance().addConfig(test::webDavSpace(id, home.file(id), url)));
     }
     void TearDown() override
     {

@@ -8,6 +8,7 @@
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/support/timed_wait.h"
+#include "app/tests/support/webdav_space.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "backup/tests/remote_peers.h"
 #include "base/testing/temp_home.h"
@@ -39,16 +40,9 @@ protected:
         auto *peer = backup::test::WebDavPeer::instance();
         if (!peer)
             GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
-        const base::Json server{
-            {"url", base::toStd(peer->makeFolder("two-homes").url)}, {"username", "u"}, {"password", "p"}};
-        for (const QString &id : {a, b}) {
-            SpaceConfig space;
-            space.uuid = id;
-            space.storagePath = home.file(id);
-            space.serverType = QStringLiteral("webdav");
-            space.serverConfig = base::jsonToString(server);
-            base::test::wait(SpaceConfigService::instance().addConfig(space));
-        }
+        const QString url = peer->makeFolder("two-homes").url;
+        for (const QString &id : {a, b})
+            base::test::wait(SpaceConfigService::instance().addConfig(webDavSpace(id, home.file(id), url)));
         base::test::wait(SpaceConfigService::instance().updateCurrentSpace(a));
         useTheme(false);
         QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::localVersionsKept, &owner,

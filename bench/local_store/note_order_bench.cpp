@@ -100,7 +100,7 @@ int main(int argc, char **argv)
 
     Figures updated, titled;
     std::size_t sizes[2] = {0, 0};
-    QString first;
+    int ledBySpace = 0;
     for (int round = 0; round < kRounds; ++round) {
         updated.rounds.push_back(timeMs([&] {
             sizes[0] = base::test::wait(notes.queryNoteList(QString(), {}, QString(), std::nullopt,
@@ -111,7 +111,10 @@ int main(int argc, char **argv)
             const auto page = base::test::wait(
                 notes.queryNoteList(QString(), {}, QString(), std::nullopt, NoteListOrder::titleAsc));
             sizes[1] = page.size();
-            first = page.isEmpty() ? QString() : page.first().title.value_or(QString());
+            ledBySpace = int(std::count_if(page.cbegin(), page.cend(), [](const auto &n) {
+                const QString title = n.title.value_or(QString());
+                return !title.isEmpty() && title.front().isSpace();
+            }));
         }));
     }
     std::printf("local_store note order: %d notes of about 4 KB, best/median of %d rounds\n", kNotes, kRounds);
@@ -119,7 +122,9 @@ int main(int argc, char **argv)
                 updated.median());
     std::printf("  标题, first page (%zu rows):       %8.2f ms / %8.2f ms  (%.1fx)\n", sizes[1], titled.best(),
                 titled.median(), titled.best() / updated.best());
-    std::printf("  first title: \"%s\"\n", first.toUtf8().constData());
+    // About one in five titles is led by white space; a page that trims
+    // them as the list does holds about as many.
+    std::printf("  标题 page titles led by white space: %d of %zu\n", ledBySpace, sizes[1]);
     base::test::wait(LocalDatabase::close());
     return 0;
 }

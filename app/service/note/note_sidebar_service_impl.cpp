@@ -4,6 +4,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "local_store/src/services/note_list_order.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/utils/zolt_date_utils.h"
 #include "base/console.h"
@@ -38,10 +39,11 @@ qint64 createdKey(const ZoltNote &note)
     return note.createTime ? note.createTime->ms() : msOf(note.updateTime);
 }
 
+// The store's title key and order, so a page sorted again here keeps the
+// order the store picked it in.
 QString sortTitle(const ZoltNote &note)
 {
-    const QString title = note.title.value_or(QString()).trimmed();
-    return title.isEmpty() ? NoteSidebarServiceImpl::kUntitled : title;
+    return local_store::noteTitleSortKey(note.title);
 }
 
 QString idListText(const QStringList &ids)
@@ -286,7 +288,9 @@ void NoteSidebarServiceImpl::sortNoteList()
         break;
     case NoteSidebarSortMode::titleAsc:
         std::stable_sort(_notes.begin(), _notes.end(),
-                         [](const ZoltNote &a, const ZoltNote &b) { return sortTitle(a) < sortTitle(b); });
+                         [](const ZoltNote &a, const ZoltNote &b) {
+                             return local_store::noteTitleKeyLess(sortTitle(a), sortTitle(b));
+                         });
         break;
     }
 }

@@ -180,8 +180,10 @@ QString orderClause(NoteListOrder order)
         // The same expression as the index on it, so the list walks the index.
         return QStringLiteral(" ORDER BY COALESCE(n.updateTime, n.createTime) DESC LIMIT 20");
     case NoteListOrder::titleAsc:
-        return QStringLiteral(" ORDER BY CASE WHEN trim(COALESCE(n.title, '')) = '' THEN '未命名笔记' "
-                              "ELSE trim(n.title) END ASC LIMIT 20");
+        // The expression of the index on it too, so the first page reads 20
+        // index entries instead of every note with its content.
+        return QStringLiteral(" ORDER BY ") + noteTitleSortSql(QStringLiteral("n.title"))
+               + QStringLiteral(" ASC LIMIT 20");
     case NoteListOrder::createdDesc: break;
     }
     return QStringLiteral(" ORDER BY n.createTime DESC LIMIT 20");

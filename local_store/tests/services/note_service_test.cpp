@@ -90,6 +90,23 @@ TEST_F(NoteServiceTest, DeleteKeepsVersionsAndDropsRelations)
     EXPECT_TRUE(wait(notes().queryNoteByUuidList({})).isEmpty());
 }
 
+// A note deleted on another device arrives with its tags text: its links go,
+// as deleteNote takes them, and its tags leave the note page's tag list.
+TEST_F(NoteServiceTest, AReceivedDeleteUnlinksTheNotesTags)
+{
+    const QString a = QStringLiteral("33333333-3333-4333-8333-333333333341");
+    const QString b = QStringLiteral("33333333-3333-4333-8333-333333333342");
+    wait(notes().batchInsertNotes({note(a, QStringLiteral("red,blue")), note(b, QStringLiteral("blue"))}));
+    EXPECT_EQ(wait(notes().queryNoteTagList()), (QStringList{"blue", "red"}));
+    ZoltNote gone = note(a, QStringLiteral("red,blue"));
+    gone.deleted = true;
+    gone.deleteTime = base::DateTime::fromMs(clock.nowMs());
+    gone.updateTime = base::DateTime::fromMs(clock.nowMs() + 1000);
+    wait(notes().batchInsertNotes({gone}));
+    EXPECT_EQ(wait(notes().queryNoteTagList()), (QStringList{"blue"}));
+    EXPECT_EQ(count(QStringLiteral("zolt_tag_relation WHERE deleted = 0 AND targetId = '") + a + u'\''), 0);
+}
+
 // 45 notes one minute apart; every third tagged "red", every fifth "blue".
 class NotePagingTest : public NoteServiceTest
 {

@@ -206,6 +206,17 @@ TEST_P(ZipDialogsTest, ExportFromTheMenuThenImportIntoAnEmptySpace)
     buttonNamed(importDialog, QStringLiteral("选择ZIP文件"))->click();
     ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::confirm; }));
     EXPECT_FALSE(importDialog->controller().selectionError);
+    // The confirm step counts what the result will: two tasks, not their six
+    // items besides; one document, not its repository, group and content.
+    const QString counted = QStringLiteral("📝 笔记: 6 · ✅ 任务: 2 · 📄 文档: 1 · 🔗 链接: 2 · 📁 文件: 2");
+    EXPECT_EQ(importDialog->controller().manifest->dataStats.taskCount, 8);
+    EXPECT_EQ(importDialog->controller().getDataStatsSummary(), counted);
+    EXPECT_TRUE(waitUntil([&] {
+        for (auto *label : importDialog->findChildren<QLabel *>())
+            if (label->isVisibleTo(importDialog) && label->text() == counted)
+                return true;
+        return false;
+    }));
     savePng(*importDialog, QStringLiteral("import_confirm") + suffix());
     // Escape goes back one step, and the file is forgotten.
     QTest::keyClick(importDialog, Qt::Key_Escape);
@@ -230,6 +241,7 @@ TEST_P(ZipDialogsTest, ExportFromTheMenuThenImportIntoAnEmptySpace)
     ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::complete; }, 30000));
     EXPECT_TRUE(pictured2);
     ASSERT_TRUE(importDialog->controller().result->isSuccess);
+    EXPECT_EQ(importDialog->controller().getImportResultSummary(), counted);
     savePng(*importDialog, QStringLiteral("import_done") + suffix());
     QTest::keyClick(importDialog, Qt::Key_Escape);
     EXPECT_EQ(importDialog->controller().step, ImportStep::complete);

@@ -309,6 +309,37 @@ TEST_P(ZipDialogsTest, ExportIsEnabledOnlyForTickedTypesWithRowsAndCancelTwiceIs
     savePng(exportDialog, QStringLiteral("export_done_too_large") + suffix());
 }
 
+// The export's 文件 card counts a file whose bytes are not on this device and
+// cannot be fetched: the result view counts what went in and names the one
+// left out, with why.
+TEST_P(ZipDialogsTest, ExportNamesAFileItCouldNotPutIn)
+{
+    seedSpace(2, 0);
+    ASSERT_TRUE(QFile::remove(
+        sqlValue(databasePath(), QStringLiteral("SELECT path FROM zolt_file_info WHERE name = 'f0.txt';"))));
+    tapMenu(QStringLiteral("导出ZIP..."));
+    ZipExportDialog *exportDialog = dialog<ZipExportDialog>();
+    ASSERT_TRUE(exportDialog);
+    ASSERT_TRUE(waitUntil([&] { return exportDialog->controller().statistics.has_value(); }));
+    EXPECT_EQ(exportDialog->controller().statistics->fileCount, 2);
+    files->saved = home.file(QStringLiteral("left_out.zip"));
+    buttonNamed(exportDialog, QStringLiteral("导出"))->click();
+    ASSERT_TRUE(waitUntil([&] { return exportDialog->controller().complete; }, 30000));
+    const auto &result = *exportDialog->controller().result;
+    ASSERT_TRUE(result.isSuccess);
+    EXPECT_EQ(result.items.fileCount, 1);
+    const QString line = QStringLiteral("文件 f0.txt：本设备上没有它的内容，也未能从同步存储取回，已跳过");
+    EXPECT_TRUE(waitUntil([&] {
+        for (auto *label : exportDialog->findChildren<QLabel *>())
+            if (label->isVisibleTo(exportDialog) && label->text() == line)
+                return true;
+        return false;
+    }));
+    savePng(*exportDialog, QStringLiteral("export_done_file_left_out") + suffix());
+    buttonNamed(exportDialog, QStringLiteral("关闭"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialog<ZipExportDialog>(); }));
+}
+
 // Cancel pressed twice in the run: the archive is not written, the result view says why.
 TEST_P(ZipDialogsTest, CancelledExportAndIncompatibleImportEndInTheirResultViews)
 {

@@ -4,12 +4,12 @@
 #include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/note/note_service_impl.h"
-#include "local_store/src/services/note_list_order.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/utils/zolt_date_utils.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "base/instance_map.h"
+#include "local_store/src/services/note_list_order.h"
 
 #include <QPointer>
 #include <QSet>

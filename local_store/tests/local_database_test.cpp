@@ -64,8 +64,8 @@ TEST_F(LocalDatabaseTest, NewFileMatchesTheGoldenSchemaAtVersion30)
                              "SELECT count(*) FROM sqlite_master WHERE type='index' AND sql IS NOT NULL;"
                              "PRAGMA journal_mode;"));
     // The 50 tables and 79 indexes of version 30, the pending-push journal with its index, and the
-    // note search index (its table, four tables of its own, the newest-first indexes by creation and by update).
-    EXPECT_EQ(counts.split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{"56", "82", "wal"}));
+    // note search index (its table, four tables of its own, the note list's indexes by creation, update and title).
+    EXPECT_EQ(counts.split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{"56", "83", "wal"}));
     EXPECT_TRUE(console.contains(QStringLiteral("[LocalDatabase] Creating database, version: 30")));
     EXPECT_FALSE(console.contains(QStringLiteral("[MigrationRunner]")));
 }

@@ -10,6 +10,7 @@
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/import/import_kinds.h"
 #include "app/service/project/project_service.h"
+#include "app/service/sync/zoltbak_service_impl.h"
 #include "app/service/tag/row_map_json.h"
 #include "app/utils/space_util.h"
 #include "base/console.h"
@@ -114,6 +115,7 @@ QCoro::Task<ZipExportResult> ZipExportService::exportToZip(QString outputPath, Z
         const QString appVersion = QCoreApplication::applicationVersion();
         ZipDataStats stats;
         ZipDataStats items;
+        QStringList skipped;
         int steps = 1;
         for (const auto &s : kSections)
             steps += config.*(s.flag) ? 1 : 0;
@@ -132,7 +134,7 @@ QCoro::Task<ZipExportResult> ZipExportService::exportToZip(QString outputPath, Z
                 case S::projects: part.entries = co_await _exportProjects(zip); break;
                 case S::tags: part.entries = co_await _exportTags(zip); break;
                 case S::files:
-                    part.entries = co_await _exportFiles(zip);
+                    part.entries = co_await _exportFiles(zip, skipped);
                     part.items = part.entries;
                     break;
                 default: part = co_await _exportRows(zip, int(s.section), QString::fromUtf8(s.failure)); break;
@@ -147,7 +149,6 @@ QCoro::Task<ZipExportResult> ZipExportService::exportToZip(QString outputPath, Z
         config.onProgress(double(done) / steps, QStringLiteral("正在创建清单文件..."));
         // Attachments are read only when the archive is written: one that went
         // away since it was listed leaves with its record instead of failing the export.
-        QStringList skipped;
         for (const QString &content : zip.dropUnreadableFiles()) {
             const QString uuid = content.mid(QStringLiteral("files/content/").size()).chopped(4);
             zip.remove(QStringLiteral("files/meta/") + uuid + QStringLiteral(".json"));
@@ -291,31 +292,55 @@ QCoro::Task<ZipDataStats> ZipExportService::_exportTags(SpaceArchiveWriter &zip)
     co_return ZipDataStats{};
 }
 
-QCoro::Task<ZipDataStats> ZipExportService::_exportFiles(SpaceArchiveWriter &zip)
+QCoro::Task<ZipDataStats> ZipExportService::_exportFiles(SpaceArchiveWriter &zip, QStringList &skipped)
 {
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
     const auto files = co_await ZoltFileServiceImpl::getInstance(spaceId).queryAllFiles();
     const QString root = QDir::cleanPath(co_await ZoltWebAssetsFileManager(spaceId).getRootDir());
-    ZipDataStats stats;
-    for (const auto &file : files) {
-        if (file.deleted || file.path.value_or(QString()).isEmpty())
-            continue;
+    const auto hasBytes = [](const local_store::ZoltFileInfo &file) {
+        const QString path = file.path.value_or(QString());
+        return !path.isEmpty() && QFileInfo(path).isFile();
+    };
+    QStringList missing;
+    for (const auto &file : files)
+        if (!file.deleted && !hasBytes(file))
+            missing.append(file.uuid);
+    QHash<QString, local_store::ZoltFileInfo> fetched;
+    if (!missing.isEmpty()) {
         try {
+            for (const auto &file : co_await ZoltbakServiceImpl::getInstance(spaceId).downloadFiles(missing))
+                fetched.insert(file.uuid, file);
+        } catch (const std::exception &e) {
+            base::printLine(QStringLiteral("取回文件失败: ") + base::errorMessage(e));
+        }
+    }
+    ZipDataStats stats;
+    for (const auto &listed : files) {
+        if (listed.deleted)
+            continue;
+        const local_store::ZoltFileInfo file = fetched.value(listed.uuid, listed);
+        if (!hasBytes(file)) {
+            // A record without its bytes would only be skipped by the import.
+            base::printLine(QStringLiteral("导出文件 ") + file.uuid + QStringLiteral(" 失败: 本设备上没有文件内容"));
+            skipped.append(QStringLiteral("文件 ") + file.name.value_or(file.uuid)
+                           + QStringLiteral("：本设备上没有它的内容，也未能从同步存储取回，已跳过"));
+            continue;
+        }
+        try {
+            if (!QFileInfo(*file.path).isReadable())
+                throw base::Error(QStringLiteral("无法读取 ") + *file.path);
             // The archive travels to other machines: it says where the file lies in
             // the space, never this machine's folders.
             local_store::ZoltFileInfo meta = file;
             meta.path = spaceRelativePath(root, *file.path);
             zip.addBytes(QStringLiteral("files/meta/") + file.uuid + QStringLiteral(".json"),
                          entryBytes(rowMapToJson(meta.toMap())));
-            const QFileInfo stored(*file.path);
-            if (stored.isFile()) {
-                if (!stored.isReadable())
-                    throw base::Error(QStringLiteral("无法读取 ") + *file.path);
-                zip.addFile(QStringLiteral("files/content/") + file.uuid + QStringLiteral(".bin"), *file.path);
-            }
+            zip.addFile(QStringLiteral("files/content/") + file.uuid + QStringLiteral(".bin"), *file.path);
             ++stats.fileCount;
         } catch (const std::exception &e) {
+            zip.remove(QStringLiteral("files/meta/") + file.uuid + QStringLiteral(".json"));
             base::printLine(QStringLiteral("导出文件 ") + file.uuid + QStringLiteral(" 失败: ") + base::errorMessage(e));
+            skipped.append(QStringLiteral("文件 ") + file.uuid + QStringLiteral("：无法读取，已跳过"));
         }
     }
     co_return stats;

@@ -76,7 +76,11 @@ private:
     QCoro::Task<SectionCounts> _exportRows(SpaceArchiveWriter &zip, int section, QString failure);
     QCoro::Task<ZipDataStats> _exportProjects(SpaceArchiveWriter &zip);
     QCoro::Task<ZipDataStats> _exportTags(SpaceArchiveWriter &zip);
-    QCoro::Task<ZipDataStats> _exportFiles(SpaceArchiveWriter &zip);
+    // Files whose bytes this device lacks (synced, not downloaded yet) are
+    // fetched from the space's storage first; one still without its bytes is
+    // left out, its line added to `skipped`, so the archive holds every file
+    // it counts.
+    QCoro::Task<ZipDataStats> _exportFiles(SpaceArchiveWriter &zip, QStringList &skipped);
 };
 
 } // namespace tavrio

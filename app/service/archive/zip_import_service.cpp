@@ -410,6 +410,46 @@ QCoro::Task<std::optional<ZipManifest>> ZipImportService::readManifest(QString z
     }
 }
 
+QCoro::Task<std::optional<ZipArchivePreview>> ZipImportService::readPreview(QString zipPath)
+{
+    try {
+        if (!_validateZipFile(zipPath).isValid)
+            co_return std::nullopt;
+        const auto archive = SpaceArchiveReader::open(zipPath);
+        auto manifest = _readManifest(*archive);
+        if (!manifest)
+            co_return std::nullopt;
+        const ZipDataStats items = _countItems(*archive, *manifest);
+        co_return ZipArchivePreview{std::move(*manifest), items};
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("读取manifest失败: ") + base::errorMessage(e));
+        co_return std::nullopt;
+    }
+}
+
+ZipDataStats ZipImportService::_countItems(const SpaceArchiveReader &archive, const ZipManifest &manifest)
+{
+    ZipDataStats items;
+    for (const Step &step : kSteps) {
+        if (!step.count || manifest.dataStats.*(step.count) < 1)
+            continue;
+        qint64 &count = items.*(step.count);
+        if (step.section == S::files) {
+            // The import restores a file only with its bytes.
+            const QString meta = QStringLiteral("files/meta/");
+            for (const ArchiveEntry *entry : archive.withPrefix(meta, QStringLiteral(".json"))) {
+                const QString uuid = entry->name.mid(meta.size()).chopped(5);
+                count += archive.find(QStringLiteral("files/content/") + uuid + QStringLiteral(".bin")) ? 1 : 0;
+            }
+            continue;
+        }
+        for (const ArchiveKind *kind : archiveKindsOf(step.section))
+            if (kind->isCountedItem())
+                count += qint64(archive.withPrefix(kind->prefix, QStringLiteral(".json")).size());
+    }
+    return items;
+}
+
 QCoro::Task<ZipImportResult> ZipImportService::importFromZip(QString zipPath, ZipImportConfig config)
 {
     try {

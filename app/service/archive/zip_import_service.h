@@ -50,6 +50,14 @@ struct ZipImportResult
     static ZipImportResult failure(const QString &message) { return {false, message, {}, {}, {}}; }
 };
 
+// What the confirm step shows of an archive: its manifest, and what the
+// import would write counted as its result counts it (items, not entries).
+struct ZipArchivePreview
+{
+    ZipManifest manifest;
+    ZipDataStats items;
+};
+
 struct _ZipValidationResult
 {
     bool isValid = true;
@@ -73,6 +81,8 @@ public:
     QCoro::Task<ZipImportResult> importFromZip(QString zipPath, ZipImportConfig config);
     // Null when the archive breaks a rule or has no readable manifest.
     QCoro::Task<std::optional<ZipManifest>> readManifest(QString zipPath);
+    // The manifest and the archive's items; null as readManifest.
+    QCoro::Task<std::optional<ZipArchivePreview>> readPreview(QString zipPath);
 
     static constexpr qint64 kMaxFileSize = 104857600;
     static constexpr int kBatchSize = 500;
@@ -81,6 +91,10 @@ private:
     static _ZipValidationResult _validateZipFile(const QString &path);
     static std::optional<ZipManifest> _readManifest(const SpaceArchiveReader &archive);
     static bool _checkCancelled(const ZipImportConfig &config);
+    // The items of the sections the manifest lets the import run, from the
+    // entry names alone: notes, tasks, documents, link sets and links, and
+    // files whose bytes the archive holds.
+    static ZipDataStats _countItems(const SpaceArchiveReader &archive, const ZipManifest &manifest);
     // What one section wrote and left out.
     struct SectionOutcome
     {

@@ -91,7 +91,8 @@ QCoro::Task<void> ZoltLinkServiceImpl::deleteLinkSet(QString uuid)
         content::stampDeleted(*live, base::DateTime::now(), content::signedInUserId());
     auto *repository = co_await repositoryOf(_spaceId);
     co_await repository->deleteLinkSet(uuid);
-    // The links deleted with the set do not travel: each device deletes them with it.
+    // The links deleted with the set do not travel: each device deletes them
+    // with the set when it receives it (batchInsertLinkSets).
     if (live)
         startPush(ZoltbakDataType::linkSet, content::rowsOf(*live), DataChangeFlag::deleted);
 }

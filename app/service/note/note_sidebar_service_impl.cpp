@@ -9,6 +9,7 @@
 #include "base/console.h"
 #include "base/error.h"
 #include "base/instance_map.h"
+#include "local_store/src/services/note_list_order.h"
 
 #include <QPointer>
 #include <QSet>
@@ -38,10 +39,11 @@ qint64 createdKey(const ZoltNote &note)
     return note.createTime ? note.createTime->ms() : msOf(note.updateTime);
 }
 
+// The store's title key and order, so a page sorted again here keeps the
+// order the store picked it in.
 QString sortTitle(const ZoltNote &note)
 {
-    const QString title = note.title.value_or(QString()).trimmed();
-    return title.isEmpty() ? NoteSidebarServiceImpl::kUntitled : title;
+    return local_store::noteTitleSortKey(note.title);
 }
 
 QString idListText(const QStringList &ids)
@@ -286,7 +288,9 @@ void NoteSidebarServiceImpl::sortNoteList()
         break;
     case NoteSidebarSortMode::titleAsc:
         std::stable_sort(_notes.begin(), _notes.end(),
-                         [](const ZoltNote &a, const ZoltNote &b) { return sortTitle(a) < sortTitle(b); });
+                         [](const ZoltNote &a, const ZoltNote &b) {
+                             return local_store::noteTitleKeyLess(sortTitle(a), sortTitle(b));
+                         });
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "base/sql/schema.h"
 #include "local_store/src/database/console.h"
+#include "local_store/src/services/note_list_order.h"
 
 #include "base/sql/sql.h"
 
@@ -15,10 +16,13 @@ void NoteSearchIndex::install(SQLite::Database &db)
     if (!base::sql::tableExists(db, QStringLiteral("zolt_note")))
         return;
     try {
-        // Lists are read newest first and stop at a page: this walks them in order.
+        // Lists are read in a sort mode's order and stop at a page: these walk them in order.
         db.exec("CREATE INDEX IF NOT EXISTS idx_note_deleted_createTime ON zolt_note(deleted, createTime)");
         db.exec("CREATE INDEX IF NOT EXISTS idx_note_deleted_updated ON zolt_note(deleted, COALESCE(updateTime, "
                 "createTime))");
+        db.exec(QString(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_note_deleted_title ON zolt_note(deleted, ")
+                        + noteTitleSortSql(QStringLiteral("title")) + QLatin1Char(')'))
+                    .toStdString());
         // One transaction: an index left half filled by a crash would be
         // taken as whole and miss rows.
         base::sql::transaction(db, base::sql::Begin::Immediate, [&db] {

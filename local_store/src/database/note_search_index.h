@@ -20,8 +20,8 @@ public:
     static constexpr qsizetype kMinimumLength = 3;
 
     // Creates the index, fills it from the stored notes and adds the triggers
-    // that keep it in step, when the file has none yet; also the index the
-    // newest-first order reads. A SQLite without FTS5 leaves the plain scan.
+    // that keep it in step, when the file has none yet; also the indexes the
+    // note list's orders read. A SQLite without FTS5 leaves the plain scan.
     static void install(SQLite::Database &db);
     // A file whose note table is empty, about to take a whole space from
     // another device, builds the index in one pass afterwards instead of row

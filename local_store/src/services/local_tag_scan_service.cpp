@@ -268,12 +268,13 @@ QCoro::Task<int> LocalTagScanService::scanByIdsFrom(QString targetType, QStringL
             base::sql::Args args;
             for (const QString &id : slice)
                 args << id;
-            // A row whose tags were taken off elsewhere loses the links made from them.
+            // A row whose tags were taken off elsewhere loses the links made
+            // from them, and so does a row deleted elsewhere, as a delete here does.
             args << targetType;
             const QString text =
-                QString(QStringLiteral("SELECT uuid, tags, updateTime FROM ") + table + QStringLiteral(" WHERE uuid IN (")
+                QString(QStringLiteral("SELECT uuid, tags, deleted FROM ") + table + QStringLiteral(" WHERE uuid IN (")
                         + marks
-                        + QStringLiteral(") AND deleted = 0 AND (COALESCE(tags, '') != '' OR uuid IN (SELECT targetId "
+                        + QStringLiteral(") AND ((deleted = 0 AND COALESCE(tags, '') != '') OR uuid IN (SELECT targetId "
                                          "FROM zolt_tag_relation WHERE targetType = ? AND deleted = 0))"));
             found += base::sql::query(raw, text, args);
         }
@@ -283,7 +284,8 @@ QCoro::Task<int> LocalTagScanService::scanByIdsFrom(QString targetType, QStringL
     auto &tags = LocalTagService::getInstance(_path);
     int count = 0;
     for (const base::RowMap &row : rows) {
-        const QStringList names = parseTags(row.optText(QStringLiteral("tags")).value_or(QString()));
+        const bool live = row.optInt(QStringLiteral("deleted")).value_or(0) == 0;
+        const QStringList names = live ? parseTags(row.optText(QStringLiteral("tags")).value_or(QString())) : QStringList();
         const QString target = row.requireText(QStringLiteral("uuid"));
         co_await tags.refreshTagsForTarget(names, targetType, target);
         count += names.size();

@@ -91,18 +91,39 @@ QCoro::Task<QStringList> setsHolding(QString path, QStringList linkIds)
     co_return sets;
 }
 
+// Received rows, stored as they are, with the links they leave in a deleted
+// set: a set deleted on another device comes without its links, which that
+// device deleted with it; a link made before the delete may come after it.
+// `column` names the links: by their set ("linkSetId") or by their own uuid.
 template<typename Record, typename Encode>
-QCoro::Task<void> insertBatch(const QString &path, const QString &table, QList<Record> records, Encode encode)
+QCoro::Task<void> insertReceived(const QString &path, const QString &table, QList<Record> records, Encode encode,
+                                 const QString &column)
 {
-    if (records.isEmpty())
-        return doneTask();
     SqlBatch batch;
     batch.markReceived();
+    QStringList ids;
     for (Record &r : records) {
         r.userId = 0;
+        ids.append(r.uuid.toString());
         batch.insert(table, encode(r), base::sql::Conflict::Replace);
     }
-    return commitBatch(path, std::move(batch));
+    const qint64 now = base::Clock::current().nowMs();
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype at = 0; at < ids.size(); at += kChunk) {
+        const QStringList part = ids.mid(at, kChunk);
+        base::sql::Args args{now};
+        for (const QString &id : part)
+            args << id;
+        // As deleteLinkSet does: the set's delete time, links deleted earlier keep theirs.
+        batch.execute(QStringLiteral("UPDATE zolt_link SET deleted = 1, deleteTime = (SELECT COALESCE(s.deleteTime, ?) "
+                                     "FROM zolt_link_set s WHERE s.uuid = zolt_link.linkSetId AND s.userId = 0 LIMIT 1) "
+                                     "WHERE ")
+                          + column + QStringLiteral(" IN (") + base::sql::placeholders(part.size())
+                          + QStringLiteral(") AND deleted = 0 AND userId = 0 AND linkSetId IN (SELECT uuid FROM "
+                                           "zolt_link_set WHERE deleted = 1 AND userId = 0)"),
+                      args);
+    }
+    co_await commitBatch(path, std::move(batch));
 }
 } // namespace
 
@@ -243,7 +264,9 @@ QCoro::Task<void> LocalZoltLinkService::batchInsertLinkSets(QList<LinkSet> sets)
     QStringList ids;
     for (const LinkSet &set : std::as_const(sets))
         ids.append(set.uuid.toString());
-    co_await insertBatch(_path, kSet, std::move(sets), &ModelConverter::linkSetToMap);
+    if (sets.isEmpty())
+        co_return;
+    co_await insertReceived(_path, kSet, std::move(sets), &ModelConverter::linkSetToMap, QStringLiteral("linkSetId"));
     // The counters that came with a set are those of its sender's links.
     co_await recountLinkSets(_path, std::move(ids));
 }
@@ -260,7 +283,7 @@ QCoro::Task<void> LocalZoltLinkService::batchInsertLinks(QList<Link> links)
     for (const Link &link : std::as_const(links))
         ids.append(link.uuid.toString());
     sets += co_await setsHolding(_path, std::move(ids));
-    co_await insertBatch(_path, kLink, std::move(links), &ModelConverter::linkToMap);
+    co_await insertReceived(_path, kLink, std::move(links), &ModelConverter::linkToMap, QStringLiteral("uuid"));
     co_await recountLinkSets(_path, std::move(sets));
 }
 

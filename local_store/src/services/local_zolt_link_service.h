@@ -29,6 +29,9 @@ public:
     QCoro::Task<void> deleteLink(QString uuid);
     QCoro::Task<std::optional<Link>> queryLink(QString uuid);
     QCoro::Task<QList<Link>> queryLinkList(QString linkSetUuid, QString keyword);
+    // Rows received from another device. A deleted set takes its live links
+    // with it, as deleteLinkSet does, and a link stored into a deleted set is
+    // deleted with it.
     QCoro::Task<void> batchInsertLinkSets(QList<LinkSet> sets);
     QCoro::Task<void> batchInsertLinks(QList<Link> links);
 

@@ -180,8 +180,10 @@ QString orderClause(NoteListOrder order)
         // The same expression as the index on it, so the list walks the index.
         return QStringLiteral(" ORDER BY COALESCE(n.updateTime, n.createTime) DESC LIMIT 20");
     case NoteListOrder::titleAsc:
-        return QStringLiteral(" ORDER BY CASE WHEN trim(COALESCE(n.title, '')) = '' THEN '未命名笔记' "
-                              "ELSE trim(n.title) END ASC LIMIT 20");
+        // The expression of the index on it too, so the first page reads 20
+        // index entries instead of every note with its content.
+        return QStringLiteral(" ORDER BY ") + noteTitleSortSql(QStringLiteral("n.title"))
+               + QStringLiteral(" ASC LIMIT 20");
     case NoteListOrder::createdDesc: break;
     }
     return QStringLiteral(" ORDER BY n.createTime DESC LIMIT 20");
@@ -383,13 +385,17 @@ QCoro::Task<void> LocalZoltNoteService::insertAll(QList<ZoltNote> notes)
             // A note without tags and without links has nothing to change.
             const auto rows = base::sql::query(
                 raw,
-                QStringLiteral("SELECT n.uuid, n.tags FROM zolt_note n WHERE n.userId = ? AND n.uuid IN (")
+                QStringLiteral("SELECT n.uuid, n.tags, n.deleted FROM zolt_note n WHERE n.userId = ? AND n.uuid IN (")
                     + QStringList(part.size(), QStringLiteral("?")).join(u',')
                     + QStringLiteral(") AND (COALESCE(n.tags, '') != '' OR EXISTS (SELECT 1 FROM zolt_tag_relation r "
                                      "WHERE r.targetId = n.uuid AND r.targetType = ? AND r.deleted = 0))"),
                 args << kNoteType);
+            // A note deleted elsewhere loses its links, as a delete here does.
             for (const base::RowMap &row : rows)
-                stored.append({row.requireText(QStringLiteral("uuid")), row.optText(QStringLiteral("tags")).value_or(QString())});
+                stored.append({row.requireText(QStringLiteral("uuid")),
+                               row.optInt(QStringLiteral("deleted")).value_or(0) == 0
+                                   ? row.optText(QStringLiteral("tags")).value_or(QString())
+                                   : QString()});
         }
         return stored;
     };

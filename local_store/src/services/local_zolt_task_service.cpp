@@ -113,6 +113,10 @@ QCoro::Task<void> LocalZoltTaskService::deleteAll(QStringList uuids)
     const QString text = QString(QStringLiteral("UPDATE zolt_task SET deleted = 1, deleteTime = ? WHERE uuid IN (")
                                  + base::sql::placeholders(uuids.size()) + QStringLiteral(") AND userId = ?"));
     co_await executeSql(_path, text, std::move(args));
+    // A deleted task leaves the tag lists and filters, as a deleted note does.
+    auto &tags = LocalTagService::getInstance(_path);
+    for (const QString &u : uuids)
+        co_await tags.removeAllTagsByTarget(QStringLiteral("task"), u);
 }
 
 QCoro::Task<std::optional<LocalZoltTaskService::Task>> LocalZoltTaskService::queryTask(QString uuid)

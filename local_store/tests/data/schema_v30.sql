@@ -1080,6 +1080,7 @@ CREATE TABLE zolt_pending_push(seq INTEGER PRIMARY KEY AUTOINCREMENT, tableName 
 CREATE INDEX zolt_pending_push_row ON zolt_pending_push(tableName, uuid);
 CREATE INDEX idx_note_deleted_createTime ON zolt_note(deleted, createTime);
 CREATE INDEX idx_note_deleted_updated ON zolt_note(deleted, COALESCE(updateTime, createTime));
+CREATE INDEX idx_note_deleted_title ON zolt_note(deleted, CASE WHEN trim(COALESCE(title, ''), char(9,10,11,12,13,32,133,160,5760,8192,8193,8194,8195,8196,8197,8198,8199,8200,8201,8202,8232,8233,8239,8287,12288)) = '' THEN '未命名笔记' ELSE trim(title, char(9,10,11,12,13,32,133,160,5760,8192,8193,8194,8195,8196,8197,8198,8199,8200,8201,8202,8232,8233,8239,8287,12288)) END);
 CREATE VIRTUAL TABLE zolt_note_fts USING fts5(title, textContent, content='zolt_note', content_rowid='id', tokenize='trigram')
 /* zolt_note_fts(title,textContent) */;
 CREATE TABLE IF NOT EXISTS 'zolt_note_fts_data'(id INTEGER PRIMARY KEY, block BLOB);

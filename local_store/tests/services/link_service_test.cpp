@@ -69,6 +69,50 @@ TEST_F(LinkServiceTest, DeletingASetDeletesItsLinks)
     wait(links().batchInsertLinks({}));
 }
 
+// A set deleted on another device comes without its links; a fresh device may
+// get the set's delete before the links made earlier. Either way the links
+// are deleted with the set's delete time, as deleteLinkSet deletes them, and
+// nothing of it is owed to this device's change log.
+TEST_F(LinkServiceTest, AReceivedDeletedSetTakesItsLinksInEitherOrder)
+{
+    auto link = [](const char *uuid, const char *set) {
+        Links::Link l;
+        l.uuid = cloud_client::UuidValue(QString::fromUtf8(uuid));
+        l.linkSetId = QString::fromUtf8(set);
+        l.type = QStringLiteral("note");
+        l.createTime = base::DateTime::fromMs(100);
+        l.updateTime = base::DateTime::fromMs(100);
+        return l;
+    };
+    auto deletedSet = [&](const char *uuid) {
+        auto s = set(uuid, "", 100);
+        s.deleted = true;
+        s.deleteTime = base::DateTime::fromMs(5000);
+        s.updateTime = base::DateTime::fromMs(5000);
+        return s;
+    };
+    for (const bool setFirst : {false, true}) {
+        SCOPED_TRACE(setFirst ? "the deleted set first" : "the links first");
+        exec(QStringLiteral("DELETE FROM zolt_link; DELETE FROM zolt_link_set; DELETE FROM zolt_pending_push;"));
+        wait(links().batchInsertLinkSets({set("s1", "", 100), set("s2", "", 100)}));
+        auto early = link("l0", "s1");
+        early.deleted = true;
+        early.deleteTime = base::DateTime::fromMs(300);
+        if (setFirst) {
+            wait(links().batchInsertLinkSets({deletedSet("s1")}));
+            wait(links().batchInsertLinks({link("l1", "s1"), link("l2", "s1"), early, link("l3", "s2")}));
+        } else {
+            wait(links().batchInsertLinks({link("l1", "s1"), link("l2", "s1"), early, link("l3", "s2")}));
+            wait(links().batchInsertLinkSets({deletedSet("s1")}));
+        }
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_link WHERE linkSetId = 's1' AND deleted = 1 AND deleteTime = 5000"), 2);
+        EXPECT_EQ(scalar("SELECT deleteTime FROM zolt_link WHERE uuid = 'l0'"), 300);
+        EXPECT_EQ(wait(links().queryLinkList("s2", QString())).size(), 1);
+        EXPECT_EQ(scalar("SELECT linkCount FROM zolt_link_set WHERE uuid = 's1'"), 0);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_pending_push"), 0);
+    }
+}
+
 // The counters follow the live links through every write, the stored ones
 // that a received set brings included.
 TEST_F(LinkServiceTest, CountersFollowAddedRemovedAndReceivedLinks)

@@ -3,7 +3,11 @@
 #include "local_store/src/services/local_tag_service.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 
+#include "base/sql/sql.h"
+
 #include <QFileInfo>
+
+#include <numeric>
 
 using base::test::wait;
 using cloud_client::ZoltNote;
@@ -86,6 +90,23 @@ TEST_F(NoteServiceTest, DeleteKeepsVersionsAndDropsRelations)
     EXPECT_TRUE(wait(notes().queryNoteByUuidList({})).isEmpty());
 }
 
+// A note deleted on another device arrives with its tags text: its links go,
+// as deleteNote takes them, and its tags leave the note page's tag list.
+TEST_F(NoteServiceTest, AReceivedDeleteUnlinksTheNotesTags)
+{
+    const QString a = QStringLiteral("33333333-3333-4333-8333-333333333341");
+    const QString b = QStringLiteral("33333333-3333-4333-8333-333333333342");
+    wait(notes().batchInsertNotes({note(a, QStringLiteral("red,blue")), note(b, QStringLiteral("blue"))}));
+    EXPECT_EQ(wait(notes().queryNoteTagList()), (QStringList{"blue", "red"}));
+    ZoltNote gone = note(a, QStringLiteral("red,blue"));
+    gone.deleted = true;
+    gone.deleteTime = base::DateTime::fromMs(clock.nowMs());
+    gone.updateTime = base::DateTime::fromMs(clock.nowMs() + 1000);
+    wait(notes().batchInsertNotes({gone}));
+    EXPECT_EQ(wait(notes().queryNoteTagList()), (QStringList{"blue"}));
+    EXPECT_EQ(count(QStringLiteral("zolt_tag_relation WHERE deleted = 0 AND targetId = '") + a + u'\''), 0);
+}
+
 // 45 notes one minute apart; every third tagged "red", every fifth "blue".
 class NotePagingTest : public NoteServiceTest
 {
@@ -155,6 +176,79 @@ INSTANTIATE_TEST_SUITE_P(Notes, NotePagesTest,
                                            PageCase{"utcDay10", {}, "", "2024-03-10", {15}},
                                            PageCase{"noMatch", {"green"}, "", "", {0}}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The store picks the notes of a 标题 page and the list sorts what it holds
+// again when one changes: both put the same notes first. Titles led by white
+// space that SQLite's own trim() keeps, untitled ones, and characters above
+// U+FFFF, which UTF-16 order puts before "（" and code point order after it.
+TEST_F(NoteServiceTest, TitlePageTakesTheTwentyTheListPutsFirst)
+{
+    const QList<std::optional<QString>> titles = {
+        QStringLiteral("\u3000a"), QStringLiteral("\u00a0b"), QStringLiteral("\u2003c\u2003"),
+        QStringLiteral("\r\nd"),   QStringLiteral("k01"),     QStringLiteral("k02"),
+        QStringLiteral("k03"),     QStringLiteral("k04"),     QStringLiteral("k05"),
+        QStringLiteral("k06"),     QStringLiteral("k07"),     QStringLiteral("k08"),
+        QStringLiteral("k09"),     QStringLiteral("k10"),     QStringLiteral("   "),
+        std::nullopt,              QStringLiteral("\u3000"),  QStringLiteral("（注）"),
+        QStringLiteral("ｚ"),      QStringLiteral("😀 表情"), QStringLiteral("🚀"),
+        QStringLiteral("𠀀"),      QStringLiteral("笔记"),    QStringLiteral("\u3000中"),
+    };
+    for (int i = 0; i < titles.size(); ++i) {
+        ZoltNote n = note(QString::asprintf("77777777-7777-4777-8777-7777777777%02d", i));
+        n.title = titles[i];
+        wait(notes().createNote(n));
+    }
+    // a b c d k01..k10 中 未命名笔记 x3 笔记 （注） | ｚ 😀 🚀 𠀀
+    const QList<int> first20 = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 23, 14, 15, 16, 22, 17};
+    const QList<int> rest = {18, 19, 20, 21};
+
+    QList<int> page;
+    for (const auto &n : wait(notes().queryNoteList(QString(), {}, QString(), std::nullopt, NoteListOrder::titleAsc)))
+        page << n.uuid.toString().right(2).toInt();
+    EXPECT_EQ(page, first20);
+
+    QList<int> listed(titles.size());
+    std::iota(listed.begin(), listed.end(), 0);
+    std::stable_sort(listed.begin(), listed.end(), [&](int a, int b) {
+        return noteTitleKeyLess(noteTitleSortKey(titles[a]), noteTitleSortKey(titles[b]));
+    });
+    EXPECT_EQ(listed, first20 + rest);
+    EXPECT_EQ(noteTitleSortKey(titles[16]), QStringLiteral("未命名笔记"));
+}
+
+// Every character QString::trimmed cuts, and no other, is cut by the store's
+// title key: all of the BMP through the SQL expression in one query.
+TEST_F(NoteServiceTest, TitleKeyCutsTheWhiteSpaceQtCuts)
+{
+    QList<int> qt;
+    for (int c = 1; c < 0x10000; ++c)
+        if ((c < 0xD800 || c > 0xDFFF) && QChar(char16_t(c)).isSpace())
+            qt << c;
+    const QString sql = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 65535) "
+                                       "SELECT x FROM c WHERE (x < 55296 OR x > 57343) AND ")
+                        + noteTitleSortSql(QStringLiteral("(char(x) || 'a' || char(x))")) + QStringLiteral(" = 'a'");
+    auto db = wait(LocalDatabase::getInstance(path()));
+    const QList<int> cut = wait(db->run([sql](SQLite::Database &raw) {
+        return base::sql::queryAs(raw, sql, {}, [](const base::RowMap &r) { return int(*r.optInt("x")); });
+    }));
+    EXPECT_EQ(cut, qt);
+    EXPECT_TRUE(qt.contains(0x3000)) << "the ideographic space of Chinese text";
+}
+
+// The first 标题 page reads the index on its key in order, not every note
+// with its content sorted afterwards.
+TEST_F(NoteServiceTest, TitlePageWalksItsIndex)
+{
+    const QString sql = QStringLiteral("EXPLAIN QUERY PLAN SELECT n.* FROM zolt_note n WHERE n.deleted = 0 ORDER BY ")
+                        + noteTitleSortSql(QStringLiteral("n.title")) + QStringLiteral(" ASC LIMIT 20");
+    auto db = wait(LocalDatabase::getInstance(path()));
+    const QStringList plan = wait(db->run([sql](SQLite::Database &raw) {
+        return base::sql::queryAs(raw, sql, {}, [](const base::RowMap &r) { return r.requireText("detail"); });
+    }));
+    const QString text = plan.join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("idx_note_deleted_title"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << text.toStdString();
+}
 
 // The trigram index only narrows the rows: its hits are those of the plain
 // scan, for every keyword, after edits and deletes, and for a file that had

@@ -107,5 +107,18 @@ TEST_F(TagScanTest, ScanByIdsRemirrorsOnlyTaggedLiveRows)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_tag_relation WHERE targetId = 'n1' AND deleted = 0")), 2);
 }
 
+// A row deleted on another device arrives with its tags text: its links go,
+// as a delete on this device takes them.
+TEST_F(TagScanTest, ScanByIdsUnlinksRowsDeletedElsewhere)
+{
+    exec(QStringLiteral("INSERT INTO zolt_task (uuid, tags, deleted) VALUES ('t1', 'a,b', 0), ('t2', 'a', 0);"));
+    wait(scan().scanTasksByIds({"t1", "t2"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_tag_relation WHERE deleted = 0")), 3);
+    exec(QStringLiteral("UPDATE zolt_task SET deleted = 1 WHERE uuid = 't1'"));
+    EXPECT_EQ(wait(scan().scanTasksByIds({"t1", "t2"})), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_tag_relation WHERE deleted = 0 AND targetId = 't1'")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_tag_relation WHERE deleted = 0 AND targetId = 't2'")), 1);
+}
+
 } // namespace
 } // namespace local_store::test

@@ -196,6 +196,22 @@ TEST_F(TaskServiceTest, StatisticsUseLocalDaysAndTodaysTrackedTime)
     EXPECT_EQ(data.at("todayCompleteCount"), ahead ? 0 : 1);
 }
 
+// A deleted task takes its tag links with it, as a deleted note does: a tag
+// only deleted tasks carried leaves the task page's tag list.
+TEST_F(TaskServiceTest, DeletedTasksLeaveTheirTags)
+{
+    seed45();
+    QStringList tagged;
+    for (int i = 0; i < 45; i += 2)
+        tagged << QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
+    wait(tasks().deleteTask(tagged.mid(1)));
+    EXPECT_EQ(wait(tasks().queryTaskTagList()), (QStringList{"both", "even"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_tag_relation WHERE deleted = 0"), 2);
+    wait(tasks().deleteTask({tagged.first()}));
+    EXPECT_TRUE(wait(tasks().queryTaskTagList()).isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_tag_relation WHERE deleted = 0"), 0);
+}
+
 TEST_F(TaskServiceTest, TaskListByTagsAndDay)
 {
     seed45();

@@ -154,6 +154,28 @@ TEST_F(ArchiveTest, AttachmentGoneAfterListingIsSkippedAndTheExportGoesOn)
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("f1.txt"))) << lines[2].toStdString();
 }
 
+// An attachment whose bytes are not on this device, in a space without
+// storage to fetch them from: no entry of it goes in, the count and the
+// manifest leave it out, and the result names it.
+TEST_F(ArchiveTest, AttachmentWithoutItsBytesIsLeftOutAndNamed)
+{
+    seedSpace(1, 0);
+    const QString seed = sqlValue(databasePath(),
+                                  QStringLiteral("SELECT path FROM zolt_file_info WHERE name = 'f0.txt';"));
+    ASSERT_TRUE(QFile::remove(seed));
+    const QString zip = home.file(QStringLiteral("without.zip"));
+    const ZipExportResult result = exportTo(zip);
+    ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(result.stats.fileCount, 1);
+    EXPECT_EQ(result.skipped,
+              QStringList{QStringLiteral("文件 f0.txt：本设备上没有它的内容，也未能从同步存储取回，已跳过")});
+    const ProgramRun listed = runProgram(
+        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("unzip -Z1 '%1' | grep -c '^files/'; unzip -p '%1' "
+                                                                    "manifest.json | jq -r .dataStats.fileCount")
+                                                         .arg(zip)});
+    EXPECT_EQ(listed.out.trimmed().split(u'\n'), (QStringList{"2", "1"})) << "f1's meta and content only";
+}
+
 TEST_F(ArchiveTest, DataStatsCountTheLiveRowsOfTheSpace)
 {
     seedSpace(25, 2);

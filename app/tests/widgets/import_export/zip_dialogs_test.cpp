@@ -206,6 +206,17 @@ TEST_P(ZipDialogsTest, ExportFromTheMenuThenImportIntoAnEmptySpace)
     buttonNamed(importDialog, QStringLiteral("选择ZIP文件"))->click();
     ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::confirm; }));
     EXPECT_FALSE(importDialog->controller().selectionError);
+    // The confirm step counts what the result will: two tasks, not their six
+    // items besides; one document, not its repository, group and content.
+    const QString counted = QStringLiteral("📝 笔记: 6 · ✅ 任务: 2 · 📄 文档: 1 · 🔗 链接: 2 · 📁 文件: 2");
+    EXPECT_EQ(importDialog->controller().manifest->dataStats.taskCount, 8);
+    EXPECT_EQ(importDialog->controller().getDataStatsSummary(), counted);
+    EXPECT_TRUE(waitUntil([&] {
+        for (auto *label : importDialog->findChildren<QLabel *>())
+            if (label->isVisibleTo(importDialog) && label->text() == counted)
+                return true;
+        return false;
+    }));
     savePng(*importDialog, QStringLiteral("import_confirm") + suffix());
     // Escape goes back one step, and the file is forgotten.
     QTest::keyClick(importDialog, Qt::Key_Escape);
@@ -230,6 +241,7 @@ TEST_P(ZipDialogsTest, ExportFromTheMenuThenImportIntoAnEmptySpace)
     ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::complete; }, 30000));
     EXPECT_TRUE(pictured2);
     ASSERT_TRUE(importDialog->controller().result->isSuccess);
+    EXPECT_EQ(importDialog->controller().getImportResultSummary(), counted);
     savePng(*importDialog, QStringLiteral("import_done") + suffix());
     QTest::keyClick(importDialog, Qt::Key_Escape);
     EXPECT_EQ(importDialog->controller().step, ImportStep::complete);
@@ -295,6 +307,37 @@ TEST_P(ZipDialogsTest, ExportIsEnabledOnlyForTickedTypesWithRowsAndCancelTwiceIs
         EXPECT_EQ(warned, size > ZipImportService::kMaxFileSize) << size;
     }
     savePng(exportDialog, QStringLiteral("export_done_too_large") + suffix());
+}
+
+// The export's 文件 card counts a file whose bytes are not on this device and
+// cannot be fetched: the result view counts what went in and names the one
+// left out, with why.
+TEST_P(ZipDialogsTest, ExportNamesAFileItCouldNotPutIn)
+{
+    seedSpace(2, 0);
+    ASSERT_TRUE(QFile::remove(
+        sqlValue(databasePath(), QStringLiteral("SELECT path FROM zolt_file_info WHERE name = 'f0.txt';"))));
+    tapMenu(QStringLiteral("导出ZIP..."));
+    ZipExportDialog *exportDialog = dialog<ZipExportDialog>();
+    ASSERT_TRUE(exportDialog);
+    ASSERT_TRUE(waitUntil([&] { return exportDialog->controller().statistics.has_value(); }));
+    EXPECT_EQ(exportDialog->controller().statistics->fileCount, 2);
+    files->saved = home.file(QStringLiteral("left_out.zip"));
+    buttonNamed(exportDialog, QStringLiteral("导出"))->click();
+    ASSERT_TRUE(waitUntil([&] { return exportDialog->controller().complete; }, 30000));
+    const auto &result = *exportDialog->controller().result;
+    ASSERT_TRUE(result.isSuccess);
+    EXPECT_EQ(result.items.fileCount, 1);
+    const QString line = QStringLiteral("文件 f0.txt：本设备上没有它的内容，也未能从同步存储取回，已跳过");
+    EXPECT_TRUE(waitUntil([&] {
+        for (auto *label : exportDialog->findChildren<QLabel *>())
+            if (label->isVisibleTo(exportDialog) && label->text() == line)
+                return true;
+        return false;
+    }));
+    savePng(*exportDialog, QStringLiteral("export_done_file_left_out") + suffix());
+    buttonNamed(exportDialog, QStringLiteral("关闭"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialog<ZipExportDialog>(); }));
 }
 
 // Cancel pressed twice in the run: the archive is not written, the result view says why.

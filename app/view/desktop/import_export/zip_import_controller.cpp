@@ -36,7 +36,7 @@ QCoro::Task<void> ZipImportController::selectZipFile(QWidget *parent)
         filePath = *path;
         message = QStringLiteral("正在读取文件...");
         Q_EMIT changed();
-        const auto read = co_await ZipImportService::instance().readManifest(*path);
+        const auto read = co_await ZipImportService::instance().readPreview(*path);
         if (!self)
             co_return;
         if (!read) {
@@ -45,7 +45,8 @@ QCoro::Task<void> ZipImportController::selectZipFile(QWidget *parent)
             Q_EMIT changed();
             co_return;
         }
-        manifest = read;
+        manifest = read->manifest;
+        archiveItems = read->items;
         selectionError.reset();
         message = QStringLiteral("已选择: ") + QFileInfo(*path).fileName();
         step = ImportStep::confirm;
@@ -103,6 +104,7 @@ void ZipImportController::previousStep()
     step = ImportStep::selectFile;
     filePath.reset();
     manifest.reset();
+    archiveItems = {};
     selectionError.reset();
     message.clear();
     Q_EMIT changed();
@@ -119,7 +121,9 @@ void ZipImportController::cancelImport()
 
 QString ZipImportController::getDataStatsSummary() const
 {
-    return manifest ? zipCountsSummary(manifest->dataStats, QStringLiteral("无数据")) : QString();
+    // Counted as the result counts them, so the confirm and the result agree:
+    // a task, not its items; a document, not its group and content.
+    return manifest ? zipCountsSummary(archiveItems, QStringLiteral("无数据")) : QString();
 }
 
 QString ZipImportController::getImportResultSummary() const

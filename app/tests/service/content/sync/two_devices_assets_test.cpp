@@ -1,9 +1,12 @@
+#include "app/service/archive/space_archive_reader.h"
+#include "app/service/archive/zip_export_service.h"
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/space_receivers.h"
 #include "app/service/sync/zoltbak_service_impl.h"
+#include "app/service/tag/row_map_json.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/support/webdav_space.h"
 #include "app/utils/space_util.h"
@@ -175,5 +178,48 @@ TEST_F(TwoDevicesAssetsTest, APictureReceivedBeforeARestartIsFetchedByTheFirstLo
 
     start();
     EXPECT_EQ(view(b, id, png), png.size());
+    EXPECT_TRUE(base::isInside(home.file(b) + "/assets", record(b, id)->path.value_or(QString())));
+}
+
+// B's ZIP export of pictures it has the rows of but not the bytes: one that
+// reached the storage is fetched for the archive; one whose bytes are nowhere
+// is left out and named in the result. The archive holds every file it counts.
+TEST_F(TwoDevicesAssetsTest, AZipExportFetchesPicturesNotOnTheDeviceYetAndNamesWhatItCannot)
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(2500, 'z');
+    const auto pasted = wait(ZoltWebAssetsFileManager(a).createFile(QStringLiteral("导出前.png"), png));
+    ASSERT_TRUE(pasted);
+    const QString id = pasted->uuid;
+    ASSERT_TRUE(until([&] { return !remoteFiles("/tavrio/public/assets").isEmpty(); })) << "the upload never ended";
+    ASSERT_TRUE(syncUntil(a, b, [&] { return record(b, id).has_value(); }));
+    ASSERT_EQ(record(b, id)->path.value_or(QString()), QString());
+    // A row whose bytes never reached the storage.
+    local_store::ZoltFileInfo lost;
+    lost.uuid = QStringLiteral("dddddddd-0000-4000-8000-0000000000d2");
+    lost.name = QStringLiteral("从未上传.png");
+    lost.size = 10;
+    lost.createdOn = lost.modifiedOn = 1700000000000;
+    wait(ZoltFileServiceImpl::getInstance(b).mergeRows(ZoltbakDataType::file, {rowMapToJson(lost.toMap())}));
+    ASSERT_TRUE(record(b, lost.uuid));
+
+    wait(SpaceConfigService::instance().updateCurrentSpace(b));
+    EXPECT_EQ(wait(ZipExportService::instance().getDataStats()).fileCount, 2);
+    const QString zip = home.file(QStringLiteral("b.zip"));
+    ZipExportConfig config;
+    config.onProgress = [](double, const QString &) {};
+    const ZipExportResult result = wait(ZipExportService::instance().exportToZip(zip, config));
+    ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(result.stats.fileCount, 1);
+    EXPECT_EQ(result.items.fileCount, 1);
+    EXPECT_EQ(result.skipped,
+              QStringList{QStringLiteral("文件 从未上传.png：本设备上没有它的内容，也未能从同步存储取回，已跳过")});
+
+    const auto archive = SpaceArchiveReader::open(zip);
+    const auto *content = archive->find(QStringLiteral("files/content/") + id + QStringLiteral(".bin"));
+    ASSERT_TRUE(content);
+    EXPECT_EQ(archive->read(*content), png);
+    EXPECT_EQ(archive->withPrefix(QStringLiteral("files/meta/"), QStringLiteral(".json")).size(), 1u);
+    EXPECT_EQ(archive->withPrefix(QStringLiteral("files/content/"), QStringLiteral(".bin")).size(), 1u);
+    // The fetch keeps its copy: the picture shows on B without another download.
     EXPECT_TRUE(base::isInside(home.file(b) + "/assets", record(b, id)->path.value_or(QString())));
 }

@@ -222,6 +222,10 @@ QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent()
         // The version this save made, as written: reading the row back could find one
         // received meanwhile, and the next save would replace it untold.
         setBaseTime(written.updateTime);
+        // The copy the editor announces carries the stored time, so the lists order it as stored.
+        content->updateTime = written.updateTime;
+        if (info)
+            info->updateTime = written.updateTime;
         if (restoring) {
             takeBackFromDeletion();
             SyncConflictNotices::instance().reportSaveKept(spaceId(), itemId(),

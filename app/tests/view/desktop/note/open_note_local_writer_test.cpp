@@ -334,6 +334,8 @@ TEST_P(DeletedHereTest, ANoteDeletedHereWhileOpenKeepsItsTabAndWhatIsTyped)
         return std::any_of(notes.cbegin(), notes.cend(), [&](const auto &n) { return n.uuid.toString() == id; });
     };
     ASSERT_TRUE(waitUntil(listed));
+    // The title takes the keyboard as the note opens; the body gets it back.
+    ASSERT_TRUE(waitUntil([&] { return host()->view()->titleField()->hasFocus(); }));
     typeAtEnd(QStringLiteral(" unsaved"));
     ASSERT_TRUE(waitUntil([&] { return unsaved(); }));
 

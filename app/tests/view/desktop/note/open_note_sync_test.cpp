@@ -373,7 +373,10 @@ TEST_F(OpenNoteSyncTest, KeysTypedDuringAFollowLandWhereTheCaretWasInOrder)
         showWindow();
         ASSERT_TRUE(waitUntil([&] { return host->view() && host->view()->surface() && shownLines().size() == 2; }));
         auto *rich = host->controller();
+        // The title takes the keyboard as the note opens; the body gets it back.
+        ASSERT_TRUE(waitUntil([&] { return host->view()->titleField()->hasFocus(); }));
         host->view()->surface()->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return host->view()->surface()->hasFocus(); }));
         // At the end of the first paragraph.
         putCaret(rich->editController(), 0, 3);
         const editor::YsEditController *before = rich->editController();

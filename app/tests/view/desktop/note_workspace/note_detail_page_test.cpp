@@ -204,7 +204,11 @@ TEST_F(NoteWorkspaceTest, DeletingTheOpenNoteFromItsCardKeepsItsTabUntilThePageI
     auto *rich = shown->currentHost()->controller();
     auto *surface = shown->currentHost()->view()->surface();
     QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    // The title takes the keyboard as the note opens; the body gets it back.
+    ASSERT_TRUE(waitUntil([&] { return shown->currentHost()->view()->titleField()->hasFocus(); }));
     surface->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return surface->hasFocus(); }));
     QTest::keyClicks(surface, QStringLiteral("unsaved "));
     ASSERT_TRUE(waitUntil([&] { return rich->isCache(); }));
 

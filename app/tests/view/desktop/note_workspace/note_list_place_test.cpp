@@ -162,6 +162,8 @@ TEST_F(NoteListPlaceTest, TaggingTheOpenNoteLeavesItWhereTheStoreOrdersIt)
     ZoltRichContentView *view = shown->currentHost()->view();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    // The title takes the keyboard as the note opens; the body gets it back.
+    ASSERT_TRUE(waitUntil([&] { return view->titleField()->hasFocus(); }));
     view->surface()->setFocus();
     ASSERT_TRUE(waitUntil([&] { return view->surface()->hasFocus(); }));
     QTest::keyClicks(view->surface(), QStringLiteral("edit"));

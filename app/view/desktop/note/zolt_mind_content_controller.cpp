@@ -5,11 +5,11 @@
 #include "app/service/edit/edit_service_impl.h"
 #include "app/view/desktop/note/config_mind_map_state_holder.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/mind_map_pictures.h"
 #include "app/view/desktop/note/mind_task_creation.h"
 #include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/note_task_dialog.h"
 #include "app/view/desktop/note/note_types.h"
-#include "app/view/desktop/note/mind_map_pictures.h"
 #include "app/view/desktop/note/received_version_follower.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
@@ -217,7 +217,8 @@ std::shared_ptr<MindMapPictures> ZoltMindContentController::picturesIn(const QSt
     if (!_pictures || _pictures->rootDir() != rootDir) {
         _pictures = std::make_shared<MindMapPictures>(_provider->spaceId(), rootDir);
         connect(_pictures.get(), &MindMapPictures::pictureArrived, this, [this](const QString &id) {
-            for (mindmap::MindMapController *map : {static_cast<mindmap::MindMapController *>(_map.get()), _exportMap.get()}) {
+            for (mindmap::MindMapController *map :
+                 {static_cast<mindmap::MindMapController *>(_map.get()), _exportMap.get()}) {
                 if (!map)
                     continue;
                 map->forgetImage(id);

@@ -230,8 +230,8 @@ QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent()
             takeBackFromDeletion();
             const QString title = written.title.value_or(QString());
             SyncConflictNotices::instance().reportSaveKept(
-                spaceId(), itemId(), std::exchange(_deletedHere, false) ? restoredHereMessage(title)
-                                                                        : restoredMessage(title));
+                spaceId(), itemId(),
+                std::exchange(_deletedHere, false) ? restoredHereMessage(title) : restoredMessage(title));
         }
     } else if (keepReceived) {
         restoreKeepReceived(*keepReceived);
@@ -247,7 +247,8 @@ QString ZoltNoteProvider::restoredMessage(const QString &title)
 
 QString ZoltNoteProvider::restoredHereMessage(const QString &title)
 {
-    return QStringLiteral("笔记「%1」已被删除，保存时已将它恢复").arg(title.isEmpty() ? QStringLiteral("无标题") : title);
+    return QStringLiteral("笔记「%1」已被删除，保存时已将它恢复")
+        .arg(title.isEmpty() ? QStringLiteral("无标题") : title);
 }
 
 void ZoltNoteProvider::markDeletedHere()

@@ -125,8 +125,8 @@ protected:
                 QStringLiteral("delete_note"), {{"noteId", base::toStd(id)}}, std::nullopt, std::nullopt, spaceId));
             return r.isSuccess ? QStringLiteral("笔记删除成功: ") + id : r.error.value_or(QString());
         }
-        const base::Json calls =
-            base::Json::array({{{"name", "delete_note"}, {"arguments", {{"note_id", base::toStd(id)}}}}});
+        const base::Json calls = base::Json::array(
+            {{{"name", "delete_note"}, {"arguments", {{"note_id", base::toStd(id)}}}}});
         const base::Json report = runSdkClient(node, url, base::Json{{"calls", calls}},
                                                home.file(QStringLiteral("plan%1.json").arg(++_plans)));
         const auto results = report.value("results", base::Json::array());
@@ -352,10 +352,12 @@ TEST_P(DeletedHereTest, ANoteDeletedHereWhileOpenKeepsItsTabAndWhatIsTyped)
     EXPECT_FALSE(listed());
     // Keys typed after the delete are kept as well.
     typeAtEnd(QStringLiteral(", more"));
-    ASSERT_TRUE(waitUntil([&] { return ConfigServiceImpl::instance()
-                                           .readValue(QStringLiteral("note.cache.") + id)
-                                           .toString()
-                                           .contains(QStringLiteral("unsaved, more")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return ConfigServiceImpl::instance()
+            .readValue(QStringLiteral("note.cache.") + id)
+            .toString()
+            .contains(QStringLiteral("unsaved, more"));
+    }));
     EXPECT_FALSE(listed());
     EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0).toStdString();
     if (GetParam() == Writer::aiTool)

@@ -365,7 +365,8 @@ TEST_F(OpenNoteSyncTest, KeysTypedDuringAFollowLandWhereTheCaretWasInOrder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString id = createOnA(NoteTypes::kRichText, doc({para(QStringLiteral("第一段")), para(QStringLiteral("第二段"))}));
+        const QString id = createOnA(NoteTypes::kRichText,
+                                     doc({para(QStringLiteral("第一段")), para(QStringLiteral("第二段"))}));
         ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("第二段")); }));
         openWindow();
         host = new NoteContentHost(id, window.get());
@@ -392,9 +393,9 @@ TEST_F(OpenNoteSyncTest, KeysTypedDuringAFollowLandWhereTheCaretWasInOrder)
             QObject::connect(rich, &ZoltRichContentController::editorAboutToChange, &typer, [&] {
                 if (!typed && rich->editController() == before) {
                     typed = true;
-                    QMetaObject::invokeMethod(&typer, [&] {
-                        QTest::keyClicks(host->view()->surface(), QStringLiteral(" ar1"));
-                    }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        &typer, [&] { QTest::keyClicks(host->view()->surface(), QStringLiteral(" ar1")); },
+                        Qt::QueuedConnection);
                 }
             });
         } else {
@@ -407,7 +408,8 @@ TEST_F(OpenNoteSyncTest, KeysTypedDuringAFollowLandWhereTheCaretWasInOrder)
         }
         writeOnB(id, doc({para(QStringLiteral("第一段")), para(QStringLiteral("第二段 B"))}));
         ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("第二段 B")); }));
-        ASSERT_TRUE(waitUntil([&] { return typed && !rich->follower().isFollowing() && content::runningDetached() == 0; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return typed && !rich->follower().isFollowing() && content::runningDetached() == 0; }));
         // The frame after the follow has passed: the caret stays where the keys left it.
         QCoreApplication::processEvents();
         QTest::keyClick(host->view()->surface(), Qt::Key_X);
@@ -420,7 +422,8 @@ TEST_F(OpenNoteSyncTest, KeysTypedDuringAFollowLandWhereTheCaretWasInOrder)
         // old one do, and B's version goes to the history, told.
         toasts.clear();
         QTest::mouseClick(host->view()->saveButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return storedBody(a, id).contains(QStringLiteral("第一段 ar1x")) && !rich->isCache(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return storedBody(a, id).contains(QStringLiteral("第一段 ar1x")) && !rich->isCache(); }));
         ASSERT_TRUE(waitUntil([&] { return content::runningDetached() == 0; }));
         const QStringList kept = keptBodies(a, id);
         EXPECT_EQ(kept.size(), c.keepsReceived ? 1 : 0);

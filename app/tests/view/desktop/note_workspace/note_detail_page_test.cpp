@@ -239,14 +239,18 @@ TEST_F(NoteWorkspaceTest, DeletingTheOpenNoteFromItsCardKeepsItsTabUntilThePageI
     EXPECT_TRUE(waitUntil([&] { return !cardOf(gone); }));
     // The edit reaches the cache once typing pauses, deletion or not.
     EXPECT_TRUE(waitUntil([&] {
-        return ConfigServiceImpl::instance().readValue(QStringLiteral("note.cache.") + gone).toString().contains(
-            QStringLiteral("unsaved"));
+        return ConfigServiceImpl::instance()
+            .readValue(QStringLiteral("note.cache.") + gone)
+            .toString()
+            .contains(QStringLiteral("unsaved"));
     }));
     EXPECT_TRUE(shown->currentHost()->view()->saveButton()->isEnabled());
     savePicture(*window, QStringLiteral("note-deleted-from-card-kept-open"));
 
     QTest::mouseClick(shown->currentHost()->view()->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return stored(gone) && stored(gone)->textContent.value_or(QString()).contains(QStringLiteral("unsaved")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return stored(gone) && stored(gone)->textContent.value_or(QString()).contains(QStringLiteral("unsaved"));
+    }));
     ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
     EXPECT_EQ(toasts, QStringList{QStringLiteral("笔记「删掉」已被删除，保存时已将它恢复")});
     ASSERT_TRUE(waitUntil([&] { return cardOf(gone) && !rich->isCache(); }));

@@ -2,12 +2,12 @@
 #include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
 #include "app/view/desktop/note/note_card.h"
 #include "app/view/desktop/note/note_card_controller.h"
-#include "app/view/desktop/note/note_sidebar_view.h"
 #include "app/view/desktop/note/note_metadata_row.h"
+#include "app/view/desktop/note/note_sidebar_view.h"
 #include "app/view/desktop/note/tag_popup_widget.h"
-#include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "editor/widget/edit_surface.h"
 
 #include <QScrollArea>

@@ -649,4 +649,9 @@ QImage MindMapController::nodeImage(const QString &assetId)
     return it.value();
 }
 
+void MindMapController::forgetImage(const QString &assetId)
+{
+    _images.remove(assetId);
+}
+
 } // namespace mindmap

@@ -131,6 +131,8 @@ public:
     qint64 nowMs() const;
     // An image node's picture, read once per asset id.
     QImage nodeImage(const QString &assetId);
+    // The picture came in after it was first read: the next paint reads it again.
+    void forgetImage(const QString &assetId);
 
 private:
     std::vector<MindNodePtr> affectedNodes();

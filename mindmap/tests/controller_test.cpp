@@ -360,3 +360,22 @@ TEST(MindMapController, ALabelEditLaysOutAsTheWholeMapWould)
 
 } // namespace
 } // namespace mindmap::test
+
+// A picture is read once per asset id; one that came in later is read again once forgotten.
+TEST(MindMapController, APictureIsReadOnceUntilItIsForgotten)
+{
+    MindMapController controller;
+    int reads = 0;
+    QImage onDisk;
+    controller.options.readImage = [&](const QString &) {
+        ++reads;
+        return onDisk;
+    };
+    EXPECT_TRUE(controller.nodeImage(QStringLiteral("a")).isNull());
+    onDisk = QImage(4, 4, QImage::Format_RGB32);
+    EXPECT_TRUE(controller.nodeImage(QStringLiteral("a")).isNull());
+    EXPECT_EQ(reads, 1);
+    controller.forgetImage(QStringLiteral("a"));
+    EXPECT_EQ(controller.nodeImage(QStringLiteral("a")).size(), QSize(4, 4));
+    EXPECT_EQ(reads, 2);
+}

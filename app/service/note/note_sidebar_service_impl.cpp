@@ -355,15 +355,16 @@ bool NoteSidebarServiceImpl::mergeUpdatedNotes(const std::vector<base::Json> &ro
                 _notes.removeAt(at);
                 changed = true;
             }
-        } else if (at < 0) {
-            if (_searchKeyword && !_searchKeyword->isEmpty())
-                continue;
-            _notes.prepend(*note);
-            changed = true;
-        } else {
+        } else if (at >= 0) {
+            // An editor's working copy carries the times of the version it was read from:
+            // the list keeps ordering by what is stored.
+            note->updateTime = _notes[at].updateTime;
+            note->createTime = _notes[at].createTime;
             _notes[at] = *note;
             changed = true;
         }
+        // A note the list does not show is looked up as stored: a working copy never
+        // places it, nor brings back a note deleted while its editor stayed open.
     }
     if (changed)
         sortNoteList();

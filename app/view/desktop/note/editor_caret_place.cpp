@@ -22,21 +22,34 @@ EditorCaretPlace EditorCaretPlace::of(const editor::YsEditController *controller
     return place;
 }
 
+bool EditorCaretPlace::placeCaret(editor::YsEditController *controller) const
+{
+    auto &blocks = controller->blockManager().blocks;
+    if (blocks.empty())
+        return false;
+    if (block) {
+        const int index = std::clamp(*block, 0, int(blocks.size()) - 1);
+        auto &at = *blocks[std::size_t(index)];
+        auto caret = at.getCursorPosition(editor::TextPosition{std::clamp<qint64>(offset, 0, at.length())});
+        caret.blockIndex = index;
+        controller->updateCursor(caret, false, true);
+    }
+    return true;
+}
+
 void EditorCaretPlace::restore(editor::YsEditController *controller) const
 {
     if (!controller)
         return;
+    const bool placed = placeCaret(controller);
     const EditorCaretPlace place = *this;
-    // The callback lives in the controller, so it never outlives it.
-    controller->postFrame([controller, place] {
-        auto &blocks = controller->blockManager().blocks;
-        if (place.block && !blocks.empty()) {
-            const int index = std::clamp(*place.block, 0, int(blocks.size()) - 1);
-            auto &block = *blocks[std::size_t(index)];
-            auto caret = block.getCursorPosition(editor::TextPosition{std::clamp<qint64>(place.offset, 0, block.length())});
-            caret.blockIndex = index;
-            controller->updateCursor(caret, false, true);
-        }
+    // The callback lives in the controller, so it never outlives it. Keys typed before it
+    // runs moved a caret put in place at once on from there: it stays where they left it.
+    controller->postFrame([controller, place, placed] {
+        if (placed)
+            controller->refreshCursorPosition();
+        else
+            place.placeCaret(controller);
         const double max = std::max(controller->getContentHeight() - controller->viewport().height(), 0.0);
         controller->viewport().scroll().jumpTo(std::clamp(place.scroll, 0.0, max));
         if (place.focused)

@@ -20,9 +20,15 @@ struct EditorCaretPlace
     bool focused = false;
 
     static EditorCaretPlace of(const editor::YsEditController *controller);
-    // After the next frame, once the blocks are laid out; a block or an offset
-    // the new content no longer has is cut to its last one.
+    // The caret at once when a surface already holds the editor's blocks, so a key that
+    // comes before the next frame lands there; else, and its box, the scroll and the
+    // focus, after that frame, once the blocks are laid out. A block or an offset the new
+    // content no longer has is cut to its last one.
     void restore(editor::YsEditController *controller) const;
+
+private:
+    // False while the editor has no blocks yet.
+    bool placeCaret(editor::YsEditController *controller) const;
 };
 
 } // namespace tavrio

@@ -1,18 +1,14 @@
 #include "app/view/desktop/note/mind_map_card_controller.h"
 
-#include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/content/content_support.h"
 #include "app/utils/space_util.h"
-#include "app/widgets/image/asset_image_reader.h"
+#include "app/view/desktop/note/mind_map_pictures.h"
 #include "base/json_util.h"
 #include "mindmap/controller/mind_map_controller.h"
 #include "mindmap/utils/time_uuid.h"
 
 #include <QDebug>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <utility>
@@ -141,18 +137,15 @@ QCoro::Task<void> MindMapCardController::readPictures(QStringList assetIds)
     QPointer<MindMapCardController> self(this);
     for (const QString &id : std::as_const(assetIds))
         _picturesRead.insert(id);
-    ZoltWebAssetsFileManager files(SpaceUtil::getCurrentSpaceId());
-    const QString rootDir = co_await files.getRootDir();
-    if (!self)
-        co_return;
-    const QHash<QString, QImage> read = co_await QtConcurrent::run([rootDir, assetIds] {
-        QHash<QString, QImage> pictures;
-        for (const QString &id : assetIds)
-            pictures.insert(id, readAssetImage(rootDir, id));
-        return pictures;
-    });
-    if (!self)
-        co_return;
+    // As a note's pictures: one another device made is downloaded first.
+    const QString spaceId = SpaceUtil::getCurrentSpaceId();
+    QHash<QString, QImage> read;
+    for (const QString &id : std::as_const(assetIds)) {
+        QImage picture = co_await fetchMindMapPicture(spaceId, id);
+        if (!self)
+            co_return;
+        read.insert(id, std::move(picture));
+    }
     bool found = false;
     for (auto it = read.cbegin(); it != read.cend(); ++it) {
         if (it.value().isNull())

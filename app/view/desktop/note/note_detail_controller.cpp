@@ -12,6 +12,7 @@
 #include "app/view/desktop/note/note_sidebar_controller.h"
 #include "app/view/desktop/note/note_tab_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 
@@ -372,29 +373,24 @@ QCoro::Task<void> NoteDetailController::reloadCurrentNote()
 QCoro::Task<void> NoteDetailController::onNoteEditChanged(EditEvent event)
 {
     if (event.type == EditEventType::noteDeleted) {
-        // Deleted on another device: the tab and the editor stay as they are until the page
-        // is built again, and a save brings the note back with what was typed in it.
+        // Deleted while open, here (its card, an AI tool, the MCP server) or on another
+        // device: the tab and the editor stay as they are until the page is built again,
+        // and a save brings the note back with what was typed in it, and says so.
         const bool elsewhere = event.extra && event.extra->is_object()
                                && event.extra->value(NoteServiceImpl::kReceivedDeletionKey, false) == true;
-        if (elsewhere) {
-            if (NoteContentHost *host = _hosts.value(event.id)) {
-                if (auto *rich = host->controller())
-                    rich->noteProvider().markDeletedElsewhere();
-                if (auto *mind = host->mindController())
-                    mind->noteProvider().markDeletedElsewhere();
-            }
-            co_return;
-        }
-        // Deleted here: the open editor must not save the note back, and its tab goes
-        // the way a closed one does.
+        const auto keepOpen = [elsewhere](NoteItemProvider &provider) {
+            auto *note = dynamic_cast<ZoltNoteProvider *>(&provider);
+            if (!elsewhere && note)
+                note->markDeletedHere();
+            else
+                provider.markDeletedElsewhere();
+        };
         if (NoteContentHost *host = _hosts.value(event.id)) {
             if (auto *rich = host->controller())
-                rich->noteProvider().markDeleted();
+                keepOpen(rich->noteProvider());
             if (auto *mind = host->mindController())
-                mind->noteProvider().markDeleted();
+                keepOpen(mind->noteProvider());
         }
-        if (_tabs->containsNote(event.id))
-            start(closeTab(nullptr, event.id));
         co_return;
     }
     if (event.type != EditEventType::noteUpdated)

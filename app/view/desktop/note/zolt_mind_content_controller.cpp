@@ -1,11 +1,11 @@
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
-#include "app/widgets/image/asset_image_reader.h"
 
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/view/desktop/note/config_mind_map_state_holder.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/mind_map_pictures.h"
 #include "app/view/desktop/note/mind_task_creation.h"
 #include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/note_task_dialog.h"
@@ -200,7 +200,8 @@ std::unique_ptr<DMindMapController> ZoltMindContentController::createMapControll
         options.readClipboardText = [board] { return board->text().value_or(QString()); };
         options.writeClipboardText = [board](const QString &text) { board->writeText(text); };
     }
-    options.readImage = [rootDir](const QString &id) { return readAssetImage(rootDir, id); };
+    // Pictures another device made are fetched as a note's are, and painted once they are in.
+    options.readImage = [pictures = picturesIn(rootDir)](const QString &id) { return pictures->read(id); };
     QPointer<ZoltMindContentController> self(this);
     return std::make_unique<DMindMapController>(
         rootDir,
@@ -209,6 +210,23 @@ std::unique_ptr<DMindMapController> ZoltMindContentController::createMapControll
             self->startContentChanged();
         },
         std::move(options));
+}
+
+std::shared_ptr<MindMapPictures> ZoltMindContentController::picturesIn(const QString &rootDir)
+{
+    if (!_pictures || _pictures->rootDir() != rootDir) {
+        _pictures = std::make_shared<MindMapPictures>(_provider->spaceId(), rootDir);
+        connect(_pictures.get(), &MindMapPictures::pictureArrived, this, [this](const QString &id) {
+            for (mindmap::MindMapController *map :
+                 {static_cast<mindmap::MindMapController *>(_map.get()), _exportMap.get()}) {
+                if (!map)
+                    continue;
+                map->forgetImage(id);
+                map->notifyListeners();
+            }
+        });
+    }
+    return _pictures;
 }
 
 QCoro::Task<void> ZoltMindContentController::initMindMapEditor()

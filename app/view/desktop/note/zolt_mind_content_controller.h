@@ -30,6 +30,7 @@ class SplitLayoutController;
 namespace tavrio {
 
 class DMindMapController;
+class MindMapPictures;
 class ReceivedVersionFollower;
 class TagPopupController;
 class ZoltLinkSetDetailController;
@@ -135,6 +136,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> initMindMapEditor();
     std::unique_ptr<DMindMapController> createMapController(const QString &rootDir, bool richClipboard);
+    // Shared with the maps that read them, which may outlive a later root folder's.
+    std::shared_ptr<MindMapPictures> picturesIn(const QString &rootDir);
     void startContentChanged();
     // A node label is being typed: its keys are not in the map yet.
     bool isLabelEditing() const;
@@ -163,6 +166,7 @@ private:
     quint64 _edits = 0;
     EditPauseTimer *_changeTimer;
     ReceivedVersionFollower *_follower;
+    std::shared_ptr<MindMapPictures> _pictures;
 };
 
 } // namespace tavrio

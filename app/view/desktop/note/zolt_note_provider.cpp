@@ -222,10 +222,16 @@ QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent()
         // The version this save made, as written: reading the row back could find one
         // received meanwhile, and the next save would replace it untold.
         setBaseTime(written.updateTime);
+        // The copy the editor announces carries the stored time, so the lists order it as stored.
+        content->updateTime = written.updateTime;
+        if (info)
+            info->updateTime = written.updateTime;
         if (restoring) {
             takeBackFromDeletion();
-            SyncConflictNotices::instance().reportSaveKept(spaceId(), itemId(),
-                                                           restoredMessage(written.title.value_or(QString())));
+            const QString title = written.title.value_or(QString());
+            SyncConflictNotices::instance().reportSaveKept(
+                spaceId(), itemId(),
+                std::exchange(_deletedHere, false) ? restoredHereMessage(title) : restoredMessage(title));
         }
     } else if (keepReceived) {
         restoreKeepReceived(*keepReceived);
@@ -237,6 +243,18 @@ QString ZoltNoteProvider::restoredMessage(const QString &title)
 {
     return QStringLiteral("笔记「%1」已在其他设备上删除，保存时已将它恢复")
         .arg(title.isEmpty() ? QStringLiteral("无标题") : title);
+}
+
+QString ZoltNoteProvider::restoredHereMessage(const QString &title)
+{
+    return QStringLiteral("笔记「%1」已被删除，保存时已将它恢复")
+        .arg(title.isEmpty() ? QStringLiteral("无标题") : title);
+}
+
+void ZoltNoteProvider::markDeletedHere()
+{
+    markDeletedElsewhere();
+    _deletedHere = true;
 }
 
 void ZoltNoteProvider::takeSavedId(qint64 id)

@@ -43,8 +43,14 @@ public:
 
     QCoro::Task<bool> storedVersionDiffers() override;
     bool mayConcern(const DataKindChange &change) const override;
+    // Deleted on this device while open (from its card, by an AI tool, through the MCP
+    // server): the editor goes on as it was, and a save writes the note back with what
+    // was typed, and says so.
+    void markDeletedHere();
     // Told when a save brought back a note another device had deleted.
     static QString restoredMessage(const QString &title);
+    // Told when a save brought back a note deleted on this device while it was open.
+    static QString restoredHereMessage(const QString &title);
     // Told when a save replaced a version written elsewhere on this device, kept in the history.
     static inline const QString kKeptFromThisDevice =
         QStringLiteral("笔记「%1」在本机的其他地方也被修改，那个版本已保存到它的历史记录");
@@ -64,6 +70,8 @@ protected:
 
 private:
     QCoro::Task<void> keepReceivedVersion(VersionSource source);
+
+    bool _deletedHere = false;
 };
 
 } // namespace tavrio

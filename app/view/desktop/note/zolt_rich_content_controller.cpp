@@ -128,14 +128,22 @@ QCoro::Task<bool> ZoltRichContentController::showStoredVersion()
 {
     QPointer<ZoltRichContentController> self(this);
     const quint64 editsBefore = _edits;
-    const EditorCaretPlace place = EditorCaretPlace::of(editController());
-    co_await refresh();
+    // Put on the new editor as it is built, before a key can reach it.
+    _followCaret = EditorCaretPlace::of(editController());
+    try {
+        co_await refresh();
+    } catch (...) {
+        if (self)
+            _followCaret.reset();
+        throw;
+    }
     if (!self)
         co_return false;
-    if (_edits != editsBefore || isCache())
-        co_return true;
-    place.restore(editController());
-    co_return false;
+    // Still set, the version is not shown: keys typed while it was read kept the editor and
+    // went over it. Shown, only keys typed before the read (its working copy) went over it.
+    if (std::exchange(_followCaret, std::nullopt))
+        co_return _edits != editsBefore || isCache();
+    co_return _followBuiltFromCache;
 }
 
 QCoro::Task<void> ZoltRichContentController::refresh()
@@ -174,6 +182,11 @@ QCoro::Task<void> ZoltRichContentController::refresh()
     buildEditor();
     // The view binds the editor first: its blocks exist once a surface holds it.
     Q_EMIT updateView();
+    if (_followCaret) {
+        // A working copy written before the read holds keys typed over the old version.
+        _followBuiltFromCache = _provider->isCache();
+        std::exchange(_followCaret, std::nullopt)->restore(editController());
+    }
     _outline->setEditController(editController());
     if (titleRestored) {
         // On the next turn: a page that made this controller a moment ago is listening by then.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/view/desktop/note/edit_pause_timer.h"
+#include "app/view/desktop/note/editor_caret_place.h"
 #include "app/view/desktop/note/note_item_provider.h"
 #include "app/widgets/note/markdown_export_utils.h"
 
@@ -186,6 +187,9 @@ private:
     quint64 _edits = 0;
     EditPauseTimer *_changeTimer;
     ReceivedVersionFollower *_follower;
+    // A follow's caret, until the editor of the version it shows is built.
+    std::optional<EditorCaretPlace> _followCaret;
+    bool _followBuiltFromCache = false;
 };
 
 } // namespace tavrio

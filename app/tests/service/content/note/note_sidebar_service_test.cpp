@@ -276,6 +276,39 @@ TEST_F(NoteSidebarTest, NoteChangesPatchTheListThroughTheOwnNoteService)
     EXPECT_EQ(sidebar().notes().last().title, QStringLiteral("改过的标题"));
 }
 
+// An editor announces its working copy with the times of the version it was opened from.
+// The list takes what the copy shows but keeps ordering by what is stored; a copy of a
+// note the list does not show (deleted while its editor stayed open) is looked up, not listed.
+TEST_F(NoteSidebarTest, AnEditorsCopyNeitherMovesItsNoteNorBringsADeletedOneBack)
+{
+    createNotes(ids({"a", "b", "c"}));
+    const ZoltNote opened = *wait(notes().queryNoteByUuid(id("a")));
+    clock.advanceMs(1000);
+    ZoltNote saved = opened;
+    saved.title = QStringLiteral("存过");
+    wait(notes().updateNote(saved));
+    settle();
+    loaded();
+    ASSERT_EQ(uuidsOf(sidebar().notes()), ids({"a", "c", "b"}));
+
+    auto &edits = EditServiceImpl::getInstance(spaceId);
+    ZoltNote copy = opened;
+    copy.tags = QStringLiteral("plan");
+    wait(edits.notifyNoteUpdated(id("a"), base::Json{{"note", copy.toJson()}}));
+    settle();
+    EXPECT_EQ(uuidsOf(sidebar().notes()), ids({"a", "c", "b"}));
+    EXPECT_EQ(sidebar().notes().first().tags, QStringLiteral("plan"));
+    EXPECT_EQ(sidebar().notes().first().updateTime, wait(notes().queryNoteByUuid(id("a")))->updateTime);
+
+    const ZoltNote goneCopy = *wait(notes().queryNoteByUuid(id("b")));
+    wait(notes().deleteNote({id("b")}));
+    settle();
+    ASSERT_EQ(uuidsOf(sidebar().notes()), ids({"a", "c"}));
+    wait(edits.notifyNoteUpdated(id("b"), base::Json{{"note", goneCopy.toJson()}}));
+    settle();
+    EXPECT_EQ(uuidsOf(sidebar().notes()), ids({"a", "c"}));
+}
+
 TEST_F(NoteSidebarTest, WithAFilterAChangedNoteIsQueriedAgain)
 {
     createNotes(ids({"a"}));

@@ -7,6 +7,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/mcp/mcp_manager.h"
+#include "app/service/note/note_sidebar_service_impl.h"
 #include "app/service/note/note_tab_service_impl.h"
 #include "app/service/sync/sync_conflict_notices.h"
 #include "app/tests/service/mcp/mcp_test_fixture.h"
@@ -16,6 +17,7 @@
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/duvu_zir_note_provider.h"
 #include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/note_detail_controller.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
@@ -109,6 +111,22 @@ protected:
         }
         const base::Json calls = base::Json::array(
             {{{"name", "update_note"}, {"arguments", {{"note_id", base::toStd(id)}, {"content", base::toStd(markdown)}}}}});
+        const base::Json report = runSdkClient(node, url, base::Json{{"calls", calls}},
+                                               home.file(QStringLiteral("plan%1.json").arg(++_plans)));
+        const auto results = report.value("results", base::Json::array());
+        return results.empty() ? QString() : base::fromStd(results[0]["content"][0].value("text", std::string()));
+    }
+
+    // Deletes the note as the writer does; the writer's answer.
+    QString deleteNote(Writer writer, const QString &id)
+    {
+        if (writer == Writer::aiTool) {
+            const FunctionResult r = wait(ChatFunctions::executeFunction(
+                QStringLiteral("delete_note"), {{"noteId", base::toStd(id)}}, std::nullopt, std::nullopt, spaceId));
+            return r.isSuccess ? QStringLiteral("笔记删除成功: ") + id : r.error.value_or(QString());
+        }
+        const base::Json calls = base::Json::array(
+            {{{"name", "delete_note"}, {"arguments", {{"note_id", base::toStd(id)}}}}});
         const base::Json report = runSdkClient(node, url, base::Json{{"calls", calls}},
                                                home.file(QStringLiteral("plan%1.json").arg(++_plans)));
         const auto results = report.value("results", base::Json::array());
@@ -295,6 +313,66 @@ INSTANTIATE_TEST_SUITE_P(Writers, OpenNoteLocalWriterTest,
                                            WriterCase{"phone_mcp", Page::phone, Writer::mcp},
                                            WriterCase{"desktop_ai_tool", Page::desktop, Writer::aiTool}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+class DeletedHereTest : public LocalWriterTest, public ::testing::WithParamInterface<Writer>
+{
+};
+
+// The AI chat's tool or an outside agent through the MCP server deletes the note open on
+// the page, with keys typed into it and not saved: the tab and the editor stay with what
+// was typed, and the list drops the note. A save brings it back with the typing, says so,
+// and the list shows it again.
+TEST_P(DeletedHereTest, ANoteDeletedHereWhileOpenKeepsItsTabAndWhatIsTyped)
+{
+    if (GetParam() == Writer::mcp && !startMcp())
+        GTEST_SKIP() << "node or the npm MCP packages are missing (install node and run npm ci)";
+    const QString id = createNote(doc({para(QStringLiteral("第一行"))}));
+    openNote(Page::desktop, id);
+    auto &list = NoteSidebarServiceImpl::getInstance(spaceId);
+    const auto listed = [&] {
+        const auto notes = list.notes();
+        return std::any_of(notes.cbegin(), notes.cend(), [&](const auto &n) { return n.uuid.toString() == id; });
+    };
+    ASSERT_TRUE(waitUntil(listed));
+    // The title takes the keyboard as the note opens; the body gets it back.
+    ASSERT_TRUE(waitUntil([&] { return host()->view()->titleField()->hasFocus(); }));
+    typeAtEnd(QStringLiteral(" unsaved"));
+    ASSERT_TRUE(waitUntil([&] { return unsaved(); }));
+
+    ASSERT_EQ(deleteNote(GetParam(), id), QStringLiteral("笔记删除成功: ") + id);
+    ASSERT_TRUE(waitUntil([&] {
+        return !stored(id) && provider()->isDeletedElsewhere() && desktop->controller().runningSteps() == 0
+               && content::runningDetached() == 0;
+    }));
+    EXPECT_TRUE(NoteTabServiceImpl::getInstance(spaceId).contains(id));
+    ASSERT_TRUE(host() && host()->noteId() == id);
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("第一行 unsaved")});
+    EXPECT_FALSE(host()->controller()->isReadOnly());
+    EXPECT_TRUE(host()->view()->saveButton()->isEnabled());
+    EXPECT_FALSE(listed());
+    // Keys typed after the delete are kept as well.
+    typeAtEnd(QStringLiteral(", more"));
+    ASSERT_TRUE(waitUntil([&] {
+        return ConfigServiceImpl::instance()
+            .readValue(QStringLiteral("note.cache.") + id)
+            .toString()
+            .contains(QStringLiteral("unsaved, more"));
+    }));
+    EXPECT_FALSE(listed());
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0).toStdString();
+    if (GetParam() == Writer::aiTool)
+        savePicture(*window, QStringLiteral("note_deleted_here_kept_open"));
+
+    save();
+    ASSERT_TRUE(waitUntil([&] { return storedBody(id).contains(QStringLiteral("第一行 unsaved, more")); }));
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("笔记「周会」已被删除，保存时已将它恢复")});
+    EXPECT_TRUE(waitUntil(listed));
+    EXPECT_TRUE(waitUntil([&] { return !unsaved(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Deleters, DeletedHereTest, ::testing::Values(Writer::mcp, Writer::aiTool),
+                         [](const auto &info) { return std::string(info.param == Writer::mcp ? "mcp" : "ai_tool"); });
 
 class OwnSavesTest : public LocalWriterTest, public ::testing::WithParamInterface<Page>
 {

@@ -20,6 +20,7 @@
 #include "app/view/desktop/note/note_detail_controller.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_types.h"
+#include "app/view/desktop/note/received_version_follower.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
@@ -343,6 +344,93 @@ TEST_F(OpenNoteSyncTest, ARowReceivedRightAfterASaveIsFollowedNotTakenForTheSave
     ASSERT_TRUE(waitUntil([&] { return shownLines() == QStringList{QStringLiteral("B 的新版本")}; }))
         << shownLines().join(u'|').toStdString();
     EXPECT_FALSE(host->controller()->isCache());
+}
+
+// Keys A types while it takes B's version land where A's caret was, in the order typed:
+// typed as the new version is first shown (before the next frame), they go into it;
+// typed while it is read, they keep A's editor, and A's save keeps B's version.
+TEST_F(OpenNoteSyncTest, KeysTypedDuringAFollowLandWhereTheCaretWasInOrder)
+{
+    enum class Moment { asShown, whileRead };
+    struct Case
+    {
+        const char *name;
+        Moment moment;
+        QStringList lines;
+        bool keepsReceived;
+    };
+    const Case cases[] = {
+        {"as shown", Moment::asShown, {QStringLiteral("第一段 ar1x"), QStringLiteral("第二段 B")}, false},
+        {"while read", Moment::whileRead, {QStringLiteral("第一段 ar1x"), QStringLiteral("第二段")}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = createOnA(NoteTypes::kRichText,
+                                     doc({para(QStringLiteral("第一段")), para(QStringLiteral("第二段"))}));
+        ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("第二段")); }));
+        openWindow();
+        host = new NoteContentHost(id, window.get());
+        host->resize(900, 640);
+        showWindow();
+        ASSERT_TRUE(waitUntil([&] { return host->view() && host->view()->surface() && shownLines().size() == 2; }));
+        auto *rich = host->controller();
+        // The title takes the keyboard as the note opens; the body gets it back.
+        ASSERT_TRUE(waitUntil([&] { return host->view()->titleField()->hasFocus(); }));
+        host->view()->surface()->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return host->view()->surface()->hasFocus(); }));
+        // At the end of the first paragraph.
+        putCaret(rich->editController(), 0, 3);
+        const editor::YsEditController *before = rich->editController();
+
+        QObject typer;
+        bool typed = false;
+        const auto type = [&] {
+            typed = true;
+            QTest::keyClicks(host->view()->surface(), QStringLiteral(" ar1"));
+        };
+        if (c.moment == Moment::asShown) {
+            // Keys that reach the event queue as the new editor is built, before it is shown.
+            QObject::connect(rich, &ZoltRichContentController::editorAboutToChange, &typer, [&] {
+                if (!typed && rich->editController() == before) {
+                    typed = true;
+                    QMetaObject::invokeMethod(
+                        &typer, [&] { QTest::keyClicks(host->view()->surface(), QStringLiteral(" ar1")); },
+                        Qt::QueuedConnection);
+                }
+            });
+        } else {
+            // After the follower: its follow has started and waits on the stored row.
+            QObject::connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, &typer,
+                             [&, id](const DataKindChange &change) {
+                if (!typed && change.kind == ZoltbakDataType::note && change.ids.contains(id))
+                    type();
+            });
+        }
+        writeOnB(id, doc({para(QStringLiteral("第一段")), para(QStringLiteral("第二段 B"))}));
+        ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("第二段 B")); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return typed && !rich->follower().isFollowing() && content::runningDetached() == 0; }));
+        // The frame after the follow has passed: the caret stays where the keys left it.
+        QCoreApplication::processEvents();
+        QTest::keyClick(host->view()->surface(), Qt::Key_X);
+        EXPECT_EQ(shownLines(), c.lines) << shownLines().join(u'|').toStdString();
+        EXPECT_EQ(caret(), std::make_pair(0, qint64(c.lines[0].size())));
+        if (c.moment == Moment::asShown)
+            savePicture(*window, QStringLiteral("open_note_keys_typed_during_follow"));
+
+        // Keys typed over the version shown replace nothing unseen; keys typed over the
+        // old one do, and B's version goes to the history, told.
+        toasts.clear();
+        QTest::mouseClick(host->view()->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(
+            waitUntil([&] { return storedBody(a, id).contains(QStringLiteral("第一段 ar1x")) && !rich->isCache(); }));
+        ASSERT_TRUE(waitUntil([&] { return content::runningDetached() == 0; }));
+        const QStringList kept = keptBodies(a, id);
+        EXPECT_EQ(kept.size(), c.keepsReceived ? 1 : 0);
+        EXPECT_EQ(toasts.size(), c.keepsReceived ? 1 : 0);
+        if (c.keepsReceived && !kept.isEmpty())
+            EXPECT_TRUE(kept[0].contains(QStringLiteral("第二段 B")));
+    }
 }
 
 // A deletes the note B is typing in: B's tab and editor stay as they are, with what was

@@ -4,18 +4,26 @@
 #include "app/tests/view/desktop/note/note_page_fixture.h"
 #include "app/tests/view/desktop/note/two_homes_fixture.h"
 #include "app/utils/space_util.h"
+#include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/mind_map_card.h"
+#include "app/view/desktop/note/mind_map_card_controller.h"
 #include "app/view/desktop/note/note_card.h"
 #include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/note_sidebar_controller.h"
 #include "app/view/desktop/note/note_sidebar_view.h"
 #include "app/view/desktop/note/note_types.h"
+#include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/view/mobile/note/detail/mobile_note_detail_controller.h"
+#include "app/view/mobile/note/detail/mobile_note_detail_view.h"
 #include "editor/block/image/image_block.h"
 #include "editor/block/image/multi_source_file_image.h"
 #include "local_store/src/services/query_records.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 
 namespace tavrio::test {
@@ -88,6 +96,89 @@ TEST_F(ReceivedNotePartsTest, APictureFromAnotherDeviceShowsInTheEditorThatWaite
     ASSERT_TRUE(waitUntil([&] { return !block()->image.isNull(); }, 30000)) << "the picture stayed a grey box";
     EXPECT_EQ(block()->image.size(), QSize(64, 40));
     savePicture(*window, QStringLiteral("received_picture_shown"));
+}
+
+// A mind map B made with a picture node shows the picture on A, in the map, on the
+// phone's page and on its card: each fetches the file as a note's picture is, with no copy
+// of it here yet, and A holds B's bytes afterwards.
+TEST_F(ReceivedNotePartsTest, AMindMapsPictureFromAnotherDeviceShowsInTheMapAndOnItsCard)
+{
+    const QColor colour(0xE1, 0x1D, 0x48);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(120, 80, QImage::Format_RGB32);
+        picture.fill(colour);
+        picture.save(&buffer, "PNG");
+    }
+    const auto pasted = wait(ZoltWebAssetsFileManager(b).writeImage(png));
+    ASSERT_TRUE(pasted);
+    cloud_client::ZoltNote map;
+    map.title = QStringLiteral("相册");
+    map.noteType = NoteTypes::kMindMap;
+    map.noteContent = QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"相册"},)"
+                                     R"({"uuid":"p","parentId":"r","image":"%1","imageWidth":120,)"
+                                     R"("imageHeight":80,"imageShowWidth":120,"imageShowHeight":80}]})")
+                          .arg(pasted->uuid);
+    const auto created = wait(NoteServiceImpl::getInstance(b).createNote(map));
+    ASSERT_TRUE(created);
+    const QString id = created->uuid.toString();
+    // The upload runs detached from the paste.
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 30000));
+    ASSERT_TRUE(syncUntil(b, a, [&] {
+        return wait(ZoltFileServiceImpl::getInstance(a).queryFile(pasted->uuid)).has_value()
+               && wait(NoteServiceImpl::getInstance(a).queryNoteByUuid(id)).has_value();
+    }));
+    auto &files = ZoltFileServiceImpl::getInstance(a);
+    const QString assets = wait(ZoltWebAssetsFileManager(a).getRootDir()) + QStringLiteral("/assets/");
+    const auto painted = [&](QWidget &widget) {
+        const QImage shot = widget.grab().toImage();
+        int hits = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                hits += shot.pixelColor(x, y) == colour ? 1 : 0;
+        return hits > 1000;
+    };
+
+    enum class Surface { map, phone, card };
+    const std::pair<const char *, Surface> surfaces[] = {
+        {"map", Surface::map}, {"phone", Surface::phone}, {"card", Surface::card}};
+    for (const auto &[name, surface] : surfaces) {
+        SCOPED_TRACE(name);
+        // As it arrived: a row without a path and no file here.
+        QDir(assets + pasted->uuid).removeRecursively();
+        auto row = *wait(files.queryFile(pasted->uuid));
+        row.path.reset();
+        wait(files.updateFileNotSend(row));
+
+        openWindow();
+        QWidget *shown = nullptr;
+        if (surface == Surface::map) {
+            auto *host = new NoteContentHost(id, window.get());
+            host->resize(900, 640);
+            shown = host;
+        } else if (surface == Surface::phone) {
+            window->resize(390, 844);
+            auto *page = new MobileNoteDetailView(new MobileNoteDetailController(id), window.get());
+            page->resize(390, 844);
+            shown = page;
+        } else {
+            auto *card = new MindMapCard(*created->noteContent, QStringLiteral("相册"), std::nullopt, window.get());
+            card->resize(300, card->height());
+            shown = card;
+        }
+        showWindow();
+        ASSERT_TRUE(waitUntil([&] { return painted(*shown); }, 30000)) << "the picture node stayed an empty box";
+        savePicture(*window, QStringLiteral("received_mind_map_picture_") + QLatin1String(name));
+        const auto file = wait(files.queryFile(pasted->uuid));
+        ASSERT_TRUE(file && file->path && !file->path->isEmpty());
+        QFile local(*file->path);
+        ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+        EXPECT_EQ(local.readAll(), png);
+        window.reset();
+        ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    }
 }
 
 // A tag B puts on a note is offered by A's tag filter as the note arrives; a later

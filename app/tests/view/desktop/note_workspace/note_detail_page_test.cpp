@@ -1,6 +1,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/sync/sync_conflict_notices.h"
 #include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
 #include "app/view/desktop/note/note_card.h"
 #include "app/view/desktop/note/note_card_controller.h"
@@ -184,10 +185,15 @@ TEST_F(NoteWorkspaceTest, ADeletedActiveNoteSaysSoAndOpensTheRemainingTab)
     EXPECT_EQ(activeTab(), kept);
 }
 
-// Deleting the open note from its card closes its tab, opens the neighbour,
-// and its unsaved edit neither survives nor brings the note back.
-TEST_F(NoteWorkspaceTest, DeletingTheOpenNoteFromItsCardClosesItsTab)
+// Deleting the open note from its card keeps its tab and its editor with what is typed,
+// while the list drops the card; a save brings the note back and says so. Deleted with
+// nothing unsaved, the note stays gone: the page built again shows its tab as deleted.
+TEST_F(NoteWorkspaceTest, DeletingTheOpenNoteFromItsCardKeepsItsTabUntilThePageIsBuiltAgain)
 {
+    QStringList toasts;
+    QObject owner;
+    QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::receivedVersionKept, &owner,
+                     [&](const QString &, const QString &, const QString &message) { toasts << message; });
     const QString kept = makeNote(QStringLiteral("留下"), doc({para(QStringLiteral("x"))})).uuid.toString();
     const QString gone = makeNote(QStringLiteral("删掉"), doc({para(QStringLiteral("y"))})).uuid.toString();
     openTabs({kept, gone}, gone);
@@ -195,33 +201,74 @@ TEST_F(NoteWorkspaceTest, DeletingTheOpenNoteFromItsCardClosesItsTab)
     NoteDetailPage *shown = pageShowing(gone);
     ASSERT_TRUE(shown);
     ASSERT_TRUE(waitUntil([&] { return shown->currentHost()->view() && shown->currentHost()->view()->surface(); }));
+    auto *rich = shown->currentHost()->controller();
     auto *surface = shown->currentHost()->view()->surface();
     QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    // The title takes the keyboard as the note opens; the body gets it back.
+    ASSERT_TRUE(waitUntil([&] { return shown->currentHost()->view()->titleField()->hasFocus(); }));
     surface->setFocus();
-    QTest::keyClicks(surface, QStringLiteral("unsaved"));
-    ASSERT_TRUE(waitUntil([&] { return shown->currentHost()->controller()->isCache(); }));
+    ASSERT_TRUE(waitUntil([&] { return surface->hasFocus(); }));
+    QTest::keyClicks(surface, QStringLiteral("unsaved "));
+    ASSERT_TRUE(waitUntil([&] { return rich->isCache(); }));
 
-    NoteCard *card = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    const auto cardOf = [&](const QString &id) -> NoteCard * {
         for (NoteCard *c : window->findChildren<NoteCard *>())
-            if (c->controller().note && c->controller().note->uuid.toString() == gone)
-                card = c;
-        return card != nullptr;
+            if (c->controller().note && c->controller().note->uuid.toString() == id && c->isVisible())
+                return c;
+        return nullptr;
+    };
+    const auto deleteFromCard = [&] {
+        NoteCard *card = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (card = cardOf(gone)) != nullptr; }));
+        // The card's "更多" menu entry, as the menu runs it.
+        for (const NoteMenuEntry &entry : card->menuEntries())
+            if (entry.text == QStringLiteral("删除笔记"))
+                entry.action();
+        DesktopConfirmDialog *question = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (question = visibleQuestion()) != nullptr; }));
+        question->confirmButton()->click();
+        ASSERT_TRUE(waitUntil([&] {
+            return !stored(gone) && rich->noteProvider().isDeletedElsewhere() && content::runningDetached() == 0;
+        }));
+    };
+    deleteFromCard();
+    EXPECT_EQ(tabIds(), (QStringList{kept, gone}));
+    EXPECT_EQ(activeTab(), gone);
+    ASSERT_EQ(pageShowing(gone), shown);
+    EXPECT_TRUE(waitUntil([&] { return !cardOf(gone); }));
+    // The edit reaches the cache once typing pauses, deletion or not.
+    EXPECT_TRUE(waitUntil([&] {
+        return ConfigServiceImpl::instance()
+            .readValue(QStringLiteral("note.cache.") + gone)
+            .toString()
+            .contains(QStringLiteral("unsaved"));
     }));
-    // The card's "更多" menu entry, as the menu runs it.
-    for (const NoteMenuEntry &entry : card->menuEntries())
-        if (entry.text == QStringLiteral("删除笔记"))
-            entry.action();
-    DesktopConfirmDialog *question = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (question = visibleQuestion()) != nullptr; }));
-    question->confirmButton()->click();
+    EXPECT_TRUE(shown->currentHost()->view()->saveButton()->isEnabled());
+    savePicture(*window, QStringLiteral("note-deleted-from-card-kept-open"));
 
-    ASSERT_TRUE(waitUntil([&] { return tabIds() == QStringList{kept}; }));
-    EXPECT_EQ(activeTab(), kept);
-    EXPECT_TRUE(pageShowing(kept));
+    QTest::mouseClick(shown->currentHost()->view()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return stored(gone) && stored(gone)->textContent.value_or(QString()).contains(QStringLiteral("unsaved"));
+    }));
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("笔记「删掉」已被删除，保存时已将它恢复")});
+    ASSERT_TRUE(waitUntil([&] { return cardOf(gone) && !rich->isCache(); }));
+
+    // Nothing typed since: the delete stands, and the page built for the other tab marks it.
+    deleteFromCard();
+    EXPECT_EQ(tabIds(), (QStringList{kept, gone}));
+    QWidget *frame = shown->tabView()->tabFrame(kept);
+    ASSERT_TRUE(frame);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(12, frame->height() / 2));
+    ASSERT_TRUE(pageShowing(kept));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto tabs = NoteTabServiceImpl::getInstance(spaceId).tabs();
+        return tabs.size() == 2 && tabs[1].noteId == gone && tabs[1].isDeleted;
+    }));
     ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
     EXPECT_FALSE(stored(gone));
-    EXPECT_TRUE(ConfigServiceImpl::instance().readValue(QStringLiteral("note.cache.") + gone).isNull());
+    EXPECT_EQ(toasts.size(), 1);
 }
 
 // Another device deleted the open note: the deletion arrives by sync, and the tab and

@@ -1,9 +1,13 @@
+#include "app/service/content/content_support.h"
 #include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
 #include "app/view/desktop/note/note_card.h"
 #include "app/view/desktop/note/note_card_controller.h"
+#include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/note_sidebar_view.h"
+#include "app/view/desktop/note/tag_popup_widget.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "editor/widget/edit_surface.h"
 
 #include <QScrollArea>
@@ -127,6 +131,59 @@ TEST_F(NoteListPlaceTest, OpeningAndEditingANoteFromTheMiddleOfTheListKeepsTheLi
     savePicture(*window, QStringLiteral("note-list-place-map-opened"));
     EXPECT_EQ(bar(view)->value(), place);
     EXPECT_TRUE(inSight(view, cardOf(view, map)));
+}
+
+// The oldest note, opened, typed into and saved, is the newest stored: it heads 最近更新.
+// Tagging it then (a change its editor announces with the copy it opened) leaves it there,
+// as the store orders it.
+TEST_F(NoteListPlaceTest, TaggingTheOpenNoteLeavesItWhereTheStoreOrdersIt)
+{
+    const QString oldest = ids.first();
+    go(QStringLiteral("/note/detail/") + oldest);
+    ASSERT_TRUE(listShowing(oldest));
+    const auto listOrder = [&] {
+        QStringList order;
+        for (NoteCard *card : list()->cards())
+            if (card->controller().note)
+                order << card->controller().note->uuid.toString();
+        return order;
+    };
+    const auto storedOrder = [&] {
+        QStringList order;
+        for (const auto &note : wait(NoteServiceImpl::getInstance(spaceId).queryNoteList(
+                 QString(), {}, QString(), std::nullopt, local_store::NoteListOrder::updatedDesc)))
+            order << note.uuid.toString();
+        return order;
+    };
+    ASSERT_EQ(listOrder().value(12), oldest);
+
+    NoteDetailPage *shown = page();
+    ASSERT_TRUE(waitUntil([&] { return shown->currentHost()->view() && shown->currentHost()->view()->surface(); }));
+    ZoltRichContentView *view = shown->currentHost()->view();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    // The title takes the keyboard as the note opens; the body gets it back.
+    ASSERT_TRUE(waitUntil([&] { return view->titleField()->hasFocus(); }));
+    view->surface()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return view->surface()->hasFocus(); }));
+    QTest::keyClicks(view->surface(), QStringLiteral("edit"));
+    ASSERT_TRUE(waitUntil([&] { return view->saveButton()->isEnabled(); }));
+    QTest::mouseClick(view->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return storedOrder().value(0) == oldest && listOrder().value(0) == oldest; }));
+
+    QTest::mouseClick(view->metadataRow()->tagButton(), Qt::LeftButton);
+    TagPopupWidget *popup = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (popup = window->findChild<TagPopupWidget *>()) != nullptr; }));
+    QTest::keyClicks(popup->searchField()->controller(), QStringLiteral("plan"));
+    QTest::keyClick(popup->searchField()->controller(), Qt::Key_Return);
+    // The card has taken the tag from the editor's copy.
+    ASSERT_TRUE(waitUntil([&] {
+        NoteCard *card = cardOf(list(), oldest);
+        return card && card->controller().note->tags == QStringLiteral("plan") && content::runningDetached() == 0;
+    }));
+    savePicture(*window, QStringLiteral("note-list-tagged-open-note"));
+    EXPECT_EQ(listOrder().value(0), oldest);
+    EXPECT_EQ(listOrder(), storedOrder().mid(0, listOrder().size()));
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "app/view/mobile/note/detail/mobile_note_detail_controller.h"
-#include "app/widgets/image/asset_image_reader.h"
 
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/content/content_support.h"
@@ -11,6 +10,7 @@
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/edit_pause_timer.h"
 #include "app/view/desktop/note/editor_caret_place.h"
+#include "app/view/desktop/note/mind_map_pictures.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/received_version_follower.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
@@ -230,6 +230,9 @@ void MobileNoteDetailController::onDidUpdateWidget(QWidget *context, ui_kit::Mvc
     _provider = std::move(previous->_provider);
     _editor = std::move(previous->_editor);
     _map = std::move(previous->_map);
+    _pictures = std::move(previous->_pictures);
+    if (_pictures)
+        watchPictures();
     _assets = std::move(previous->_assets);
     _spaceId = previous->_spaceId;
     if (previous->_tagPopup)
@@ -356,6 +359,25 @@ QCoro::Task<void> MobileNoteDetailController::initRichTextEditor()
     co_return;
 }
 
+std::shared_ptr<MindMapPictures> MobileNoteDetailController::picturesIn(const QString &rootDir)
+{
+    if (!_pictures || _pictures->rootDir() != rootDir) {
+        _pictures = std::make_shared<MindMapPictures>(_spaceId, rootDir);
+        watchPictures();
+    }
+    return _pictures;
+}
+
+void MobileNoteDetailController::watchPictures()
+{
+    connect(_pictures.get(), &MindMapPictures::pictureArrived, this, [this](const QString &id) {
+        if (!_map)
+            return;
+        _map->forgetImage(id);
+        _map->notifyListeners();
+    });
+}
+
 std::unique_ptr<DMindMapController> MobileNoteDetailController::makeMapController(const QString &rootDir)
 {
     mindmap::MindMapOptions options;
@@ -363,7 +385,8 @@ std::unique_ptr<DMindMapController> MobileNoteDetailController::makeMapControlle
     mindmap::setRichClipboard(
         options, editor::CopyService::instance(), *files,
         [files](QByteArray bytes) { return files->writeImage(std::move(bytes)); }, _clipboard);
-    options.readImage = [rootDir](const QString &id) { return readAssetImage(rootDir, id); };
+    // Pictures another device made are fetched as a note's are, and painted once they are in.
+    options.readImage = [pictures = picturesIn(rootDir)](const QString &id) { return pictures->read(id); };
     QPointer<MobileNoteDetailController> self(this);
     return std::make_unique<DMindMapController>(
         rootDir,

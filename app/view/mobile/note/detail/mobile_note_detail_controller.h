@@ -22,6 +22,7 @@ namespace tavrio {
 
 class DMindMapController;
 class EditPauseTimer;
+class MindMapPictures;
 class NoteEditor;
 class NoteServiceImpl;
 class ReceivedVersionFollower;
@@ -133,6 +134,9 @@ private:
     QCoro::Task<void> initMindMapEditor();
     void createDefaultMindMap(const QString &rootDir);
     std::unique_ptr<DMindMapController> makeMapController(const QString &rootDir);
+    // Shared with the maps that read them.
+    std::shared_ptr<MindMapPictures> picturesIn(const QString &rootDir);
+    void watchPictures();
     void requestSnapshot();
     void listenForReceived();
     QCoro::Task<void> saveRichTextContent();
@@ -145,6 +149,7 @@ private:
     std::shared_ptr<ZoltNoteProvider> _provider;
     std::shared_ptr<NoteEditor> _editor;
     std::unique_ptr<DMindMapController> _map;
+    std::shared_ptr<MindMapPictures> _pictures;
     std::unique_ptr<ZoltWebAssetsFileManager> _assets;
     std::unique_ptr<editor::EditorClipboard> _systemClipboard;
     editor::EditorClipboard *_clipboard = nullptr;

@@ -143,7 +143,7 @@ QCoro::Task<bool> ZoltRichContentController::showStoredVersion()
     // went over it. Shown, only keys typed before the read (its working copy) went over it.
     if (std::exchange(_followCaret, std::nullopt))
         co_return _edits != editsBefore || isCache();
-    co_return _followBuiltFromCache;
+    co_return bool(_followBuiltFromCache);
 }
 
 QCoro::Task<void> ZoltRichContentController::refresh()

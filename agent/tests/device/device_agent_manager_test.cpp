@@ -4,6 +4,7 @@
 #include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/device/device_services.h"
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
@@ -108,6 +109,8 @@ protected:
     DeviceNotificationManager notificationsB{DeviceServices::of(QStringLiteral("dev-b")), hubB};
     DeviceAgentManager a{DeviceServices::of(QStringLiteral("dev-a"))};
     DeviceAgentManager b{DeviceServices::of(QStringLiteral("dev-b"))};
+    // How the device deletes a chat of dev-a (删除会话), with the agent manager it tells.
+    DataSyncManager syncA{DeviceServices::of(QStringLiteral("dev-a"))};
     std::unique_ptr<DeviceRpcHandler> handler;
     std::unique_ptr<RemoteCallManager> calls;
     std::unique_ptr<RemoteCallServer> server;
@@ -190,8 +193,8 @@ TEST_F(DeviceAgentManagerTest, AChatDeletedWhileAPermissionCardWaitsStaysEmpty)
     ASSERT_NE(agent, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return agent->getPendingPermissionRequest().has_value(); }, 15000));
 
-    SessionManagerImpl &sessions = SessionManagerImpl::getInstance(QStringLiteral("dev-a"));
-    base::test::wait(sessions.deleteSession(id));
+    syncA.setAgentManager(&a);
+    base::test::wait(syncA.deleteSessionWithSync(id));
     ASSERT_TRUE(test::waitUntil([&] { return firstTurn.expired(); }, 15000)) << "the turn has ended";
     EXPECT_FALSE(QFile::exists(written));
     // Read in this order: a summary follows its message's write.
@@ -201,7 +204,7 @@ TEST_F(DeviceAgentManagerTest, AChatDeletedWhileAPermissionCardWaitsStaysEmpty)
     EXPECT_EQ(base::test::wait(messages.getUnreadCount(QStringLiteral("dev-a"), id)), 0);
 
     // The next 发送消息 revives the chat and opens it.
-    base::test::wait(sessions.getOrCreateSession(id));
+    base::test::wait(SessionManagerImpl::getInstance(QStringLiteral("dev-a")).getOrCreateSession(id));
     proxy = base::test::wait(a.getOrCreateAgentProxy(id));
     input.content = QStringLiteral("再来");
     base::test::wait(proxy->proxy().sendMessage(input));
@@ -229,8 +232,8 @@ TEST_F(DeviceAgentManagerTest, ASendRightAfterDeletingAChatGoesToALiveAgent)
     const QPointer<AgentImpl> before = a.getLocalAgent(id);
     ASSERT_TRUE(before);
 
-    SessionManagerImpl &sessions = SessionManagerImpl::getInstance(QStringLiteral("dev-a"));
-    QCoro::Task<void> deleting = sessions.deleteSession(id);
+    syncA.setAgentManager(&a);
+    QCoro::Task<void> deleting = syncA.deleteSessionWithSync(id);
     QCoro::Task<QString> sending = [](DeviceAgentManager &manager, QString id) -> QCoro::Task<QString> {
         CachedAgentProxy *proxy = co_await manager.getOrCreateAgentProxy(id);
         MessageInput input;

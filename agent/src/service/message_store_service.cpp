@@ -73,6 +73,10 @@ QCoro::Task<ChatMessage> MessageStoreServiceImpl::addMessage(QString deviceId, C
                                                              bool updateWatermark)
 {
     const qint64 seq = co_await _messages.addWithDeviceId(deviceId, message, updateWatermark);
+    // A deleted message's row stays as it was, and so does the summary of
+    // its chat: no preview or unread count of it comes back.
+    if (seq == 0)
+        co_return message;
     detached(_summaries.onMessageAdded(summaryInputOf(message, deviceId, seq)));
     emit messageChanged({MessageChangeType::added, message.employeeId});
     co_return message;
@@ -87,6 +91,8 @@ QCoro::Task<void> MessageStoreServiceImpl::addMessages(QString deviceId, QList<C
     for (const ChatMessage &m : messages) {
         try {
             const qint64 seq = co_await _messages.addWithDeviceId(deviceId, m);
+            if (seq == 0)
+                continue;
             inputs.append(summaryInputOf(m, deviceId, seq));
             employees.append(m.employeeId);
         } catch (...) {

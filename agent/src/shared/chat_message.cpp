@@ -165,6 +165,12 @@ bool ChatMessage::isToolResultGroup() const
     return role == MessageRole::tool && toolResults && !toolResults->isEmpty();
 }
 
+bool ChatMessage::isScheduledTaskRecord() const
+{
+    return role == MessageRole::system && metadata && metadata->is_object()
+           && metadata->value("trigger", std::string()) == "scheduled_task";
+}
+
 bool ChatMessage::isError() const
 {
     if (role != MessageRole::tool)

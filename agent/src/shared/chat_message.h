@@ -85,6 +85,9 @@ struct ChatMessage
 
     bool isToolResultGroup() const;
     bool isError() const;
+    // The system message a scheduled task puts into the conversation: the
+    // schedule's record of the task, and the request its turn works on.
+    bool isScheduledTaskRecord() const;
 
     base::Json toJson() const;
     // Throws TypeError / FormatError on values of the wrong kind; nothing is half-built.

@@ -414,6 +414,10 @@ LlmMessage LlmMessageMapper::toLlmMessage(const ChatMessage &m, std::optional<LL
     case MessageRole::user:
         return LlmMessage::user(m.content.value_or(QString()));
     case MessageRole::system:
+        // Sent as a system text, some providers would fold it into their
+        // instructions and leave the task's turn without a request.
+        if (m.isScheduledTaskRecord())
+            return LlmMessage::user(m.content.value_or(QString()));
         return LlmMessage::system(m.content.value_or(QString()));
     case MessageRole::tool: {
         if (m.isToolResultGroup()) {

@@ -4,6 +4,7 @@
 #include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/device/device_services.h"
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
@@ -49,6 +50,7 @@ protected:
                 auto adapter = std::make_shared<LlmChatAdapter>();
                 adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
                 adapter->setChatCapability(model, std::nullopt);
+                adapters.push_back(adapter);
                 return adapter;
             });
         }
@@ -89,12 +91,26 @@ protected:
         base::test::wait(EmployeeManagerImpl::getInstance(device).saveEmployee(record));
     }
 
+    // The live texts of the employee's conversation on dev-a, oldest first.
+    QStringList liveTexts(const QString &employeeId)
+    {
+        QStringList texts;
+        for (const ChatMessage &m : base::test::wait(
+                 MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a"))
+                     .getMessagesWithDeviceId(QStringLiteral("dev-a"), employeeId, std::nullopt, std::nullopt)))
+            texts << m.content.value_or(QStringLiteral("<%1>").arg(messageRoleName(m.role)));
+        return texts;
+    }
+
     std::shared_ptr<test::GatedChatClient> model;
+    std::vector<std::weak_ptr<LlmChatAdapter>> adapters;
     test::FreshSingletons fresh;
     AgentNotificationHub hubB;
     DeviceNotificationManager notificationsB{DeviceServices::of(QStringLiteral("dev-b")), hubB};
     DeviceAgentManager a{DeviceServices::of(QStringLiteral("dev-a"))};
     DeviceAgentManager b{DeviceServices::of(QStringLiteral("dev-b"))};
+    // How the device deletes a chat of dev-a (删除会话), with the agent manager it tells.
+    DataSyncManager syncA{DeviceServices::of(QStringLiteral("dev-a"))};
     std::unique_ptr<DeviceRpcHandler> handler;
     std::unique_ptr<RemoteCallManager> calls;
     std::unique_ptr<RemoteCallServer> server;
@@ -154,6 +170,85 @@ TEST_F(DeviceAgentManagerTest, ASessionDeletedWhileItsProxyOpensStaysDeleted)
     base::test::wait(std::move(deleting));
     const auto stored = base::test::wait(sessions.getSession(QStringLiteral("emp-d")));
     EXPECT_TRUE(!stored || stored->deleted == 1);
+}
+
+// The delete stops the turn before it marks the conversation: the refusal of
+// the waiting card is never written, nor a summary for it, so the chat the
+// next send revives starts empty, also for what the agent reads back.
+TEST_F(DeviceAgentManagerTest, AChatDeletedWhileAPermissionCardWaitsStaysEmpty)
+{
+    const QString id = QStringLiteral("emp-p");
+    storeEmployee(QStringLiteral("dev-a"), id, QStringLiteral("dev-a"));
+    const QString written = _home->file(QStringLiteral("written.txt"));
+    const Json write{{"path", written.toStdString()}, {"content", "x"}};
+    model->turns = {{{}, false, {}, {LlmToolCall{"c1", "function", "file_write", QString::fromStdString(write.dump())}}},
+                    {{QStringLiteral("好的")}}};
+    CachedAgentProxy *proxy = base::test::wait(a.getOrCreateAgentProxy(id));
+    ASSERT_EQ(adapters.size(), 1u);
+    const std::weak_ptr<LlmChatAdapter> firstTurn = adapters.front();
+    MessageInput input;
+    input.content = QStringLiteral("写个文件");
+    base::test::wait(proxy->proxy().sendMessage(input));
+    AgentImpl *agent = a.getLocalAgent(id);
+    ASSERT_NE(agent, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return agent->getPendingPermissionRequest().has_value(); }, 15000));
+
+    syncA.setAgentManager(&a);
+    base::test::wait(syncA.deleteSessionWithSync(id));
+    ASSERT_TRUE(test::waitUntil([&] { return firstTurn.expired(); }, 15000)) << "the turn has ended";
+    EXPECT_FALSE(QFile::exists(written));
+    // Read in this order: a summary follows its message's write.
+    EXPECT_EQ(liveTexts(id), QStringList());
+    MessageStoreServiceImpl &messages = MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a"));
+    EXPECT_FALSE(base::test::wait(messages.getLatestMessageSummary(QStringLiteral("dev-a"), id)));
+    EXPECT_EQ(base::test::wait(messages.getUnreadCount(QStringLiteral("dev-a"), id)), 0);
+
+    // The next 发送消息 revives the chat and opens it.
+    base::test::wait(SessionManagerImpl::getInstance(QStringLiteral("dev-a")).getOrCreateSession(id));
+    proxy = base::test::wait(a.getOrCreateAgentProxy(id));
+    input.content = QStringLiteral("再来");
+    base::test::wait(proxy->proxy().sendMessage(input));
+    ASSERT_TRUE(test::waitUntil([&] { return liveTexts(id).contains(QStringLiteral("好的")); }, 15000));
+    EXPECT_EQ(liveTexts(id), (QStringList{QStringLiteral("再来"), QStringLiteral("好的")}));
+    AgentImpl *revived = a.getLocalAgent(id);
+    ASSERT_NE(revived, nullptr);
+    EXPECT_TRUE(base::test::wait(revived->getFileOperations()).isEmpty());
+    // The preview is of the new conversation (either message: the two may share a time).
+    std::optional<QString> preview;
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto summary = base::test::wait(messages.getLatestMessageSummary(QStringLiteral("dev-a"), id));
+        preview = summary ? summary->lastMsgContent : std::nullopt;
+        return preview == QStringLiteral("好的") || preview == QStringLiteral("再来");
+    }, 15000)) << preview.value_or(QStringLiteral("<none>")).toStdString();
+}
+
+// A send made while the delete of its chat still runs waits for it, then goes
+// to a fresh agent that nothing of the delete takes down afterwards.
+TEST_F(DeviceAgentManagerTest, ASendRightAfterDeletingAChatGoesToALiveAgent)
+{
+    const QString id = QStringLiteral("emp-s");
+    storeEmployee(QStringLiteral("dev-a"), id, QStringLiteral("dev-a"));
+    base::test::wait(a.getOrCreateAgentProxy(id));
+    const QPointer<AgentImpl> before = a.getLocalAgent(id);
+    ASSERT_TRUE(before);
+
+    syncA.setAgentManager(&a);
+    QCoro::Task<void> deleting = syncA.deleteSessionWithSync(id);
+    QCoro::Task<QString> sending = [](DeviceAgentManager &manager, QString id) -> QCoro::Task<QString> {
+        CachedAgentProxy *proxy = co_await manager.getOrCreateAgentProxy(id);
+        MessageInput input;
+        input.content = QStringLiteral("还在吗");
+        co_return co_await proxy->proxy().sendMessage(input);
+    }(a, id);
+    base::test::wait(std::move(deleting));
+    EXPECT_FALSE(base::test::wait(std::move(sending)).isEmpty());
+
+    ASSERT_TRUE(test::waitUntil([&] { return liveTexts(id).contains(QStringLiteral("好的")); }, 15000));
+    EXPECT_EQ(liveTexts(id), (QStringList{QStringLiteral("还在吗"), QStringLiteral("好的")}));
+    AgentImpl *after = a.getLocalAgent(id);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->status(), AgentStatus::disposed);
+    EXPECT_FALSE(before) << "the old agent went with the delete";
 }
 
 TEST_F(DeviceAgentManagerTest, LookupPrefersTheLocalProxyAndDestroyHonoursTheTargetDevice)

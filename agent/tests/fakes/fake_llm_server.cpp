@@ -77,6 +77,10 @@ void FakeLlmServer::_onReadable(QTcpSocket *socket)
     requests.append(request);
 
     const Reply reply = _handler(request);
+    if (reply.silent) {
+        _stalled.append(socket);
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\nConnection: close\r\n";
     if (reply.dropBeforeEnd) {
         // Announce more than is sent, then hang up: the body is cut short.

@@ -41,6 +41,9 @@ public:
         int pieceBytes = 0;
         // The reply stops after its chunks but keeps the connection open: a stalled stream.
         bool stallAfter = false;
+        // Nothing goes back, not even a status line, and the connection stays
+        // open: a server that takes the request and never answers. Counted as stalled.
+        bool silent = false;
     };
     using Handler = std::function<Reply(const Request &)>;
 

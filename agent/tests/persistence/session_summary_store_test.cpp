@@ -1,4 +1,5 @@
 #include "agent/src/service/message_store_service.h"
+#include "agent/src/service/session_manager.h"
 #include "agent/tests/agent_test_support.h"
 
 #include "base/testing/wait.h"
@@ -89,6 +90,25 @@ TEST_F(SessionSummaryStoreTest, SoftDeleteMovesOrClearsThePreviewAndLowersUnread
     // An unknown id changes nothing.
     wait(service().softDeleteMessage("D", "missing"));
     EXPECT_EQ(summary().unreadCount, 0);
+}
+
+// A message of a deleted chat written again, as a turn ending after the
+// delete writes its reply, stays deleted, alone or in a batch, and the chat
+// gets no preview or unread count back.
+TEST_F(SessionSummaryStoreTest, AMessageOfADeletedChatWrittenAgainBringsNoSummaryBack)
+{
+    const ChatMessage reply = msg("a", MessageRole::assistant, 1000, "已整理");
+    wait(service().addMessage("D", reply));
+    wait(SessionManagerImpl::getInstance("D").deleteSession("E1"));
+    EXPECT_FALSE(wait(_summaries->getSummary("E1", "D")));
+    wait(service().addMessage("D", reply));
+    wait(service().addMessages("D", {reply}));
+    EXPECT_FALSE(wait(_summaries->getSummary("E1", "D")));
+    EXPECT_TRUE(wait(service().getMessagesWithDeviceId("D", "E1", std::nullopt, std::nullopt)).isEmpty());
+    // A new message of the revived chat is counted as before.
+    wait(service().addMessages("D", {reply, msg("b", MessageRole::assistant, 2000, "新的")}));
+    EXPECT_EQ(summary().lastMsgId, "b");
+    EXPECT_EQ(summary().unreadCount, 1);
 }
 
 TEST_F(SessionSummaryStoreTest, CountAdjustmentsNeverGoBelowZero)

@@ -1,8 +1,15 @@
+#include "agent/src/agent/adapter/llm_chat_adapter.h"
+#include "agent/src/agent/impl/agent_impl.h"
+#include "agent/src/agent/processor/message_processor.h"
 #include "agent/src/persistence/stores/scheduled_task_store.h"
+#include "agent/src/service/message_store_service.h"
 #include "agent/src/service/scheduled_task_manager.h"
 #include "agent/tests/agent_test_support.h"
 #include "agent/tests/core/core_test_support.h"
+#include "agent/tests/fakes/fake_llm_server.h"
 #include "agent/tests/scheduler/run_gate.h"
+
+#include "base/console.h"
 
 #include "base/error.h"
 #include "base/testing/wait.h"
@@ -177,6 +184,62 @@ TEST_F(ManagerTest, TaskDeletedDuringItsRunStaysDeleted)
     EXPECT_EQ(after.enabled, 0);
     EXPECT_EQ(after.consecutiveFailures, 0) << "the run's outcome was written over the deletion";
     EXPECT_EQ(events, QStringList{"ScheduledTaskEvent(deleted, taskId: a, employeeId: emp-1)"});
+}
+
+// A task the schedule runs reaches the model once, as the request of its
+// turn, and the conversation keeps it as the schedule's record only: no copy
+// of it is stored as written by the user.
+TEST_F(ManagerTest, ATaskRunReachesTheModelOnceAndStaysTheSchedules)
+{
+    base::setConsoleSinkForTesting([](const QString &) {});
+    MessageStoreServiceImpl::resetForTesting();
+    test::FakeLlmServer server([](const test::FakeLlmServer::Request &) {
+        return test::FakeLlmServer::Reply{200, test::FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"日报已整理"}}]})",
+                                                                       R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})",
+                                                                       "[DONE]"})};
+    });
+    MessageStoreServiceImpl &messages = MessageStoreServiceImpl::getInstance(kSchedulerDevice);
+    auto adapter = std::make_shared<LlmChatAdapter>();
+    adapter->configurePersistence(kSchedulerDevice, &messages);
+    AgentImpl agent(adapter, kSchedulerDevice, QStringLiteral("emp-1"));
+    base::test::wait(agent.initialize(QStringLiteral("emp-1")));
+    base::test::wait(agent.setProvider(ProviderConfig::fromMap(base::Json{
+        {"provider", "openai"}, {"model", "gpt-4o"}, {"apiKey", "sk-test"}, {"baseUrl", server.baseUrl().toStdString()}})));
+    manager->getAgent = [&agent](QString) -> QCoro::Task<IAgent *> { co_return &agent; };
+
+    AiScheduledTaskEntity t = task("daily");
+    t.name = QStringLiteral("日报");
+    t.taskType = QStringLiteral("task");
+    t.taskConfig = QStringLiteral(R"({"message":"整理今天的日报"})");
+    t.lastExecutedAt = now() - 2 * kHour;
+    t.nextExecutionAt = now() - kHour;
+    base::test::wait(store->save(t));
+    base::test::wait(manager->start());
+    manager->scheduler()._tick();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return server.requests.size() == 1 && agent.status() == AgentStatus::idle
+               && !agent.processor()->currentMessageId();
+    }, 20000));
+
+    const base::Json sent = base::parseJson(server.requests[0].body)["messages"];
+    QStringList carrying;
+    for (const base::Json &m : sent)
+        if (QString::fromStdString(m.value("content", std::string())).contains(QStringLiteral("整理今天的日报")))
+            carrying << QString::fromStdString(m["role"]);
+    EXPECT_EQ(carrying, QStringList{QStringLiteral("user")}) << sent.dump();
+    EXPECT_EQ(sent.back()["role"], "user") << "the task is the request the turn answers";
+
+    base::test::wait(adapter->sessionMemory().waitForPendingWrites());
+    QStringList stored;
+    for (const ChatMessage &m : base::test::wait(messages.getMessagesWithDeviceId(kSchedulerDevice, QStringLiteral("emp-1"),
+                                                                                 std::nullopt, std::nullopt)))
+        stored << messageRoleName(m.role) + u':' + m.content.value_or(QString()).section(u'\n', 0, 0);
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("system:【定时任务：日报】"), QStringLiteral("assistant:日报已整理")}));
+
+    base::test::wait(agent.dispose());
+    test::settle();
+    MessageStoreServiceImpl::resetForTesting();
+    base::setConsoleSinkForTesting({});
 }
 
 } // namespace

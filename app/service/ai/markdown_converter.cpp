@@ -31,6 +31,13 @@ std::shared_ptr<MarkdownConverter> &installed()
 
 MarkdownConverter::~MarkdownConverter() = default;
 
+QCoro::Task<MarkdownImport> MarkdownConverter::importMarkdown(QString spaceId, QString markdown)
+{
+    MarkdownImport imported;
+    imported.elements = co_await parseMarkdown(std::move(spaceId), std::move(markdown));
+    co_return imported;
+}
+
 MarkdownConverter &MarkdownConverter::instance() { return *installed(); }
 
 void MarkdownConverter::install(std::shared_ptr<MarkdownConverter> converter)

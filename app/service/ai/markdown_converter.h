@@ -11,6 +11,15 @@
 
 namespace tavrio {
 
+// A model's Markdown as taken in: the element maps, and what the text named
+// that was left out (an image not fetched, a line or a table cut), in the
+// import's words.
+struct MarkdownImport
+{
+    base::Json elements = base::Json::array();
+    QStringList leftOut;
+};
+
 // How the note and document tools turn a model's Markdown into the editor's
 // stored form and back. The services cannot link the editor, so the UI layer
 // installs one backed by it at start-up; without one a plain reader of
@@ -22,6 +31,8 @@ public:
 
     // The element maps of the Markdown in order; images become assets of the space.
     virtual QCoro::Task<base::Json> parseMarkdown(QString spaceId, QString markdown) = 0;
+    // The same with what was left out; a reader that leaves nothing out keeps this one.
+    virtual QCoro::Task<MarkdownImport> importMarkdown(QString spaceId, QString markdown);
     // The stored form of an element list (the JSON text of its element maps).
     virtual QCoro::Task<QString> toStoredJson(base::Json elements) = 0;
     // The non-empty plain texts of the text elements in order, at most `limit`.

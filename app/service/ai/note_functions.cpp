@@ -86,6 +86,18 @@ base::Json textOrNull(const std::optional<QString> &value)
     return value ? base::Json(base::toStd(*value)) : base::Json();
 }
 
+// What the note's Markdown named that was left out, told to the model with the result.
+base::Json withLeftOut(base::Json data, const QStringList &leftOut)
+{
+    if (!leftOut.isEmpty()) {
+        base::Json list = base::Json::array();
+        for (const QString &item : leftOut)
+            list.push_back(base::toStd(item));
+        data["leftOut"] = std::move(list);
+    }
+    return data;
+}
+
 base::Json splitTags(const std::optional<QString> &tags)
 {
     base::Json list = base::Json::array();
@@ -126,7 +138,8 @@ QCoro::Task<FunctionResult> createNote(base::Json args, ToolCallContext context)
         const auto title = textArg(args, "title");
         const auto tags = listArg(args, "tags");
         const auto converter = [&]() -> MarkdownConverter & { return MarkdownConverter::instance(); };
-        const base::Json elements = co_await converter().parseMarkdown(context.spaceId, content);
+        const MarkdownImport imported = co_await converter().importMarkdown(context.spaceId, content);
+        const base::Json &elements = imported.elements;
         Note note;
         note.title = title.value_or(QStringLiteral("无标题"));
         note.noteType = QStringLiteral("rich");
@@ -143,8 +156,9 @@ QCoro::Task<FunctionResult> createNote(base::Json args, ToolCallContext context)
             co_return FunctionResult::failure(QStringLiteral("create_note"), QStringLiteral("创建笔记失败"));
         NavigationHelper::navigateToNoteDetail(ToolNavigation::currentContext(), stored->uuid.toString());
         co_return FunctionResult::success(QStringLiteral("create_note"),
-                                          {{"noteId", base::toStd(stored->uuid.toString())},
-                                           {"title", textOrNull(stored->title)}});
+                                          withLeftOut({{"noteId", base::toStd(stored->uuid.toString())},
+                                                       {"title", textOrNull(stored->title)}},
+                                                      imported.leftOut));
     } catch (const std::exception &e) {
         co_return caught("create_note", QStringLiteral("创建笔记失败: "), e);
     }
@@ -169,7 +183,8 @@ QCoro::Task<FunctionResult> updateNote(base::Json args, ToolCallContext context)
             co_return FunctionResult::failure(QStringLiteral("update_note"),
                                               QStringLiteral("该笔记不是富文本笔记，无法写入 Markdown 内容"));
         const auto converter = [&]() -> MarkdownConverter & { return MarkdownConverter::instance(); };
-        base::Json elements = co_await converter().parseMarkdown(context.spaceId, *content);
+        MarkdownImport imported = co_await converter().importMarkdown(context.spaceId, *content);
+        base::Json elements = std::move(imported.elements);
         if (append && note->noteContent && !note->noteContent->isEmpty()) {
             base::Json blocks = base::Json::parse(note->noteContent->toStdString());
             if (!blocks.is_array())
@@ -185,9 +200,10 @@ QCoro::Task<FunctionResult> updateNote(base::Json args, ToolCallContext context)
         EditServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId())
             .notifyNoteUpdated(*noteId, base::Json{{"refresh", true}});
         co_return FunctionResult::success(QStringLiteral("update_note"),
-                                          {{"noteId", base::toStd(note->uuid.toString())},
-                                           {"title", textOrNull(note->title)},
-                                           {"appended", append}});
+                                          withLeftOut({{"noteId", base::toStd(note->uuid.toString())},
+                                                       {"title", textOrNull(note->title)},
+                                                       {"appended", append}},
+                                                      imported.leftOut));
     } catch (const std::exception &e) {
         co_return caught("update_note", QStringLiteral("更新笔记失败: "), e);
     }

@@ -55,6 +55,8 @@ public:
                     singleResult(m);
                 else
                     groupedResult(m);
+            } else if (m.role == u"system" && metadataCopy(m).value("trigger", std::string()) == "scheduled_task") {
+                scheduledTask(m);
             } else {
                 ++_stats.skippedMessages;
             }
@@ -112,6 +114,19 @@ private:
         applyRetryFields(out, meta);
         _out.append(std::move(out));
         ++_stats.userMessages;
+    }
+
+    // The record a scheduled task puts into the conversation is the
+    // schedule's text: it shows on the employee's side, never as the user's.
+    void scheduledTask(const agent::AgentMessage &m)
+    {
+        if (!markSeen(m.id))
+            return;
+        ChatMessage out(m.id, ChatMessageRole::assistant, ChatMessageType::text, m.content.value_or(QString()), timeOf(m));
+        out.metadata = metadataCopy(m);
+        out.processingStatus = MessageProcessingStatus::completed;
+        _out.append(std::move(out));
+        ++_stats.assistantMessages;
     }
 
     void assistant(const agent::AgentMessage &m)

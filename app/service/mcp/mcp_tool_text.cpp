@@ -7,6 +7,13 @@
 
 namespace tavrio::mcp_text {
 
+QString leftOutLine(const QStringList &leftOut)
+{
+    if (leftOut.isEmpty())
+        return QString();
+    return QStringLiteral("\n部分内容未导入: ") + leftOut.join(QStringLiteral("；"));
+}
+
 QString keyValue(const base::Json &value)
 {
     if (value.is_null())

@@ -19,6 +19,10 @@ base::Json isoTime(const std::optional<base::DateTime> &time);
 // Compact JSON, non-ASCII written as itself.
 QString compact(const base::Json &value);
 
+// What a write left out of the caller's Markdown, as a line after its
+// answer, as an import says it; nothing when it took everything in.
+QString leftOutLine(const QStringList &leftOut);
+
 // Argument reading shared by the tools. A number read as a count must be
 // whole; anything else throws with a readable text.
 std::optional<QString> optString(const base::Json &args, const char *key);

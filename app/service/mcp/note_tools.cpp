@@ -63,7 +63,8 @@ QCoro::Task<McpToolResult> createNote(base::Json args)
         const auto tags = optStringList(args, "tags");
         // Images the text names become assets of the space the note goes to.
         const QString spaceId = SpaceUtil::getCurrentSpaceId();
-        const base::Json elements = co_await converter().parseMarkdown(spaceId, content);
+        const MarkdownImport imported = co_await converter().importMarkdown(spaceId, content);
+        const base::Json &elements = imported.elements;
         ZoltNote note;
         note.uuid = cloud_client::UuidValue::generate();
         note.title = title;
@@ -78,7 +79,8 @@ QCoro::Task<McpToolResult> createNote(base::Json args)
         const auto stored = co_await NoteServiceImpl::getInstance(spaceId).createNote(note);
         if (!stored)
             co_return McpToolResult::text(QStringLiteral("创建笔记失败"), true);
-        co_return McpToolResult::text(QStringLiteral("笔记创建成功: ") + stored->uuid.toString());
+        co_return McpToolResult::text(QStringLiteral("笔记创建成功: ") + stored->uuid.toString()
+                                      + leftOutLine(imported.leftOut));
     } catch (const std::exception &e) {
         co_return McpToolResult::text(failure(QStringLiteral("创建笔记失败: "), e), true);
     }
@@ -156,7 +158,8 @@ QCoro::Task<McpToolResult> updateNote(base::Json args)
         if (!note)
             co_return McpToolResult::text(QStringLiteral("笔记不存在"), true);
         const bool append = optBool(args, "append").value_or(false);
-        base::Json elements = co_await converter().parseMarkdown(spaceId, content);
+        MarkdownImport imported = co_await converter().importMarkdown(spaceId, content);
+        base::Json elements = std::move(imported.elements);
         QString text = content;
         if (append) {
             // The new blocks go after the stored ones, which a replace would lose.
@@ -171,7 +174,8 @@ QCoro::Task<McpToolResult> updateNote(base::Json args)
         note->textContent = text;
         note->updateTime = base::DateTime::now();
         co_await NoteServiceImpl::getInstance(spaceId).updateNote(*note);
-        co_return McpToolResult::text(QStringLiteral("笔记更新成功: ") + note->uuid.toString());
+        co_return McpToolResult::text(QStringLiteral("笔记更新成功: ") + note->uuid.toString()
+                                      + leftOutLine(imported.leftOut));
     } catch (const std::exception &e) {
         co_return McpToolResult::text(failure(QStringLiteral("更新笔记失败: "), e), true);
     }

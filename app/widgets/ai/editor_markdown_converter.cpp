@@ -1,6 +1,8 @@
 #include "app/widgets/ai/editor_markdown_converter.h"
 
+#include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/widgets/note/note_utils.h"
+#include "editor/commons/util/markdown/markdown.h"
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/crdt/doc_utils.h"
 
@@ -25,8 +27,19 @@ std::vector<editor::PryxElementPtr> elementsOf(const base::Json &maps)
 
 QCoro::Task<base::Json> EditorMarkdownConverter::parseMarkdown(QString spaceId, QString markdown)
 {
-    // A model names no local file.
-    co_return co_await NoteUtils::markdownToElementMaps(spaceId, markdown, editor::HtmlOrigin::tool(QString()));
+    co_return (co_await importMarkdown(std::move(spaceId), std::move(markdown))).elements;
+}
+
+QCoro::Task<MarkdownImport> EditorMarkdownConverter::importMarkdown(QString spaceId, QString markdown)
+{
+    // A model names no local file; a web image becomes an asset of the space.
+    ZoltWebAssetsFileManager assets(spaceId);
+    MarkdownImport imported;
+    const auto elements =
+        co_await editor::parseMarkdown(assets, markdown, QString(), editor::HtmlOrigin::tool(QString()), &imported.leftOut);
+    for (const auto &element : elements)
+        imported.elements.push_back(element->toJson());
+    co_return imported;
 }
 
 QCoro::Task<QString> EditorMarkdownConverter::toStoredJson(base::Json elements)

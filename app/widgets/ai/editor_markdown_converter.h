@@ -12,6 +12,7 @@ class EditorMarkdownConverter final : public MarkdownConverter
 {
 public:
     QCoro::Task<base::Json> parseMarkdown(QString spaceId, QString markdown) override;
+    QCoro::Task<MarkdownImport> importMarkdown(QString spaceId, QString markdown) override;
     QCoro::Task<QString> toStoredJson(base::Json elements) override;
     QStringList previewTexts(const base::Json &elements, int limit) override;
     QString toMarkdown(const QString &stored) override;

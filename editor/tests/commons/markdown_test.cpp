@@ -197,6 +197,52 @@ TEST_F(MarkdownImages, ACellWhoseImageFailsLeavesItsRow)
     EXPECT_EQ((*table->rows)[1][0]->type, "image");
 }
 
+// Every image left out is named, in the order of the text, cells included;
+// pasted text keeps such images as text, so it names none.
+TEST_F(MarkdownImages, AnImageLeftOutIsNamedInTheCuts)
+{
+    const QString markdown = "![](missing.png)\n\n| a |\n|---|\n| ![](https://example.test/none.png) |\n\n"
+                             "![](pics/a.png)\n\n![](https://example.test/page.html)\n";
+    QStringList cuts;
+    const auto elements = base::test::wait(parseMarkdown(assets, markdown, folder, HtmlOrigin::user(), &cuts));
+    EXPECT_EQ(imageSizes(elements), (std::vector<QString>{"3x2"}));
+    EXPECT_EQ(cuts, (QStringList{"图片 missing.png 未能获取，未导入", "图片 https://example.test/none.png 未能获取，未导入",
+                                 "图片 https://example.test/page.html 未能获取，未导入"}));
+    cuts.clear();
+    base::test::wait(parseMarkdown(assets, markdown, folder, HtmlOrigin::pastedText(), &cuts));
+    EXPECT_TRUE(cuts.isEmpty()) << cuts.join(u'|').toStdString();
+}
+
+// A tool's code spans keep their backticks, a fence longer than any run of
+// them inside; the user's own Markdown reads them as plain text as before.
+TEST(MarkdownCodeSpans, AToolsCodeSpanKeepsItsBackticks)
+{
+    struct Case
+    {
+        const char *markdown;
+        HtmlOrigin origin;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"run `npm ci` now", HtmlOrigin::tool(QString()), "run `npm ci` now"},
+        {"a ``x`y`` b", HtmlOrigin::tool(QString()), "a ``x`y`` b"},
+        {"`` `q` ``", HtmlOrigin::tool(QString()), "`` `q` ``"},
+        {"| c |\n|---|\n| `v` |", HtmlOrigin::tool(QString()), "`v`"},
+        {"run `npm ci` now", HtmlOrigin::user(), "run npm ci now"},
+    };
+    base::test::TempHome home;
+    FakeImporter assets(home.path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.markdown);
+        const auto elements = base::test::wait(parseMarkdown(assets, QString::fromUtf8(c.markdown), {}, c.origin));
+        ASSERT_EQ(elements.size(), 1u);
+        PryxElementPtr text = elements[0];
+        if (auto table = std::dynamic_pointer_cast<PryxTableElement>(text))
+            text = (*table->rows)[1][0];
+        EXPECT_EQ(text->getText(), QString::fromUtf8(c.text));
+    }
+}
+
 TEST(MarkdownBoundsTest, LongLinesAreCutAndNamedByNumber)
 {
     base::test::TempHome home;

@@ -160,6 +160,10 @@ void LlmChatAdapter::stopStreaming()
 
 void LlmChatAdapter::storeMessage(const ChatMessage &message)
 {
+    // Gone with dispose: a turn that outlives its agent, as when its chat is
+    // deleted while a permission card waits, writes nothing into that chat.
+    if (!_currentEmployeeUuid)
+        return;
     _sessionMemory.addMessage(*_currentEmployeeUuid, _deviceId.value_or(QString()), message);
 }
 
@@ -249,7 +253,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                 for (const auto &call : result.toolCalls)
                     calls << ToolCall{call.id, call.name, _parseArguments(call.arguments)};
                 const ChatMessage assistant = ChatMessage::assistant(
-                    QUuid::createUuid().toString(QUuid::WithoutBraces), *_currentEmployeeUuid, result.text, calls, thinking,
+                    QUuid::createUuid().toString(QUuid::WithoutBraces), _currentEmployeeUuid.value_or(QString()), result.text, calls, thinking,
                     base::DateTime::now(), LlmMessageMapper::thinkingMetadata(result.thinkingSignature));
 
                 const DuplicateCheckResult dup = checkDuplicateToolCalls(result.toolCalls, lastSignature, currentCount);
@@ -297,7 +301,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                     if (!endResult->content.isEmpty()) {
                         sink(StreamResponse::chunk(endResult->content));
                         storeMessage(ChatMessage::assistant(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                            *_currentEmployeeUuid, endResult->content, std::nullopt,
+                                                            _currentEmployeeUuid.value_or(QString()), endResult->content, std::nullopt,
                                                             thinking, base::DateTime::now()));
                         lastContent = endResult->content;
                     }
@@ -316,7 +320,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
             // A text round.
             if (!result.text.isEmpty()) {
                 storeMessage(ChatMessage::assistant(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                    *_currentEmployeeUuid, result.text, std::nullopt, thinking,
+                                                    _currentEmployeeUuid.value_or(QString()), result.text, std::nullopt, thinking,
                                                     base::DateTime::now()));
                 lastContent = result.text;
             }

@@ -86,13 +86,19 @@ QCoro::Task<QString> LlmChatAdapter::invokeOnce(QString prompt)
         throw StateError(QStringLiteral("未配置 LLM Provider"));
     const std::shared_ptr<LlmChatClient> capability = _chatCapability;
     const RetryConfig policy = _providerConfig ? _providerConfig->effectiveRetry() : RetryConfig::defaults();
+    // Asked inside a turn (a skill's tool), the call ends with that turn: a
+    // stop or a cancel aborts it, and no further attempt starts.
+    const AbortHandle abort = _cancelToken.value_or(AbortHandle());
     // One plain request: the answer is read whole, nothing of it is shown as it comes.
-    auto operation = [capability, prompt]() -> QCoro::Task<QString> {
-        const LlmResponse response = co_await capability->chat({LlmMessage::user(prompt)}, AbortHandle());
+    auto operation = [capability, prompt, abort]() -> QCoro::Task<QString> {
+        const LlmResponse response = co_await capability->chat({LlmMessage::user(prompt)}, abort);
         co_return response.text;
     };
+    const RetryUtil::ShouldRetry shouldRetry = [abort](std::exception_ptr error) {
+        return !abort.isAborted() && RetryUtil::isRetryableError(error);
+    };
     try {
-        co_return co_await RetryUtil::executeWithRetry<QString>(operation, policy, {}, {}, _sleep);
+        co_return co_await RetryUtil::executeWithRetry<QString>(operation, policy, shouldRetry, {}, _sleep);
     } catch (const AggregateException &aggregate) {
         log().error(QStringLiteral("invokeOnce 在 %1 次尝试后全部失败").arg(aggregate.errors().size()));
         co_return QString();

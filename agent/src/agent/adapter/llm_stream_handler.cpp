@@ -17,6 +17,18 @@
 namespace agent {
 namespace {
 
+// The record a queued scheduled task names, when the input is one.
+std::optional<QString> scheduledTaskRecordOf(const MessageInput &input)
+{
+    if (!input.metadata || !input.metadata->is_object()
+        || input.metadata->value("trigger", std::string()) != "scheduled_task")
+        return std::nullopt;
+    const auto id = input.metadata->find("scheduledSystemMessageId");
+    if (id == input.metadata->end() || !id->is_string())
+        return std::nullopt;
+    return base::fromStd(id->get<std::string>());
+}
+
 const Logger &log()
 {
     static const Logger logger(QStringLiteral("LlmChatAdapter"));
@@ -78,6 +90,11 @@ void LlmChatAdapter::addUserMessage(const MessageInput &input)
 {
     const QString id = input.id.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
     SessionHistory &history = _sessionMemory.getOrCreateSession(*_currentEmployeeUuid);
+    // A scheduled task's turn works on the record the task put into the
+    // conversation just before: the model reads that one, and the chat shows
+    // it as the schedule's, so no copy is written as the user's.
+    if (const auto record = scheduledTaskRecordOf(input); record && history.contains(*record))
+        return;
     if (history.removeMessage(id))
         log().debug(QStringLiteral("用户消息已从内存移除，准备重新持久化: ") + id);
     storeMessage(ChatMessage::user(id, *_currentEmployeeUuid, input.content, base::DateTime::now()));

@@ -57,7 +57,7 @@ QList<ToolResult> LlmChatAdapter::_resultsInOrder(const QList<LlmToolCall> &call
 
 void LlmChatAdapter::persistToolResults(const QList<ToolResult> &results)
 {
-    if (results.isEmpty())
+    if (results.isEmpty() || !_currentEmployeeUuid)
         return;
     ChatMessage group = ChatMessage::toolResultGroup(QUuid::createUuid().toString(QUuid::WithoutBraces),
                                                      *_currentEmployeeUuid, results);

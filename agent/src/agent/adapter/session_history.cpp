@@ -60,6 +60,15 @@ void SessionHistory::sortMessages(const QString &deviceKey)
     *it = sorted(*it);
 }
 
+bool SessionHistory::contains(const QString &messageId) const
+{
+    for (const QList<ChatMessage> &messages : _messages)
+        for (const ChatMessage &m : messages)
+            if (m.id == messageId)
+                return true;
+    return false;
+}
+
 bool SessionHistory::removeMessage(const QString &messageId)
 {
     bool removed = false;

@@ -29,6 +29,7 @@ public:
     QList<ChatMessage> allMessages() const;
     void sortMessages(const QString &deviceKey);
     bool removeMessage(const QString &messageId);
+    bool contains(const QString &messageId) const;
     void clear();
     base::Json toMap() const;
 

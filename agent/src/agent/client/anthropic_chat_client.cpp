@@ -155,11 +155,12 @@ QCoro::Task<LlmResponse> AnthropicChatClient::_answerOnce(QList<LlmMessage> mess
         headers.append({"x-api-key", _settings.apiKey->toUtf8()});
     base::Json body = requestBody(messages, {});
     body["stream"] = false;
+    // The settings' silence bound holds for a one-shot answer too: a server
+    // that takes the question and never answers must not hold its caller.
     StreamingPost post = StreamingPost::forSettings(_settings, _network, QString::fromLatin1(kDefaultBaseUrl),
                                                     QStringLiteral("/v1/messages"), headers,
                                                     QByteArray::fromStdString(body.dump()),
                                                     QStringLiteral("AnthropicChatClient"));
-    post.idleTimeoutMs = 0; // a whole answer may think for long before its first byte
     QByteArray whole;
     co_await post.run(
         [&](const QByteArray &line) {

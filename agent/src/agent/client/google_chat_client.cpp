@@ -95,13 +95,13 @@ QCoro::Task<LlmResponse> GoogleChatClient::_request(QList<LlmMessage> messages, 
                                    {"Accept", streamed ? "text/event-stream" : "application/json"}};
     if (_settings.apiKey && !_settings.apiKey->isEmpty())
         headers.append({"x-goog-api-key", _settings.apiKey->toUtf8()});
+    // The settings' silence bound holds for a one-shot answer too: a server
+    // that takes the question and never answers must not hold its caller.
     StreamingPost post = StreamingPost::forSettings(
         _settings, _network, QString::fromLatin1(kDefaultBaseUrl),
         QStringLiteral("/v1beta/models/") + QString::fromUtf8(QUrl::toPercentEncoding(_settings.model))
             + (streamed ? QStringLiteral(":streamGenerateContent?alt=sse") : QStringLiteral(":generateContent")),
         headers, QByteArray::fromStdString(requestBody(messages, tools).dump()), QStringLiteral("GoogleChatClient"));
-    if (!streamed)
-        post.idleTimeoutMs = 0; // a whole answer may think for long before its first byte
 
     LlmResponse state;
     std::optional<HttpClientError> streamError;

@@ -88,11 +88,11 @@ QCoro::Task<LlmResponse> OllamaChatClient::_request(QList<LlmMessage> messages, 
     StreamingPost::Headers headers{{"Content-Type", "application/json"}};
     if (_settings.apiKey && !_settings.apiKey->isEmpty())
         headers.append({"Authorization", "Bearer " + _settings.apiKey->toUtf8()});
+    // The settings' silence bound holds for a one-shot answer too: a server
+    // that takes the question and never answers must not hold its caller.
     StreamingPost post = StreamingPost::forSettings(
         _settings, _network, QString::fromLatin1(kDefaultBaseUrl), QStringLiteral("/api/chat"), headers,
         QByteArray::fromStdString(_body(messages, tools, streamed).dump()), QStringLiteral("OllamaChatClient"));
-    if (!streamed)
-        post.idleTimeoutMs = 0; // a whole answer may think for long before its first byte
 
     LlmResponse state;
     bool done = false;

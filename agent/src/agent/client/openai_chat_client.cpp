@@ -195,16 +195,21 @@ base::Json OpenAiChatClient::_body(const QList<LlmMessage> &messages, const QLis
 QCoro::Task<LlmResponse> OpenAiChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
                                                       EventSink onEvent, AbortHandle abort)
 {
-    co_return co_await _request(std::move(messages), std::move(tools), std::move(onEvent), std::move(abort), _streamed);
+    // A turn answered whole may think for long before its first byte.
+    co_return co_await _request(std::move(messages), std::move(tools), std::move(onEvent), std::move(abort), _streamed,
+                                _streamed);
 }
 
 QCoro::Task<LlmResponse> OpenAiChatClient::chat(QList<LlmMessage> messages, AbortHandle abort)
 {
-    co_return co_await _request(std::move(messages), {}, {}, std::move(abort), false);
+    // A one-shot question keeps the silence bound: a server that takes it and
+    // never answers must not hold its caller for the whole-request limit.
+    co_return co_await _request(std::move(messages), {}, {}, std::move(abort), false, true);
 }
 
 QCoro::Task<LlmResponse> OpenAiChatClient::_request(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
-                                                    EventSink onEvent, AbortHandle abort, bool streamed)
+                                                    EventSink onEvent, AbortHandle abort, bool streamed,
+                                                    bool silenceBound)
 {
     StreamingPost::Headers headers{{"Content-Type", "application/json"},
                                    {"Accept", streamed ? "text/event-stream" : "application/json"}};
@@ -213,8 +218,8 @@ QCoro::Task<LlmResponse> OpenAiChatClient::_request(QList<LlmMessage> messages, 
     StreamingPost post = StreamingPost::forSettings(
         _settings, _network, _defaultBaseUrl, QStringLiteral("/chat/completions"), headers,
         QByteArray::fromStdString(_body(messages, tools, streamed).dump()), _logTag);
-    if (!streamed)
-        post.idleTimeoutMs = 0; // a whole answer may think for long before its first byte
+    if (!silenceBound)
+        post.idleTimeoutMs = 0;
 
     LlmResponse state;
     // Ids come only on a call's first delta; the index maps the later ones back.

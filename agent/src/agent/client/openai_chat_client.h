@@ -33,8 +33,9 @@ public:
 
 private:
     base::Json _body(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools, bool streamed) const;
+    // Without `silenceBound` the request waits out its whole-request limit for the first byte.
     QCoro::Task<LlmResponse> _request(QList<LlmMessage> messages, QList<LlmToolDefinition> tools, EventSink onEvent,
-                                      AbortHandle abort, bool streamed);
+                                      AbortHandle abort, bool streamed, bool silenceBound);
     LlmResponse _readWhole(const QByteArray &body, const EventSink &onEvent) const;
 
     LlmClientSettings _settings;

@@ -78,11 +78,12 @@ DeviceAgentManager::DeviceAgentManager(DeviceServices services, QObject *parent)
         if (event.type == EmployeeChangeType::updated && event.employee && getLocalAgent(event.employeeId))
             _followEmployeeChange(*event.employee);
     });
-    // A session deleted on another device took its stored conversation with
-    // it; the agent here still holds it in memory, so it goes and the next
-    // use starts from what is stored.
-    connect(&_services.sessions, &SessionManagerImpl::sessionEvent, this, [this](const SessionChangeEvent &event) {
-        if (event.type != SessionChangeType::deleted || !getLocalAgent(event.employeeId))
+    // A deleted session, here or on another device, takes its conversation
+    // with it. The agent goes before the delete marks a row: its running turn
+    // (a permission card waiting, say) then writes nothing into the deleted
+    // chat, and a later use starts from what is stored.
+    connect(&_services.sessions, &SessionManagerImpl::sessionDeleting, this, [this](const QString &employeeId) {
+        if (!getLocalAgent(employeeId) && !_localProxies.count(employeeId))
             return;
         [](QPointer<DeviceAgentManager> manager, QString employeeId) -> QCoro::Task<void> {
             try {
@@ -92,7 +93,7 @@ DeviceAgentManager::DeviceAgentManager(DeviceServices services, QObject *parent)
                 if (manager)
                     manager->_log.warn(QStringLiteral("释放已删除会话的 Agent 失败: ") + base::errorMessage(e));
             }
-        }(this, event.employeeId);
+        }(this, employeeId);
     });
 }
 
@@ -173,6 +174,12 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
         employee->currentDeviceId = _deviceId;
     }
 
+    // A delete of the session still running took the old agent down at its
+    // start; what is opened now is made after it, on what it left.
+    co_await _services.sessions.deletesSettled(employeeId);
+    if (!self)
+        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+
     if (target == _deviceId) {
         if (const auto it = _localProxies.find(employeeId); it != _localProxies.end())
             co_return it->second.get();
@@ -239,8 +246,42 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
 
 QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString employeeId, AiEmployeeEntity employee)
 {
-    if (AgentImpl *agent = getLocalAgent(employeeId))
-        co_return agent;
+    QPointer<DeviceAgentManager> self(this);
+    for (;;) {
+        co_await _services.sessions.deletesSettled(employeeId);
+        if (!self)
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+        if (AgentImpl *agent = getLocalAgent(employeeId))
+            co_return agent;
+        const quint64 deletes = _services.sessions.deletesBegun(employeeId);
+        std::unique_ptr<AgentImpl> agent = co_await _buildLocalAgent(employeeId, employee);
+        if (!self) {
+            co_await agent->dispose();
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+        }
+        if (_services.sessions.deletesBegun(employeeId) != deletes) {
+            // A delete began while it loaded: it may hold the conversation the
+            // delete takes away, so it goes and one is built after the delete.
+            co_await agent->dispose();
+            if (!self)
+                throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+            continue;
+        }
+        if (AgentImpl *other = getLocalAgent(employeeId)) {
+            // An overlapping request made the employee's agent first; one agent per employee.
+            co_await agent->dispose();
+            co_return other;
+        }
+        _injectPermissionConfig(agent.get(), employee);
+        AgentImpl *result = agent.get();
+        _localAgents[employeeId] = std::move(agent);
+        co_return result;
+    }
+}
+
+QCoro::Task<std::unique_ptr<AgentImpl>> DeviceAgentManager::_buildLocalAgent(QString employeeId,
+                                                                            AiEmployeeEntity employee)
+{
     QPointer<DeviceAgentManager> self(this);
     std::shared_ptr<LlmChatAdapter> adapter = _adapterFactory ? _adapterFactory(employee)
                                                               : std::make_shared<LlmChatAdapter>();
@@ -308,19 +349,7 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
         project.workPath = employee.workPath;
         co_await agent->setProject(project);
     }
-    if (!self) {
-        co_await agent->dispose();
-        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
-    }
-    if (AgentImpl *other = getLocalAgent(employeeId)) {
-        // An overlapping request made the employee's agent first; one agent per employee.
-        co_await agent->dispose();
-        co_return other;
-    }
-    _injectPermissionConfig(agent.get(), employee);
-    AgentImpl *result = agent.get();
-    _localAgents[employeeId] = std::move(agent);
-    co_return result;
+    co_return agent;
 }
 
 QCoro::Task<AgentImpl *> DeviceAgentManager::ensureLocalAgentForRpc(QString employeeId)
@@ -451,49 +480,44 @@ QCoro::Task<std::optional<AiEmployeeEntity>> DeviceAgentManager::_fetchEmployeeF
 QCoro::Task<void> DeviceAgentManager::destroyAgentProxy(QString employeeId, bool keepLocalAgent,
                                                         std::optional<QString> targetDeviceId)
 {
-    QPointer<DeviceAgentManager> self(this);
+    // Everything goes out of the tables before the first wait, so an opening
+    // made meanwhile builds afresh instead of taking what is being disposed.
+    std::unique_ptr<CachedAgentProxy> localProxy;
+    std::unique_ptr<AgentImpl> agent;
+    if (auto it = _localProxies.find(employeeId); it != _localProxies.end()) {
+        localProxy = std::move(it->second);
+        _localProxies.erase(it);
+    }
     if (keepLocalAgent) {
         // Left undisposed on purpose: the agent and its subscription stay.
-        if (auto it = _localProxies.find(employeeId); it != _localProxies.end()) {
-            it->second.release()->deleteLater();
-            _localProxies.erase(it);
-        }
+        if (localProxy)
+            localProxy.release()->deleteLater();
     } else {
-        if (auto it = _localProxies.find(employeeId); it != _localProxies.end()) {
-            std::unique_ptr<CachedAgentProxy> proxy = std::move(it->second);
-            _localProxies.erase(it);
-            co_await proxy->dispose();
-            if (!self)
-                co_return;
-        }
         if (auto it = _agentEventSubscriptions.find(employeeId); it != _agentEventSubscriptions.end()) {
             QObject::disconnect(it->second);
             _agentEventSubscriptions.erase(it);
         }
         if (auto it = _localAgents.find(employeeId); it != _localAgents.end()) {
-            std::unique_ptr<AgentImpl> agent = std::move(it->second);
+            agent = std::move(it->second);
             _localAgents.erase(it);
-            co_await agent->dispose();
-            if (!self)
-                co_return;
         }
     }
     const QString suffix = u':' + employeeId;
-    std::vector<QString> keys;
-    for (const auto &[key, proxy] : _remoteProxies)
-        if (targetDeviceId ? key == remoteKey(*targetDeviceId, employeeId) : key.endsWith(suffix))
-            keys.push_back(key);
-    for (const QString &key : keys) {
-        const auto it = std::find_if(_remoteProxies.begin(), _remoteProxies.end(),
-                                     [&key](const auto &entry) { return entry.first == key; });
-        if (it == _remoteProxies.end())
-            continue;
-        std::unique_ptr<CachedAgentProxy> proxy = std::move(it->second);
-        _remoteProxies.erase(it);
-        co_await proxy->dispose();
-        if (!self)
-            co_return;
+    std::vector<std::unique_ptr<CachedAgentProxy>> remotes;
+    for (auto it = _remoteProxies.begin(); it != _remoteProxies.end();) {
+        if (targetDeviceId ? it->first == remoteKey(*targetDeviceId, employeeId) : it->first.endsWith(suffix)) {
+            remotes.push_back(std::move(it->second));
+            it = _remoteProxies.erase(it);
+        } else {
+            ++it;
+        }
     }
+    if (localProxy)
+        co_await localProxy->dispose();
+    if (agent)
+        co_await agent->dispose();
+    for (const std::unique_ptr<CachedAgentProxy> &proxy : remotes)
+        co_await proxy->dispose();
 }
 
 QCoro::Task<void> DeviceAgentManager::onUnreceivedMessagesBatch(QString employeeId, QString fromDeviceId,

@@ -94,7 +94,10 @@ public:
     QCoro::Task<void> disposeAll();
 
 private:
+    // Builds and keeps the employee's one agent; a delete of its session
+    // running meanwhile is waited for, and the agent built after it.
     QCoro::Task<AgentImpl *> _getOrCreateLocalAgent(QString employeeId, AiEmployeeEntity employee);
+    QCoro::Task<std::unique_ptr<AgentImpl>> _buildLocalAgent(QString employeeId, AiEmployeeEntity employee);
     void _subscribeAgentEvents(const QString &employeeId, AgentImpl *agent);
     void _onLocalAgentEvent(const QString &employeeId, const AgentEvent &event);
     void _notify(const QString &employeeId, const AgentEvent &event);

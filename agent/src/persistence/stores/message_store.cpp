@@ -272,11 +272,9 @@ QCoro::Task<qint64> MessageStore::_write(QString deviceId, ChatMessage message, 
             ChatMessage m = message;
             // A deleted message stays deleted: a turn ending after its
             // session was deleted must not write its rows back.
-            if (!m.deleted) {
-                if (auto row = base::sql::queryFirst(db, QStringLiteral("SELECT seq FROM messages WHERE uuid = ? AND deleted = 1"),
-                                                     {m.id}))
-                    return base::sql::intOr(*row, QStringLiteral("seq"), 0);
-            }
+            if (!m.deleted && base::sql::queryFirst(db, QStringLiteral("SELECT 1 FROM messages WHERE uuid = ? AND deleted = 1"),
+                                                    {m.id}))
+                return qint64(0);
             if (keepStoredSeq && m.seq == 0) {
                 if (auto row = base::sql::queryFirst(db, QStringLiteral("SELECT seq FROM messages WHERE uuid = ?"), {m.id}))
                     m.seq = base::sql::intOr(*row, QStringLiteral("seq"), 0);

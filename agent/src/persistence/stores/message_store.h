@@ -35,7 +35,8 @@ public:
     QCoro::Task<QList<ChatMessage>> getMessagesAfterSeq(QString employeeId, qint64 seq, QString deviceId, int limit) const;
     QCoro::Task<qint64> getMaxSeqForEmployeeAll(QString employeeId, QString deviceId) const;
     QCoro::Task<qint64> getNextSeq(QString deviceId) const;
-    // Both return the seq the row was stored with. Allocation, insert and
+    // Both return the seq the row was stored with, or 0 when it was not
+    // written because its message is deleted. Allocation, insert and
     // watermark bump run in one write transaction, so concurrent adds of one
     // device never draw the same seq.
     QCoro::Task<qint64> addWithDeviceId(QString deviceId, ChatMessage message, bool updateWatermark = true) const;

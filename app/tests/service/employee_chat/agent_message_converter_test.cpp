@@ -235,3 +235,23 @@ TEST(AgentMessageConverterTest, RetryFieldsComeFromTheStoredProgress)
 }
 
 } // namespace
+
+// The record a scheduled task puts into the conversation shows as the
+// schedule's text on the employee's side; other system messages stay hidden.
+TEST(AgentMessageConverterTest, AScheduledTasksRecordShowsAsTheSchedulesNotTheUsers)
+{
+    const Json trigger{{"metadata", {{"status", "completed"}, {"trigger", "scheduled_task"}}}};
+    const ConvertResult r = AgentMessageConverter::convert(
+        {stored("s1", "system", QStringLiteral("【定时任务：日报】\n整理今天的日报"), 1, trigger),
+         stored("s2", "system", QStringLiteral("sys"), 2), stored("a1", "assistant", QStringLiteral("日报已整理"), 3)},
+        {});
+    ASSERT_EQ(r.messages.size(), 2);
+    EXPECT_EQ(r.messages[0].id, QStringLiteral("s1"));
+    EXPECT_EQ(r.messages[0].role, ChatMessageRole::assistant);
+    EXPECT_EQ(r.messages[0].type, ChatMessageType::text);
+    EXPECT_EQ(r.messages[0].content, QStringLiteral("【定时任务：日报】\n整理今天的日报"));
+    EXPECT_EQ(r.messages[0].processingStatus, MessageProcessingStatus::completed);
+    EXPECT_EQ(r.messages[1].id, QStringLiteral("a1"));
+    EXPECT_EQ(r.stats.userMessages, 0);
+    EXPECT_EQ(r.stats.skippedMessages, 1);
+}

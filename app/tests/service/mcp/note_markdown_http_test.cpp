@@ -174,6 +174,60 @@ TEST_F(McpNoteMarkdownTest, CreateAndUpdateStoreListsBoldCodeTablesLinksAndImage
     EXPECT_TRUE(later[1].contains(QStringLiteral("*斜体*"))) << later[1].toStdString();
 }
 
+// Inline code keeps its mark, the editor having no inline code style: its
+// backticks stay in the text, in the note and read back. A picture the web
+// does not give is left out, and the answer says so after its first line,
+// for a create and an update alike; one that comes still lands.
+TEST_F(McpNoteMarkdownTest, InlineCodeKeepsItsMarkAndAPictureLeftOutIsNamed)
+{
+    node = nodeProgram();
+    if (node.isEmpty())
+        GTEST_SKIP() << "node or the npm MCP packages are missing (install node and run npm ci)";
+    FakeImageHost images;
+    images.on(QStringLiteral("/pic.png"), {FakeImageHost::Mode::sized, 200, FakeImageHost::png(6, 4)});
+    images.on(QStringLiteral("/gone.png"), {FakeImageHost::Mode::status, 404, {}});
+    MCPConfig config;
+    config.host = QStringLiteral("127.0.0.1");
+    config.port = freeLoopbackPort();
+    wait(MCPManager::instance().restart(config));
+    url = QStringLiteral("http://127.0.0.1:%1/mcp").arg(config.port);
+    const QString gone = images.url(QStringLiteral("/gone.png"));
+
+    const QString markdown = QStringLiteral("先运行 `npm ci`，再看 ``a`b``\n\n![在](%1)\n\n![缺](%2)\n")
+                                 .arg(images.url(QStringLiteral("/pic.png")), gone);
+    const QStringList created = callOverHttp(base::Json::array(
+        {{{"name", "create_note"}, {"arguments", {{"title", "代码"}, {"content", base::toStd(markdown)}}}}}));
+    ASSERT_EQ(created.size(), 1);
+    const QStringList lines = created[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << created[0].toStdString();
+    ASSERT_TRUE(lines[0].startsWith(QStringLiteral("笔记创建成功: "))) << created[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("部分内容未导入: 图片 %1 未能获取，未导入").arg(gone));
+    const QString id = lines[0].mid(8);
+    const auto note = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
+    ASSERT_TRUE(note);
+    QString text;
+    int pictures = 0;
+    for (const StoredRun &r : runsOf(*note)) {
+        text += r.text;
+        pictures += r.type == u"image" ? 1 : 0;
+    }
+    EXPECT_EQ(text, QStringLiteral("先运行 `npm ci`，再看 ``a`b``"));
+    EXPECT_EQ(pictures, 1) << "the picture that came is kept";
+    EXPECT_GE(images.hits(QStringLiteral("/gone.png")), 1);
+
+    const QStringList later = callOverHttp(base::Json::array(
+        {{{"name", "update_note"},
+          {"arguments", {{"note_id", base::toStd(id)}, {"content", base::toStd(QStringLiteral("![缺](%1)").arg(gone))},
+                         {"append", true}}}},
+         {{"name", "update_note"}, {"arguments", {{"note_id", base::toStd(id)}, {"content", "`x`"}, {"append", true}}}},
+         {{"name", "open_note"}, {"arguments", {{"note_id", base::toStd(id)}}}}}));
+    ASSERT_EQ(later.size(), 3);
+    EXPECT_EQ(later[0], QStringLiteral("笔记更新成功: %1\n部分内容未导入: 图片 %2 未能获取，未导入").arg(id, gone));
+    EXPECT_EQ(later[1], QStringLiteral("笔记更新成功: ") + id) << "nothing left out, nothing said";
+    // Read back, the code is still marked (its backticks escaped as the text they are).
+    EXPECT_TRUE(later[2].contains(QStringLiteral("先运行 \\`npm ci\\`"))) << later[2].toStdString();
+}
+
 // update_note with append true adds the new blocks after the stored ones; a
 // replace would lose the note the caller asked to add to. Without it the text
 // replaces the content.

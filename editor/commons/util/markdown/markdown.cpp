@@ -166,13 +166,33 @@ std::vector<std::pair<QString, bool>> splitFormulas(const QString &text)
     return parts;
 }
 
+// A code span written back with its backticks: a fence longer than any
+// backtick run inside, spaced off a backtick at either end.
+QString codeSpanText(const QString &literal)
+{
+    qsizetype longest = 0;
+    for (qsizetype i = 0, run = 0; i < literal.size(); ++i) {
+        run = literal.at(i) == u'`' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    const QString fence(longest + 1, u'`');
+    const bool spaced = literal.startsWith(u'`') || literal.endsWith(u'`');
+    const QString pad = spaced ? QStringLiteral(" ") : QString();
+    return fence + pad + literal + pad + fence;
+}
+
 // Walks one top-level block (or one table cell) into runs, elements and
 // split markers, then folds the runs into paragraphs.
 class ParseVisitor
 {
 public:
     // `wide` answers the column counts of tables whose rows were cut before the parse.
-    ParseVisitor(bool inCell, const WideTableRows *wide) : _inCell(inCell), _wide(wide) {}
+    // With `keepCodeMarks` a code span keeps its backticks: the editor has no
+    // inline code style, and a model reading its text back must see the mark.
+    ParseVisitor(bool inCell, const WideTableRows *wide, bool keepCodeMarks)
+        : _inCell(inCell), _wide(wide), _keepCodeMarks(keepCodeMarks)
+    {
+    }
 
     void visit(cmark_node *node, int depth = 0)
     {
@@ -384,7 +404,9 @@ private:
         Style style = top();
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_TEXT: run(literalOf(node)); return false;
-        case CMARK_NODE_CODE: run(literalOf(node), false); return false;
+        case CMARK_NODE_CODE:
+            run(_keepCodeMarks ? codeSpanText(literalOf(node)) : literalOf(node), false);
+            return false;
         case CMARK_NODE_HTML_INLINE: {
             const QString html = literalOf(node);
             // A cell's line break is written as <br>, a cell holding no lines.
@@ -589,7 +611,7 @@ private:
             qint64 columnIndex = 0;
             for (cmark_node *cell = cmark_node_first_child(row); cell && columnIndex < kept.columns;
                  cell = cmark_node_next(cell), ++columnIndex) {
-                ParseVisitor visitor(true, nullptr);
+                ParseVisitor visitor(true, nullptr, _keepCodeMarks);
                 for (cmark_node *child = cmark_node_first_child(cell); child; child = cmark_node_next(child))
                     visitor.visit(child);
                 cells.push_back(visitor.cellElement());
@@ -606,6 +628,7 @@ public:
 private:
     bool _inCell;
     const WideTableRows *_wide;
+    bool _keepCodeMarks;
     QStringList _cuts;
     PryxElements _working;
     std::deque<Style> _styles;
@@ -705,7 +728,7 @@ cmark_node *parseCommonMark(const QByteArray &utf8)
     return cmark_parser_finish(parser.get());
 }
 
-PryxElements buildElements(const QString &source, QStringList &cuts)
+PryxElements buildElements(const QString &source, QStringList &cuts, bool keepCodeMarks)
 {
     QList<qint64> cutLines;
     const QString markdown = markEscapedDollars(boundLines(source, cutLines));
@@ -726,7 +749,7 @@ PryxElements buildElements(const QString &source, QStringList &cuts)
 
     PryxElements out;
     for (cmark_node *block = cmark_node_first_child(root.get()); block; block = cmark_node_next(block)) {
-        ParseVisitor visitor(false, wide ? &*wide : nullptr);
+        ParseVisitor visitor(false, wide ? &*wide : nullptr, keepCodeMarks);
         visitor.visit(block);
         for (PryxElementPtr &element : visitor.elements())
             out.push_back(std::move(element));
@@ -787,51 +810,71 @@ bool isAbsoluteImagePath(const QString &path)
     return path.at(1) == u':' && drive >= u'a' && drive <= u'z';
 }
 
+// An image the import leaves out, as its cut message; a data: URL is named by its start.
+QString imageCut(const QString &source)
+{
+    constexpr qsizetype kShown = 120;
+    const QString shown = source.size() > kShown ? source.left(kShown) + QStringLiteral("...") : source;
+    return QStringLiteral("图片 %1 未能获取，未导入").arg(shown);
+}
+
+// Imports one image as an asset; a failure leaves it unresolved.
+QCoro::Task<void> readOneImage(ZoltAssetsImporter &assets, const QString &baseFolder, const HtmlOrigin &origin,
+                               std::shared_ptr<PryxImageElement> image)
+{
+    const QString text = image->file;
+    QString source = text;
+    try {
+        if (text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"))) {
+            qDebug().noquote() << "[Markdown] 检测到网络图片: " + text;
+        } else if (isAbsoluteImagePath(text)) {
+            qDebug().noquote() << "[Markdown] 检测到本地绝对路径图片: " + text;
+        } else if (origin.kind == HtmlOrigin::Kind::user) {
+            source = baseFolder.isEmpty() ? text : QDir(baseFolder).filePath(text);
+            qDebug().noquote() << "[Markdown] 检测到相对路径图片: " + text + "，完整路径: " + source;
+        }
+        // A tool's relative path is resolved inside its own folder by the import.
+        const auto record = co_await importImageSource(assets, source, origin);
+        if (!record) {
+            qDebug().noquote() << "[Markdown] 图片处理失败，已跳过: " + source;
+            co_return;
+        }
+        if (record->path.isEmpty()) {
+            qDebug().noquote() << "[Markdown] 图片路径为空，已跳过: " + source;
+            co_return;
+        }
+        const QSize size = readImageFileSize(record->path);
+        image->id = record->uuid;
+        image->file = record->path;
+        image->width = size.width();
+        image->height = size.height();
+        qDebug().noquote() << QStringLiteral("[Markdown] 图片处理成功: %1 -> ID: %2, 尺寸: %3x%4")
+                                  .arg(record->name, record->uuid)
+                                  .arg(size.width())
+                                  .arg(size.height());
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "[Markdown] 处理图片时发生异常: " + QString::fromUtf8(error.what());
+    }
+}
+
+// `cuts` gets a message for each image left out, in the order of the text.
 QCoro::Task<void> readImageFile(ZoltAssetsImporter &assets, const QString &baseFolder, const HtmlOrigin &origin,
-                                PryxElements &elements)
+                                PryxElements &elements, QStringList &cuts)
 {
     for (const PryxElementPtr &element : elements) {
         if (auto table = std::dynamic_pointer_cast<PryxTableElement>(element)) {
             for (TableRow &row : *table->rows)
-                co_await readImageFile(assets, baseFolder, origin, row);
+                co_await readImageFile(assets, baseFolder, origin, row, cuts);
             continue;
         }
         auto image = std::dynamic_pointer_cast<PryxImageElement>(element);
         if (!image)
             continue;
-        const QString text = image->file;
-        QString source = text;
-        try {
-            if (text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"))) {
-                qDebug().noquote() << "[Markdown] 检测到网络图片: " + text;
-            } else if (isAbsoluteImagePath(text)) {
-                qDebug().noquote() << "[Markdown] 检测到本地绝对路径图片: " + text;
-            } else if (origin.kind == HtmlOrigin::Kind::user) {
-                source = baseFolder.isEmpty() ? text : QDir(baseFolder).filePath(text);
-                qDebug().noquote() << "[Markdown] 检测到相对路径图片: " + text + "，完整路径: " + source;
-            }
-            // A tool's relative path is resolved inside its own folder by the import.
-            const auto record = co_await importImageSource(assets, source, origin);
-            if (!record) {
-                qDebug().noquote() << "[Markdown] 图片处理失败，已跳过: " + source;
-                continue;
-            }
-            if (record->path.isEmpty()) {
-                qDebug().noquote() << "[Markdown] 图片路径为空，已跳过: " + source;
-                continue;
-            }
-            const QSize size = readImageFileSize(record->path);
-            image->id = record->uuid;
-            image->file = record->path;
-            image->width = size.width();
-            image->height = size.height();
-            qDebug().noquote() << QStringLiteral("[Markdown] 图片处理成功: %1 -> ID: %2, 尺寸: %3x%4")
-                                      .arg(record->name, record->uuid)
-                                      .arg(size.width())
-                                      .arg(size.height());
-        } catch (const std::exception &error) {
-            qDebug().noquote() << "[Markdown] 处理图片时发生异常: " + QString::fromUtf8(error.what());
-        }
+        const QString source = image->file;
+        co_await readOneImage(assets, baseFolder, origin, image);
+        // Pasted text keeps such an image as its text, so nothing is left out.
+        if (origin.kind != HtmlOrigin::Kind::pastedText && unresolvedImage(element))
+            cuts.push_back(imageCut(source));
     }
     if (origin.kind == HtmlOrigin::Kind::pastedText)
         keepUnresolvedImagesAsText(elements);
@@ -903,10 +946,10 @@ QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &asset
                                                        HtmlOrigin origin, QStringList *cuts)
 {
     QStringList cut;
-    PryxElements out = buildElements(markdown, cut);
+    PryxElements out = buildElements(markdown, cut, origin.kind == HtmlOrigin::Kind::tool);
+    co_await readImageFile(assets, baseFolder, origin, out, cut);
     if (cuts)
         *cuts = std::move(cut);
-    co_await readImageFile(assets, baseFolder, origin, out);
     co_return out;
 }
 

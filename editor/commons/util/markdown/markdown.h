@@ -18,10 +18,12 @@ namespace editor {
 // imported as assets: web URLs, absolute paths and paths relative to
 // `baseFolder`; only files whose header is an image are kept, and Markdown
 // from a tool may name local files only inside its folder. An image that
-// cannot be imported is left out, the rest goes on.
+// cannot be imported is left out, the rest goes on. A tool's code spans keep
+// their backticks as text, the editor having no inline code style.
 // What one import may build: longer lines are cut, larger tables keep
-// their first rows and columns. `cuts` gets a message for each cut. The
-// folder import of stored notes keeps to the same line length.
+// their first rows and columns. `cuts` gets a message for each cut and for
+// each image left out. The folder import of stored notes keeps to the same
+// line length.
 struct MarkdownBounds
 {
     static constexpr qsizetype maxLineLength = 100'000;

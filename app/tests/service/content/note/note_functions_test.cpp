@@ -202,6 +202,44 @@ TEST_F(NoteFunctionsTest, AnInstalledConverterDoesBothDirections)
     EXPECT_EQ((*current.data)["content"], R"(md:stored:[{"type":"text","text":"ABC"}])");
 }
 
+// A converter that leaves out what the Markdown named, as the editor's does an image it cannot fetch.
+class LeavingOutConverter final : public MarkdownConverter
+{
+public:
+    QCoro::Task<base::Json> parseMarkdown(QString, QString markdown) override
+    {
+        co_return base::Json::array({{{"type", "text"}, {"text", base::toStd(markdown)}}});
+    }
+    QCoro::Task<MarkdownImport> importMarkdown(QString spaceId, QString markdown) override
+    {
+        MarkdownImport imported;
+        imported.elements = co_await parseMarkdown(spaceId, markdown);
+        imported.leftOut << QStringLiteral("图片 http://127.0.0.1:9/x.png 未能获取，未导入");
+        co_return imported;
+    }
+    QCoro::Task<QString> toStoredJson(base::Json elements) override { co_return base::fromStd(elements.dump()); }
+    QStringList previewTexts(const base::Json &, int) override { return {}; }
+    QString toMarkdown(const QString &stored) override { return stored; }
+};
+
+// What the Markdown named but the note could not take reaches the model with
+// the result of a create and an update; nothing is said when nothing is left out.
+TEST_F(NoteFunctionsTest, WhatTheMarkdownLeftOutIsInTheResult)
+{
+    MarkdownConverter::install(std::make_shared<LeavingOutConverter>());
+    const FunctionResult created = call("create_note", {{"title", "甲"}, {"content", "图"}});
+    ASSERT_TRUE(created.isSuccess) << created.error.value_or(QString()).toStdString();
+    const base::Json leftOut = base::Json::array({"图片 http://127.0.0.1:9/x.png 未能获取，未导入"});
+    EXPECT_EQ((*created.data)["leftOut"], leftOut);
+    const std::string id = (*created.data)["noteId"].get<std::string>();
+    const FunctionResult updated = call("update_note", {{"noteId", id}, {"content", "再"}, {"append", true}});
+    EXPECT_EQ((*updated.data)["leftOut"], leftOut);
+    MarkdownConverter::install(nullptr);
+    const FunctionResult plain = call("update_note", {{"noteId", id}, {"content", "又"}});
+    ASSERT_TRUE(plain.isSuccess);
+    EXPECT_FALSE(plain.data->contains("leftOut")) << plain.data->dump();
+}
+
 TEST_F(NoteFunctionsTest, UpdateReplacesOrAppendsBlocksAndAnnouncesTheNote)
 {
     const QString id = addNote("甲", "旧");

@@ -396,4 +396,49 @@ TEST(DesktopChatStackTurnTest, AnMcpCallsCardNamesTheServersToolAndAllowingOnceR
     base::setConsoleSinkForTesting({});
 }
 
+// A scheduled task fires on the employee's agent as the schedule manager runs
+// it: the chat shows the task as the schedule's text on the employee's side,
+// then the reply, and no bubble of it as written by the user.
+TEST(DesktopChatStackTurnTest, AScheduledTaskShowsAsTheSchedulesNotTheUsers)
+{
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    turn.script = [](int, const FakeLlmServer::Request &) { return textAnswer(QStringLiteral("日报已整理")); };
+
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &turn.device);
+    {
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        const QString task = QStringLiteral("【定时任务执行：日报】\n\n以下是需要执行的定时任务，请根据任务资料和要求开始执行：\n\n整理今天的日报");
+        ASSERT_TRUE(base::test::wait(turn.agentImpl->triggerSystemTask(task, QStringLiteral("日报"))));
+        QStringList shown;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            stack->chatView()->scrollToEnd();
+            shown.clear();
+            for (ChatMessageBubble *b : stack->findChildren<ChatMessageBubble *>())
+                shown << QStringLiteral("%1:%2").arg(b->message().role == ChatMessageRole::user ? "user" : "other",
+                                                     b->message().content.section(u'\n', 0, 0));
+            return chat->chatWindowStatus() == ChatWindowStatus::idle
+                   && shown.contains(QStringLiteral("other:【定时任务：日报】"))
+                   && shown.contains(QStringLiteral("other:日报已整理"));
+            },
+            30000))
+            << shown.join("|").toStdString();
+        for (const QString &bubble : shown)
+            EXPECT_FALSE(bubble.startsWith(QStringLiteral("user:"))) << shown.join("|").toStdString();
+        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_scheduled_task")));
+    }
+    turn.tearDown();
+    base::setConsoleSinkForTesting({});
+}
+
 } // namespace

@@ -92,6 +92,16 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
     const QString findText = QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE docNodeId = ? LIMIT 1");
     QList<base::SqlValue> argsstored{nodeId};
     const auto stored = co_await firstRow(_path, findText, std::move(argsstored));
+    // The node's row, deleted or not: its tags are the document's. An editor's copy of the
+    // content may predate a tag another device gave the node, and must not take it away.
+    std::optional<base::RowMap> node;
+    if (!nodeId.isEmpty()) {
+        const QString nodeText = QStringLiteral("SELECT uuid, tags FROM zolt_doc_node WHERE uuid = ? LIMIT 1");
+        QList<base::SqlValue> argsnode{nodeId};
+        node = co_await firstRow(_path, nodeText, std::move(argsnode));
+    }
+    if (node)
+        content.tags = node->optText(QStringLiteral("tags"));
     std::optional<Content> before;
     SqlBatch batch;
     if (!stored) {
@@ -124,9 +134,6 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
         co_await LocalTagService::getInstance(_path).refreshTagsForTarget(names, type, nodeId);
     }
     if (before && !nodeId.isEmpty()) {
-        const QString nodeText = QStringLiteral("SELECT uuid FROM zolt_doc_node WHERE uuid = ? LIMIT 1");
-        QList<base::SqlValue> argsnode{nodeId};
-        const auto node = co_await firstRow(_path, nodeText, std::move(argsnode));
         if (node) {
             SqlBatch versions;
             if (!(co_await isSavedVersion(nodeId, before->updateTime)))

@@ -27,6 +27,8 @@ public:
     // uuid of the node's stored row, which an overwrite keeps. Given `replaced`, puts there
     // the row an overwrite replaced. A replaced version not yet among the node's saved
     // versions (one received from another device, or the first save) is saved first.
+    // A node with a row here gives the content its tags and its links; the content's own
+    // tags count only for a node without one.
     QCoro::Task<cloud_client::ZoltResponse> updateDocNodeContent(Content content, Content *written = nullptr,
                                                                  std::optional<Content> *replaced = nullptr);
     // Keeps one content row per node among received rows. Two devices that wrote a node's

@@ -7,6 +7,8 @@
 #include "app/service/tag/tag_service_impl.h"
 #include "app/utils/space_util.h"
 #include "base/instance_map.h"
+#include "local_store/src/database/model_converter.h"
+#include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_duvu_zir_content_service.h"
 #include "local_store/src/services/local_duvu_zir_service.h"
 #include "local_store/src/services/local_tag_scan_service.h"
@@ -284,6 +286,48 @@ QCoro::Task<void> DocServiceImpl::createDocNodesWithContents(QList<Node> nodes, 
         afterWrite(ZoltbakDataType::docNode, content::rowsOf(storedNodes));
     if (!storedContents.isEmpty())
         afterWrite(ZoltbakDataType::docNodeContent, content::rowsOf(storedContents));
+}
+
+QCoro::Task<std::optional<DocServiceImpl::RestoredNode>> DocServiceImpl::restoreDocNode(QString uuid)
+{
+    const QString path = co_await databasePath();
+    const auto rows = co_await local_store::queryRows(
+        path, QStringLiteral("SELECT * FROM zolt_doc_node WHERE uuid = ? LIMIT 1"), {uuid});
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    RestoredNode restored{local_store::ModelConverter::docNodeFromMap(rows.first()), std::nullopt};
+    Node &node = restored.node;
+    const QString group = node.docGroupId.value_or(QString());
+    if (group.isEmpty() || !(co_await docs(path).queryDocGroup(group))) {
+        const Response listed = co_await docs(path).queryDocGroupList(node.docRepoId, std::nullopt);
+        QList<Group> groups;
+        if (listed.data && listed.data->is_object() && listed.data->contains("data")
+            && (*listed.data)["data"].is_array())
+            for (const auto &row : (*listed.data)["data"])
+                groups << Group::fromJson(row);
+        // Where the tabs show them: by order, then as made.
+        const auto first = std::min_element(groups.begin(), groups.end(), [](const Group &a, const Group &b) {
+            return a.orderIndex.value_or(a.id.value_or(0)) < b.orderIndex.value_or(b.id.value_or(0));
+        });
+        if (first == groups.end())
+            co_return std::nullopt;
+        restored.movedTo = *first;
+        node.docGroupId = first->uuid.toString();
+        node.docRepoId = first->docRepoId;
+        node.puuid.reset();
+    } else if (node.puuid && !node.puuid->isEmpty() && !(co_await contents(path).queryNode(*node.puuid))) {
+        node.puuid.reset();
+    }
+    node.deleted = false;
+    node.deleteTime.reset();
+    node.deleteBy.reset();
+    node.updateBy = content::signedInUserId();
+    Node stored = node;
+    co_await docs(path).updateDocNode(node, &stored);
+    node = stored;
+    afterWrite(ZoltbakDataType::docNode, content::rowsOf(stored));
+    co_await tagStep(path, ZoltbakDataType::docNode, stored.tags, stored.uuid.toString());
+    co_return restored;
 }
 
 QCoro::Task<QList<DocService::Content>> DocServiceImpl::queryDocList(QString keyword, QStringList tagNames,

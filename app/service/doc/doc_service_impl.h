@@ -70,6 +70,9 @@ public:
     QCoro::Task<void> sendToZoltbak(ZoltbakDataType type, std::vector<base::Json> rows) override;
     void onUpdateRows(ZoltbakDataType type, std::vector<base::Json> rows) override;
 
+    // The words told on a device whose saved content another device's version replaced.
+    static QString localVersionsKeptMessage(const QString &title);
+
     const QString &spaceId() const { return _spaceId; }
     base::AsyncMutex &mergeLockForTesting() { return _mergeLock; }
 
@@ -79,6 +82,9 @@ private:
     QCoro::Task<QString> databasePath() const;
     // Push (started, not awaited) and update event of the stored rows.
     void afterWrite(ZoltbakDataType type, std::vector<base::Json> rows);
+    QCoro::Task<void> keepReplacedContents(std::vector<base::Json> versions);
+    // One notice per node whose words here were replaced.
+    QCoro::Task<void> tellReplacedContents(QString path, QList<Content> replaced);
     QCoro::Task<void> tagStep(QString databasePath, ZoltbakDataType type, std::optional<QString> tags, QString uuid);
 
     QString _spaceId;

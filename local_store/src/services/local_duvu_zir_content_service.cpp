@@ -161,7 +161,7 @@ qint64 timeOf(const LocalDuvuZirContentService::Content &c)
 } // namespace
 
 QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::oneRowPerNode(
-    QList<Content> received)
+    QList<Content> received, QList<Content> *replacedHere)
 {
     QList<Content> out;
     QStringList order;
@@ -220,6 +220,8 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
             const Content &other = all[i];
             if (timeOf(other) == timeOf(winner) && other.docNodeContent == winner.docNodeContent)
                 continue;
+            if (replacedHere && i >= rows.size() && !winnerIsLocal && other.docNodeContent != winner.docNodeContent)
+                replacedHere->append(other);
             if (!(co_await isSavedVersion(node, other.updateTime)))
                 batch.insert(QStringLiteral("zolt_doc_node_content_record"),
                              ModelConverter::docNodeContentRecordToMap(versionOf(other, other.updateTime)),
@@ -237,6 +239,34 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
     if (batch.size() > 0)
         co_await commitBatch(_path, std::move(batch));
     co_return out;
+}
+
+QCoro::Task<void> LocalDuvuZirContentService::keepVersions(QList<Content> versions)
+{
+    SqlBatch batch;
+    for (const Content &version : versions) {
+        const QString node = version.docNodeId.value_or(QString());
+        if (node.isEmpty() || co_await isSavedVersion(node, version.updateTime))
+            continue;
+        batch.insert(QStringLiteral("zolt_doc_node_content_record"),
+                     ModelConverter::docNodeContentRecordToMap(versionOf(version, version.updateTime)),
+                     base::sql::Conflict::Replace);
+    }
+    if (batch.size() > 0)
+        co_await commitBatch(_path, std::move(batch));
+}
+
+QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::queryVersions(QString nodeUuid)
+{
+    if (nodeUuid.isEmpty())
+        co_return QList<Content>{};
+    // A version row holds a content's columns and two of its own; the version text is the
+    // save time, which orders them as a number.
+    co_return co_await queryRecords(
+        _path,
+        QStringLiteral("SELECT * FROM zolt_doc_node_content_record WHERE docNodeId = ? AND deleted = 0 "
+                       "ORDER BY CAST(version AS INTEGER) DESC, createTime DESC"),
+        {nodeUuid}, &ModelConverter::docNodeContentFullFromMap);
 }
 
 QCoro::Task<bool> LocalDuvuZirContentService::isSavedVersion(QString nodeId, std::optional<base::DateTime> time)

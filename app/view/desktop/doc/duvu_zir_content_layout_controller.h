@@ -40,6 +40,7 @@ public:
     explicit DuvuZirContentLayoutController(QString spaceId, QObject *parent = nullptr);
     ~DuvuZirContentLayoutController() override;
 
+    const QString &spaceId() const { return _spaceId; }
     // Also binds the layout to the history entry current now, the one its page is shown for.
     void setHost(DocLayoutHost *host);
     void setItemFactory(ItemFactory factory) { _factory = std::move(factory); }

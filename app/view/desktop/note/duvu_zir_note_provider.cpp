@@ -147,7 +147,7 @@ bool DuvuZirNoteProvider::mayConcern(const DataKindChange &change) const
 
 QString DuvuZirNoteProvider::receivedKeptMessage(const QString &title)
 {
-    return QStringLiteral("文档「%1」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")
+    return QStringLiteral("文档「%1」在其他设备上也被修改，其他设备的版本已保存到它的「历史版本」")
         .arg(title.isEmpty() ? QStringLiteral("未命名") : title);
 }
 
@@ -209,6 +209,9 @@ void DuvuZirNoteProvider::prepareForSave(std::optional<qint64> userId)
 QCoro::Task<cloud_client::ZoltResponse> DuvuZirNoteProvider::storeContent()
 {
     cloud_client::DuvuZirNodeContent snapshot = *content;
+    // The service names the version this edit replaced by the update time it was given.
+    if (baseTime())
+        snapshot.updateTime = baseTime();
     const std::optional<VersionSource> keepReceived = takeKeepReceived();
     // Another device deleted the node: it comes back before its content is written, so the
     // text is never stored under a node nobody sees.

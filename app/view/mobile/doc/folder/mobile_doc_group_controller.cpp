@@ -63,6 +63,11 @@ MobileDocGroupController::MobileDocGroupController(QString docGroupId, std::opti
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
         if (change.kind == ZoltbakDataType::docNode)
             onDocNodesWritten(change);
+        // Folders made, renamed or moved on another device join the folder list; this
+        // page's own folder edits reload it themselves.
+        else if (change.kind == ZoltbakDataType::docGroup && change.flags.testFlag(DataChangeFlag::receivedFromSync)
+                 && _tab)
+            startDetached(_tab->queryDocGroupList(), QStringLiteral("加载文件夹失败"));
     });
 }
 

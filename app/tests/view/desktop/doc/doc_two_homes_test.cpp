@@ -59,8 +59,12 @@ protected:
             c.textContent = body;
             wait(docsOf(a).updateDocNodeContent(c));
         }
+        // Rows of each kind may arrive apart: the page needs the repository and group too.
         EXPECT_TRUE(syncUntil(a, b, [&] {
-            return wait(docsOf(b).queryNode(id)).has_value() && (body.isEmpty() || storedBody(b, id).contains(body));
+            return wait(docsOf(b).queryNode(id)).has_value()
+                   && wait(docsOf(b).queryDocRepo(node.docRepoId.value_or(QString()))).has_value()
+                   && wait(docsOf(b).queryDocGroup(node.docGroupId.value_or(QString()))).has_value()
+                   && (body.isEmpty() || storedBody(b, id).contains(body));
         }));
         return node;
     }
@@ -89,10 +93,24 @@ protected:
         Routes::webRouter().go(QStringLiteral("/doc/repo/") + node.docRepoId.value_or(QString()),
                                {{QStringLiteral("docGroupId"), node.docGroupId.value_or(QString())},
                                 {QStringLiteral("docNodeId"), node.uuid.toString()}});
-        return waitUntil([&] {
-            return docPage() && docPage()->controller()->isLoadFinished() && layout() && layout()->restored()
-                   && tabIds(layout()->primaryTabs()) == node.title.value_or(QString()) && editorOnB(node) != nullptr;
-        });
+        const bool shown = waitUntil(
+            [&] {
+                return docPage() && docPage()->controller()->isLoadFinished() && layout() && layout()->restored()
+                       && tabIds(layout()->primaryTabs()) == node.title.value_or(QString())
+                       && editorOnB(node) != nullptr;
+            },
+            30'000);
+        if (!shown)
+            ADD_FAILURE() << "page " << bool(docPage()) << " loaded "
+                          << (docPage() && docPage()->controller()->isLoadFinished()) << " restored "
+                          << (layout() && layout()->restored()) << " tabs '"
+                          << (layout() ? tabIds(layout()->primaryTabs()).toStdString() : std::string()) << "' tab "
+                          << bool(tabOnB(node)) << " editor " << bool(editorOnB(node)) << " active "
+                          << window->isActiveWindow() << " at " << Routes::currentPath().toStdString() << " shows "
+                          << (Routes::webRouter().currentPage()
+                                  ? Routes::webRouter().currentPage()->metaObject()->className()
+                                  : "nothing");
+        return shown;
     }
     DuvuZirGroupPage *docPage() const
     {

@@ -4,12 +4,19 @@
 #include "app/service/content/content_support.h"
 #include "app/service/content/merged_rows.h"
 #include "app/service/edit/edit_service_impl.h"
+#include "app/service/sync/sync_conflict_notices.h"
+#include "app/service/sync/zolt_model_convert.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/tag/tag_service_impl.h"
 #include "app/utils/space_util.h"
 #include "base/instance_map.h"
+#include "local_store/src/database/model_converter.h"
+#include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_duvu_zir_content_service.h"
 #include "local_store/src/services/local_duvu_zir_service.h"
 #include "local_store/src/services/local_tag_scan_service.h"
+
+#include <QSet>
 
 namespace tavrio {
 
@@ -260,14 +267,24 @@ QCoro::Task<DocService::Response> DocServiceImpl::updateDocNodeContent(Content c
                                                                        std::optional<Content> *replaced)
 {
     const QString path = co_await databasePath();
+    // The version this edit started from: the one the caller read (its update time), never
+    // later than the one stored here. Other devices tell by it whether the edit replaced
+    // words of theirs it never saw.
+    const std::optional<base::DateTime> editedFrom = content.updateTime;
     Content stored = content;
     std::optional<Content> before;
     Response response = co_await contents(path).updateDocNodeContent(std::move(content), &stored, &before);
+    std::vector<base::Json> pushed = content::rowsOf(stored);
+    if (before && editedFrom)
+        ZoltbakRowMergeHelper::nameReplacedVersion(
+            pushed.front(), std::min(editedFrom->ms(), ZoltbakRowMergeHelper::rowTime(before->toJson())));
     if (written)
         *written = stored;
     if (replaced)
         *replaced = std::move(before);
-    afterWrite(ZoltbakDataType::docNodeContent, content::rowsOf(stored));
+    content::startDetached(content::pushRows(_spaceId, ZoltbakDataType::docNodeContent, std::move(pushed)),
+                           QStringLiteral("发送数据到 zoltbak 失败: "));
+    onUpdateRows(ZoltbakDataType::docNodeContent, content::rowsOf(stored));
     co_return response;
 }
 
@@ -284,6 +301,48 @@ QCoro::Task<void> DocServiceImpl::createDocNodesWithContents(QList<Node> nodes, 
         afterWrite(ZoltbakDataType::docNode, content::rowsOf(storedNodes));
     if (!storedContents.isEmpty())
         afterWrite(ZoltbakDataType::docNodeContent, content::rowsOf(storedContents));
+}
+
+QCoro::Task<std::optional<DocServiceImpl::RestoredNode>> DocServiceImpl::restoreDocNode(QString uuid)
+{
+    const QString path = co_await databasePath();
+    const auto rows = co_await local_store::queryRows(
+        path, QStringLiteral("SELECT * FROM zolt_doc_node WHERE uuid = ? LIMIT 1"), {uuid});
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    RestoredNode restored{local_store::ModelConverter::docNodeFromMap(rows.first()), std::nullopt};
+    Node &node = restored.node;
+    const QString group = node.docGroupId.value_or(QString());
+    if (group.isEmpty() || !(co_await docs(path).queryDocGroup(group))) {
+        const Response listed = co_await docs(path).queryDocGroupList(node.docRepoId, std::nullopt);
+        QList<Group> groups;
+        if (listed.data && listed.data->is_object() && listed.data->contains("data")
+            && (*listed.data)["data"].is_array())
+            for (const auto &row : (*listed.data)["data"])
+                groups << Group::fromJson(row);
+        // Where the tabs show them: by order, then as made.
+        const auto first = std::min_element(groups.begin(), groups.end(), [](const Group &a, const Group &b) {
+            return a.orderIndex.value_or(a.id.value_or(0)) < b.orderIndex.value_or(b.id.value_or(0));
+        });
+        if (first == groups.end())
+            co_return std::nullopt;
+        restored.movedTo = *first;
+        node.docGroupId = first->uuid.toString();
+        node.docRepoId = first->docRepoId;
+        node.puuid.reset();
+    } else if (node.puuid && !node.puuid->isEmpty() && !(co_await contents(path).queryNode(*node.puuid))) {
+        node.puuid.reset();
+    }
+    node.deleted = false;
+    node.deleteTime.reset();
+    node.deleteBy.reset();
+    node.updateBy = content::signedInUserId();
+    Node stored = node;
+    co_await docs(path).updateDocNode(node, &stored);
+    node = stored;
+    afterWrite(ZoltbakDataType::docNode, content::rowsOf(stored));
+    co_await tagStep(path, ZoltbakDataType::docNode, stored.tags, stored.uuid.toString());
+    co_return restored;
 }
 
 QCoro::Task<QList<DocService::Content>> DocServiceImpl::queryDocList(QString keyword, QStringList tagNames,
@@ -361,7 +420,12 @@ QCoro::Task<void> DocServiceImpl::mergeRows(ZoltbakDataType type, std::vector<ba
     if (rows.empty())
         co_return;
     auto guard = co_await _mergeLock.scopedLock();
-    const auto winners = co_await content::mergeWinners(_spaceId, type, std::move(rows));
+    auto batch = co_await content::mergeIntoStore(_spaceId, type, std::move(rows));
+    // Contents written here that another device's version replaced without having seen
+    // them: kept among the node's versions before the winners go over them, and told.
+    if (type == ZoltbakDataType::docNodeContent && !batch.replacedLocal.empty())
+        co_await keepReplacedContents(std::exchange(batch.replacedLocal, {}));
+    const auto winners = co_await content::winnersOf(_spaceId, type, std::move(batch));
     const QString path = co_await databasePath();
     auto &repository = docs(path);
     switch (type) {
@@ -421,13 +485,47 @@ QCoro::Task<void> DocServiceImpl::mergeRows(ZoltbakDataType type, std::vector<ba
     }
     case ZoltbakDataType::docNodeContent:
         if (auto list = content::recordsOf<Content>(winners); !list.isEmpty()) {
-            list = co_await contents(path).oneRowPerNode(std::move(list));
+            QList<Content> replacedHere;
+            list = co_await contents(path).oneRowPerNode(std::move(list), &replacedHere);
             co_await docs(path).batchInsertDocNodeContents(std::move(list));
+            // Those rows went among the node's versions already.
+            co_await tellReplacedContents(path, replacedHere);
         }
         break;
     default:
         // Other kinds belong to other services; the merge store still saw them.
         break;
+    }
+}
+
+QString DocServiceImpl::localVersionsKeptMessage(const QString &title)
+{
+    return QStringLiteral("文档「%1」在其他设备上也被修改，本机的版本已保存到它的「历史版本」")
+        .arg(title.isEmpty() ? QStringLiteral("未命名") : title);
+}
+
+QCoro::Task<void> DocServiceImpl::keepReplacedContents(std::vector<base::Json> versions)
+{
+    ZoltModelConvert::convertToVoMap(ZoltbakDataType::docNodeContent, versions);
+    const QList<Content> replaced = content::recordsOf<Content>(versions);
+    const QString path = co_await databasePath();
+    co_await contents(path).keepVersions(replaced);
+    co_await tellReplacedContents(path, replaced);
+}
+
+QCoro::Task<void> DocServiceImpl::tellReplacedContents(QString path, QList<Content> replaced)
+{
+    QSet<QString> told;
+    for (const Content &version : replaced) {
+        const QString node = version.docNodeId.value_or(QString());
+        if (node.isEmpty() || told.contains(node))
+            continue;
+        told.insert(node);
+        QString title = version.title.value_or(QString());
+        if (title.isEmpty())
+            if (const auto row = co_await contents(path).queryNode(node))
+                title = row->title.value_or(QString());
+        SyncConflictNotices::instance().reportSaveKept(_spaceId, node, localVersionsKeptMessage(title));
     }
 }
 

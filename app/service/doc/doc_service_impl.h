@@ -44,6 +44,17 @@ public:
     // stored content it overwrote, if any.
     QCoro::Task<Response> updateDocNodeContent(Content content, Content *written, std::optional<Content> *replaced);
     QCoro::Task<void> createDocNodesWithContents(QList<Node> nodes, QList<Content> contents) override;
+    // A node another device deleted, brought back for an editor here that saves it again.
+    struct RestoredNode
+    {
+        Node node;
+        // The group it went to when its own was gone too.
+        std::optional<Group> movedTo;
+    };
+    // Live again in its group, at the group's root when its parent is gone; its group gone,
+    // at the root of its repository's first group. None when it has no row here, or no
+    // live group of its repository is left.
+    QCoro::Task<std::optional<RestoredNode>> restoreDocNode(QString uuid);
     QCoro::Task<QList<Content>> queryDocList(QString keyword, QStringList tagNames, QString dayText,
                                              std::optional<qint64> beforeTime = std::nullopt) override;
     QCoro::Task<QList<Content>> searchDocByKeyword(std::optional<QString> repoUuid, QString keyword,
@@ -59,6 +70,9 @@ public:
     QCoro::Task<void> sendToZoltbak(ZoltbakDataType type, std::vector<base::Json> rows) override;
     void onUpdateRows(ZoltbakDataType type, std::vector<base::Json> rows) override;
 
+    // The words told on a device whose saved content another device's version replaced.
+    static QString localVersionsKeptMessage(const QString &title);
+
     const QString &spaceId() const { return _spaceId; }
     base::AsyncMutex &mergeLockForTesting() { return _mergeLock; }
 
@@ -68,6 +82,9 @@ private:
     QCoro::Task<QString> databasePath() const;
     // Push (started, not awaited) and update event of the stored rows.
     void afterWrite(ZoltbakDataType type, std::vector<base::Json> rows);
+    QCoro::Task<void> keepReplacedContents(std::vector<base::Json> versions);
+    // One notice per node whose words here were replaced.
+    QCoro::Task<void> tellReplacedContents(QString path, QList<Content> replaced);
     QCoro::Task<void> tagStep(QString databasePath, ZoltbakDataType type, std::optional<QString> tags, QString uuid);
 
     QString _spaceId;

@@ -92,6 +92,16 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
     const QString findText = QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE docNodeId = ? LIMIT 1");
     QList<base::SqlValue> argsstored{nodeId};
     const auto stored = co_await firstRow(_path, findText, std::move(argsstored));
+    // The node's row, deleted or not: its tags are the document's. An editor's copy of the
+    // content may predate a tag another device gave the node, and must not take it away.
+    std::optional<base::RowMap> node;
+    if (!nodeId.isEmpty()) {
+        const QString nodeText = QStringLiteral("SELECT uuid, tags FROM zolt_doc_node WHERE uuid = ? LIMIT 1");
+        QList<base::SqlValue> argsnode{nodeId};
+        node = co_await firstRow(_path, nodeText, std::move(argsnode));
+    }
+    if (node)
+        content.tags = node->optText(QStringLiteral("tags"));
     std::optional<Content> before;
     SqlBatch batch;
     if (!stored) {
@@ -124,9 +134,6 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
         co_await LocalTagService::getInstance(_path).refreshTagsForTarget(names, type, nodeId);
     }
     if (before && !nodeId.isEmpty()) {
-        const QString nodeText = QStringLiteral("SELECT uuid FROM zolt_doc_node WHERE uuid = ? LIMIT 1");
-        QList<base::SqlValue> argsnode{nodeId};
-        const auto node = co_await firstRow(_path, nodeText, std::move(argsnode));
         if (node) {
             SqlBatch versions;
             if (!(co_await isSavedVersion(nodeId, before->updateTime)))
@@ -154,7 +161,7 @@ qint64 timeOf(const LocalDuvuZirContentService::Content &c)
 } // namespace
 
 QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::oneRowPerNode(
-    QList<Content> received)
+    QList<Content> received, QList<Content> *replacedHere)
 {
     QList<Content> out;
     QStringList order;
@@ -213,6 +220,8 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
             const Content &other = all[i];
             if (timeOf(other) == timeOf(winner) && other.docNodeContent == winner.docNodeContent)
                 continue;
+            if (replacedHere && i >= rows.size() && !winnerIsLocal && other.docNodeContent != winner.docNodeContent)
+                replacedHere->append(other);
             if (!(co_await isSavedVersion(node, other.updateTime)))
                 batch.insert(QStringLiteral("zolt_doc_node_content_record"),
                              ModelConverter::docNodeContentRecordToMap(versionOf(other, other.updateTime)),
@@ -230,6 +239,34 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
     if (batch.size() > 0)
         co_await commitBatch(_path, std::move(batch));
     co_return out;
+}
+
+QCoro::Task<void> LocalDuvuZirContentService::keepVersions(QList<Content> versions)
+{
+    SqlBatch batch;
+    for (const Content &version : versions) {
+        const QString node = version.docNodeId.value_or(QString());
+        if (node.isEmpty() || co_await isSavedVersion(node, version.updateTime))
+            continue;
+        batch.insert(QStringLiteral("zolt_doc_node_content_record"),
+                     ModelConverter::docNodeContentRecordToMap(versionOf(version, version.updateTime)),
+                     base::sql::Conflict::Replace);
+    }
+    if (batch.size() > 0)
+        co_await commitBatch(_path, std::move(batch));
+}
+
+QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::queryVersions(QString nodeUuid)
+{
+    if (nodeUuid.isEmpty())
+        co_return QList<Content>{};
+    // A version row holds a content's columns and two of its own; the version text is the
+    // save time, which orders them as a number.
+    co_return co_await queryRecords(
+        _path,
+        QStringLiteral("SELECT * FROM zolt_doc_node_content_record WHERE docNodeId = ? AND deleted = 0 "
+                       "ORDER BY CAST(version AS INTEGER) DESC, createTime DESC"),
+        {nodeUuid}, &ModelConverter::docNodeContentFullFromMap);
 }
 
 QCoro::Task<bool> LocalDuvuZirContentService::isSavedVersion(QString nodeId, std::optional<base::DateTime> time)

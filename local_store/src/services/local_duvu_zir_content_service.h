@@ -27,6 +27,8 @@ public:
     // uuid of the node's stored row, which an overwrite keeps. Given `replaced`, puts there
     // the row an overwrite replaced. A replaced version not yet among the node's saved
     // versions (one received from another device, or the first save) is saved first.
+    // A node with a row here gives the content its tags and its links; the content's own
+    // tags count only for a node without one.
     QCoro::Task<cloud_client::ZoltResponse> updateDocNodeContent(Content content, Content *written = nullptr,
                                                                  std::optional<Content> *replaced = nullptr);
     // Keeps one content row per node among received rows. Two devices that wrote a node's
@@ -34,8 +36,15 @@ public:
     // keeps the lesser uuid, so all pick the same, with the newest version in it, and drops
     // the other row, whose version goes to the node's saved versions. Those nodes are
     // written here, in one transaction; the rows of nodes with one uuid come back unchanged
-    // for the caller to write.
-    QCoro::Task<QList<Content>> oneRowPerNode(QList<Content> received);
+    // for the caller to write. Given `replacedHere`, puts there the rows stored here whose
+    // words a received version replaced that way.
+    QCoro::Task<QList<Content>> oneRowPerNode(QList<Content> received, QList<Content> *replacedHere = nullptr);
+    // Puts these versions of nodes' contents among their nodes' saved versions, those not
+    // there yet, each under its own update time.
+    QCoro::Task<void> keepVersions(QList<Content> versions);
+    // A node's saved versions, newest first, each as a content whose uuid is the version's
+    // own and whose create time is when it was stored.
+    QCoro::Task<QList<Content>> queryVersions(QString nodeUuid);
     QCoro::Task<QList<Content>> searchDocByKeyword(std::optional<QString> groupUuid, std::optional<QString> repoUuid,
                                                    QString keyword, std::optional<int> limit = std::nullopt);
 

@@ -1,6 +1,8 @@
 #include "local_store/tests/services/repository_test.h"
 
 #include "local_store/src/services/local_duvu_zir_content_service.h"
+#include "local_store/src/services/local_tag_service.h"
+#include "local_store/src/services/instance_map.h"
 
 using base::test::wait;
 
@@ -28,7 +30,7 @@ protected:
 TEST_F(DocContentTest, FirstSaveInsertsLaterSavesOverwriteAndKeepVersions)
 {
     exec(QStringLiteral("INSERT INTO zolt_doc_repository (uuid, deleted) VALUES ('r1', 0);"
-                        "INSERT INTO zolt_doc_node (uuid, deleted) VALUES ('n1', 0);"));
+                        "INSERT INTO zolt_doc_node (uuid, tags, deleted) VALUES ('n1', 'a,b', 0);"));
     wait(contents().updateDocNodeContent(content("c1", "n1", "{\"v\":1}")));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content_record"), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_tag_relation WHERE targetId = 'n1' AND deleted = 0"), 2);
@@ -37,6 +39,7 @@ TEST_F(DocContentTest, FirstSaveInsertsLaterSavesOverwriteAndKeepVersions)
     clock.advanceMs(5000);
     auto second = content("other-uuid", "n1", "{\"needle\":2}");
     second.tags = QStringLiteral("a");
+    exec(QStringLiteral("UPDATE zolt_doc_node SET tags = 'a'"));
     wait(contents().updateDocNodeContent(second));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content"), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content WHERE uuid = 'c1'"), 1);
@@ -77,6 +80,49 @@ TEST_F(DocContentTest, NoNodeRowMeansNoVersionAndNoNodeIdMeansNoTags)
     wait(contents().updateDocNodeContent(content("c2", QString(), "z")));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content"), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_tag_relation WHERE targetId = ''"), 0);
+}
+
+// An editor saves the copy of the content it opened; another device may have tagged or
+// untagged the node since. The node's row says which tags the document has: its links
+// and the stored content follow it, whatever the saved copy carried.
+TEST_F(DocContentTest, TheNodesTagsDecideItsLinksOverTheSavedCopys)
+{
+    struct Case
+    {
+        const char *name;
+        const char *nodeTags;    // SQL literal
+        const char *contentTags; // the editor's copy
+        QStringList linked;
+    };
+    const Case cases[] = {
+        {"a tag added elsewhere stays", "'a,b,c'", "a,b", {"a", "b", "c"}},
+        {"a tag removed elsewhere stays gone", "'a'", "a,b", {"a"}},
+        {"a JSON list on the node", "'[\"x\",\"y\"]'", "x", {"x", "y"}},
+        {"a node without tags links none", "NULL", "a,b", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM zolt_doc_node; DELETE FROM zolt_doc_node_content; DELETE FROM zolt_tag_relation;"));
+        exec(QString(QStringLiteral("INSERT INTO zolt_doc_node (uuid, tags, deleted) VALUES ('n1', %1, 0)"))
+                 .arg(QLatin1String(c.nodeTags)));
+        // The first save and an overwrite alike.
+        for (const char *body : {"{\"v\":1}", "{\"v\":2}"}) {
+            auto copy = content("c1", "n1", QString::fromUtf8(body));
+            copy.tags = QString::fromUtf8(c.contentTags);
+            Contents::Content written;
+            wait(contents().updateDocNodeContent(copy, &written));
+            QStringList linked;
+            for (const auto &row : wait(queryRows(path(), QStringLiteral(
+                     "SELECT t.name FROM zolt_tag_relation r JOIN zolt_tag t ON t.uuid = r.tagUuid "
+                     "WHERE r.targetId = 'n1' AND r.deleted = 0 ORDER BY t.name"), {})))
+                linked << row.optText(QStringLiteral("name")).value_or(QString());
+            EXPECT_EQ(linked, c.linked) << body;
+            const auto stored = wait(contents().queryNodeContent(QStringLiteral("n1")));
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->tags, written.tags) << body;
+            EXPECT_EQ(LocalTagService::splitTagsText(written.tags), c.linked) << body;
+        }
+    }
 }
 
 TEST_F(DocContentTest, WildcardKeywordsFindOnlyTheLiteralText)

@@ -1,9 +1,11 @@
 #include "app/view/desktop/doc/duvu_zir_content_layout_controller.h"
 
 #include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/doc/doc_layout_host.h"
 #include "app/view/desktop/doc/doc_layout_state.h"
@@ -53,7 +55,7 @@ DuvuZirContentLayoutController::DuvuZirContentLayoutController(QString spaceId, 
         if (!self)
             co_return;
         switch (event.type) {
-        case EditEventType::docDeleted: self->closeDeletedTab(event.id); break;
+        case EditEventType::docDeleted: self->keepTabDeletedElsewhere(event.id); break;
         case EditEventType::docRepoDeleted:
         case EditEventType::docGroupDeleted:
             for (const QString &id : EditServiceImpl::deletedNodeIdsOf(event))
@@ -64,6 +66,8 @@ DuvuZirContentLayoutController::DuvuZirContentLayoutController(QString spaceId, 
         }
         co_return;
     });
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this,
+            &DuvuZirContentLayoutController::onDocNodesWritten);
 }
 
 DuvuZirContentLayoutController::~DuvuZirContentLayoutController()
@@ -79,6 +83,65 @@ void DuvuZirContentLayoutController::closeDeletedTab(const QString &id)
         if (auto *content = qobject_cast<DuvuZirDocTabContent *>(tabs(pane)->contentCache.value(id).data()))
             content->markDeleted();
     closeTab(id);
+}
+
+void DuvuZirContentLayoutController::onDocNodesWritten(const DataKindChange &change)
+{
+    if (change.kind != ZoltbakDataType::docNode || change.flags == DataChangeFlags(DataChangeFlag::deleted))
+        return;
+    QStringList open;
+    for (const QString &id : change.ids)
+        if (paneOf(id))
+            open << id;
+    if (!open.isEmpty())
+        content::startDetached(followStoredNodes(std::move(open)), QStringLiteral("更新文档页签失败"));
+}
+
+std::optional<cloud_client::DuvuZirNode> DuvuZirContentLayoutController::shownNode(const QString &id) const
+{
+    for (const auto *paneTabs : {_primary.data(), _secondary.data()}) {
+        if (!paneTabs)
+            continue;
+        if (auto *content = qobject_cast<DuvuZirDocTabContent *>(paneTabs->contentCache.value(id).data()))
+            return content->currentNode();
+        if (const auto tab = paneTabs->getItem(id))
+            if (const auto item = itemOf(*tab))
+                return item->node;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> DuvuZirContentLayoutController::followStoredNodes(QStringList ids)
+{
+    QPointer<DuvuZirContentLayoutController> self(this);
+    const auto sameText = [](const std::optional<QString> &a, const std::optional<QString> &b) {
+        return a.value_or(QString()) == b.value_or(QString());
+    };
+    for (const QString &id : ids) {
+        std::optional<cloud_client::DuvuZirNode> stored;
+        try {
+            stored = co_await _lookup(id);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "[DocLayout] reading a written node failed:" << e.what();
+        }
+        if (!self)
+            co_return;
+        // A deletion has its own event; a tab closed meanwhile has nothing to show.
+        if (!stored || stored->deleted || !paneOf(id))
+            continue;
+        // The editor's own writes come back as they went: nothing to take.
+        const auto shown = shownNode(id);
+        if (shown && sameText(shown->title, stored->title) && sameText(shown->tags, stored->tags))
+            continue;
+        takeNode(*stored);
+    }
+}
+
+void DuvuZirContentLayoutController::keepTabDeletedElsewhere(const QString &id)
+{
+    for (OpenPosition pane : {OpenPosition::left, OpenPosition::right})
+        if (auto *content = qobject_cast<DuvuZirDocTabContent *>(tabs(pane)->contentCache.value(id).data()))
+            content->markDeletedElsewhere();
 }
 
 QPointer<ui_kit::ReorderableTabController> &DuvuZirContentLayoutController::slot(OpenPosition pane)

@@ -19,6 +19,7 @@ class SplitLayoutController;
 namespace tavrio {
 
 class DocLayoutHost;
+struct DataKindChange;
 struct DocLayoutState;
 
 // The two tab panes of the document content area, the split between them and
@@ -39,6 +40,7 @@ public:
     explicit DuvuZirContentLayoutController(QString spaceId, QObject *parent = nullptr);
     ~DuvuZirContentLayoutController() override;
 
+    const QString &spaceId() const { return _spaceId; }
     // Also binds the layout to the history entry current now, the one its page is shown for.
     void setHost(DocLayoutHost *host);
     void setItemFactory(ItemFactory factory) { _factory = std::move(factory); }
@@ -59,9 +61,12 @@ public:
 
     void openContentView(const ZoltContentItem &item);
     void closeTab(const QString &id);
-    // The node was deleted, here or on another device: its editor keeps
-    // nothing and saves nothing back as its tab closes.
+    // The node was deleted here, or with its repository or group on another device: its
+    // editor keeps nothing and saves nothing back as its tab closes.
     void closeDeletedTab(const QString &id);
+    // Another device deleted the node alone: its tabs stay with what is typed in them until
+    // the page is built again, and a save brings the node back.
+    void keepTabDeletedElsewhere(const QString &id);
     void closeOtherTabs(const QString &id, ui_kit::ReorderableTabController *pane);
     void closeTabsToLeft(const QString &id, ui_kit::ReorderableTabController *pane);
     void closeTabsToRight(const QString &id, ui_kit::ReorderableTabController *pane);
@@ -97,6 +102,12 @@ private:
     void emptyPane(OpenPosition pane);
     void closeTabsIn(OpenPosition pane, const QStringList &ids);
     static std::optional<QString> selectedId(const ui_kit::ReorderableTabController *tabs);
+    // Open nodes written elsewhere (another device, the AI tools, the MCP server) show their
+    // stored title and tags in their tabs and editors, as the tree does.
+    void onDocNodesWritten(const DataKindChange &change);
+    QCoro::Task<void> followStoredNodes(QStringList ids);
+    // The node as the tab's editor holds it, or as the tab was opened.
+    std::optional<cloud_client::DuvuZirNode> shownNode(const QString &id) const;
 
     QString _spaceId;
     DocLayoutHost *_host = nullptr;

@@ -4,6 +4,7 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
 #include "app/view/desktop/doc/doc_tab_title.h"
+#include "app/view/desktop/doc/doc_versions_dialog.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_window.h"
@@ -176,6 +177,12 @@ void DuvuZirContentLayoutView::showTabContextMenu(QWidget *anchor, const QString
         entry(kCloseRight, QStringLiteral("arrow_forward"),
               [id, pane](auto &c) { c.closeTabsToRight(id, c.tabs(pane)); }),
         entry(kCloseAll, QStringLiteral("close"), [pane](auto &c) { c.closeAllTabs(c.tabs(pane)); }),
+        // Where the notices of replaced versions send a person.
+        entry(kVersions, QStringLiteral("history"),
+              [id, view = QPointer<DuvuZirContentLayoutView>(this)](auto &c) {
+            if (view)
+                DocVersionsDialog::open(view, c.spaceId(), id);
+        }),
     };
     ui_kit::DropMenuOptions options;
     options.width = kMenuWidth;

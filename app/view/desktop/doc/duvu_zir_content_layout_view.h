@@ -33,6 +33,7 @@ public:
     static inline const QString kCloseLeft = QStringLiteral("关闭左侧标签");
     static inline const QString kCloseRight = QStringLiteral("关闭右侧标签");
     static inline const QString kCloseAll = QStringLiteral("关闭所有标签");
+    static inline const QString kVersions = QStringLiteral("历史版本");
 
     explicit DuvuZirContentLayoutView(DuvuZirContentLayoutController *controller, QWidget *parent = nullptr);
     ~DuvuZirContentLayoutView() override;

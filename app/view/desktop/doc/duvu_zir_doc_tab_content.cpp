@@ -160,6 +160,12 @@ void DuvuZirDocTabContent::markDeleted()
         p->markDeleted();
 }
 
+void DuvuZirDocTabContent::markDeletedElsewhere()
+{
+    if (auto *p = provider())
+        p->markDeletedElsewhere();
+}
+
 void DuvuZirDocTabContent::takeNode(const cloud_client::DuvuZirNode &node)
 {
     _node.title = node.title;

@@ -48,6 +48,9 @@ public:
     void jumpToSearchItem(const SearchItem &item);
     // The node is gone: the editor drops its unsaved edit and saves nothing more.
     void markDeleted();
+    // Another device deleted the node: the editor goes on with what is typed in it, and its
+    // next save brings the node back.
+    void markDeletedElsewhere();
     // A title changed elsewhere (the tree): the editor saves with it from now on.
     void takeNode(const cloud_client::DuvuZirNode &node);
 

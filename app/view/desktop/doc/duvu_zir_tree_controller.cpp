@@ -105,6 +105,8 @@ DuvuZirTreeController::DuvuZirTreeController(QString spaceId, QObject *parent)
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
         if (change.kind == ZoltbakDataType::docNode)
             onDocNodesWritten(change);
+        else if (change.kind == ZoltbakDataType::docGroup && change.flags.testFlag(DataChangeFlag::receivedFromSync))
+            onDocGroupsWritten();
     });
     // Only records, in the turn of the write; the hub's notice of that turn acts on it.
     DataChangeNotifier::instance().addListener(this, [this](const DataChangeEvent &event) {

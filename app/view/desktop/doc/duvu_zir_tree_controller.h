@@ -141,6 +141,12 @@ private:
     DuvuZirTreeNodePtr currentNodeOf(const DuvuZirTreeNodePtr &node) const;
     // findLoadedDocNode for `lookups` uuids in a row; the trees must not change meanwhile.
     std::function<DuvuZirTreeNode *(const QString &)> loadedNodeFinder(qsizetype lookups) const;
+    // Groups were made, renamed, moved or deleted on another device (the page's own group
+    // dialogs reload the list after their writes): the page's group list and
+    // the counts load again, one round at a time, and nodes that came for a group the
+    // list lacked are placed once it has it.
+    void onDocGroupsWritten();
+    QCoro::Task<void> followWrittenGroups();
     // Another device deleted a node: its group's tree loads again without it.
     void onDocNodeDeletedElsewhere(const QString &nodeUuid);
     // Another device deleted a group: its rows leave and the page reloads its groups.
@@ -180,6 +186,8 @@ private:
     QHash<QString, cloud_client::DuvuZirNode> _createdRows;
     QHash<QString, QList<std::coroutine_handle<>>> _loadWaiters;
     bool _placingNodes = false;
+    bool _followingGroups = false;
+    bool _groupsWrittenAgain = false;
     QStringList _expandedGroups;
     QString _searchText;
     QList<SearchResult> _searchResults;

@@ -119,6 +119,50 @@ void DuvuZirTreeController::onDocNodesWritten(const DataKindChange &change)
     placeWrittenNodesSoon();
 }
 
+void DuvuZirTreeController::onDocGroupsWritten()
+{
+    if (!_host)
+        return;
+    if (_followingGroups) {
+        _groupsWrittenAgain = true;
+        return;
+    }
+    startDetached(followWrittenGroups());
+}
+
+QCoro::Task<void> DuvuZirTreeController::followWrittenGroups()
+{
+    QPointer<DuvuZirTreeController> self(this);
+    _followingGroups = true;
+    do {
+        _groupsWrittenAgain = false;
+        if (!_host)
+            break;
+        QSet<QString> before;
+        for (const auto &g : groupList())
+            before.insert(g.uuid.toString());
+        co_await _host->refreshDocGroups();
+        if (!self)
+            co_return;
+        // The tree of a group that left the list goes with it: one back again loads anew.
+        for (const auto &g : groupList())
+            before.remove(g.uuid.toString());
+        bool folded = false;
+        for (const QString &gone : std::as_const(before)) {
+            dropTree(gone);
+            folded = _expandedGroups.removeAll(gone) > 0 || folded;
+        }
+        if (folded)
+            saveExpandedDocGroupIds();
+        co_await fetchDocGroupCounts();
+        if (!self)
+            co_return;
+    } while (_groupsWrittenAgain);
+    _followingGroups = false;
+    emit updateView();
+    placeWrittenNodesSoon();
+}
+
 void DuvuZirTreeController::placeWrittenNodesSoon()
 {
     // A load under way may bring the nodes in: they are looked at again when it ends, so a

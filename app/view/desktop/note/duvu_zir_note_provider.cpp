@@ -147,7 +147,7 @@ bool DuvuZirNoteProvider::mayConcern(const DataKindChange &change) const
 
 QString DuvuZirNoteProvider::receivedKeptMessage(const QString &title)
 {
-    return QStringLiteral("文档「%1」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")
+    return QStringLiteral("文档「%1」在其他设备上也被修改，其他设备的版本已保存到它的「历史版本」")
         .arg(title.isEmpty() ? QStringLiteral("未命名") : title);
 }
 
@@ -156,6 +156,31 @@ QString DuvuZirNoteProvider::keptMessage(VersionSource source, const QString &ti
     if (source == VersionSource::otherDevice)
         return receivedKeptMessage(title);
     return kKeptFromThisDevice.arg(title.isEmpty() ? QStringLiteral("未命名") : title);
+}
+
+namespace {
+
+QString shownTitle(const QString &title)
+{
+    return title.isEmpty() ? QStringLiteral("未命名") : title;
+}
+
+} // namespace
+
+QString DuvuZirNoteProvider::restoredMessage(const QString &title)
+{
+    return QStringLiteral("文档「%1」已在其他设备上删除，保存时已将它恢复").arg(shownTitle(title));
+}
+
+QString DuvuZirNoteProvider::restoredToGroupMessage(const QString &title, const QString &group)
+{
+    return QStringLiteral("文档「%1」和它所在的分组已在其他设备上删除，保存时已将它恢复到分组「%2」")
+        .arg(shownTitle(title), shownTitle(group));
+}
+
+QString DuvuZirNoteProvider::notRestoredMessage(const QString &title)
+{
+    return QStringLiteral("文档「%1」已在其他设备上删除，它的仓库里已没有分组，无法保存").arg(shownTitle(title));
 }
 
 void DuvuZirNoteProvider::makeNewContent(std::optional<qint64> userId)
@@ -184,7 +209,33 @@ void DuvuZirNoteProvider::prepareForSave(std::optional<qint64> userId)
 QCoro::Task<cloud_client::ZoltResponse> DuvuZirNoteProvider::storeContent()
 {
     cloud_client::DuvuZirNodeContent snapshot = *content;
+    // The service names the version this edit replaced by the update time it was given.
+    if (baseTime())
+        snapshot.updateTime = baseTime();
     const std::optional<VersionSource> keepReceived = takeKeepReceived();
+    // Another device deleted the node: it comes back before its content is written, so the
+    // text is never stored under a node nobody sees.
+    std::optional<DocServiceImpl::RestoredNode> restored;
+    if (isDeletedElsewhere()) {
+        try {
+            restored = co_await docService().restoreDocNode(itemId());
+        } catch (const std::exception &) {
+            if (keepReceived)
+                restoreKeepReceived(*keepReceived);
+            throw;
+        }
+        if (!restored) {
+            if (keepReceived)
+                restoreKeepReceived(*keepReceived);
+            SyncConflictNotices::instance().reportSaveKept(spaceId(), itemId(), notRestoredMessage(infoTitle()));
+            cloud_client::ZoltResponse refused;
+            refused.code = 404;
+            refused.message = notRestoredMessage(infoTitle());
+            co_return refused;
+        }
+        snapshot.docGroupId = restored->node.docGroupId;
+        snapshot.docRepoId = restored->node.docRepoId;
+    }
     cloud_client::DuvuZirNodeContent written;
     std::optional<cloud_client::DuvuZirNodeContent> replaced;
     auto result = co_await docService().updateDocNodeContent(std::move(snapshot), &written, &replaced);
@@ -201,6 +252,20 @@ QCoro::Task<cloud_client::ZoltResponse> DuvuZirNoteProvider::storeContent()
     // The node's row keeps its uuid: the working copy takes it, so later saves name the same row.
     if (content)
         content->uuid = written.uuid;
+    if (restored) {
+        takeBackFromDeletion();
+        if (info) {
+            info->docGroupId = restored->node.docGroupId;
+            info->docRepoId = restored->node.docRepoId;
+            info->puuid = restored->node.puuid;
+            info->deleted = false;
+        }
+        const QString title = infoTitle();
+        SyncConflictNotices::instance().reportSaveKept(
+            spaceId(), itemId(),
+            restored->movedTo ? restoredToGroupMessage(title, restored->movedTo->title.value_or(QString()))
+                              : restoredMessage(title));
+    }
     co_return result;
 }
 

@@ -46,8 +46,13 @@ public:
     static QString receivedKeptMessage(const QString &title);
     // The same for a version written elsewhere on this device.
     static inline const QString kKeptFromThisDevice =
-        QStringLiteral("文档「%1」在本机的其他地方也被修改，那个版本已保存到它的历史记录");
+        QStringLiteral("文档「%1」在本机的其他地方也被修改，那个版本已保存到它的「历史版本」");
     static QString keptMessage(VersionSource source, const QString &title);
+    // The words told when a save brought back a node another device deleted: in its place,
+    // or in another group, its own gone too; and when there was nowhere to bring it.
+    static QString restoredMessage(const QString &title);
+    static QString restoredToGroupMessage(const QString &title, const QString &group);
+    static QString notRestoredMessage(const QString &title);
 
 protected:
     base::Json contentJson() const override;

@@ -361,6 +361,119 @@ TEST_F(DocServiceTest, ADeletionFromAnotherDeviceNamesTheLiveNodesOfItsRepositor
     EXPECT_TRUE(pushes.isEmpty());
 }
 
+// An editor here saves a node another device deleted: the node comes back where it
+// still can, live and pushed, or stays deleted when its repository has no group left.
+TEST_F(DocServiceTest, ANodeDeletedElsewhereComesBackWhereItCan)
+{
+    struct Case
+    {
+        const char *name;
+        bool parentGone;
+        bool groupGone;
+        bool otherGroup;
+        // The group and parent it is found in afterwards; none: not brought back.
+        std::optional<const char *> group;
+        std::optional<const char *> parent;
+    };
+    const Case cases[] = {
+        {"in its place", false, false, true, "g1", "p"},
+        {"its parent gone: a root of its group", true, false, true, "g1", std::nullopt},
+        {"its group gone: a root of the repository's first group", false, true, true, "g2", std::nullopt},
+        {"no group left: stays deleted", false, true, false, std::nullopt, std::nullopt},
+    };
+    useTickingClock();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Rows read back as groups need real uuids.
+        QHash<QString, QString> ids;
+        const auto in = [&](const QString &name) -> QString {
+            if (!ids.contains(name))
+                ids.insert(name, freshUuid());
+            return ids.value(name);
+        };
+        const QString r = in("r");
+        wait(docs().createDocRepository(repo(r)));
+        for (const auto &[name, order] : {std::pair{"g1", 2}, std::pair{"g2", 1}, std::pair{"g3", 0}}) {
+            auto made = group(in(QString::fromLatin1(name)), r);
+            made.orderIndex = order;
+            wait(docs().createDocGroup(made));
+        }
+        auto parent = node(in("p"), in("g1"));
+        parent.docRepoId = r;
+        wait(docs().createDocNode(parent));
+        auto child = node(in("n"), in("g1"));
+        child.docRepoId = r;
+        child.puuid = in("p");
+        wait(docs().createDocNode(child));
+        wait(docs().deleteDocNode(*wait(docs().queryNode(in("n")))));
+        if (c.parentGone)
+            wait(docs().deleteDocNode(*wait(docs().queryNode(in("p")))));
+        // g3 is first by order but goes: the next one, g2, takes the node.
+        wait(docs().deleteDocGroup(*wait(docs().queryDocGroup(in("g3")))));
+        if (c.groupGone)
+            wait(docs().deleteDocGroup(*wait(docs().queryDocGroup(in("g1")))));
+        if (!c.otherGroup)
+            wait(docs().deleteDocGroup(*wait(docs().queryDocGroup(in("g2")))));
+        settle();
+        pushes.clear();
+
+        const auto restored = wait(docs().restoreDocNode(in("n")));
+        settle();
+        const auto live = wait(docs().queryNode(in("n")));
+        if (!c.group) {
+            EXPECT_FALSE(restored);
+            EXPECT_FALSE(live);
+            EXPECT_TRUE(pushesOf(ZoltbakDataType::docNode).isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(restored);
+        ASSERT_TRUE(live);
+        EXPECT_EQ(live->docGroupId, in(QString::fromLatin1(*c.group)));
+        EXPECT_EQ(live->puuid, c.parent ? std::optional<QString>(in(QString::fromLatin1(*c.parent))) : std::nullopt);
+        EXPECT_EQ(restored->movedTo.has_value(), c.groupGone);
+        std::optional<base::Json> pushedRow;
+        for (const auto &push : pushesOf(ZoltbakDataType::docNode))
+            for (const auto &row : push.rows)
+                if (row.value("uuid", std::string()) == base::toStd(in("n")))
+                    pushedRow = row;
+        ASSERT_TRUE(pushedRow);
+        EXPECT_EQ((*pushedRow)["deleted"], false);
+        EXPECT_TRUE((*pushedRow)["deleteTime"].is_null());
+    }
+}
+
+// A save tells other devices which version it was edited from, so that one whose own
+// later version it replaces can say so; a first save replaces nothing.
+TEST_F(DocServiceTest, AContentSaveNamesTheVersionItWasEditedFrom)
+{
+    useTickingClock();
+    wait(docs().createDocNode(node("n1")));
+    DocService::Content first;
+    first.docNodeId = QStringLiteral("n1");
+    first.docNodeContent = QStringLiteral("[]");
+    DocService::Content written;
+    wait(docs().updateDocNodeContent(first, &written, nullptr));
+    const qint64 base = written.updateTime->ms();
+    settle();
+    auto pushed = pushesOf(ZoltbakDataType::docNodeContent);
+    ASSERT_EQ(pushed.size(), 1);
+    EXPECT_FALSE(pushed[0].rows[0].contains(ZoltbakRowMergeHelper::kReplacedTimeKey));
+    pushes.clear();
+
+    // Edited from the stored version, and from one older than it: each names the older of the two.
+    for (const qint64 from : {base, base - 5000}) {
+        auto edit = written;
+        edit.docNodeContent = QStringLiteral("[1]");
+        edit.updateTime = base::DateTime::fromMs(from);
+        wait(docs().updateDocNodeContent(edit));
+        settle();
+        pushed = pushesOf(ZoltbakDataType::docNodeContent);
+        ASSERT_EQ(pushed.size(), 1);
+        EXPECT_EQ(pushed[0].rows[0].value(ZoltbakRowMergeHelper::kReplacedTimeKey, qint64(0)), std::min(from, base));
+        pushes.clear();
+    }
+}
+
 TEST_F(DocServiceTest, MergeTakesTheLockOnlyForRows)
 {
     auto &lock = docs().mergeLockForTesting();

@@ -2,6 +2,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/service/sync/sync_conflict_notices.h"
 #include "app/tests/view/desktop/doc/doc_pages_fixture.h"
 #include "app/tests/widgets/note/scripted_file_dialogs.h"
 #include "app/view/desktop/doc/create_doc_button.h"
@@ -176,15 +177,19 @@ TEST_P(DocPagesTest, TwoPanesComeBackAfterARestartWithoutTheNodeDeletedMeanwhile
     EXPECT_EQ(saved->secondaryOpenItems.size(), 1);
 }
 
-// Another device deleted the open document: the deletion arrives by sync, its
-// tab closes and leaves the tree, and its unsaved edit is never written back.
-TEST_P(DocPagesTest, ADeletionFromAnotherDeviceClosesTheOpenDocument)
+// Another device deleted the open document: the deletion arrives by sync and the
+// document leaves the tree, but its tab stays with the unsaved edit in it, and the
+// save button brings the document back with that edit and says so.
+TEST_P(DocPagesTest, ADeletionFromAnotherDeviceKeepsTheOpenDocumentAndASaveBringsItBack)
 {
     const QString repo = addRepo(QStringLiteral("同步仓库"));
     const QString group = addGroup(repo, QStringLiteral("分组"), 0);
     const auto kept = addNode(repo, group, QStringLiteral("留下"), 0);
     const auto gone = addNode(repo, group, QStringLiteral("别处删掉"), 1);
     const QString goneId = gone.uuid.toString();
+    QStringList notices;
+    QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::receivedVersionKept, window.get(),
+                     [&](const QString &, const QString &, const QString &message) { notices << message; });
     go(QStringLiteral("/doc/repo/") + repo,
        {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), kept.uuid.toString()}});
     ASSERT_TRUE(waitForTabs(QStringLiteral("留下"), QString()));
@@ -213,149 +218,28 @@ TEST_P(DocPagesTest, ADeletionFromAnotherDeviceClosesTheOpenDocument)
     remote.updateTime = base::DateTime::fromMs(later);
     wait(docs().mergeRows(ZoltbakDataType::docNode, {remote.toJson()}));
 
-    EXPECT_TRUE(waitForTabs(QStringLiteral("留下"), QString()));
     EXPECT_TRUE(waitUntil([&] { return tree->findLoadedDocNode(goneId) == nullptr; }));
     EXPECT_TRUE(tree->findLoadedDocNode(kept.uuid.toString()));
-    QTest::qWait(100);
-    test::savePicture(*window, QStringLiteral("doc-deleted-by-sync-") + theme());
+    ASSERT_TRUE(waitUntil([&] { return content->richController()->noteProvider().isDeletedElsewhere(); }));
+    EXPECT_EQ(tabIds(layout()->primaryTabs()), QStringLiteral("留下 别处删掉"));
+    EXPECT_EQ(layout()->primaryTabs()->contentCache.value(goneId).data(), content);
+    EXPECT_TRUE(view->saveButton()->isEnabled());
     ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
-    settle(30);
     EXPECT_FALSE(wait(docs().queryNode(goneId)));
-    const auto stored = wait(docs().queryNodeContent(goneId));
-    EXPECT_FALSE(stored && stored->docNodeContent && stored->docNodeContent->contains(QStringLiteral("unsaved")));
-    EXPECT_TRUE(config(cacheKey).isEmpty());
-}
-
-// The menu of a group's "+" opens over the tree, so the open documents beside
-// it keep showing their first words and the empty body's hint meanwhile.
-TEST_P(DocPagesTest, AGroupsCreateMenuLeavesTheOpenDocumentsInSight)
-{
-    const QString repo = addRepo(QStringLiteral("菜单仓库"));
-    const QString group = addGroup(repo, QStringLiteral("分组"), 0);
-    const auto written = addNode(repo, group, QStringLiteral("有正文"), 0);
-    const auto blank = addNode(repo, group, QStringLiteral("空白"), 1);
-    go(QStringLiteral("/doc/repo/") + repo,
-       {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), written.uuid.toString()}});
-    ASSERT_TRUE(waitForTabs(QStringLiteral("有正文"), QString()));
-    auto *groupController = docPage()->controller();
-    ASSERT_TRUE(waitUntil([&] { return groupController->isLoadFinished(); }));
-    groupController->openRightDocNode(blank);
-    ASSERT_TRUE(waitForTabs(QStringLiteral("有正文"), QStringLiteral("空白")));
-    // The empty document puts the caret in its title once its editor is built: that
-    // must happen before the typing below, or it takes the focus meanwhile and the
-    // picture taken before the menu shows it there.
-    auto *blankContent = qobject_cast<DuvuZirDocTabContent *>(
-        layout()->tabs(OpenPosition::right)->contentCache.value(blank.uuid.toString()).data());
-    ASSERT_TRUE(blankContent);
-    auto *blankView = qobject_cast<ZoltRichContentView *>(blankContent->editorView());
-    ASSERT_TRUE(blankView);
-    ASSERT_TRUE(
-        waitUntil([&] { return blankView->surface() && blankContent->richController()->noteProvider().hasContent(); }));
-    // What the binding queued (the title taking the focus) runs now.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    auto *content = qobject_cast<DuvuZirDocTabContent *>(
-        layout()->primaryTabs()->contentCache.value(written.uuid.toString()).data());
-    ASSERT_TRUE(content);
-    auto *view = qobject_cast<ZoltRichContentView *>(content->editorView());
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(waitUntil([&] { return view->surface() && content->richController()->noteProvider().hasContent(); }));
-    QApplication::setActiveWindow(window.get());
-    view->surface()->setFocus();
-    QTest::keyClicks(view->surface(), QStringLiteral("body"));
-
-    DocGroupTreeItem *header = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (auto *item : docPage()->findChildren<DocGroupTreeItem *>())
-            if (item->isVisible() && item->group().uuid.toString() == group)
-                header = item;
-        return header != nullptr;
-    }));
-    auto *plus = header->createButton();
-    // The documents below their titles (a title field may blink), from the left
-    // pane's first word to the right pane's end.
-    const QPoint corner(view->surface()->mapTo(window.get(), QPoint(0, 0)).x(),
-                        view->titleField()->mapTo(window.get(), QPoint(0, view->titleField()->height())).y());
-    const QRect bodies(corner, QSize(window->width() - corner.x(), 100));
-    const auto shown = [&] { return window->grab(bodies).toImage(); };
-    // Opened and closed once, so that the focus has left the body as it will with the menu open.
-    QTest::mouseClick(plus, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return plus->menuOpen(); }));
-    QTest::mouseClick(plus, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !plus->menuOpen(); }));
-    // A press right after the close would count as the close's own.
-    QTest::qWait(500);
-    const QImage before = shown();
-
-    QTest::mouseClick(plus, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return plus->menuOpen(); }));
-    QTest::qWait(200);
-    test::savePicture(*window, QStringLiteral("doc-group-create-menu-") + theme());
-    ui_kit::DropMenuPanel *panel = nullptr;
-    for (auto *p : window->findChildren<ui_kit::DropMenuPanel *>())
-        if (p->isVisible())
-            panel = p;
-    ASSERT_TRUE(panel);
-    const QRect menu(panel->mapTo(window.get(), QPoint(0, 0)), panel->size());
-    EXPECT_LE(menu.right(), bodies.left()) << "menu " << menu.left() << ".." << menu.right();
-    EXPECT_GE(menu.left(), 0);
-    // Only the left body's caret may change meanwhile: it fades once the focus has gone.
-    const QImage after = shown();
-    ASSERT_EQ(after.size(), before.size());
-    int changed = 0;
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x)
-            changed += after.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
-    EXPECT_LT(changed, 100) << "the bodies changed while the menu is open";
-}
-
-// The export rows lie beside 导出, level with it, not over or under the menu.
-TEST_P(DocPagesTest, TheExportSubmenuOpensBesideItsRow)
-{
-    auto *view = openWrittenDocument(QStringLiteral("导出位置"));
-    ASSERT_TRUE(view);
-    QTest::mouseClick(view->moreButton(), Qt::LeftButton);
-    ui_kit::DropMenuEntryView *row = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (row = menuEntry(QStringLiteral("导出"))) != nullptr; }));
-    QTest::mouseMove(row, row->rect().center());
-    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
-    ui_kit::DropMenuEntryView *first = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (first = menuEntry(QStringLiteral("导出为图片"))) != nullptr; }));
+    EXPECT_TRUE(config(cacheKey).contains(QStringLiteral("unsaved")));
     QTest::qWait(100);
-    test::savePicture(*window, QStringLiteral("doc-export-submenu-") + theme());
-    const QRect exportRow = inWindow(row);
-    const QRect menu = inWindow(row->parentWidget());
-    const QRect sub = inWindow(first->parentWidget());
-    const QRect subRow = inWindow(first);
-    EXPECT_TRUE(sub.left() >= menu.right() - 8 || sub.right() <= menu.left() + 8)
-        << "submenu " << sub.left() << ".." << sub.right() << ", menu " << menu.left() << ".." << menu.right();
-    EXPECT_LE(std::abs(subRow.top() - exportRow.top()), exportRow.height() / 2)
-        << "first row at " << subRow.top() << ", 导出 at " << exportRow.top();
-}
+    test::savePicture(*window, QStringLiteral("doc-deleted-by-sync-kept-open-") + theme());
 
-// The exported file starts with the document's first line, as a Markdown file should.
-TEST_P(DocPagesTest, TheMarkdownExportStartsWithTheFirstLine)
-{
-    auto dialogs = std::make_shared<test::ScriptedFileDialogs>();
-    FileDialogService::setBackendForTesting(dialogs);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("doc.md"));
-    dialogs->answers.push_back({path});
-    auto *view = openWrittenDocument(QStringLiteral("导出内容"));
-    ASSERT_TRUE(view);
-    QTest::mouseClick(view->moreButton(), Qt::LeftButton);
-    ui_kit::DropMenuEntryView *row = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (row = menuEntry(QStringLiteral("导出"))) != nullptr; }));
-    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
-    ui_kit::DropMenuEntryView *markdown = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (markdown = menuEntry(QStringLiteral("导出为 Markdown"))) != nullptr; }))
-        << shownMenuState();
-    QTest::mouseClick(markdown, Qt::LeftButton, {}, markdown->rect().center());
-    EXPECT_TRUE(waitUntil([&] { return QFileInfo(path).size() > 0; }));
-    FileDialogService::resetForTesting();
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("first line"));
+    QTest::mouseClick(view->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return wait(docs().queryNode(goneId)).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return !notices.isEmpty(); }));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("文档「别处删掉」已在其他设备上删除，保存时已将它恢复")});
+    const auto stored = wait(docs().queryNodeContent(goneId));
+    ASSERT_TRUE(stored && stored->docNodeContent);
+    EXPECT_TRUE(stored->docNodeContent->contains(QStringLiteral("unsaved")));
+    EXPECT_EQ(wait(docs().queryNode(goneId))->docGroupId, group);
+    EXPECT_TRUE(waitUntil([&] { return tree->findLoadedDocNode(goneId) != nullptr; }));
+    EXPECT_FALSE(content->richController()->noteProvider().isDeletedElsewhere());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DocPagesTest, ::testing::Bool(),

@@ -176,7 +176,7 @@ TEST_F(OpenDocSyncTest, ASaveOverAnUnseenVersionKeepsItAndSaysSo)
     ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
     EXPECT_EQ(
         toasts.value(0),
-        std::make_pair(b, QStringLiteral("文档「周报」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
+        std::make_pair(b, QStringLiteral("文档「周报」在其他设备上也被修改，其他设备的版本已保存到它的「历史版本」")));
     EXPECT_TRUE(savedBodies(b, id).join(u'|').contains(QStringLiteral("Doc body from A.")));
 
     ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B unsaved line")); }));

@@ -45,7 +45,7 @@ namespace {
 using base::test::wait;
 
 const QString kNoteKept = QStringLiteral("笔记「周会」在本机的其他地方也被修改，那个版本已保存到它的历史记录");
-const QString kDocKept = QStringLiteral("文档「周报」在本机的其他地方也被修改，那个版本已保存到它的历史记录");
+const QString kDocKept = QStringLiteral("文档「周报」在本机的其他地方也被修改，那个版本已保存到它的「历史版本」");
 
 // Another writer on this device: an outside agent on the npm SDK client over HTTP to
 // the in-app MCP server, or the AI chat's own tools through their dispatcher.

@@ -63,6 +63,11 @@ MobileDocGroupController::MobileDocGroupController(QString docGroupId, std::opti
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
         if (change.kind == ZoltbakDataType::docNode)
             onDocNodesWritten(change);
+        // Folders made, renamed or moved on another device join the folder list; this
+        // page's own folder edits reload it themselves.
+        else if (change.kind == ZoltbakDataType::docGroup && change.flags.testFlag(DataChangeFlag::receivedFromSync)
+                 && _tab)
+            startDetached(_tab->queryDocGroupList(), QStringLiteral("加载文件夹失败"));
     });
 }
 
@@ -323,6 +328,13 @@ void MobileDocGroupController::onDeletedElsewhere(const EditEvent &event)
     if (gone.isEmpty() && event.type != EditEventType::docGroupDeleted && event.type != EditEventType::docRepoDeleted)
         return;
     const QString open = openNodeId();
+    // Deleted alone on another device: the editor stays with what is typed in it until the
+    // page is built again, and a save brings the document back.
+    if (event.type == EditEventType::docDeleted && !open.isEmpty() && gone.contains(open)) {
+        NoteItemProvider &provider = _rich ? _rich->noteProvider() : _mind->noteProvider();
+        provider.markDeletedElsewhere();
+        return;
+    }
     const bool openGone =
         !open.isEmpty()
         && (gone.contains(open)
@@ -450,7 +462,9 @@ QCoro::Task<void> MobileDocGroupController::openDocNode(std::optional<cloud_clie
     if (hasContent()) {
         // The node record is stored from a copy: the provider may go before the write ends.
         const NoteItemProvider &provider = _rich ? _rich->noteProvider() : _mind->noteProvider();
-        if (const auto *doc = dynamic_cast<const DuvuZirNoteProvider *>(&provider); doc && doc->info)
+        // Not a node another device deleted: only its save may bring it back, and says so.
+        if (const auto *doc = dynamic_cast<const DuvuZirNoteProvider *>(&provider);
+            doc && doc->info && !doc->isDeletedElsewhere())
             content::startDetached(docService().updateDocNode(*doc->info), QStringLiteral("保存文档信息失败"));
         co_await saveNote();
         if (!self)

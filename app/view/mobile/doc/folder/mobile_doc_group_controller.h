@@ -46,6 +46,7 @@ public:
     ZoltMindContentController *mindController() const { return _mind.get(); }
     bool hasContent() const { return _rich || _mind; }
     const std::optional<cloud_client::DuvuZirNode> &currentNode() const { return _currentNode; }
+    const QString &spaceId() const { return _spaceId; }
 
     QString activeGroupId() const;
     std::optional<cloud_client::DuvuZirGroup> activeGroup() const;

@@ -1,6 +1,7 @@
 #include "app/view/mobile/doc/folder/mobile_doc_group_menus.h"
 
 #include "app/service/content/content_support.h"
+#include "app/view/desktop/doc/doc_versions_dialog.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/mobile/doc/folder/mobile_doc_group_controller.h"
@@ -61,6 +62,7 @@ QCoro::Task<void> MobileDocGroupMenus::showDocumentSheet(QWidget *context, Mobil
         items << entry(QStringLiteral("description"), T::kExportMarkdown, select(QStringLiteral("export_markdown")));
         items << entry(QStringLiteral("picture_as_pdf"), T::kExportPdf, select(QStringLiteral("export_pdf")));
         items << entry(QStringLiteral("info"), T::kDetails, select(QStringLiteral("details")));
+        items << entry(QStringLiteral("history"), T::kVersions, select(QStringLiteral("versions")));
     }
     co_await showMobileActionSheet(context, items, T::kMore);
 }
@@ -82,6 +84,8 @@ QCoro::Task<void> MobileDocGroupMenus::onMenuSelect(QWidget *context, MobileDocG
         co_await tree->refresh();
     } else if (key == QLatin1String("save")) {
         co_await controller->saveNote();
+    } else if (key == QLatin1String("versions") && controller->currentNode()) {
+        DocVersionsDialog::open(context, controller->spaceId(), controller->currentNode()->uuid.toString());
     } else if (key == QLatin1String("copy_text") && rich) {
         co_await rich->copyAsText(context);
     } else if (key == QLatin1String("copy_rich") && rich) {

@@ -33,6 +33,7 @@ struct MobileDocGroupTexts
     static inline const QString kExportMarkdown = QStringLiteral("导出为 Markdown");
     static inline const QString kExportPdf = QStringLiteral("导出为 PDF");
     static inline const QString kDetails = QStringLiteral("详情");
+    static inline const QString kVersions = QStringLiteral("历史版本");
     static inline const QString kLinkCopied = QStringLiteral("链接已复制");
 
     static inline const QString kFolderSheet = QStringLiteral("文件夹操作");

@@ -3,6 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/edit/edit_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/utils/space_util.h"
 #include "app/view/mobile/doc/mobile_doc_deletions.h"
 
@@ -99,6 +100,13 @@ void MobileDocRepositoryController::listenForDeletions(QWidget *context)
         if (self)
             self->onDeletedElsewhere(event);
         co_return;
+    });
+    // Folders made, renamed or moved on another device, and documents moved between them,
+    // change the list and its counts; this page's own edits reload it themselves.
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        if ((change.kind == ZoltbakDataType::docGroup || change.kind == ZoltbakDataType::docNode)
+            && change.flags.testFlag(DataChangeFlag::receivedFromSync) && !docRepoId.isEmpty())
+            scheduleGroupReload();
     });
 }
 

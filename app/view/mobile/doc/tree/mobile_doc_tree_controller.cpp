@@ -130,10 +130,18 @@ void MobileDocTreeController::onDocNodesWritten(const DataKindChange &change)
     const bool fromSync = change.flags.testFlag(DataChangeFlag::receivedFromSync);
     const auto find = nodeFinder(*tree, change.ids.size());
     QStringList differing;
+    bool joined = false;
     for (const QString &id : change.ids) {
         const DuvuZirTreeNode *row = find(id);
-        if (!row)
+        if (!row) {
+            // A node the tree lacks that now belongs to this folder: made or brought back
+            // by another writer, here or on another device.
+            if (_creatingIds.contains(id))
+                continue;
+            const auto it = published.constFind(id);
+            joined = joined || it == published.cend() || !*it || textOf((*it)->docGroupId) == groupId;
             continue;
+        }
         // The tree's own edits are in it already: their rows match the held ones.
         const std::optional<cloud_client::DuvuZirNode> written = published.value(id);
         const cloud_client::DuvuZirNode &held = *row->docNode;
@@ -141,7 +149,9 @@ void MobileDocTreeController::onDocNodesWritten(const DataKindChange &change)
             || textOf(written->docNodeType) != textOf(held.docNodeType))
             differing << id;
     }
-    if (!differing.isEmpty())
+    if (joined)
+        content::startDetached(fetchDocTree(), QStringLiteral("加载文档树失败"));
+    else if (!differing.isEmpty())
         content::startDetached(followStoredNodes(differing), QStringLiteral("加载文档树失败"));
 }
 
@@ -282,10 +292,20 @@ QCoro::Task<void> MobileDocTreeController::createDocNode(std::optional<cloud_cli
     row.docGroupId = groupId;
     row.orderIndex = order;
     QPointer<MobileDocTreeController> self(this);
-    co_await docService().createDocNode(row);
+    const QString id = row.uuid.toString();
+    _creatingIds.insert(id);
+    try {
+        co_await docService().createDocNode(row);
+    } catch (...) {
+        if (self)
+            _creatingIds.remove(id);
+        throw;
+    }
     if (!self)
         co_return;
     co_await refresh();
+    if (self)
+        _creatingIds.remove(id);
 }
 
 QCoro::Task<void> MobileDocTreeController::renameDocNode(DuvuZirNodePtr node, QString title)

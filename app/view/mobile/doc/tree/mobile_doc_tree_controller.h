@@ -6,6 +6,7 @@
 #include "ui_kit/utils/mvc/mvc_controller.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <qcoro/qcorotask.h>
 
@@ -86,6 +87,8 @@ private:
     quint64 _followGeneration = 0;
     // Rows published this turn, by uuid; none for a row that did not read.
     QHash<QString, std::optional<cloud_client::DuvuZirNode>> _publishedRows;
+    // Nodes createDocNode is writing: its own refresh brings them in.
+    QSet<QString> _creatingIds;
 };
 
 } // namespace tavrio

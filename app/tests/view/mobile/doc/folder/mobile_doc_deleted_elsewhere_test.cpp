@@ -1,13 +1,16 @@
 #include "app/service/content/content_support.h"
+#include "app/service/sync/sync_conflict_notices.h"
 #include "app/tests/view/mobile/doc/folder/mobile_doc_folder_fixture.h"
 #include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/mobile/doc/folder/doc_tree_toggle_button.h"
 #include "app/view/mobile/doc/folder/mobile_doc_group_empty_state.h"
+#include "app/view/mobile/doc/folder/mobile_doc_group_texts.h"
 #include "app/view/mobile/doc/folder/mobile_doc_group_title.h"
 #include "app/view/mobile/doc/mobile_doc_card.h"
 #include "app/view/mobile/doc/repo/mobile_doc_group_item.h"
 #include "app/view/mobile/doc/repo/mobile_doc_repository_page.h"
+#include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_surface_card.h"
 #include "editor/widget/edit_surface.h"
 
@@ -18,8 +21,9 @@ using base::test::wait;
 
 // Documents, folders and repositories deleted on another device while the
 // phone's pages show them, the deletion arriving as sync merges it, or a
-// document deleted from the tree here: the pages drop the rows, an open editor
-// closes and nothing is saved into a deleted row.
+// document deleted from the tree here: the pages drop the rows; an open editor of a
+// document deleted alone elsewhere stays, any other closes and saves nothing into a
+// deleted row.
 class MobileDocDeletedElsewhereTest : public MobileDocFolderTest
 {
 protected:
@@ -93,26 +97,48 @@ protected:
     }
 };
 
-TEST_P(MobileDocDeletedElsewhereTest, TheOpenDocumentClosesItsEditorAndLeavesTheTree)
+// Deleted alone on another device, the open document leaves the tree but its editor
+// stays with what is typed in it; the sheet's save brings it back and says so.
+TEST_P(MobileDocDeletedElsewhereTest, TheOpenDocumentKeepsItsEditorAndASaveBringsItBack)
 {
     const auto gone = addNode(repo, first, QStringLiteral("别处删掉的文档"), 0);
     addNode(repo, first, QStringLiteral("留下的文档"), 1);
+    QStringList notices;
+    QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::receivedVersionKept, window.get(),
+                     [&](const QString &, const QString &, const QString &message) { notices << message; });
     open(first);
     ASSERT_TRUE(typeInto(gone));
     ASSERT_FALSE(controller()->treeVisible());
 
     wait(docs().mergeRows(ZoltbakDataType::docNode, {deletedElsewhere(*wait(docs().queryNode(gone.uuid.toString())))}));
 
-    ASSERT_TRUE(waitUntil([&] { return editorClosed(); }));
+    auto *rich = controller()->richController();
+    ASSERT_TRUE(rich);
+    ASSERT_TRUE(waitUntil([&] { return rich->noteProvider().isDeletedElsewhere(); }));
     EXPECT_TRUE(waitUntil([&] { return rowTitles() == QStringList{QStringLiteral("留下的文档")}; }))
         << rowTitles().join(u',').toStdString();
-    EXPECT_FALSE(controller()->treeController()->selectedNodeUuid);
-    EXPECT_EQ(page()->titleButton()->shownText(), QStringLiteral("设计文档"));
-    settleSplit();
-    png(window.get(), QStringLiteral("mobile_doc_deleted_elsewhere_document"));
-    settleWrites();
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    EXPECT_EQ(controller()->richController(), rich);
+    EXPECT_EQ(rich->noteId(), gone.uuid.toString());
     EXPECT_FALSE(wait(docs().queryNode(gone.uuid.toString())));
-    expectEditDropped(gone);
+    EXPECT_TRUE(config(QStringLiteral("doc.cache.") + gone.uuid.toString()).contains(QStringLiteral("unsaved")));
+    settleSplit();
+    png(window.get(), QStringLiteral("mobile_doc_deleted_elsewhere_document_kept"));
+
+    ASSERT_TRUE(openSheet(page()->moreButton()));
+    auto *save = row(shownSheet(), MobileDocGroupTexts::kSave);
+    ASSERT_TRUE(save);
+    EXPECT_TRUE(save->isEnabled());
+    tap(save);
+    ASSERT_TRUE(waitUntil([&] { return wait(docs().queryNode(gone.uuid.toString())).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return !notices.isEmpty(); }));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("文档「别处删掉的文档」已在其他设备上删除，保存时已将它恢复")});
+    const auto stored = wait(docs().queryNodeContent(gone.uuid.toString()));
+    ASSERT_TRUE(stored && stored->docNodeContent);
+    EXPECT_TRUE(stored->docNodeContent->contains(QStringLiteral("unsaved")));
+    EXPECT_TRUE(waitUntil([&] {
+        return rowTitles() == QStringList{QStringLiteral("别处删掉的文档"), QStringLiteral("留下的文档")};
+    })) << rowTitles().join(u',').toStdString();
 }
 
 TEST_P(MobileDocDeletedElsewhereTest, TheOpenFolderClosesItsDocumentAndShowsTheNextFolder)

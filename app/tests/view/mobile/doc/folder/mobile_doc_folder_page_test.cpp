@@ -1,6 +1,8 @@
 #include "app/service/content/content_support.h"
 #include "app/tests/view/mobile/doc/folder/mobile_doc_folder_fixture.h"
 #include "app/view/desktop/doc/doc_group_tab_controller.h"
+#include "app/view/desktop/doc/doc_versions_controller.h"
+#include "app/view/desktop/doc/doc_versions_dialog.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_mobile_mind_content_view.h"
@@ -13,6 +15,8 @@
 #include "app/view/mobile/doc/folder/mobile_doc_group_title.h"
 #include "app/view/mobile/doc/tree/mobile_doc_tree_icon_action.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "editor/widget/edit_surface.h"
 #include "mindmap/widgets/mind_map_widget.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
@@ -390,6 +394,44 @@ TEST_P(MobileDocFolderPageTest, APageTornDownAtOnceLeavesItsLoadsHarmless)
     ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 20000));
     settleUi();
     EXPECT_TRUE(wait(docs().queryNode(a.uuid.toString())));
+}
+
+// The sheet's "历史版本" shows the versions a save replaced, in the phone's width.
+TEST_P(MobileDocFolderPageTest, TheDocumentSheetOpensTheDocumentsVersions)
+{
+    const auto a = addNode(repo, first, QStringLiteral("甲"), 0);
+    for (const char *body : {"第一版", "第二版"}) {
+        cloud_client::DuvuZirNodeContent c;
+        c.docNodeId = a.uuid.toString();
+        c.docRepoId = repo;
+        c.docGroupId = first;
+        c.textContent = QString::fromUtf8(body);
+        c.docNodeContent = QStringLiteral(R"([{"type":"text","level":0,"text":"%1"}])").arg(QString::fromUtf8(body));
+        wait(docs().updateDocNodeContent(c));
+    }
+    open(first);
+    wait(controller()->openDocNode(a));
+    ASSERT_TRUE(waitUntil([&] { return controller()->richController() != nullptr; }));
+    settleSplit();
+    ASSERT_TRUE(openSheet(page()->moreButton()));
+    auto *versions = row(shownSheet(), T::kVersions);
+    ASSERT_TRUE(versions);
+    tap(versions);
+    DesktopDialogHost *host = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *top : QApplication::topLevelWidgets())
+            if (auto *shown = qobject_cast<DesktopDialogHost *>(top);
+                shown && shown->isVisible() && DocVersionsDialog::controller(shown))
+                host = shown;
+        return host && !DocVersionsDialog::controller(host)->isLoading() && DocVersionsDialog::list(host)->count() > 0;
+    }));
+    QStringList texts;
+    for (const auto &version : DocVersionsDialog::controller(host)->versions())
+        texts << DocVersionsController::textOf(version);
+    EXPECT_TRUE(texts.contains(QStringLiteral("第一版"))) << texts.join(u'|').toStdString();
+    EXPECT_LE(host->findChild<DesktopDialogFrame *>()->width(), window->width());
+    png(host, QStringLiteral("mobile_doc_versions_dialog"));
+    host->dismiss();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileDocFolderPageTest, ::testing::Bool());

@@ -78,7 +78,12 @@ protected:
                        const QString &tags, const QString &type = {}, std::optional<QString> text = QString(),
                        std::optional<QString> preview = std::nullopt)
     {
-        const auto node = addNode(repo, group, title);
+        auto node = addNode(repo, group, title);
+        // A document's tags are its node's, as the editor writes them; the content follows.
+        if (!tags.isEmpty()) {
+            node.tags = tags;
+            base::test::wait(docs().updateDocNode(node));
+        }
         cloud_client::DuvuZirNodeContent content;
         content.docNodeId = node.uuid.toString();
         content.docRepoId = repo;

@@ -1,5 +1,8 @@
 #include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/service/sync/data_change_hub.h"
+#include "app/service/sync/data_change_notifier.h"
+#include "app/service/sync/received_rows_merger.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/view/mobile/doc/mobile_doc_tab_fixture.h"
 #include "app/view/desktop/doc/create_group_dialog.h"
@@ -159,6 +162,46 @@ TEST_P(MobileDocRepositoryPageTest, ShowsTheRepositoryAndItsFoldersInOrderWithTh
     ASSERT_TRUE(waitUntil([&] { return currentKey() == QStringLiteral("/mobile/doc/group/") + second; }, kRepoWait));
     EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("docGroupId")).toString(),
               second);
+}
+
+// Folders made and renamed on another device, and a document moved into one, reach the
+// open repository page as a receiver hands their rows over.
+TEST_P(MobileDocRepositoryPageTest, FoldersMadeOnAnotherDeviceJoinTheOpenPage)
+{
+    const QString id = addTaggedRepo(QStringLiteral("产品手册"), kCreated, QString(), QStringLiteral("小林"), QString());
+    const QString first = addGroup(id, QStringLiteral("入门"), 0);
+    auto moved = addNode(id, first, QStringLiteral("欢迎"));
+    open(id);
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1) && repo()->docCount() == 1; }, kRepoWait));
+    const auto receive = [&](ZoltbakDataType type, base::Json row) {
+        row["updateTime"] = base::DateTime::fromMs(base::DateTime::now().ms() + 60'000).toIso8601().toStdString();
+        std::vector<base::Json> rows{row};
+        base::test::wait(mergeReceivedRows(spaceId, type, rows));
+        DataChangeHub::markReceived(type);
+        base::test::wait(DataChangeNotifier::instance().notifyUpdate(type, std::move(rows)));
+    };
+
+    cloud_client::DuvuZirGroup made;
+    made.title = QStringLiteral("会议纪要");
+    made.docRepoId = id;
+    made.orderIndex = 1;
+    made.createTime = base::DateTime::now();
+    receive(ZoltbakDataType::docGroup, made.toJson());
+    moved.docGroupId = made.uuid.toString();
+    receive(ZoltbakDataType::docNode, moved.toJson());
+    ASSERT_TRUE(waitUntil([&] {
+        return loadedWith(2) && repo()->groupDocCounts.value(made.uuid.toString()) == 1
+               && repo()->groupDocCounts.value(first) == 0;
+    }, kRepoWait));
+    settleUi();
+    EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("入门"), QStringLiteral("会议纪要")}));
+    png(window.get(), QStringLiteral("mobile_doc_repo_folder_made_elsewhere"));
+
+    made.title = QStringLiteral("周会纪要");
+    receive(ZoltbakDataType::docGroup, made.toJson());
+    EXPECT_TRUE(waitUntil([&] {
+        return shownTitles() == QStringList{QStringLiteral("入门"), QStringLiteral("周会纪要")};
+    }, kRepoWait)) << shownTitles().join(u',').toStdString();
 }
 
 TEST_P(MobileDocRepositoryPageTest, AnUnknownRepositoryShowsTheEmptyFolderState)

@@ -1,0 +1,472 @@
+#include "app/tests/view/desktop/doc/doc_pages_fixture.h"
+#include "app/tests/view/desktop/note/two_homes_fixture.h"
+#include "app/utils/space_util.h"
+#include "app/view/desktop/doc/doc_sidebar_header.h"
+#include "app/view/desktop/doc/doc_tab_title.h"
+#include "app/view/desktop/doc/doc_versions_controller.h"
+#include "app/view/desktop/doc/doc_versions_dialog.h"
+#include "app/view/desktop/doc/duvu_zir_content_layout_view.h"
+#include "app/view/desktop/doc/duvu_zir_tree_controller.h"
+#include "app/view/desktop/note/duvu_zir_note_provider.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+#include "local_store/src/services/instance_map.h"
+
+#include <QDateTime>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+// One document on two devices over one WebDAV folder on loopback: B shows the document
+// page through the app's router, A writes through its services or an editor of its own.
+class DocTwoHomesTest : public TwoHomesTest
+{
+protected:
+    void SetUp() override
+    {
+        TwoHomesTest::SetUp();
+        clearDocWorkspaceCaches();
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->hide();
+        window.reset();
+        Routes::resetForTesting();
+        clearDocWorkspaceCaches();
+        TwoHomesTest::TearDown();
+    }
+
+    DocServiceImpl &docsOf(const QString &space) { return DocServiceImpl::getInstance(space); }
+
+    // "周报" made on A, with a first body when one is given, and received on B.
+    cloud_client::DuvuZirNode makeDocOnA(const QString &body = {})
+    {
+        const QString id = createDocument(a).uuid.toString();
+        auto node = *wait(docsOf(a).queryNode(id));
+        if (!body.isEmpty()) {
+            cloud_client::DuvuZirNodeContent c;
+            c.docNodeId = id;
+            c.docRepoId = node.docRepoId;
+            c.docGroupId = node.docGroupId;
+            c.title = node.title;
+            c.docNodeContent = doc({para(body)});
+            c.textContent = body;
+            wait(docsOf(a).updateDocNodeContent(c));
+        }
+        // Rows of each kind may arrive apart: the page needs the repository and group too.
+        EXPECT_TRUE(syncUntil(a, b, [&] {
+            return wait(docsOf(b).queryNode(id)).has_value()
+                   && wait(docsOf(b).queryDocRepo(node.docRepoId.value_or(QString()))).has_value()
+                   && wait(docsOf(b).queryDocGroup(node.docGroupId.value_or(QString()))).has_value()
+                   && (body.isEmpty() || storedBody(b, id).contains(body));
+        }));
+        return node;
+    }
+    QString storedBody(const QString &space, const QString &node)
+    {
+        const auto stored = wait(docsOf(space).queryNodeContent(node));
+        return stored ? stored->docNodeContent.value_or(QString()) : QString();
+    }
+
+    // B's window shows the document page of the node's repository with the node open, as
+    // after a restart of the app on B.
+    bool showPageOnB(const cloud_client::DuvuZirNode &node)
+    {
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        Routes::resetForTesting();
+        GlobalRouteHistoryService::resetForTesting();
+        NavigationHelper::initialize();
+        GlobalRouteHistoryService::instance().initializeWithRoute(QStringLiteral("/doc"));
+        Routes::webRouter().setSpaceProvider([this] { return b; });
+        openWindow();
+        window->resize(1280, 800);
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(Routes::webRouter().view());
+        showWindow();
+        Routes::webRouter().go(QStringLiteral("/doc/repo/") + node.docRepoId.value_or(QString()),
+                               {{QStringLiteral("docGroupId"), node.docGroupId.value_or(QString())},
+                                {QStringLiteral("docNodeId"), node.uuid.toString()}});
+        const bool shown = waitUntil(
+            [&] {
+                return docPage() && docPage()->controller()->isLoadFinished() && layout() && layout()->restored()
+                       && tabIds(layout()->primaryTabs()) == node.title.value_or(QString())
+                       && editorOnB(node) != nullptr;
+            },
+            30'000);
+        if (!shown)
+            ADD_FAILURE() << "page " << bool(docPage()) << " loaded "
+                          << (docPage() && docPage()->controller()->isLoadFinished()) << " restored "
+                          << (layout() && layout()->restored()) << " tabs '"
+                          << (layout() ? tabIds(layout()->primaryTabs()).toStdString() : std::string()) << "' tab "
+                          << bool(tabOnB(node)) << " editor " << bool(editorOnB(node)) << " active "
+                          << window->isActiveWindow() << " at " << Routes::currentPath().toStdString() << " shows "
+                          << (Routes::webRouter().currentPage()
+                                  ? Routes::webRouter().currentPage()->metaObject()->className()
+                                  : "nothing");
+        return shown;
+    }
+    DuvuZirGroupPage *docPage() const
+    {
+        return qobject_cast<DuvuZirGroupPage *>(Routes::webRouter().currentPage());
+    }
+    DuvuZirContentLayoutController *layout() const
+    {
+        return docPage() ? docPage()->controller()->pageController()->layoutController() : nullptr;
+    }
+    DuvuZirTreeController *treeOnB() const
+    {
+        return docPage() ? docPage()->controller()->pageController()->treeController() : nullptr;
+    }
+    DuvuZirDocTabContent *tabOnB(const cloud_client::DuvuZirNode &node) const
+    {
+        return layout() ? qobject_cast<DuvuZirDocTabContent *>(
+                              layout()->primaryTabs()->contentCache.value(node.uuid.toString()).data())
+                        : nullptr;
+    }
+    ZoltRichContentView *editorOnB(const cloud_client::DuvuZirNode &node) const
+    {
+        auto *tab = tabOnB(node);
+        auto *view = tab ? qobject_cast<ZoltRichContentView *>(tab->editorView()) : nullptr;
+        return view && view->surface() && tab->richController()->noteProvider().hasContent() ? view : nullptr;
+    }
+    QStringList treeRows() const
+    {
+        QStringList rows;
+        if (!docPage())
+            return rows;
+        for (auto *group : docPage()->findChildren<DocGroupTreeItem *>())
+            if (group->isVisible())
+                rows << group->group().title.value_or(QString());
+        for (auto *row : docPage()->findChildren<DuvuZirNodeTreeNodeWidget *>())
+            if (row->isVisible() && row->node())
+                rows << row->node()->docNode->title.value_or(QString());
+        rows.sort();
+        return rows;
+    }
+
+    // A's editor of the node, in a window of its own.
+    DuvuZirDocTabContent *openOnA(const cloud_client::DuvuZirNode &node)
+    {
+        QWidget *w = deviceWindow();
+        auto *tab = new DuvuZirDocTabContent(node, std::nullopt, a, w);
+        tab->resize(900, 640);
+        w->show();
+        return tab;
+    }
+    static ZoltRichContentView *viewOf(DuvuZirDocTabContent *tab)
+    {
+        return tab ? qobject_cast<ZoltRichContentView *>(tab->editorView()) : nullptr;
+    }
+    static editor::YsEditController *editorOf(DuvuZirDocTabContent *tab)
+    {
+        return tab && tab->richController() ? tab->richController()->editController() : nullptr;
+    }
+    // Types ASCII at the end of the editor's body with key events; true once the keys are in its cache.
+    bool typeInto(DuvuZirDocTabContent *tab, const QString &text)
+    {
+        if (!waitUntil([&] {
+                return editorOf(tab) && viewOf(tab) && viewOf(tab)->surface()
+                       && tab->richController()->noteProvider().hasContent();
+            }))
+            return false;
+        // Another device's window may take the activation after this one asked for it.
+        QWidget *top = tab->window();
+        if (!waitUntil(
+                [&] {
+                    if (!top->isActiveWindow())
+                        QApplication::setActiveWindow(top);
+                    return top->isActiveWindow();
+                },
+                5000))
+            return false;
+        viewOf(tab)->surface()->setFocus();
+        putCaretAtEnd(editorOf(tab));
+        QTest::keyClicks(viewOf(tab)->surface(), text);
+        return waitUntil([&] { return tab->richController()->isCache(); });
+    }
+    bool saveWithButton(DuvuZirDocTabContent *tab, const QString &space, const QString &text)
+    {
+        QTest::mouseClick(viewOf(tab)->saveButton(), Qt::LeftButton);
+        return waitUntil([&] { return storedBody(space, tab->currentNode()->uuid.toString()).contains(text); });
+    }
+    QStringList messagesFor(const QString &space) const
+    {
+        QStringList out;
+        for (const auto &[where, message] : toasts)
+            if (where == space)
+                out << message;
+        return out;
+    }
+    QStringList linkedTags(const QString &space, const QString &node)
+    {
+        const QString path = wait(SpaceUtil::getDatabasePath(space));
+        QStringList names;
+        for (const auto &row : wait(local_store::queryRows(
+                 path,
+                 QStringLiteral("SELECT t.name FROM zolt_tag_relation r JOIN zolt_tag t ON t.uuid = r.tagUuid "
+                                "WHERE r.targetType = 'doc_node' AND r.targetId = ? AND r.deleted = 0 ORDER BY t.name"),
+                 {node})))
+            names << row.optText(QStringLiteral("name")).value_or(QString());
+        return names;
+    }
+    // The next save gets a later time than the node's content stored on `space`.
+    void afterLastSave(const QString &space, const QString &node)
+    {
+        const auto stored = wait(docsOf(space).queryNodeContent(node));
+        const qint64 last = stored && stored->updateTime ? stored->updateTime->ms() : 0;
+        waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() > last; });
+    }
+};
+
+// A deletes the document B is typing in: B's tab and editor stay as they were, the tree
+// drops the row, and B's save brings the document back on both devices and says so.
+TEST_F(DocTwoHomesTest, ADocumentDeletedOnAnotherDeviceKeepsItsTabAndASaveBringsItBack)
+{
+    const auto node = makeDocOnA(QStringLiteral("第一行"));
+    const QString id = node.uuid.toString();
+    ASSERT_TRUE(showPageOnB(node));
+    auto *tab = tabOnB(node);
+    ASSERT_TRUE(typeInto(tab, QStringLiteral(" B draft")));
+    ASSERT_TRUE(waitUntil([&] { return treeOnB()->findLoadedDocNode(id) != nullptr; }));
+
+    wait(docsOf(a).deleteDocNode(node));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return !wait(docsOf(b).queryNode(id)).has_value(); }));
+    auto &provider = tab->richController()->noteProvider();
+    ASSERT_TRUE(waitUntil([&] { return provider.isDeletedElsewhere() && !treeOnB()->findLoadedDocNode(id); }));
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    EXPECT_EQ(tabIds(layout()->primaryTabs()), QStringLiteral("周报"));
+    EXPECT_EQ(tabOnB(node), tab);
+    EXPECT_EQ(linesOf(editorOf(tab)), QStringList{QStringLiteral("第一行 B draft")});
+    EXPECT_TRUE(viewOf(tab)->saveButton()->isEnabled());
+    savePicture(*window, QStringLiteral("doc_deleted_on_other_device_kept_open"));
+
+    ASSERT_TRUE(saveWithButton(tab, b, QStringLiteral("B draft")));
+    ASSERT_TRUE(waitUntil([&] { return !messagesFor(b).isEmpty(); }));
+    EXPECT_EQ(messagesFor(b), QStringList{QStringLiteral("文档「周报」已在其他设备上删除，保存时已将它恢复")});
+    EXPECT_TRUE(wait(docsOf(b).queryNode(id)).has_value());
+    EXPECT_TRUE(waitUntil([&] { return treeOnB()->findLoadedDocNode(id) != nullptr; }));
+    ASSERT_TRUE(syncUntil(b, a, [&] {
+        return wait(docsOf(a).queryNode(id)).has_value() && storedBody(a, id).contains(QStringLiteral("B draft"));
+    }));
+    EXPECT_TRUE(messagesFor(a).isEmpty());
+}
+
+// Apart (no sync between them), A and B each add a line and save, B later. Once they
+// sync, A's open editor shows B's version, and A, whose line it replaced, says so and
+// finds its line in the document's "历史版本", from which it comes back.
+TEST_F(DocTwoHomesTest, SavesMadeApartTellTheDeviceWhoseLineWasReplacedWhereItIsKept)
+{
+    const auto node = makeDocOnA(QStringLiteral("第一行"));
+    const QString id = node.uuid.toString();
+    auto *onA = openOnA(node);
+    ASSERT_TRUE(showPageOnB(node));
+    auto *onB = tabOnB(node);
+    ASSERT_TRUE(typeInto(onA, QStringLiteral(" A adds")));
+    ASSERT_TRUE(saveWithButton(onA, a, QStringLiteral("A adds")));
+    afterLastSave(a, id);
+    ASSERT_TRUE(typeInto(onB, QStringLiteral(" B adds")));
+    ASSERT_TRUE(saveWithButton(onB, b, QStringLiteral("B adds")));
+
+    ASSERT_TRUE(syncUntil(a, b, [&] { return !storedBody(b, id).isEmpty(); }));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B adds")); }));
+    ASSERT_TRUE(waitUntil([&] { return linesOf(editorOf(onA)) == QStringList{QStringLiteral("第一行 B adds")}; }))
+        << linesOf(editorOf(onA)).join(u'|').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !messagesFor(a).isEmpty(); }));
+    EXPECT_EQ(messagesFor(a),
+              QStringList{QStringLiteral("文档「周报」在其他设备上也被修改，本机的版本已保存到它的「历史版本」")});
+    EXPECT_TRUE(storedBody(b, id).contains(QStringLiteral("B adds")));
+    EXPECT_TRUE(messagesFor(b).isEmpty());
+
+    // The notice names the tab's menu entry: A's line is there.
+    QPointer<DesktopDialogHost> host = DocVersionsDialog::createHost(onA->window(), a, id);
+    host->show();
+    auto *versions = DocVersionsDialog::list(host);
+    ASSERT_TRUE(waitUntil([&] { return !DocVersionsDialog::controller(host)->isLoading() && versions->count() > 0; }));
+    int lineOfA = -1;
+    for (int i = 0; i < versions->count() && lineOfA < 0; ++i) {
+        versions->setCurrentRow(i);
+        if (DocVersionsDialog::preview(host)->toPlainText().contains(QStringLiteral("A adds")))
+            lineOfA = i;
+    }
+    ASSERT_GE(lineOfA, 0);
+    QTest::mouseClick(versions->viewport(), Qt::LeftButton, {},
+                      versions->visualItemRect(versions->item(lineOfA)).center());
+    EXPECT_EQ(versions->currentRow(), lineOfA);
+    savePicture(*host, QStringLiteral("doc_versions_dialog_with_replaced_line"));
+    QTest::mouseClick(DocVersionsDialog::restoreButton(host), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return storedBody(a, id).contains(QStringLiteral("A adds")); }));
+    ASSERT_TRUE(waitUntil([&] { return linesOf(editorOf(onA)) == QStringList{QStringLiteral("第一行 A adds")}; }))
+        << linesOf(editorOf(onA)).join(u'|').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return host.isNull() || !host->isVisible(); }));
+}
+
+// Online, A types without saving while B saves; A's save replaces B's line. A is told
+// B's version is kept, and B, whose line left its open editor, is told its own is.
+TEST_F(DocTwoHomesTest, ASaveOverAnotherDevicesLineTellsThatDeviceToo)
+{
+    const auto node = makeDocOnA(QStringLiteral("第一行"));
+    const QString id = node.uuid.toString();
+    auto *onA = openOnA(node);
+    ASSERT_TRUE(showPageOnB(node));
+    auto *onB = tabOnB(node);
+    ASSERT_TRUE(typeInto(onA, QStringLiteral(" A unsaved")));
+    ASSERT_TRUE(typeInto(onB, QStringLiteral(" B line")));
+    ASSERT_TRUE(saveWithButton(onB, b, QStringLiteral("B line")));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B line")); }));
+    ASSERT_TRUE(waitUntil([&] { return onA->richController()->noteProvider().keepsReceivedOnSave(); }));
+
+    ASSERT_TRUE(saveWithButton(onA, a, QStringLiteral("A unsaved")));
+    ASSERT_TRUE(waitUntil([&] { return !messagesFor(a).isEmpty(); }));
+    EXPECT_EQ(messagesFor(a),
+              QStringList{QStringLiteral("文档「周报」在其他设备上也被修改，其他设备的版本已保存到它的「历史版本」")});
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("A unsaved")); }));
+    ASSERT_TRUE(waitUntil([&] { return linesOf(editorOf(onB)) == QStringList{QStringLiteral("第一行 A unsaved")}; }))
+        << linesOf(editorOf(onB)).join(u'|').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !messagesFor(b).isEmpty(); }));
+    EXPECT_EQ(messagesFor(b),
+              QStringList{QStringLiteral("文档「周报」在其他设备上也被修改，本机的版本已保存到它的「历史版本」")});
+    savePicture(*window, QStringLiteral("doc_line_replaced_by_other_device"));
+
+    // The tab's menu opens the versions, B's line among them.
+    DocTabTitle *title = nullptr;
+    for (auto *each : docPage()->findChildren<DocTabTitle *>())
+        if (each->shownTitle() == QStringLiteral("周报"))
+            title = each;
+    ASSERT_TRUE(title);
+    QTest::mouseClick(title->parentWidget(), Qt::RightButton, {}, title->geometry().center());
+    ui_kit::DropMenuEntryView *entry = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *each : window->findChildren<ui_kit::DropMenuEntryView *>())
+            if (each->isVisible() && each->accessibleName() == DuvuZirContentLayoutView::kVersions)
+                entry = each;
+        return entry != nullptr;
+    }));
+    savePicture(*window, QStringLiteral("doc_tab_menu_with_versions"));
+    QTest::mouseClick(entry, Qt::LeftButton);
+    DesktopDialogHost *host = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *top : QApplication::topLevelWidgets())
+            if (auto *shown = qobject_cast<DesktopDialogHost *>(top); shown && shown->isVisible()
+                                                                        && DocVersionsDialog::controller(shown))
+                host = shown;
+        return host && !DocVersionsDialog::controller(host)->isLoading()
+               && DocVersionsDialog::list(host)->count() > 0;
+    }));
+    QStringList texts;
+    for (const auto &version : DocVersionsDialog::controller(host)->versions())
+        texts << DocVersionsController::textOf(version);
+    EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("B line"))) << texts.join(u'|').toStdString();
+    QPushButton *close = nullptr;
+    for (auto *button : host->findChildren<QPushButton *>())
+        if (button->text() == DocVersionsDialog::kClose)
+            close = button;
+    ASSERT_TRUE(close);
+    QPointer<DesktopDialogHost> closing(host);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return closing.isNull() || !closing->isVisible(); }));
+}
+
+// B tags the document while A has it open; A's save keeps B's tag linked on both.
+TEST_F(DocTwoHomesTest, ASaveFromAnEditorOpenedBeforeATagKeepsTheTagLinked)
+{
+    const auto node = makeDocOnA(QStringLiteral("第一行"));
+    const QString id = node.uuid.toString();
+    auto *onA = openOnA(node);
+    ASSERT_TRUE(waitUntil([&] { return editorOf(onA) != nullptr; }));
+    auto tagged = *wait(docsOf(b).queryNode(id));
+    tagged.tags = QStringLiteral("周会");
+    wait(docsOf(b).updateDocNode(tagged));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return linkedTags(a, id) == QStringList{QStringLiteral("周会")}; }));
+
+    ASSERT_TRUE(typeInto(onA, QStringLiteral(" A adds")));
+    ASSERT_TRUE(saveWithButton(onA, a, QStringLiteral("A adds")));
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    EXPECT_EQ(linkedTags(a, id), QStringList{QStringLiteral("周会")});
+    EXPECT_EQ(wait(docsOf(a).queryNodeContent(id))->tags, QStringLiteral("周会"));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("A adds")); }));
+    EXPECT_EQ(linkedTags(b, id), QStringList{QStringLiteral("周会")});
+}
+
+// A renames the document B has open: B's tab and editor take the new title as its tree does.
+TEST_F(DocTwoHomesTest, AnOpenDocumentTakesATitleGivenOnAnotherDevice)
+{
+    const auto node = makeDocOnA(QStringLiteral("第一行"));
+    const QString id = node.uuid.toString();
+    ASSERT_TRUE(showPageOnB(node));
+    auto *tab = tabOnB(node);
+    ASSERT_TRUE(waitUntil([&] { return treeRows().contains(QStringLiteral("周报")); }));
+
+    auto renamed = *wait(docsOf(a).queryNode(id));
+    renamed.title = QStringLiteral("月报");
+    wait(docsOf(a).updateDocNode(renamed));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return wait(docsOf(b).queryNode(id))->title == QStringLiteral("月报"); }));
+    EXPECT_TRUE(waitUntil([&] { return treeRows().contains(QStringLiteral("月报")); }));
+    EXPECT_TRUE(waitUntil([&] { return tabIds(layout()->primaryTabs()) == QStringLiteral("月报"); }));
+    EXPECT_TRUE(waitUntil([&] { return tab->richController()->titleText() == QStringLiteral("月报"); }));
+    EXPECT_EQ(tab->currentNode()->title, QStringLiteral("月报"));
+    savePicture(*window, QStringLiteral("doc_renamed_on_other_device"));
+
+    // B's next save keeps that title.
+    ASSERT_TRUE(typeInto(tab, QStringLiteral(" B adds")));
+    ASSERT_TRUE(saveWithButton(tab, b, QStringLiteral("B adds")));
+    EXPECT_EQ(wait(docsOf(b).queryNode(id))->title, QStringLiteral("月报"));
+    EXPECT_EQ(wait(docsOf(b).queryNodeContent(id))->title, QStringLiteral("月报"));
+}
+
+// Groups made, renamed and deleted on A reach B's open tree, with a document moved into one.
+TEST_F(DocTwoHomesTest, TheOpenTreeFollowsGroupsMadeRenamedAndDeletedOnAnotherDevice)
+{
+    const auto node = makeDocOnA(QStringLiteral("第一行"));
+    const QString id = node.uuid.toString();
+    ASSERT_TRUE(showPageOnB(node));
+    auto *header = docPage()->findChild<DocSidebarHeader *>();
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(waitUntil([&] { return header->subtitle() == QStringLiteral("1 个分组 / 1 篇文档"); }))
+        << header->subtitle().toStdString();
+
+    cloud_client::DuvuZirGroup group;
+    group.title = QStringLiteral("会议纪要");
+    group.docRepoId = node.docRepoId;
+    group.orderIndex = 1;
+    wait(docsOf(a).createDocGroup(group));
+    auto moved = *wait(docsOf(a).queryNode(id));
+    moved.docGroupId = group.uuid.toString();
+    wait(docsOf(a).updateDocNode(moved));
+    ASSERT_TRUE(syncUntil(a, b, [&] {
+        const auto there = wait(docsOf(b).queryNode(id));
+        return there && there->docGroupId == group.uuid.toString();
+    }));
+    EXPECT_TRUE(waitUntil([&] { return header->subtitle() == QStringLiteral("2 个分组 / 1 篇文档"); }))
+        << header->subtitle().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return treeRows().contains(QStringLiteral("会议纪要")); }))
+        << treeRows().join(u',').toStdString();
+    EXPECT_EQ(treeOnB()->docCountOf(group.uuid.toString()), 1);
+    savePicture(*window, QStringLiteral("doc_group_made_on_other_device"));
+
+    group = *wait(docsOf(a).queryDocGroup(group.uuid.toString()));
+    group.title = QStringLiteral("周会纪要");
+    wait(docsOf(a).updateDocGroup(group));
+    ASSERT_TRUE(syncUntil(a, b, [&] {
+        return wait(docsOf(b).queryDocGroup(group.uuid.toString()))->title == QStringLiteral("周会纪要");
+    }));
+    EXPECT_TRUE(waitUntil([&] {
+        return treeRows().contains(QStringLiteral("周会纪要")) && !treeRows().contains(QStringLiteral("会议纪要"));
+    })) << treeRows().join(u',').toStdString();
+
+    wait(docsOf(a).deleteDocGroup(group));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return !wait(docsOf(b).queryDocGroup(group.uuid.toString())).has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return !treeRows().contains(QStringLiteral("周会纪要")); }))
+        << treeRows().join(u',').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return header->subtitle().startsWith(QStringLiteral("1 个分组")); }))
+        << header->subtitle().toStdString();
+}
+
+} // namespace
+} // namespace tavrio::test

@@ -230,15 +230,17 @@ TEST_F(MindMapCardTest, AWidePictureBranchShowsBesideItsRoot)
     ASSERT_TRUE(picture.save(rootDir + QStringLiteral("/assets/") + assetId + QStringLiteral("/photo.png")));
     const QString node = QStringLiteral(R"({"uuid":"p","parentId":"r","image":"%1","imageWidth":300,)"
                                         R"("imageHeight":200,"imageShowWidth":300,"imageShowHeight":200%2})");
-    const QString map = QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"二〇二五年夏天"%1},%2]})");
+    const QString map = QStringLiteral(
+        R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"二〇二五年夏天"%1},%2]})");
     struct Case
     {
         const char *name;
         QString content;
     };
-    for (const Case &c : {Case{"measured", map.arg(QString(), node.arg(assetId, QString()))},
-                          Case{"stored sizes", map.arg(QStringLiteral(R"(,"width":251,"height":66,"expand":true)"),
-                                                       node.arg(assetId, QStringLiteral(R"(,"width":346,"height":230)")))}}) {
+    for (const Case &c :
+         {Case{"measured", map.arg(QString(), node.arg(assetId, QString()))},
+          Case{"stored sizes", map.arg(QStringLiteral(R"(,"width":251,"height":66,"expand":true)"),
+                                       node.arg(assetId, QStringLiteral(R"(,"width":346,"height":230)")))}}) {
         SCOPED_TRACE(c.name);
         cloud_client::ZoltNote note;
         note.uuid = cloud_client::UuidValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
@@ -275,7 +277,8 @@ TEST_F(MindMapCardTest, AWidePictureBranchShowsBesideItsRoot)
         // A good part of the picture is in the card, and the root's text still shows.
         EXPECT_GT(pictured(), preview->height() * preview->width() / 5);
         EXPECT_GT(preview->rect().intersected(rootBox).width(), 40);
-        savePicture(list, QStringLiteral("mind-map-card-wide-picture-") + QString::fromLatin1(c.name).replace(u' ', u'-'));
+        savePicture(list,
+                    QStringLiteral("mind-map-card-wide-picture-") + QString::fromLatin1(c.name).replace(u' ', u'-'));
     }
 }
 

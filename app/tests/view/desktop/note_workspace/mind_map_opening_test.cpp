@@ -90,8 +90,8 @@ TEST_F(MindMapOpeningTest, APictureBranchIsInViewWhenTheMapOpensAndTheBarStaysCl
         EXPECT_GE(canvasArea.top(), inWindow(view->toolbar()).bottom());
         for (DesktopIconButton *button : view->toolButtons())
             EXPECT_FALSE(canvasArea.intersects(inWindow(button))) << button->toolTip().toStdString();
-        savePicture(*window, restarted ? QStringLiteral("mind-map-opened-after-restart")
-                                       : QStringLiteral("mind-map-opened"));
+        savePicture(*window,
+                    restarted ? QStringLiteral("mind-map-opened-after-restart") : QStringLiteral("mind-map-opened"));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "app/service/content/content_support.h"
+#include "app/service/search/doc_search_result.h"
 #include "app/tests/view/mobile/doc/folder/mobile_doc_folder_fixture.h"
 #include "app/view/desktop/doc/doc_group_tab_controller.h"
-#include "app/service/search/doc_search_result.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"

@@ -12,6 +12,7 @@
 #include "editor/commons/util/rich_clipboard.h"
 #include "editor/utils/copy_utils.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QTimer>
@@ -228,7 +229,24 @@ void ZoltEditController::requestFocus()
             _onRequestFocus();
     };
     ask();
-    postFrame(ask);
+    // The second ask covers a surface that could not take the focus yet. A control the
+    // person pressed since keeps it: taken away mid-press, a button drops the click.
+    QPointer<QWidget> holder = QApplication::focusWidget();
+    postFrame([this, ask, holder] {
+        if (QApplication::focusWidget() == holder.data())
+            ask();
+    });
+}
+
+void ZoltEditController::focusAfterFrame()
+{
+    // Input applied while the focus leaves (the input method's last word as a control is
+    // pressed) must not pull it back: the press would lose its button.
+    postFrame([this] {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus == _viewContext)
+            requestFocus();
+    });
 }
 
 void ZoltEditController::updateOriginPadding(const QMarginsF &value)

@@ -879,12 +879,17 @@ void EditSurface::updateFloatTool()
     // the surface either way.
     const QRectF anchor = model->anchor.translated(c->viewport().floatOffsetX(), 0);
     const QSize size = _floatTool->sizeHint();
-    double x = anchor.center().x() - size.width() / 2.0;
-    double y = anchor.top() - size.height() - 4;
-    if (y < 0)
-        y = anchor.bottom() + 4;
-    x = std::clamp(x, 4.0, std::max(4.0, width() - size.width() - 4.0));
-    y = std::clamp(y, 4.0, std::max(4.0, height() - size.height() - 4.0));
+    const double x = std::clamp(anchor.center().x() - size.width() / 2.0, 4.0,
+                                std::max(4.0, width() - size.width() - 4.0));
+    const auto inside = [&](double y) { return std::clamp(y, 4.0, std::max(4.0, height() - size.height() - 4.0)); };
+    const double above = anchor.top() - size.height() - 4;
+    const double below = anchor.bottom() + 4;
+    double y = inside(above < 0 ? below : above);
+    // Pushed back inside the surface onto the selection, the card takes the
+    // other side when the selected text stays in sight there.
+    const auto covers = [&](double top) { return QRectF(QPointF(x, top), QSizeF(size)).intersects(anchor); };
+    if (covers(y) && !covers(inside(above < 0 ? above : below)))
+        y = inside(above < 0 ? above : below);
     _floatTool->setGeometry(QRect(QPoint(int(x), int(y)), size));
     _floatTool->show();
 }

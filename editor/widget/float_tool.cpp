@@ -432,6 +432,14 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
         },
              PopupAlignment::center, this);
         picker->setFixedSize(buttonSize, buttonSize);
+        // The colours go where the selected text stays in sight.
+        picker->keepClear = [this] {
+            QWidget *surface = parentWidget();
+            if (!surface)
+                return QRectF();
+            const QRectF selection = _model.anchor.translated(_controller.viewport().floatOffsetX(), 0);
+            return selection.translated(surface->mapTo(window(), QPoint(0, 0)));
+        };
         return picker;
     }
     // The items take no focus: the editor keeps it and with it the selection.

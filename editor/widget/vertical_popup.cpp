@@ -21,17 +21,29 @@ QRectF VerticalPopupLayout::place(const QSizeF &overlay) const
 {
     const double below = overlay.height() - anchor.bottom();
     const double height = maxHeight(overlay);
-    double top;
-    if (popup.height() <= below || anchor.top() <= below)
-        top = anchor.bottom() + gap;
-    else
-        top = anchor.top() - height - gap;
     double left = anchor.left() + (anchor.width() - popup.width()) / 2;
     if (left < gap)
         left = gap;
     if (left + popup.width() > overlay.width() - gap)
         left = overlay.width() - popup.width() - gap;
-    return QRectF(left, top, popup.width(), height);
+    const QRectF under(left, anchor.bottom() + gap, popup.width(), height);
+    const QRectF over(left, anchor.top() - height - gap, popup.width(), height);
+    const bool underFirst = popup.height() <= below || anchor.top() <= below;
+    const QRectF usual = underFirst ? under : over;
+    if (keepClear.isEmpty())
+        return usual;
+    // Whole, inside the overlay, off the text and off the anchor: beside the
+    // anchor first, else beside the text itself.
+    const QSizeF whole(popup.width(), popup.height());
+    const double underTop = anchor.bottom() + gap;
+    const double overTop = anchor.top() - popup.height() - gap;
+    for (const double top : {underFirst ? underTop : overTop, underFirst ? overTop : underTop, keepClear.bottom() + gap,
+                             keepClear.top() - popup.height() - gap}) {
+        const QRectF r(QPointF(left, top), whole);
+        if (r.top() >= gap && r.bottom() <= overlay.height() - gap && !r.intersects(keepClear) && !r.intersects(anchor))
+            return r;
+    }
+    return usual;
 }
 
 size_t qHash(const AccentColor &color, size_t seed)
@@ -103,7 +115,8 @@ void VerticalPopupWidget::hide()
 
 void VerticalPopupWidget::placePanel()
 {
-    const VerticalPopupLayout layout{anchorRect(), QSizeF(_width, _height), 4, _alignment};
+    const VerticalPopupLayout layout{anchorRect(), QSizeF(_width, _height), 4, _alignment,
+                                     keepClear ? keepClear() : QRectF()};
     _panel->setGeometry(layout.place(QSizeF(window()->size())).toRect());
 }
 

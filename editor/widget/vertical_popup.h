@@ -10,20 +10,22 @@
 
 namespace editor {
 
-enum class PopupAlignment
-{
+enum class PopupAlignment {
     center,
 };
 
 // Where a popup of a given size goes next to its anchor inside an overlay:
 // below when it fits there or there is at least as much room below as
 // above, else above; centred on the anchor, kept `gap` inside the edges.
+// With `keepClear` (the text a tool works on) the side where the whole popup
+// fits without covering it wins, so that text stays in sight.
 struct VerticalPopupLayout
 {
     QRectF anchor;
     QSizeF popup;
     double gap = 4;
     PopupAlignment alignment = PopupAlignment::center;
+    QRectF keepClear;
 
     // The popup's top-left corner and its size within the constraints.
     QRectF place(const QSizeF &overlay) const;
@@ -33,7 +35,7 @@ struct VerticalPopupLayout
     bool shouldRelayout(const VerticalPopupLayout &old) const
     {
         return anchor != old.anchor || popup.width() != old.popup.width() || popup.height() != old.popup.height()
-            || gap != old.gap;
+               || gap != old.gap || keepClear != old.keepClear;
     }
 };
 
@@ -78,6 +80,8 @@ public:
     QWidget *anchor() const { return _anchor; }
     // The anchor in the overlay's coordinates.
     QRectF anchorRect() const;
+    // What the open panel must leave in sight, in the overlay's coordinates.
+    std::function<QRectF()> keepClear;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -128,10 +128,13 @@ void MindMapController::setContent(MindDocument document, MindMapStateHolder *ho
     if (!isInit)
         fireOnChange();
     std::weak_ptr<bool> alive = _alive;
-    scheduler().postFrame([this, alive, holder] {
+    const bool place = isInit && options.placeOnOpen;
+    if (place)
+        scrollState().expectOpening();
+    scheduler().postFrame([this, alive, holder, place] {
         if (alive.expired())
             return;
-        auto restore = [this, alive] {
+        auto restore = [this, alive, place] {
             if (alive.expired() || !_document)
                 return;
             auto &s = scrollState();
@@ -139,6 +142,8 @@ void MindMapController::setContent(MindDocument document, MindMapStateHolder *ho
                 s.xAxis->jumpTo(*_document->xScrollOffset);
             if (_document->yScrollOffset && s.yAxis)
                 s.yAxis->jumpTo(*_document->yScrollOffset);
+            if (place)
+                s.openingRestored();
         };
         if (holder)
             holder->readState(*_document, restore);

@@ -42,6 +42,8 @@ struct MindMapOptions
     // job); none, or a null image, leaves the node's box empty.
     std::function<QImage(const QString &assetId)> readImage;
     bool isCaptureMode = false;
+    // A view that places the map itself (a card's preview) turns off the opening placement.
+    bool placeOnOpen = true;
     base::Clock *clock = nullptr;         // none: the process clock
     MindScheduler *scheduler = nullptr;   // none: the event loop
 };

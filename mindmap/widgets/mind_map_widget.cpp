@@ -241,6 +241,7 @@ void MindMap::resizeEvent(QResizeEvent *)
 {
     _controller.layoutState().viewSize = QSizeF(size());
     applyExtents();
+    _controller.scrollState().placeOpenedMap();
     syncEditor();
 }
 

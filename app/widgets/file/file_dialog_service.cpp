@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -108,6 +109,15 @@ void fitIntoWindow(QFileDialog *dialog)
     dialog->resize(dialog->size().boundedTo(room).expandedTo(dialog->minimumSizeHint()));
 }
 
+// The name field's completer pops a list up while the person types; on X11 the
+// press that closes that list is spent on it, so the first click on 打开 or 保存
+// did nothing. The dialog still picks the typed name out of its list.
+void dropNameCompleter(QFileDialog *dialog)
+{
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setCompleter(nullptr);
+}
+
 // Qt's file dialog, shown window-modal and awaited rather than run in a
 // nested event loop.
 class QtFileDialogBackend final : public FileDialogBackend
@@ -147,6 +157,7 @@ private:
     static QCoro::Task<QStringList> run(QPointer<QFileDialog> dialog)
     {
         dialog->setWindowModality(Qt::WindowModal);
+        dropNameCompleter(dialog.data());
         fitIntoWindow(dialog.data());
         dialog->open();
         const QStringList files = co_await FileDialogEnded(dialog.data());

@@ -2,6 +2,7 @@
 #include "editor/theme/default_colors.h"
 #include "editor/widget/float_tool.h"
 #include "editor/widget/link_dialog.h"
+#include "editor/widget/vertical_popup.h"
 #include "ui_kit/tests/gallery.h"
 
 #include "ui_kit/popup/drop_menu_widget.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace editor {
@@ -186,6 +188,54 @@ TEST(FloatTool, CardOverADocument)
             image.save(ui_kit::test::galleryPath(QStringLiteral("float_tool_%1").arg(dark ? "dark" : "light"))));
     }
     ui_kit::appColor().build(ui_kit::AppThemeData());
+}
+
+// The card and either colour panel leave the selected text in sight: the card
+// above the selection, the panel above the card, or below the selection where
+// there is no room above; wherever the selection is in the view.
+TEST(FloatTool, TheCardAndItsColoursLeaveTheSelectedTextInSight)
+{
+    QStringList blocks;
+    for (int i = 0; i < 16; ++i)
+        blocks << para(QStringLiteral("第%1段的文字，用来选中一部分。").arg(i));
+    struct Case
+    {
+        const char *name;
+        int paragraph;
+        int button; // 3: text colour, 4: background colour
+    } cases[] = {{"near the top", 1, 3}, {"in the middle", 8, 4}, {"low in the view", 14, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerFixture f(docOf(blocks), QSize(600, 640));
+        f.surface.show();
+        f.select(c.paragraph, 1, c.paragraph, 6);
+        f.frame();
+        f.surface.updateFloatTool();
+        FloatToolBar *card = f.surface.floatTool();
+        ASSERT_TRUE(card);
+        const QRectF selected = card->model().anchor;
+        ASSERT_GT(selected.bottom(), 0);
+        ASSERT_LT(selected.top(), f.surface.height());
+        EXPECT_FALSE(QRectF(card->geometry()).intersects(selected)) << "the card is on the selection";
+
+        const auto buttons = card->findChildren<QToolButton *>();
+        ASSERT_GT(buttons.size(), c.button);
+        QTest::mouseClick(buttons[c.button], Qt::LeftButton);
+        VerticalPopupWidget *picker = nullptr;
+        for (QWidget *w : card->findChildren<QWidget *>())
+            if (auto *p = dynamic_cast<VerticalPopupWidget *>(w); p && p->isShowing())
+                picker = p;
+        ASSERT_TRUE(picker) << "the colour panel opened";
+        const QRect panel = picker->panel()->geometry();
+        const QRectF onWindow = selected.translated(f.surface.mapTo(f.surface.window(), QPoint(0, 0)));
+        EXPECT_FALSE(QRectF(panel).intersects(onWindow)) << "the colours are on the selection";
+        EXPECT_EQ(panel.size(), QSize(270, 211));
+        EXPECT_TRUE(f.surface.window()->rect().contains(panel));
+        ui_kit::test::saveGallery(
+            f.surface.window(),
+            QStringLiteral("float_tool_colours_%1").arg(QString::fromLatin1(c.name).replace(u' ', u'_')));
+        picker->hide();
+    }
 }
 
 // What a screen reader says for each button: the desktop card's icons by

@@ -519,6 +519,46 @@ TEST(Focus, FirstFocusPlacesTheCaretAndLosingItDimsTheCaret)
     EXPECT_EQ(told, (std::vector{true, false, true}));
 }
 
+// Typing, then a press on a button beside the editor or in its header: the button
+// acts on that first click and keeps the focus. The editor's own input, applied as
+// the focus leaves, used to pull the focus back mid-press and the click was dropped.
+TEST(Focus, AButtonPressedRightAfterTypingTakesItsFirstClick)
+{
+    for (const bool inHeader : {false, true}) {
+        SCOPED_TRACE(inHeader ? "in the header" : "beside the editor");
+        QWidget window;
+        window.resize(600, 700);
+        ControllerFixture f(docOf({para(QStringLiteral("正文"))}), QSize(600, 600));
+        f.surface.setParent(&window);
+        auto *header = new QWidget(&f.surface);
+        header->resize(600, 40);
+        f.controller.setHeader(inHeader ? header : nullptr);
+        auto *button = new QPushButton(QStringLiteral("搜索"), inHeader ? header : &window);
+        button->setAccessibleName(button->text());
+        button->setGeometry(inHeader ? QRect(8, 4, 80, 30) : QRect(8, 640, 80, 30));
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        f.surface.setFocus(Qt::MouseFocusReason);
+        f.frame();
+        QTest::keyClicks(&f.surface, QStringLiteral("abc"));
+        const auto typed = [&] {
+            return f.controller.blockManager().blocks[0]->element()->getMarkDown().contains(QStringLiteral("abc"));
+        };
+        ASSERT_TRUE(QTest::qWaitFor(typed));
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(clicks, 1);
+        QCoreApplication::processEvents();
+        f.frame();
+        EXPECT_EQ(QApplication::focusWidget(), button) << "the editor left the focus where the press put it";
+        if (inHeader)
+            ui_kit::test::saveGallery(&window, QStringLiteral("editor_header_button_first_click"));
+    }
+}
+
 TEST(Focus, ReadOnlyEditorOpensNoInputMethod)
 {
     ControllerFixture f(docOf({para(QStringLiteral("只读"))}));

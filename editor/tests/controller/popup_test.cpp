@@ -54,6 +54,36 @@ TEST(VerticalPopupLayout, PlacesBelowAboveAndInsideTheEdges)
     EXPECT_DOUBLE_EQ(r.top(), 120 - 112 - 4);
 }
 
+// Text a tool works on stays in sight: the side of the anchor that holds the
+// whole popup off the text wins, else the place beside the text itself, else
+// the usual place when nothing is clear.
+TEST(VerticalPopupLayout, KeepsTheTextItWorksOnInSight)
+{
+    struct Case
+    {
+        const char *name;
+        QSizeF overlay;
+        QRectF anchor;
+        QRectF text;
+        QRectF expected;
+    } cases[] = {
+        {"text under the anchor, room above",
+         {800, 600},
+         {300, 300, 40, 30},
+         {100, 336, 500, 24},
+         {185, 300 - 211 - 4, 270, 211}},
+        {"no room above: under the text", {800, 600}, {300, 60, 40, 30}, {100, 96, 500, 24}, {185, 124, 270, 211}},
+        {"text clear of the usual place", {800, 600}, {300, 100, 40, 30}, {100, 400, 500, 24}, {185, 134, 270, 211}},
+        {"nothing clear: the usual place", {800, 520}, {300, 60, 40, 30}, {100, 96, 500, 400}, {185, 94, 270, 211}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VerticalPopupLayout layout{c.anchor, QSizeF(270, 211)};
+        layout.keepClear = c.text;
+        EXPECT_EQ(layout.place(c.overlay), c.expected);
+    }
+}
+
 TEST(VerticalPopupLayout, RelayoutIgnoresOnlyTheAlignment)
 {
     const VerticalPopupLayout a{QRectF(1, 2, 3, 4), QSizeF(270, 211)};

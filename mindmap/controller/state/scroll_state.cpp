@@ -2,6 +2,8 @@
 
 #include "mindmap/controller/mind_map_controller.h"
 
+#include <algorithm>
+
 namespace mindmap {
 
 void MindScrollState::jumpTo(QPointF offset)
@@ -40,6 +42,50 @@ void MindScrollState::scrollToNode(const MindNodePtr &node, bool expand)
         if (r.bottom() + 50 > view->height())
             yAxis->animateTo(at.y() + (r.bottom() + 50 - view->height()), kMs);
     }
+}
+
+void MindScrollState::expectOpening()
+{
+    _placePending = true;
+    _restored = false;
+}
+
+void MindScrollState::openingRestored()
+{
+    _restored = true;
+    placeOpenedMap();
+}
+
+namespace {
+
+// How far the view's position moves along one direction to bring [low, high] in from
+// an edge of a view `size` long, without moving anything out that was in.
+double inwardShift(double low, double high, double size, double margin)
+{
+    if (high > size - margin && low > margin)
+        return std::min(high - (size - margin), low - margin);
+    if (low < margin && high < size - margin)
+        return std::max(low - margin, high - (size - margin));
+    return 0;
+}
+
+} // namespace
+
+void MindScrollState::placeOpenedMap()
+{
+    if (!_placePending || !_restored || !xAxis || !yAxis || !_controller.document())
+        return;
+    const auto view = _controller.layoutState().viewSize;
+    if (!view || view->isEmpty())
+        return;
+    _placePending = false;
+    const auto root = _controller.root();
+    const QPointF at = getScrollOffset();
+    const QRectF box = root->subtreeBox.translated(root->anchor(*view, at.x(), at.y(), _controller.scale));
+    const double dx = inwardShift(box.left(), box.right(), view->width(), kOpenMargin);
+    const double dy = inwardShift(box.top(), box.bottom(), view->height(), kOpenMargin);
+    if (dx != 0 || dy != 0)
+        jumpTo(at + QPointF(dx, dy));
 }
 
 // The scroll-end timer holds this state: a map closed within its 200 ms must

@@ -34,10 +34,20 @@ public:
     void scrollToNode(const MindNodePtr &node, bool expand);
     void onScrollEnd();
 
+    // Opening a map: once its stored offsets are applied and the canvas has a size, a map
+    // standing past one edge of the view while the other side is empty moves in, as far as
+    // it can without pushing its root out. The canvas calls `placeOpenedMap` when sized.
+    void expectOpening();
+    void openingRestored();
+    void placeOpenedMap();
+    static constexpr double kOpenMargin = 50;
+
 private:
     MindMapController &_controller;
     MindScheduler &_scheduler;
     std::optional<int> _scrollEndTimer;
+    bool _placePending = false;
+    bool _restored = false;
 };
 
 } // namespace mindmap

@@ -23,9 +23,11 @@ struct CanvasFixture
         const char *label;
     };
 
-    explicit CanvasFixture(std::vector<Row> rows, QSize size = {600, 400})
+    // The opening placement is off unless asked for: most tests read offsets from zero.
+    explicit CanvasFixture(std::vector<Row> rows, QSize size = {600, 400}, bool placeOnOpen = false)
     {
         MindMapOptions options;
+        options.placeOnOpen = placeOnOpen;
         options.scheduler = &scheduler;
         options.clock = &clock;
         options.readClipboardText = [this] { return clipboard; };

@@ -199,6 +199,46 @@ TEST(CanvasPan, RightOrMiddleButtonAloneDrags)
     }
 }
 
+// Opening a map: one standing past the view's right edge moves in as far as the empty
+// room on its left allows, keeping its root in view; one that fits stays where it opens;
+// once placed, a resize or the person's own scrolling is not undone.
+TEST(CanvasOpening, AMapPastTheEdgeMovesInAndKeepsItsRoot)
+{
+    const double m = MindScrollState::kOpenMargin;
+    const std::vector<CanvasFixture::Row> wide = {{"R", nullptr, "一个相当长的中心主题"},
+                                                  {"A", "R", "一条更长更长更长的分支名称"}};
+    struct Case
+    {
+        const char *name;
+        std::vector<CanvasFixture::Row> rows;
+        QSize view;
+        bool moves;
+    } cases[] = {{"fits", smallMap(), {1400, 600}, false},
+                 {"past the right edge", smallMap(), {600, 400}, true},
+                 {"wider than the view", wide, {600, 400}, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasFixture f(c.rows, c.view, true);
+        const auto root = f.controller->root();
+        const QRectF box = root->subtreeBox.translated(
+            root->anchor(f.canvas->size(), f.canvas->xAxis().pixels(), f.canvas->yAxis().pixels(), 1));
+        EXPECT_EQ(f.canvas->xAxis().pixels() != 0, c.moves);
+        if (box.width() <= c.view.width() - 2 * m) {
+            EXPECT_GE(box.left(), m - 0.5);
+            EXPECT_LE(box.right(), c.view.width() - m + 0.5);
+        } else {
+            EXPECT_NEAR(box.left(), m, 0.5) << "the root stays in view";
+        }
+        EXPECT_GE(box.top(), m - 0.5);
+        EXPECT_LE(box.bottom(), c.view.height() - m + 0.5);
+
+        const QPointF placed(f.canvas->xAxis().pixels(), f.canvas->yAxis().pixels());
+        f.canvas->resize(c.view.width() - 200, c.view.height());
+        f.scheduler.runFrames();
+        EXPECT_EQ(QPointF(f.canvas->xAxis().pixels(), f.canvas->yAxis().pixels()), placed);
+    }
+}
+
 } // namespace
 } // namespace mindmap::test
 

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
@@ -236,6 +237,58 @@ TEST(QtFileDialogTest, FitsAPhoneWindowAndPicksAnArchive)
     EXPECT_TRUE(phone.contains(shown)) << shown.x() << ',' << shown.y() << ' ' << shown.width() << 'x'
                                        << shown.height();
     EXPECT_TRUE(outside.isEmpty()) << outside.join(u',').toStdString();
+}
+
+// A name typed into the dialog brings up no list of its own: on X11 the press that
+// closes such a list is spent on it, and the first click on 打开 or 保存 did nothing.
+// The first click picks the typed file, in an open and in a save dialog.
+TEST(QtFileDialogTest, ATypedNameTakesTheFirstClickOnTheDialogsButton)
+{
+    FileDialogService::resetForTesting();
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString archive = folder.filePath(QStringLiteral("skill.zip"));
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QWidget window;
+    window.resize(390, 844);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const FileFilter zip{QStringLiteral("ZIP"), {QStringLiteral("zip")}};
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        // A save types a new name: one over a file would first ask to replace it.
+        const QString typed = save ? folder.filePath(QStringLiteral("export.zip")) : archive;
+        bool listShown = true;
+        onNextFileDialog([&](QFileDialog *dialog) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, 5000));
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, typed);
+            QCoreApplication::processEvents();
+            listShown = QApplication::activePopupWidget() != nullptr;
+            if (!save)
+                ui_kit::test::saveGallery(dialog, QStringLiteral("file_dialog_phone_typed"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            ASSERT_NE(buttons, nullptr);
+            QAbstractButton *accept = buttons->button(save ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+            ASSERT_NE(accept, nullptr);
+            QTest::mouseClick(accept, Qt::LeftButton);
+        });
+        std::optional<QString> picked;
+        if (save)
+            picked = wait(FileDialogService::saveFile(&window, QStringLiteral("导出"), QStringLiteral("x.zip"), zip),
+                          std::chrono::seconds(20));
+        else
+            picked = wait(FileDialogService::openFile(&window, QStringLiteral("选择压缩包"), zip),
+                          std::chrono::seconds(20));
+        EXPECT_FALSE(listShown) << "the typed name opened a list over the dialog";
+        EXPECT_EQ(picked, typed);
+    }
 }
 
 } // namespace

@@ -96,7 +96,9 @@ void MindMapCardController::initMindMap()
 {
     const double width = _viewSize ? _viewSize->width() : kDefaultWidth;
     try {
-        auto built = std::make_unique<mindmap::MindMapController>();
+        mindmap::MindMapOptions options;
+        options.placeOnOpen = false; // the preview centres itself once measured
+        auto built = std::make_unique<mindmap::MindMapController>(std::move(options));
         // Only pictures already read: a paint never waits on a file.
         QPointer<MindMapCardController> self(this);
         built->options.readImage = [self](const QString &id) { return self ? self->_pictures.value(id) : QImage(); };
@@ -111,9 +113,13 @@ void MindMapCardController::initMindMap()
             child->setExpand(false);
             shown.push_back(child);
         }
-        for (const auto &node : shown)
+        for (const auto &node : shown) {
             if (node->info->image && !node->info->image->isEmpty() && !_picturesRead.contains(*node->info->image))
                 unread << *node->info->image;
+            // A stored size from another measure would be corrected by the canvas after the
+            // preview is centred on it; measured now, the centre holds.
+            built->checkNodeSizeNeedUpdate(*node);
+        }
         built->layout();
         replaceMap(std::move(built));
         _previewOffset.reset();
@@ -163,21 +169,21 @@ void MindMapCardController::scheduleMeasure(double width)
     const int generation = ++_generation;
     _pendingMeasure = width;
     QPointer<MindMapCardController> self(this);
-    _map->scheduler().postFrame([self, generation, width] {
+    _map->scheduler().postFrame([self, generation] {
         if (self && self->_generation == generation && self->_map)
-            self->measure(width);
+            self->measure();
     });
 }
 
-void MindMapCardController::measure(double width)
+void MindMapCardController::measure()
 {
     _pendingMeasure.reset();
     const auto root = _map->root();
     _cardHeight = heightFor(root->stackSize.height());
     // The canvas draws a layout point p at p + view / 2 - root offset - scroll, so this scroll
-    // puts the middle of the shown subtree in the middle of the preview, whatever its size.
-    const QPointF centre = root->subtreeBox.center() - root->offset;
-    _previewOffset = QPointF(std::min(centre.x(), width / 2 - kRootMargin), centre.y());
+    // puts the middle of the root with its first level in the middle of the preview, whatever
+    // its size: a branch wider than the root is seen beside it, not pushed past the edge.
+    _previewOffset = root->subtreeBox.center() - root->offset;
     _map->scrollState().jumpTo(*_previewOffset);
     updateView();
 }

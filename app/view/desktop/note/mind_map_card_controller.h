@@ -34,8 +34,6 @@ public:
     static constexpr double kDefaultWidth = 320;
     static constexpr double kMinHeight = 96;
     static constexpr double kMaxHeight = 150;
-    // The root's left edge stays this far inside a preview narrower than the map.
-    static constexpr double kRootMargin = 8;
 
     MindMapCardController(QString content, QString title, std::optional<QDateTime> updateTime,
                           QObject *parent = nullptr);
@@ -68,7 +66,7 @@ Q_SIGNALS:
 private:
     mindmap::MindDocument createMindDocument() const;
     void scheduleMeasure(double width);
-    void measure(double width);
+    void measure();
     void replaceMap(std::unique_ptr<mindmap::MindMapController> map);
     // Reads the pictures of the shown image nodes off the UI thread, then
     // builds the preview again with them.

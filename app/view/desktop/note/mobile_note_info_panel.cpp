@@ -1,8 +1,9 @@
 #include "app/view/desktop/note/mobile_note_info_panel.h"
 
+#include "app/service/nav/global_route_history_service.h"
+#include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/note_metadata_row.h"
-#include "app/view/desktop/search/global_search_view.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 
 #include <QAbstractButton>
@@ -229,12 +230,16 @@ QStringList MobileNoteInfoPanel::shownChipTexts() const
     return out;
 }
 
-void openNoteTagSearch(QWidget *context, const QString &tag)
+void openPhoneSearch(QWidget *context, const QString &type, const std::optional<QDateTime> &day,
+                     const std::optional<QString> &tag)
 {
-    GlobalSearchOptions options;
-    options.initialType = GlobalSearchController::kNoteType;
-    options.tag = tag;
-    GlobalSearchView::show(context, options);
+    QVariantMap params{{QStringLiteral("type"), type}};
+    if (day)
+        params.insert(QStringLiteral("date"), *day);
+    if (tag)
+        params.insert(QStringLiteral("tag"), *tag);
+    GlobalRouteHistoryService::instance().push(
+        context, NavigationHelper::createPageItem(QStringLiteral("/mobile/search"), params));
 }
 
 } // namespace tavrio

@@ -58,7 +58,16 @@ private:
     std::optional<QDateTime> _day;
 };
 
-// The global search a chip's tap opens: the notes of that tag.
-void openNoteTagSearch(QWidget *context, const QString &tag);
+inline const QString kPhoneSearchNotes = QStringLiteral("笔记");
+inline const QString kPhoneSearchDocs = QStringLiteral("文档");
+inline QString phoneSearchType(bool isNote)
+{
+    return isNote ? kPhoneSearchNotes : kPhoneSearchDocs;
+}
+
+// The phone's search page a chip's tap opens, on the kind of the item ("笔记" for a
+// note, "文档" for a document node) and on the chip's day or tag.
+void openPhoneSearch(QWidget *context, const QString &type, const std::optional<QDateTime> &day,
+                     const std::optional<QString> &tag);
 
 } // namespace tavrio

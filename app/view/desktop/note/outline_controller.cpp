@@ -136,7 +136,9 @@ void OutlineController::jumpTo(const OutlineTreeNode &node)
     _editController->jumpToLine(index);
     auto position = node.block->getCursorPosition(editor::TextPosition{node.block->length()});
     position.blockIndex = index;
-    _editController->updateCursor(position);
+    // Into the document's own caret too: one kept in the view only is dropped at
+    // the next update, and the keys typed at the heading went nowhere.
+    _editController->updateCursor(position, true, true);
 }
 
 } // namespace tavrio

@@ -318,9 +318,13 @@ void ZoltMindContentView::placeToolbar()
     row->setSpacing(oneRow ? 8 : 4);
     _info->setMaximumWidth(oneRow ? infoPanelMaxWidth(w) : std::max(0, w - 24));
     _buttonBox->setFixedWidth(oneRow ? kButtonsWidth : std::min(kButtonsWidth, std::max(0, w - 24)));
-    const int height = oneRow ? kToolbarHeight : row->sizeHint().height();
-    _toolbar->setGeometry(0, 0, w, std::max(kToolbarHeight, height));
+    const int height = std::max(kToolbarHeight, oneRow ? kToolbarHeight : row->sizeHint().height());
+    _toolbar->setGeometry(0, 0, w, height);
     _toolbar->raise();
+    // The map starts below the bar: nodes scrolled to the top never stand behind its icons,
+    // and the canvas's middle is the middle of what can be seen of it.
+    if (_mapBox->layout()->contentsMargins().top() != height)
+        _mapBox->layout()->setContentsMargins(0, height, 0, 0);
 }
 
 std::vector<ZoltMindContentView::MenuEntry> ZoltMindContentView::menuEntries() const

@@ -6,7 +6,6 @@
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
-#include "app/view/desktop/search/open_global_search.h"
 #include "app/widgets/app/progress_ring.h"
 #include "mindmap/widgets/mind_map_widget.h"
 
@@ -38,11 +37,12 @@ ZoltMobileMindContentView::ZoltMobileMindContentView(ZoltMindContentController &
     column->addLayout(infoRow);
     _stack->addWidget(_content);
 
-    connect(_info, &MobileNoteInfoPanel::dateRequested, this,
-            [this](const std::optional<QDateTime> &day) {
+    connect(_info, &MobileNoteInfoPanel::dateRequested, this, [this](const std::optional<QDateTime> &day) {
         openSearchAfterStoring(
             this, [this] { return _controller.saveNote(); },
-            [day](QWidget *w) { openGlobalSearch(w, QStringLiteral("笔记"), day); });
+            [day, type = phoneSearchType(_controller.noteProvider().isNote())](QWidget *w) {
+            openPhoneSearch(w, type, day, std::nullopt);
+            });
     });
     connect(_info, &MobileNoteInfoPanel::tagPickerRequested, this, [this](QWidget *anchor) {
         QPointer<ZoltMobileMindContentView> self(this);
@@ -53,7 +53,10 @@ ZoltMobileMindContentView::ZoltMobileMindContentView(ZoltMindContentController &
     });
     connect(_info, &MobileNoteInfoPanel::tagSearchRequested, this, [this](const QString &tag) {
         openSearchAfterStoring(
-            this, [this] { return _controller.saveNote(); }, [tag](QWidget *w) { openNoteTagSearch(w, tag); });
+            this, [this] { return _controller.saveNote(); },
+            [tag, type = phoneSearchType(_controller.noteProvider().isNote())](QWidget *w) {
+            openPhoneSearch(w, type, std::nullopt, tag);
+            });
     });
     controller.setContext(this);
     connect(&controller, &ZoltMindContentController::updateView, this, &ZoltMobileMindContentView::rebuild);

@@ -9,7 +9,6 @@
 #include "app/view/desktop/note/note_title_field.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
-#include "app/view/desktop/search/open_global_search.h"
 #include "app/widgets/app/progress_ring.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/theme/edit_theme.h"
@@ -133,11 +132,12 @@ QWidget *ZoltMobileRichContentView::buildHeader()
     _title = title;
     column->addWidget(title);
     _info = new MobileNoteInfoPanel(header);
-    connect(_info, &MobileNoteInfoPanel::dateRequested, this,
-            [this](const std::optional<QDateTime> &day) {
+    connect(_info, &MobileNoteInfoPanel::dateRequested, this, [this](const std::optional<QDateTime> &day) {
         openSearchAfterStoring(
             this, [this] { return _controller.saveNote(); },
-            [day](QWidget *w) { openGlobalSearch(w, QStringLiteral("笔记"), day); });
+            [day, type = phoneSearchType(_controller.noteProvider().isNote())](QWidget *w) {
+            openPhoneSearch(w, type, day, std::nullopt);
+            });
     });
     connect(_info, &MobileNoteInfoPanel::tagPickerRequested, this, [this](QWidget *anchor) {
         QPointer<ZoltMobileRichContentView> self(this);
@@ -148,7 +148,10 @@ QWidget *ZoltMobileRichContentView::buildHeader()
     });
     connect(_info, &MobileNoteInfoPanel::tagSearchRequested, this, [this](const QString &tag) {
         openSearchAfterStoring(
-            this, [this] { return _controller.saveNote(); }, [tag](QWidget *w) { openNoteTagSearch(w, tag); });
+            this, [this] { return _controller.saveNote(); },
+            [tag, type = phoneSearchType(_controller.noteProvider().isNote())](QWidget *w) {
+            openPhoneSearch(w, type, std::nullopt, tag);
+            });
     });
     column->addWidget(_info);
     column->addStretch(1);

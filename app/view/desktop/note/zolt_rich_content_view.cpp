@@ -91,6 +91,15 @@ ZoltRichContentView::ZoltRichContentView(ZoltRichContentController &controller, 
     outlineScroll->setFrameShape(QFrame::NoFrame);
     outlineScroll->setWidgetResizable(true);
     _outlineTree = new OutlineTree(controller.outlineController());
+    // The outline sits between the title and the body for Tab; a heading chosen
+    // with Enter hands the keyboard to the body, at that heading.
+    connect(_outlineTree, &OutlineTree::leaveRequested, this, [this](bool forward) {
+        if (forward)
+            giveBodyTheKeyboard();
+        else if (_title)
+            _title->setFocus(Qt::BacktabFocusReason);
+    });
+    connect(_outlineTree, &OutlineTree::headingChosen, this, &ZoltRichContentView::giveBodyTheKeyboard);
     outlineScroll->setWidget(_outlineTree);
     _outlineTree->setAutoFillBackground(false);
     outlineColumn->addWidget(outlineScroll);
@@ -472,11 +481,28 @@ void ZoltRichContentView::showTagPicker(QWidget *anchor)
     });
 }
 
+void ZoltRichContentView::giveBodyTheKeyboard()
+{
+    if (!_surface || !_bound)
+        return;
+    _surface->setFocus(Qt::TabFocusReason);
+    _bound->requestFocus();
+}
+
 bool ZoltRichContentView::eventFilter(QObject *watched, QEvent *event)
 {
     if (_title && (watched == _title || watched == _title->parentWidget())
         && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         fitTitle();
+    // With the outline open, Tab from the title reaches it before the body.
+    if (_title && watched == _title && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & ~Qt::KeypadModifier) && _outlinePane->isVisible()
+            && !_controller.outlineController().visibleNodes.empty()) {
+            _outlineTree->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

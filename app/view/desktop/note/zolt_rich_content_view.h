@@ -56,6 +56,7 @@ public:
     DesktopIconButton *outlineButton() const { return _outlineButton; }
     DesktopIconButton *moreButton() const { return _more; }
     QWidget *outlinePane() const { return _outlinePane; }
+    OutlineTree *outlineTree() const { return _outlineTree; }
     QLabel *stateLabel() const { return _stateLabel; }
     // The entries of the "更多" menu as texts, in order, submenus as "A/B".
     QStringList menuTexts() const;
@@ -80,6 +81,7 @@ private:
     // Keeps the title's text clear of the toolbar floating over its line.
     void fitTitle();
     QWidget *buildHeader();
+    void giveBodyTheKeyboard();
 
     ZoltRichContentController &_controller;
     QSplitter *_split;

@@ -107,21 +107,19 @@ TEST_F(MindMapCardTest, ANoteCardShowsTheFirstLevelOfAMapStoredByTheMindPage)
         EXPECT_TRUE(child->isCollapsed()) << "only the first level shows";
     EXPECT_EQ(root->children.back()->children.size(), 1u) << "the deeper node is kept, folded away";
 
-    // The three first-level nodes make the preview as tall as it goes, and wider than it:
-    // the root stays whole at the left, the branches start beside it, and the map's
-    // middle is the preview's middle from top to bottom.
+    // The three first-level nodes make the preview as tall as it goes; the root with its
+    // branches sits in the middle of the preview both ways, each node at least partly in it.
     EXPECT_EQ(preview->height(), int(MindMapCardController::kMaxHeight));
     const QRect inside = preview->rect();
     const QRect rootBox = inCard(*preview, root);
-    EXPECT_TRUE(inside.contains(rootBox)) << "root at " << rootBox.x() << "," << rootBox.y();
-    EXPECT_NEAR(rootBox.left(), MindMapCardController::kRootMargin, 1);
+    QRect shown = rootBox;
     for (const auto &child : root->children) {
         const QRect box = inCard(*preview, child);
-        EXPECT_TRUE(inside.contains(QPoint(box.left() + 4, std::clamp(box.center().y(), 0, inside.bottom()))))
-            << child->info->content->toStdString();
+        EXPECT_TRUE(inside.intersects(box)) << child->info->content->toStdString();
+        shown |= box;
     }
-    EXPECT_TRUE(inside.contains(inCard(*preview, root->children[1]).adjusted(0, 0, -40, 0)));
-    const QRect shown = rootBox.united(inCard(*preview, root->children[0])).united(inCard(*preview, root->children[2]));
+    EXPECT_TRUE(inside.intersects(rootBox));
+    EXPECT_NEAR(shown.center().x(), inside.center().x(), 2);
     EXPECT_NEAR(shown.center().y(), inside.center().y(), 2);
     savePicture(list, QStringLiteral("mind-map-card-stored"));
 
@@ -216,6 +214,72 @@ TEST_F(MindMapCardTest, AnImageNodeShowsItsPictureFromTheSpaceFolder)
     };
     EXPECT_TRUE(waitUntil([&] { return card.controller()->previewOffset().has_value() && pictured(); }));
     savePicture(card, QStringLiteral("mind-map-card-picture"));
+}
+
+// A picture branch wider than what is left beside a wide root: the card still shows the
+// root with its picture, centred together, whether the sizes are measured afresh or read
+// from the stored map as after a restart.
+TEST_F(MindMapCardTest, AWidePictureBranchShowsBesideItsRoot)
+{
+    const QString rootDir = wait(ZoltWebAssetsFileManager(spaceId).getRootDir());
+    const QString assetId = QStringLiteral("7a1b2c3d-wide-picture");
+    ASSERT_TRUE(QDir().mkpath(rootDir + QStringLiteral("/assets/") + assetId));
+    const QColor colour(0x1D, 0x9E, 0x48);
+    QImage picture(300, 200, QImage::Format_ARGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(rootDir + QStringLiteral("/assets/") + assetId + QStringLiteral("/photo.png")));
+    const QString node = QStringLiteral(R"({"uuid":"p","parentId":"r","image":"%1","imageWidth":300,)"
+                                        R"("imageHeight":200,"imageShowWidth":300,"imageShowHeight":200%2})");
+    const QString map = QStringLiteral(
+        R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"二〇二五年夏天"%1},%2]})");
+    struct Case
+    {
+        const char *name;
+        QString content;
+    };
+    for (const Case &c :
+         {Case{"measured", map.arg(QString(), node.arg(assetId, QString()))},
+          Case{"stored sizes", map.arg(QStringLiteral(R"(,"width":251,"height":66,"expand":true)"),
+                                       node.arg(assetId, QStringLiteral(R"(,"width":346,"height":230)")))}}) {
+        SCOPED_TRACE(c.name);
+        cloud_client::ZoltNote note;
+        note.uuid = cloud_client::UuidValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        note.title = QStringLiteral("夏天");
+        note.noteType = NoteTypes::kMindMap;
+        note.noteContent = c.content;
+        QWidget list;
+        list.resize(320, 260);
+        auto *column = new QVBoxLayout(&list);
+        NoteCardController controller(note);
+        auto *card = new NoteCard(&controller, std::nullopt, false, {}, &list);
+        column->addWidget(card);
+        column->addStretch(1);
+        list.show();
+        auto *preview = qobject_cast<MindMapCard *>(card->preview());
+        ASSERT_TRUE(preview);
+        const auto pictured = [&] {
+            const QImage shot = preview->grab().toImage();
+            int hits = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    hits += shot.pixelColor(x, y) == colour ? 1 : 0;
+            return hits;
+        };
+        ASSERT_TRUE(waitUntil([&] { return preview->controller()->previewOffset().has_value() && pictured() > 0; }))
+            << c.content.toStdString();
+        const auto root = preview->controller()->mindMapController()->root();
+        ASSERT_EQ(root->children.size(), 1u);
+        const QRect rootBox = inCard(*preview, root);
+        const QRect pictureBox = inCard(*preview, root->children.front());
+        EXPECT_GT(rootBox.width(), 200);
+        EXPECT_GT(rootBox.width() + pictureBox.width(), preview->width()) << "the map is wider than the card";
+        EXPECT_NEAR(rootBox.united(pictureBox).center().x(), preview->rect().center().x(), 2);
+        // A good part of the picture is in the card, and the root's text still shows.
+        EXPECT_GT(pictured(), preview->height() * preview->width() / 5);
+        EXPECT_GT(preview->rect().intersected(rootBox).width(), 40);
+        savePicture(list,
+                    QStringLiteral("mind-map-card-wide-picture-") + QString::fromLatin1(c.name).replace(u' ', u'-'));
+    }
 }
 
 TEST_F(MindMapCardTest, TheMapIsRebuiltOnlyWhenItsValuesOrSizeChange)

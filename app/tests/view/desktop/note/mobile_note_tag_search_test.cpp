@@ -1,3 +1,5 @@
+#include "app/route/app_router.h"
+#include "app/service/nav/global_route_history_service.h"
 #include "app/service/search/note_search_result.h"
 #include "app/service/theme/theme_service_impl.h"
 #include "app/tests/view/desktop/note/mobile_note_page_fixture.h"
@@ -10,7 +12,7 @@
 #include "app/view/desktop/note/zolt_mobile_mind_content_view.h"
 #include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
-#include "app/view/desktop/search/global_search_view.h"
+#include "app/view/mobile/search/mobile_search_page.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/dialog/styled_push_button.h"
 #include "editor/crdt/ys_edit_controller.h"
@@ -29,12 +31,42 @@ using base::test::wait;
 class MobileNoteTagSearchTest : public MobileNotePageTest
 {
 protected:
-    static GlobalSearchView *shownSearch()
+    // The phone's router in a window of its own: a chip's search page shows there.
+    void SetUp() override
     {
-        for (QWidget *w : QApplication::allWidgets())
-            if (auto *v = qobject_cast<GlobalSearchView *>(w); v && v->isVisible())
-                return v;
-        return nullptr;
+        MobileNotePageTest::SetUp();
+        Routes::resetForTesting();
+        GlobalRouteHistoryService::resetForTesting();
+        Routes::webRouter().setSpaceProvider([this] { return spaceId; });
+        GlobalRouteHistoryService::instance().initializeWithRoute(QStringLiteral("/mobile/note"));
+        GlobalRouteHistoryService::instance().setNavigator(&Routes::webRouter());
+        window = std::make_unique<QWidget>();
+        Routes::webRouter().view()->setParent(window.get());
+        window->resize(390, 844);
+        Routes::webRouter().view()->setGeometry(0, 0, 390, 844);
+        window->show();
+    }
+    void TearDown() override
+    {
+        GlobalRouteHistoryService::instance().setNavigator(nullptr);
+        Routes::webRouter().view()->setParent(nullptr);
+        window.reset();
+        Routes::resetForTesting();
+        MobileNotePageTest::TearDown();
+    }
+    // The phone search page the router shows once its search has run.
+    MobileSearchPage *shownSearch() const
+    {
+        auto *search = qobject_cast<MobileSearchPage *>(Routes::webRouter().currentPage());
+        return search && search->isVisible() && search->controller()->searchCount() > 0
+                       && !search->controller()->isLoading()
+                   ? search
+                   : nullptr;
+    }
+    void leaveSearch() const
+    {
+        GlobalRouteHistoryService::instance().goBack(window.get());
+        waitUntil([this] { return !qobject_cast<MobileSearchPage *>(Routes::webRouter().currentPage()); });
     }
     static QAbstractButton *chip(MobileNoteInfoPanel *panel, const QString &tag)
     {
@@ -52,17 +84,19 @@ protected:
             return v->canvas() ? v->infoPanel() : nullptr;
         return nullptr;
     }
-    static QStringList hitIds(const GlobalSearchView &search)
+    static QStringList hitIds(const MobileSearchPage &search)
     {
         QStringList ids;
-        for (const SearchHit &hit : search.controller()->results)
+        for (const auto &hit : search.controller()->results)
             if (const auto *n = dynamic_cast<const global_search::NoteSearchResult *>(hit.get()))
                 ids << n->source.uuid.toString();
         return ids;
     }
+
+    std::unique_ptr<QWidget> window;
 };
 
-// A tap on a tag chip of either phone view opens the global search on the notes of that tag.
+// A tap on a tag chip of either phone view opens the phone's search page on the notes of that tag.
 TEST_F(MobileNoteTagSearchTest, ATagChipOpensTheSearchOfItsNotes)
 {
     const auto rich = taggedNote(QStringLiteral("手机笔记"), NoteTypes::kRichText,
@@ -86,18 +120,17 @@ TEST_F(MobileNoteTagSearchTest, ATagChipOpensTheSearchOfItsNotes)
         QAbstractButton *travel = chip(panel, QStringLiteral("旅行"));
         QTest::mouseClick(travel, Qt::LeftButton, {}, travel->rect().center());
 
-        GlobalSearchView *search = nullptr;
+        MobileSearchPage *search = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (search = shownSearch()) != nullptr; }));
-        EXPECT_EQ(search->controller()->selectedType, QStringLiteral("笔记"));
-        EXPECT_EQ(search->controller()->tag, QStringLiteral("旅行"));
+        EXPECT_EQ(search->controller()->type, MobileSearchController::kNoteType);
+        EXPECT_EQ(search->controller()->tagFilter, QStringLiteral("旅行"));
         ASSERT_TRUE(waitUntil([&] { return hitIds(*search).size() == 2; })) << hitIds(*search).join(u' ').toStdString();
         EXPECT_TRUE(hitIds(*search).contains(rich.uuid.toString()));
         EXPECT_TRUE(hitIds(*search).contains(mind.uuid.toString()));
         EXPECT_FALSE(hitIds(*search).contains(other.uuid.toString())) << "a note without the tag is not found";
         if (!mindView)
-            savePicture(*search->window(), QStringLiteral("mobile-rich-tag-search"));
-        search->closeButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return shownSearch() == nullptr; }));
+            savePicture(*window, QStringLiteral("mobile-rich-tag-search"));
+        leaveSearch();
     }
 }
 
@@ -129,13 +162,12 @@ TEST_F(MobileNoteTagSearchTest, AChipTappedRightAfterTaggingFindsItsNote)
         QAbstractButton *work = chip(panel, QStringLiteral("work"));
         QTest::mouseClick(work, Qt::LeftButton, {}, work->rect().center());
 
-        GlobalSearchView *search = nullptr;
+        MobileSearchPage *search = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (search = shownSearch()) != nullptr; }));
-        EXPECT_EQ(search->controller()->tag, QStringLiteral("work"));
+        EXPECT_EQ(search->controller()->tagFilter, QStringLiteral("work"));
         ASSERT_TRUE(waitUntil([&] { return hitIds(*search).contains(id); }))
             << hitIds(*search).join(u' ').toStdString();
-        search->closeButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return shownSearch() == nullptr; }));
+        leaveSearch();
     }
 }
 
@@ -159,11 +191,12 @@ TEST_F(MobileNoteTagSearchTest, TheDateChipTappedRightAfterAnEditFindsTheEditedN
     QTest::keyClicks(title, QStringLiteral("Trip notes"));
     QTest::mouseClick(panel->dateChip(), Qt::LeftButton, {}, panel->dateChip()->rect().center());
 
-    GlobalSearchView *search = nullptr;
+    MobileSearchPage *search = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (search = shownSearch()) != nullptr; }));
-    EXPECT_TRUE(search->controller()->selectedDate.has_value());
+    EXPECT_EQ(search->controller()->type, MobileSearchController::kNoteType);
+    EXPECT_EQ(search->controller()->dateFilter, MobileNoteInfoPanel::searchDay(rich.createTime, rich.updateTime));
     auto titleFound = [&] {
-        for (const SearchHit &hit : search->controller()->results)
+        for (const auto &hit : search->controller()->results)
             if (const auto *n = dynamic_cast<const global_search::NoteSearchResult *>(hit.get());
                 n && n->source.uuid.toString() == id)
                 return n->source.title.value_or(QString());
@@ -171,9 +204,9 @@ TEST_F(MobileNoteTagSearchTest, TheDateChipTappedRightAfterAnEditFindsTheEditedN
     };
     ASSERT_TRUE(waitUntil([&] { return !titleFound().isEmpty(); })) << hitIds(*search).join(u' ').toStdString();
     EXPECT_EQ(titleFound(), QStringLiteral("Trip notes"));
-    savePicture(*search->window(), QStringLiteral("mobile-rich-date-search-after-edit"));
-    search->closeButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return shownSearch() == nullptr; }));
+    EXPECT_LE(search->width(), 390) << "the phone's own page, not a desktop dialog";
+    savePicture(*window, QStringLiteral("mobile-rich-date-search-after-edit"));
+    leaveSearch();
 }
 
 // The phone editor writes at the body text's size, which follows the theme's font size.

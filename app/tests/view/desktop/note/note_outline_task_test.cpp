@@ -5,11 +5,17 @@
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
 #include "editor/crdt/ys_edit_controller.h"
+#include "editor/widget/edit_surface.h"
 
 #include "cloud_client/src/protocol/task_records.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMap>
+#include <QTest>
 
 namespace tavrio::test {
 namespace {
@@ -122,6 +128,76 @@ TEST_F(NoteOutlineTest, RowsToggleAndJumpAndASearchHitScrolls)
     EXPECT_GT(atSixty, 0.0);
     EXPECT_LT(atSixty, atEnd);
     EXPECT_EQ(jump(5000), atSixty);
+}
+
+// The outline by keyboard and for assistive tools: Tab from the title reaches it
+// (the body only when it is closed), its rows are items named by their headings,
+// the arrows move and fold, Enter puts the keyboard in the body at the heading,
+// and Shift+Tab goes back to the title. Nothing of the note changes on the way.
+TEST_F(NoteOutlineTest, TheOutlineIsReachedByTabReadAloudAndEnterGoesToItsHeading)
+{
+    open(doc({para("计划", 1), para("目标", 2), para("正文"), para("总结", 1)}));
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QTest::mouseClick(view->outlineButton(), Qt::LeftButton);
+    OutlineTree *tree = view->outlineTree();
+    ASSERT_TRUE(waitUntil([&] { return tree->isVisible() && outline().visibleNodes.size() == 2; }));
+    QLineEdit *title = view->titleField();
+    title->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return title->hasFocus(); }));
+
+    QTest::keyClick(title, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    EXPECT_EQ(tree->currentRow(), 0);
+    QAccessibleInterface *outlineItem = QAccessible::queryAccessibleInterface(tree);
+    ASSERT_TRUE(outlineItem);
+    EXPECT_EQ(outlineItem->role(), QAccessible::Tree);
+    EXPECT_EQ(outlineItem->text(QAccessible::Name), QStringLiteral("大纲"));
+    const auto names = [&] {
+        QStringList out;
+        for (int i = 0; i < outlineItem->childCount(); ++i)
+            out << outlineItem->child(i)->text(QAccessible::Name);
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("计划"), QStringLiteral("总结")}));
+    QAccessibleInterface *plan = outlineItem->child(0);
+    EXPECT_EQ(plan->role(), QAccessible::TreeItem);
+    EXPECT_EQ(plan->text(QAccessible::Description), QStringLiteral("H1"));
+    EXPECT_TRUE(plan->state().focused);
+    EXPECT_TRUE(plan->state().collapsed);
+    EXPECT_EQ(outlineItem->focusChild(), plan);
+    EXPECT_FALSE(plan->rect().isEmpty());
+
+    // Right unfolds, Down steps onto the sub-heading, Left steps back out to its parent.
+    QTest::keyClick(tree, Qt::Key_Right);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("计划"), QStringLiteral("目标"), QStringLiteral("总结")}));
+    EXPECT_EQ(outlineItem->child(0), plan) << "a row keeps its item as others unfold";
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_TRUE(outlineItem->child(1)->state().focused);
+    EXPECT_EQ(outlineItem->child(1)->text(QAccessible::Description), QStringLiteral("H2"));
+    QTest::keyClick(tree, Qt::Key_Left);
+    EXPECT_EQ(tree->currentRow(), 0);
+    QTest::keyClick(tree, Qt::Key_Down);
+    savePicture(*view, QStringLiteral("note-outline-keyboard"));
+
+    // Enter: the body has the keyboard at the end of that heading.
+    QTest::keyClick(tree, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return view->surface()->hasFocus(); }));
+    EXPECT_FALSE(controller->isCache()) << "nothing was typed or indented on the way";
+    QTest::keyClick(QApplication::focusWidget(), 'X');
+    ASSERT_TRUE(waitUntil([&] {
+        return controller->editController()->blockManager().blocks[1]->element()->getText() == QStringLiteral("目标X");
+    }));
+
+    // Shift+Tab from the outline is the title again; with the outline closed Tab goes to the body.
+    tree->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(tree, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), title);
+    QTest::mouseClick(view->outlineButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !tree->isVisible(); }));
+    title->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(title, Qt::Key_Tab);
+    EXPECT_TRUE(waitUntil([&] { return view->surface()->hasFocus(); }));
 }
 
 class NoteTaskTest : public NoteOutlineTest

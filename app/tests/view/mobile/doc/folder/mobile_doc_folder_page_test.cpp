@@ -1,9 +1,11 @@
 #include "app/service/content/content_support.h"
+#include "app/service/search/doc_search_result.h"
 #include "app/tests/view/mobile/doc/folder/mobile_doc_folder_fixture.h"
 #include "app/view/desktop/doc/doc_group_tab_controller.h"
 #include "app/view/desktop/doc/doc_versions_controller.h"
 #include "app/view/desktop/doc/doc_versions_dialog.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/mobile_note_info_panel.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_mobile_mind_content_view.h"
 #include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
@@ -14,6 +16,7 @@
 #include "app/view/mobile/doc/folder/mobile_doc_group_texts.h"
 #include "app/view/mobile/doc/folder/mobile_doc_group_title.h"
 #include "app/view/mobile/doc/tree/mobile_doc_tree_icon_action.h"
+#include "app/view/mobile/search/mobile_search_page.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
@@ -432,6 +435,81 @@ TEST_P(MobileDocFolderPageTest, TheDocumentSheetOpensTheDocumentsVersions)
     EXPECT_LE(host->findChild<DesktopDialogFrame *>()->width(), window->width());
     png(host, QStringLiteral("mobile_doc_versions_dialog"));
     host->dismiss();
+}
+
+// 文档 → a folder → a node → its date chip: the phone's own search page opens on the
+// documents of that day, in the phone's window, and finds the node just typed into; the
+// chip of a mind-map node does the same.
+TEST_P(MobileDocFolderPageTest, ADocumentsDateChipOpensThePhoneSearchOnItsDocuments)
+{
+    const auto rich = addNode(repo, first, QStringLiteral("接口约定"), 0);
+    cloud_client::DuvuZirNode mind;
+    mind.title = QStringLiteral("版本脑图");
+    mind.docRepoId = repo;
+    mind.docGroupId = first;
+    mind.orderIndex = 1;
+    mind.docNodeType = QStringLiteral("mindmap");
+    wait(docs().createDocNode(mind));
+    const auto mindNode = *wait(docs().queryNode(mind.uuid.toString()));
+    open(first);
+    ASSERT_TRUE(waitUntil([&] { return rowTitles().size() == 2; }));
+
+    for (const auto &node : {rich, mindNode}) {
+        const bool isMind = node.uuid == mindNode.uuid;
+        SCOPED_TRACE(isMind ? "mind-map node" : "rich node");
+        if (!controller()->treeVisible()) {
+            tap(page()->toggleButton());
+            ASSERT_TRUE(waitUntil([&] { return controller()->treeVisible(); }));
+            settleSplit();
+        }
+        tap(row(node.uuid.toString()));
+        MobileNoteInfoPanel *panel = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            if (auto *v = qobject_cast<ZoltMobileRichContentView *>(page()->contentView()); v && v->surface())
+                panel = v->infoPanel();
+            else if (auto *m = qobject_cast<ZoltMobileMindContentView *>(page()->contentView()); m && m->canvas())
+                panel = m->infoPanel();
+            else
+                panel = nullptr;
+            return panel && panel->dateChip()->isVisible();
+        }));
+        settleSplit();
+        if (!isMind) {
+            auto *view = qobject_cast<ZoltMobileRichContentView *>(page()->contentView());
+            QTest::mouseClick(view->surface(), Qt::LeftButton, {}, QPoint(120, 30));
+            ASSERT_TRUE(waitUntil([&] { return controller()->isEditing(); }));
+            QTest::keyClicks(view->surface(), QStringLiteral("rate limit"));
+            ASSERT_TRUE(waitUntil([&] { return controller()->isCache(); }));
+        }
+        const auto day = MobileNoteInfoPanel::searchDay(node.createTime, node.updateTime);
+        tap(panel->dateChip());
+
+        MobileSearchPage *search = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            search = qobject_cast<MobileSearchPage *>(Routes::webRouter().currentPage());
+            return search && search->isVisible() && search->controller()->searchCount() > 0
+                   && !search->controller()->isLoading();
+        })) << GlobalRouteHistoryService::instance().current()->key.toStdString();
+        EXPECT_EQ(search->controller()->type, MobileSearchController::kDocType);
+        EXPECT_EQ(search->controller()->dateFilter, day);
+        EXPECT_TRUE(window->rect().contains(QRect(search->mapTo(window.get(), QPoint()), search->size())));
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible() && w != window.get() && w->width() > window->width())
+                << "no wider window opens: " << w->metaObject()->className();
+        if (!isMind) {
+            const auto found = [&] {
+                for (const auto &hit : search->controller()->results)
+                    if (const auto *d = dynamic_cast<const global_search::DocSearchResult *>(hit.get());
+                        d && d->source.docNodeId == rich.uuid.toString())
+                        return true;
+                return false;
+            };
+            ASSERT_TRUE(waitUntil(found)) << "the node just typed into is among the day's documents";
+            png(window.get(), QStringLiteral("mobile_doc_date_chip_search"));
+        }
+        open(first);
+        ASSERT_TRUE(waitUntil([&] { return rowTitles().size() == 2; }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileDocFolderPageTest, ::testing::Bool());

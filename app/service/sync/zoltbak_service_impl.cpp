@@ -21,12 +21,18 @@
 #include "cloud_client/src/user_service.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
+#include <cstdio>
 #include <exception>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace tavrio {
 
@@ -83,6 +89,20 @@ QStringList uuidsOf(const std::vector<base::Json> &rows)
             ids << id;
     }
     return ids;
+}
+
+// Puts `from` at `to` in one step, replacing a file there: readers see the
+// old file or the new one, and a failed move leaves the old one in place.
+bool replaceFile(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING)
+        != 0;
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
 }
 
 // Fire and forget, failures only printed.
@@ -605,14 +625,19 @@ QCoro::Task<void> ZoltbakServiceImpl::placeDownload(QString downloaded, QString 
     if (downloaded == target)
         co_return;
     co_await base::runInBackground([downloaded, target] {
-        QFile::remove(target);
-        if (QFile::rename(downloaded, target)) {
+        if (replaceFile(downloaded, target)) {
             // Without its file the client's digest would only mislead its next download.
             QFile::remove(downloaded + QStringLiteral(".sha256"));
             return;
         }
-        if (!QFile::copy(downloaded, target))
+        // Another file system: a copy beside the target goes in by the same
+        // one-step replace, so the old file stays until the new one is whole.
+        const QString part = target + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128);
+        const bool placed = QFile::copy(downloaded, part) && replaceFile(part, target);
+        if (!placed) {
+            QFile::remove(part);
             throw base::Error(QStringLiteral("保存下载的文件失败: ") + target);
+        }
     });
 }
 

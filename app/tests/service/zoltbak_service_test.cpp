@@ -55,7 +55,9 @@ public:
     QCoro::Task<void> sendMessage(backup::ZoltbakMessage m) override { calls << "sendMessage"; messages << m; co_return; }
     QCoro::Task<void> readMessage() override { calls << "readMessage"; co_return; }
     QCoro::Task<std::optional<QString>> uploadAssets(QString p) override { uploaded << p; co_return p; }
-    QCoro::Task<std::optional<QString>> downloadFile(QString) override { co_return std::nullopt; }
+    // Where the client claims to have put a download; none: nothing came.
+    std::optional<QString> downloadedTo;
+    QCoro::Task<std::optional<QString>> downloadFile(QString) override { co_return downloadedTo; }
     QCoro::Task<void> addBackupDataList(QList<backup::ZoltbakDataLine> l) override
     {
         calls << "addBackupDataList";
@@ -210,6 +212,60 @@ TEST_F(ZoltbakServiceTest, OnlyFilesInsideTheSpaceAssetsAreUploaded)
     client->uploaded.clear();
     wait(bridge().uploadFiles());
     EXPECT_EQ(client->uploaded, QStringList{inside});
+}
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+// A download goes in by one replace: the file already at the asset's place
+// stays whole until the new one is there, also when the move fails.
+TEST_F(ZoltbakServiceTest, ADownloadReplacesTheFileThereOnlyOnceItIsInPlace)
+{
+    addSpace(true);
+    const QString target = home.file("space/assets/f1/f1.png");
+    auto &files = local_store::LocalZoltFileInfoService::getInstance(wait(SpaceUtil::getDatabasePath("sp")));
+    local_store::ZoltFileInfo info;
+    info.uuid = "f1";
+    info.name = "f1.png";
+    info.path = target;
+    wait(files.createFileInfo(info));
+    ASSERT_TRUE(wait(bridge().initializeClient()));
+
+    const struct
+    {
+        const char *name;
+        bool arrived;
+        QByteArray expected;
+    } cases[] = {
+        {"the download's file is gone before the move", false, "old"},
+        {"the download is there", true, "new"},
+    };
+    for (const auto &c : cases) {
+        writeBytes(target, "old");
+        const QString downloaded = home.file(QString("client/assets/%1.png").arg(c.arrived));
+        if (c.arrived)
+            writeBytes(downloaded, "new");
+        client->downloadedTo = downloaded;
+        const auto updated = wait(bridge().downloadFiles({"f1"}));
+        EXPECT_EQ(updated.size(), c.arrived ? 1 : 0) << c.name;
+        EXPECT_EQ(bytesOf(target), c.expected) << c.name;
+        EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), QStringList{"f1.png"}) << c.name;
+    }
 }
 
 namespace {

@@ -91,6 +91,30 @@ QStringList uuidsOf(const std::vector<base::Json> &rows)
     return ids;
 }
 
+// Where a file lies on this device means nothing elsewhere, and names this
+// device's folders to whoever reads the storage: each device finds a file by
+// its id in its own space. Every row that leaves goes through here.
+void clearLocalPath(base::Json &row)
+{
+    if (row.is_object() && row.contains("path"))
+        row["path"] = nullptr;
+}
+
+// A pushed file row's text (one row or a list of rows) without its path.
+QString withoutLocalPaths(const QString &content)
+{
+    auto json = base::tryParseJson(content);
+    if (!json)
+        return content;
+    if (json->is_array()) {
+        for (auto &row : *json)
+            clearLocalPath(row);
+    } else {
+        clearLocalPath(*json);
+    }
+    return base::jsonToString(*json);
+}
+
 // Puts `from` at `to` in one step, replacing a file there: readers see the
 // old file or the new one, and a failed move leaves the old one in place.
 bool replaceFile(const QString &from, const QString &to)
@@ -281,12 +305,8 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
     if (rows.empty())
         co_return false;
     if (type == ZoltbakDataType::file) {
-        // Where a file lies on this device means nothing elsewhere: each
-        // device finds it by its id in its own space.
-        for (auto &row : rows) {
-            if (row.is_object() && row.contains("path"))
-                row["path"] = nullptr;
-        }
+        for (auto &row : rows)
+            clearLocalPath(row);
     }
     const QStringList uuids = uuidsOf(rows);
     const QString typeName = zoltbakDataTypeName(type);
@@ -410,10 +430,12 @@ QCoro::Task<bool> ZoltbakServiceImpl::addBackupDataList(QList<BackupDataRow> row
             QList<backup::ZoltbakDataLine> lines;
             lines.reserve(rows.size());
             const QDateTime now = base::Clock::current().nowLocal();
+            const QString fileType = zoltbakDataTypeName(ZoltbakDataType::file);
             for (const BackupDataRow &row : rows) {
                 base::Json line = base::Json::object();
                 line["type"] = base::toStd(row.type);
-                line["content"] = base::toStd(row.content);
+                // Importers and the packed cache hand their rows in here directly.
+                line["content"] = base::toStd(row.type == fileType ? withoutLocalPaths(row.content) : row.content);
                 lines.append(backup::ZoltbakDataLine{now, base::jsonToString(line)});
             }
             co_await _client->addBackupDataList(std::move(lines));

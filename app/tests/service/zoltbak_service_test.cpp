@@ -232,6 +232,32 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
+// Every pusher of file rows, the importers and the packed cache as well as
+// the content services, hands them in through the bridge: none leaves with a
+// path of this device, and other kinds keep their fields.
+TEST_F(ZoltbakServiceTest, NoFileRowLeavesWithThisDevicesPath)
+{
+    addSpace(true);
+    const std::string here = home.file("space/assets/f1/f1.png").toStdString();
+    const base::Json file{{"uuid", "f1"}, {"name", "f1.png"}, {"path", here}};
+    ASSERT_TRUE(wait(bridge().sendData({file}, ZoltbakDataType::file, "sp")));
+    ASSERT_TRUE(wait(bridge().addBackupDataList({{"file", base::jsonToString(file)},
+                                                 {"file", base::jsonToString(base::Json::array({file, file}))},
+                                                 {"task", R"({"uuid":"t1","path":"kept"})"}})));
+    QStringList texts;
+    for (const auto &line : client->lines)
+        texts << line.line;
+    for (const auto &message : client->messages)
+        texts << message.content.value_or(QString());
+    ASSERT_EQ(client->lines.size(), 4);
+    ASSERT_EQ(client->messages.size(), 1);
+    EXPECT_EQ(lan, QStringList{"sp:f1"});
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.contains(home.file("space"))) << text.toStdString();
+    const base::Json taskLine = base::parseJson(client->lines[3].line);
+    EXPECT_EQ(base::Json::parse(taskLine["content"].get<std::string>())["path"], "kept");
+}
+
 // A download goes in by one replace: the file already at the asset's place
 // stays whole until the new one is there, also when the move fails.
 TEST_F(ZoltbakServiceTest, ADownloadReplacesTheFileThereOnlyOnceItIsInPlace)

@@ -217,6 +217,16 @@ void ZoltbakServiceImpl::throwIfKeyRefused() const
         throw base::Error(*_keyRefusal);
 }
 
+QCoro::Task<void> ZoltbakServiceImpl::requireClient()
+{
+    const auto alive = keepAlive();
+    if (co_await initializeClient())
+        co_return;
+    throwIfKeyRefused();
+    if (_initFailure)
+        throw base::Error(QStringLiteral("无法连接存储服务: ") + *_initFailure);
+}
+
 void ZoltbakServiceImpl::notifyCompleted()
 {
     if (completedHook())
@@ -240,6 +250,7 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
     if (_initialized)
         co_return _client != nullptr;
     _initialized = true;
+    _initFailure.reset();
     try {
         const auto space = co_await SpaceConfigService::instance().queryConfig(_spaceId);
         if (!space) {
@@ -254,6 +265,8 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         auto client = co_await clientFactory()(*space);
         if (!client) {
             _initialized = false;
+            if (!space->serverType.value_or(QString()).isEmpty())
+                _initFailure = kNoClient;
             co_return false;
         }
         // Written under a key that cannot read the space, every block and
@@ -294,6 +307,9 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         co_return true;
     } catch (const std::exception &e) {
         _initialized = false;
+        // The key check could not reach the storage, or the client could not
+        // be built: the sync tasks fail with this instead of reading as done.
+        _initFailure = what(e);
         base::printLine(QStringLiteral("ZoltbakService初始化失败: ") + what(e));
         co_return false;
     }
@@ -440,12 +456,18 @@ QCoro::Task<bool> ZoltbakServiceImpl::addBackupDataList(QList<BackupDataRow> row
             }
             co_await _client->addBackupDataList(std::move(lines));
         }
-        co_await uploadAllData(endedHoursOnly);
-        co_return true;
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("备份数据失败: ") + what(e));
         co_return false;
     }
+    // The lines are stored: an upload that could not reach the storage
+    // leaves them for the next one, and nothing is owed again.
+    try {
+        co_await uploadAllData(endedHoursOnly);
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("上传备份数据失败: ") + what(e));
+    }
+    co_return true;
 }
 
 QCoro::Task<void> ZoltbakServiceImpl::uploadAllData(bool endedHoursOnly)

@@ -36,6 +36,7 @@ public:
     using CompletedHook = std::function<void(const QString &spaceId)>;
 
     static inline const QString kKeyRefused = QStringLiteral("空间密钥错误：无法解密此空间已有的数据，请检查密钥");
+    static inline const QString kNoClient = QStringLiteral("无法创建存储客户端，请检查空间的服务器配置");
 
     // Throws InvalidArgumentError("spaceId不能为空") for an empty id.
     static ZoltbakServiceImpl &getInstance(const QString &spaceId);
@@ -56,6 +57,11 @@ public:
     ~ZoltbakServiceImpl();
 
     QCoro::Task<bool> initializeClient();
+    // For the sync queue's transfers: the client, or a failure saying why
+    // there is none (the key refused, the storage unreachable for the key
+    // check, no client for the configuration), so the task does not read as
+    // done. Nothing for a space without a record.
+    QCoro::Task<void> requireClient();
     QCoro::Task<bool> sendData(std::vector<base::Json> rows, ZoltbakDataType type, QString fromSpaceId);
     QCoro::Task<bool> sendMessage(ZoltbakSyncMessage message);
     QCoro::Task<bool> addBackupDataList(QList<BackupDataRow> rows, bool endedHoursOnly = true);
@@ -96,6 +102,8 @@ private:
     base::AsyncMutex _initLock;
     bool _replayStarted = false;
     std::optional<QString> _keyRefusal;
+    // Why the last build of the client failed, when it did.
+    std::optional<QString> _initFailure;
     // The server and key configuration that was refused, so a push does not
     // ask the storage again until one of them changes.
     QString _refusedConfig;

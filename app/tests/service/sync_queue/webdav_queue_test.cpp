@@ -164,3 +164,58 @@ TEST_F(WebDavQueueTest, QueuedSyncSurvivesTheServerStoppingMidRunAndLosesNothing
     for (const auto &task : tasksOfB)
         EXPECT_EQ(task.status, SyncTaskStatus::completed) << task.toString().toStdString();
 }
+
+// 立即同步 with the storage gone reads failed with why, for a space that
+// synced before and for an encrypted one whose key was never checked here.
+TEST_F(WebDavQueueTest, ASyncThatCannotReachTheStorageFailsWithTheReason)
+{
+    QTemporaryDir root;
+    auto server = backup::test::PeerServer::startOnFreePort(
+        QStringLiteral("rclone"), [&root](int port) { return webDavArguments(root.path(), port); });
+    if (!server)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    const QString url = server->baseUrl();
+    backup::WebDAVStorageClient admin(url, QStringLiteral("u"), QStringLiteral("p"));
+    wait(admin.createFolder("offline"));
+    const base::Json config = {{"url", base::toStd(url + "/offline")}, {"username", "u"}, {"password", "p"}};
+    for (const QString &id : {a, b}) {
+        SpaceConfig space;
+        space.uuid = id;
+        space.storagePath = home.file(id);
+        space.serverType = QStringLiteral("webdav");
+        space.serverConfig = base::jsonToString(config);
+        if (id == b)
+            space.keyConfig = base::jsonToString(
+                base::Json{{"isPublic", false}, {"secretKey", "kid-1"}, {"secret", "从未核对的密钥"}});
+        wait(SpaceConfigService::instance().addConfig(space));
+    }
+    createNote(QStringLiteral("离线前"));
+    wait(SyncServiceImpl::getInstance(a).fullSync());
+    ASSERT_TRUE(driveUntil([] { return true; }));
+    for (const auto &task : wait(SyncServiceImpl::getInstance(a).getAllTasks()))
+        ASSERT_EQ(task.status, SyncTaskStatus::completed)
+            << task.toString().toStdString() << " " << task.errorMessage.value_or(QString()).toStdString();
+
+    server.reset();
+    const struct
+    {
+        const char *name;
+        QString space;
+        const char *reason;
+    } cases[] = {
+        {"a space that synced before", a, "网络请求失败"},
+        {"an encrypted space whose key was never checked", b, "无法连接存储服务"},
+    };
+    for (const auto &c : cases) {
+        const QString id = wait(SyncServiceImpl::getInstance(c.space).syncData(SyncOperation::sync));
+        ASSERT_FALSE(id.isEmpty()) << c.name;
+        std::optional<SyncTask> task;
+        ASSERT_TRUE(driveUntil([&] {
+            task = wait(SyncServiceImpl::getInstance(c.space).getTask(id));
+            return task && task->isFinished();
+        })) << c.name;
+        EXPECT_EQ(task->status, SyncTaskStatus::failed) << c.name;
+        EXPECT_TRUE(task->errorMessage.value_or(QString()).contains(QString::fromUtf8(c.reason)))
+            << c.name << ": " << task->errorMessage.value_or(QString()).toStdString();
+    }
+}

@@ -125,13 +125,13 @@ QCoro::Task<void> ZoltbakClientServiceImpl::guarded(bool &flag, QString failureT
     } catch (...) {
         failure = std::current_exception();
     }
-    struct Clear
-    {
-        bool &flag;
-        ~Clear() { flag = false; }
-    } clear{flag};
-    if (failure)
-        _config.log().error(QString(failureText + errorText(failure)), tag);
+    flag = false;
+    if (!failure)
+        co_return;
+    const QString reason = QString(failureText + errorText(failure));
+    _config.log().error(reason, tag);
+    // A sync that did not reach the storage must not read as done.
+    throw BackupError(reason);
 }
 
 QCoro::Task<void> ZoltbakClientServiceImpl::uploadAllData(bool finishedOnly)

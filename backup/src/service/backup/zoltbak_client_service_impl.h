@@ -49,8 +49,9 @@ public:
 };
 
 // The one object through which the application drives the engine for a space.
-// The long data operations run at most once at a time and never fail towards
-// the caller: their failures go to the configuration's logger.
+// The long data operations run at most once at a time (a call made while one
+// runs returns at once); a failure goes to the configuration's logger and on
+// to the caller, so a sync that did not reach the storage is not taken for done.
 class ZoltbakClientServiceImpl final : public ZoltbakClientService
 {
 public:

@@ -40,6 +40,11 @@ public:
         co_await bridge().requireClient();
         co_await bridge().uploadFiles();
     }
+    QCoro::Task<void> uploadMissingFiles(FileProgress progress) override
+    {
+        co_await bridge().requireClient();
+        co_await bridge().uploadFiles(std::move(progress));
+    }
     QCoro::Task<void> downloadFiles(QStringList fileUuids) override
     {
         co_await bridge().downloadFiles(std::move(fileUuids));
@@ -68,6 +73,11 @@ SyncBridge::Factory &factory()
 } // namespace
 
 SyncBridge::~SyncBridge() = default;
+
+QCoro::Task<void> SyncBridge::uploadMissingFiles(FileProgress)
+{
+    co_await uploadFiles();
+}
 
 std::shared_ptr<SyncBridge> SyncBridge::of(const QString &spaceId)
 {

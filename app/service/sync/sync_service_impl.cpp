@@ -55,6 +55,11 @@ QString what(const std::exception &e)
     return base::errorMessage(e);
 }
 
+QCoro::Task<void> doneTask()
+{
+    co_return;
+}
+
 qint64 nowMs()
 {
     return base::Clock::current().nowMs();
@@ -209,6 +214,12 @@ QCoro::Task<QString> SyncServiceImpl::syncData(SyncOperation operation)
     base::printLine(QStringLiteral("🔄 [SyncService] 创建 syncData 任务: taskId=") + task.taskId
                     + QStringLiteral(", operation=") + operationText(operation));
     const QString id = co_await addTask(std::move(task));
+    // A full round also sends the files the storage does not hold yet: a
+    // picture made before sync was set up, or while it was not, has no
+    // other way to reach the other devices.
+    if (operation == SyncOperation::sync || operation == SyncOperation::syncImport
+        || operation == SyncOperation::syncTimer)
+        co_await queueFileUpload(operation);
     startRun();
     co_return id;
 }
@@ -224,6 +235,10 @@ QCoro::Task<QStringList> SyncServiceImpl::fullSync()
     for (const QString &id : {upload, download}) {
         if (!id.isEmpty())
             ids << id;
+    }
+    if (!ids.isEmpty()) {
+        co_await queueFileUpload(SyncOperation::upload);
+        startRun();
     }
     co_return ids;
 }
@@ -253,8 +268,25 @@ QCoro::Task<QString> SyncServiceImpl::syncCachedData()
     task.deletable = false;
     base::printLine(QStringLiteral("🔄 [SyncService] 创建 uploadCached 任务: taskId=") + task.taskId);
     const QString id = co_await addTask(std::move(task));
+    // The packed rows name files the storage has never seen.
+    co_await queueFileUpload(SyncOperation::upload);
     startRun();
     co_return id;
+}
+
+QCoro::Task<void> SyncServiceImpl::queueFileUpload(SyncOperation operation)
+{
+    const auto alive = keepAlive();
+    // One waiting upload of every file does for any number of requests.
+    for (const SyncTask &pending : co_await getPendingTasks()) {
+        if (pending.type == SyncTaskType::file && pending.targetUuids.isEmpty())
+            co_return;
+    }
+    SyncTask task = newTask(SyncTaskType::file, operation);
+    task.dataType = DataType::file;
+    base::printLine(QStringLiteral("🔄 [SyncService] 创建文件上传任务: taskId=") + task.taskId
+                    + QStringLiteral(", operation=") + operationText(operation));
+    co_await addTask(std::move(task));
 }
 
 QCoro::Task<QString> SyncServiceImpl::syncFiles(QStringList fileIds)
@@ -553,7 +585,7 @@ QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &brid
         switch (task.operation) {
         case SyncOperation::upload:
             if (task.targetUuids.isEmpty()) {
-                co_await bridge.uploadFiles();
+                co_await bridge.uploadMissingFiles(fileProgress(task.taskId));
             } else {
                 for (const QString &id : task.targetUuids)
                     co_await bridge.uploadFile(id);
@@ -565,7 +597,7 @@ QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &brid
             break;
         case SyncOperation::sync:
         case SyncOperation::syncImport:
-        case SyncOperation::syncTimer: co_await bridge.uploadFiles(); break;
+        case SyncOperation::syncTimer: co_await bridge.uploadMissingFiles(fileProgress(task.taskId)); break;
         case SyncOperation::reload:
         case SyncOperation::uploadCached: break;
         }
@@ -583,6 +615,22 @@ QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &brid
         break;
     }
     }
+}
+
+SyncBridge::FileProgress SyncServiceImpl::fileProgress(QString taskId)
+{
+    // A percent the sync lists show on the running task; stored only as it
+    // moves, so a thousand files make at most a hundred writes.
+    auto shown = std::make_shared<int>(0);
+    std::weak_ptr<SyncServiceImpl> weak = weak_from_this();
+    return [weak, taskId, shown](int done, int total) {
+        const int percent = total > 0 ? int(qint64(done) * 100 / total) : 100;
+        auto self = weak.lock();
+        if (!self || percent <= *shown)
+            return QCoro::Task<void>(doneTask());
+        *shown = percent;
+        return self->updateTaskStatus(taskId, SyncTaskStatus::running, percent);
+    };
 }
 
 QCoro::Task<void> SyncServiceImpl::executeUploadCachedData(SyncBridge &bridge)

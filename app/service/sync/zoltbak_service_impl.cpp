@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUuid>
 
 #include <cstdio>
@@ -587,7 +588,7 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
     }
 }
 
-QCoro::Task<void> ZoltbakServiceImpl::uploadFiles()
+QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
 {
     const auto alive = keepAlive();
     if (!co_await initializeClient()) {
@@ -600,18 +601,61 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles()
     auto &files = local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
     const QList<local_store::ZoltFileInfo> infos = co_await files.queryAllFileInfos();
     const QString assets = co_await assetFolder();
+    QStringList paths;
+    QHash<QString, QString> names;
     for (const auto &info : infos) {
         const QString localPath = info.path.value_or(QString());
-        if (localPath.isEmpty() || !QFileInfo::exists(localPath) || !base::isInside(assets, localPath))
+        if (localPath.isEmpty() || names.contains(localPath))
             continue;
-        const QString name = info.name.value_or(QString());
+        paths << localPath;
+        names.insert(localPath, info.name.value_or(QString()));
+    }
+    // Records arrive from other devices: only this space's own assets may leave.
+    auto present = [paths, assets] {
+        QStringList kept;
+        for (const QString &p : paths) {
+            if (QFileInfo::exists(p) && base::isInside(assets, p))
+                kept << p;
+        }
+        return kept;
+    };
+    const QStringList local = co_await base::runInBackground(present);
+    // One listing instead of a question per file; it fails the call when the
+    // storage does not answer.
+    const std::optional<QStringList> stored = co_await _client->storedAssetNames();
+    const QSet<QString> held = stored ? QSet<QString>(stored->begin(), stored->end()) : QSet<QString>();
+    const QString suffix = _client->isSecretClient() ? QStringLiteral(".enc") : QString();
+    QStringList missing;
+    for (const QString &p : local) {
+        const QString remote = QFileInfo(p).fileName() + suffix;
+        if (!stored || !held.contains(remote) || !held.contains(remote + QStringLiteral(".sha256")))
+            missing << p;
+    }
+    base::printLine(QStringLiteral("待上传文件: ") + QString::number(missing.size()) + u'/'
+                    + QString::number(local.size()));
+    int done = 0;
+    int failed = 0;
+    QString firstFailure;
+    for (const QString &p : std::as_const(missing)) {
+        const QString name = names.value(p);
+        std::optional<QString> failure;
         try {
-            co_await _client->uploadAssets(localPath);
+            co_await _client->uploadAssets(p);
             base::printLine(QStringLiteral("上传文件成功: ") + name);
         } catch (const std::exception &e) {
-            base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + what(e));
+            failure = what(e);
         }
+        if (failure) {
+            base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
+            if (failed++ == 0)
+                firstFailure = name + QStringLiteral(": ") + *failure;
+        }
+        ++done;
+        if (progress)
+            co_await progress(done, int(missing.size()));
     }
+    if (failed > 0)
+        throw base::Error(QString::number(failed) + QStringLiteral(" 个文件上传失败，首个: ") + firstFailure);
 }
 
 QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(QStringList fileUuids)

@@ -34,6 +34,8 @@ class ZoltbakServiceImpl final : public std::enable_shared_from_this<ZoltbakServ
 public:
     using ClientFactory = std::function<QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>>(SpaceConfig)>;
     using CompletedHook = std::function<void(const QString &spaceId)>;
+    // Told after each file of an upload of every file: how many of how many.
+    using FileProgress = std::function<QCoro::Task<void>(int done, int total)>;
 
     static inline const QString kKeyRefused = QStringLiteral("空间密钥错误：无法解密此空间已有的数据，请检查密钥");
     static inline const QString kNoClient = QStringLiteral("无法创建存储客户端，请检查空间的服务器配置");
@@ -69,7 +71,10 @@ public:
     QCoro::Task<void> downloadAllData();
     QCoro::Task<void> reloadAllData();
     QCoro::Task<void> uploadFile(QString fileUuid);
-    QCoro::Task<void> uploadFiles();
+    // Every file of the space that the storage does not hold yet, one after
+    // the other, from one listing of the storage; a file that fails does not
+    // stop the others, and the call fails after them saying how many failed.
+    QCoro::Task<void> uploadFiles(FileProgress progress = {});
     QCoro::Task<QList<local_store::ZoltFileInfo>> downloadFiles(QStringList fileUuids);
 
     bool hasClient() const { return _client != nullptr; }

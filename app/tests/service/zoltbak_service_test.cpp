@@ -45,7 +45,8 @@ public:
     QStringList uploaded;
     backup::ZoltbakMessageReceiver receiver;
 
-    bool isSecretClient() const override { return false; }
+    bool secret = false;
+    bool isSecretClient() const override { return secret; }
     QString getRemoteAssetsPath(const QString &name) const override { return "assets/" + name; }
     QCoro::Task<void> uploadDeviceInfo() override { calls << "uploadDeviceInfo"; co_return; }
     void startMessageTimer() override { calls << "startMessageTimer"; }
@@ -54,7 +55,16 @@ public:
     void addMessageReceiver(backup::ZoltbakMessageReceiver cb) override { receiver = cb; }
     QCoro::Task<void> sendMessage(backup::ZoltbakMessage m) override { calls << "sendMessage"; messages << m; co_return; }
     QCoro::Task<void> readMessage() override { calls << "readMessage"; co_return; }
-    QCoro::Task<std::optional<QString>> uploadAssets(QString p) override { uploaded << p; co_return p; }
+    QStringList failing; // file names whose upload fails
+    QCoro::Task<std::optional<QString>> uploadAssets(QString p) override
+    {
+        if (failing.contains(QFileInfo(p).fileName()))
+            throw base::Error("存储拒绝了 " + QFileInfo(p).fileName());
+        uploaded << p;
+        co_return p;
+    }
+    std::optional<QStringList> stored;
+    QCoro::Task<std::optional<QStringList>> storedAssetNames() override { co_return stored; }
     // Where the client claims to have put a download; none: nothing came.
     std::optional<QString> downloadedTo;
     QCoro::Task<std::optional<QString>> downloadFile(QString) override { co_return downloadedTo; }
@@ -212,6 +222,55 @@ TEST_F(ZoltbakServiceTest, OnlyFilesInsideTheSpaceAssetsAreUploaded)
     client->uploaded.clear();
     wait(bridge().uploadFiles());
     EXPECT_EQ(client->uploaded, QStringList{inside});
+}
+
+// An upload of every file sends only what the storage does not hold whole
+// (the object and its digest, ".enc" in an encrypted space), tells how far it
+// got, and fails after the others when one of them failed.
+TEST_F(ZoltbakServiceTest, UploadingEveryFileSendsOnlyWhatTheStorageLacks)
+{
+    addSpace(true);
+    auto &files = local_store::LocalZoltFileInfoService::getInstance(wait(SpaceUtil::getDatabasePath("sp")));
+    for (const char *id : {"held", "halfway", "new", "refused"}) {
+        const QString path = home.file(QString("space/assets/%1/%1.png").arg(id));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(id);
+        local_store::ZoltFileInfo info;
+        info.uuid = id;
+        info.name = QString("%1.png").arg(id);
+        info.path = path;
+        wait(files.createFileInfo(info));
+    }
+    client->secret = true;
+    client->stored = QStringList{"held.png.enc", "held.png.enc.sha256", "halfway.png.enc", "held.png"};
+    client->failing = QStringList{"refused.png"};
+    QStringList told;
+    ZoltbakServiceImpl::FileProgress progress = [&told](int done, int total) -> QCoro::Task<void> {
+        told << QString("%1/%2").arg(done).arg(total);
+        co_return;
+    };
+    try {
+        wait(bridge().uploadFiles(progress));
+        ADD_FAILURE() << "a failed upload read as done";
+    } catch (const base::Error &e) {
+        EXPECT_TRUE(e.message().startsWith("1 个文件上传失败")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("refused.png")) << e.message().toStdString();
+    }
+    QStringList sent;
+    for (const QString &p : client->uploaded)
+        sent << QFileInfo(p).fileName();
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"halfway.png", "new.png"}));
+    EXPECT_EQ(told, (QStringList{"1/3", "2/3", "3/3"}));
+
+    // A client that cannot list sends them all.
+    client->uploaded.clear();
+    client->failing.clear();
+    client->stored.reset();
+    wait(bridge().uploadFiles());
+    EXPECT_EQ(client->uploaded.size(), 4);
 }
 
 namespace {

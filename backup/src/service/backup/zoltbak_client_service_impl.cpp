@@ -24,6 +24,11 @@ QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientService::checkSpaceKey()
     co_return ZoltbakKeyVerdict::nothingToRead;
 }
 
+QCoro::Task<std::optional<QStringList>> ZoltbakClientService::storedAssetNames()
+{
+    co_return std::nullopt;
+}
+
 QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientServiceImpl::checkSpaceKey()
 {
     if (!_config.hasSecretKey())
@@ -99,6 +104,11 @@ QCoro::Task<void> ZoltbakClientServiceImpl::readMessage()
 QCoro::Task<std::optional<QString>> ZoltbakClientServiceImpl::uploadAssets(QString localPath)
 {
     co_return co_await _fileService->uploadFile(std::move(localPath));
+}
+
+QCoro::Task<std::optional<QStringList>> ZoltbakClientServiceImpl::storedAssetNames()
+{
+    co_return co_await _fileService->storedNames();
 }
 
 QCoro::Task<std::optional<QString>> ZoltbakClientServiceImpl::downloadFile(QString remotePath)

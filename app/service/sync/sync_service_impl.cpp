@@ -12,10 +12,12 @@
 #include "app/service/sync/sync_timers.h"
 #include "app/utils/sha256_util.h"
 #include "app/utils/space_util.h"
+#include "backup/src/utils/backup_error.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "base/keep_alive.h"
+#include "base/pending_work.h"
 #include "base/platform/stack_trace.h"
 #include "base/reset_registry.h"
 #include "cloud_client/src/user_service.h"
@@ -490,6 +492,9 @@ QCoro::Task<void> SyncServiceImpl::executePendingTasks()
         // been reset while a task was out.
         const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
         for (;;) {
+            // The app is ending: what waits runs at the next start.
+            if (base::PendingWork::isDraining())
+                break;
             const auto next = co_await dao().queryPending(1);
             if (next.isEmpty())
                 break;
@@ -527,18 +532,31 @@ QCoro::Task<void> SyncServiceImpl::executeTask(SyncTask task)
     setState(SyncQueueRunning{task});
     std::optional<QString> failure;
     std::optional<QString> stack;
+    bool stopped = false;
     try {
+        // The exit waits for the task up to its next safe point (it stops
+        // there once the exit began), so no transfer is cut off half-way.
+        const auto pending = base::PendingWork::begin(QStringLiteral("sync task ") + _spaceId);
         auto bridge = SyncBridge::of(_spaceId);
         co_await doWork(task, *bridge);
-        co_await SyncTimers::current().sleep(kPauseAfterTaskMs);
+        if (!base::PendingWork::isDraining())
+            co_await SyncTimers::current().sleep(kPauseAfterTaskMs);
         co_await updateTaskStatus(task.taskId, SyncTaskStatus::completed, std::nullopt, std::nullopt, nowMs());
         if (task.operation == SyncOperation::syncTimer)
             co_await removeTaskSilently(task.taskId);
+    } catch (const backup::SyncStoppedError &) {
+        stopped = true;
     } catch (const std::exception &e) {
         failure = what(e);
         stack = base::currentStackTrace();
     } catch (...) {
         failure = QStringLiteral("未知错误");
+    }
+    // Stopped for the exit at a safe point: nothing failed, and the task
+    // waits to go on at the next start.
+    if (stopped) {
+        co_await updateTaskStatus(task.taskId, SyncTaskStatus::pending);
+        co_return;
     }
     if (!failure)
         co_return;

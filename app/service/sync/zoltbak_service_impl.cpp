@@ -12,6 +12,7 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/utils/space_util.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "backup/src/utils/backup_error.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
@@ -637,6 +638,8 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
     int failed = 0;
     QString firstFailure;
     for (const QString &p : std::as_const(missing)) {
+        // Between two files: the others go with the next round.
+        backup::stopIfExiting();
         const QString name = names.value(p);
         std::optional<QString> failure;
         try {

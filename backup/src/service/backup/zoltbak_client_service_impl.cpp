@@ -138,6 +138,12 @@ QCoro::Task<void> ZoltbakClientServiceImpl::guarded(bool &flag, QString failureT
     flag = false;
     if (!failure)
         co_return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SyncStoppedError &) {
+        throw;
+    } catch (...) {
+    }
     const QString reason = QString(failureText + errorText(failure));
     _config.log().error(reason, tag);
     // A sync that did not reach the storage must not read as done.

@@ -124,6 +124,8 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
         if (reload)
             qInfo().noquote() << "待下载文件列表:" << index.size();
         for (const auto &[path, checksum] : index) {
+            // Between two blocks: what was taken in so far is merged.
+            stopIfExiting();
             if (reload)
                 qInfo().noquote() << "下载设备文件:" << path;
             std::exception_ptr failure;

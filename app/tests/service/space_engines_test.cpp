@@ -51,7 +51,8 @@ TEST(SpaceEngines, StoppingASpaceWaitsForItsOwnWorkOnly)
     auto aSync = base::PendingWork::begin(QStringLiteral("sync task ") + a);
     // B's own.
     auto bRead = base::PendingWork::begin(QStringLiteral("message read ") + b);
-    auto bDatabase = base::PendingWork::begin(QStringLiteral("database ") + home.file("spaces/ab") + "/tavrio_local.db");
+    auto bDatabase = base::PendingWork::begin(QStringLiteral("database ") + home.file("spaces/ab")
+                                              + "/tavrio_local.db");
 
     QCoro::Task<void> stopping = SpaceEngines::stop(b);
     ASSERT_TRUE(test::waitUntil([&] { return !SyncServiceImpl::getInstance(b).hasSyncTimer(); }));
@@ -64,9 +65,9 @@ TEST(SpaceEngines, StoppingASpaceWaitsForItsOwnWorkOnly)
     EXPECT_FALSE(stopping.isReady()) << "B's database still has jobs";
     bDatabase.release();
     ASSERT_TRUE(test::waitUntil([&] { return stopping.isReady(); }, 30000));
-    EXPECT_TRUE(std::none_of(printed.begin(), printed.end(),
-                             [](const QString &l) { return l.contains(QStringLiteral("仍有未完成的工作")); }))
-        << printed.join(u'\n').toStdString();
+    EXPECT_TRUE(std::none_of(printed.begin(), printed.end(), [](const QString &l) {
+        return l.contains(QStringLiteral("仍有未完成的工作"));
+    })) << printed.join(u'\n').toStdString();
     const QStringList left = base::PendingWork::pending();
     for (const QString &name : {QStringLiteral("note save"), QString(QStringLiteral("sync task ") + a)})
         EXPECT_TRUE(left.contains(name)) << "A's work runs on: " << name.toStdString();

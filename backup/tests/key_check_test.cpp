@@ -62,11 +62,12 @@ protected:
             const QString endpoint = S3Peer::instance()->endpoint();
             MinioStorageClient maker(endpoint, "test", "test", bucket, std::nullopt);
             wait(maker.s3().createBucket());
-            settings = base::fromStd(base::Json{{"endpoint", base::toStd(endpoint)},
-                                                {"accessKey", "test"},
-                                                {"secretKey", "test"},
-                                                {"bucket", base::toStd(bucket)}}
-                                         .dump());
+            settings = base::fromStd(base::Json{
+                {"endpoint", base::toStd(endpoint)},
+                {"accessKey", "test"},
+                {"secretKey", "test"},
+                {"bucket",
+                 base::toStd(bucket)}}.dump());
         }
     }
 
@@ -92,8 +93,8 @@ protected:
     void writeMessageOf(const QString &device, const QString &secret)
     {
         const QByteArray record = ZoltbakCryptUtil(QString("kid"), secret).encrypt(GZipUtil::compressBytes("{}"));
-        const QByteArray sealed
-            = QByteArray::fromHex(QByteArray::number(quint32(record.size()), 16).rightJustified(8, '0')) + record;
+        const QByteArray sealed =
+            QByteArray::fromHex(QByteArray::number(quint32(record.size()), 16).rightJustified(8, '0')) + record;
         const ZoltbakConfig any = config(device, QString("kid"), secret);
         wait(ZoltbakStorageClientService::getInstance(any)->writeFile(
             any.getRemoteMessageRootPath() + "/" + device + "/2024-05-06-09.msg-0.gz.enc", sealed));

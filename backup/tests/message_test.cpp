@@ -175,7 +175,8 @@ TEST_F(MessageTest, aPostponedUploadIsPendingWorkUntilItsRunEnds)
     wait(a.sendMessage(message(clock.nowMs(), "second")));
     EXPECT_TRUE(base::PendingWork::pending().contains(QStringLiteral("message upload ") + configA.id));
     clock.advanceMs(3001);
-    ASSERT_FALSE(base::PendingWork::drain(std::chrono::seconds(60)).contains(QStringLiteral("message upload ") + configA.id));
+    ASSERT_FALSE(
+        base::PendingWork::drain(std::chrono::seconds(60)).contains(QStringLiteral("message upload ") + configA.id));
     ZoltbakMessageServiceImpl b(configB);
     QStringList atB;
     b.addMessageReceiver(recorder(atB));

@@ -127,7 +127,8 @@ TEST_F(SyncQueueTest, FullSyncRunsUploadThenDownloadThenTheFilesAndReportsEachSt
     EXPECT_EQ(last.totalTasks, 3);
     const auto all = wait(queue().getAllTasks());
     ASSERT_EQ(all.size(), 3);
-    const auto files = std::find_if(all.begin(), all.end(), [](const SyncTask &t) { return t.type == SyncTaskType::file; });
+    const auto files = std::find_if(all.begin(), all.end(),
+                                    [](const SyncTask &t) { return t.type == SyncTaskType::file; });
     ASSERT_NE(files, all.end());
     EXPECT_EQ(files->operation, SyncOperation::upload);
     EXPECT_TRUE(files->targetUuids.isEmpty());

@@ -2,11 +2,11 @@
 #include "app/service/content/content_support.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/data_change_notifier.h"
 #include "app/service/sync/space_receivers.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/sync_state_notifier.h"
 #include "app/service/sync/sync_timers.h"
-#include "app/service/sync/data_change_notifier.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/service/upgrade/app_upgrade_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
@@ -254,7 +254,8 @@ TEST_F(WebDavQueueTest, QuittingDuringAFirstSyncStopsItAtItsNextBlockAndTheNextS
         GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
     backup::WebDAVStorageClient admin(server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
     wait(admin.createFolder("first"));
-    const base::Json config = {{"url", base::toStd(server->baseUrl() + "/first")}, {"username", "u"}, {"password", "p"}};
+    const base::Json config = {
+        {"url", base::toStd(server->baseUrl() + "/first")}, {"username", "u"}, {"password", "p"}};
     const QString c = QStringLiteral("cccccccc-0000-4000-8000-0000000000c1");
     for (const QString &id : {a, b, c}) {
         SpaceConfig space;
@@ -297,16 +298,17 @@ TEST_F(WebDavQueueTest, QuittingDuringAFirstSyncStopsItAtItsNextBlockAndTheNextS
         QString space;
         std::function<void()> start;
         std::function<bool()> resumed;
-    } cases[] = {
-        {"a download task of the queue", b,
-         [&] { ASSERT_FALSE(wait(SyncServiceImpl::getInstance(b).syncData(SyncOperation::download)).isEmpty()); },
-         [&] {
-             const auto tasks = wait(SyncServiceImpl::getInstance(b).getPendingTasks());
-             return tasks.size() == 1 && tasks.first().status == SyncTaskStatus::pending;
-         }},
-        {"the reload a joined space's upgrade runs", c,
-         [&] { content::startDetached(AppUpgradeServiceImpl::getInstance(c).checkAndUpgrade(), "升级失败: "); },
-         [&] { return AppUpgradeServiceImpl::getInstance(c).getCurrentVersion() == 0; }},
+    } cases[] =
+        {
+            {"a download task of the queue", b,
+             [&] { ASSERT_FALSE(wait(SyncServiceImpl::getInstance(b).syncData(SyncOperation::download)).isEmpty()); },
+             [&] {
+        const auto tasks = wait(SyncServiceImpl::getInstance(b).getPendingTasks());
+        return tasks.size() == 1 && tasks.first().status == SyncTaskStatus::pending;
+             }},
+            {"the reload a joined space's upgrade runs", c,
+             [&] { content::startDetached(AppUpgradeServiceImpl::getInstance(c).checkAndUpgrade(), "升级失败: "); },
+             [&] { return AppUpgradeServiceImpl::getInstance(c).getCurrentVersion() == 0; }},
     };
     for (const auto &cs : cases) {
         leftAtExit.reset();

@@ -260,7 +260,7 @@ TEST_F(TwoDevicesAssetsTest, PicturesMadeBeforeSyncWasSetUpReachTheOtherDevice)
     }
     ASSERT_TRUE(until(
         [&] {
-            return std::all_of(made.begin(), made.end(), [&](const Made &m) { return record(b, m.id).has_value(); });
+        return std::all_of(made.begin(), made.end(), [&](const Made &m) { return record(b, m.id).has_value(); });
         },
         [&] { wait(ZoltbakServiceImpl::getInstance(b).downloadAllData()); }));
     for (const Made &m : made)

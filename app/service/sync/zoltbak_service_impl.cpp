@@ -29,6 +29,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -538,11 +539,27 @@ QCoro::Task<void> ZoltbakServiceImpl::reloadAllData()
     base::printLine(QStringLiteral("重载数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
 }
 
-QCoro::Task<QString> ZoltbakServiceImpl::assetFolder() const
+QCoro::Task<QStringList> ZoltbakServiceImpl::assetFolders() const
 {
     const auto space = co_await SpaceConfigService::instance().queryConfig(_spaceId);
     const QString root = space && space->storagePath ? *space->storagePath : QString();
-    co_return root.isEmpty() ? QString() : root + QStringLiteral("/assets");
+    if (root.isEmpty())
+        co_return QStringList();
+    // The editors' asset folder, and the engine's own ones where a server
+    // import leaves what it fetched (its key id's folder in a private space).
+    QStringList folders{root + QStringLiteral("/assets"), root + QStringLiteral("/public/assets")};
+    const auto key = space->keyConfig ? base::tryParseJson(*space->keyConfig) : std::nullopt;
+    if (key && key->is_object()) {
+        const QString keyId = base::stringMember(*key, "secretKey").value_or(QString());
+        if (!keyId.isEmpty() && base::isSafeName(keyId))
+            folders << root + QStringLiteral("/private/") + keyId + QStringLiteral("/assets");
+    }
+    co_return folders;
+}
+
+bool ZoltbakServiceImpl::isOwnAsset(const QStringList &folders, const QString &path)
+{
+    return std::any_of(folders.begin(), folders.end(), [&path](const QString &f) { return base::isInside(f, path); });
 }
 
 QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
@@ -571,7 +588,7 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
         co_return;
     }
     // Records arrive from other devices: only this space's own assets may leave.
-    if (!base::isInside(co_await assetFolder(), localPath)) {
+    if (!isOwnAsset(co_await assetFolders(), localPath)) {
         base::printLine(QStringLiteral("文件不在空间资源目录中，跳过上传: ") + localPath);
         co_return;
     }
@@ -601,7 +618,7 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     auto &files = local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
     const QList<local_store::ZoltFileInfo> infos = co_await files.queryAllFileInfos();
-    const QString assets = co_await assetFolder();
+    const QStringList assets = co_await assetFolders();
     QStringList paths;
     QHash<QString, QString> names;
     for (const auto &info : infos) {
@@ -615,7 +632,7 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
     auto present = [paths, assets] {
         QStringList kept;
         for (const QString &p : paths) {
-            if (QFileInfo::exists(p) && base::isInside(assets, p))
+            if (QFileInfo::exists(p) && isOwnAsset(assets, p))
                 kept << p;
         }
         return kept;

@@ -93,7 +93,10 @@ private:
     // once per bridge, when its client is built.
     QCoro::Task<void> replayPendingPushes();
     QCoro::Task<void> onMessageReceive(backup::ZoltbakMessage message);
-    QCoro::Task<QString> assetFolder() const;
+    // Where this space's own files lie: only those may leave for its storage,
+    // since records arrive from other devices with any path.
+    QCoro::Task<QStringList> assetFolders() const;
+    static bool isOwnAsset(const QStringList &folders, const QString &path);
     // Moves a downloaded asset from the client's folder to its place among the assets.
     static QCoro::Task<void> placeDownload(QString downloaded, QString target);
     void notifyCompleted();

@@ -196,32 +196,42 @@ TEST_F(ZoltbakServiceTest, APushMadeWhileTheClientIsBuiltGoesOutThroughIt)
     EXPECT_TRUE(client->calls.contains("sendMessage"));
 }
 
+// Records arrive from other devices with any path: only the space's own
+// assets leave, the editors' and those a server import fetched into the
+// engine's folder, never another file of the space or of the user.
 TEST_F(ZoltbakServiceTest, OnlyFilesInsideTheSpaceAssetsAreUploaded)
 {
     addSpace(true);
     const QString inside = home.file("space/assets/a1/a1.png");
+    const QString fetched = home.file("space/public/assets/f1.png");
+    const QString database = home.file("space/tavrio_local.db-copy");
     const QString outside = home.file("private/secret.txt");
-    for (const QString &p : {inside, outside}) {
+    for (const QString &p : {inside, fetched, database, outside}) {
         QDir().mkpath(QFileInfo(p).absolutePath());
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
     auto &files = local_store::LocalZoltFileInfoService::getInstance(wait(SpaceUtil::getDatabasePath("sp")));
-    for (const auto &[uuid, path] : {std::pair<QString, QString>{"a1", inside}, {"evil", outside}}) {
+    for (const auto &[uuid, path] : {std::pair<QString, QString>{"a1", inside},
+                                     {"f1", fetched},
+                                     {"db", database},
+                                     {"evil", outside}}) {
         local_store::ZoltFileInfo info;
         info.uuid = uuid;
         info.name = uuid;
         info.path = path;
         wait(files.createFileInfo(info));
     }
-    wait(bridge().uploadFile("evil"));
-    wait(bridge().uploadFile("a1"));
-    wait(bridge().uploadFile("missing"));
-    EXPECT_EQ(client->uploaded, QStringList{inside});
+    for (const char *uuid : {"evil", "db", "a1", "f1", "missing"})
+        wait(bridge().uploadFile(uuid));
+    EXPECT_EQ(client->uploaded, (QStringList{inside, fetched}));
     client->uploaded.clear();
     wait(bridge().uploadFiles());
-    EXPECT_EQ(client->uploaded, QStringList{inside});
+    client->uploaded.sort();
+    QStringList expected{inside, fetched};
+    expected.sort();
+    EXPECT_EQ(client->uploaded, expected);
 }
 
 // An upload of every file sends only what the storage does not hold whole

@@ -481,6 +481,10 @@ QCoro::Task<int> SyncServiceImpl::removeOldFinishedTasks()
 QCoro::Task<void> SyncServiceImpl::executePendingTasks()
 {
     const auto alive = keepAlive();
+    // The exit waits for a run up to its next safe point (a task stops there
+    // once the exit began, and no further one starts), so nothing of it is
+    // left to go on while the services end.
+    const auto pending = base::PendingWork::begin(QStringLiteral("sync task ") + _spaceId);
     auto guard = co_await _runnerLock.scopedLock();
     if (_running)
         co_return;
@@ -498,7 +502,10 @@ QCoro::Task<void> SyncServiceImpl::executePendingTasks()
             const auto next = co_await dao().queryPending(1);
             if (next.isEmpty())
                 break;
-            co_await executeTask(fromSyncTaskRow(next.first()));
+            // Stopped for the exit: the run ends with it, even once the
+            // drain is over, as the app's services go right after.
+            if (!co_await executeTask(fromSyncTaskRow(next.first())))
+                break;
         }
     } catch (...) {
         // Nobody waits for a run: it only ends.
@@ -524,7 +531,7 @@ QCoro::Task<void> SyncServiceImpl::recoverRunningTasks()
     }
 }
 
-QCoro::Task<void> SyncServiceImpl::executeTask(SyncTask task)
+QCoro::Task<bool> SyncServiceImpl::executeTask(SyncTask task)
 {
     co_await updateTaskStatus(task.taskId, SyncTaskStatus::running, 0);
     task.status = SyncTaskStatus::running;
@@ -534,9 +541,6 @@ QCoro::Task<void> SyncServiceImpl::executeTask(SyncTask task)
     std::optional<QString> stack;
     bool stopped = false;
     try {
-        // The exit waits for the task up to its next safe point (it stops
-        // there once the exit began), so no transfer is cut off half-way.
-        const auto pending = base::PendingWork::begin(QStringLiteral("sync task ") + _spaceId);
         auto bridge = SyncBridge::of(_spaceId);
         co_await doWork(task, *bridge);
         if (!base::PendingWork::isDraining())
@@ -556,10 +560,10 @@ QCoro::Task<void> SyncServiceImpl::executeTask(SyncTask task)
     // waits to go on at the next start.
     if (stopped) {
         co_await updateTaskStatus(task.taskId, SyncTaskStatus::pending);
-        co_return;
+        co_return false;
     }
     if (!failure)
-        co_return;
+        co_return true;
     try {
         base::Json extra = base::Json::object();
         extra["taskId"] = base::toStd(task.taskId);
@@ -575,6 +579,7 @@ QCoro::Task<void> SyncServiceImpl::executeTask(SyncTask task)
     co_await updateTaskStatus(task.taskId, SyncTaskStatus::failed, std::nullopt, failure, nowMs());
     if (task.operation == SyncOperation::syncTimer)
         co_await removeTaskSilently(task.taskId);
+    co_return true;
 }
 
 QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &bridge)

@@ -66,18 +66,26 @@ int noteCount(const QString &database)
     }
 }
 
+// What the store holds now; "" while the app has the file locked.
 QString storedCurrent(const QString &home)
 {
-    SQLite::Database db(QString(home + "/databases/config_store/config.box.db").toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement st(db, "SELECT value FROM entries WHERE key = 'tavrio.space.currentSpace'");
-    if (!st.executeStep())
+    try {
+        SQLite::Database db(QString(home + "/databases/config_store/config.box.db").toStdString(),
+                            SQLite::OPEN_READONLY);
+        db.setBusyTimeout(5000);
+        SQLite::Statement st(db, "SELECT value FROM entries WHERE key = 'tavrio.space.currentSpace'");
+        if (!st.executeStep())
+            return {};
+        return base::fromStd(base::Json::parse(st.getColumn(0).getString()).get<std::string>());
+    } catch (const std::exception &) {
         return {};
-    return base::fromStd(base::Json::parse(st.getColumn(0).getString()).get<std::string>());
+    }
 }
 
 void putEntry(const QString &home, const std::string &key, const base::Json &value)
 {
     SQLite::Database db(QString(home + "/databases/config_store/config.box.db").toStdString(), SQLite::OPEN_READWRITE);
+    db.setBusyTimeout(5000);
     SQLite::Statement st(db, "INSERT OR REPLACE INTO entries(key, value) VALUES(?, ?)");
     st.bind(1, key);
     st.bind(2, value.dump());
@@ -153,6 +161,9 @@ TEST(JoinedSpace, StaysCurrentOverARestartInTheMiddleOfItsFirstSyncAndTheSyncGoe
             note.title = QStringLiteral("笔记%1").arg(i);
             note.noteContent = QString(R"([{"insert":"%1\n"}])").arg(QString(1000, u'字'));
             ASSERT_TRUE(wait(NoteServiceImpl::getInstance(joined).createNote(note)));
+            // Its push, started on its own, writes the line in this hour.
+            while (content::runningDetached() > 0)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         clock.hours = 0;
         // The pushes of the notes run on their own.
@@ -196,6 +207,6 @@ TEST(JoinedSpace, StaysCurrentOverARestartInTheMiddleOfItsFirstSyncAndTheSyncGoe
         EXPECT_TRUE(waitUntil([&] { return noteCount(dbB) == kNotes; }, 120000))
             << noteCount(dbB) << " of " << kNotes << qPrintable(app.output().right(3000));
         EXPECT_EQ(storedCurrent(homeB.path()), joined);
-        EXPECT_EQ(app.close(), 0);
+        EXPECT_EQ(app.close(), 0) << qPrintable(app.output().right(6000));
     }
 }

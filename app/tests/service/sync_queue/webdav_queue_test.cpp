@@ -229,14 +229,22 @@ TEST_F(WebDavQueueTest, ASyncThatCannotReachTheStorageFailsWithTheReason)
 
 namespace {
 
-// The system's time moved by whole hours: each note goes into a block file
-// of its own hour.
-class HourShiftedClock final : public base::Clock
+// Today at a chosen hour, ticking on from there: each note goes into a block
+// of its own hour, and all of them stay hourly blocks (only the days before
+// today are compacted into one).
+class TodayAtHourClock final : public base::Clock
 {
 public:
-    qint64 nowMicros() const override { return base::SystemClock().nowMicros() + hours * 3600LL * 1000000; }
+    qint64 nowMicros() const override
+    {
+        return _midnight + hour * 3600LL * 1000000 + (base::SystemClock().nowMicros() - _started);
+    }
     QTimeZone zone() const override { return QTimeZone::systemTimeZone(); }
-    int hours = 0;
+    int hour = 0;
+
+private:
+    const qint64 _started = base::SystemClock().nowMicros();
+    const qint64 _midnight = QDateTime(QDate::currentDate(), QTime(0, 0)).toMSecsSinceEpoch() * 1000;
 };
 
 } // namespace
@@ -265,7 +273,7 @@ TEST_F(WebDavQueueTest, QuittingDuringAFirstSyncStopsItAtItsNextBlockAndTheNextS
         space.serverConfig = base::jsonToString(config);
         wait(SpaceConfigService::instance().addConfig(space));
     }
-    HourShiftedClock clock;
+    TodayAtHourClock clock;
     base::Clock::setCurrentForTesting(&clock);
     struct ClockBack
     {
@@ -274,10 +282,12 @@ TEST_F(WebDavQueueTest, QuittingDuringAFirstSyncStopsItAtItsNextBlockAndTheNextS
     constexpr int kNotes = 40;
     QSet<QString> written;
     for (int i = 0; i < kNotes; ++i) {
-        clock.hours = i - kNotes;
+        clock.hour = i / 2;
         written << createNote(QStringLiteral("第%1小时").arg(i));
+        // Its push, started on its own, writes the line in this hour.
+        ASSERT_TRUE(driveUntil([] { return content::runningDetached() == 0; }));
     }
-    clock.hours = 0;
+    clock.hour = 23;
     wait(ZoltbakServiceImpl::getInstance(a).uploadAllData(false));
     settle(200);
 

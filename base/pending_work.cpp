@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QTimer>
 
+#include <atomic>
+
 #include <map>
 #include <mutex>
 #include <vector>
@@ -20,6 +22,7 @@ struct State
     std::map<std::uint64_t, QString> held; // ids grow, so the map keeps the order of taking
     std::uint64_t nextId = 1;
     std::vector<std::function<QStringList()>> probes;
+    std::atomic<bool> draining{false};
 };
 
 // Never destroyed: a ticket held by a static may be given back during static destruction.
@@ -89,8 +92,20 @@ bool PendingWork::isIdle()
     return pending().isEmpty();
 }
 
+bool PendingWork::isDraining()
+{
+    return state().draining.load(std::memory_order_acquire);
+}
+
 QStringList PendingWork::drain(std::chrono::milliseconds timeout)
 {
+    state().draining.store(true, std::memory_order_release);
+    // For as long as the drain runs: the services end right after it, and a
+    // test that drains goes on without an exit announced.
+    struct Announced
+    {
+        ~Announced() { state().draining.store(false, std::memory_order_release); }
+    } announced;
     const QDeadlineTimer deadline(timeout);
     // Tickets come back on other threads too: the timer wakes the loop every
     // few milliseconds to look. processEvents, not a nested QEventLoop: a quit

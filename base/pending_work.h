@@ -54,8 +54,11 @@ public:
     static QStringList pending();
     static bool isIdle();
     // Runs the event loop until nothing is pending or `timeout` passed;
-    // returns what was still pending (empty when all finished).
+    // returns what was still pending (empty when all finished). While it
+    // runs, isDraining() answers true: long work (a sync) ends at its next
+    // safe point instead of holding the exit for the whole bound.
     static QStringList drain(std::chrono::milliseconds timeout);
+    static bool isDraining();
     // "name ×count" per distinct name, for a log line.
     static QString summary(const QStringList &names);
 };

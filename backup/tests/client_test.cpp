@@ -106,14 +106,20 @@ TEST_F(ClientTest, guardsKeepOneRunAtATime)
     EXPECT_EQ(storage->uploads, uploads + 1);
 }
 
-TEST_F(ClientTest, failuresAreLoggedAndTheFlagIsCleared)
+TEST_F(ClientTest, failuresAreLoggedPassedOnAndTheFlagIsCleared)
 {
     ZoltbakConfig none = configA;
     none.storage.reset();
     none.storageType.reset();
     ZoltbakClientServiceImpl client(none);
-    wait(client.downloadAllData());
-    wait(client.downloadAllData());
+    for (int i = 0; i < 2; ++i) {
+        try {
+            wait(client.downloadAllData());
+            ADD_FAILURE() << "a download without storage read as done";
+        } catch (const BackupError &e) {
+            EXPECT_EQ(e.message(), QString("数据下载失败: storage is null"));
+        }
+    }
     EXPECT_EQ(loggerA->errors.count("[BackupService] 数据下载失败: storage is null"), 2);
     wait(client.mergeHistoryData()); // empty index: nothing to do
     EXPECT_THROW(client.getRemoteAssetsPath("a.png"), BackupError);

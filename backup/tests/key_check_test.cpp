@@ -38,34 +38,38 @@ class KeyCheckTest : public ::testing::TestWithParam<std::string>
 protected:
     void SetUp() override
     {
-        ZoltbakBlockIndexesService::resetForTesting();
-        if (GetParam() == "webdav") {
-            auto *peer = WebDavPeer::instance();
-            if (!peer)
-                GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
-            const QString root = uniqueName("keys");
-            WebDAVStorageClient top(peer->server->baseUrl(), QString("u"), QString("p"));
-            wait(top.createFolder(root));
-            settings = base::fromStd(base::Json{{"url", base::toStd(peer->server->baseUrl() + u'/' + root)},
-                                                {"username", "u"},
-                                                {"password", "p"}}
-                                         .dump());
-        } else {
-            auto *peer = S3Peer::instance();
-            if (!peer)
-                GTEST_SKIP() << "moto_server is not installed: no S3 server to test against";
-            const QString bucket = uniqueName("keys");
-            MinioStorageClient maker(peer->endpoint(), "test", "test", bucket, std::nullopt);
-            wait(maker.s3().createBucket());
-            settings = base::fromStd(base::Json{{"endpoint", base::toStd(peer->endpoint())},
-                                                {"accessKey", "test"},
-                                                {"secretKey", "test"},
-                                                {"bucket", base::toStd(bucket)}}
-                                         .dump());
-        }
+        if (GetParam() == "webdav" ? !WebDavPeer::instance() : !S3Peer::instance())
+            GTEST_SKIP() << (GetParam() == "webdav" ? "rclone is not installed: no WebDAV server to test against"
+                                                    : "moto_server is not installed: no S3 server to test against");
+        useFreshStorage();
         clock.setMs(localMs(clock, 2024, 5, 6, 9, 30));
     }
     void TearDown() override { ZoltbakBlockIndexesService::resetForTesting(); }
+
+    // A storage of its own: a WebDAV folder or an S3 bucket nobody wrote to.
+    void useFreshStorage()
+    {
+        ZoltbakBlockIndexesService::resetForTesting();
+        if (GetParam() == "webdav") {
+            const QString root = uniqueName("keys");
+            const QString server = WebDavPeer::instance()->server->baseUrl();
+            WebDAVStorageClient top(server, QString("u"), QString("p"));
+            wait(top.createFolder(root));
+            settings = base::fromStd(
+                base::Json{{"url", base::toStd(server + u'/' + root)}, {"username", "u"}, {"password", "p"}}.dump());
+        } else {
+            const QString bucket = uniqueName("keys");
+            const QString endpoint = S3Peer::instance()->endpoint();
+            MinioStorageClient maker(endpoint, "test", "test", bucket, std::nullopt);
+            wait(maker.s3().createBucket());
+            settings = base::fromStd(base::Json{
+                {"endpoint", base::toStd(endpoint)},
+                {"accessKey", "test"},
+                {"secretKey", "test"},
+                {"bucket",
+                 base::toStd(bucket)}}.dump());
+        }
+    }
 
     ZoltbakConfig config(const QString &device, std::optional<QString> keyId, std::optional<QString> secret)
     {
@@ -78,12 +82,22 @@ protected:
         config.secret = std::move(secret);
         return config;
     }
-    void writeBlocksOnA()
+    void writeBlocksOnA(const QString &device = QString("dev-a"))
     {
-        ZoltbakBlockDataServiceImpl a(config("dev-a", QString("kid"), QString("对的")));
+        ZoltbakBlockDataServiceImpl a(config(device, QString("kid"), QString("对的")));
         wait(a.addBackupDataList({{std::nullopt, QString(R"({"uuid":"row-1"})")}}));
         clock.setMs(localMs(clock, 2024, 5, 6, 11, 0));
         wait(a.uploadBlockData(false));
+    }
+    // A message file of `device`, sealed under key id "kid" and `secret`.
+    void writeMessageOf(const QString &device, const QString &secret)
+    {
+        const QByteArray record = ZoltbakCryptUtil(QString("kid"), secret).encrypt(GZipUtil::compressBytes("{}"));
+        const QByteArray sealed =
+            QByteArray::fromHex(QByteArray::number(quint32(record.size()), 16).rightJustified(8, '0')) + record;
+        const ZoltbakConfig any = config(device, QString("kid"), secret);
+        wait(ZoltbakStorageClientService::getInstance(any)->writeFile(
+            any.getRemoteMessageRootPath() + "/" + device + "/2024-05-06-09.msg-0.gz.enc", sealed));
     }
     ZoltbakKeyVerdict verdict(const QString &device, std::optional<QString> keyId, std::optional<QString> secret)
     {
@@ -143,6 +157,44 @@ TEST_P(KeyCheckTest, AKeyReadOnceIsNotAskedForAgainAndAnotherSecretIsAskedAnew)
     // The same device with another secret is not let in on that.
     EXPECT_EQ(wait(ZoltbakClientServiceImpl(config("dev-b", QString("kid"), QString("错的"))).checkSpaceKey()),
               ZoltbakKeyVerdict::unreadable);
+}
+
+// This device's own objects were written under whatever key it had: they
+// neither prove a key nor refuse one, and no number of devices that wrote under
+// a wrong key refuses a key that reads another device's object.
+TEST_P(KeyCheckTest, AKeyIsJudgedByOtherDevicesObjectsAndOneThatReadsAnyIsTaken)
+{
+    writeBlocksOnA();
+    writeMessageOf("dev-w", "错的");
+    EXPECT_STREQ(verdictName(verdict("dev-w", QString("kid"), QString("错的"))),
+                 verdictName(ZoltbakKeyVerdict::unreadable))
+        << "a home that wrote under a wrong key, read by A";
+
+    for (int i = 0; i < 9; ++i)
+        writeMessageOf(QString("dev-%1").arg(i), "猜的");
+    const struct
+    {
+        const char *name;
+        const char *device;
+        const char *secret;
+        ZoltbakKeyVerdict expected;
+    } cases[] = {
+        {"the right key behind nine homes that wrote under a wrong one", "dev-b", "对的", ZoltbakKeyVerdict::readable},
+        {"the right key on a home that wrote under a wrong one", "dev-w", "对的", ZoltbakKeyVerdict::readable},
+        {"a wrong key that only the wrong homes share", "dev-w", "错的", ZoltbakKeyVerdict::unreadable},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(verdictName(verdict(c.device, QString("kid"), QString(c.secret))), verdictName(c.expected))
+            << c.name;
+
+    // C's own blocks alone: nothing of another device to judge by.
+    useFreshStorage();
+    clock.setMs(localMs(clock, 2024, 5, 6, 9, 30));
+    writeBlocksOnA("dev-c");
+    EXPECT_STREQ(verdictName(verdict("dev-c", QString("kid"), QString("错的"))),
+                 verdictName(ZoltbakKeyVerdict::nothingToRead));
+    EXPECT_STREQ(verdictName(verdict("dev-b", QString("kid"), QString("错的"))),
+                 verdictName(ZoltbakKeyVerdict::unreadable));
 }
 
 INSTANTIATE_TEST_SUITE_P(Remote, KeyCheckTest, ::testing::Values("webdav", "s3"),

@@ -133,13 +133,13 @@ TEST_F(MessageTest, aReadOutlivesTheServiceThatStartedIt)
     storage->listGate = gate.future();
     QCoro::Task<void> reading = b->readMessage();
     // The exit waits for it.
-    EXPECT_TRUE(base::PendingWork::pending().contains(QStringLiteral("message read")));
+    EXPECT_TRUE(base::PendingWork::pending().contains(QStringLiteral("message read ") + configB.id));
     b.reset();
     gate.finish();
     storage->listGate.reset();
     wait(std::move(reading));
     EXPECT_EQ(atB, QStringList({"from a"}));
-    EXPECT_FALSE(base::PendingWork::pending().contains(QStringLiteral("message read")));
+    EXPECT_FALSE(base::PendingWork::pending().contains(QStringLiteral("message read ") + configB.id));
 }
 
 // The same for a send: the upload goes on to its end over the uploader it
@@ -152,7 +152,7 @@ TEST_F(MessageTest, aSendOutlivesTheServiceThatStartedIt)
     gate.start();
     storage->uploadGate = gate.future();
     QCoro::Task<void> sending = a->sendMessage(message(clock.nowMs(), "from a"));
-    EXPECT_TRUE(base::PendingWork::pending().contains(QStringLiteral("message send")));
+    EXPECT_TRUE(base::PendingWork::pending().contains(QStringLiteral("message send ") + configA.id));
     a.reset();
     gate.finish();
     storage->uploadGate.reset();
@@ -173,9 +173,10 @@ TEST_F(MessageTest, aPostponedUploadIsPendingWorkUntilItsRunEnds)
     ZoltbakMessageServiceImpl a(configA);
     wait(a.sendMessage(message(clock.nowMs(), "first")));
     wait(a.sendMessage(message(clock.nowMs(), "second")));
-    EXPECT_TRUE(base::PendingWork::pending().contains(QStringLiteral("message upload")));
+    EXPECT_TRUE(base::PendingWork::pending().contains(QStringLiteral("message upload ") + configA.id));
     clock.advanceMs(3001);
-    ASSERT_FALSE(base::PendingWork::drain(std::chrono::seconds(60)).contains(QStringLiteral("message upload")));
+    ASSERT_FALSE(
+        base::PendingWork::drain(std::chrono::seconds(60)).contains(QStringLiteral("message upload ") + configA.id));
     ZoltbakMessageServiceImpl b(configB);
     QStringList atB;
     b.addMessageReceiver(recorder(atB));

@@ -1,5 +1,6 @@
 #include "app/service/space/space_engines.h"
 
+#include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "base/console.h"
@@ -42,6 +43,17 @@ QCoro::Task<void> SpaceEngines::stop(QString spaceId)
         co_return;
     const QDeadlineTimer deadline(SpaceEngines::kSettleBound);
     try {
+        // What the space's own work is named by: its id (its sync tasks and
+        // message engine) and its folder (its database's jobs).
+        const auto space = SpaceConfigService::instance().findConfig(spaceId);
+        const QString folder = space ? space->storagePath.value_or(QString()) : QString();
+        const auto ownIdle = [spaceId, folder] {
+            for (const QString &name : base::PendingWork::pending()) {
+                if (name.contains(spaceId) || (!folder.isEmpty() && name.contains(folder + u'/')))
+                    return false;
+            }
+            return true;
+        };
         // The queue first: a task it runs asks for the bridge again.
         SyncServiceImpl::getInstance(spaceId).stopSyncTimer();
         const bool queueIdle = co_await settle(deadline, [spaceId] {
@@ -52,8 +64,9 @@ QCoro::Task<void> SpaceEngines::stop(QString spaceId)
         const std::weak_ptr<ZoltbakServiceImpl> bridge = ZoltbakServiceImpl::release(spaceId);
         if (!co_await settle(deadline, [bridge] { return bridge.expired(); }))
             print(QStringLiteral("备份连接仍在使用: ") + spaceId);
-        // A message read or send the engine started finishes without it.
-        if (!co_await settle(deadline, [] { return base::PendingWork::isIdle(); }))
+        // A message read or send the engine started finishes without it;
+        // another space's work (a save, its sync) is not waited for.
+        if (!co_await settle(deadline, ownIdle))
             print(QStringLiteral("仍有未完成的工作: ") + base::PendingWork::summary(base::PendingWork::pending()));
     } catch (const std::exception &e) {
         print(QStringLiteral("停止空间服务失败: ") + base::errorMessage(e));

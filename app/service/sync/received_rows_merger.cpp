@@ -16,7 +16,8 @@ QCoro::Task<void> mergeReceivedRows(QString spaceId, ZoltbakDataType type, std::
         co_return;
     // Rows a device's message brings are merged outside any download, so the
     // exit (and a test's end) waits for them before the services go.
-    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("received rows merge"));
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("received rows merge ")
+                                                                       + spaceId);
     if (type == ZoltbakDataType::note) {
         // A device taking a whole space into an empty note table builds the
         // search index once, when the download ends, not once per row.

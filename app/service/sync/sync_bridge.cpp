@@ -13,14 +13,38 @@ class ZoltbakSyncBridge final : public SyncBridge
 public:
     explicit ZoltbakSyncBridge(QString spaceId) : _spaceId(std::move(spaceId)) {}
 
+    // A transfer without a client fails with the reason: the task reads
+    // failed, never done.
     QCoro::Task<void> uploadAllData(bool endedHoursOnly) override
     {
+        co_await bridge().requireClient();
         co_await bridge().uploadAllData(endedHoursOnly);
     }
-    QCoro::Task<void> downloadAllData() override { co_await bridge().downloadAllData(); }
-    QCoro::Task<void> reloadAllData() override { co_await bridge().reloadAllData(); }
-    QCoro::Task<void> uploadFile(QString fileUuid) override { co_await bridge().uploadFile(std::move(fileUuid)); }
-    QCoro::Task<void> uploadFiles() override { co_await bridge().uploadFiles(); }
+    QCoro::Task<void> downloadAllData() override
+    {
+        co_await bridge().requireClient();
+        co_await bridge().downloadAllData();
+    }
+    QCoro::Task<void> reloadAllData() override
+    {
+        co_await bridge().requireClient();
+        co_await bridge().reloadAllData();
+    }
+    QCoro::Task<void> uploadFile(QString fileUuid) override
+    {
+        co_await bridge().requireClient();
+        co_await bridge().uploadFile(std::move(fileUuid));
+    }
+    QCoro::Task<void> uploadFiles() override
+    {
+        co_await bridge().requireClient();
+        co_await bridge().uploadFiles();
+    }
+    QCoro::Task<void> uploadMissingFiles(FileProgress progress) override
+    {
+        co_await bridge().requireClient();
+        co_await bridge().uploadFiles(std::move(progress));
+    }
     QCoro::Task<void> downloadFiles(QStringList fileUuids) override
     {
         co_await bridge().downloadFiles(std::move(fileUuids));
@@ -49,6 +73,11 @@ SyncBridge::Factory &factory()
 } // namespace
 
 SyncBridge::~SyncBridge() = default;
+
+QCoro::Task<void> SyncBridge::uploadMissingFiles(FileProgress)
+{
+    co_await uploadFiles();
+}
 
 std::shared_ptr<SyncBridge> SyncBridge::of(const QString &spaceId)
 {

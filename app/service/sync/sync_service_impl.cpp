@@ -12,10 +12,12 @@
 #include "app/service/sync/sync_timers.h"
 #include "app/utils/sha256_util.h"
 #include "app/utils/space_util.h"
+#include "backup/src/utils/backup_error.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "base/keep_alive.h"
+#include "base/pending_work.h"
 #include "base/platform/stack_trace.h"
 #include "base/reset_registry.h"
 #include "cloud_client/src/user_service.h"
@@ -53,6 +55,11 @@ SyncServiceImpl::LanFileUploader &lanUploader()
 QString what(const std::exception &e)
 {
     return base::errorMessage(e);
+}
+
+QCoro::Task<void> doneTask()
+{
+    co_return;
 }
 
 qint64 nowMs()
@@ -209,6 +216,12 @@ QCoro::Task<QString> SyncServiceImpl::syncData(SyncOperation operation)
     base::printLine(QStringLiteral("🔄 [SyncService] 创建 syncData 任务: taskId=") + task.taskId
                     + QStringLiteral(", operation=") + operationText(operation));
     const QString id = co_await addTask(std::move(task));
+    // A full round also sends the files the storage does not hold yet: a
+    // picture made before sync was set up, or while it was not, has no
+    // other way to reach the other devices.
+    if (operation == SyncOperation::sync || operation == SyncOperation::syncImport
+        || operation == SyncOperation::syncTimer)
+        co_await queueFileUpload(operation);
     startRun();
     co_return id;
 }
@@ -224,6 +237,10 @@ QCoro::Task<QStringList> SyncServiceImpl::fullSync()
     for (const QString &id : {upload, download}) {
         if (!id.isEmpty())
             ids << id;
+    }
+    if (!ids.isEmpty()) {
+        co_await queueFileUpload(SyncOperation::upload);
+        startRun();
     }
     co_return ids;
 }
@@ -253,8 +270,25 @@ QCoro::Task<QString> SyncServiceImpl::syncCachedData()
     task.deletable = false;
     base::printLine(QStringLiteral("🔄 [SyncService] 创建 uploadCached 任务: taskId=") + task.taskId);
     const QString id = co_await addTask(std::move(task));
+    // The packed rows name files the storage has never seen.
+    co_await queueFileUpload(SyncOperation::upload);
     startRun();
     co_return id;
+}
+
+QCoro::Task<void> SyncServiceImpl::queueFileUpload(SyncOperation operation)
+{
+    const auto alive = keepAlive();
+    // One waiting upload of every file does for any number of requests.
+    for (const SyncTask &pending : co_await getPendingTasks()) {
+        if (pending.type == SyncTaskType::file && pending.targetUuids.isEmpty())
+            co_return;
+    }
+    SyncTask task = newTask(SyncTaskType::file, operation);
+    task.dataType = DataType::file;
+    base::printLine(QStringLiteral("🔄 [SyncService] 创建文件上传任务: taskId=") + task.taskId
+                    + QStringLiteral(", operation=") + operationText(operation));
+    co_await addTask(std::move(task));
 }
 
 QCoro::Task<QString> SyncServiceImpl::syncFiles(QStringList fileIds)
@@ -447,6 +481,10 @@ QCoro::Task<int> SyncServiceImpl::removeOldFinishedTasks()
 QCoro::Task<void> SyncServiceImpl::executePendingTasks()
 {
     const auto alive = keepAlive();
+    // The exit waits for a run up to its next safe point (a task stops there
+    // once the exit began, and no further one starts), so nothing of it is
+    // left to go on while the services end.
+    const auto pending = base::PendingWork::begin(QStringLiteral("sync task ") + _spaceId);
     auto guard = co_await _runnerLock.scopedLock();
     if (_running)
         co_return;
@@ -458,10 +496,16 @@ QCoro::Task<void> SyncServiceImpl::executePendingTasks()
         // been reset while a task was out.
         const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
         for (;;) {
+            // The app is ending: what waits runs at the next start.
+            if (base::PendingWork::isDraining())
+                break;
             const auto next = co_await dao().queryPending(1);
             if (next.isEmpty())
                 break;
-            co_await executeTask(fromSyncTaskRow(next.first()));
+            // Stopped for the exit: the run ends with it, even once the
+            // drain is over, as the app's services go right after.
+            if (!co_await executeTask(fromSyncTaskRow(next.first())))
+                break;
         }
     } catch (...) {
         // Nobody waits for a run: it only ends.
@@ -487,7 +531,7 @@ QCoro::Task<void> SyncServiceImpl::recoverRunningTasks()
     }
 }
 
-QCoro::Task<void> SyncServiceImpl::executeTask(SyncTask task)
+QCoro::Task<bool> SyncServiceImpl::executeTask(SyncTask task)
 {
     co_await updateTaskStatus(task.taskId, SyncTaskStatus::running, 0);
     task.status = SyncTaskStatus::running;
@@ -495,21 +539,31 @@ QCoro::Task<void> SyncServiceImpl::executeTask(SyncTask task)
     setState(SyncQueueRunning{task});
     std::optional<QString> failure;
     std::optional<QString> stack;
+    bool stopped = false;
     try {
         auto bridge = SyncBridge::of(_spaceId);
         co_await doWork(task, *bridge);
-        co_await SyncTimers::current().sleep(kPauseAfterTaskMs);
+        if (!base::PendingWork::isDraining())
+            co_await SyncTimers::current().sleep(kPauseAfterTaskMs);
         co_await updateTaskStatus(task.taskId, SyncTaskStatus::completed, std::nullopt, std::nullopt, nowMs());
         if (task.operation == SyncOperation::syncTimer)
             co_await removeTaskSilently(task.taskId);
+    } catch (const backup::SyncStoppedError &) {
+        stopped = true;
     } catch (const std::exception &e) {
         failure = what(e);
         stack = base::currentStackTrace();
     } catch (...) {
         failure = QStringLiteral("未知错误");
     }
+    // Stopped for the exit at a safe point: nothing failed, and the task
+    // waits to go on at the next start.
+    if (stopped) {
+        co_await updateTaskStatus(task.taskId, SyncTaskStatus::pending);
+        co_return false;
+    }
     if (!failure)
-        co_return;
+        co_return true;
     try {
         base::Json extra = base::Json::object();
         extra["taskId"] = base::toStd(task.taskId);
@@ -525,6 +579,7 @@ QCoro::Task<void> SyncServiceImpl::executeTask(SyncTask task)
     co_await updateTaskStatus(task.taskId, SyncTaskStatus::failed, std::nullopt, failure, nowMs());
     if (task.operation == SyncOperation::syncTimer)
         co_await removeTaskSilently(task.taskId);
+    co_return true;
 }
 
 QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &bridge)
@@ -553,7 +608,7 @@ QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &brid
         switch (task.operation) {
         case SyncOperation::upload:
             if (task.targetUuids.isEmpty()) {
-                co_await bridge.uploadFiles();
+                co_await bridge.uploadMissingFiles(fileProgress(task.taskId));
             } else {
                 for (const QString &id : task.targetUuids)
                     co_await bridge.uploadFile(id);
@@ -565,7 +620,7 @@ QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &brid
             break;
         case SyncOperation::sync:
         case SyncOperation::syncImport:
-        case SyncOperation::syncTimer: co_await bridge.uploadFiles(); break;
+        case SyncOperation::syncTimer: co_await bridge.uploadMissingFiles(fileProgress(task.taskId)); break;
         case SyncOperation::reload:
         case SyncOperation::uploadCached: break;
         }
@@ -583,6 +638,22 @@ QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &brid
         break;
     }
     }
+}
+
+SyncBridge::FileProgress SyncServiceImpl::fileProgress(QString taskId)
+{
+    // A percent the sync lists show on the running task; stored only as it
+    // moves, so a thousand files make at most a hundred writes.
+    auto shown = std::make_shared<int>(0);
+    std::weak_ptr<SyncServiceImpl> weak = weak_from_this();
+    return [weak, taskId, shown](int done, int total) {
+        const int percent = total > 0 ? int(qint64(done) * 100 / total) : 100;
+        auto self = weak.lock();
+        if (!self || percent <= *shown)
+            return QCoro::Task<void>(doneTask());
+        *shown = percent;
+        return self->updateTaskStatus(taskId, SyncTaskStatus::running, percent);
+    };
 }
 
 QCoro::Task<void> SyncServiceImpl::executeUploadCachedData(SyncBridge &bridge)

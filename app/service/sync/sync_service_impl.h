@@ -110,9 +110,14 @@ private:
     SyncTask newTask(SyncTaskType type, SyncOperation operation) const;
     void startRun();
     QCoro::Task<void> recoverRunningTasks();
-    QCoro::Task<void> executeTask(SyncTask task);
+    // False when the task stopped for the exit and waits for the next start.
+    QCoro::Task<bool> executeTask(SyncTask task);
     QCoro::Task<void> doWork(const SyncTask &task, SyncBridge &bridge);
     QCoro::Task<void> executeUploadCachedData(SyncBridge &bridge);
+    // A file task that uploads every file the storage does not hold yet,
+    // unless one waits already; the caller starts the run.
+    QCoro::Task<void> queueFileUpload(SyncOperation operation);
+    std::function<QCoro::Task<void>(int done, int total)> fileProgress(QString taskId);
     QCoro::Task<void> updateTaskStatus(QString taskId, SyncTaskStatus status,
                                        std::optional<int> progress = std::nullopt,
                                        std::optional<QString> errorMessage = std::nullopt,

@@ -12,6 +12,7 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/utils/space_util.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "backup/src/utils/backup_error.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
@@ -21,12 +22,20 @@
 #include "cloud_client/src/user_service.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUuid>
 
+#include <algorithm>
+#include <cstdio>
 #include <exception>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace tavrio {
 
@@ -83,6 +92,44 @@ QStringList uuidsOf(const std::vector<base::Json> &rows)
             ids << id;
     }
     return ids;
+}
+
+// Where a file lies on this device means nothing elsewhere, and names this
+// device's folders to whoever reads the storage: each device finds a file by
+// its id in its own space. Every row that leaves goes through here.
+void clearLocalPath(base::Json &row)
+{
+    if (row.is_object() && row.contains("path"))
+        row["path"] = nullptr;
+}
+
+// A pushed file row's text (one row or a list of rows) without its path.
+QString withoutLocalPaths(const QString &content)
+{
+    auto json = base::tryParseJson(content);
+    if (!json)
+        return content;
+    if (json->is_array()) {
+        for (auto &row : *json)
+            clearLocalPath(row);
+    } else {
+        clearLocalPath(*json);
+    }
+    return base::jsonToString(*json);
+}
+
+// Puts `from` at `to` in one step, replacing a file there: readers see the
+// old file or the new one, and a failed move leaves the old one in place.
+bool replaceFile(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING)
+           != 0;
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
 }
 
 // Fire and forget, failures only printed.
@@ -173,6 +220,16 @@ void ZoltbakServiceImpl::throwIfKeyRefused() const
         throw base::Error(*_keyRefusal);
 }
 
+QCoro::Task<void> ZoltbakServiceImpl::requireClient()
+{
+    const auto alive = keepAlive();
+    if (co_await initializeClient())
+        co_return;
+    throwIfKeyRefused();
+    if (_initFailure)
+        throw base::Error(QStringLiteral("无法连接存储服务: ") + *_initFailure);
+}
+
 void ZoltbakServiceImpl::notifyCompleted()
 {
     if (completedHook())
@@ -196,6 +253,7 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
     if (_initialized)
         co_return _client != nullptr;
     _initialized = true;
+    _initFailure.reset();
     try {
         const auto space = co_await SpaceConfigService::instance().queryConfig(_spaceId);
         if (!space) {
@@ -210,6 +268,8 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         auto client = co_await clientFactory()(*space);
         if (!client) {
             _initialized = false;
+            if (!space->serverType.value_or(QString()).isEmpty())
+                _initFailure = kNoClient;
             co_return false;
         }
         // Written under a key that cannot read the space, every block and
@@ -250,6 +310,9 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         co_return true;
     } catch (const std::exception &e) {
         _initialized = false;
+        // The key check could not reach the storage, or the client could not
+        // be built: the sync tasks fail with this instead of reading as done.
+        _initFailure = what(e);
         base::printLine(QStringLiteral("ZoltbakService初始化失败: ") + what(e));
         co_return false;
     }
@@ -261,12 +324,8 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
     if (rows.empty())
         co_return false;
     if (type == ZoltbakDataType::file) {
-        // Where a file lies on this device means nothing elsewhere: each
-        // device finds it by its id in its own space.
-        for (auto &row : rows) {
-            if (row.is_object() && row.contains("path"))
-                row["path"] = nullptr;
-        }
+        for (auto &row : rows)
+            clearLocalPath(row);
     }
     const QStringList uuids = uuidsOf(rows);
     const QString typeName = zoltbakDataTypeName(type);
@@ -390,20 +449,28 @@ QCoro::Task<bool> ZoltbakServiceImpl::addBackupDataList(QList<BackupDataRow> row
             QList<backup::ZoltbakDataLine> lines;
             lines.reserve(rows.size());
             const QDateTime now = base::Clock::current().nowLocal();
+            const QString fileType = zoltbakDataTypeName(ZoltbakDataType::file);
             for (const BackupDataRow &row : rows) {
                 base::Json line = base::Json::object();
                 line["type"] = base::toStd(row.type);
-                line["content"] = base::toStd(row.content);
+                // Importers and the packed cache hand their rows in here directly.
+                line["content"] = base::toStd(row.type == fileType ? withoutLocalPaths(row.content) : row.content);
                 lines.append(backup::ZoltbakDataLine{now, base::jsonToString(line)});
             }
             co_await _client->addBackupDataList(std::move(lines));
         }
-        co_await uploadAllData(endedHoursOnly);
-        co_return true;
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("备份数据失败: ") + what(e));
         co_return false;
     }
+    // The lines are stored: an upload that could not reach the storage
+    // leaves them for the next one, and nothing is owed again.
+    try {
+        co_await uploadAllData(endedHoursOnly);
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("上传备份数据失败: ") + what(e));
+    }
+    co_return true;
 }
 
 QCoro::Task<void> ZoltbakServiceImpl::uploadAllData(bool endedHoursOnly)
@@ -472,11 +539,27 @@ QCoro::Task<void> ZoltbakServiceImpl::reloadAllData()
     base::printLine(QStringLiteral("重载数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
 }
 
-QCoro::Task<QString> ZoltbakServiceImpl::assetFolder() const
+QCoro::Task<QStringList> ZoltbakServiceImpl::assetFolders() const
 {
     const auto space = co_await SpaceConfigService::instance().queryConfig(_spaceId);
     const QString root = space && space->storagePath ? *space->storagePath : QString();
-    co_return root.isEmpty() ? QString() : root + QStringLiteral("/assets");
+    if (root.isEmpty())
+        co_return QStringList();
+    // The editors' asset folder, and the engine's own ones where a server
+    // import leaves what it fetched (its key id's folder in a private space).
+    QStringList folders{root + QStringLiteral("/assets"), root + QStringLiteral("/public/assets")};
+    const auto key = space->keyConfig ? base::tryParseJson(*space->keyConfig) : std::nullopt;
+    if (key && key->is_object()) {
+        const QString keyId = base::stringMember(*key, "secretKey").value_or(QString());
+        if (!keyId.isEmpty() && base::isSafeName(keyId))
+            folders << root + QStringLiteral("/private/") + keyId + QStringLiteral("/assets");
+    }
+    co_return folders;
+}
+
+bool ZoltbakServiceImpl::isOwnAsset(const QStringList &folders, const QString &path)
+{
+    return std::any_of(folders.begin(), folders.end(), [&path](const QString &f) { return base::isInside(f, path); });
 }
 
 QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
@@ -505,7 +588,7 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
         co_return;
     }
     // Records arrive from other devices: only this space's own assets may leave.
-    if (!base::isInside(co_await assetFolder(), localPath)) {
+    if (!isOwnAsset(co_await assetFolders(), localPath)) {
         base::printLine(QStringLiteral("文件不在空间资源目录中，跳过上传: ") + localPath);
         co_return;
     }
@@ -523,7 +606,7 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
     }
 }
 
-QCoro::Task<void> ZoltbakServiceImpl::uploadFiles()
+QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
 {
     const auto alive = keepAlive();
     if (!co_await initializeClient()) {
@@ -535,19 +618,64 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles()
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     auto &files = local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
     const QList<local_store::ZoltFileInfo> infos = co_await files.queryAllFileInfos();
-    const QString assets = co_await assetFolder();
+    const QStringList assets = co_await assetFolders();
+    QStringList paths;
+    QHash<QString, QString> names;
     for (const auto &info : infos) {
         const QString localPath = info.path.value_or(QString());
-        if (localPath.isEmpty() || !QFileInfo::exists(localPath) || !base::isInside(assets, localPath))
+        if (localPath.isEmpty() || names.contains(localPath))
             continue;
-        const QString name = info.name.value_or(QString());
+        paths << localPath;
+        names.insert(localPath, info.name.value_or(QString()));
+    }
+    // Records arrive from other devices: only this space's own assets may leave.
+    auto present = [paths, assets] {
+        QStringList kept;
+        for (const QString &p : paths) {
+            if (QFileInfo::exists(p) && isOwnAsset(assets, p))
+                kept << p;
+        }
+        return kept;
+    };
+    const QStringList local = co_await base::runInBackground(present);
+    // One listing instead of a question per file; it fails the call when the
+    // storage does not answer.
+    const std::optional<QStringList> stored = co_await _client->storedAssetNames();
+    const QSet<QString> held = stored ? QSet<QString>(stored->begin(), stored->end()) : QSet<QString>();
+    const QString suffix = _client->isSecretClient() ? QStringLiteral(".enc") : QString();
+    QStringList missing;
+    for (const QString &p : local) {
+        const QString remote = QFileInfo(p).fileName() + suffix;
+        if (!stored || !held.contains(remote) || !held.contains(remote + QStringLiteral(".sha256")))
+            missing << p;
+    }
+    base::printLine(QStringLiteral("待上传文件: ") + QString::number(missing.size()) + u'/'
+                    + QString::number(local.size()));
+    int done = 0;
+    int failed = 0;
+    QString firstFailure;
+    for (const QString &p : std::as_const(missing)) {
+        // Between two files: the others go with the next round.
+        backup::stopIfExiting();
+        const QString name = names.value(p);
+        std::optional<QString> failure;
         try {
-            co_await _client->uploadAssets(localPath);
+            co_await _client->uploadAssets(p);
             base::printLine(QStringLiteral("上传文件成功: ") + name);
         } catch (const std::exception &e) {
-            base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + what(e));
+            failure = what(e);
         }
+        if (failure) {
+            base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
+            if (failed++ == 0)
+                firstFailure = name + QStringLiteral(": ") + *failure;
+        }
+        ++done;
+        if (progress)
+            co_await progress(done, int(missing.size()));
     }
+    if (failed > 0)
+        throw base::Error(QString::number(failed) + QStringLiteral(" 个文件上传失败，首个: ") + firstFailure);
 }
 
 QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(QStringList fileUuids)
@@ -605,14 +733,19 @@ QCoro::Task<void> ZoltbakServiceImpl::placeDownload(QString downloaded, QString 
     if (downloaded == target)
         co_return;
     co_await base::runInBackground([downloaded, target] {
-        QFile::remove(target);
-        if (QFile::rename(downloaded, target)) {
+        if (replaceFile(downloaded, target)) {
             // Without its file the client's digest would only mislead its next download.
             QFile::remove(downloaded + QStringLiteral(".sha256"));
             return;
         }
-        if (!QFile::copy(downloaded, target))
+        // Another file system: a copy beside the target goes in by the same
+        // one-step replace, so the old file stays until the new one is whole.
+        const QString part = target + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128);
+        const bool placed = QFile::copy(downloaded, part) && replaceFile(part, target);
+        if (!placed) {
+            QFile::remove(part);
             throw base::Error(QStringLiteral("保存下载的文件失败: ") + target);
+        }
     });
 }
 

@@ -34,8 +34,11 @@ class ZoltbakServiceImpl final : public std::enable_shared_from_this<ZoltbakServ
 public:
     using ClientFactory = std::function<QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>>(SpaceConfig)>;
     using CompletedHook = std::function<void(const QString &spaceId)>;
+    // Told after each file of an upload of every file: how many of how many.
+    using FileProgress = std::function<QCoro::Task<void>(int done, int total)>;
 
     static inline const QString kKeyRefused = QStringLiteral("空间密钥错误：无法解密此空间已有的数据，请检查密钥");
+    static inline const QString kNoClient = QStringLiteral("无法创建存储客户端，请检查空间的服务器配置");
 
     // Throws InvalidArgumentError("spaceId不能为空") for an empty id.
     static ZoltbakServiceImpl &getInstance(const QString &spaceId);
@@ -56,6 +59,11 @@ public:
     ~ZoltbakServiceImpl();
 
     QCoro::Task<bool> initializeClient();
+    // For the sync queue's transfers: the client, or a failure saying why
+    // there is none (the key refused, the storage unreachable for the key
+    // check, no client for the configuration), so the task does not read as
+    // done. Nothing for a space without a record.
+    QCoro::Task<void> requireClient();
     QCoro::Task<bool> sendData(std::vector<base::Json> rows, ZoltbakDataType type, QString fromSpaceId);
     QCoro::Task<bool> sendMessage(ZoltbakSyncMessage message);
     QCoro::Task<bool> addBackupDataList(QList<BackupDataRow> rows, bool endedHoursOnly = true);
@@ -63,7 +71,10 @@ public:
     QCoro::Task<void> downloadAllData();
     QCoro::Task<void> reloadAllData();
     QCoro::Task<void> uploadFile(QString fileUuid);
-    QCoro::Task<void> uploadFiles();
+    // Every file of the space that the storage does not hold yet, one after
+    // the other, from one listing of the storage; a file that fails does not
+    // stop the others, and the call fails after them saying how many failed.
+    QCoro::Task<void> uploadFiles(FileProgress progress = {});
     QCoro::Task<QList<local_store::ZoltFileInfo>> downloadFiles(QStringList fileUuids);
 
     bool hasClient() const { return _client != nullptr; }
@@ -82,7 +93,10 @@ private:
     // once per bridge, when its client is built.
     QCoro::Task<void> replayPendingPushes();
     QCoro::Task<void> onMessageReceive(backup::ZoltbakMessage message);
-    QCoro::Task<QString> assetFolder() const;
+    // Where this space's own files lie: only those may leave for its storage,
+    // since records arrive from other devices with any path.
+    QCoro::Task<QStringList> assetFolders() const;
+    static bool isOwnAsset(const QStringList &folders, const QString &path);
     // Moves a downloaded asset from the client's folder to its place among the assets.
     static QCoro::Task<void> placeDownload(QString downloaded, QString target);
     void notifyCompleted();
@@ -96,6 +110,8 @@ private:
     base::AsyncMutex _initLock;
     bool _replayStarted = false;
     std::optional<QString> _keyRefusal;
+    // Why the last build of the client failed, when it did.
+    std::optional<QString> _initFailure;
     // The server and key configuration that was refused, so a push does not
     // ask the storage again until one of them changes.
     QString _refusedConfig;

@@ -45,7 +45,8 @@ public:
     QStringList uploaded;
     backup::ZoltbakMessageReceiver receiver;
 
-    bool isSecretClient() const override { return false; }
+    bool secret = false;
+    bool isSecretClient() const override { return secret; }
     QString getRemoteAssetsPath(const QString &name) const override { return "assets/" + name; }
     QCoro::Task<void> uploadDeviceInfo() override { calls << "uploadDeviceInfo"; co_return; }
     void startMessageTimer() override { calls << "startMessageTimer"; }
@@ -54,8 +55,19 @@ public:
     void addMessageReceiver(backup::ZoltbakMessageReceiver cb) override { receiver = cb; }
     QCoro::Task<void> sendMessage(backup::ZoltbakMessage m) override { calls << "sendMessage"; messages << m; co_return; }
     QCoro::Task<void> readMessage() override { calls << "readMessage"; co_return; }
-    QCoro::Task<std::optional<QString>> uploadAssets(QString p) override { uploaded << p; co_return p; }
-    QCoro::Task<std::optional<QString>> downloadFile(QString) override { co_return std::nullopt; }
+    QStringList failing; // file names whose upload fails
+    QCoro::Task<std::optional<QString>> uploadAssets(QString p) override
+    {
+        if (failing.contains(QFileInfo(p).fileName()))
+            throw base::Error("存储拒绝了 " + QFileInfo(p).fileName());
+        uploaded << p;
+        co_return p;
+    }
+    std::optional<QStringList> stored;
+    QCoro::Task<std::optional<QStringList>> storedAssetNames() override { co_return stored; }
+    // Where the client claims to have put a download; none: nothing came.
+    std::optional<QString> downloadedTo;
+    QCoro::Task<std::optional<QString>> downloadFile(QString) override { co_return downloadedTo; }
     QCoro::Task<void> addBackupDataList(QList<backup::ZoltbakDataLine> l) override
     {
         calls << "addBackupDataList";
@@ -184,32 +196,171 @@ TEST_F(ZoltbakServiceTest, APushMadeWhileTheClientIsBuiltGoesOutThroughIt)
     EXPECT_TRUE(client->calls.contains("sendMessage"));
 }
 
+// Records arrive from other devices with any path: only the space's own
+// assets leave, the editors' and those a server import fetched into the
+// engine's folder, never another file of the space or of the user.
 TEST_F(ZoltbakServiceTest, OnlyFilesInsideTheSpaceAssetsAreUploaded)
 {
     addSpace(true);
     const QString inside = home.file("space/assets/a1/a1.png");
+    const QString fetched = home.file("space/public/assets/f1.png");
+    const QString database = home.file("space/tavrio_local.db-copy");
     const QString outside = home.file("private/secret.txt");
-    for (const QString &p : {inside, outside}) {
+    for (const QString &p : {inside, fetched, database, outside}) {
         QDir().mkpath(QFileInfo(p).absolutePath());
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
     auto &files = local_store::LocalZoltFileInfoService::getInstance(wait(SpaceUtil::getDatabasePath("sp")));
-    for (const auto &[uuid, path] : {std::pair<QString, QString>{"a1", inside}, {"evil", outside}}) {
+    for (const auto &[uuid, path] : {std::pair<QString, QString>{"a1", inside},
+                                     {"f1", fetched},
+                                     {"db", database},
+                                     {"evil", outside}}) {
         local_store::ZoltFileInfo info;
         info.uuid = uuid;
         info.name = uuid;
         info.path = path;
         wait(files.createFileInfo(info));
     }
-    wait(bridge().uploadFile("evil"));
-    wait(bridge().uploadFile("a1"));
-    wait(bridge().uploadFile("missing"));
-    EXPECT_EQ(client->uploaded, QStringList{inside});
+    for (const char *uuid : {"evil", "db", "a1", "f1", "missing"})
+        wait(bridge().uploadFile(uuid));
+    EXPECT_EQ(client->uploaded, (QStringList{inside, fetched}));
     client->uploaded.clear();
     wait(bridge().uploadFiles());
-    EXPECT_EQ(client->uploaded, QStringList{inside});
+    client->uploaded.sort();
+    QStringList expected{inside, fetched};
+    expected.sort();
+    EXPECT_EQ(client->uploaded, expected);
+}
+
+// An upload of every file sends only what the storage does not hold whole
+// (the object and its digest, ".enc" in an encrypted space), tells how far it
+// got, and fails after the others when one of them failed.
+TEST_F(ZoltbakServiceTest, UploadingEveryFileSendsOnlyWhatTheStorageLacks)
+{
+    addSpace(true);
+    auto &files = local_store::LocalZoltFileInfoService::getInstance(wait(SpaceUtil::getDatabasePath("sp")));
+    for (const char *id : {"held", "halfway", "new", "refused"}) {
+        const QString path = home.file(QString("space/assets/%1/%1.png").arg(id));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(id);
+        local_store::ZoltFileInfo info;
+        info.uuid = id;
+        info.name = QString("%1.png").arg(id);
+        info.path = path;
+        wait(files.createFileInfo(info));
+    }
+    client->secret = true;
+    client->stored = QStringList{"held.png.enc", "held.png.enc.sha256", "halfway.png.enc", "held.png"};
+    client->failing = QStringList{"refused.png"};
+    QStringList told;
+    ZoltbakServiceImpl::FileProgress progress = [&told](int done, int total) -> QCoro::Task<void> {
+        told << QString("%1/%2").arg(done).arg(total);
+        co_return;
+    };
+    try {
+        wait(bridge().uploadFiles(progress));
+        ADD_FAILURE() << "a failed upload read as done";
+    } catch (const base::Error &e) {
+        EXPECT_TRUE(e.message().startsWith("1 个文件上传失败")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("refused.png")) << e.message().toStdString();
+    }
+    QStringList sent;
+    for (const QString &p : client->uploaded)
+        sent << QFileInfo(p).fileName();
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"halfway.png", "new.png"}));
+    EXPECT_EQ(told, (QStringList{"1/3", "2/3", "3/3"}));
+
+    // A client that cannot list sends them all.
+    client->uploaded.clear();
+    client->failing.clear();
+    client->stored.reset();
+    wait(bridge().uploadFiles());
+    EXPECT_EQ(client->uploaded.size(), 4);
+}
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+// Every pusher of file rows, the importers and the packed cache as well as
+// the content services, hands them in through the bridge: none leaves with a
+// path of this device, and other kinds keep their fields.
+TEST_F(ZoltbakServiceTest, NoFileRowLeavesWithThisDevicesPath)
+{
+    addSpace(true);
+    const std::string here = home.file("space/assets/f1/f1.png").toStdString();
+    const base::Json file{{"uuid", "f1"}, {"name", "f1.png"}, {"path", here}};
+    ASSERT_TRUE(wait(bridge().sendData({file}, ZoltbakDataType::file, "sp")));
+    ASSERT_TRUE(wait(bridge().addBackupDataList({{"file", base::jsonToString(file)},
+                                                 {"file", base::jsonToString(base::Json::array({file, file}))},
+                                                 {"task", R"({"uuid":"t1","path":"kept"})"}})));
+    QStringList texts;
+    for (const auto &line : client->lines)
+        texts << line.line;
+    for (const auto &message : client->messages)
+        texts << message.content.value_or(QString());
+    ASSERT_EQ(client->lines.size(), 4);
+    ASSERT_EQ(client->messages.size(), 1);
+    EXPECT_EQ(lan, QStringList{"sp:f1"});
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.contains(home.file("space"))) << text.toStdString();
+    const base::Json taskLine = base::parseJson(client->lines[3].line);
+    EXPECT_EQ(base::Json::parse(taskLine["content"].get<std::string>())["path"], "kept");
+}
+
+// A download goes in by one replace: the file already at the asset's place
+// stays whole until the new one is there, also when the move fails.
+TEST_F(ZoltbakServiceTest, ADownloadReplacesTheFileThereOnlyOnceItIsInPlace)
+{
+    addSpace(true);
+    const QString target = home.file("space/assets/f1/f1.png");
+    auto &files = local_store::LocalZoltFileInfoService::getInstance(wait(SpaceUtil::getDatabasePath("sp")));
+    local_store::ZoltFileInfo info;
+    info.uuid = "f1";
+    info.name = "f1.png";
+    info.path = target;
+    wait(files.createFileInfo(info));
+    ASSERT_TRUE(wait(bridge().initializeClient()));
+
+    const struct
+    {
+        const char *name;
+        bool arrived;
+        QByteArray expected;
+    } cases[] = {
+        {"the download's file is gone before the move", false, "old"},
+        {"the download is there", true, "new"},
+    };
+    for (const auto &c : cases) {
+        writeBytes(target, "old");
+        const QString downloaded = home.file(QString("client/assets/%1.png").arg(c.arrived));
+        if (c.arrived)
+            writeBytes(downloaded, "new");
+        client->downloadedTo = downloaded;
+        const auto updated = wait(bridge().downloadFiles({"f1"}));
+        EXPECT_EQ(updated.size(), c.arrived ? 1 : 0) << c.name;
+        EXPECT_EQ(bytesOf(target), c.expected) << c.name;
+        EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), QStringList{"f1.png"}) << c.name;
+    }
 }
 
 namespace {

@@ -1,6 +1,16 @@
 #include "backup/src/utils/backup_error.h"
 
+#include "base/pending_work.h"
+
 namespace backup {
+
+SyncStoppedError::SyncStoppedError() : base::Error(QStringLiteral("同步已停止：应用正在退出，下次启动时继续")) {}
+
+void stopIfExiting()
+{
+    if (base::PendingWork::isDraining())
+        throw SyncStoppedError();
+}
 
 FileSystemError fileSystemError(const QString &message, const QString &path)
 {

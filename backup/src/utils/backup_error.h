@@ -40,6 +40,19 @@ private:
     int _statusCode;
 };
 
+// The app began to end while a sync ran: the work stopped at a safe point
+// (between two objects) and goes on at the next start. Not a BackupError:
+// nothing failed, and no caller may take it for the storage's failure.
+class SyncStoppedError final : public base::Error
+{
+public:
+    SyncStoppedError();
+};
+
+// A safe point of a long transfer: throws SyncStoppedError once the exit
+// waits for pending work.
+void stopIfExiting();
+
 // The text of an error, for log lines and wrapped messages.
 QString errorText(const std::exception &error);
 QString errorText(const std::exception_ptr &error);

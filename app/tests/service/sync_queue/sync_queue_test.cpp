@@ -95,12 +95,14 @@ TEST_F(SyncQueueTest, SpaceWithoutStorageGetsNoTasksNorTimer)
               "SyncTaskStats(total: 0, pending: 0, running: 0, completed: 0, failed: 0, cancelled: 0)");
 }
 
-TEST_F(SyncQueueTest, FullSyncRunsUploadThenDownloadAndReportsEachStep)
+// After the rows, the files the storage does not hold yet go too: a picture
+// made before sync was set up reaches the other devices.
+TEST_F(SyncQueueTest, FullSyncRunsUploadThenDownloadThenTheFilesAndReportsEachStep)
 {
     const QStringList ids = wait(queue().fullSync());
     ASSERT_EQ(ids.size(), 2);
-    ASSERT_TRUE(driveUntil([&] { return bridge->calls.size() == 2 && !queue().isRunning(); }));
-    EXPECT_EQ(bridge->calls, (QStringList{"upload:ended", "download"}));
+    ASSERT_TRUE(driveUntil([&] { return bridge->calls.size() == 3 && !queue().isRunning(); }));
+    EXPECT_EQ(bridge->calls, (QStringList{"upload:ended", "download", "uploadFiles"}));
     for (const QString &id : ids)
         EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::completed);
     EXPECT_TRUE(queue().hasSyncTimer()) << "every syncData starts the scheduled timer";
@@ -119,10 +121,18 @@ TEST_F(SyncQueueTest, FullSyncRunsUploadThenDownloadAndReportsEachStep)
             EXPECT_FALSE(e.task);
             completedCounts << e.completedTasks;
         }
-    EXPECT_EQ(completedCounts, (QList<int>{1, 2}));
+    EXPECT_EQ(completedCounts, (QList<int>{1, 2, 3}));
     const SyncStateEvent &last = events.last();
     EXPECT_EQ(last.type, SyncEventType::completed);
-    EXPECT_EQ(last.totalTasks, 2);
+    EXPECT_EQ(last.totalTasks, 3);
+    const auto all = wait(queue().getAllTasks());
+    ASSERT_EQ(all.size(), 3);
+    const auto files = std::find_if(all.begin(), all.end(),
+                                    [](const SyncTask &t) { return t.type == SyncTaskType::file; });
+    ASSERT_NE(files, all.end());
+    EXPECT_EQ(files->operation, SyncOperation::upload);
+    EXPECT_TRUE(files->targetUuids.isEmpty());
+    EXPECT_EQ(files->status, SyncTaskStatus::completed);
     EXPECT_EQ(last.failedTasks, 0);
     EXPECT_EQ(events.first().currentType, SyncTaskType::data);
 }
@@ -452,9 +462,9 @@ TEST_F(SyncQueueTest, ScheduledTimerTicksOnePeriodAfterItsStart)
     ASSERT_TRUE(driveUntil([&] { return !queue().isRunning(); }));
     EXPECT_TRUE(wait(queue().getAllTasks()).isEmpty()) << "no tick at the start nor before one period";
     timers.advanceMs(1);
-    ASSERT_TRUE(driveUntil([&] { return bridge->calls.size() == 2 && !queue().isRunning(); }));
-    EXPECT_EQ(bridge->calls, (QStringList{"upload:all", "download"}));
-    EXPECT_TRUE(wait(queue().getAllTasks()).isEmpty()) << "the timed task removed itself";
+    ASSERT_TRUE(driveUntil([&] { return bridge->calls.size() == 3 && !queue().isRunning(); }));
+    EXPECT_EQ(bridge->calls, (QStringList{"upload:all", "download", "uploadFiles"}));
+    EXPECT_TRUE(wait(queue().getAllTasks()).isEmpty()) << "the timed tasks removed themselves";
     EXPECT_TRUE(wait(queue("b").getAllTasks()).isEmpty());
 
     // A new interval applies to every queue of the process at once.
@@ -478,8 +488,14 @@ TEST_F(SyncQueueTest, SyncUtilsNeedACurrentSpace)
     wait(SpaceConfigService::instance().updateCurrentSpace(spaceId));
     wait(ZoltSyncUtils::uploadImportData());
     const auto tasks = wait(queue().getAllTasks());
-    ASSERT_EQ(tasks.size(), 1);
-    EXPECT_EQ(tasks[0].operation, SyncOperation::syncImport);
+    ASSERT_EQ(tasks.size(), 2) << "the imported rows, then the imported files";
+    QList<SyncTaskType> types;
+    for (const auto &task : tasks) {
+        EXPECT_EQ(task.operation, SyncOperation::syncImport);
+        types << task.type;
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (QList<SyncTaskType>{SyncTaskType::data, SyncTaskType::file}));
 }
 
 TEST_F(SyncQueueTest, NotifierListenersAreCalledOnceEachAndFailuresStayInside)

@@ -1,14 +1,20 @@
 #include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/data_change_notifier.h"
 #include "app/service/sync/space_receivers.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/sync_state_notifier.h"
 #include "app/service/sync/sync_timers.h"
+#include "app/service/sync/zoltbak_service_impl.h"
+#include "app/service/upgrade/app_upgrade_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/utils/space_util.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
+#include "base/clock.h"
+#include "base/pending_work.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/instance_map.h"
@@ -17,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 using namespace tavrio;
 using base::test::wait;
@@ -162,5 +169,173 @@ TEST_F(WebDavQueueTest, QueuedSyncSurvivesTheServerStoppingMidRunAndLosesNothing
     const auto tasksOfB = wait(SyncServiceImpl::getInstance(b).getAllTasks());
     ASSERT_FALSE(tasksOfB.isEmpty());
     for (const auto &task : tasksOfB)
+        EXPECT_EQ(task.status, SyncTaskStatus::completed) << task.toString().toStdString();
+}
+
+// 立即同步 with the storage gone reads failed with why, for a space that
+// synced before and for an encrypted one whose key was never checked here.
+TEST_F(WebDavQueueTest, ASyncThatCannotReachTheStorageFailsWithTheReason)
+{
+    QTemporaryDir root;
+    auto server = backup::test::PeerServer::startOnFreePort(
+        QStringLiteral("rclone"), [&root](int port) { return webDavArguments(root.path(), port); });
+    if (!server)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    const QString url = server->baseUrl();
+    backup::WebDAVStorageClient admin(url, QStringLiteral("u"), QStringLiteral("p"));
+    wait(admin.createFolder("offline"));
+    const base::Json config = {{"url", base::toStd(url + "/offline")}, {"username", "u"}, {"password", "p"}};
+    for (const QString &id : {a, b}) {
+        SpaceConfig space;
+        space.uuid = id;
+        space.storagePath = home.file(id);
+        space.serverType = QStringLiteral("webdav");
+        space.serverConfig = base::jsonToString(config);
+        if (id == b)
+            space.keyConfig = base::jsonToString(
+                base::Json{{"isPublic", false}, {"secretKey", "kid-1"}, {"secret", "从未核对的密钥"}});
+        wait(SpaceConfigService::instance().addConfig(space));
+    }
+    createNote(QStringLiteral("离线前"));
+    wait(SyncServiceImpl::getInstance(a).fullSync());
+    ASSERT_TRUE(driveUntil([] { return true; }));
+    for (const auto &task : wait(SyncServiceImpl::getInstance(a).getAllTasks()))
+        ASSERT_EQ(task.status, SyncTaskStatus::completed)
+            << task.toString().toStdString() << " " << task.errorMessage.value_or(QString()).toStdString();
+
+    server.reset();
+    const struct
+    {
+        const char *name;
+        QString space;
+        const char *reason;
+    } cases[] = {
+        {"a space that synced before", a, "网络请求失败"},
+        {"an encrypted space whose key was never checked", b, "无法连接存储服务"},
+    };
+    for (const auto &c : cases) {
+        const QString id = wait(SyncServiceImpl::getInstance(c.space).syncData(SyncOperation::sync));
+        ASSERT_FALSE(id.isEmpty()) << c.name;
+        std::optional<SyncTask> task;
+        ASSERT_TRUE(driveUntil([&] {
+            task = wait(SyncServiceImpl::getInstance(c.space).getTask(id));
+            return task && task->isFinished();
+        })) << c.name;
+        EXPECT_EQ(task->status, SyncTaskStatus::failed) << c.name;
+        EXPECT_TRUE(task->errorMessage.value_or(QString()).contains(QString::fromUtf8(c.reason)))
+            << c.name << ": " << task->errorMessage.value_or(QString()).toStdString();
+    }
+}
+
+namespace {
+
+// Today at a chosen hour, ticking on from there: each note goes into a block
+// of its own hour, and all of them stay hourly blocks (only the days before
+// today are compacted into one).
+class TodayAtHourClock final : public base::Clock
+{
+public:
+    qint64 nowMicros() const override
+    {
+        return _midnight + hour * 3600LL * 1000000 + (base::SystemClock().nowMicros() - _started);
+    }
+    QTimeZone zone() const override { return QTimeZone::systemTimeZone(); }
+    int hour = 0;
+
+private:
+    const qint64 _started = base::SystemClock().nowMicros();
+    const qint64 _midnight = QDateTime(QDate::currentDate(), QTime(0, 0)).toMSecsSinceEpoch() * 1000;
+};
+
+} // namespace
+
+// Quitting while a space takes in its first download: the exit's drain ends
+// with it at its next block instead of waiting for the whole of it, nothing
+// is left pending, what was taken in stays, and the next start goes on from
+// there. The same for the first sync a joined space runs as its upgrade.
+TEST_F(WebDavQueueTest, QuittingDuringAFirstSyncStopsItAtItsNextBlockAndTheNextStartGoesOn)
+{
+    QTemporaryDir root;
+    auto server = backup::test::PeerServer::startOnFreePort(
+        QStringLiteral("rclone"), [&root](int port) { return webDavArguments(root.path(), port); });
+    if (!server)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    backup::WebDAVStorageClient admin(server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+    wait(admin.createFolder("first"));
+    const base::Json config = {
+        {"url", base::toStd(server->baseUrl() + "/first")}, {"username", "u"}, {"password", "p"}};
+    const QString c = QStringLiteral("cccccccc-0000-4000-8000-0000000000c1");
+    for (const QString &id : {a, b, c}) {
+        SpaceConfig space;
+        space.uuid = id;
+        space.storagePath = home.file(id);
+        space.serverType = QStringLiteral("webdav");
+        space.serverConfig = base::jsonToString(config);
+        wait(SpaceConfigService::instance().addConfig(space));
+    }
+    TodayAtHourClock clock;
+    base::Clock::setCurrentForTesting(&clock);
+    struct ClockBack
+    {
+        ~ClockBack() { base::Clock::setCurrentForTesting(nullptr); }
+    } clockBack;
+    constexpr int kNotes = 40;
+    QSet<QString> written;
+    for (int i = 0; i < kNotes; ++i) {
+        clock.hour = i / 2;
+        written << createNote(QStringLiteral("第%1小时").arg(i));
+        // Its push, started on its own, writes the line in this hour.
+        ASSERT_TRUE(driveUntil([] { return content::runningDetached() == 0; }));
+    }
+    clock.hour = 23;
+    wait(ZoltbakServiceImpl::getInstance(a).uploadAllData(false));
+    settle(200);
+
+    // The exit begins as the first note of a download arrives.
+    QObject listening;
+    std::optional<QStringList> leftAtExit;
+    DataChangeNotifier::instance().addListener(&listening, [&](const DataChangeEvent &event) -> QCoro::Task<void> {
+        if (event.dataType == ZoltbakDataType::note && !leftAtExit)
+            QTimer::singleShot(0, &listening, [&] {
+                if (!leftAtExit)
+                    leftAtExit = base::PendingWork::drain(std::chrono::seconds(60));
+            });
+        co_return;
+    });
+    const struct
+    {
+        const char *name;
+        QString space;
+        std::function<void()> start;
+        std::function<bool()> resumed;
+    } cases[] =
+        {
+            {"a download task of the queue", b,
+             [&] { ASSERT_FALSE(wait(SyncServiceImpl::getInstance(b).syncData(SyncOperation::download)).isEmpty()); },
+             [&] {
+        const auto tasks = wait(SyncServiceImpl::getInstance(b).getPendingTasks());
+        return tasks.size() == 1 && tasks.first().status == SyncTaskStatus::pending;
+             }},
+            {"the reload a joined space's upgrade runs", c,
+             [&] { content::startDetached(AppUpgradeServiceImpl::getInstance(c).checkAndUpgrade(), "升级失败: "); },
+             [&] { return AppUpgradeServiceImpl::getInstance(c).getCurrentVersion() == 0; }},
+    };
+    for (const auto &cs : cases) {
+        leftAtExit.reset();
+        cs.start();
+        ASSERT_TRUE(driveUntil([&] { return leftAtExit.has_value(); })) << cs.name;
+        EXPECT_EQ(*leftAtExit, QStringList()) << cs.name << ": the exit waited out its bound";
+        const int arrived = int(noteIds(cs.space).size());
+        EXPECT_GT(arrived, 0) << cs.name;
+        EXPECT_LT(arrived, kNotes) << cs.name << ": the download ran to its end under the exit";
+        EXPECT_TRUE(cs.resumed()) << cs.name << ": not left to go on at the next start";
+    }
+
+    // The next start: the queue's waiting task, and the upgrade again.
+    SyncServiceImpl::getInstance(b).executePendingTasks();
+    wait(AppUpgradeServiceImpl::getInstance(c).checkAndUpgrade());
+    EXPECT_TRUE(driveUntil([&] { return noteIds(b) == written && noteIds(c) == written; }));
+    EXPECT_GT(AppUpgradeServiceImpl::getInstance(c).getCurrentVersion(), 0);
+    for (const auto &task : wait(SyncServiceImpl::getInstance(b).getAllTasks()))
         EXPECT_EQ(task.status, SyncTaskStatus::completed) << task.toString().toStdString();
 }

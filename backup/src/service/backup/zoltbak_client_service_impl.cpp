@@ -24,6 +24,11 @@ QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientService::checkSpaceKey()
     co_return ZoltbakKeyVerdict::nothingToRead;
 }
 
+QCoro::Task<std::optional<QStringList>> ZoltbakClientService::storedAssetNames()
+{
+    co_return std::nullopt;
+}
+
 QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientServiceImpl::checkSpaceKey()
 {
     if (!_config.hasSecretKey())
@@ -101,6 +106,11 @@ QCoro::Task<std::optional<QString>> ZoltbakClientServiceImpl::uploadAssets(QStri
     co_return co_await _fileService->uploadFile(std::move(localPath));
 }
 
+QCoro::Task<std::optional<QStringList>> ZoltbakClientServiceImpl::storedAssetNames()
+{
+    co_return co_await _fileService->storedNames();
+}
+
 QCoro::Task<std::optional<QString>> ZoltbakClientServiceImpl::downloadFile(QString remotePath)
 {
     co_return co_await _fileService->downloadFile(std::move(remotePath));
@@ -125,13 +135,19 @@ QCoro::Task<void> ZoltbakClientServiceImpl::guarded(bool &flag, QString failureT
     } catch (...) {
         failure = std::current_exception();
     }
-    struct Clear
-    {
-        bool &flag;
-        ~Clear() { flag = false; }
-    } clear{flag};
-    if (failure)
-        _config.log().error(QString(failureText + errorText(failure)), tag);
+    flag = false;
+    if (!failure)
+        co_return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SyncStoppedError &) {
+        throw;
+    } catch (...) {
+    }
+    const QString reason = QString(failureText + errorText(failure));
+    _config.log().error(reason, tag);
+    // A sync that did not reach the storage must not read as done.
+    throw BackupError(reason);
 }
 
 QCoro::Task<void> ZoltbakClientServiceImpl::uploadAllData(bool finishedOnly)

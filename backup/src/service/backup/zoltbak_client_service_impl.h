@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -37,6 +38,10 @@ public:
     virtual QCoro::Task<void> sendMessage(ZoltbakMessage message) = 0;
     virtual QCoro::Task<void> readMessage() = 0;
     virtual QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) = 0;
+    // The names of the objects stored in the remote assets folder, so an
+    // upload of every file sends only those the storage does not hold; none
+    // when the client cannot tell (every file is then sent).
+    virtual QCoro::Task<std::optional<QStringList>> storedAssetNames();
     virtual QCoro::Task<std::optional<QString>> downloadFile(QString remotePath) = 0;
     virtual QCoro::Task<void> addBackupDataList(QList<ZoltbakDataLine> lines) = 0;
     virtual QCoro::Task<void> uploadAllData(bool finishedOnly) = 0;
@@ -49,8 +54,9 @@ public:
 };
 
 // The one object through which the application drives the engine for a space.
-// The long data operations run at most once at a time and never fail towards
-// the caller: their failures go to the configuration's logger.
+// The long data operations run at most once at a time (a call made while one
+// runs returns at once); a failure goes to the configuration's logger and on
+// to the caller, so a sync that did not reach the storage is not taken for done.
 class ZoltbakClientServiceImpl final : public ZoltbakClientService
 {
 public:
@@ -67,6 +73,7 @@ public:
     QCoro::Task<void> sendMessage(ZoltbakMessage message) override;
     QCoro::Task<void> readMessage() override;
     QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) override;
+    QCoro::Task<std::optional<QStringList>> storedAssetNames() override;
     QCoro::Task<std::optional<QString>> downloadFile(QString remotePath) override;
     QCoro::Task<void> addBackupDataList(QList<ZoltbakDataLine> lines) override;
     QCoro::Task<void> uploadAllData(bool finishedOnly) override;

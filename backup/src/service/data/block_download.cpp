@@ -3,6 +3,7 @@
 
 #include "backup/src/logger/zoltbak_logger.h"
 #include "backup/src/service/data/zoltbak_data_receiver.h"
+#include "backup/src/service/storage/storage_http.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
 #include "backup/src/utils/content_limits.h"
@@ -27,6 +28,19 @@
 namespace backup {
 
 namespace {
+
+// The storage itself did not answer: every later object would fail the same
+// way, and the run must not end as if it had been read.
+bool unreachable(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StorageNetworkError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 QString strictUtf8(const QByteArray &bytes)
 {
@@ -68,7 +82,14 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
     auto storage = ZoltbakStorageClientService::getInstance(_config);
     if (!storage)
         throw BackupError(QStringLiteral("storage is null"));
-    const auto entries = co_await storage->listFiles(_config.getRemoteBlockIndexDir());
+    // No device has uploaded yet: WebDAV answers 404 where S3 lists nothing.
+    QList<ZoltbakStorageFile> entries;
+    try {
+        entries = co_await storage->listFiles(_config.getRemoteBlockIndexDir());
+    } catch (const HttpStatusError &e) {
+        if (e.statusCode() != 404)
+            throw;
+    }
     qInfo().noquote() << (reload ? "待下载设备列表:" : "待下载文件列表:") << entries.size();
     int position = 0;
     for (const ZoltbakStorageFile &entry : entries) {
@@ -91,6 +112,8 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
             indexFailure = std::current_exception();
         }
         if (indexFailure) {
+            if (unreachable(indexFailure))
+                std::rethrow_exception(indexFailure);
             _config.log().error(QString(QStringLiteral("读取设备索引失败，本次跳过: ") + *entry.path
                                         + QStringLiteral(", 错误: ") + errorText(indexFailure)));
             continue;
@@ -101,6 +124,8 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
         if (reload)
             qInfo().noquote() << "待下载文件列表:" << index.size();
         for (const auto &[path, checksum] : index) {
+            // Between two blocks: what was taken in so far is merged.
+            stopIfExiting();
             if (reload)
                 qInfo().noquote() << "下载设备文件:" << path;
             std::exception_ptr failure;
@@ -109,6 +134,8 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
             } catch (...) {
                 failure = std::current_exception();
             }
+            if (failure && unreachable(failure))
+                std::rethrow_exception(failure);
             if (failure)
                 _config.log().error(QString(QStringLiteral("下载数据失败(reload all data)：") + errorText(failure)));
         }

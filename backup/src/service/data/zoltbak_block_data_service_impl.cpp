@@ -93,6 +93,8 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::uploadBlockData(bool finishedOnly
         throw BackupError(QStringLiteral("storage is null"));
     auto indexes = ZoltbakBlockIndexesService::getInstance(_config);
     for (const QString &path : paths) {
+        // Between two files: the rest waits in the upload cache.
+        stopIfExiting();
         std::exception_ptr failure;
         try {
             // Held from compression until the file is gone, so no line appended

@@ -43,6 +43,28 @@ QString ZoltbakFileServiceImpl::getAssetsPath(const QString &name) const
     return QString(_config.getRemoteAssetPath() + u'/' + FileUtils::getFileName(name));
 }
 
+QCoro::Task<QStringList> ZoltbakFileServiceImpl::storedNames()
+{
+    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    if (!storage)
+        throw BackupError(QStringLiteral("未配置存储服务"));
+    QList<ZoltbakStorageFile> listed;
+    try {
+        listed = co_await storage->listFiles(_config.getRemoteAssetPath());
+    } catch (const HttpStatusError &e) {
+        // Nothing uploaded yet: WebDAV answers 404 where S3 lists nothing.
+        if (e.statusCode() != 404)
+            throw;
+    }
+    QStringList names;
+    names.reserve(listed.size());
+    for (const ZoltbakStorageFile &file : listed) {
+        if (!file.isDir.value_or(false) && file.path)
+            names << FileUtils::getFileName(*file.path);
+    }
+    co_return names;
+}
+
 QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath)
 {
     if (!QFile::exists(localPath))

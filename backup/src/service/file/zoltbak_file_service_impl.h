@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QString>
+#include <QStringList>
 
 namespace backup {
 
@@ -16,6 +17,9 @@ public:
     explicit ZoltbakFileServiceImpl(ZoltbakConfig config);
 
     QString getAssetsPath(const QString &name) const;
+    // The names of every object in the remote assets folder (digests
+    // included), from one listing; none stored yet gives an empty list.
+    QCoro::Task<QStringList> storedNames();
     QCoro::Task<QString> uploadFile(QString localPath);
     QCoro::Task<QString> downloadFile(QString remotePath);
 

@@ -23,17 +23,6 @@ quint32 bigEndian32(const QByteArray &bytes)
     return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
 }
 
-// Other devices' objects first: this device's own were written under the key
-// it has now only if that key was right all along.
-QStringList othersFirst(const QList<QPair<QString, QString>> &byDevice, const QString &ownId)
-{
-    QStringList others;
-    QStringList own;
-    for (const auto &[device, path] : byDevice)
-        (device == ownId ? own : others) << path;
-    return others + own;
-}
-
 // A folder nobody wrote yet: WebDAV answers 404 where S3 lists nothing.
 QCoro::Task<QList<ZoltbakStorageFile>> listIfThere(std::shared_ptr<ZoltbakStorageClientService> storage, QString path)
 {
@@ -69,27 +58,28 @@ bool ZoltbakKeyCheck::readsObject(const ZoltbakCryptUtil &crypt, const QByteArra
 QCoro::Task<QStringList> ZoltbakKeyCheck::messageCandidates()
 {
     auto storage = ZoltbakStorageClientService::getInstance(_config);
-    QList<QPair<QString, QString>> found;
+    QStringList found;
     for (const ZoltbakStorageFile &device : co_await listIfThere(storage, _config.getRemoteMessageRootPath())) {
-        if (!device.isDir.value_or(false) || !device.path)
+        if (!device.isDir.value_or(false) || !device.path || FileUtils::getFileName(*device.path) == _config.id)
             continue;
-        const QString deviceId = FileUtils::getFileName(*device.path);
+        int taken = 0;
         for (const ZoltbakStorageFile &file : co_await listIfThere(storage, *device.path)) {
             if (!file.isDir.value_or(false) && file.path && file.path->endsWith(QStringLiteral(".gz.enc"))) {
-                found.append({deviceId, *file.path});
-                break;
+                found << *file.path;
+                if (++taken == kMessagesPerDevice)
+                    break;
             }
         }
     }
-    co_return othersFirst(found, _config.id);
+    co_return found;
 }
 
 QCoro::Task<QStringList> ZoltbakKeyCheck::blockCandidates()
 {
     auto storage = ZoltbakStorageClientService::getInstance(_config);
-    QList<QPair<QString, QString>> found;
+    QStringList found;
     for (const ZoltbakStorageFile &index : co_await listIfThere(storage, _config.getRemoteBlockIndexDir())) {
-        if (index.isDir.value_or(false) || !index.path)
+        if (index.isDir.value_or(false) || !index.path || FileUtils::getFileName(*index.path) == _config.id)
             continue;
         const auto bytes = co_await storage->readFile(*index.path);
         if (!bytes || bytes->isEmpty())
@@ -102,9 +92,9 @@ QCoro::Task<QStringList> ZoltbakKeyCheck::blockCandidates()
         }
         const IndexEntries entries = IndexUtil::readIndexMap(text);
         if (!entries.isEmpty())
-            found.append({FileUtils::getFileName(*index.path), entries.first().first});
+            found << entries.first().first;
     }
-    co_return othersFirst(found, _config.id);
+    co_return found;
 }
 
 QCoro::Task<ZoltbakKeyVerdict> ZoltbakKeyCheck::run()
@@ -114,26 +104,30 @@ QCoro::Task<ZoltbakKeyVerdict> ZoltbakKeyCheck::run()
     auto storage = ZoltbakStorageClientService::getInstance(_config);
     if (!storage)
         throw BackupError(QStringLiteral("未配置存储服务"));
-    // Message files are small and every writing device leaves them; blocks
-    // are encrypted only where a secret is set.
-    QStringList candidates = co_await messageCandidates();
-    if (_config.hasBothKeys() && candidates.size() < kMaxTried)
-        candidates += co_await blockCandidates();
     const QString secretKey = *_config.secretKey;
     const QString secret = _config.secret.value_or(QString());
     int tried = 0;
-    for (const QString &path : std::as_const(candidates)) {
-        if (tried == kMaxTried)
+    // Message files are small and every writing device leaves them; blocks,
+    // encrypted only where a secret is set, are read only when no message did.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1 && !_config.hasBothKeys())
             break;
-        const auto object = co_await storage->readFile(path);
-        if (!object || object->isEmpty())
-            continue;
-        ++tried;
-        const QByteArray bytes = *object;
-        const bool reads = co_await base::runInBackground(
-            [secretKey, secret, bytes] { return readsObject(ZoltbakCryptUtil(secretKey, secret), bytes); });
-        if (reads)
-            co_return ZoltbakKeyVerdict::readable;
+        QStringList candidates;
+        if (round == 0)
+            candidates = co_await messageCandidates();
+        else
+            candidates = co_await blockCandidates();
+        for (const QString &path : candidates) {
+            const auto object = co_await storage->readFile(path);
+            if (!object || object->isEmpty())
+                continue;
+            ++tried;
+            const QByteArray bytes = *object;
+            const bool reads = co_await base::runInBackground(
+                [secretKey, secret, bytes] { return readsObject(ZoltbakCryptUtil(secretKey, secret), bytes); });
+            if (reads)
+                co_return ZoltbakKeyVerdict::readable;
+        }
     }
     co_return tried == 0 ? ZoltbakKeyVerdict::nothingToRead : ZoltbakKeyVerdict::unreadable;
 }

@@ -25,18 +25,20 @@ enum class ZoltbakKeyVerdict
 // Whether a space's key reads what the other devices stored under its key id.
 // A wrong secret decrypts into noise: each block and message failed on its
 // own, and whatever the device wrote with it could be read by nobody.
+// Only other devices' objects are evidence: this device's own were written
+// under the key it has now, whether that key was right or not.
 class ZoltbakKeyCheck final
 {
 public:
-    // Objects tried, at most one message file of each device and one block of
-    // each index, before the key counts as wrong: a device that wrote under a
-    // wrong key, or a damaged object, must not refuse a right one.
-    static constexpr int kMaxTried = 8;
+    // Message files tried of each other device; with the first block of its
+    // index, a damaged file does not make a device's word unreadable.
+    static constexpr int kMessagesPerDevice = 2;
 
     explicit ZoltbakKeyCheck(ZoltbakConfig config);
 
-    // Reads a few message files and blocks, other devices' first. Throws on
-    // storage failures: those prove nothing about the key.
+    // Tries the objects of every other device until one decrypts: a key that
+    // reads one device's is never refused, however many devices wrote under
+    // a wrong key. Throws on storage failures: those prove nothing about the key.
     QCoro::Task<ZoltbakKeyVerdict> run();
 
     // This device already read the space under this very key; kept beside

@@ -23,7 +23,8 @@ ZoltbakMessageServiceImpl::~ZoltbakMessageServiceImpl() = default;
 QCoro::Task<void> ZoltbakMessageServiceImpl::startUpload()
 {
     // What a previous run left queued goes out first.
-    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("message upload"));
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(
+        QString(QStringLiteral("message upload ") + _config.id));
     const std::weak_ptr<const bool> alive = _alive;
     const std::shared_ptr<ZoltbakMessageUploadServiceImpl> upload = _uploadService;
     try {
@@ -72,7 +73,8 @@ QCoro::Task<void> ZoltbakMessageServiceImpl::readMessage()
     _isReading = true;
     // Pending work: the exit (and a test's end) waits for a read under way
     // before the services its receivers and its log use go.
-    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("message read"));
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(
+        QString(QStringLiteral("message read ") + _config.id));
     const std::weak_ptr<const bool> alive = _alive;
     std::exception_ptr failure;
     const std::shared_ptr<ZoltbakMessageDownloadServiceImpl> download = _downloadService;
@@ -91,7 +93,8 @@ QCoro::Task<void> ZoltbakMessageServiceImpl::readMessage()
 
 QCoro::Task<void> ZoltbakMessageServiceImpl::sendMessage(ZoltbakMessage message)
 {
-    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("message send"));
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(
+        QString(QStringLiteral("message send ") + _config.id));
     const std::weak_ptr<const bool> alive = _alive;
     const std::shared_ptr<ZoltbakMessageUploadServiceImpl> upload = _uploadService;
     co_await upload->addMessage(std::move(message));

@@ -91,7 +91,7 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::executeUploadTask()
         // Pending from now to the run's end: the exit (and a test's end) waits for the
         // postponed run as for the send that postponed it, before the log it reports to goes.
         auto pending = std::make_shared<base::PendingWork::Ticket>(
-            base::PendingWork::begin(QStringLiteral("message upload")));
+            base::PendingWork::begin(QString(QStringLiteral("message upload ") + _config.id)));
         QTimer::singleShot(std::chrono::milliseconds(delay), &_timerContext, [this, pending] {
             _postponed = false;
             // A shared service stays while the run it starts goes on.

@@ -4,7 +4,9 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/data_cache_service_impl.h"
 #include "app/service/sync/space_receivers.h"
+#include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/service/tag/row_map_json.h"
 #include "app/tests/service/content/content_test_fixture.h"
@@ -21,6 +23,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QUuid>
+
+#include <algorithm>
 
 using namespace tavrio;
 using base::test::wait;
@@ -222,4 +227,101 @@ TEST_F(TwoDevicesAssetsTest, AZipExportFetchesPicturesNotOnTheDeviceYetAndNamesW
     EXPECT_EQ(archive->withPrefix(QStringLiteral("files/content/"), QStringLiteral(".bin")).size(), 1u);
     // The fetch keeps its copy: the picture shows on B without another download.
     EXPECT_TRUE(base::isInside(home.file(b) + "/assets", record(b, id)->path.value_or(QString())));
+}
+
+// Pictures that never had a file task reach the other device by their bytes:
+// those made while a space had no storage, pasted or brought in as an import
+// does, once the server dialog has set sync up; and those a batch import
+// brings into a synced space, with the import's sync. A later round sends
+// none of them again.
+TEST_F(TwoDevicesAssetsTest, PicturesMadeBeforeSyncWasSetUpReachTheOtherDevice)
+{
+    const auto folder = backup::test::WebDavPeer::instance()->makeFolder("before");
+    wait(SpaceConfigService::instance().updateConfig(test::webDavSpace(b, home.file(b), folder.url)));
+    struct Made
+    {
+        QString id;
+        QByteArray bytes;
+    };
+    const auto paste = [&](const QString &space, const char *name, char fill) {
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(1500, fill);
+        const auto made = wait(ZoltWebAssetsFileManager(space).createFile(QString::fromUtf8(name), png));
+        EXPECT_TRUE(made);
+        return Made{made ? made->uuid : QString(), png};
+    };
+    // As the imports do: the file into the assets, then its record.
+    const auto import = [&](const QString &space, char fill) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QByteArray bytes = QByteArray("\xff\xd8\xff", 3) + QByteArray(900, fill);
+        const QString target = home.file(space) + "/assets/" + id + "/" + id + ".jpg";
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile out(target);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        local_store::ZoltFileInfo info;
+        info.uuid = id;
+        info.name = id + ".jpg";
+        info.path = target;
+        info.size = bytes.size();
+        info.storageType = QStringLiteral("local");
+        wait(ZoltFileServiceImpl::getInstance(space).createFile(info));
+        return Made{id, bytes};
+    };
+
+    const QString setUp = QStringLiteral("cccccccc-0000-4000-8000-0000000000c1");
+    const QString imported = QStringLiteral("cccccccc-0000-4000-8000-0000000000c2");
+    SpaceConfig local;
+    local.uuid = setUp;
+    local.storagePath = home.file(setUp);
+    wait(SpaceConfigService::instance().addConfig(local));
+    wait(SpaceConfigService::instance().addConfig(test::webDavSpace(imported, home.file(imported), folder.url)));
+    QList<Made> made;
+    made << paste(setUp, "设置前.png", 'd') << import(setUp, 'i') << import(imported, 'b');
+
+    // The server dialog: the storage saved, the space packed, its upload queued.
+    wait(SpaceConfigService::instance().updateConfig(test::webDavSpace(setUp, home.file(setUp), folder.url)));
+    ASSERT_TRUE(wait(DataCacheServiceImpl(setUp).packLocalData()));
+    ASSERT_FALSE(wait(SyncServiceImpl::getInstance(setUp).syncCachedData()).isEmpty());
+    // The batch import's sync of what it brought.
+    ASSERT_FALSE(wait(SyncServiceImpl::getInstance(imported).syncData(SyncOperation::syncImport)).isEmpty());
+
+    const auto idle = [&] {
+        for (const QString &space : {setUp, imported}) {
+            if (SyncServiceImpl::getInstance(space).isRunning()
+                || !wait(SyncServiceImpl::getInstance(space).getPendingTasks()).isEmpty())
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(until(idle));
+    for (const QString &space : {setUp, imported}) {
+        const auto tasks = wait(SyncServiceImpl::getInstance(space).getAllTasks());
+        const auto files = std::find_if(tasks.begin(), tasks.end(), [](const SyncTask &t) {
+            return t.type == SyncTaskType::file && t.targetUuids.isEmpty();
+        });
+        ASSERT_NE(files, tasks.end());
+        EXPECT_EQ(files->status, SyncTaskStatus::completed) << files->errorMessage.value_or(QString()).toStdString();
+        EXPECT_EQ(files->progress, 100);
+    }
+    ASSERT_TRUE(until(
+        [&] {
+        return std::all_of(made.begin(), made.end(), [&](const Made &m) { return record(b, m.id).has_value(); });
+        },
+        [&] { wait(ZoltbakServiceImpl::getInstance(b).downloadAllData()); }));
+    for (const Made &m : made)
+        EXPECT_EQ(view(b, m.id, m.bytes), m.bytes.size()) << m.id.toStdString();
+
+    // Held already: the next 立即同步 sends nothing again.
+    QMap<QString, QDateTime> stored;
+    QDirIterator it(folder.localPath + "/tavrio/public/assets", QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        stored.insert(path, QFileInfo(path).lastModified());
+    }
+    ASSERT_EQ(stored.size(), 2 * made.size()) << "each picture and its digest";
+    ASSERT_FALSE(wait(SyncServiceImpl::getInstance(imported).syncData(SyncOperation::sync)).isEmpty());
+    ASSERT_TRUE(until(idle));
+    for (auto object = stored.begin(); object != stored.end(); ++object)
+        EXPECT_EQ(QFileInfo(object.key()).lastModified(), object.value()) << object.key().toStdString();
 }

@@ -5,6 +5,7 @@
 #include "app/service/upgrade/app_upgrade_service_impl.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "base/pending_work.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -19,7 +20,13 @@ QCoro::Task<void> upgradeThenSync(QString uuid)
     // After the caller's turn, so what it shows comes first.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     try {
+        // The exit waits for this: once it began, what is not done yet runs
+        // at the next start (the upgrade stops at its next safe point).
+        if (base::PendingWork::isDraining())
+            co_return;
         co_await AppUpgradeServiceImpl::getInstance(uuid).checkAndUpgrade();
+        if (base::PendingWork::isDraining())
+            co_return;
         co_await SyncServiceImpl::getInstance(uuid).fullSync();
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("同步触发失败: ") + base::errorMessage(e));

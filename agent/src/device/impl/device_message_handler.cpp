@@ -3,6 +3,7 @@
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/agent/entity/device_file_results.h"
 #include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_notification_manager.h"
@@ -200,6 +201,8 @@ void DeviceMessageHandler::_handleDeviceEventMessage(const LanMessage &message)
             }
             if (_parts.tracker)
                 _parts.tracker->refreshEmployeeOnlineStates();
+            if (_parts.dataSync)
+                _parts.dataSync->pullAfterDeviceCameOnline(info.id);
         } else if (message.type == LanMessageType::deviceOffline) {
             type = DeviceEventType::offline;
             if (_parts.registry)

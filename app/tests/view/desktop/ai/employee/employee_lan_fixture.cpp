@@ -47,10 +47,17 @@ void EmployeeLanTest::SetUp()
     for (const QString &id : {a, b})
         device(id);
     ASSERT_TRUE(agent::test::waitUntil([&] { return registered(a) && registered(b); }, 10000));
-    // The pulls each connection starts end before a test writes, or they could carry its records across.
+    // The pulls each connection starts end before a test writes, or they could
+    // carry its records across: b's own, and a's when it hears b came online.
+    const auto knows = [](const QString &on, const QString &other) {
+        for (const agent::LanDeviceInfo &device : agent::DeviceClient::getInstance(on).cachedDevices())
+            if (device.id == other)
+                return true;
+        return false;
+    };
     ASSERT_TRUE(agent::test::waitUntil(
         [&] {
-        return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0
+        return knows(a, b) && agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0
                && agent::DeviceClient::getInstance(b).dataSync().runningPulls() == 0;
         },
         20000));

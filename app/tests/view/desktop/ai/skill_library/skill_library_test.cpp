@@ -22,6 +22,7 @@
 #include "base/testing/wait.h"
 
 #include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/service/global_skill_manager.h"
 
 #include <QApplication>
@@ -365,23 +366,30 @@ TEST_F(SkillLibraryTest, ChangesReloadOnceAfter300msAndADeviceComingOnlineIsPull
     ASSERT_TRUE(waitUntil([&] { return controller->skills().size() == 4; }));
     EXPECT_EQ(controller->loadCount(), loads + 1);
 
-    // Made on b while it was away: pulled once b is back and a second passed.
+    // Made on b while it was away: a's device pulls it as soon as b is back,
+    // before the page's own pull.
     disconnect(b);
     ASSERT_TRUE(waitUntil([&] { return !registered(b); }, 10000));
     wait(agent::GlobalSkillManagerImpl::getInstance(b).createSkill(
         skill(QStringLiteral("only-b"), QStringLiteral("远程"))));
     device(b);
-    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() >= 1; }, 10000));
-    settle(300);
-    timers.advanceMs(999);
-    settle(300);
-    EXPECT_FALSE(stored(a, QStringLiteral("only-b")));
-    timers.advanceMs(1);
     ASSERT_TRUE(waitUntil([&] { return stored(a, QStringLiteral("only-b")).has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0; }, 10000));
+    // Its change event reloads through the debounce.
+    timers.advanceMs(300);
+    ASSERT_TRUE(waitUntil([&] { return controller->skills().size() == 5 && !controller->isLoading(); }));
+    // The page pulls too, a second after b came online: what b made since comes with it.
+    wait(agent::GlobalSkillManagerImpl::getInstance(b).createSkill(
+        skill(QStringLiteral("later-b"), QStringLiteral("远程二"))));
+    timers.advanceMs(699);
+    settle(300);
+    EXPECT_FALSE(stored(a, QStringLiteral("later-b")));
+    timers.advanceMs(1);
+    ASSERT_TRUE(waitUntil([&] { return stored(a, QStringLiteral("later-b")).has_value(); }, 10000));
     // Its change event reloads through the debounce.
     ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 1; }));
     timers.advanceMs(300);
-    ASSERT_TRUE(waitUntil([&] { return controller->skills().size() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return controller->skills().size() == 6; }));
 }
 
 TEST_F(SkillLibraryTest, FailedChangesAreToldOnScreen)

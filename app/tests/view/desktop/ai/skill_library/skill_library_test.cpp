@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +308,53 @@ TEST_F(SkillLibraryTest, FolderAndArchiveSkillsAreAddedSwitchedEditedFoundAndDel
     EXPECT_EQ(view->emptyState()->titleText()->text(), texts::kSelectHint);
     EXPECT_TRUE(view->emptyState()->isVisibleTo(view));
     EXPECT_TRUE(waitUntil([&] { return !stored(b, writer->uuid); }, 1000));
+}
+
+TEST_F(SkillLibraryTest, AFolderPickedElsewhereIsListedAsTheModelKnowsItAndItsFilesReachTheOtherDevice)
+{
+    open(adapter.get());
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Outside the skills folder, and named otherwise by its entry file.
+    const QString folder = scratch.filePath(QStringLiteral("wx-folder"));
+    writeFile(folder + QStringLiteral("/SKILL.md"), "---\nname: weather-two\ndescription: 查天气\n---\n# 天气\n");
+    writeFile(folder + QStringLiteral("/refs/cities.txt"), "北京");
+    QTest::mouseClick(list->createButton(), Qt::LeftButton);
+    QPointer<DesktopDialogHost> host = dialogWith(texts::kBrowse);
+    ASSERT_TRUE(host);
+    GlobalFolderSkillForm *form = GlobalFolderSkillDialog::form(host);
+    GlobalFolderSkillDialog::useFolder(form, folder);
+    ASSERT_TRUE(waitUntil([&] { return form->nameField()->text() == QStringLiteral("weather-two"); }));
+    EXPECT_EQ(form->pathField()->text(), folder);
+    host->dialog()->adjustSize();
+    picture(*host->dialog(), QStringLiteral("skill_library_dialog_entry_name"));
+    QTest::mouseClick(GlobalFolderSkillDialog::primaryButton(host), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == SkillTabController::kAdded; }))
+        << Toast::lastMessage().toStdString();
+    ASSERT_EQ(list->cards().size(), 1);
+    EXPECT_EQ(list->cards().first()->skill().name, QStringLiteral("weather-two"));
+    controller->selectSkill(list->cards().first()->skill().uuid);
+    picture(*window, QStringLiteral("skill_library_entry_name"));
+    const std::optional<agent::GlobalSkillEntity> weather = storedNamed(a, QStringLiteral("weather-two"));
+    ASSERT_TRUE(weather);
+    EXPECT_EQ(SkillTabController::folderPathOf(*weather), folder) << "the source path is kept as picked";
+
+    // The agents and the other devices look in the skills folder by the name:
+    // the folder is copied there, and the other device has it at once.
+    const QString here = QDir(skillsDir(a)).filePath(QStringLiteral("weather-two"));
+    EXPECT_EQ(read(here + QStringLiteral("/refs/cities.txt")), QByteArray("北京"));
+    const QString there = QDir(skillsDir(b)).filePath(QStringLiteral("weather-two"));
+    ASSERT_TRUE(waitUntil([&] { return read(there + QStringLiteral("/refs/cities.txt")) == "北京"; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return stored(b, weather->uuid).has_value(); }, 10000));
+
+    // A device without the folder gets it again when it connects, with no page open.
+    ASSERT_TRUE(QDir(there).removeRecursively());
+    disconnect(b);
+    device(b);
+    ASSERT_TRUE(waitUntil([&] { return read(there + QStringLiteral("/SKILL.md")).contains("weather-two"); }, 20000));
+    EXPECT_EQ(read(there + QStringLiteral("/refs/cities.txt")), QByteArray("北京"));
 }
 
 TEST_F(SkillLibraryTest, ArchivesThatWouldLeaveTheSkillsFolderWriteNothing)

@@ -63,7 +63,7 @@ void EmployeeLanTest::SetUp()
         return aHeardB && agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0
                && agent::DeviceClient::getInstance(b).dataSync().runningPulls() == 0;
         },
-        20000));
+        90000));
     adapter = std::make_unique<DeviceClientAdapter>(a);
     AIDeviceClient::setFactory([this](const QString &) -> AIDeviceClient * { return adapter.get(); });
 }

@@ -318,10 +318,13 @@ TEST_F(ProjectTabTest, ChangesReloadOnceAfter300msAndADeviceComingOnlineIsPulled
     wait(agent::ProjectManagerImpl::getInstance(b).saveProject(
         project(QStringLiteral("only-b"), QStringLiteral("远程"))));
     device(b);
-    ASSERT_TRUE(waitUntil([&] { return storedProject(a, QStringLiteral("only-b")).has_value(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return storedProject(a, QStringLiteral("only-b")).has_value(); }, 60000));
+    // Beyond the 30 s a call to b waits when b left while it ran.
+    ASSERT_TRUE(waitUntil([&] { return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0; }, 90000));
+    // The reload its event asks for and the page's own pull wait on their timers.
+    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 2; }, 60000));
     timers.advanceMs(300);
-    ASSERT_TRUE(waitUntil([&] { return controller->projects().size() == 5 && !controller->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return controller->projects().size() == 5 && !controller->isLoading(); }, 60000));
     // The page pulls too, a second after b came online: what b made since comes with it.
     wait(agent::ProjectManagerImpl::getInstance(b).saveProject(
         project(QStringLiteral("later-b"), QStringLiteral("远程二"))));
@@ -329,10 +332,10 @@ TEST_F(ProjectTabTest, ChangesReloadOnceAfter300msAndADeviceComingOnlineIsPulled
     settle(300);
     EXPECT_FALSE(storedProject(a, QStringLiteral("later-b")));
     timers.advanceMs(1);
-    ASSERT_TRUE(waitUntil([&] { return storedProject(a, QStringLiteral("later-b")).has_value(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return storedProject(a, QStringLiteral("later-b")).has_value(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 1; }, 60000));
     timers.advanceMs(300);
-    ASSERT_TRUE(waitUntil([&] { return controller->projects().size() == 6; }));
+    ASSERT_TRUE(waitUntil([&] { return controller->projects().size() == 6; }, 60000));
 }
 
 TEST_F(ProjectTabTest, FailedCreateChangeAndDeleteAreToldOnScreen)

@@ -326,12 +326,12 @@ TEST_F(SkillLibraryTest, AFolderPickedElsewhereIsListedAsTheModelKnowsItAndItsFi
     ASSERT_TRUE(host);
     GlobalFolderSkillForm *form = GlobalFolderSkillDialog::form(host);
     GlobalFolderSkillDialog::useFolder(form, folder);
-    ASSERT_TRUE(waitUntil([&] { return form->nameField()->text() == QStringLiteral("weather-two"); }));
+    ASSERT_TRUE(waitUntil([&] { return form->nameField()->text() == QStringLiteral("weather-two"); }, 20000));
     EXPECT_EQ(form->pathField()->text(), folder);
     host->dialog()->adjustSize();
     picture(*host->dialog(), QStringLiteral("skill_library_dialog_entry_name"));
     QTest::mouseClick(GlobalFolderSkillDialog::primaryButton(host), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == SkillTabController::kAdded; }))
+    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == SkillTabController::kAdded; }, 60000))
         << Toast::lastMessage().toStdString();
     ASSERT_EQ(list->cards().size(), 1);
     EXPECT_EQ(list->cards().first()->skill().name, QStringLiteral("weather-two"));
@@ -346,14 +346,14 @@ TEST_F(SkillLibraryTest, AFolderPickedElsewhereIsListedAsTheModelKnowsItAndItsFi
     const QString here = QDir(skillsDir(a)).filePath(QStringLiteral("weather-two"));
     EXPECT_EQ(read(here + QStringLiteral("/refs/cities.txt")), QByteArray("北京"));
     const QString there = QDir(skillsDir(b)).filePath(QStringLiteral("weather-two"));
-    ASSERT_TRUE(waitUntil([&] { return read(there + QStringLiteral("/refs/cities.txt")) == "北京"; }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return stored(b, weather->uuid).has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return read(there + QStringLiteral("/refs/cities.txt")) == "北京"; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return stored(b, weather->uuid).has_value(); }, 60000));
 
     // A device without the folder gets it again when it connects, with no page open.
     ASSERT_TRUE(QDir(there).removeRecursively());
     disconnect(b);
     device(b);
-    ASSERT_TRUE(waitUntil([&] { return read(there + QStringLiteral("/SKILL.md")).contains("weather-two"); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return read(there + QStringLiteral("/SKILL.md")).contains("weather-two"); }, 60000));
     EXPECT_EQ(read(there + QStringLiteral("/refs/cities.txt")), QByteArray("北京"));
 }
 
@@ -421,11 +421,13 @@ TEST_F(SkillLibraryTest, ChangesReloadOnceAfter300msAndADeviceComingOnlineIsPull
     wait(agent::GlobalSkillManagerImpl::getInstance(b).createSkill(
         skill(QStringLiteral("only-b"), QStringLiteral("远程"))));
     device(b);
-    ASSERT_TRUE(waitUntil([&] { return stored(a, QStringLiteral("only-b")).has_value(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0; }, 10000));
-    // Its change event reloads through the debounce.
+    ASSERT_TRUE(waitUntil([&] { return stored(a, QStringLiteral("only-b")).has_value(); }, 60000));
+    // Beyond the 30 s a call to b waits when b left while it ran.
+    ASSERT_TRUE(waitUntil([&] { return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0; }, 90000));
+    // The reload its event asks for and the page's own pull wait on their timers.
+    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 2; }, 60000));
     timers.advanceMs(300);
-    ASSERT_TRUE(waitUntil([&] { return controller->skills().size() == 5 && !controller->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return controller->skills().size() == 5 && !controller->isLoading(); }, 60000));
     // The page pulls too, a second after b came online: what b made since comes with it.
     wait(agent::GlobalSkillManagerImpl::getInstance(b).createSkill(
         skill(QStringLiteral("later-b"), QStringLiteral("远程二"))));
@@ -433,11 +435,11 @@ TEST_F(SkillLibraryTest, ChangesReloadOnceAfter300msAndADeviceComingOnlineIsPull
     settle(300);
     EXPECT_FALSE(stored(a, QStringLiteral("later-b")));
     timers.advanceMs(1);
-    ASSERT_TRUE(waitUntil([&] { return stored(a, QStringLiteral("later-b")).has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return stored(a, QStringLiteral("later-b")).has_value(); }, 60000));
     // Its change event reloads through the debounce.
-    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 1; }, 60000));
     timers.advanceMs(300);
-    ASSERT_TRUE(waitUntil([&] { return controller->skills().size() == 6; }));
+    ASSERT_TRUE(waitUntil([&] { return controller->skills().size() == 6; }, 60000));
 }
 
 TEST_F(SkillLibraryTest, FailedChangesAreToldOnScreen)

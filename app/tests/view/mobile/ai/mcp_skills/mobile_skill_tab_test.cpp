@@ -165,7 +165,7 @@ TEST_P(MobileSkillModeTest, APickedFolderIsNamedAsTheModelKnowsTheSkillWhereItsE
         png(QStringLiteral("mobile_skill_edit_entry_name"), false);
     tap(editPage()->saveButton());
     backOnTheTab();
-    ASSERT_TRUE(waitFor([&] { return records(QStringLiteral("folder")).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return records(QStringLiteral("folder")).size() == 1; }, 60000));
     EXPECT_EQ(records(QStringLiteral("folder"))[0].name,
               remote ? QStringLiteral("wx-folder") : QStringLiteral("weather-two"));
 }

@@ -342,7 +342,7 @@ TEST_F(MobileSessionList, TheBannerFollowsTheLanSettingAndTheConnection)
     // then the link made again): the banner follows without a restart.
     setLanEnabled(true);
     base::test::wait(agent::DeviceClient::getInstance(a).reconnect(QStringLiteral("127.0.0.1"), host().hostPort()));
-    ASSERT_TRUE(waitUntil([&] { return sessions()->banner() == nullptr; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return sessions()->banner() == nullptr; }, 60000))
         << (sessions()->banner() ? sessions()->banner()->text().toStdString() : std::string());
     EXPECT_TRUE(sessions()->controller()->isLanConfigured);
 

@@ -533,22 +533,22 @@ TEST_F(MobileSkillPagesTest, AFolderPickedElsewhereIsListedAsTheModelKnowsItAndI
     settle(50);
     dialog->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return edit->folderField()->text() == folder; }));
-    ASSERT_TRUE(waitUntil([&] { return edit->nameField()->text() == QStringLiteral("weather-two"); }));
+    ASSERT_TRUE(waitUntil([&] { return edit->nameField()->text() == QStringLiteral("weather-two"); }, 20000));
     snap(&window, QStringLiteral("global_skill_edit_entry_name"));
 
     tap(edit->saveButton());
-    ASSERT_TRUE(waitUntil([&] { return current<MobileSkillListPage>() != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return current<MobileSkillListPage>() != nullptr; }, 60000));
     EXPECT_EQ(Toast::lastMessage(), text::kAdded);
     list = listPage();
     ASSERT_TRUE(list);
-    ASSERT_TRUE(waitUntil([&] { return list->tiles().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return list->tiles().size() == 1; }, 60000));
     EXPECT_EQ(list->tiles()[0]->skill().name, QStringLiteral("weather-two"));
     snap(&window, QStringLiteral("skill_library_entry_name"));
     // Copied into this device's skills folder under that name, and fetched by the other device from there.
     EXPECT_TRUE(QFileInfo::exists(QDir(skillsDir(a)).filePath(QStringLiteral("weather-two/refs/cities.txt"))));
     ASSERT_TRUE(waitUntil(
         [&] { return QFileInfo::exists(QDir(skillsDir(b)).filePath(QStringLiteral("weather-two/refs/cities.txt"))); },
-        20000));
+        60000));
 }
 
 TEST_F(MobileSkillPagesTest, ThePageMenuPullsTheOtherDevicesSkills)

@@ -353,7 +353,8 @@ TEST_F(DeviceClientTest, WhatAClientChangedWhileTheHostWasDownReachesTheHostWhen
     DeviceClient &client = device(QStringLiteral("dev-b"));
     base::test::wait(hostSide.connect());
     base::test::wait(client.connect());
-    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
 
     // The host app goes down with its own device; the client works on alone.
     base::test::wait(hostSide.disconnect());
@@ -378,10 +379,15 @@ TEST_F(DeviceClientTest, WhatAClientChangedWhileTheHostWasDownReachesTheHostWhen
     // The client comes back later; no page of either device asks for anything.
     base::test::wait(client.connect());
     ASSERT_TRUE(test::waitUntil(
-        [&] { return base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).getSkill(skill.uuid)).has_value(); },
+        [&] {
+        return base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).getSkill(skill.uuid))
+            .has_value();
+        },
         20000));
     ASSERT_TRUE(test::waitUntil(
-        [&] { return base::test::wait(hostSide.employeeManager().getEmployee(QStringLiteral("emp-away"))).has_value(); },
+        [&] {
+        return base::test::wait(hostSide.employeeManager().getEmployee(QStringLiteral("emp-away"))).has_value();
+        },
         20000));
 }
 

@@ -82,8 +82,7 @@ QCoro::Task<QString> skillNameOf(QString path)
     const QString folderName = folderNameOf(path);
     if (path.isEmpty())
         co_return folderName;
-    const std::optional<QString> named =
-        co_await QtConcurrent::run([path] { return agent::folderSkillNameIn(path); });
+    const std::optional<QString> named = co_await QtConcurrent::run([path] { return agent::folderSkillNameIn(path); });
     // The record's name is also its folder's name in every device's skills folder.
     if (!named || named->trimmed().isEmpty() || !agent::isSingleFolderName(named->trimmed()))
         co_return folderName;

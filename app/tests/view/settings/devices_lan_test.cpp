@@ -221,7 +221,9 @@ TEST_F(DevicesLan, ADeviceThatLeavesGoesFromTheListAndTheOthersKeepTheirNames)
                 return r;
         return nullptr;
     };
-    const auto idle = [&] { return !controller()->pane<DeviceListController>(QStringLiteral("设备管理"))->isLoading(); };
+    const auto idle = [&] {
+        return !controller()->pane<DeviceListController>(QStringLiteral("设备管理"))->isLoading();
+    };
     ASSERT_TRUE(waitUntil([&] { return idle() && list->rows().size() == 3; }, kWait));
     // 刷新 asks every device for its information; b answers without a name of its own.
     QTest::mouseClick(list->refreshButton(), Qt::LeftButton);

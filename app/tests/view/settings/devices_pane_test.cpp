@@ -172,8 +172,8 @@ TEST(DeviceLabels, NamesIconsModelsAndTimes)
 // A selector lists two devices of one name apart: by system, else address, else id.
 TEST(DeviceLabels, SelectorNamesTellDevicesOfOneNameApart)
 {
-    const auto with = [](const char *id, std::optional<QString> name, std::optional<QString> os,
-                         std::optional<QString> ip) {
+    const auto with =
+        [](const char *id, std::optional<QString> name, std::optional<QString> os, std::optional<QString> ip) {
         agent::LanDeviceInfo d = device(id, std::move(name), QStringLiteral("desktop"), std::nullopt);
         d.os = std::move(os);
         d.ip = std::move(ip);

@@ -375,11 +375,12 @@ TEST_P(MobileDevices, ANewFolderIsMadeWhereTheDeviceSharesAndARefusalSaysWhy)
     // At the top level, which b does not share as a folder: b refuses, and the page says why.
     shell->tap(explorer()->pathBar()->backButton());
     ASSERT_TRUE(MobileShellFixture::waitFor(
-        [&] { return explorer()->controller()->currentPath() == QStringLiteral("/") && !explorer()->controller()->isLoading(); },
+        [&] {
+        return explorer()->controller()->currentPath() == QStringLiteral("/") && !explorer()->controller()->isLoading();
+        },
         kWait));
     makeFolder(QStringLiteral("新目录"));
-    const QString refusal =
-        RemoteFileExplorerController::kMkdirFailed + QStringLiteral("无权访问该路径: /新目录");
+    const QString refusal = RemoteFileExplorerController::kMkdirFailed + QStringLiteral("无权访问该路径: /新目录");
     ASSERT_TRUE(MobileShellFixture::waitFor([&] { return Toast::lastMessage() == refusal; }, kWait))
         << Toast::lastMessage().toStdString();
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/新目录")));

@@ -43,8 +43,8 @@
 #include "ui_kit/popup/drop_menu_entry_view.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -80,7 +80,8 @@ void AppContext::_wire()
     _connection->setDataSync(_dataSync.get());
     _rpc->setDataSync(_dataSync.get());
     _agents->setDataSync(_dataSync.get());
-    _messages.bind({&_state, connection, connection, _notifications.get(), _agents.get(), _registry.get(), _tracker.get()});
+    _messages.bind({&_state, connection, connection, _notifications.get(), _agents.get(), _registry.get(),
+                    _tracker.get(), _dataSync.get()});
 
     DeviceStateHolder *state = &_state;
     _dataSync->setEventSink([state](const DataSyncEvent &event) { state->notifyDataSynced(event); });

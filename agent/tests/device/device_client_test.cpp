@@ -345,6 +345,52 @@ TEST_F(DeviceClientTest, ASkillSharedWhileTheHostIsStoppedReachesTheOtherDeviceW
         20000));
 }
 
+TEST_F(DeviceClientTest, WhatAClientChangedWhileTheHostWasDownReachesTheHostWhenTheClientComesBackAfterIt)
+{
+    startHost(hostSettings());
+    const quint16 port = host().hostPort();
+    DeviceClient &hostSide = device(QStringLiteral("dev-a"));
+    DeviceClient &client = device(QStringLiteral("dev-b"));
+    base::test::wait(hostSide.connect());
+    base::test::wait(client.connect());
+    ASSERT_TRUE(
+        test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+
+    // The host app goes down with its own device; the client works on alone.
+    base::test::wait(hostSide.disconnect());
+    base::test::wait(host().stop());
+    base::test::wait(client.disconnect());
+    GlobalSkillEntity skill;
+    skill.uuid = QStringLiteral("g-while-away");
+    skill.name = QStringLiteral("日报");
+    skill.skillType = QStringLiteral("config");
+    skill.config = QStringLiteral(R"({"prompt":"写日报"})");
+    base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-b")).createSkill(skill));
+    storeEmployee(QStringLiteral("dev-b"), QStringLiteral("emp-away"), QStringLiteral("dev-b"));
+
+    // The host is back first and pulls while the client is still away: nothing to find.
+    LanHostSettings again = hostSettings();
+    again.port = port;
+    startHost(again);
+    base::test::wait(hostSide.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return hostSide.dataSync().runningPulls() == 0; }, 20000));
+    EXPECT_FALSE(base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).getSkill(skill.uuid)));
+
+    // The client comes back later; no page of either device asks for anything.
+    base::test::wait(client.connect());
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+        return base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).getSkill(skill.uuid))
+            .has_value();
+        },
+        20000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+        return base::test::wait(hostSide.employeeManager().getEmployee(QStringLiteral("emp-away"))).has_value();
+        },
+        20000));
+}
+
 TEST_F(DeviceClientTest, AClientWithoutTheSpacesSecretIsRefusedEverywhere)
 {
     startHost(hostSettings());

@@ -1,5 +1,6 @@
 #include "agent/src/agent/notification/agent_notification_hub.h"
 #include "agent/src/device/device_services.h"
+#include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_message_handler.h"
 #include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/device_state_holder.h"
@@ -218,6 +219,66 @@ TEST_F(DeviceMessageHandlerTest, AgentEventsOfOtherDevicesBecomeMessagesAndOwnOn
     handler.handleMessage(message(LanMessageType::agentTokenUsageUpdated, QStringLiteral("dev-y"), event("noSuchType", Json::object())));
     ASSERT_TRUE(test::waitUntil([&] { return events.size() == 5; }));
     EXPECT_EQ(events.back().type, AgentEventType::unknown);
+}
+
+TEST_F(DeviceMessageHandlerTest, DeviceAnswersRefreshOnlyDevicesOnlineHereAndKeepWhatTheyLeaveOut)
+{
+    DeviceRegistry registry;
+    handler.bind({state.get(), nullptr, &rpc, notifications.get(), nullptr, &registry, nullptr});
+    const auto deviceMap = [](const QString &id, std::optional<QString> name, std::optional<QString> os) {
+        LanDeviceInfo info;
+        info.id = id;
+        info.name = std::move(name);
+        info.os = std::move(os);
+        info.type = QStringLiteral("desktop");
+        return info.toMap();
+    };
+    // What the host announced: its registered name and address.
+    LanDeviceInfo announced;
+    announced.id = QStringLiteral("dev-b");
+    announced.name = QStringLiteral("vm");
+    announced.ip = QStringLiteral("127.0.0.1");
+    announced.status = QStringLiteral("online");
+    handler.handleMessage(message(LanMessageType::deviceOnline, QStringLiteral("host"), announced.toMap()));
+    ASSERT_TRUE(registry.getDeviceCache(QStringLiteral("dev-b")));
+
+    struct Case
+    {
+        const char *what;
+        LanMessageType type;
+        Json content;
+        // The cached entry after it; none when the device is not listed.
+        std::optional<QString> name;
+        std::optional<QString> os;
+    };
+    const Case cases[] = {
+        {"an answer without a name of its own keeps the registered one", LanMessageType::deviceInfoResponse,
+         deviceMap(QStringLiteral("dev-b"), std::nullopt, QStringLiteral("linux")), QStringLiteral("vm"),
+         QStringLiteral("linux")},
+        {"a name it gives replaces it", LanMessageType::deviceInfoChanged,
+         deviceMap(QStringLiteral("dev-b"), QStringLiteral("书房电脑"), std::nullopt), QStringLiteral("书房电脑"),
+         QStringLiteral("linux")},
+        {"a device that left is not listed by its late answer", LanMessageType::deviceOffline,
+         deviceMap(QStringLiteral("dev-b"), QStringLiteral("书房电脑"), std::nullopt), std::nullopt, std::nullopt},
+        {"...which stays unlisted", LanMessageType::deviceInfoResponse,
+         deviceMap(QStringLiteral("dev-b"), std::nullopt, QStringLiteral("linux")), std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        handler.handleMessage(message(c.type, QStringLiteral("dev-b"), c.content));
+        const std::optional<LanDeviceInfo> cached = registry.getDeviceCache(QStringLiteral("dev-b"));
+        ASSERT_EQ(cached.has_value(), c.name.has_value());
+        if (!cached)
+            continue;
+        EXPECT_EQ(cached->name, c.name);
+        EXPECT_EQ(cached->os, c.os);
+        EXPECT_EQ(cached->ip, QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(cached->status, QStringLiteral("online"));
+    }
+    // A device never online here is not listed by an answer either.
+    handler.handleMessage(message(LanMessageType::deviceInfoResponse, QStringLiteral("dev-c"),
+                                  deviceMap(QStringLiteral("dev-c"), QStringLiteral("c"), std::nullopt)));
+    EXPECT_FALSE(registry.getDeviceCache(QStringLiteral("dev-c")));
 }
 
 TEST_F(DeviceMessageHandlerTest, SystemTextsDriveTheConnectionStateAndFileMessagesNeedARole)

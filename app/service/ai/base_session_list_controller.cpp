@@ -699,9 +699,13 @@ void BaseSessionListController::subscribeConnectionState()
     _initSub = connect(_client.data(), &AIDeviceClient::initialized, this, [this] { _debouncedReload(); });
     _connectionSub = connect(_client.data(), &AIDeviceClient::connectionStateChanged, this,
                              [this](AIDeviceClient::ConnectionState state) {
-        if (state == connectionState)
+        // Joining or leaving the LAN is what moves the connection, so the
+        // joined flag is read again with it, not only when the page starts.
+        const bool configured = _client && _client->isLanClientEnabled();
+        if (state == connectionState && configured == isLanConfigured)
             return;
         connectionState = state;
+        isLanConfigured = configured;
         updateView();
         if (state == AIDeviceClient::ConnectionState::connected)
             _debouncedReload();

@@ -5,11 +5,16 @@
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/folder_skill_zip.h"
+#include "agent/src/skill/folder/folder_skill_entry.h"
+
+#include <qcoro/qcorofuture.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tavrio::skill_folder {
 
@@ -70,6 +75,18 @@ QString folderNameOf(const QString &path)
 {
     const QStringList parts = path.split(separators(), Qt::SkipEmptyParts);
     return parts.isEmpty() ? QString() : parts.constLast();
+}
+
+QCoro::Task<QString> skillNameOf(QString path)
+{
+    const QString folderName = folderNameOf(path);
+    if (path.isEmpty())
+        co_return folderName;
+    const std::optional<QString> named = co_await QtConcurrent::run([path] { return agent::folderSkillNameIn(path); });
+    // The record's name is also its folder's name in every device's skills folder.
+    if (!named || named->trimmed().isEmpty() || !agent::isSingleFolderName(named->trimmed()))
+        co_return folderName;
+    co_return named->trimmed();
 }
 
 bool isEntryFileName(const QString &name)

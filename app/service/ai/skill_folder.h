@@ -44,6 +44,12 @@ QString folderPathOf(const std::optional<QString> &config, bool acceptArray = fa
 // The last non-empty part of a path split at "/" and "\"; empty for none.
 QString folderNameOf(const QString &path);
 
+// The name a folder skill picked at `path` is listed under: the name the
+// agent gives it from its entry file (what the model knows it by), else the
+// folder's name. A name that cannot name its folder in the skills folder
+// falls back to the folder's name too. Reads the file off the UI thread.
+QCoro::Task<QString> skillNameOf(QString path);
+
 // SKILL.md in any letter case.
 bool isEntryFileName(const QString &name);
 

@@ -559,6 +559,36 @@ QCoro::Task<void> DataSyncManager::syncAllFromDevices()
     _publish(std::move(event));
 }
 
+void DataSyncManager::pullAfterDeviceCameOnline(const QString &deviceId)
+{
+    // Its own announcement comes with this device's connection, which pulls already.
+    if (deviceId.isEmpty() || deviceId == _deviceId)
+        return;
+    if (_onlinePullRunning) {
+        _onlinePullAgain = true;
+        return;
+    }
+    _onlinePullRunning = true;
+    _pullWhileDevicesComeOnline();
+}
+
+QCoro::Task<void> DataSyncManager::_pullWhileDevicesComeOnline()
+{
+    QPointer<DataSyncManager> self(this);
+    do {
+        _onlinePullAgain = false;
+        try {
+            co_await syncAllFromDevices();
+        } catch (const std::exception &e) {
+            if (self)
+                _log.debug(QStringLiteral("syncAllFromDevices after a device came online failed: ") + describe(e));
+        }
+        if (!self)
+            co_return;
+    } while (_onlinePullAgain);
+    _onlinePullRunning = false;
+}
+
 // ---- Folder skills ----
 
 QCoro::Task<void> DataSyncManager::syncFolderSkillFiles()

@@ -68,6 +68,11 @@ public:
     QCoro::Task<void> deleteProjectWithSync(QString projectUuid) override;
     QCoro::Task<void> deleteEmployeeWithSync(QString employeeId) override;
 
+    // Another device came online: what it changed while it or this device was
+    // away is pulled now, whichever of the two came back last. Events that
+    // come while a run is under way make one more run after it.
+    void pullAfterDeviceCameOnline(const QString &deviceId);
+
     // Pulls under way; the tests wait for the ones a connection starts.
     int runningPulls() const { return _runningPulls; }
 
@@ -94,6 +99,7 @@ private:
     QCoro::Task<void> _syncSessionDeleteToDevices(base::Json session);
     QCoro::Task<void> _syncProjectDeleteToDevices(base::Json project, QString projectUuid);
     QCoro::Task<void> _syncEmployeeDeleteToDevices(base::Json employee);
+    QCoro::Task<void> _pullWhileDevicesComeOnline();
 
     QString _deviceId;
     DeviceServices _services;
@@ -104,6 +110,8 @@ private:
     EventSink _sink;
     Logger _log{QStringLiteral("DataSyncManager")};
     int _runningPulls = 0;
+    bool _onlinePullRunning = false;
+    bool _onlinePullAgain = false;
 };
 
 // The folder a folder skill named so lives in under the skills folder, or

@@ -3,6 +3,7 @@
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/agent/entity/device_file_results.h"
 #include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_notification_manager.h"
@@ -69,6 +70,31 @@ bool isAgentEventType(LanMessageType type)
     default:
         return false;
     }
+}
+
+// `newer` over `known`, field by field: what `newer` leaves out stays as known.
+LanDeviceInfo withKnown(const LanDeviceInfo &known, const LanDeviceInfo &newer)
+{
+    LanDeviceInfo merged = known;
+    const auto take = [](std::optional<QString> &into, const std::optional<QString> &from) {
+        if (from && !from->isEmpty())
+            into = from;
+    };
+    take(merged.name, newer.name);
+    take(merged.ip, newer.ip);
+    take(merged.type, newer.type);
+    take(merged.os, newer.os);
+    take(merged.osVersion, newer.osVersion);
+    take(merged.appVersion, newer.appVersion);
+    take(merged.platform, newer.platform);
+    take(merged.deviceId, newer.deviceId);
+    if (newer.connectedAtMicros)
+        merged.connectedAtMicros = newer.connectedAtMicros;
+    if (newer.employeeCount)
+        merged.employeeCount = newer.employeeCount;
+    merged.isHost = known.isHost || newer.isHost;
+    merged.status = known.status.value_or(QStringLiteral("online"));
+    return merged;
 }
 
 } // namespace
@@ -200,6 +226,8 @@ void DeviceMessageHandler::_handleDeviceEventMessage(const LanMessage &message)
             }
             if (_parts.tracker)
                 _parts.tracker->refreshEmployeeOnlineStates();
+            if (_parts.dataSync)
+                _parts.dataSync->pullAfterDeviceCameOnline(info.id);
         } else if (message.type == LanMessageType::deviceOffline) {
             type = DeviceEventType::offline;
             if (_parts.registry)
@@ -207,10 +235,15 @@ void DeviceMessageHandler::_handleDeviceEventMessage(const LanMessage &message)
             if (_parts.tracker)
                 _parts.tracker->markDeviceEmployeesOffline(info.id);
         } else if (_parts.registry) {
+            // An answer or a change refreshes only a device known online here:
+            // one that left meanwhile is not brought back as online, and what
+            // the message leaves out (a device without a name of its own) keeps
+            // what was known, such as the name the host registered.
             const auto cached = _parts.registry->getDeviceCache(info.id);
-            LanDeviceInfo changed = info;
-            changed.status = cached && cached->status ? *cached->status : QStringLiteral("online");
-            _parts.registry->updateDeviceCache(info.id, changed);
+            if (!cached)
+                return;
+            info = withKnown(*cached, info);
+            _parts.registry->updateDeviceCache(info.id, info);
         }
         DeviceEvent event;
         event.type = type;

@@ -18,6 +18,7 @@
 namespace agent {
 
 class AgentNotificationHub;
+class DataSyncManager;
 class DeviceAgentManager;
 class DeviceConnectionManager;
 class DeviceNotificationManager;
@@ -54,6 +55,8 @@ public:
         DeviceAgentManager *agents = nullptr;
         DeviceRegistry *registry = nullptr;
         EmployeeOnlineTracker *tracker = nullptr;
+        // Pulls from a device that comes online; none pulls nothing.
+        DataSyncManager *dataSync = nullptr;
     };
 
     explicit DeviceMessageHandler(DeviceServices services, QObject *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "agent/src/skill/folder/folder_skill.h"
 
+#include "agent/src/skill/folder/folder_skill_entry.h"
 #include "agent/src/skill/folder/folder_tool_adapter.h"
 
 #include "base/error.h"
@@ -42,14 +43,12 @@ QList<std::shared_ptr<AgentTool>> FolderSkill::tools() const
 
 QCoro::Task<void> FolderSkill::initialize()
 {
-    QString entry = _folderPath + QStringLiteral("/SKILL.md");
-    if (!QFileInfo(entry).isFile())
-        entry = _folderPath + QStringLiteral("/skill.yaml");
-    if (!QFileInfo(entry).isFile())
+    const std::optional<QString> entry = folderSkillEntryFile(_folderPath);
+    if (!entry)
         throw FileSystemError(QStringLiteral("缺少入口文件（SKILL.md 或 skill.yaml）"), _folderPath);
-    QFile file(entry);
+    QFile file(*entry);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(QStringLiteral("无法读取入口文件: ") + file.errorString(), entry);
+        throw FileSystemError(QStringLiteral("无法读取入口文件: ") + file.errorString(), *entry);
     const FolderSkillConfig config =
         FolderSkillConfig::fromDocument(SkillMdParser::parse(QString::fromUtf8(file.readAll())), _folderPath);
     QList<std::shared_ptr<FolderToolAdapter>> tools;

@@ -12,6 +12,8 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/device_lan_client.h"
 #include "app/service/sync/device_manager_service.h"
+#include "app/view/desktop/settings/devices/device_labels.h"
+#include "app/view/desktop/settings/devices/device_list_controller.h"
 #include "app/view/desktop/settings/devices/device_list_view.h"
 #include "app/view/desktop/settings/devices/device_row.h"
 #include "app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.h"
@@ -198,6 +200,44 @@ protected:
     QString work;
     std::shared_ptr<PickedFiles> files;
 };
+
+TEST_F(DevicesLan, ADeviceThatLeavesGoesFromTheListAndTheOthersKeepTheirNames)
+{
+    const QString c = QStringLiteral("cccccccc-0000-4000-8000-00000000000c");
+    device(c);
+    ASSERT_TRUE(waitUntil([&] { return registered(c); }, kWait));
+    // The names the host registered, which the devices' own answers leave out.
+    QHash<QString, QString> registeredName;
+    for (const agent::LanClient &client : host().clients())
+        if (client.deviceId)
+            registeredName.insert(*client.deviceId, client.name.value_or(QString()));
+    ASSERT_FALSE(registeredName.value(b).isEmpty());
+    open(QStringLiteral("设备管理"));
+    DeviceListView *list = pane<DeviceListView>();
+    ASSERT_TRUE(list);
+    const auto rowOf = [&](const QString &id) -> DeviceRow * {
+        for (DeviceRow *r : list->rows())
+            if (r->device().id == id)
+                return r;
+        return nullptr;
+    };
+    const auto idle = [&] {
+        return !controller()->pane<DeviceListController>(QStringLiteral("设备管理"))->isLoading();
+    };
+    ASSERT_TRUE(waitUntil([&] { return idle() && list->rows().size() == 3; }, kWait));
+    // 刷新 asks every device for its information; b answers without a name of its own.
+    QTest::mouseClick(list->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !idle(); }, kWait));
+    ASSERT_TRUE(waitUntil(idle, kWait));
+
+    // c leaves: it goes from the list at once, and b keeps the name it is known by.
+    base::test::wait(agent::DeviceClient::getInstance(c).disconnect());
+    ASSERT_TRUE(waitUntil([&] { return list->rows().size() == 2 && !rowOf(c); }, kWait));
+    ASSERT_TRUE(rowOf(b));
+    EXPECT_EQ(rowOf(b)->accessibleName(), registeredName.value(b));
+    EXPECT_TRUE(device_labels::isOnline(rowOf(b)->device()));
+    EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_devices_after_leave_light")));
+}
 
 TEST_F(DevicesLan, TheExplorerOpensOnWhatTheDeviceSharesAndMovesFilesThroughIt)
 {

@@ -169,6 +169,51 @@ TEST(DeviceLabels, NamesIconsModelsAndTimes)
     EXPECT_EQ(RemoteFileExplorerView::formatSize(3LL << 40), QStringLiteral("3072.0 GB"));
 }
 
+// A selector lists two devices of one name apart: by system, else address, else id.
+TEST(DeviceLabels, SelectorNamesTellDevicesOfOneNameApart)
+{
+    const auto with =
+        [](const char *id, std::optional<QString> name, std::optional<QString> os, std::optional<QString> ip) {
+        agent::LanDeviceInfo d = device(id, std::move(name), QStringLiteral("desktop"), std::nullopt);
+        d.os = std::move(os);
+        d.ip = std::move(ip);
+        return d;
+    };
+    const QString vm = QStringLiteral("vm");
+    const QString lo = QStringLiteral("127.0.0.1");
+    struct Case
+    {
+        const char *what;
+        QList<agent::LanDeviceInfo> devices;
+        QStringList names;
+    };
+    const QList<Case> cases{
+        {"names of their own stay as they are",
+         {with("aaaaaaaa-1111-4000", QStringLiteral("书房"), QStringLiteral("linux"), lo),
+          with("bbbbbbbb-2222-4000", QStringLiteral("客厅"), QStringLiteral("linux"), lo)},
+         {QStringLiteral("书房"), QStringLiteral("客厅")}},
+        {"by system",
+         {with("aaaaaaaa-1111-4000", vm, QStringLiteral("linux"), lo),
+          with("bbbbbbbb-2222-4000", vm, QStringLiteral("windows"), lo)},
+         {QStringLiteral("vm (linux)"), QStringLiteral("vm (windows)")}},
+        {"by address when one system is unknown or shared",
+         {with("aaaaaaaa-1111-4000", vm, QStringLiteral("linux"), QStringLiteral("10.0.0.2")),
+          with("bbbbbbbb-2222-4000", vm, std::nullopt, QStringLiteral("10.0.0.3")),
+          with("cccccccc-3333-4000", vm, QStringLiteral("linux"), QStringLiteral("10.0.0.4"))},
+         {QStringLiteral("vm (10.0.0.2)"), QStringLiteral("vm (10.0.0.3)"), QStringLiteral("vm (10.0.0.4)")}},
+        {"by the start of the id on one machine",
+         {with("aaaaaaaa-1111-4000", vm, QStringLiteral("linux"), lo),
+          with("bbbbbbbb-2222-4000", vm, QStringLiteral("linux"), lo)},
+         {QStringLiteral("vm (aaaaaaaa...)"), QStringLiteral("vm (bbbbbbbb...)")}},
+        {"without a name the id names it",
+         {with("aaaaaaaa-1111-4000", std::nullopt, std::nullopt, std::nullopt),
+          with("bbbbbbbb-2222-4000", QString(), std::nullopt, std::nullopt)},
+         {QStringLiteral("aaaaaaaa-1111-4000"), QStringLiteral("bbbbbbbb-2222-4000")}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(device_labels::selectorNames(c.devices), c.names) << c.what;
+}
+
 class DevicesPane : public SettingsWindowTest
 {
 protected:

@@ -354,6 +354,39 @@ TEST_P(MobileDevices, ExplorerUploadsDownloadsPreviewsAndRefusesUnsafeNames)
     EXPECT_TRUE(explorer()->items().isEmpty());
 }
 
+TEST_P(MobileDevices, ANewFolderIsMadeWhereTheDeviceSharesAndARefusalSaysWhy)
+{
+    openExplorerOfB();
+    const auto makeFolder = [&](const QString &name) {
+        chooseMenu(MobileRemoteFileExplorerPage::kCreateFolder);
+        DesktopDialogHost *dialog = waitDialog();
+        ASSERT_TRUE(dialog);
+        type(MobileNameDialog::field(dialog), name);
+        shell->tap(button(dialog, MobileRemoteFileExplorerPage::kCreate));
+        ASSERT_TRUE(MobileShellFixture::waitFor([] { return dialogs().isEmpty(); }, kWait));
+    };
+    // Inside b's shared folder: made, and listed.
+    Toast::show(explorer(), QStringLiteral("-"));
+    makeFolder(QStringLiteral("资料"));
+    ASSERT_TRUE(MobileShellFixture::waitFor([&] { return item(QStringLiteral("资料")) != nullptr; }, kWait));
+    EXPECT_TRUE(QFileInfo(shared + QStringLiteral("/资料")).isDir());
+    EXPECT_EQ(Toast::lastMessage(), QStringLiteral("-")) << "a made folder needs no message";
+
+    // At the top level, which b does not share as a folder: b refuses, and the page says why.
+    shell->tap(explorer()->pathBar()->backButton());
+    ASSERT_TRUE(MobileShellFixture::waitFor(
+        [&] {
+        return explorer()->controller()->currentPath() == QStringLiteral("/") && !explorer()->controller()->isLoading();
+        },
+        kWait));
+    makeFolder(QStringLiteral("新目录"));
+    const QString refusal = RemoteFileExplorerController::kMkdirFailed + QStringLiteral("无权访问该路径: /新目录");
+    ASSERT_TRUE(MobileShellFixture::waitFor([&] { return Toast::lastMessage() == refusal; }, kWait))
+        << Toast::lastMessage().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/新目录")));
+    png(QStringLiteral("mobile_file_explorer_mkdir_refused"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, MobileDevices, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "dark" : "light"; });
 

@@ -165,7 +165,7 @@ QCoro::Task<void> GlobalFolderSkillDialog::browse(QPointer<GlobalFolderSkillForm
     const std::optional<QString> folder = co_await FilePickerService::pickDirectory(form, text::kPickFolderTitle,
                                                                                     std::move(local));
     if (folder && form)
-        useFolder(form, *folder);
+        co_await useFolder(form, *folder);
 }
 
 QCoro::Task<void> GlobalFolderSkillDialog::importArchive(QPointer<GlobalFolderSkillForm> form,
@@ -179,12 +179,19 @@ QCoro::Task<void> GlobalFolderSkillDialog::importArchive(QPointer<GlobalFolderSk
         co_return;
     }
     if (form)
-        form->fill(result->path, result->name);
+        co_await useFolder(form, result->path, result->name);
 }
 
-void GlobalFolderSkillDialog::useFolder(GlobalFolderSkillForm *form, const QString &path)
+QCoro::Task<void> GlobalFolderSkillDialog::useFolder(QPointer<GlobalFolderSkillForm> form, QString path,
+                                                     std::optional<QString> folderName)
 {
-    form->fill(path, folderNameOf(path));
+    if (!form)
+        co_return;
+    form->fill(path, folderName.value_or(folderNameOf(path)));
+    // The model knows the skill by the name its entry file gives; the list shows that one.
+    const QString name = co_await skill_folder::skillNameOf(path);
+    if (form && form->pathField()->text() == path && !name.isEmpty())
+        form->nameField()->setText(name);
 }
 
 DesktopDialogHost *GlobalFolderSkillDialog::open(QWidget *context, SkillTabController *controller,

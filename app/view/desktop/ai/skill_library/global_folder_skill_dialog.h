@@ -67,7 +67,10 @@ public:
     // The steps after a pick, each leaving a closed dialog alone.
     static QCoro::Task<void> importArchive(QPointer<GlobalFolderSkillForm> form,
                                            QPointer<SkillTabController> controller, QString archivePath);
-    static void useFolder(GlobalFolderSkillForm *form, const QString &path);
+    // The path and, once its entry file is read, the skill's own name; the
+    // folder's name (or `folderName`) until then and when it gives none.
+    static QCoro::Task<void> useFolder(QPointer<GlobalFolderSkillForm> form, QString path,
+                                       std::optional<QString> folderName = std::nullopt);
     // The last non-empty part of a path split at "/" and "\"; empty when none.
     static QString folderNameOf(const QString &path);
 };

@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/skill_library/skill_tab_controller.h"
 
 #include "app/service/ai/skill_folder.h"
+#include "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_distribution.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
@@ -137,12 +138,18 @@ QCoro::Task<void> SkillTabController::addFolderSkill(QString name, QString descr
 {
     QPointer<SkillTabController> self(this);
     try {
-        co_await _sync.library().createSkill(newFolderSkill(name, description, folderPath, nowMs()));
+        co_await folder_skill_distribution::bringIntoSkillsFolder(skill_folder::skillsDirOf(_sync.device()), name,
+                                                                  folderPath);
+        if (!self)
+            co_return;
+        const agent::GlobalSkillEntity skill = newFolderSkill(name, description, folderPath, nowMs());
+        co_await _sync.library().createSkill(skill);
         if (!self)
             co_return;
         co_await _sync.broadcastSkillsToAllDevices();
         if (!self)
             co_return;
+        folder_skill_distribution::pushFolderToDevices(skill.uuid, name);
         co_await loadSkills();
         if (self)
             Q_EMIT toastRequested(kAdded);
@@ -166,12 +173,18 @@ QCoro::Task<void> SkillTabController::updateFolderSkill(QString name, QString de
     next.config = skill_folder::folderConfig(folderPath);
     next.updateTime = nowMs();
     try {
-        co_await _sync.library().updateSkill(std::move(next));
+        co_await folder_skill_distribution::bringIntoSkillsFolder(skill_folder::skillsDirOf(_sync.device()), name,
+                                                                  folderPath);
+        if (!self)
+            co_return;
+        co_await _sync.library().updateSkill(next);
         if (!self)
             co_return;
         co_await _sync.broadcastSkillsToAllDevices();
         if (!self)
             co_return;
+        if (next.skillType == u"folder")
+            folder_skill_distribution::pushFolderToDevices(next.uuid, name);
         co_await loadSkills();
         if (self)
             Q_EMIT toastRequested(kUpdated);

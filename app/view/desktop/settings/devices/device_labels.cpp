@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
+
 namespace tavrio::device_labels {
 
 namespace {
@@ -139,6 +142,41 @@ QString infoLine(const agent::LanDeviceInfo &d)
 bool isOnline(const agent::LanDeviceInfo &d)
 {
     return d.status == QStringLiteral("online");
+}
+
+QStringList selectorNames(const QList<agent::LanDeviceInfo> &devices)
+{
+    const auto baseName = [](const agent::LanDeviceInfo &d) { return has(d.name) ? *d.name : d.id; };
+    const auto address = [](const agent::LanDeviceInfo &d) { return d.ip.value_or(QString()); };
+    const auto idStart = [](const agent::LanDeviceInfo &d) { return shortId(d.id); };
+    QStringList names;
+    for (const agent::LanDeviceInfo &d : devices) {
+        const QString base = baseName(d);
+        QList<const agent::LanDeviceInfo *> namesakes;
+        for (const agent::LanDeviceInfo &other : devices)
+            if (&other != &d && baseName(other) == base)
+                namesakes << &other;
+        if (namesakes.isEmpty()) {
+            names << base;
+            continue;
+        }
+        // The first trait of this device that none of its namesakes shares.
+        QString trait;
+        for (const auto &traitOf : {std::function<QString(const agent::LanDeviceInfo &)>(system),
+                                    std::function<QString(const agent::LanDeviceInfo &)>(address),
+                                    std::function<QString(const agent::LanDeviceInfo &)>(idStart)}) {
+            const QString mine = traitOf(d);
+            if (mine.isEmpty())
+                continue;
+            if (std::none_of(namesakes.cbegin(), namesakes.cend(),
+                             [&](const agent::LanDeviceInfo *other) { return traitOf(*other) == mine; })) {
+                trait = mine;
+                break;
+            }
+        }
+        names << (trait.isEmpty() ? base : base + QStringLiteral(" (") + trait + u')');
+    }
+    return names;
 }
 
 } // namespace tavrio::device_labels

@@ -2,7 +2,9 @@
 
 #include "agent/src/entity/lan_device_info.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace tavrio::device_labels {
 
@@ -21,5 +23,9 @@ QString connectedTime(qint64 connectedAtMicros, qint64 nowMicros);
 // "型号 · 系统 · ip", empty when nothing applies.
 QString infoLine(const agent::LanDeviceInfo &device);
 bool isOnline(const agent::LanDeviceInfo &device);
+// The entries of a device selector, in the order given: each device's name
+// (its id when it has none) and, for devices that share a name, what tells
+// each apart in brackets: its system, else its address, else the start of its id.
+QStringList selectorNames(const QList<agent::LanDeviceInfo> &devices);
 
 } // namespace tavrio::device_labels

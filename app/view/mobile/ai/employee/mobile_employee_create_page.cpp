@@ -4,6 +4,7 @@
 #include "app/service/ai/ai_device_client.h"
 #include "app/theme/theme_notifier.h"
 #include "app/utils/space_util.h"
+#include "app/view/desktop/settings/devices/device_labels.h"
 #include "app/view/mobile/ai/employee/mobile_employee_choice_field.h"
 #include "app/view/mobile/ai/employee/mobile_employee_list_controller.h"
 #include "app/view/mobile/ai/employee/mobile_employee_routes.h"
@@ -236,9 +237,12 @@ QCoro::Task<void> MobileEmployeeCreatePage::loadResources()
     _devices->clear();
     _devices->addItem(texts::autoAssign);
     _deviceId.reset();
-    for (const agent::LanDeviceInfo &device : list->onlineDevices()) {
-        const QString name = device.name.value_or(QString());
-        _devices->addItem(name.isEmpty() ? device.id : name, device.id);
+    const QList<agent::LanDeviceInfo> devices = list->onlineDevices();
+    // Two devices of one name are told apart by their system or address.
+    const QStringList names = device_labels::selectorNames(devices);
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        const agent::LanDeviceInfo &device = devices[i];
+        _devices->addItem(names[i], device.id);
         if (!_deviceId && device.id == local) {
             _deviceId = device.id;
             _devices->setCurrentIndex(_devices->count() - 1);

@@ -177,12 +177,24 @@ QCoro::Task<void> MobileGlobalSkillEditPage::pickSkillSource()
             co_return;
         }
         fill(result->path, result->name);
+        co_await nameFromEntryFile(result->path);
         co_return;
     }
     const std::optional<QString> folder = co_await FilePickerService::pickDirectory(
         this, text::kPickFolderTitle, {std::make_shared<LocalFileSystemAdapter>()});
-    if (self && folder)
-        fill(*folder, skill_folder::folderNameOf(*folder));
+    if (!self || !folder)
+        co_return;
+    fill(*folder, skill_folder::folderNameOf(*folder));
+    co_await nameFromEntryFile(*folder);
+}
+
+QCoro::Task<void> MobileGlobalSkillEditPage::nameFromEntryFile(QString path)
+{
+    QPointer<MobileGlobalSkillEditPage> self(this);
+    // The model knows the skill by the name its entry file gives; the list shows that one.
+    const QString name = co_await skill_folder::skillNameOf(path);
+    if (self && _folder->text() == path && !name.isEmpty())
+        _name->setText(name);
 }
 
 void MobileGlobalSkillEditPage::showSaving()

@@ -47,6 +47,7 @@ Q_SIGNALS:
 
 private:
     void fill(const QString &path, const QString &name);
+    QCoro::Task<void> nameFromEntryFile(QString path);
     void showSaving();
     void closePage();
 

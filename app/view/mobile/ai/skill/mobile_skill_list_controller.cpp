@@ -1,6 +1,7 @@
 #include "app/view/mobile/ai/skill/mobile_skill_list_controller.h"
 
 #include "app/service/ai/skill_folder.h"
+#include "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_distribution.h"
 #include "app/view/mobile/ai/skill/mobile_skill_texts.h"
 #include "app/widgets/app/toast.h"
 #include "base/clock.h"
@@ -158,7 +159,14 @@ QCoro::Task<void> MobileSkillListController::addFolderSkill(QString folderPath, 
 {
     return _change(
         [this, folderPath, name]() -> QCoro::Task<bool> {
-            co_await _library().createSkill(newFolderSkill(folderPath, name, base::Clock::current().nowMs()));
+            QPointer<MobileSkillListController> self(this);
+            co_await folder_skill_distribution::bringIntoSkillsFolder(skill_folder::skillsDirOf(_sync.device()), name,
+                                                                      folderPath);
+            if (!self)
+                co_return false;
+            const agent::GlobalSkillEntity skill = newFolderSkill(folderPath, name, base::Clock::current().nowMs());
+            co_await _library().createSkill(skill);
+            folder_skill_distribution::pushFolderToDevices(skill.uuid, name);
             co_return true;
         },
         text::kAdded, text::kAddFailed);
@@ -187,7 +195,13 @@ QCoro::Task<void> MobileSkillListController::updateFolderSkill(QString folderPat
             next.name = name;
             next.config = skill_folder::folderConfig(folderPath);
             next.updateTime = base::Clock::current().nowMs();
-            co_await _library().updateSkill(std::move(next));
+            co_await folder_skill_distribution::bringIntoSkillsFolder(skill_folder::skillsDirOf(_sync.device()), name,
+                                                                      folderPath);
+            if (!self)
+                co_return false;
+            co_await _library().updateSkill(next);
+            if (next.skillType == u"folder")
+                folder_skill_distribution::pushFolderToDevices(next.uuid, name);
             co_return true;
         },
         text::kUpdated, text::kUpdateFailed);

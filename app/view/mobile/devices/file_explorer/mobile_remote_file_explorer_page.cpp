@@ -60,6 +60,9 @@ void replaceIn(QVBoxLayout *layout, QWidget *old, QWidget *fresh)
 {
     if (old) {
         layout->replaceWidget(old, fresh);
+        // Gone now, not at the next turn of the loop: until then it would
+        // still paint over its old place, an old path over the new one.
+        old->hide();
         old->deleteLater();
     }
 }

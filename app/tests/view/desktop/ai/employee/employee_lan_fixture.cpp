@@ -15,6 +15,7 @@
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/service/employee_manager.h"
 
 namespace tavrio::test {
@@ -44,16 +45,25 @@ void EmployeeLanTest::SetUp()
     base::test::wait(SpaceConfigService::instance().updateCurrentSpace(QStringLiteral("sp")));
     useTheme(false);
     startHost(hostSettings());
+    // a hears b come online, and pulls from it then, as b pulls from a.
+    bool aHeardB = false;
+    QObject listening;
+    QObject::connect(&agent::DeviceStateHolder::getInstance(a), &agent::DeviceStateHolder::onDeviceEvent, &listening,
+                     [&](const agent::DeviceEvent &event) {
+        if (event.type == agent::DeviceEventType::online && event.device.id == b)
+            aHeardB = true;
+    });
     for (const QString &id : {a, b})
         device(id);
     ASSERT_TRUE(agent::test::waitUntil([&] { return registered(a) && registered(b); }, 10000));
-    // The pulls each connection starts end before a test writes, or they could carry its records across.
+    // The pulls each connection starts end before a test writes, or they could
+    // carry its records across: b's own, and a's when it hears b came online.
     ASSERT_TRUE(agent::test::waitUntil(
         [&] {
-        return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0
+        return aHeardB && agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0
                && agent::DeviceClient::getInstance(b).dataSync().runningPulls() == 0;
         },
-        20000));
+        90000));
     adapter = std::make_unique<DeviceClientAdapter>(a);
     AIDeviceClient::setFactory([this](const QString &) -> AIDeviceClient * { return adapter.get(); });
 }

@@ -6,6 +6,7 @@
 #include "base/testing/wait.h"
 
 #include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/service/employee_manager.h"
 
 #include <QSignalSpy>
@@ -188,18 +189,26 @@ TEST_F(EmployeeListControllerTest, ABurstOfStoreEventsReloadsOnceAndADeviceComin
     ASSERT_TRUE(waitUntil([&] { return list.employees.size() == 3; }));
     EXPECT_EQ(timers.singleShotCount(), 0);
 
-    // An employee made on b while b was away arrives once b is back and a second passed.
+    // An employee made on b while b was away: a's device pulls it as soon as b
+    // is back, before the page's own pull, and the list reloads for it.
     disconnect(b);
     ASSERT_TRUE(waitUntil([&] { return !registered(b); }, 10000));
     storeEmployee(b, QStringLiteral("only-b"), QStringLiteral("远程"));
     device(b);
-    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() >= 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return stored(a, QStringLiteral("only-b")).has_value(); }, 60000));
+    // Beyond the 30 s a call to b waits when b left while it ran.
+    ASSERT_TRUE(waitUntil([&] { return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0; }, 90000));
+    // The reload its event asks for and the page's own pull wait on their timers.
+    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 2; }, 60000));
+    timers.advanceMs(300);
+    ASSERT_TRUE(waitUntil([&] { return list.employees.size() == 4; }, 60000));
+    // The page pulls too, a second after b came online: what b made since comes with it.
+    storeEmployee(b, QStringLiteral("later-b"), QStringLiteral("远程二"));
+    timers.advanceMs(699);
     settle(300);
-    timers.advanceMs(999);
-    settle(300);
-    EXPECT_FALSE(stored(a, QStringLiteral("only-b")));
+    EXPECT_FALSE(stored(a, QStringLiteral("later-b")));
     timers.advanceMs(1);
-    ASSERT_TRUE(waitUntil([&] { return stored(a, QStringLiteral("only-b")).has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return stored(a, QStringLiteral("later-b")).has_value(); }, 60000));
     list.onDispose();
 }
 

@@ -20,6 +20,8 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
 
+#include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/service/project_manager.h"
 
 #include <QApplication>
@@ -309,23 +311,31 @@ TEST_F(ProjectTabTest, ChangesReloadOnceAfter300msAndADeviceComingOnlineIsPulled
     EXPECT_EQ(timers.singleShotCount(), 0);
     settle(100);
 
-    // Made on b while it was away: pulled once b is back and a second passed, then reloaded.
+    // Made on b while it was away: a's device pulls it as soon as b is back,
+    // before the page's own pull, and its data-sync event reloads through the debounce.
     disconnect(b);
     ASSERT_TRUE(waitUntil([&] { return !registered(b); }, 10000));
     wait(agent::ProjectManagerImpl::getInstance(b).saveProject(
         project(QStringLiteral("only-b"), QStringLiteral("远程"))));
     device(b);
-    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() >= 1; }, 10000));
-    settle(300);
-    timers.advanceMs(999);
-    settle(300);
-    EXPECT_FALSE(storedProject(a, QStringLiteral("only-b")));
-    timers.advanceMs(1);
-    ASSERT_TRUE(waitUntil([&] { return storedProject(a, QStringLiteral("only-b")).has_value(); }, 10000));
-    // Its data-sync event reloads through the debounce.
-    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return storedProject(a, QStringLiteral("only-b")).has_value(); }, 60000));
+    // Beyond the 30 s a call to b waits when b left while it ran.
+    ASSERT_TRUE(waitUntil([&] { return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0; }, 90000));
+    // The reload its event asks for and the page's own pull wait on their timers.
+    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 2; }, 60000));
     timers.advanceMs(300);
-    ASSERT_TRUE(waitUntil([&] { return controller->projects().size() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return controller->projects().size() == 5 && !controller->isLoading(); }, 60000));
+    // The page pulls too, a second after b came online: what b made since comes with it.
+    wait(agent::ProjectManagerImpl::getInstance(b).saveProject(
+        project(QStringLiteral("later-b"), QStringLiteral("远程二"))));
+    timers.advanceMs(699);
+    settle(300);
+    EXPECT_FALSE(storedProject(a, QStringLiteral("later-b")));
+    timers.advanceMs(1);
+    ASSERT_TRUE(waitUntil([&] { return storedProject(a, QStringLiteral("later-b")).has_value(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 1; }, 60000));
+    timers.advanceMs(300);
+    ASSERT_TRUE(waitUntil([&] { return controller->projects().size() == 6; }, 60000));
 }
 
 TEST_F(ProjectTabTest, FailedCreateChangeAndDeleteAreToldOnScreen)

@@ -22,11 +22,13 @@
 #include "base/testing/wait.h"
 
 #include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/service/global_skill_manager.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -308,6 +310,53 @@ TEST_F(SkillLibraryTest, FolderAndArchiveSkillsAreAddedSwitchedEditedFoundAndDel
     EXPECT_TRUE(waitUntil([&] { return !stored(b, writer->uuid); }, 1000));
 }
 
+TEST_F(SkillLibraryTest, AFolderPickedElsewhereIsListedAsTheModelKnowsItAndItsFilesReachTheOtherDevice)
+{
+    open(adapter.get());
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Outside the skills folder, and named otherwise by its entry file.
+    const QString folder = scratch.filePath(QStringLiteral("wx-folder"));
+    writeFile(folder + QStringLiteral("/SKILL.md"), "---\nname: weather-two\ndescription: 查天气\n---\n# 天气\n");
+    writeFile(folder + QStringLiteral("/refs/cities.txt"), "北京");
+    QTest::mouseClick(list->createButton(), Qt::LeftButton);
+    QPointer<DesktopDialogHost> host = dialogWith(texts::kBrowse);
+    ASSERT_TRUE(host);
+    GlobalFolderSkillForm *form = GlobalFolderSkillDialog::form(host);
+    GlobalFolderSkillDialog::useFolder(form, folder);
+    ASSERT_TRUE(waitUntil([&] { return form->nameField()->text() == QStringLiteral("weather-two"); }, 20000));
+    EXPECT_EQ(form->pathField()->text(), folder);
+    host->dialog()->adjustSize();
+    picture(*host->dialog(), QStringLiteral("skill_library_dialog_entry_name"));
+    QTest::mouseClick(GlobalFolderSkillDialog::primaryButton(host), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == SkillTabController::kAdded; }, 60000))
+        << Toast::lastMessage().toStdString();
+    ASSERT_EQ(list->cards().size(), 1);
+    EXPECT_EQ(list->cards().first()->skill().name, QStringLiteral("weather-two"));
+    controller->selectSkill(list->cards().first()->skill().uuid);
+    picture(*window, QStringLiteral("skill_library_entry_name"));
+    const std::optional<agent::GlobalSkillEntity> weather = storedNamed(a, QStringLiteral("weather-two"));
+    ASSERT_TRUE(weather);
+    EXPECT_EQ(SkillTabController::folderPathOf(*weather), folder) << "the source path is kept as picked";
+
+    // The agents and the other devices look in the skills folder by the name:
+    // the folder is copied there, and the other device has it at once.
+    const QString here = QDir(skillsDir(a)).filePath(QStringLiteral("weather-two"));
+    EXPECT_EQ(read(here + QStringLiteral("/refs/cities.txt")), QByteArray("北京"));
+    const QString there = QDir(skillsDir(b)).filePath(QStringLiteral("weather-two"));
+    ASSERT_TRUE(waitUntil([&] { return read(there + QStringLiteral("/refs/cities.txt")) == "北京"; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return stored(b, weather->uuid).has_value(); }, 60000));
+
+    // A device without the folder gets it again when it connects, with no page open.
+    ASSERT_TRUE(QDir(there).removeRecursively());
+    disconnect(b);
+    device(b);
+    ASSERT_TRUE(waitUntil([&] { return read(there + QStringLiteral("/SKILL.md")).contains("weather-two"); }, 60000));
+    EXPECT_EQ(read(there + QStringLiteral("/refs/cities.txt")), QByteArray("北京"));
+}
+
 TEST_F(SkillLibraryTest, ArchivesThatWouldLeaveTheSkillsFolderWriteNothing)
 {
     open(adapter.get());
@@ -365,23 +414,32 @@ TEST_F(SkillLibraryTest, ChangesReloadOnceAfter300msAndADeviceComingOnlineIsPull
     ASSERT_TRUE(waitUntil([&] { return controller->skills().size() == 4; }));
     EXPECT_EQ(controller->loadCount(), loads + 1);
 
-    // Made on b while it was away: pulled once b is back and a second passed.
+    // Made on b while it was away: a's device pulls it as soon as b is back,
+    // before the page's own pull.
     disconnect(b);
     ASSERT_TRUE(waitUntil([&] { return !registered(b); }, 10000));
     wait(agent::GlobalSkillManagerImpl::getInstance(b).createSkill(
         skill(QStringLiteral("only-b"), QStringLiteral("远程"))));
     device(b);
-    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() >= 1; }, 10000));
-    settle(300);
-    timers.advanceMs(999);
-    settle(300);
-    EXPECT_FALSE(stored(a, QStringLiteral("only-b")));
-    timers.advanceMs(1);
-    ASSERT_TRUE(waitUntil([&] { return stored(a, QStringLiteral("only-b")).has_value(); }, 10000));
-    // Its change event reloads through the debounce.
-    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return stored(a, QStringLiteral("only-b")).has_value(); }, 60000));
+    // Beyond the 30 s a call to b waits when b left while it ran.
+    ASSERT_TRUE(waitUntil([&] { return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0; }, 90000));
+    // The reload its event asks for and the page's own pull wait on their timers.
+    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 2; }, 60000));
     timers.advanceMs(300);
-    ASSERT_TRUE(waitUntil([&] { return controller->skills().size() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return controller->skills().size() == 5 && !controller->isLoading(); }, 60000));
+    // The page pulls too, a second after b came online: what b made since comes with it.
+    wait(agent::GlobalSkillManagerImpl::getInstance(b).createSkill(
+        skill(QStringLiteral("later-b"), QStringLiteral("远程二"))));
+    timers.advanceMs(699);
+    settle(300);
+    EXPECT_FALSE(stored(a, QStringLiteral("later-b")));
+    timers.advanceMs(1);
+    ASSERT_TRUE(waitUntil([&] { return stored(a, QStringLiteral("later-b")).has_value(); }, 60000));
+    // Its change event reloads through the debounce.
+    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() == 1; }, 60000));
+    timers.advanceMs(300);
+    ASSERT_TRUE(waitUntil([&] { return controller->skills().size() == 6; }, 60000));
 }
 
 TEST_F(SkillLibraryTest, FailedChangesAreToldOnScreen)

@@ -324,6 +324,11 @@ TEST_F(MobileEmployeeListTest, TheDropDownsShareTheTextFieldsLook)
             EXPECT_EQ(e.field->height(), create->nameField()->height());
         }
         EXPECT_EQ(create->modelChoice()->shownText(), QStringLiteral("快速 (deepseek-v4-flash)"));
+        // a and b run on this machine under its one name: their entries still differ.
+        const int onA = create->deviceChoice()->findData(a), onB = create->deviceChoice()->findData(b);
+        ASSERT_GT(onA, 0);
+        ASSERT_GT(onB, 0);
+        EXPECT_NE(create->deviceChoice()->itemText(onA), create->deviceChoice()->itemText(onB));
         // Fill and outline: the same pixels as the name field's, where neither has text or icon.
         create->createButton()->setFocus();
         settle();

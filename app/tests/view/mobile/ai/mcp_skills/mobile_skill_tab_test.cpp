@@ -141,6 +141,35 @@ TEST_P(MobileSkillModeTest, AFolderSkillIsAddedEditedToggledAndDeletedAndTheMcpS
     EXPECT_EQ(records(QStringLiteral("mcp")).size(), 1);
 }
 
+// The model knows a folder skill by the name its entry file gives; the page
+// reads it where the folder is on this device.
+TEST_P(MobileSkillModeTest, APickedFolderIsNamedAsTheModelKnowsTheSkillWhereItsEntryCanBeRead)
+{
+    const bool remote = GetParam();
+    placeEmployee(remote ? b : a);
+    openTab(MobileEmployeeInfoController::skillTab);
+    ASSERT_TRUE(waitFor([&] { return skillView() && skillView()->shownState() == 1; }));
+    tap(skillView()->addButton());
+    ASSERT_TRUE(editPage());
+    const QString picked = folder(QStringLiteral("wx-folder"), {});
+    {
+        QFile entry(picked + QStringLiteral("/SKILL.md"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("---\nname: weather-two\n---\n# 天气\n");
+    }
+    base::test::wait(editPage()->useFolder(picked));
+    EXPECT_TRUE(editPage()->isValid());
+    // A folder on the agent's other device is only listed, not read: it keeps its folder's name.
+    EXPECT_EQ(editPage()->nameField()->text(), remote ? QStringLiteral("wx-folder") : QStringLiteral("weather-two"));
+    if (!remote)
+        png(QStringLiteral("mobile_skill_edit_entry_name"), false);
+    tap(editPage()->saveButton());
+    backOnTheTab();
+    ASSERT_TRUE(waitFor([&] { return records(QStringLiteral("folder")).size() == 1; }, 60000));
+    EXPECT_EQ(records(QStringLiteral("folder"))[0].name,
+              remote ? QStringLiteral("wx-folder") : QStringLiteral("weather-two"));
+}
+
 INSTANTIATE_TEST_SUITE_P(AgentHereOrThere, MobileSkillModeTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "remote" : "local"; });
 

@@ -27,6 +27,7 @@
 #include "app/widgets/dialog/mobile_alert_dialog.h"
 #include "base/testing/wait.h"
 
+#include "agent/src/device/device_client.h"
 #include "agent/src/service/session_manager.h"
 
 #include <QFile>
@@ -337,10 +338,15 @@ TEST_F(MobileSessionList, TheBannerFollowsTheLanSettingAndTheConnection)
     GlobalRouteHistoryService::instance().goBack(nullptr);
     settle(50);
 
-    // Enabled and connected: no banner; the device drops off: the banner says so.
+    // Joined while the tab is open, as the LAN page joins (the setting saved,
+    // then the link made again): the banner follows without a restart.
     setLanEnabled(true);
-    sessions()->controller()->checkLanConfigured();
-    ASSERT_TRUE(waitUntil([&] { return sessions()->banner() == nullptr; }, 5000));
+    base::test::wait(agent::DeviceClient::getInstance(a).reconnect(QStringLiteral("127.0.0.1"), host().hostPort()));
+    ASSERT_TRUE(waitUntil([&] { return sessions()->banner() == nullptr; }, 60000))
+        << (sessions()->banner() ? sessions()->banner()->text().toStdString() : std::string());
+    EXPECT_TRUE(sessions()->controller()->isLanConfigured);
+
+    // Enabled and connected: no banner; the device drops off: the banner says so.
     disconnect(a);
     ASSERT_TRUE(
         waitUntil([&] { return sessions()->banner() && sessions()->banner()->kind() == Kind::disconnected; }, 10000));

@@ -513,6 +513,44 @@ TEST_F(MobileSkillPagesTest, AUserAddsEditsAndDeletesAFolderSkill)
     EXPECT_EQ(kept[0].deleted, 1);
 }
 
+TEST_F(MobileSkillPagesTest, AFolderPickedElsewhereIsListedAsTheModelKnowsItAndItsFilesReachTheOtherDevice)
+{
+    MobileSkillListPage *list = listPage();
+    ASSERT_TRUE(list);
+    const QString folder = scratch.filePath(QStringLiteral("wx-folder"));
+    writeFile(folder + QStringLiteral("/SKILL.md"), "---\nname: weather-two\n---\n# 天气\n");
+    writeFile(folder + QStringLiteral("/refs/cities.txt"), "北京");
+    tap(list->addButton());
+    MobileGlobalSkillEditPage *edit = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (edit = current<MobileGlobalSkillEditPage>()) != nullptr; }));
+    tap(edit->sourceButton());
+    BottomSheetHost *choice = sheet(text::kSourceSheet);
+    ASSERT_TRUE(choice);
+    tap(named(choice, text::kSourceFolder));
+    FilePickerDialog *dialog = picker();
+    ASSERT_TRUE(dialog);
+    wait(dialog->controller().navigateTo(folder));
+    settle(50);
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return edit->folderField()->text() == folder; }));
+    ASSERT_TRUE(waitUntil([&] { return edit->nameField()->text() == QStringLiteral("weather-two"); }, 20000));
+    snap(&window, QStringLiteral("global_skill_edit_entry_name"));
+
+    tap(edit->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return current<MobileSkillListPage>() != nullptr; }, 60000));
+    EXPECT_EQ(Toast::lastMessage(), text::kAdded);
+    list = listPage();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return list->tiles().size() == 1; }, 60000));
+    EXPECT_EQ(list->tiles()[0]->skill().name, QStringLiteral("weather-two"));
+    snap(&window, QStringLiteral("skill_library_entry_name"));
+    // Copied into this device's skills folder under that name, and fetched by the other device from there.
+    EXPECT_TRUE(QFileInfo::exists(QDir(skillsDir(a)).filePath(QStringLiteral("weather-two/refs/cities.txt"))));
+    ASSERT_TRUE(waitUntil(
+        [&] { return QFileInfo::exists(QDir(skillsDir(b)).filePath(QStringLiteral("weather-two/refs/cities.txt"))); },
+        60000));
+}
+
 TEST_F(MobileSkillPagesTest, ThePageMenuPullsTheOtherDevicesSkills)
 {
     MobileSkillListPage *list = listPage();

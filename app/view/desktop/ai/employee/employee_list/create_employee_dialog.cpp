@@ -6,6 +6,7 @@
 #include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
+#include "app/view/desktop/settings/devices/device_labels.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
@@ -240,11 +241,14 @@ void CreateEmployeeDialog::_buildDeviceDropdown()
     _devices->addItem(EmployeeDetailStyle::glyphIcon(QStringLiteral("auto_awesome"), 16, t.primaryStrongColor()),
                       kAutoDevice, QVariant());
     auto *list = _controller->listController();
-    for (const agent::LanDeviceInfo &device : list ? list->onlineDevices : QList<agent::LanDeviceInfo>()) {
-        const QString name = device.name && !device.name->isEmpty() ? *device.name : device.id;
+    const QList<agent::LanDeviceInfo> devices = list ? list->onlineDevices : QList<agent::LanDeviceInfo>();
+    // Two devices of one name are told apart by their system or address, not by the icon alone.
+    const QStringList names = device_labels::selectorNames(devices);
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        const agent::LanDeviceInfo &device = devices[i];
         _devices->addItem(
             EmployeeDetailStyle::glyphIcon(CreateEmployeeController::getDeviceIcon(device), 16, t.primaryStrongColor()),
-            name, device.id);
+            names[i], device.id);
     }
     const int index = _controller->selectedDeviceId ? _devices->findData(*_controller->selectedDeviceId) : 0;
     _devices->setCurrentIndex(std::max(0, index));

@@ -283,6 +283,11 @@ QCoro::Task<bool> RemoteFileExplorerController::createRemoteDirectory(QString na
             co_await listDirectory(_currentPath);
             co_return true;
         }
+        // A refusal that gives its reason (a path outside what the device
+        // shares) is the user's to read; one without a reason stays silent.
+        const std::optional<QString> reason = reply.is_object() ? base::stringMember(reply, "error") : std::nullopt;
+        if (reason && !reason->isEmpty())
+            Q_EMIT messageShown(kMkdirFailed + *reason);
         co_return false;
     } catch (const std::exception &e) {
         if (self)

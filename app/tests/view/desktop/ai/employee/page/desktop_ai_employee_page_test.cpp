@@ -43,6 +43,7 @@
 #include "ui_kit/popup/drop_menu_entry_view.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -157,6 +158,14 @@ TEST_F(DesktopAiEmployeePageTest, AUserCreatesAnEmployeeFindsItInTheListAndTheFr
     QComboBox *devices = dialog->deviceSelector();
     ASSERT_EQ(devices->count(), 1 + page->listController()->onlineDevices.size());
     EXPECT_EQ(devices->itemText(0), CreateEmployeeDialog::kAutoDevice);
+    // a and b run on this machine under its one name: their entries still differ.
+    ASSERT_GT(devices->findData(a), 0);
+    ASSERT_GT(devices->findData(b), 0);
+    EXPECT_NE(devices->itemText(devices->findData(a)), devices->itemText(devices->findData(b)));
+    devices->showPopup();
+    ASSERT_TRUE(waitUntil([&] { return devices->view()->isVisible(); }, 3000));
+    saveEmployeePicture(*devices->view()->window(), QStringLiteral("create-dialog-devices"));
+    devices->hidePopup();
     QComboBox *models = dialog->modelSelector();
     ASSERT_EQ(models->count(), 3);
     EXPECT_EQ(models->itemText(0), CreateEmployeeDialog::kDefaultModel);

@@ -1,5 +1,6 @@
 #include "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.h"
 
+#include "app/service/ai/skill_folder.h"
 #include "app/service/sync/device_manager_service.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/employee_skill_controller.h"
@@ -259,6 +260,16 @@ QCoro::Task<void> FolderSkillDialog::importArchive(QPointer<FolderSkillForm> for
     form->setChecked(true);
     form->pathField()->setText(result->path);
     form->nameField()->setText(result->name);
+    co_await nameFromEntryFile(form, result->path);
+}
+
+QCoro::Task<void> FolderSkillDialog::nameFromEntryFile(QPointer<FolderSkillForm> form, QString path)
+{
+    // The model knows the skill by the name its entry file gives; the tab lists
+    // that one. A folder on the agent's other device keeps its folder's name.
+    const QString name = co_await skill_folder::skillNameOf(path);
+    if (form && form->pathField()->text() == path && !name.isEmpty())
+        form->nameField()->setText(name);
 }
 
 QCoro::Task<void> FolderSkillDialog::useFolder(QPointer<FolderSkillForm> form,
@@ -270,8 +281,11 @@ QCoro::Task<void> FolderSkillDialog::useFolder(QPointer<FolderSkillForm> form,
     form->nameField()->setText(folderNameOf(path));
     form->setValidating(true);
     const bool found = co_await controller->validateSkillFolder(path);
-    if (form)
-        form->setChecked(found);
+    if (!form || !controller)
+        co_return;
+    form->setChecked(found);
+    if (agent::CachedAgentProxy *proxy = controller->agentProxy(); found && (!proxy || proxy->proxy().isLocalMode()))
+        co_await nameFromEntryFile(form, path);
 }
 
 DesktopDialogHost *FolderSkillDialog::open(QWidget *context, EmployeeSkillController *controller,

@@ -75,6 +75,9 @@ public:
                                            QString archivePath);
     static QCoro::Task<void> useFolder(QPointer<FolderSkillForm> form, QPointer<EmployeeSkillController> controller,
                                        QString path);
+
+private:
+    static QCoro::Task<void> nameFromEntryFile(QPointer<FolderSkillForm> form, QString path);
 };
 
 } // namespace tavrio

@@ -7,6 +7,7 @@
 #include "base/error.h"
 
 #include "agent/src/device/device_client.h"
+#include "agent/src/skill/folder/skill_folders.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -161,32 +162,52 @@ QCoro::Task<void> syncFolderSkillFilesToDevices(agent::GlobalSkillEntity skill)
                 }
             }
         }
-        agent::DeviceClient *client = deviceClient();
-        if (!connected(client))
-            co_return;
-        // Each other device fetches the folder from here by its folder name.
-        const base::Json params{{"skillId", base::toStd(skill.uuid)}, {"skillName", base::toStd(folderName)}};
-        for (const agent::LanDeviceInfo &device : co_await onlineDevices()) {
-            if (device.id == client->deviceId)
-                continue;
-            try {
-                const base::Json reply = co_await client->invokeFileRpc(QStringLiteral("syncFolderSkillFiles"), params,
-                                                                        device.id);
-                const base::Json result = reply.value("result", base::Json::object());
-                if (!result.is_object() || result.value("success", false) != true) {
-                    const auto error = result.is_object() ? base::stringMember(result, "error") : std::nullopt;
-                    throw base::Error(error.value_or(QStringLiteral("对方未能获取文件")));
-                }
-                AILogger::info(QStringLiteral("[SkillUI] folder skill 文件已推送到 ") + nameOf(device));
-            } catch (const std::exception &error) {
-                AILogger::error(QStringLiteral("[SkillUI] folder skill 文件推送到 ") + nameOf(device)
-                                    + QStringLiteral(" 失败"),
-                                errorText(error));
-            }
-        }
+        co_await pushFolderToDevices(skill.uuid, folderName);
     } catch (const std::exception &error) {
         AILogger::error(QStringLiteral("[SkillUI] folder skill 文件同步失败"), errorText(error));
     }
+}
+
+QCoro::Task<void> pushFolderToDevices(QString skillId, QString folderName)
+{
+    agent::DeviceClient *client = deviceClient();
+    if (!connected(client))
+        co_return;
+    const QString self = client->deviceId;
+    // Each other device fetches the folder from here by its folder name.
+    const base::Json params{{"skillId", base::toStd(skillId)}, {"skillName", base::toStd(folderName)}};
+    for (const agent::LanDeviceInfo &device : co_await onlineDevices()) {
+        if (device.id == self)
+            continue;
+        // Looked up again after each wait: the space may have closed meanwhile.
+        client = deviceClient();
+        if (!connected(client))
+            co_return;
+        try {
+            const base::Json reply = co_await client->invokeFileRpc(QStringLiteral("syncFolderSkillFiles"), params,
+                                                                    device.id);
+            const base::Json result = reply.value("result", base::Json::object());
+            if (!result.is_object() || result.value("success", false) != true) {
+                const auto error = result.is_object() ? base::stringMember(result, "error") : std::nullopt;
+                throw base::Error(error.value_or(QStringLiteral("对方未能获取文件")));
+            }
+            AILogger::info(QStringLiteral("[SkillUI] folder skill 文件已推送到 ") + nameOf(device));
+        } catch (const std::exception &error) {
+            AILogger::error(QStringLiteral("[SkillUI] folder skill 文件推送到 ") + nameOf(device)
+                                + QStringLiteral(" 失败"),
+                            errorText(error));
+        }
+    }
+}
+
+QCoro::Task<void> bringIntoSkillsFolder(QString skillsDir, QString name, QString folderPath)
+{
+    if (skillsDir.isEmpty() || !QFileInfo(folderPath).isDir())
+        co_return;
+    const std::optional<QString> target = agent::resolveFolderSkillPath(skillsDir, name);
+    if (!target)
+        throw base::Error(QStringLiteral("无效的技能文件夹名称: ") + name);
+    co_await copyIntoSkillsFolder(folderPath, *target);
 }
 
 } // namespace tavrio::folder_skill_distribution

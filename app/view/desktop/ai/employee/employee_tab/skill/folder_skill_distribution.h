@@ -32,4 +32,15 @@ void copyFolderFiles(const QString &source, const QString &target);
 // source that already is the target stays as it is. Throws with the reason.
 QCoro::Task<void> copyIntoSkillsFolder(QString source, QString target);
 
+// Other devices and this device's agents look for a folder skill under its
+// name in the skills folder: a folder picked elsewhere on this device is
+// copied there. Nothing happens without a skills folder or for a path that is
+// not a folder here. Throws with the reason, also for a name that cannot name
+// a folder there.
+QCoro::Task<void> bringIntoSkillsFolder(QString skillsDir, QString name, QString folderPath);
+
+// While connected, has every other online device fetch the skill's folder
+// from this device's skills folder now. Failures are logged, never thrown.
+QCoro::Task<void> pushFolderToDevices(QString skillId, QString folderName);
+
 } // namespace tavrio::folder_skill_distribution

@@ -226,6 +226,20 @@ QCoro::Task<void> MobileEmployeeSkillEditPage::useFolder(QString path)
     _tested = true;
     _valid = valid;
     showState();
+    // A folder on the agent's other device keeps its folder's name.
+    QPointer<mobile::EmployeeSkillController> c = _controller;
+    agent::CachedAgentProxy *proxy = c ? c->agentProxy() : nullptr;
+    if (valid && (!proxy || proxy->proxy().isLocalMode()))
+        co_await nameFromEntryFile(path);
+}
+
+QCoro::Task<void> MobileEmployeeSkillEditPage::nameFromEntryFile(QString path)
+{
+    QPointer<MobileEmployeeSkillEditPage> self(this);
+    // The model knows the skill by the name its entry file gives; the tab lists that one.
+    const QString name = co_await skill_folder::skillNameOf(path);
+    if (self && _folder && _folder->text() == path && !name.isEmpty())
+        _name->setText(name);
 }
 
 QCoro::Task<void> MobileEmployeeSkillEditPage::useArchive(QString archivePath)
@@ -250,6 +264,7 @@ QCoro::Task<void> MobileEmployeeSkillEditPage::useArchive(QString archivePath)
     _folder->setText(result->path);
     _name->setText(result->name);
     showState();
+    co_await nameFromEntryFile(result->path);
 }
 
 QCoro::Task<void> MobileEmployeeSkillEditPage::save()

@@ -58,6 +58,7 @@ public:
 
 private:
     void showState();
+    QCoro::Task<void> nameFromEntryFile(QString path);
     void closePage();
 
     std::optional<agent::AiEmployeeSkillEntity> _skill;

@@ -12,6 +12,7 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,6 +193,50 @@ TEST_P(SkillViewTest, TheDialogChecksItsFieldsAndAddsOrEdits)
     ASSERT_TRUE(test::waitUntil([] { return Toast::lastMessage() == EmployeeSkillController::kUpdated; }));
     EXPECT_EQ(device.skills[0].description, QStringLiteral("写摘要"));
     EXPECT_EQ(EmployeeSkillController::folderPathOf(device.skills[0]), QStringLiteral("/typed/path"));
+}
+
+TEST_P(SkillViewTest, APickedFolderIsNamedAsTheModelKnowsTheSkill)
+{
+    auto *controller = new EmployeeSkillController(employee);
+    EmployeeSkillView view(controller);
+    view.resize(600, 600);
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !controller->isLoading(); }));
+    DesktopDialogHost *host = view.showFolderSkillDialog(std::nullopt);
+    ASSERT_TRUE(host);
+    QPointer<FolderSkillForm> form = FolderSkillDialog::form(host);
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *folder;
+        QByteArray entry;
+        const char *name;
+    };
+    const Case cases[] = {
+        {"wx-folder", "---\nname: weather-two\ndescription: 查天气\n---\n# 天气\n", "weather-two"},
+        {"plain", "# 只有标题\n", "plain"},
+        // A name that could not name its folder in the skills folder keeps the folder's.
+        {"sub-named", "---\nname: a/b\n---\n", "sub-named"},
+        {"bad-yaml", "---\nname: [unclosed\n---\n", "bad-yaml"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = dir.filePath(QString::fromLatin1(c.folder));
+        QDir().mkpath(folder);
+        QFile entry(folder + QStringLiteral("/SKILL.md"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write(c.entry);
+        entry.close();
+        base::test::wait(FolderSkillDialog::useFolder(form, controller, folder));
+        EXPECT_EQ(form->nameField()->text(), QString::fromLatin1(c.name));
+        EXPECT_EQ(form->hasEntryFile(), true);
+    }
+    base::test::wait(FolderSkillDialog::useFolder(form, controller, dir.filePath("wx-folder")));
+    host->dialog()->adjustSize();
+    EXPECT_TRUE(test::saveGalleryPng(*host->dialog(), QStringLiteral("employee_skill_dialog_entry_name") + suffix()));
+    FolderSkillDialog::primaryButton(host)->click();
+    ASSERT_TRUE(test::waitUntil([&] { return device.skills.size() == 1; }));
+    EXPECT_EQ(device.skills[0].name, QStringLiteral("weather-two"));
 }
 
 TEST_P(SkillViewTest, TheSourceChoiceClosesWithTheRowClicked)

@@ -25,6 +25,8 @@
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 
+#include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/service/project_manager.h"
 
 #include <QAction>
@@ -509,26 +511,24 @@ TEST_F(MobileProjectPagesTest, TheListCreatesOpensEditsAndDeletesAndPullsAnother
     EXPECT_FALSE(storedProject(a, described.uuid));
     ASSERT_TRUE(waitUntil([&] { return !storedProject(b, described.uuid).has_value(); }, 10000));
 
-    // Made on b while it was away: pulled a second after b is back, then shown.
+    // Made on b while it was away: a's device pulls it as soon as b is back,
+    // page or not, and its data-sync event reloads the list through the debounce.
     disconnect(b);
     ASSERT_TRUE(waitUntil([&] { return !registered(b); }, 10000));
     agent::ProjectEntity remote = created;
     remote.uuid = QStringLiteral("remote-only");
     remote.title = QStringLiteral("远程项目");
     wait(agent::ProjectManagerImpl::getInstance(b).saveProject(remote));
-    settle(50);
-    timers.advanceMs(300);
     device(b);
-    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() >= 1; }, 10000));
-    settle(300);
-    timers.advanceMs(999);
-    settle(200);
-    EXPECT_FALSE(storedProject(a, remote.uuid));
-    timers.advanceMs(1);
-    ASSERT_TRUE(waitUntil([&] { return storedProject(a, remote.uuid).has_value(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() >= 1; }));
-    timers.advanceMs(300);
-    ASSERT_TRUE(waitUntil([&] { return list->cards().size() == 1 && !list->controller()->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return storedProject(a, remote.uuid).has_value(); }, 60000));
+    // Beyond the 30 s a call to b waits when b left while it ran.
+    ASSERT_TRUE(waitUntil([&] { return agent::DeviceClient::getInstance(a).dataSync().runningPulls() == 0; }, 90000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            timers.advanceMs(300);
+            return list->cards().size() == 1 && !list->controller()->isLoading();
+        },
+        60000));
     EXPECT_EQ(list->cards().first()->project().title, QStringLiteral("远程项目"));
 }
 

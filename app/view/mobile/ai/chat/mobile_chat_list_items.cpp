@@ -55,8 +55,8 @@ QString messageGroupListKey(const MessageGroup &group)
 bool shouldAnimateWindowStatus(const ChatControllerBase &c)
 {
     const ChatWindowStatus status = c.chatWindowStatus();
-    return status == ChatWindowStatus::thinking || status == ChatWindowStatus::replying
-           || status == ChatWindowStatus::retrying;
+    return status == ChatWindowStatus::waitingPermission || status == ChatWindowStatus::thinking
+           || status == ChatWindowStatus::replying || status == ChatWindowStatus::retrying;
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "app/view/mobile/ai/chat/mobile_ai_chat_page.h"
+#include "app/view/mobile/ai/chat/mobile_chat_list_items.h"
 #include "app/view/mobile/ai/chat/mobile_chat_list_view.h"
 #include "app/view/mobile/ai/chat/mobile_chat_view_controller.h"
 
@@ -100,6 +101,15 @@ TEST(MobileChatTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
         };
         ASSERT_TRUE(waitUntil(findCard, 5000));
         EXPECT_TRUE(ran.isEmpty());
+        // The agent waits on the card, and the status line says so.
+        EXPECT_EQ(chat->chatWindowStatus(), ChatWindowStatus::waitingPermission);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+            const auto items = page->list()->items();
+            return !items.isEmpty() && items.last().kind == mobile::MobileChatListItem::Kind::tailStatus
+                   && items.last().tailText == QStringLiteral("等待权限确认...");
+            },
+            5000));
         QTest::qWait(100);
         EXPECT_TRUE(ui_kit::test::saveGallery(&window, QStringLiteral("mobile_chat_turn_permission_light")));
         ASSERT_TRUE(waitUntil(findCard, 5000));

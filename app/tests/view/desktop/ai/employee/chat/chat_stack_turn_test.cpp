@@ -167,6 +167,19 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
             },
             5000));
         EXPECT_TRUE(ran.isEmpty());
+        // The agent waits on the card, and the tail line says so.
+        EXPECT_EQ(chat->chatWindowStatus(), ChatWindowStatus::waitingPermission);
+        QWidget *tail = nullptr;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+            stack->chatView()->scrollToEnd();
+            tail = stack->findChild<QWidget *>(QStringLiteral("tailStatus"));
+            return tail && tail->isVisible();
+            },
+            5000));
+        if (tail)
+            EXPECT_EQ(tail->accessibleName(), QStringLiteral("等待权限确认..."));
+        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_waiting_permission")));
         // The card shows the command the call runs, read out of the agent's request.
         EXPECT_NE(card->findChild<QWidget *>(QStringLiteral("commandInfo")), nullptr);
         card->openMenu();

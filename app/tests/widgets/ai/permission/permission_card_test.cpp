@@ -665,6 +665,38 @@ TEST_F(PermissionCardTest, DetailSheetSections)
                       .size(),
                   1);
     }
+    // An agent's request wraps its tool's arguments under the function's own name; the sheet reads inside.
+    struct Wrapped
+    {
+        const char *type;
+        const char *function;
+        Json args;
+        const char *label;
+        const char *expected;
+    };
+    for (const Wrapped &w : {
+             Wrapped{"command_execute", "command_execute",
+                     Json{{"toolName", "command_execute"}, {"arguments", {{"command", "make check"}}}}, "commandText",
+                     "make check"},
+             Wrapped{"file_write", "file_write",
+                     Json{{"toolName", "file_write"}, {"arguments", {{"path", "/w/b.md"}, {"content", "x"}}}},
+                     "filePathSection", "/w/b.md"},
+             // Another tool's name under toolName is an MCP call's own argument, not an envelope.
+             Wrapped{"command_execute", "mcp_sh_call_tool",
+                     Json{{"toolName", "run"}, {"arguments", {{"command", "ls"}}}}, "commandText", "<absent>"},
+         }) {
+        SCOPED_TRACE(w.function);
+        PermissionDetailSheet wrapped(permissionMessage(QString::fromLatin1(w.type), w.args,
+                                                        Json{{"functionName", w.function}}));
+        QString shown = QStringLiteral("<absent>");
+        if (auto *label = wrapped.findChild<QLabel *>(QString::fromLatin1(w.label)))
+            shown = label->text();
+        else if (auto *section = wrapped.findChild<QWidget *>(QString::fromLatin1(w.label)))
+            for (QLabel *l : section->findChildren<QLabel *>())
+                if (l->text() == QString::fromUtf8(w.expected))
+                    shown = l->text();
+        EXPECT_EQ(shown, QString::fromUtf8(w.expected));
+    }
     // The arguments' copy button takes the whole pretty JSON, not the cut values.
     const Json args{{"list", Json::array({"alpha-beta-gamma", "delta-epsilon", "zeta-eta-theta"})}, {"n", 1}};
     PermissionDetailSheet sheet(permissionMessage(QStringLiteral("mcp_call"), args));

@@ -13,6 +13,7 @@
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/ai/function_result_renderers/elided_text_label.h"
 #include "app/widgets/ai/permission/permission_decision_menu.h"
+#include "app/widgets/ai/permission/permission_detail_sheet.h"
 #include "app/widgets/ai/permission/permission_request_card.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
@@ -180,6 +181,23 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
         if (tail)
             EXPECT_EQ(tail->accessibleName(), QStringLiteral("等待权限确认..."));
         window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_waiting_permission")));
+        // Its details name the command out of the agent's request, as the card does.
+        card->findChild<QAbstractButton *>(QStringLiteral("permissionDetails"))->click();
+        PermissionDetailSheet *sheet = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if ((sheet = top->findChild<PermissionDetailSheet *>()) && sheet->isVisible())
+                    return true;
+            return false;
+            },
+            5000));
+        auto *commandText = sheet->findChild<QLabel *>(QStringLiteral("commandText"));
+        ASSERT_NE(commandText, nullptr);
+        EXPECT_EQ(commandText->text(), QStringLiteral("make check"));
+        sheet->window()->grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_permission_details")));
+        sheet->findChild<QAbstractButton *>(QStringLiteral("detailClose"))->click();
+        ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isVisible(); }, 5000));
         // The card shows the command the call runs, read out of the agent's request.
         EXPECT_NE(card->findChild<QWidget *>(QStringLiteral("commandInfo")), nullptr);
         card->openMenu();

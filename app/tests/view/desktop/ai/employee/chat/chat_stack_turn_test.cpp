@@ -240,8 +240,6 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
             },
             5000));
         EXPECT_TRUE(editor->documentEmpty());
-        // The sent text carries the composer's leading blank lines; the bubble
-        // is read out without them.
         stack->chatView()->scrollToEnd();
         QStringList spoken;
         const auto userBubbleNamed = [&] {
@@ -272,6 +270,66 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
     EXPECT_TRUE(contents.join("|").contains(QStringLiteral("跑一下检查"))) << contents.join("|").toStdString();
     EXPECT_TRUE(contents.contains(QStringLiteral("检查通过"))) << contents.join("|").toStdString();
 
+    turn.tearDown();
+    base::setConsoleSinkForTesting({});
+}
+
+// What the person types in the composer is the stored message and the text
+// the model is asked with, character for character: no blank lines before it
+// and no Markdown escapes.
+TEST(DesktopChatStackTurnTest, TheModelGetsAndTheStoreKeepsWhatThePersonTyped)
+{
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    turn.script = [](int, const FakeLlmServer::Request &) { return textAnswer(QStringLiteral("收到")); };
+    const QString typed = QStringLiteral("看 [[周报]] 的 *要点* 和 C:\\temp\\a_b.md\n\n第二段");
+
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &turn.device);
+    {
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        ChatInputEditor *editor = stack->inputSection()->editor();
+        ASSERT_TRUE(waitUntil([&] { return editor->isReady() && !editor->isSending(); }, 5000));
+        editor->surface()->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+        const QStringList paragraphs = typed.split(QStringLiteral("\n\n"));
+        typeInto(editor->surface(), paragraphs[0]);
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(editor->surface(), &event);
+        }
+        typeInto(editor->surface(), paragraphs[1]);
+        pressEnter(editor->surface());
+        // The reply is the last group, or the one still open after it.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            const GroupedMessages &g = chat->groupedMessages;
+            const MessageGroup *last = g.activeGroup ? &*g.activeGroup : g.groups.isEmpty() ? nullptr : &g.groups.last();
+            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending() && last
+                   && last->message.content == QStringLiteral("收到");
+            },
+            20000));
+    }
+    ASSERT_FALSE(turn.server.requests.isEmpty());
+    const Json body = Json::parse(turn.server.requests.first().body.toStdString());
+    QString asked;
+    for (const Json &m : body["messages"])
+        if (m.value("role", std::string()) == "user" && m["content"].is_string())
+            asked = QString::fromStdString(m["content"].get<std::string>());
+    EXPECT_EQ(asked, typed);
+    QString stored;
+    for (const agent::AgentMessage &m : base::test::wait(turn.cached->getMessages()))
+        if (m.content && m.content->contains(QStringLiteral("周报")))
+            stored = *m.content;
+    EXPECT_EQ(stored, typed);
     turn.tearDown();
     base::setConsoleSinkForTesting({});
 }

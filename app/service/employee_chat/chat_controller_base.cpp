@@ -260,6 +260,7 @@ void ChatControllerBase::_resetChatState()
     _shownGroupCreatedItems.clear();
     _shownSpecItems.clear();
     _shownTodoItems.clear();
+    _liveReply.reset();
     _disposeMarkdownControllers();
 }
 

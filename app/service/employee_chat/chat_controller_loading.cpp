@@ -219,6 +219,7 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         }
         if (confirm && !carries(ChatMessageType::confirmRequest, confirm->requestId))
             messages << buildConfirmMessage(*confirm);
+        _settleLiveReply();
         if (unchanged && messages.isSharedWith(_lastLoaded)) {
             base::printLine(tag + QStringLiteral("] loadMessages unchanged total=") + QString::number(total.elapsed())
                             + QStringLiteral("ms"));

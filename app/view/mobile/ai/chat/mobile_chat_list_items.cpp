@@ -119,6 +119,10 @@ QList<MobileChatListItem> mobileOpenListItems(const ChatControllerBase &c)
     if (g.activeGroup)
         items.append(mobileListItem(c, sending, *g.activeGroup, MobileChatListItem::Kind::group,
                                     messageGroupListKey(*g.activeGroup)));
+    if (const ChatMessage *streamed = c.streamedReply()) {
+        const MessageGroup live = MessageGroup::assistant(*streamed);
+        items.append(mobileListItem(c, sending, live, MobileChatListItem::Kind::group, messageGroupListKey(live)));
+    }
     if (g.pendingConfirmMessage)
         items.append(mobileListItem(c, sending, MessageGroup::confirm(*g.pendingConfirmMessage),
                                     MobileChatListItem::Kind::pendingConfirm,

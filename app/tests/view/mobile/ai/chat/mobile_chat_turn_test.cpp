@@ -9,6 +9,8 @@
 #include "app/tests/service/employee_chat/local_agent_turn.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
+#include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/ai/permission/permission_decision_menu.h"
 #include "app/widgets/ai/permission/permission_request_card.h"
 #include "app/widgets/ai/tool_calls_panel/tool_calls_panel.h"
@@ -163,6 +165,64 @@ TEST(MobileChatTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
     EXPECT_TRUE(contents.contains(QStringLiteral("跑一下检查"))) << contents.join("|").toStdString();
     EXPECT_TRUE(contents.contains(QStringLiteral("检查通过"))) << contents.join("|").toStdString();
 
+    turn.tearDown();
+    ConfigServiceImpl::resetForTesting();
+    base::setConsoleSinkForTesting({});
+}
+
+// On the phone too the reply's text shows as it streams, then the stored reply in its place.
+TEST(MobileChatTurnTest, AReplyShowsItsTextAsItStreams)
+{
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    turn.script = [](int, const FakeLlmServer::Request &) {
+        FakeLlmServer::Reply slow{200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"先列出"}}]})"})};
+        slow.stallAfter = true;
+        return slow;
+    };
+    {
+        QWidget window;
+        window.resize(390, 844);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *chat = new mobile::ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), &turn.device);
+        auto *page = new mobile::MobileAiChatPage(chat);
+        layout->addWidget(page);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && page->bodyPage() == "empty"; }, 10000));
+        QPlainTextEdit *input = page->input();
+        input->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return input->hasFocus(); }, 3000));
+        typeInto(input, QStringLiteral("周报怎么写"));
+        QTest::keyClick(input, Qt::Key_Return);
+        const auto shownReplies = [&] {
+            page->list()->scrollToNewest();
+            QStringList out;
+            for (ChatMessageBubble *b : page->list()->findChildren<ChatMessageBubble *>())
+                if (b->isVisible() && b->message().role == ChatMessageRole::assistant && b->textContent())
+                    out << b->textContent()->shownText();
+            return out;
+        };
+        ASSERT_TRUE(waitUntil([&] { return turn.server.stalledCount() == 1 && shownReplies().contains(QStringLiteral("先列出")); },
+                              20000))
+            << shownReplies().join(u'|').toStdString();
+        EXPECT_TRUE(ui_kit::test::saveGallery(&window, QStringLiteral("mobile_chat_streaming_reply_light")));
+
+        turn.server.finishStalled(FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"本周完成的事。"}}]})",
+                                                      R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})",
+                                                      "[DONE]"}));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->streamedReply()
+                   && shownReplies() == QStringList{QStringLiteral("先列出本周完成的事。")};
+            },
+            20000))
+            << shownReplies().join(u'|').toStdString();
+    }
     turn.tearDown();
     ConfigServiceImpl::resetForTesting();
     base::setConsoleSinkForTesting({});

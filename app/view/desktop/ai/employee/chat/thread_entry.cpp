@@ -112,6 +112,8 @@ struct ThreadEntryMaker
         const GroupedMessages &g = c.groupedMessages;
         if (g.activeGroup)
             entries.append(make(*g.activeGroup, QStringLiteral("g:")));
+        if (const ChatMessage *streamed = c.streamedReply())
+            entries.append(make(MessageGroup::assistant(*streamed), QStringLiteral("g:")));
         if (g.pendingConfirmMessage)
             entries.append(make(MessageGroup::confirm(*g.pendingConfirmMessage), QStringLiteral("c:")));
         if (g.pendingPermissionMessage)

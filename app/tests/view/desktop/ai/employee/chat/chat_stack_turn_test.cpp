@@ -10,6 +10,7 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/ai/function_result_renderers/elided_text_label.h"
 #include "app/widgets/ai/permission/permission_decision_menu.h"
@@ -330,6 +331,67 @@ TEST(DesktopChatStackTurnTest, TheModelGetsAndTheStoreKeepsWhatThePersonTyped)
         if (m.content && m.content->contains(QStringLiteral("周报")))
             stored = *m.content;
     EXPECT_EQ(stored, typed);
+    turn.tearDown();
+    base::setConsoleSinkForTesting({});
+}
+
+// The streamed text of a reply shows in its bubble as it comes, before the
+// agent stores it; once stored, the stored reply stands alone in its place.
+TEST(DesktopChatStackTurnTest, AReplyShowsItsTextAsItStreamsAndThenAsStored)
+{
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    turn.script = [](int, const FakeLlmServer::Request &) {
+        FakeLlmServer::Reply slow{200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"先列出"}}]})"})};
+        slow.stallAfter = true;
+        return slow;
+    };
+
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &turn.device);
+    {
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        send(stack, QStringLiteral("周报怎么写"));
+        const auto shownReplies = [&] {
+            stack->chatView()->scrollToEnd();
+            QStringList out;
+            for (ChatMessageBubble *b : stack->findChildren<ChatMessageBubble *>())
+                if (b->isVisible() && b->message().role == ChatMessageRole::assistant && b->textContent())
+                    out << b->textContent()->shownText();
+            return out;
+        };
+        ASSERT_TRUE(waitUntil([&] { return turn.server.stalledCount() == 1 && shownReplies().contains(QStringLiteral("先列出")); },
+                              20000))
+            << shownReplies().join(u'|').toStdString();
+        EXPECT_TRUE(chat->isSending());
+        EXPECT_EQ(chat->chatWindowStatus(), ChatWindowStatus::replying);
+        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_streaming_reply")));
+
+        turn.server.finishStalled(FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"本周完成的事。"}}]})",
+                                                      R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})",
+                                                      "[DONE]"}));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending()
+                   && !chat->streamedReply() && shownReplies() == QStringList{QStringLiteral("先列出本周完成的事。")};
+            },
+            20000))
+            << shownReplies().join(u'|').toStdString();
+        // The one shown is the stored reply; the streamed copy is gone.
+        EXPECT_EQ(chat->streamedReply(), nullptr);
+        const GroupedMessages &g = chat->groupedMessages;
+        const MessageGroup *last = g.activeGroup ? &*g.activeGroup : &g.groups.last();
+        EXPECT_EQ(last->message.content, QStringLiteral("先列出本周完成的事。"));
+        EXPECT_FALSE(last->message.isStreaming);
+    }
     turn.tearDown();
     base::setConsoleSinkForTesting({});
 }

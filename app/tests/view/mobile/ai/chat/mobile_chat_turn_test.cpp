@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -170,11 +171,13 @@ TEST(MobileChatTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
     base::setConsoleSinkForTesting({});
 }
 
-// On the phone too the reply's text shows as it streams, then the stored reply in its place.
+// On the phone too the reply's text shows as it streams, then the stored reply
+// in its place; the chat's steps write no timing lines unless asked for.
 TEST(MobileChatTurnTest, AReplyShowsItsTextAsItStreams)
 {
     base::test::TempHome home;
-    base::setConsoleSinkForTesting([](const QString &) {});
+    QStringList printed;
+    base::setConsoleSinkForTesting([&printed](const QString &line) { printed << line; });
     useTheme(false);
     base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
@@ -226,6 +229,8 @@ TEST(MobileChatTurnTest, AReplyShowsItsTextAsItStreams)
     turn.tearDown();
     ConfigServiceImpl::resetForTesting();
     base::setConsoleSinkForTesting({});
+    const QStringList timings = printed.filter(QRegularExpression(QStringLiteral("ChatPerf|AgentMessageConverter\\] (开始|转换完成)")));
+    EXPECT_TRUE(timings.isEmpty()) << timings.size() << " lines, first: " << timings.value(0).toStdString();
 }
 
 } // namespace

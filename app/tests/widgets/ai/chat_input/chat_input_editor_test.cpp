@@ -156,6 +156,29 @@ TEST_F(Composer, TheSentTextIsThePersonsOwn)
     }
 }
 
+// A send that completes at once lets the box's old editor go within the
+// key's own turn; work that editor left for its next frame must not outlive it.
+TEST_F(Composer, ASendThatCompletesAtOnceLeavesNoWorkOfTheOldEditorBehind)
+{
+    QStringList quick;
+    input->setOnSend([&quick](QString text) -> QCoro::Task<void> {
+        quick << text;
+        co_return;
+    });
+    for (int round = 0; round < 3; ++round) {
+        type(QStringLiteral("第一段"));
+        enter(Qt::ControlModifier);
+        type(QStringLiteral("第二段"));
+        enter();
+        for (int turn = 0; turn < 5; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(quick, QStringList(3, QStringLiteral("第一段\n\n第二段")));
+    EXPECT_TRUE(input->documentEmpty());
+}
+
 TEST_F(Composer, ModifiedEnterNeverSends)
 {
     type(QStringLiteral("第一段"));

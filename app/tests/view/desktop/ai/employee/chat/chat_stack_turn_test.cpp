@@ -171,16 +171,16 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
         EXPECT_TRUE(ran.isEmpty());
         // The agent waits on the card, and the tail line says so.
         EXPECT_EQ(chat->chatWindowStatus(), ChatWindowStatus::waitingPermission);
-        QWidget *tail = nullptr;
+        QString tailText;
         EXPECT_TRUE(waitUntil(
             [&] {
             stack->chatView()->scrollToEnd();
-            tail = stack->findChild<QWidget *>(QStringLiteral("tailStatus"));
-            return tail && tail->isVisible();
+            auto *tail = stack->findChild<QWidget *>(QStringLiteral("tailStatus"));
+            tailText = tail && tail->isVisible() ? tail->accessibleName() : QString();
+            return tailText == QStringLiteral("等待权限确认...");
             },
-            5000));
-        if (tail)
-            EXPECT_EQ(tail->accessibleName(), QStringLiteral("等待权限确认..."));
+            5000))
+            << tailText.toStdString();
         window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_waiting_permission")));
         // Its details name the command out of the agent's request, as the card does.
         card->findChild<QAbstractButton *>(QStringLiteral("permissionDetails"))->click();

@@ -173,9 +173,21 @@ TEST_F(AiTeamChatPane, AReplyUnderWaySurvivesMovingToAnEmployeeAndBackToItsChat)
         },
         10000));
     QTest::mouseClick(row, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return page->infoView() && page->infoView()->showsFrame(); }, 10000));
-    QTest::mouseClick(page->infoView()->frame()->child()->sendButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return page->chatStack() && page->frame() != firstFrame && pane(); }, 15000));
+    // The employee's page has its own trail, so its frame is built anew: the pane there holds the same page.
+    QWidget *send = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        send = page->infoView() && page->infoView()->showsFrame() ? page->infoView()->frame()->child()->sendButton()
+                                                                   : nullptr;
+        return send && send->isVisible() && send->isEnabled() && page->frame() != firstFrame && pane();
+        },
+        15000));
+    EXPECT_EQ(pane(), chat);
+    EXPECT_TRUE(turn()->isSending);
+    DesktopPageWrapper *employeeFrame = page->frame();
+    QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return page->chatStack() && page->frame() != employeeFrame && pane(); }, 15000))
+        << "chat " << bool(page->chatStack()) << " tab " << page->controller()->currentTab;
 
     EXPECT_EQ(pane(), chat) << "the pane keeps its chat page";
     ASSERT_TRUE(waitUntil([&] { return input() && input()->isVisible(); }, 5000));

@@ -118,9 +118,13 @@ void ZoltEditController::postFrame(std::function<void()> callback)
     _frameCallbacks.push_back(std::move(callback));
     if (_frameScheduled || !_surface)
         return;
-    // Without a paint soon the callbacks still run on the next turn.
+    // Without a paint soon the callbacks still run on the next turn. The
+    // surface may outlive this controller (a composer swaps in a fresh one).
     _frameScheduled = true;
-    QTimer::singleShot(0, _surface, [this] { flushFrame(); });
+    QTimer::singleShot(0, _surface, [this, alive = std::weak_ptr<int>(_lifetime)] {
+        if (!alive.expired())
+            flushFrame();
+    });
 }
 
 void ZoltEditController::flushFrame()

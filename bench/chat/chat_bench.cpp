@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -83,6 +84,8 @@ double median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The chat writes its step timings only when asked to.
+    QLoggingCategory::setFilterRules(QStringLiteral("tavrio.ai.chatperf.debug=true"));
     // The controller's step timings of the last reload are kept for the report.
     static QStringList perfLines;
     base::setConsoleSinkForTesting([](const QString &line) {

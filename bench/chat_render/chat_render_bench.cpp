@@ -5,8 +5,9 @@
 // grows to 2,000 characters (each delta lands inside the paragraph being laid
 // out), a 20,000-character Markdown reply (headings, lists, a table, code,
 // long paragraphs), and a 300-line code block followed by a 100-row table
-// (each delta lands in the block that grows). Prints p50/p95/p99 of both and the p99 ratio; goal: the
-// bubble's p99 at most 8 ms.
+// (each delta lands in the block that grows). The first two also come as the
+// agent's stream events through the chat controller, as in the app. Prints
+// p50/p95/p99 of both and the p99 ratio; goal: the bubble's p99 at most 8 ms.
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
@@ -190,7 +191,11 @@ struct BenchAgent
     }
 };
 
-Figures stream(BenchAgent *agent, const QString &reply, int delta, const char *pngPath)
+// How a delta reaches the chat: written into the open group by the bench, or
+// as the agent's stream event through the chat controller, as the app gets it.
+enum class Feed { group, agentEvents };
+
+Figures stream(BenchAgent *agent, const QString &reply, int delta, const char *pngPath, Feed feed = Feed::group)
 {
     Figures out;
     RenderBenchChat chat(QStringLiteral("emp"), QStringLiteral("s"));
@@ -205,10 +210,21 @@ Figures stream(BenchAgent *agent, const QString &reply, int delta, const char *p
             benchMessage(i, i % 2 ? tavrio::ChatMessageRole::assistant : tavrio::ChatMessageRole::user,
                          QStringLiteral("第 %1 条：先看一下目录里的文件，再把结果整理成表格。").arg(i)),
             i % 2 ? tavrio::MessageGroupType::assistant : tavrio::MessageGroupType::user);
-    chat.groupedMessages.activeGroup = tavrio::MessageGroup::assistant(
-        benchMessage(999, tavrio::ChatMessageRole::assistant, QString()));
-    chat.groupedMessages.activeGroup->message.isStreaming = true;
-    chat.groupedMessages.activeGroup->message.streamingContent = reply.left(delta);
+    const auto sendDelta = [&chat](const QString &piece) {
+        agent::AgentEvent event;
+        event.type = agent::AgentEventType::streamDelta;
+        event.data = base::Json{{"content", piece.toStdString()}};
+        event.employeeId = QStringLiteral("emp");
+        chat.handleAgentEvent(event);
+    };
+    if (feed == Feed::group) {
+        chat.groupedMessages.activeGroup = tavrio::MessageGroup::assistant(
+            benchMessage(999, tavrio::ChatMessageRole::assistant, QString()));
+        chat.groupedMessages.activeGroup->message.isStreaming = true;
+        chat.groupedMessages.activeGroup->message.streamingContent = reply.left(delta);
+    } else {
+        sendDelta(reply.left(delta));
+    }
 
     tavrio::EmployeeChatView view(&chat);
     view.resize(kWidth, kHeight);
@@ -231,7 +247,8 @@ Figures stream(BenchAgent *agent, const QString &reply, int delta, const char *p
         const QString piece = reply.mid(at, next - at);
         at = next;
         if (!body) {
-            body = view.findChild<tavrio::CardMarkdownView *>(QStringLiteral("bubbleCardMarkdown_m999"));
+            const QString id = feed == Feed::group ? QStringLiteral("m999") : chat.streamedReply()->id;
+            body = view.findChild<tavrio::CardMarkdownView *>(QStringLiteral("bubbleCardMarkdown_") + id);
             if (body)
                 body->installEventFilter(&bubbleProbe);
         }
@@ -239,8 +256,12 @@ Figures stream(BenchAgent *agent, const QString &reply, int delta, const char *p
             const int before = bubbleProbe.paints;
             QElapsedTimer t;
             t.start();
-            chat.groupedMessages.activeGroup->message.streamingContent += piece;
-            chat.notify();
+            if (feed == Feed::group) {
+                chat.groupedMessages.activeGroup->message.streamingContent += piece;
+                chat.notify();
+            } else {
+                sendDelta(piece);
+            }
             const double painted = waitForPaint(bubbleProbe, before, t);
             if (bubbleProbe.paints == before)
                 ++out.missedPaints;
@@ -302,6 +323,11 @@ int main(int argc, char **argv)
            stream(nullptr, markdownReply(20000), 50, nullptr));
     report("idle, a 300-line code block then a 100-row table, 50 per update",
            stream(nullptr, longBlocksReply(), 50, nullptr));
+    // The app's own path: each delta an agent stream event the chat controller takes.
+    report("sending, agent stream events, one paragraph to 2,000 characters, 20 per update",
+           stream(&agent, paragraphReply(2000), 20, nullptr, Feed::agentEvents));
+    report("sending, agent stream events, Markdown reply to 20,000 characters, 50 per update",
+           stream(&agent, markdownReply(20000), 50, nullptr, Feed::agentEvents));
     base::setConsoleSinkForTesting({});
     return 0;
 }

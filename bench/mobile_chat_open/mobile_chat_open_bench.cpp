@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -144,6 +145,8 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("TAVRIO_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    // The chat writes its step timings only when asked to.
+    QLoggingCategory::setFilterRules(QStringLiteral("tavrio.ai.chatperf.debug=true"));
     installTheme(app);
     static QStringList storeOpenLines;
     base::setConsoleSinkForTesting([](const QString &line) {

@@ -1,5 +1,6 @@
 #include "app/service/employee_chat/agent_message_converter.h"
 
+#include "app/service/employee_chat/chat_perf_log.h"
 #include "base/clock.h"
 #include "base/console.h"
 
@@ -299,7 +300,7 @@ private:
 
     void file(const agent::AgentMessage &m)
     {
-        base::printLine(QStringLiteral("[AgentMessageConverter] 文件消息: ") + m.id + QStringLiteral(" role=") + m.role);
+        chatPerfLine(QStringLiteral("[AgentMessageConverter] 文件消息: ") + m.id + QStringLiteral(" role=") + m.role);
         if (!markSeen(m.id))
             return;
         const Json meta = metadataCopy(m);
@@ -387,10 +388,10 @@ MessageProcessingStatus AgentMessageConverter::statusFromStored(const std::optio
 ConvertResult AgentMessageConverter::convert(const QList<agent::AgentMessage> &messages,
                                              const QSet<QString> &callingToolIds)
 {
-    base::printLine(QStringLiteral("[AgentMessageConverter] 开始转换 %1 条消息").arg(messages.size()));
+    chatPerfLine(QStringLiteral("[AgentMessageConverter] 开始转换 %1 条消息").arg(messages.size()));
     ConvertResult result = Conversion(callingToolIds).run(messages);
     const ConvertStats &s = result.stats;
-    base::printLine(QStringLiteral("[AgentMessageConverter] 转换完成 %1 -> %2 (user=%3 assistant=%4 tool=%5 skipped=%6 "
+    chatPerfLine(QStringLiteral("[AgentMessageConverter] 转换完成 %1 -> %2 (user=%3 assistant=%4 tool=%5 skipped=%6 "
                                    "duplicate=%7)")
                         .arg(messages.size())
                         .arg(result.messages.size())

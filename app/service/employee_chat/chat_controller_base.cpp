@@ -4,6 +4,7 @@
 #include "app/service/ai/ai_config_service.h"
 #include "app/service/ai/ai_logger.h"
 #include "app/service/employee_chat/chat_notifier.h"
+#include "app/service/employee_chat/chat_perf_log.h"
 #include "app/service/sync/sync_timers.h"
 #include "app/utils/space_util.h"
 
@@ -11,7 +12,6 @@
 #include "agent/src/agent/client/llm_provider.h"
 
 #include "base/async_mutex.h"
-#include "base/console.h"
 
 #include <QElapsedTimer>
 
@@ -105,10 +105,10 @@ QCoro::Task<void> ChatControllerBase::loadSession()
     QElapsedTimer step;
     const QString tag = QStringLiteral("[") + perfLogTag();
     const auto perf = [&](const QString &label) {
-        base::printLine(tag + label + QString::number(step.elapsed()) + QStringLiteral("ms"));
+        chatPerfLine(tag + label + QString::number(step.elapsed()) + QStringLiteral("ms"));
         step.restart();
     };
-    base::printLine(tag + QStringLiteral("] loadSession START employeeId=") + employeeId);
+    chatPerfLine(tag + QStringLiteral("] loadSession START employeeId=") + employeeId);
     try {
         step.start();
         deviceClient = spaceClient();
@@ -182,7 +182,7 @@ QCoro::Task<void> ChatControllerBase::loadSession()
         updateCallingToolIds();
         updatePermissionRequest();
         updateView();
-        base::printLine(tag + QStringLiteral("] loadSession END (UI updated) total=") + QString::number(total.elapsed())
+        chatPerfLine(tag + QStringLiteral("] loadSession END (UI updated) total=") + QString::number(total.elapsed())
                         + QStringLiteral("ms"));
         if (deviceClient) {
             _startDetached(deviceClient->setCurrentOpenSession(employeeId, currentDevice));
@@ -201,7 +201,7 @@ QCoro::Task<void> ChatControllerBase::loadSession()
         if (agentProxy && !agentProxy->proxy().isLocalMode())
             _startDetached(_remoteSyncAfterLoad());
     } catch (const std::exception &e) {
-        base::printLine(tag + QStringLiteral("] loadSession ERROR after ") + QString::number(total.elapsed())
+        chatPerfLine(tag + QStringLiteral("] loadSession ERROR after ") + QString::number(total.elapsed())
                         + QStringLiteral("ms: ") + errorText(e));
         AILogger::error(QStringLiteral("加载会话失败"), errorText(e));
     }
@@ -260,6 +260,7 @@ void ChatControllerBase::_resetChatState()
     _shownGroupCreatedItems.clear();
     _shownSpecItems.clear();
     _shownTodoItems.clear();
+    _liveReply.reset();
     _disposeMarkdownControllers();
 }
 

@@ -132,6 +132,9 @@ public:
     QString retryStatusText() const;
     std::optional<QString> currentRetryError() const;
     std::optional<agent::TokenUsageRecord> getMessageTokenUsage(const QString &messageId) const;
+    // The reply the agent is streaming, as far as it has come, while the
+    // stored messages do not hold it yet; the thread shows it after the groups.
+    const ChatMessage *streamedReply() const { return _liveReply ? &_liveReply->message : nullptr; }
     // Moves whenever a message's token usage is set or cleared.
     int tokenUsageRevision() const { return _tokenUsageRevision; }
 
@@ -271,6 +274,12 @@ private:
     static std::optional<agent::AgentRetryProgress> _retryProgressFromEventData(const base::Json &data);
     void _probeEmployeeOnlineState(AIDeviceClient *client);
 
+    // The reply the agent streams before it stores it.
+    void _onStreamDelta(const QString &text);
+    void _closeLiveReply();
+    // After a load: a closed reply goes once the stored one is there, or once the agent is idle.
+    void _settleLiveReply();
+
     // Permissions.
     QCoro::Task<void> _tryInjectPendingPermissionRequest();
     QCoro::Task<void> _tryInjectPendingConfirmRequest();
@@ -314,6 +323,15 @@ private:
     agent::AgentNotificationSubscription _messageArrivalSubscription, _notificationHubSubscription;
     bool _disposed = false;
     std::optional<OlderPageJoin> _olderPageJoin;
+    // The text of the reply under way as the agent streams it: the stored
+    // messages hold a reply only once its round ends. Closed when the round
+    // ends (a tool call starts, the message completes, the agent stops).
+    struct LiveReply
+    {
+        ChatMessage message;
+        bool closed = false;
+    };
+    std::optional<LiveReply> _liveReply;
 };
 
 } // namespace tavrio

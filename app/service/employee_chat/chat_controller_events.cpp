@@ -63,6 +63,7 @@ void ChatControllerBase::_onAgentState(const agent::AgentStateSnapshot &snapshot
     if (snapshot.status == agent::AgentStatus::retrying && snapshot.retryProgress)
         _applyRetryProgressToMessage(snapshot.currentProcessingMessageId, *snapshot.retryProgress);
     if (snapshot.status == agent::AgentStatus::idle) {
+        _closeLiveReply();
         if (!before || *before == agent::AgentStatus::idle)
             return;
         loadMessagesDebounced();
@@ -115,8 +116,13 @@ void ChatControllerBase::handleAgentEvent(const agent::AgentEvent &event)
         return;
     case AgentEventType::toolCallStart:
     case AgentEventType::toolCallResult:
+        // The round's text went into the store with its calls.
+        _closeLiveReply();
         updateCallingToolIds();
         loadMessagesDebounced(true);
+        return;
+    case AgentEventType::streamDelta:
+        _onStreamDelta(loose::stringValue(loose::member(event.data, "content")).value_or(QString()));
         return;
     case AgentEventType::toolPermissionResponse:
     case AgentEventType::confirmResponse: _onDeviceAgentEvent(event); return;
@@ -128,7 +134,6 @@ void ChatControllerBase::handleAgentEvent(const agent::AgentEvent &event)
     case AgentEventType::toolPermissionRequest:
     case AgentEventType::confirmRequest:
     case AgentEventType::messageStarted:
-    case AgentEventType::streamDelta:
     case AgentEventType::thinkingDelta:
     case AgentEventType::todoTopicChanged:
     case AgentEventType::todoTaskItemChanged:
@@ -193,6 +198,8 @@ void ChatControllerBase::_handleAgentStatusChanged(const agent::AgentEvent &even
     if (!snapshot)
         return;
     agentStateSnapshot = snapshot;
+    if (snapshot->status == agent::AgentStatus::idle)
+        _closeLiveReply();
     if (snapshot->status == agent::AgentStatus::retrying && snapshot->retryProgress)
         _applyRetryProgressToMessage(snapshot->currentProcessingMessageId, *snapshot->retryProgress);
     else
@@ -210,8 +217,14 @@ void ChatControllerBase::_handleMessageStatusChanged(const agent::AgentEvent &ev
     if (!error)
         error = loose::lastRetryError(progress);
     updateMessageStatus(*id, *status, error, progress);
-    if (*status == MessageProcessingStatus::retrying && progress)
-        _setRetryingAgentState(*id, *progress);
+    if (*status == MessageProcessingStatus::retrying) {
+        // The round streams again from its start.
+        _liveReply.reset();
+        if (progress)
+            _setRetryingAgentState(*id, *progress);
+    } else if (*status != MessageProcessingStatus::processing && *status != MessageProcessingStatus::queued) {
+        _closeLiveReply();
+    }
 }
 
 void ChatControllerBase::updateMessageStatus(const QString &messageId, MessageProcessingStatus status,
@@ -247,6 +260,8 @@ void ChatControllerBase::updateMessageStatus(const QString &messageId, MessagePr
 
 void ChatControllerBase::_handleLlmRetrying(const agent::AgentEvent &event)
 {
+    // The round streams again from its start.
+    _liveReply.reset();
     const auto progress = _retryProgressFromEventData(event.data);
     if (!progress)
         return;

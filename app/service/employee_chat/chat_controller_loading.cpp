@@ -3,6 +3,7 @@
 #include "app/service/ai/ai_logger.h"
 #include "app/service/ai/permission_service.h"
 #include "app/service/employee_chat/agent_message_converter.h"
+#include "app/service/employee_chat/chat_perf_log.h"
 #include "app/service/employee_chat/loose_values.h"
 #include "app/service/employee_chat/message_grouper.h"
 #include "app/service/sync/sync_timers.h"
@@ -11,7 +12,6 @@
 
 #include "base/async_mutex.h"
 #include "base/clock.h"
-#include "base/console.h"
 #include "base/platform/stack_trace.h"
 
 #include <qcoro/qcorofuture.h>
@@ -93,7 +93,7 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         const QList<agent::AgentMessage> whole = co_await proxy->getMessages();
         if (!self || !proxy)
             co_return;
-        base::printLine(tag + QStringLiteral("]   getSessionMessages: ") + QString::number(step.restart())
+        chatPerfLine(tag + QStringLiteral("]   getSessionMessages: ") + QString::number(step.restart())
                         + QStringLiteral("ms (") + QString::number(whole.size()) + QStringLiteral("条)"));
         // Only the messages from the oldest one read in so far: the older
         // ones come a page at a time as the reader scrolls up to them.
@@ -191,14 +191,14 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
             if (id && !carries(ChatMessageType::confirmRequest, *id))
                 messages << m;
         }
-        base::printLine(tag + QStringLiteral("]   convert (") + QString::number(messages.size())
+        chatPerfLine(tag + QStringLiteral("]   convert (") + QString::number(messages.size())
                         + QStringLiteral(" msgs): ") + QString::number(step.restart()) + QStringLiteral("ms"));
 
         const agent::AgentStateSnapshot snapshot = co_await proxy->getStateSnapshotAsync();
         if (!self || !proxy)
             co_return;
         agentStateSnapshot = snapshot;
-        base::printLine(tag + QStringLiteral("]   getStateSnapshotAsync: ") + QString::number(step.restart())
+        chatPerfLine(tag + QStringLiteral("]   getStateSnapshotAsync: ") + QString::number(step.restart())
                         + QStringLiteral("ms"));
 
         std::optional<agent::AgentPermissionRequest> permission = proxy->getPendingPermissionRequest();
@@ -219,15 +219,16 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         }
         if (confirm && !carries(ChatMessageType::confirmRequest, confirm->requestId))
             messages << buildConfirmMessage(*confirm);
+        _settleLiveReply();
         if (unchanged && messages.isSharedWith(_lastLoaded)) {
-            base::printLine(tag + QStringLiteral("] loadMessages unchanged total=") + QString::number(total.elapsed())
+            chatPerfLine(tag + QStringLiteral("] loadMessages unchanged total=") + QString::number(total.elapsed())
                             + QStringLiteral("ms"));
             co_return;
         }
 
         _olderPageJoin.reset();
         _sortMessagesForGrouping();
-        base::printLine(tag + QStringLiteral("]   sort (") + QString::number(messages.size())
+        chatPerfLine(tag + QStringLiteral("]   sort (") + QString::number(messages.size())
                         + QStringLiteral(" msgs): ") + QString::number(step.restart()) + QStringLiteral("ms"));
         bool regrouped = false;
         if (messages.size() >= kOffThreadFrom) {
@@ -261,7 +262,7 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         } else {
             regrouped = _regroupMessagesIfNeeded();
         }
-        base::printLine(tag + QStringLiteral("]   groupMessages") + (regrouped ? QString() : QStringLiteral(" skipped"))
+        chatPerfLine(tag + QStringLiteral("]   groupMessages") + (regrouped ? QString() : QStringLiteral(" skipped"))
                         + QStringLiteral(": ") + QString::number(step.restart()) + QStringLiteral("ms"));
         if (const int files = countFiles(messages)) {
             int fileGroups = 0, inUserGroups = 0;
@@ -295,7 +296,7 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
                 // The badge stays empty until the next reload asks again.
             }
         }
-        base::printLine(tag + QStringLiteral("] loadMessages END total=") + QString::number(total.elapsed())
+        chatPerfLine(tag + QStringLiteral("] loadMessages END total=") + QString::number(total.elapsed())
                         + QStringLiteral("ms"));
         AILogger::debug(QStringLiteral("【消息加载-完成】加载消息完成"));
     } catch (const std::exception &e) {
@@ -336,7 +337,7 @@ QCoro::Task<bool> ChatControllerBase::_loadNewestPage()
             messages << buildConfirmMessage(*confirm);
         _sortMessagesForGrouping();
         _regroupMessagesIfNeeded();
-        base::printLine(QStringLiteral("[") + perfLogTag() + QStringLiteral("]   newest page (")
+        chatPerfLine(QStringLiteral("[") + perfLogTag() + QStringLiteral("]   newest page (")
                         + QString::number(messages.size()) + QStringLiteral(" msgs): ")
                         + QString::number(step.elapsed()) + QStringLiteral("ms"));
         co_return true;

@@ -13,6 +13,7 @@
 #include "agent/src/service/message_store_service.h"
 #include "agent/tests/fakes/fake_llm_server.h"
 
+#include "base/pending_work.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 
@@ -104,6 +105,8 @@ public:
         proxy.reset();
         base::test::wait(agentImpl->dispose());
         agentImpl.reset();
+        // Store writes the proxy started on the turn's last events end before the stores go.
+        base::PendingWork::drain(std::chrono::seconds(20));
         PermissionService::resetForTesting();
         agent::MessageStoreServiceImpl::resetForTesting();
         agent::DatabaseManager::resetForTesting();

@@ -3,6 +3,7 @@
 #include "app/widgets/ai/function_result_renderers/elided_text_label.h"
 #include "app/widgets/ai/function_result_renderers/material_glyph.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -12,6 +13,12 @@
 #include <QPainterPath>
 
 namespace tavrio {
+
+void renewAccessibleInterface(QWidget *widget)
+{
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
 
 QFont cardFont(int px, QFont::Weight weight)
 {

@@ -23,6 +23,11 @@ class ElidedTextLabel;
 // One line cut with an ellipsis; the whole text stays its accessible name.
 ElidedTextLabel *elidedLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
 
+// Drops the interface an assistive tool made for `widget` while it was still
+// being built (a base class names it), so the next question gets the one its
+// own class's factory makes.
+void renewAccessibleInterface(QWidget *widget);
+
 // A filled button of one colour, and a text button, for the cards' actions.
 ButtonStyle cardFilledButtonStyle(const QColor &background, const QColor &foreground);
 ButtonStyle cardTextButtonStyle(const QColor &foreground);

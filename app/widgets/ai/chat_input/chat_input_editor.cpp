@@ -14,6 +14,8 @@
 #include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
 #include "base/error.h"
 #include "crdt/utils/y_doc.h"
+#include "editor/block/element/pryx_element.h"
+#include "editor/block/zolt_block.h"
 #include "editor/commons/service/copy_service.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
@@ -338,6 +340,25 @@ void ChatInputEditor::rebuild()
     update();
 }
 
+QString ChatInputEditor::messageText() const
+{
+    if (!_editor)
+        return {};
+    // The characters as typed, formatting written as its marks: escaping them
+    // as a document export does would hand the model "\[\[" for "[[".
+    editor::MarkdownOptions options;
+    options.escapeText = false;
+    QStringList blocks;
+    for (const auto &block : _editor->blockManager().blocks)
+        blocks << block->element()->getMarkDown(options);
+    // Blank paragraphs at either end are no part of the message.
+    while (!blocks.isEmpty() && blocks.first().trimmed().isEmpty())
+        blocks.removeFirst();
+    while (!blocks.isEmpty() && blocks.last().trimmed().isEmpty())
+        blocks.removeLast();
+    return blocks.join(QStringLiteral("\n\n"));
+}
+
 bool ChatInputEditor::handleUnhandledKey(QKeyEvent *event)
 {
     // Holding Enter repeats its press and release; only a real release sends.
@@ -361,7 +382,7 @@ QCoro::Task<void> ChatInputEditor::handleSend()
 {
     if (_isSending || !_editor)
         co_return;
-    const QString text = _editor->getMarkdown();
+    const QString text = messageText();
     if (text.trimmed().isEmpty() && !_hasAttachment) {
         AILogger::warning(chat_input_texts::emptyWarning);
         co_return;

@@ -64,6 +64,10 @@ public:
     QAbstractButton *sendButton() const { return _send; }
     QAbstractButton *stopButton() const { return _stop; }
 
+    // What a send hands on: the person's text, paragraphs apart by a blank
+    // line, formatting as Markdown marks and nothing escaped.
+    QString messageText() const;
+
     // The Enter gesture and the send button; Enter's key-up ends here.
     bool handleUnhandledKey(QKeyEvent *event);
 

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -137,9 +138,25 @@ CustomPermissionRuleDialog::CustomPermissionRuleDialog(std::optional<QString> cu
 {
     setObjectName(QStringLiteral("customPermissionRuleDialog"));
     setAccessibleName(QStringLiteral("自定义授权规则"));
-    setFixedWidth(kWidth);
+    // 480 wide where there is room; a narrower window (a phone) gets a narrower
+    // dialog, and a short one scrolls it, so every control stays on the screen.
+    setMaximumWidth(kWidth);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     const ChatCardPalette c = ChatCardPalette::current();
-    auto *column = new QVBoxLayout(this);
+    // Placed by hand: the host's layout asks a widget with a layout of its own
+    // for that layout's height, which a scroll area does not know.
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("ruleScroll"));
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _content = new QWidget;
+    _content->setAutoFillBackground(false);
+    _scroll->setWidget(_content);
+    auto *column = new QVBoxLayout(_content);
     column->setContentsMargins(20, 18, 20, 16);
     column->setSpacing(14);
 
@@ -181,6 +198,35 @@ CustomPermissionRuleDialog::CustomPermissionRuleDialog(std::optional<QString> cu
     column->addLayout(actions);
 
     _validatePattern(_patternField->text());
+}
+
+bool CustomPermissionRuleDialog::hasHeightForWidth() const
+{
+    return true;
+}
+
+int CustomPermissionRuleDialog::heightForWidth(int width) const
+{
+    QLayout *column = _content->layout();
+    return column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
+}
+
+QSize CustomPermissionRuleDialog::sizeHint() const
+{
+    return {kWidth, heightForWidth(kWidth)};
+}
+
+QSize CustomPermissionRuleDialog::minimumSizeHint() const
+{
+    // As narrow as its rows allow; as short as a title and a row of controls.
+    return {_content->layout()->totalMinimumSize().width(), 160};
+}
+
+void CustomPermissionRuleDialog::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _scroll->setGeometry(rect());
+    refresh();
 }
 
 QWidget *CustomPermissionRuleDialog::_buildTypeInfo()
@@ -363,8 +409,8 @@ void CustomPermissionRuleDialog::refresh()
     _errorLine->setVisible(_errorText.has_value());
     if (_errorText) {
         _errorLabel->setToolTip(*_errorText);
-        _errorLabel->setText(
-            _errorLabel->fontMetrics().elidedText(*_errorText, Qt::ElideRight, std::max(40, kWidth - 60)));
+        _errorLabel->setText(_errorLabel->fontMetrics().elidedText(*_errorText, Qt::ElideRight,
+                                                                    std::max(40, std::min(width(), kWidth) - 60)));
     }
     _confirm->setEnabled(_valid);
 

@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace tavrio {
 
@@ -21,6 +22,7 @@ class CustomPermissionRuleDialog : public QWidget
     Q_OBJECT
 
 public:
+    // The width where the window has room for it.
     static constexpr int kWidth = 480;
 
     CustomPermissionRuleDialog(std::optional<QString> currentValue, QString permissionType, QString suggestedPattern,
@@ -45,12 +47,18 @@ public:
     QLineEdit *patternField() const { return _patternField; }
     QLineEdit *testField() const { return _testField; }
 
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void confirmed(const QString &pattern);
     void cancelled();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *_buildTypeInfo();
@@ -70,6 +78,8 @@ private:
     std::optional<QString> _testResult;
     std::optional<bool> _matched;
 
+    QScrollArea *_scroll = nullptr;
+    QWidget *_content = nullptr;
     QLineEdit *_patternField = nullptr;
     TintBox *_patternBox = nullptr;
     QWidget *_errorLine = nullptr;

@@ -9,7 +9,9 @@
 #include "app/widgets/ai/permission/command_risk_display.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
 #include "app/widgets/desktop/desktop_pressable.h"
+#include "ui_kit/utils/accessible_item.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -28,6 +30,7 @@ public:
     {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
+        renewAccessibleInterface(this);
     }
     QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
     QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
@@ -46,11 +49,26 @@ protected:
     }
 };
 
+// The menu and its rows as assistive tools read a menu: a popup of named items.
+QAccessibleInterface *decisionMenuFactory(const QString &, QObject *object)
+{
+    if (auto *row = dynamic_cast<PermissionMenuRow *>(object))
+        return new ui_kit::AccessiblePressable(row, QAccessible::MenuItem, [row] { row->click(); });
+    if (auto *menu = qobject_cast<PermissionDecisionMenu *>(object))
+        return new QAccessibleWidget(menu, QAccessible::PopupMenu);
+    return nullptr;
+}
+
 } // namespace
 
 PermissionDecisionMenu::PermissionDecisionMenu(QList<PermissionMenuEntry> entries, bool enabled, QWidget *parent)
     : QWidget(parent), _entries(std::move(entries)), _enabled(enabled)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(decisionMenuFactory);
+        return true;
+    }();
+    (void)accessible;
     setObjectName(QStringLiteral("permissionDecisionMenu"));
     setAccessibleName(QStringLiteral("允许一次"));
     setFixedWidth(kWidth);
@@ -125,6 +143,7 @@ QWidget *PermissionDecisionMenu::buildItem(int index)
     if (!entry.subtitle.isEmpty()) {
         auto *sub = elidedLabel(entry.subtitle, entry.monoSubtitle ? cardMonoFont(11) : cardFont(11), c.muted, item);
         sub->setObjectName(QStringLiteral("itemSubtitle"));
+        item->setAccessibleDescription(entry.subtitle);
         texts->addWidget(sub);
     }
     row->addLayout(texts, 1);

@@ -9,6 +9,7 @@
 #include "app/widgets/ai/function_result_renderers/glyph_chip_button.h"
 #include "app/widgets/ai/permission/command_risk_display.h"
 #include "app/widgets/ai/permission/permission_family.h"
+#include "app/widgets/ai/permission/permission_menu_model.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -153,8 +154,7 @@ PermissionDetailSheet::PermissionDetailSheet(ChatMessage message, QWidget *paren
                                                                                 : base::Json::object();
     _functionName = base::stringMember(meta, "functionName").value_or(QString());
     _permissionTypeStr = base::stringMember(meta, "permissionType").value_or(QString());
-    const auto args = meta.find("args");
-    _args = args != meta.end() && args->is_object() ? *args : base::Json::object();
+    _args = PermissionMenuModel::toolArguments(meta);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, kPermissionHandleTop + kPermissionHandle.height() + 4, 0, 0);

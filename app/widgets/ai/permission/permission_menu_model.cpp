@@ -57,19 +57,23 @@ PermissionMenuEntry modeMenuItem(const std::optional<ParsedCommand> &command, Co
     return entry;
 }
 
+} // namespace
+
 // An agent's request carries its tool's arguments in an envelope naming the
 // function itself ({"toolName": <function>, "arguments": {...}}); the direct
 // chat path sends the arguments as they are.
-base::Json toolArguments(const base::Json &args, const QString &functionName)
+base::Json PermissionMenuModel::toolArguments(const base::Json &metadata)
 {
-    const auto arguments = args.find("arguments");
-    if (!functionName.isEmpty() && base::stringMember(args, "toolName") == functionName && arguments != args.end()
+    const auto args = metadata.find("args");
+    if (args == metadata.end() || !args->is_object())
+        return base::Json::object();
+    const QString functionName = base::stringMember(metadata, "functionName").value_or(QString());
+    const auto arguments = args->find("arguments");
+    if (!functionName.isEmpty() && base::stringMember(*args, "toolName") == functionName && arguments != args->end()
         && arguments->is_object())
         return *arguments;
-    return args;
+    return *args;
 }
-
-} // namespace
 
 PermissionMenuModel::PermissionMenuModel(const ChatMessage &message)
 {
@@ -79,8 +83,7 @@ PermissionMenuModel::PermissionMenuModel(const ChatMessage &message)
     _requestId = base::stringMember(meta, "requestId");
     _suggestedPattern = base::stringMember(meta, "suggestedPattern").value_or(QString());
     const QString functionName = base::stringMember(meta, "functionName").value_or(QString());
-    const auto args = meta.find("args");
-    _args = args != meta.end() && args->is_object() ? toolArguments(*args, functionName) : base::Json::object();
+    _args = toolArguments(meta);
     _mcpCall = McpCallInfo::of(functionName.isEmpty() ? _permissionType : functionName, _args);
 }
 

@@ -67,6 +67,8 @@ public:
     // The value the custom rule dialog shows: command, path or action by family.
     std::optional<QString> customRuleValue() const;
 
+    // The arguments of the tool asking, out of a permission message's metadata.
+    static base::Json toolArguments(const base::Json &metadata);
     static QString getResourceTypeName(const QString &permissionType);
     // Each hint starts with a double quote, which belongs to the text.
     static QString getPermissionHintText(const QString &permissionType);

@@ -22,7 +22,9 @@
 #include "app/widgets/dialog/styled_push_button.h"
 #include "ui_kit/popup/popup_window.h"
 #include "ui_kit/popup/popup_window_widget.h"
+#include "ui_kit/utils/accessible_item.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -44,14 +46,21 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFont(cardFont(13, QFont::Medium));
         setMinimumHeight(34);
+        renewAccessibleInterface(this);
     }
     void setOpen(bool open)
     {
         _open = open;
         update();
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
     }
     bool isOpen() const { return _open; }
     QSize sizeHint() const override { return {120, 34}; }
+    static void installAccessibleFactory();
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -79,6 +88,41 @@ private:
     bool _open = false;
 };
 
+// Assistive tools meet the opener as a button that opens a menu, told whether it is open.
+class AccessibleAllowButton final : public ui_kit::AccessiblePressable
+{
+public:
+    explicit AccessibleAllowButton(PermissionAllowButton *button)
+        : AccessiblePressable(button, QAccessible::ButtonMenu, [button] { button->click(); })
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = AccessiblePressable::state();
+        s.hasPopup = true;
+        const bool open = static_cast<PermissionAllowButton *>(widget())->isOpen();
+        s.expanded = open;
+        s.collapsed = !open;
+        return s;
+    }
+};
+
+QAccessibleInterface *allowButtonFactory(const QString &, QObject *object)
+{
+    if (auto *button = dynamic_cast<PermissionAllowButton *>(object))
+        return new AccessibleAllowButton(button);
+    return nullptr;
+}
+
+void PermissionAllowButton::installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(allowButtonFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
 QLabel *cardMonoElided(const QString &text, const QColor &colour, QWidget *parent)
 {
     auto *label = cardLabel(text, cardMonoFont(12), colour, parent);
@@ -93,6 +137,7 @@ QLabel *cardMonoElided(const QString &text, const QColor &colour, QWidget *paren
 PermissionRequestCard::PermissionRequestCard(const ChatMessage &message, ChatPageActions *actions, QWidget *parent)
     : QWidget(parent), _message(message), _actions(actions), _model(message)
 {
+    PermissionAllowButton::installAccessibleFactory();
     setObjectName(message.id);
     setAccessibleName(QStringLiteral("权限请求"));
     const base::Json meta = message.metadata && message.metadata->is_object() ? *message.metadata

@@ -113,8 +113,7 @@ TEST_F(Composer, EnterReleaseSendsOnceAndLeavesAnEmptyFocusedBox)
     key(QEvent::KeyRelease);
     settle();
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_TRUE(sent[0].contains(QStringLiteral("你好")));
-    EXPECT_TRUE(sent[0].startsWith(QStringLiteral("\n\n"))) << "sent as taken, not trimmed";
+    EXPECT_EQ(sent[0], QStringLiteral("你好"));
     EXPECT_TRUE(markdown().trimmed().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return input->surface()->hasFocus(); }, 2000));
     // A second Enter finds the box empty.
@@ -128,6 +127,56 @@ TEST_F(Composer, EnterReleaseSendsOnceAndLeavesAnEmptyFocusedBox)
     settle();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_TRUE(sent[1].contains(QStringLiteral("再问一句")));
+}
+
+// What is sent is what the person typed: no blank lines before it, nothing
+// escaped, paragraphs a blank line apart, empty paragraphs at the ends dropped.
+TEST_F(Composer, TheSentTextIsThePersonsOwn)
+{
+    const struct
+    {
+        QStringList paragraphs; // typed with Control+Enter between them
+        QString sent;
+    } rows[] = {
+        {{QStringLiteral("看 [[周报]] 和 *星号* 与 #1")}, QStringLiteral("看 [[周报]] 和 *星号* 与 #1")},
+        {{QStringLiteral("C:\\temp\\a_b.md")}, QStringLiteral("C:\\temp\\a_b.md")},
+        {{QStringLiteral("第一段"), QStringLiteral("第二段")}, QStringLiteral("第一段\n\n第二段")},
+        {{QString(), QStringLiteral("正文"), QString()}, QStringLiteral("正文")},
+    };
+    for (const auto &row : rows) {
+        for (int i = 0; i < row.paragraphs.size(); ++i) {
+            if (i > 0)
+                enter(Qt::ControlModifier);
+            type(row.paragraphs[i]);
+        }
+        enter();
+        ASSERT_TRUE(waitUntil([&] { return !sent.isEmpty(); }, 3000)) << row.sent.toStdString();
+        EXPECT_EQ(sent.takeFirst(), row.sent);
+        ASSERT_TRUE(waitUntil([&] { return input->documentEmpty() && input->surface()->hasFocus(); }, 3000));
+    }
+}
+
+// A send that completes at once lets the box's old editor go within the
+// key's own turn; work that editor left for its next frame must not outlive it.
+TEST_F(Composer, ASendThatCompletesAtOnceLeavesNoWorkOfTheOldEditorBehind)
+{
+    QStringList quick;
+    input->setOnSend([&quick](QString text) -> QCoro::Task<void> {
+        quick << text;
+        co_return;
+    });
+    for (int round = 0; round < 3; ++round) {
+        type(QStringLiteral("第一段"));
+        enter(Qt::ControlModifier);
+        type(QStringLiteral("第二段"));
+        enter();
+        for (int turn = 0; turn < 5; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(quick, QStringList(3, QStringLiteral("第一段\n\n第二段")));
+    EXPECT_TRUE(input->documentEmpty());
 }
 
 TEST_F(Composer, ModifiedEnterNeverSends)

@@ -14,11 +14,15 @@
 #include "base/console.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -471,6 +475,131 @@ TEST_F(PermissionCardTest, CustomRuleSendsTheTrimmedPatternAndNothingForBlanks)
     EXPECT_EQ(actions.permissionCalls.size(), 1);
 }
 
+// The interface of the first shown node under `face` with this role and name.
+QAccessibleInterface *findAccessible(QAccessibleInterface *face, QAccessible::Role role, const QString &name)
+{
+    if (!face || face->state().invisible)
+        return nullptr;
+    if (face->role() == role && face->text(QAccessible::Name) == name)
+        return face;
+    for (int i = 0; i < face->childCount(); ++i)
+        if (QAccessibleInterface *found = findAccessible(face->child(i), role, name))
+            return found;
+    return nullptr;
+}
+
+// The 允许一次 ▾ menu is a menu to assistive tools, and its 自定义规则... dialog
+// fits the window it opens over, a phone's as a desktop's: every control
+// whole on the screen (scrolled to in a short window) and working by mouse.
+TEST_F(PermissionCardTest, TheMenuReadsAsAMenuAndTheCustomRuleDialogFitsItsWindow)
+{
+    const struct
+    {
+        const char *name;
+        QSize window;
+    } windows[] = {{"phone", {390, 844}}, {"desktop", {1000, 760}}, {"short", {1000, 380}}};
+    const QString path = QStringLiteral("/home/me/projects/tavrio/notes/2026/weekly-report-draft-final.md");
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.name);
+        RecordingActions actions;
+        QWidget window;
+        window.resize(w.window);
+        auto *column = new QVBoxLayout(&window);
+        auto *card = new PermissionRequestCard(
+            permissionMessage(QStringLiteral("file_write"), Json{{"path", path.toStdString()}},
+                              Json{{"suggestedPattern", "^/home/me/projects/.*"}}),
+            &actions);
+        column->addWidget(card);
+        column->addStretch(1);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        auto *opener = card->findChild<QAbstractButton *>(QStringLiteral("permissionAllowMenu"));
+        ASSERT_TRUE(waitUntil([&] { return opener->isVisible(); }, 3000));
+
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(&window);
+        QAccessibleInterface *button = findAccessible(root, QAccessible::ButtonMenu, QStringLiteral("允许一次"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->state().hasPopup);
+        EXPECT_TRUE(button->state().collapsed);
+        QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return card->menu() && card->menu()->isVisible(); }, 3000));
+        EXPECT_TRUE(button->state().expanded);
+        QAccessibleInterface *menu = findAccessible(root, QAccessible::PopupMenu, QStringLiteral("允许一次"));
+        ASSERT_NE(menu, nullptr);
+        QStringList items;
+        for (const Entry &e : card->menu()->entries())
+            if (e.kind == Entry::Kind::item) {
+                QAccessibleInterface *item = findAccessible(menu, QAccessible::MenuItem, e.label);
+                EXPECT_NE(item, nullptr) << e.label.toStdString();
+                if (item)
+                    items << item->text(QAccessible::Name);
+            }
+        EXPECT_TRUE(items.contains(QStringLiteral("自定义规则..."))) << items.join(u'|').toStdString();
+
+        int custom = -1;
+        for (int i = 0; i < card->menu()->entries().size(); ++i)
+            if (card->menu()->entries()[i].label == QStringLiteral("自定义规则..."))
+                custom = i;
+        auto *entry = card->menu()->findChild<QAbstractButton *>(QStringLiteral("menuItem_") + QString::number(custom));
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+        CustomPermissionRuleDialog *dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (dialog = openRuleDialog()) != nullptr && dialog->width() > 0; }, 5000));
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWidget *host = dialog->window();
+        EXPECT_EQ(host->size(), window.size());
+        EXPECT_LE(dialog->width(), CustomPermissionRuleDialog::kWidth);
+        if (w.window.width() > 600)
+            EXPECT_EQ(dialog->width(), CustomPermissionRuleDialog::kWidth);
+        auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("ruleScroll"));
+        ASSERT_NE(scroll, nullptr);
+        // The whole control, as a person scrolls to it (a field's own answer names only its caret).
+        const auto bringIntoView = [&](QWidget *control) {
+            const QPoint at = control->mapTo(scroll->widget(), QPoint());
+            scroll->ensureVisible(at.x() + control->width() / 2, at.y() + control->height() / 2,
+                                  (control->width() + 1) / 2, (control->height() + 1) / 2);
+        };
+        // Each control, brought into view, stands whole inside the window at no less than its least size.
+        const QRect screen = host->rect();
+        for (const char *name : {"ruleCopy", "ruleReset", "rulePattern", "ruleTestValue", "ruleTest", "ruleCancel",
+                                 "ruleConfirm"}) {
+            auto *control = dialog->findChild<QWidget *>(QString::fromLatin1(name));
+            ASSERT_NE(control, nullptr) << name;
+            bringIntoView(control);
+            const QRect at(control->mapTo(host, QPoint()), control->size());
+            EXPECT_TRUE(screen.contains(at)) << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                             << at.height();
+            const QRect seen(scroll->viewport()->mapTo(host, QPoint()), scroll->viewport()->size());
+            EXPECT_TRUE(seen.contains(at)) << name;
+            EXPECT_GE(at.width(), control->minimumSizeHint().width()) << name;
+        }
+        if (std::string(w.name) != "short") {
+            bringIntoView(dialog->patternField());
+            savePng(*host, QStringLiteral("permission_rule_dialog_") + QString::fromLatin1(w.name), false);
+        }
+
+        // The controls work where they stand.
+        QTest::mouseClick(dialog->testField(), Qt::LeftButton);
+        QTest::keyClicks(dialog->testField(), path);
+        auto *test = dialog->findChild<QPushButton *>(QStringLiteral("ruleTest"));
+        bringIntoView(test);
+        QTest::mouseClick(test, Qt::LeftButton, {}, test->rect().center());
+        EXPECT_EQ(dialog->testResult(), QStringLiteral("✅ 匹配成功"));
+        if (std::string(w.name) == "short") {
+            bringIntoView(test);
+            savePng(*host, QStringLiteral("permission_rule_dialog_short"), false);
+        }
+        auto *confirm = dialog->findChild<QPushButton *>(QStringLiteral("ruleConfirm"));
+        bringIntoView(confirm);
+        QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return actions.permissionCalls.size() == 1; }, 5000));
+        EXPECT_EQ(actions.permissionCalls[0].customPattern, QStringLiteral("^/home/me/projects/.*"));
+        ASSERT_TRUE(waitUntil([] { return openRuleDialog() == nullptr; }, 5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(PermissionCardTest, DetailsLinkOpensTheSheetInEveryState)
 {
     RecordingActions actions;
@@ -664,6 +793,38 @@ TEST_F(PermissionCardTest, DetailSheetSections)
                       ->findChildren<QWidget *>(QStringLiteral("infoRow"))
                       .size(),
                   1);
+    }
+    // An agent's request wraps its tool's arguments under the function's own name; the sheet reads inside.
+    struct Wrapped
+    {
+        const char *type;
+        const char *function;
+        Json args;
+        const char *label;
+        const char *expected;
+    };
+    for (const Wrapped &w : {
+             Wrapped{"command_execute", "command_execute",
+                     Json{{"toolName", "command_execute"}, {"arguments", {{"command", "make check"}}}}, "commandText",
+                     "make check"},
+             Wrapped{"file_write", "file_write",
+                     Json{{"toolName", "file_write"}, {"arguments", {{"path", "/w/b.md"}, {"content", "x"}}}},
+                     "filePathSection", "/w/b.md"},
+             // Another tool's name under toolName is an MCP call's own argument, not an envelope.
+             Wrapped{"command_execute", "mcp_sh_call_tool",
+                     Json{{"toolName", "run"}, {"arguments", {{"command", "ls"}}}}, "commandText", "<absent>"},
+         }) {
+        SCOPED_TRACE(w.function);
+        PermissionDetailSheet wrapped(permissionMessage(QString::fromLatin1(w.type), w.args,
+                                                        Json{{"functionName", w.function}}));
+        QString shown = QStringLiteral("<absent>");
+        if (auto *label = wrapped.findChild<QLabel *>(QString::fromLatin1(w.label)))
+            shown = label->text();
+        else if (auto *section = wrapped.findChild<QWidget *>(QString::fromLatin1(w.label)))
+            for (QLabel *l : section->findChildren<QLabel *>())
+                if (l->text() == QString::fromUtf8(w.expected))
+                    shown = l->text();
+        EXPECT_EQ(shown, QString::fromUtf8(w.expected));
     }
     // The arguments' copy button takes the whole pretty JSON, not the cut values.
     const Json args{{"list", Json::array({"alpha-beta-gamma", "delta-epsilon", "zeta-eta-theta"})}, {"n", 1}};

@@ -6,6 +6,7 @@
 #include "app/view/desktop/ai/chat/desktop_ai_chat_view.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
+#include "base/app_context.h"
 #include "editor/widget/edit_surface.h"
 
 #include <QPointer>
@@ -23,6 +24,37 @@ std::vector<ChatPaneHost *> &hosts()
 {
     static std::vector<ChatPaneHost *> list;
     return list;
+}
+
+// The page between panes: a frame is rebuilt, or a navigation's old frame goes,
+// before the next frame's pane is built (that waits a turn), and a closed pane
+// builds none. It waits hidden, its reply running, for the next pane to open;
+// the window it last showed in, or the views' reset, ends it otherwise.
+struct Parked
+{
+    QPointer<DesktopAIChatView> page;
+    QMetaObject::Connection windowGone;
+};
+
+void dropParked();
+
+Parked &parked()
+{
+    static Parked slot;
+    [[maybe_unused]] static const bool registered = base::registerViewReset(&dropParked);
+    return slot;
+}
+
+DesktopAIChatView *unpark()
+{
+    Parked &slot = parked();
+    QObject::disconnect(slot.windowGone);
+    return std::exchange(slot.page, nullptr).data();
+}
+
+void dropParked()
+{
+    delete unpark();
 }
 
 // A page whose chat service is gone (a space switched, a reset) is not handed on.
@@ -62,8 +94,15 @@ ChatPaneHost::ChatPaneHost(QWidget *parent) : QWidget(parent)
     for (ChatPaneHost *host : hosts())
         if (DesktopAIChatView *page = host->page(); current(page))
             shared = page;
+    if (DesktopAIChatView *waiting = unpark()) {
+        if (!shared && current(waiting))
+            shared = waiting;
+        else
+            waiting->deleteLater();
+    }
     hosts().push_back(this);
-    _adopt(shared ? shared : new DesktopAIChatView(new DesktopAIChatController));
+    // Made here only when no page is under way anywhere.
+    _adopt(shared ? shared : new DesktopAIChatView(new DesktopAIChatController), shared != nullptr);
 }
 
 ChatPaneHost::~ChatPaneHost()
@@ -72,8 +111,22 @@ ChatPaneHost::~ChatPaneHost()
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     DesktopAIChatView *held = page();
     // No service lookup here: this may run while the program shuts down.
-    if (held && !list.empty() && held->controller()->serviceAlive())
-        list.back()->_adopt(held);
+    if (!held || !held->controller()->serviceAlive())
+        return;
+    if (!list.empty()) {
+        list.back()->_adopt(held, true);
+        return;
+    }
+    QWidget *shownIn = window();
+    if (shownIn == this || base::AppContext::isShuttingDown())
+        return;
+    dropParked();
+    keeperOf(held)->release();
+    held->hide();
+    held->setParent(nullptr);
+    Parked &slot = parked();
+    slot.page = held;
+    slot.windowGone = connect(shownIn, &QObject::destroyed, held, [] { dropParked(); });
 }
 
 DesktopAIChatView *ChatPaneHost::page() const
@@ -81,9 +134,8 @@ DesktopAIChatView *ChatPaneHost::page() const
     return findChild<DesktopAIChatView *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void ChatPaneHost::_adopt(DesktopAIChatView *page)
+void ChatPaneHost::_adopt(DesktopAIChatView *page, bool moved)
 {
-    const bool moved = page->parentWidget() != nullptr;
     layout()->addWidget(page);
     page->show();
     if (!moved)

@@ -9,7 +9,8 @@ class DesktopAIChatView;
 // The chat pane of one page frame. All frames show the same chat page: a
 // navigation builds the next page's frame before the old one goes, and the new
 // pane takes the page over, so a reply under way goes on, and ends, in the pane
-// the person sees. A pane that goes hands the page back to the newest pane left.
+// the person sees. A pane that goes hands the page back to the newest pane left;
+// with none left, the page waits for the next pane, its reply still running.
 class ChatPaneHost final : public QWidget
 {
     Q_OBJECT
@@ -23,7 +24,8 @@ public:
     DesktopAIChatView *page() const;
 
 private:
-    void _adopt(DesktopAIChatView *page);
+    // `moved`: the page comes from another pane, or waited between panes.
+    void _adopt(DesktopAIChatView *page, bool moved);
 };
 
 } // namespace tavrio

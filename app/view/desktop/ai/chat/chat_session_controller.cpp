@@ -140,8 +140,7 @@ QCoro::Task<void> ChatSessionController::streamMessage(QString text)
         // A provider reports an error step before it retries, so every step is
         // read until the service ends the turn itself.
         bool errorAdded = false;
-        // The composer's Markdown carries blank lines around the text; the session keeps the text.
-        co_await service.streamMessage(text.trimmed(), [self, &errorAdded](const StreamChatResponse &step) {
+        co_await service.streamMessage(text, [self, &errorAdded](const StreamChatResponse &step) {
             if (!self)
                 return false;
             if (step.error) {

@@ -55,8 +55,8 @@ QString messageGroupListKey(const MessageGroup &group)
 bool shouldAnimateWindowStatus(const ChatControllerBase &c)
 {
     const ChatWindowStatus status = c.chatWindowStatus();
-    return status == ChatWindowStatus::thinking || status == ChatWindowStatus::replying
-           || status == ChatWindowStatus::retrying;
+    return status == ChatWindowStatus::waitingPermission || status == ChatWindowStatus::thinking
+           || status == ChatWindowStatus::replying || status == ChatWindowStatus::retrying;
 }
 
 namespace {
@@ -119,6 +119,10 @@ QList<MobileChatListItem> mobileOpenListItems(const ChatControllerBase &c)
     if (g.activeGroup)
         items.append(mobileListItem(c, sending, *g.activeGroup, MobileChatListItem::Kind::group,
                                     messageGroupListKey(*g.activeGroup)));
+    if (const ChatMessage *streamed = c.streamedReply()) {
+        const MessageGroup live = MessageGroup::assistant(*streamed);
+        items.append(mobileListItem(c, sending, live, MobileChatListItem::Kind::group, messageGroupListKey(live)));
+    }
     if (g.pendingConfirmMessage)
         items.append(mobileListItem(c, sending, MessageGroup::confirm(*g.pendingConfirmMessage),
                                     MobileChatListItem::Kind::pendingConfirm,

@@ -1,4 +1,5 @@
 #include "app/view/mobile/ai/chat/mobile_ai_chat_page.h"
+#include "app/view/mobile/ai/chat/mobile_chat_list_items.h"
 #include "app/view/mobile/ai/chat/mobile_chat_list_view.h"
 #include "app/view/mobile/ai/chat/mobile_chat_view_controller.h"
 
@@ -8,6 +9,8 @@
 #include "app/tests/service/employee_chat/local_agent_turn.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
+#include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/ai/permission/permission_decision_menu.h"
 #include "app/widgets/ai/permission/permission_request_card.h"
 #include "app/widgets/ai/tool_calls_panel/tool_calls_panel.h"
@@ -26,6 +29,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -100,6 +104,15 @@ TEST(MobileChatTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
         };
         ASSERT_TRUE(waitUntil(findCard, 5000));
         EXPECT_TRUE(ran.isEmpty());
+        // The agent waits on the card, and the status line says so.
+        EXPECT_EQ(chat->chatWindowStatus(), ChatWindowStatus::waitingPermission);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+            const auto items = page->list()->items();
+            return !items.isEmpty() && items.last().kind == mobile::MobileChatListItem::Kind::tailStatus
+                   && items.last().tailText == QStringLiteral("等待权限确认...");
+            },
+            5000));
         QTest::qWait(100);
         EXPECT_TRUE(ui_kit::test::saveGallery(&window, QStringLiteral("mobile_chat_turn_permission_light")));
         ASSERT_TRUE(waitUntil(findCard, 5000));
@@ -156,6 +169,68 @@ TEST(MobileChatTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
     turn.tearDown();
     ConfigServiceImpl::resetForTesting();
     base::setConsoleSinkForTesting({});
+}
+
+// On the phone too the reply's text shows as it streams, then the stored reply
+// in its place; the chat's steps write no timing lines unless asked for.
+TEST(MobileChatTurnTest, AReplyShowsItsTextAsItStreams)
+{
+    base::test::TempHome home;
+    QStringList printed;
+    base::setConsoleSinkForTesting([&printed](const QString &line) { printed << line; });
+    useTheme(false);
+    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    turn.script = [](int, const FakeLlmServer::Request &) {
+        FakeLlmServer::Reply slow{200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"先列出"}}]})"})};
+        slow.stallAfter = true;
+        return slow;
+    };
+    {
+        QWidget window;
+        window.resize(390, 844);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *chat = new mobile::ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), &turn.device);
+        auto *page = new mobile::MobileAiChatPage(chat);
+        layout->addWidget(page);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && page->bodyPage() == "empty"; }, 10000));
+        QPlainTextEdit *input = page->input();
+        input->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return input->hasFocus(); }, 3000));
+        typeInto(input, QStringLiteral("周报怎么写"));
+        QTest::keyClick(input, Qt::Key_Return);
+        const auto shownReplies = [&] {
+            page->list()->scrollToNewest();
+            QStringList out;
+            for (ChatMessageBubble *b : page->list()->findChildren<ChatMessageBubble *>())
+                if (b->isVisible() && b->message().role == ChatMessageRole::assistant && b->textContent())
+                    out << b->textContent()->shownText();
+            return out;
+        };
+        ASSERT_TRUE(waitUntil([&] { return turn.server.stalledCount() == 1 && shownReplies().contains(QStringLiteral("先列出")); },
+                              20000))
+            << shownReplies().join(u'|').toStdString();
+        EXPECT_TRUE(ui_kit::test::saveGallery(&window, QStringLiteral("mobile_chat_streaming_reply_light")));
+
+        turn.server.finishStalled(FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"本周完成的事。"}}]})",
+                                                      R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})",
+                                                      "[DONE]"}));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->streamedReply()
+                   && shownReplies() == QStringList{QStringLiteral("先列出本周完成的事。")};
+            },
+            20000))
+            << shownReplies().join(u'|').toStdString();
+    }
+    turn.tearDown();
+    ConfigServiceImpl::resetForTesting();
+    base::setConsoleSinkForTesting({});
+    const QStringList timings = printed.filter(QRegularExpression(QStringLiteral("ChatPerf|AgentMessageConverter\\] (开始|转换完成)")));
+    EXPECT_TRUE(timings.isEmpty()) << timings.size() << " lines, first: " << timings.value(0).toStdString();
 }
 
 } // namespace

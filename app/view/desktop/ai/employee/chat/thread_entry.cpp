@@ -55,13 +55,16 @@ size_t groupSignature(const MessageGroup &group)
 QString tailStatusText(const ChatControllerBase &c)
 {
     const ChatWindowStatus status = c.chatWindowStatus();
-    const bool animate = status == ChatWindowStatus::thinking || status == ChatWindowStatus::replying
+    // The agent that waits on a card is still at work: without the line the
+    // thread would only show its call as running.
+    const bool waiting = status == ChatWindowStatus::waitingPermission;
+    const bool animate = waiting || status == ChatWindowStatus::thinking || status == ChatWindowStatus::replying
                          || status == ChatWindowStatus::retrying;
     if (!animate)
         return {};
     if (c.groupedMessages.pendingConfirmMessage)
         return QStringLiteral("等待确认...");
-    if (c.groupedMessages.pendingPermissionMessage)
+    if (c.groupedMessages.pendingPermissionMessage || waiting)
         return QStringLiteral("等待权限确认...");
     switch (status) {
     case ChatWindowStatus::thinking: return QStringLiteral("正在思考...");
@@ -109,6 +112,8 @@ struct ThreadEntryMaker
         const GroupedMessages &g = c.groupedMessages;
         if (g.activeGroup)
             entries.append(make(*g.activeGroup, QStringLiteral("g:")));
+        if (const ChatMessage *streamed = c.streamedReply())
+            entries.append(make(MessageGroup::assistant(*streamed), QStringLiteral("g:")));
         if (g.pendingConfirmMessage)
             entries.append(make(MessageGroup::confirm(*g.pendingConfirmMessage), QStringLiteral("c:")));
         if (g.pendingPermissionMessage)

@@ -10,9 +10,11 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/ai/function_result_renderers/elided_text_label.h"
 #include "app/widgets/ai/permission/permission_decision_menu.h"
+#include "app/widgets/ai/permission/permission_detail_sheet.h"
 #include "app/widgets/ai/permission/permission_request_card.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
@@ -167,6 +169,36 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
             },
             5000));
         EXPECT_TRUE(ran.isEmpty());
+        // The agent waits on the card, and the tail line says so.
+        EXPECT_EQ(chat->chatWindowStatus(), ChatWindowStatus::waitingPermission);
+        QString tailText;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+            stack->chatView()->scrollToEnd();
+            auto *tail = stack->findChild<QWidget *>(QStringLiteral("tailStatus"));
+            tailText = tail && tail->isVisible() ? tail->accessibleName() : QString();
+            return tailText == QStringLiteral("等待权限确认...");
+            },
+            5000))
+            << tailText.toStdString();
+        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_waiting_permission")));
+        // Its details name the command out of the agent's request, as the card does.
+        card->findChild<QAbstractButton *>(QStringLiteral("permissionDetails"))->click();
+        PermissionDetailSheet *sheet = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if ((sheet = top->findChild<PermissionDetailSheet *>()) && sheet->isVisible())
+                    return true;
+            return false;
+            },
+            5000));
+        auto *commandText = sheet->findChild<QLabel *>(QStringLiteral("commandText"));
+        ASSERT_NE(commandText, nullptr);
+        EXPECT_EQ(commandText->text(), QStringLiteral("make check"));
+        sheet->window()->grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_permission_details")));
+        sheet->findChild<QAbstractButton *>(QStringLiteral("detailClose"))->click();
+        ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isVisible(); }, 5000));
         // The card shows the command the call runs, read out of the agent's request.
         EXPECT_NE(card->findChild<QWidget *>(QStringLiteral("commandInfo")), nullptr);
         card->openMenu();
@@ -209,8 +241,6 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
             },
             5000));
         EXPECT_TRUE(editor->documentEmpty());
-        // The sent text carries the composer's leading blank lines; the bubble
-        // is read out without them.
         stack->chatView()->scrollToEnd();
         QStringList spoken;
         const auto userBubbleNamed = [&] {
@@ -241,6 +271,127 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
     EXPECT_TRUE(contents.join("|").contains(QStringLiteral("跑一下检查"))) << contents.join("|").toStdString();
     EXPECT_TRUE(contents.contains(QStringLiteral("检查通过"))) << contents.join("|").toStdString();
 
+    turn.tearDown();
+    base::setConsoleSinkForTesting({});
+}
+
+// What the person types in the composer is the stored message and the text
+// the model is asked with, character for character: no blank lines before it
+// and no Markdown escapes.
+TEST(DesktopChatStackTurnTest, TheModelGetsAndTheStoreKeepsWhatThePersonTyped)
+{
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    turn.script = [](int, const FakeLlmServer::Request &) { return textAnswer(QStringLiteral("收到")); };
+    const QString typed = QStringLiteral("看 [[周报]] 的 *要点* 和 C:\\temp\\a_b.md\n\n第二段");
+
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &turn.device);
+    {
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        ChatInputEditor *editor = stack->inputSection()->editor();
+        ASSERT_TRUE(waitUntil([&] { return editor->isReady() && !editor->isSending(); }, 5000));
+        editor->surface()->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+        const QStringList paragraphs = typed.split(QStringLiteral("\n\n"));
+        typeInto(editor->surface(), paragraphs[0]);
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(editor->surface(), &event);
+        }
+        typeInto(editor->surface(), paragraphs[1]);
+        pressEnter(editor->surface());
+        // The reply is the last group, or the one still open after it.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            const GroupedMessages &g = chat->groupedMessages;
+            const MessageGroup *last = g.activeGroup ? &*g.activeGroup : g.groups.isEmpty() ? nullptr : &g.groups.last();
+            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending() && last
+                   && last->message.content == QStringLiteral("收到");
+            },
+            20000));
+    }
+    ASSERT_FALSE(turn.server.requests.isEmpty());
+    const Json body = Json::parse(turn.server.requests.first().body.toStdString());
+    QString asked;
+    for (const Json &m : body["messages"])
+        if (m.value("role", std::string()) == "user" && m["content"].is_string())
+            asked = QString::fromStdString(m["content"].get<std::string>());
+    EXPECT_EQ(asked, typed);
+    QString stored;
+    for (const agent::AgentMessage &m : base::test::wait(turn.cached->getMessages()))
+        if (m.content && m.content->contains(QStringLiteral("周报")))
+            stored = *m.content;
+    EXPECT_EQ(stored, typed);
+    turn.tearDown();
+    base::setConsoleSinkForTesting({});
+}
+
+// The streamed text of a reply shows in its bubble as it comes, before the
+// agent stores it; once stored, the stored reply stands alone in its place.
+TEST(DesktopChatStackTurnTest, AReplyShowsItsTextAsItStreamsAndThenAsStored)
+{
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    turn.script = [](int, const FakeLlmServer::Request &) {
+        FakeLlmServer::Reply slow{200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"先列出"}}]})"})};
+        slow.stallAfter = true;
+        return slow;
+    };
+
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &turn.device);
+    {
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        send(stack, QStringLiteral("周报怎么写"));
+        const auto shownReplies = [&] {
+            stack->chatView()->scrollToEnd();
+            QStringList out;
+            for (ChatMessageBubble *b : stack->findChildren<ChatMessageBubble *>())
+                if (b->isVisible() && b->message().role == ChatMessageRole::assistant && b->textContent())
+                    out << b->textContent()->shownText();
+            return out;
+        };
+        ASSERT_TRUE(waitUntil([&] { return turn.server.stalledCount() == 1 && shownReplies().contains(QStringLiteral("先列出")); },
+                              20000))
+            << shownReplies().join(u'|').toStdString();
+        EXPECT_TRUE(chat->isSending());
+        EXPECT_EQ(chat->chatWindowStatus(), ChatWindowStatus::replying);
+        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_streaming_reply")));
+
+        turn.server.finishStalled(FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"本周完成的事。"}}]})",
+                                                      R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})",
+                                                      "[DONE]"}));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending()
+                   && !chat->streamedReply() && shownReplies() == QStringList{QStringLiteral("先列出本周完成的事。")};
+            },
+            20000))
+            << shownReplies().join(u'|').toStdString();
+        // The one shown is the stored reply; the streamed copy is gone.
+        EXPECT_EQ(chat->streamedReply(), nullptr);
+        const GroupedMessages &g = chat->groupedMessages;
+        const MessageGroup *last = g.activeGroup ? &*g.activeGroup : &g.groups.last();
+        EXPECT_EQ(last->message.content, QStringLiteral("先列出本周完成的事。"));
+        EXPECT_FALSE(last->message.isStreaming);
+    }
     turn.tearDown();
     base::setConsoleSinkForTesting({});
 }

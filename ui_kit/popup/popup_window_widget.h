@@ -11,7 +11,9 @@ class PopupOverlay;
 
 // One shown popup: fills its overlay and holds the content. A non-modal popup
 // closes on any press outside its content; a modal one (`isRoute`) covers the
-// window with a transparent barrier that closes it when pressed.
+// window with a transparent barrier that closes it when pressed. Closed while
+// the keyboard is in it, it hands the keyboard back at once to the widget
+// that had it as it opened.
 class PopupWindowWidget final : public QWidget
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ public:
     bool autofocus() const { return _kit.autofocus; }
     PopupKit::Id kit() const { return _kit.id; }
     bool isClosed() const { return _closed; }
+    QWidget *keyboardReturn() const { return _keyboardReturn; }
     // Hides and releases the popup; `closed` is emitted once.
     void close();
 
@@ -48,6 +51,7 @@ private:
     void updateHitRegion();
 
     QPointer<PopupOverlay> _overlay;
+    QPointer<QWidget> _keyboardReturn;
     QWidget *_child;
     QWidget *_dragStrip = nullptr;
     bool _isRoute;

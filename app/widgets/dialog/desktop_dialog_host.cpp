@@ -2,6 +2,8 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app/compositor_probe.h"
+#include "ui_kit/popup/key_hold.h"
+#include "ui_kit/popup/keyboard_return.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,10 +34,22 @@ DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool bar
     layout->addWidget(dialog, 0, 0, Qt::AlignCenter);
     if (QWidget *window = parentWidget())
         setGeometry(window->geometry());
+    takeKeyboardReturn();
+}
+
+void DesktopDialogHost::takeKeyboardReturn()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus))
+        _keyboardReturn = focus;
 }
 
 void DesktopDialogHost::showEvent(QShowEvent *event)
 {
+    // Opened again, or made well before it showed.
+    if (_ended || !_keyboardReturn)
+        takeKeyboardReturn();
+    _ended = false;
     if (_paintsBehind)
         if (QWidget *window = parentWidget())
             _behind = window->grab();
@@ -71,6 +85,34 @@ void DesktopDialogHost::dismiss()
 {
     _result.reset();
     done(QDialog::Rejected);
+}
+
+QPointer<ui_kit::KeyHold> DesktopDialogHost::dismissForPage()
+{
+    _holdForPage = true;
+    dismiss();
+    return _hold;
+}
+
+void DesktopDialogHost::done(int result)
+{
+    if (!_ended && isVisible()) {
+        _ended = true;
+        QWidget *back = _keyboardReturn ? _keyboardReturn.data() : parentWidget();
+        // Asked while it shows: a hidden window has given the keyboard up.
+        // Not yet active, it may still be on its way to the keyboard.
+        const bool hadKeyboard = isActiveWindow() || (back && back->isActiveWindow());
+        // Hidden first, so that the window behind is no longer blocked when
+        // it takes the keyboard back, and has it before anyone hears of the
+        // end: keys typed at once, and a dialog opened next, find it there.
+        hide();
+        if (_holdForPage && back)
+            _hold = ui_kit::KeyHold::start(back->window(), _keyboardReturn, hadKeyboard);
+        else
+            ui_kit::giveKeyboardBack(back, hadKeyboard);
+    }
+    _holdForPage = false;
+    QDialog::done(result);
 }
 
 void DesktopDialogHost::reject()

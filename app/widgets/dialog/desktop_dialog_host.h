@@ -11,11 +11,17 @@
 
 class QPainter;
 
+namespace ui_kit {
+class KeyHold;
+}
+
 namespace tavrio {
 
 // The modal route of a desktop dialog: a transparent barrier over the window
 // with the dialog centred on it. It ends with a value or, dismissed (a click
-// on the barrier, Escape, the close button), with none.
+// on the barrier, Escape, the close button), with none. However it ends, the
+// widget that had the keyboard as it opened has it back before the end is
+// told to anyone.
 class DesktopDialogHost : public QDialog
 {
     Q_OBJECT
@@ -25,6 +31,12 @@ public:
 
     void closeWith(QVariant value);
     void dismiss();
+    // Dismissed by a choice that opens a page over the window behind: the
+    // keys typed until that page takes the keyboard are kept for it. Call
+    // the hold's settle() once the page is opened.
+    QPointer<ui_kit::KeyHold> dismissForPage();
+    // Where the keyboard goes back to.
+    QWidget *keyboardReturn() const { return _keyboardReturn; }
     const std::optional<QVariant> &result() const { return _result; }
     QWidget *dialog() const { return _dialog; }
     bool barrierDismissible() const { return _barrierDismissible; }
@@ -37,6 +49,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
+    void done(int result) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // For a host that paints the window behind itself.
@@ -45,7 +58,13 @@ protected:
     void paintWindowBehind(QPainter &painter) const;
 
 private:
+    void takeKeyboardReturn();
+
     QWidget *_dialog;
+    QPointer<QWidget> _keyboardReturn;
+    QPointer<ui_kit::KeyHold> _hold;
+    bool _holdForPage = false;
+    bool _ended = false;
     bool _barrierDismissible;
     std::optional<QVariant> _result;
     bool _paintsBehind;

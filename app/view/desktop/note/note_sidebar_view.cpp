@@ -420,6 +420,8 @@ void NoteSidebarView::showTagFilterPopup()
     };
     menus.push_back(panel);
     auto options = belowLeft(330, TagFilterPanel::kHeight);
+    // The panel fills its entry: padding around it would push it past the card.
+    options.itemPadding = QMargins();
     ui_kit::showDropMenu(_tag, std::move(menus), options);
 }
 

@@ -15,7 +15,9 @@
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "mindmap/widgets/mind_map_widget.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 namespace tavrio::test {
@@ -315,6 +317,48 @@ TEST_F(NoteListTest, TheListOfCardsInLightAndDark)
                              {QStringLiteral("work")});
         savePicture(panel, dark ? QStringLiteral("tag-filter-dark") : QStringLiteral("tag-filter-light"));
     }
+}
+
+// Over the page's long list of tagged notes, the tag filter opens whole: the
+// popup inside the window, its panel, search field and buttons inside the card.
+TEST_F(NoteListTest, TheTagFilterOverALongListFitsTheWindowWhole)
+{
+    for (int i = 0; i < 200; ++i)
+        note(QStringLiteral("笔记 %1").arg(i, 3, 10, QLatin1Char('0')),
+             QStringLiteral("项目标签 %1,工作").arg(i % 40, 2, 10, QLatin1Char('0')));
+    window->resize(1600, 1000);
+    Routes::webRouter().view()->setGeometry(0, 0, 1600, 1000);
+    go(QStringLiteral("/note"));
+    ASSERT_TRUE(waitUntil([&] { return page() && page()->sidebarView()->cards().size() == 20; }));
+    NoteSidebarView *list = page()->sidebarView();
+    ASSERT_TRUE(waitUntil([&] { return NoteSidebarServiceImpl::getInstance(spaceId).allNoteTags().size() == 41; }));
+    QTest::mouseClick(list->tagButton(), Qt::LeftButton);
+    TagFilterPanel *panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (panel = window->findChild<TagFilterPanel *>()) && panel->isVisible(); }));
+    QCoreApplication::processEvents();
+    // The card the menu draws: its scroll area's viewport is what shows.
+    QScrollArea *scroll = nullptr;
+    for (QWidget *w = panel->parentWidget(); w && !scroll; w = w->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(w);
+    ASSERT_TRUE(scroll);
+    const QRect shown(scroll->viewport()->mapTo(window.get(), QPoint()), scroll->viewport()->size());
+    EXPECT_TRUE(window->rect().contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                                << shown.height();
+    const auto button = [panel](const char *text) -> QWidget * {
+        for (auto *b : panel->findChildren<QAbstractButton *>())
+            if (b->text() == QString::fromUtf8(text))
+                return b;
+        return nullptr;
+    };
+    for (QWidget *part : std::initializer_list<QWidget *>{panel, panel->searchField(), button("应用"), button("清空"),
+                                                          button("取消")}) {
+        ASSERT_TRUE(part);
+        const QRect at(part->mapTo(window.get(), QPoint()), part->size());
+        EXPECT_TRUE(shown.contains(at)) << qPrintable(part->accessibleName()) << " at " << at.x() << "," << at.y()
+                                        << " " << at.width() << "x" << at.height() << " in " << shown.x() << ","
+                                        << shown.y() << " " << shown.width() << "x" << shown.height();
+    }
+    savePicture(*window, QStringLiteral("note-list-tag-filter-over-200-notes"));
 }
 
 } // namespace

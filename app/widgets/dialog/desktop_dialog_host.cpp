@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app/compositor_probe.h"
+#include "app/widgets/dialog/window_picture.h"
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_return.h"
 
@@ -32,8 +33,14 @@ DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool bar
     layout->setContentsMargins(Space::huge, Space::xxxl, Space::huge, Space::xxxl);
     dialog->setParent(this);
     layout->addWidget(dialog, 0, 0, Qt::AlignCenter);
-    if (QWidget *window = parentWidget())
+    if (QWidget *window = parentWidget()) {
         setGeometry(window->geometry());
+        _behind = new WindowPicture(window, this);
+        connect(_behind, &WindowPicture::changed, this, [this](const QRect &area) {
+            if (QWidget *window = parentWidget())
+                update(area.translated(window->mapToGlobal(QPoint()) - mapToGlobal(QPoint())));
+        });
+    }
     takeKeyboardReturn();
 }
 
@@ -50,15 +57,21 @@ void DesktopDialogHost::showEvent(QShowEvent *event)
     if (_ended || !_keyboardReturn)
         takeKeyboardReturn();
     _ended = false;
-    if (_paintsBehind)
-        if (QWidget *window = parentWidget())
-            _behind = window->grab();
+    if (_paintsBehind && _behind)
+        _behind->take();
     QDialog::showEvent(event);
+}
+
+void DesktopDialogHost::hideEvent(QHideEvent *event)
+{
+    if (_behind)
+        _behind->stop();
+    QDialog::hideEvent(event);
 }
 
 void DesktopDialogHost::paintEvent(QPaintEvent *event)
 {
-    if (!_paintsBehind || _behind.isNull())
+    if (!_paintsBehind || !_behind || _behind->isNull())
         return QDialog::paintEvent(event);
     QPainter p(this);
     paintWindowBehind(p);
@@ -66,13 +79,14 @@ void DesktopDialogHost::paintEvent(QPaintEvent *event)
 
 void DesktopDialogHost::paintWindowBehind(QPainter &painter) const
 {
-    if (!_paintsBehind || _behind.isNull())
+    if (!_paintsBehind || !_behind || _behind->isNull())
         return;
     // The part of the window this host covers, pixel for pixel.
     const QWidget *window = parentWidget();
     const QPoint offset = window ? mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()) : QPoint();
-    const qreal ratio = _behind.devicePixelRatio();
-    painter.drawPixmap(rect(), _behind, QRectF(QPointF(offset) * ratio, QSizeF(size()) * ratio));
+    const QPixmap &behind = _behind->pixmap();
+    const qreal ratio = behind.devicePixelRatio();
+    painter.drawPixmap(rect(), behind, QRectF(QPointF(offset) * ratio, QSizeF(size()) * ratio));
 }
 
 void DesktopDialogHost::closeWith(QVariant value)

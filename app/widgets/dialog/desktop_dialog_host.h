@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPixmap>
 #include <QPointer>
 #include <QVariant>
 
@@ -16,6 +15,8 @@ class KeyHold;
 }
 
 namespace tavrio {
+
+class WindowPicture;
 
 // The modal route of a desktop dialog: a transparent barrier over the window
 // with the dialog centred on it. It ends with a value or, dismissed (a click
@@ -42,7 +43,8 @@ public:
     bool barrierDismissible() const { return _barrierDismissible; }
 
     // Without a compositor a translucent window shows black, hiding the window
-    // it stands over: the host then paints a picture of that window instead.
+    // it stands over: the host then paints a picture of that window instead,
+    // which follows what the window paints meanwhile.
     bool paintsWindowBehind() const { return _paintsBehind; }
 
 protected:
@@ -51,6 +53,7 @@ protected:
     void reject() override;
     void done(int result) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // For a host that paints the window behind itself.
     void setPaintsWindowBehind(bool paints) { _paintsBehind = paints; }
@@ -68,7 +71,7 @@ private:
     bool _barrierDismissible;
     std::optional<QVariant> _result;
     bool _paintsBehind;
-    QPixmap _behind;
+    WindowPicture *_behind = nullptr;
 };
 
 // Opens `host` modally and completes with the value it closed with.

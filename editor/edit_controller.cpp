@@ -12,7 +12,9 @@
 #include "editor/commons/util/rich_clipboard.h"
 #include "editor/utils/copy_utils.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -219,6 +221,20 @@ CopyService &ZoltEditController::copyService() const
     return _copyService ? *_copyService : CopyService::instance();
 }
 
+namespace {
+
+// The keyboard went on, since `had` held it, to a widget outside `surface`:
+// a field a person opened right after, which a late ask must not take it from.
+bool keyboardMovedOn(const QPointer<QWidget> &had, const QWidget *surface)
+{
+    QWidget *now = QApplication::focusWidget();
+    if (!now || now == had.data())
+        return false;
+    return !surface || (now != surface && !surface->isAncestorOf(now));
+}
+
+} // namespace
+
 void ZoltEditController::requestFocus()
 {
     const auto ask = [this] {
@@ -228,7 +244,19 @@ void ZoltEditController::requestFocus()
             _onRequestFocus();
     };
     ask();
-    postFrame(ask);
+    // Again after the next frame, for a surface that could not take it yet.
+    postFrame([this, ask, had = QPointer<QWidget>(QApplication::focusWidget())] {
+        if (!keyboardMovedOn(had, _viewContext))
+            ask();
+    });
+}
+
+void ZoltEditController::focusAfterFrame()
+{
+    postFrame([this, had = QPointer<QWidget>(QApplication::focusWidget())] {
+        if (!keyboardMovedOn(had, _viewContext))
+            requestFocus();
+    });
 }
 
 void ZoltEditController::updateOriginPadding(const QMarginsF &value)

@@ -165,10 +165,7 @@ public:
     static inline const QString copiedToast = QStringLiteral("复制成功！");
     bool isEditable() const override { return _editable; }
     double floatOffsetX() const override { return _viewport.floatOffsetX(); }
-    void focusAfterFrame() override
-    {
-        postFrame([this] { requestFocus(); });
-    }
+    void focusAfterFrame() override;
 
     // Listeners: the view, toolbars, the page.
     void addListener(std::function<void()> listener) { _listeners.push_back(std::move(listener)); }

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -62,6 +63,11 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowActive(root.get(), 5000));
         ASSERT_TRUE(waitUntil([&] { return root->isInitialised(); }));
         ASSERT_TRUE(waitUntil([&] { return body(noteId) && body(noteId)->isVisible(); }));
+        // The title takes the keyboard as the note opens, on a turn queued
+        // when the editor was bound: after it, a click in the body keeps it.
+        bool opened = false;
+        QTimer::singleShot(0, [&] { opened = true; });
+        ASSERT_TRUE(waitUntil([&] { return opened; }));
     }
     // A note whose body reads `text`, findable by it.
     cloud_client::ZoltNote addRichNote(const QString &title, const QString &text, const QString &tags = {})
@@ -118,9 +124,21 @@ public:
         ASSERT_TRUE(window) << "no window has the keyboard";
         QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, k, m);
     }
+    // Where the keys go now, for a failure's message.
+    static std::string keyboardPlace()
+    {
+        QWidget *window = QApplication::activeWindow();
+        QWidget *focus = QApplication::focusWidget();
+        return std::string("window ") + (window ? window->metaObject()->className() : "none") + ", widget "
+               + (focus ? focus->metaObject()->className() : "none");
+    }
+    // Through the window, as a person's click: what lies on top there takes
+    // it, and the widgets it lands in take the keyboard as their policies say.
     static void click(QWidget *w, QPoint at = {})
     {
-        QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+        QWidget *window = w->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          w->mapTo(window, at.isNull() ? w->rect().center() : at));
     }
     // The dialog or popup a person sees open, with the keyboard in it.
     template <typename T>
@@ -155,6 +173,17 @@ public:
                     found = w;
             }
             return found != nullptr;
+        });
+        return found;
+    }
+    // The list's filter row is built again as filters change; its buttons
+    // show on the turn after.
+    QWidget *shownSidebarButton(QWidget *(NoteSidebarView::*button)() const) const
+    {
+        QWidget *found = nullptr;
+        waitUntil([&] {
+            found = (page()->sidebarView()->*button)();
+            return found && found->isVisible();
         });
         return found;
     }
@@ -199,7 +228,7 @@ TEST_F(KeysAfterCloseTest, KeysTypedRightAfterEachCloseLandInTheNote)
     editor::EditSurface *surface = body(id);
     click(surface, QPoint(surface->width() - 40, 100));
     key(Qt::Key_End);
-    ASSERT_TRUE(waitUntil([&] { return surface->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return surface->hasFocus(); })) << keyboardPlace();
     const QString start = bodyText(id);
 
     const std::vector<Door> doors{
@@ -269,21 +298,21 @@ TEST_F(KeysAfterCloseTest, KeysTypedRightAfterEachCloseLandInTheNote)
          }},
         {"the sort menu's 最近创建",
          [](KeysAfterCloseTest &t, const QString &) {
-             click(t.page()->sidebarView()->sortButton());
+             click(t.shownSidebarButton(&NoteSidebarView::sortButton));
              ui_kit::PopupWindowWidget *menu = openPopup();
              ASSERT_TRUE(menu);
              click(entry(menu, QStringLiteral("最近创建")));
          }},
         {"the tag filter's 取消",
          [](KeysAfterCloseTest &t, const QString &) {
-             click(t.page()->sidebarView()->tagButton());
+             click(t.shownSidebarButton(&NoteSidebarView::tagButton));
              ui_kit::PopupWindowWidget *menu = openPopup();
              ASSERT_TRUE(menu);
              click(named(menu, QStringLiteral("取消")));
          }},
         {"the date menu's 选择日期... closed by 取消",
          [](KeysAfterCloseTest &t, const QString &) {
-             click(t.page()->sidebarView()->dateButton());
+             click(t.shownSidebarButton(&NoteSidebarView::dateButton));
              ui_kit::PopupWindowWidget *menu = openPopup();
              ASSERT_TRUE(menu);
              click(entry(menu, QStringLiteral("选择日期...")));
@@ -323,7 +352,7 @@ TEST_F(KeysAfterCloseTest, KeysTypedRightAfterEachCloseLandInTheNote)
         type(QString(QLatin1Char(letter)));
         expected += QLatin1Char(letter++);
         EXPECT_TRUE(waitUntil([&] { return bodyText(id) == expected; }, 5000)) << bodyText(id).toStdString();
-        EXPECT_TRUE(surface->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+        EXPECT_TRUE(surface->hasFocus()) << keyboardPlace();
         if (HasFailure())
             return;
     }
@@ -338,19 +367,19 @@ TEST_F(KeysAfterCloseTest, KeysTypedAtOnceAfterOpeningAHitLandInTheOpenedNote)
     const auto target = addRichNote(QStringLiteral("目标"), QStringLiteral("body 07"));
     openApp(start.uuid.toString());
     click(body(start.uuid.toString()));
-    ASSERT_TRUE(waitUntil([&] { return body(start.uuid.toString())->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return body(start.uuid.toString())->hasFocus(); })) << keyboardPlace();
 
     GlobalSearchView *search = openSearch();
     ASSERT_TRUE(search);
     QTest::keyClicks(search->keywordField()->controller(), QStringLiteral("body 07"));
     ASSERT_TRUE(waitUntil([&] {
         return !search->controller()->isLoading() && search->cards().size() == 1
-               && search->cards()[0]->hit()->uuid == target.uuid.toString();
+               && search->cards()[0]->hit()->uuid == target.uuid.toString() && search->cards()[0]->isVisible();
     }));
     // Tab from the field walks to the hit.
-    for (int i = 0; i < 20 && !qobject_cast<GlobalSearchResultCard *>(QApplication::focusWidget()); ++i)
+    for (int i = 0; i < 40 && !qobject_cast<GlobalSearchResultCard *>(QApplication::focusWidget()); ++i)
         key(Qt::Key_Tab);
-    ASSERT_TRUE(qobject_cast<GlobalSearchResultCard *>(QApplication::focusWidget()));
+    ASSERT_TRUE(qobject_cast<GlobalSearchResultCard *>(QApplication::focusWidget())) << keyboardPlace();
     key(Qt::Key_Return);
     type(QStringLiteral("KLMNOP"));
 

@@ -1,5 +1,6 @@
 #include "ui_kit/popup/popup_window_widget.h"
 
+#include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_return.h"
 #include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_stack.h"
@@ -80,10 +81,19 @@ void PopupWindowWidget::close()
     if (_overlay)
         _overlay->updateHitArea();
     // Before anyone hears of the close: what they open next takes it on.
-    if (hadKeyboard)
+    if (_holdForPage && window()->isVisible())
+        _hold = KeyHold::start(window(), _keyboardReturn, isActiveWindow());
+    else if (hadKeyboard)
         giveKeyboardBack(_keyboardReturn, isActiveWindow(), Qt::PopupFocusReason);
     Q_EMIT closed();
     deleteLater();
+}
+
+QPointer<KeyHold> PopupWindowWidget::closeForPage()
+{
+    _holdForPage = !_closed;
+    close();
+    return _hold;
 }
 
 void PopupWindowWidget::addWindowDragStrip()

@@ -7,6 +7,7 @@
 
 namespace ui_kit {
 
+class KeyHold;
 class PopupOverlay;
 
 // One shown popup: fills its overlay and holds the content. A non-modal popup
@@ -31,6 +32,10 @@ public:
     QWidget *keyboardReturn() const { return _keyboardReturn; }
     // Hides and releases the popup; `closed` is emitted once.
     void close();
+    // Closed by a choice that opens a page: the keys typed until that page
+    // takes the keyboard are kept for it. Call the hold's settle() once the
+    // page is opened.
+    QPointer<KeyHold> closeForPage();
 
     // Adds the window-drag strip of a modal panel: 32 high across the window's
     // top; pressing it closes the popup and starts moving the window.
@@ -52,6 +57,8 @@ private:
 
     QPointer<PopupOverlay> _overlay;
     QPointer<QWidget> _keyboardReturn;
+    QPointer<KeyHold> _hold;
+    bool _holdForPage = false;
     QWidget *_child;
     QWidget *_dragStrip = nullptr;
     bool _isRoute;

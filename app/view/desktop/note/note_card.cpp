@@ -281,10 +281,12 @@ std::vector<NoteMenuEntry> NoteCard::menuEntries()
         };
     };
     std::vector<NoteMenuEntry> entries;
-    entries.push_back({QStringLiteral("编辑笔记"), QStringLiteral("edit"), [self] {
+    NoteMenuEntry edit{QStringLiteral("编辑笔记"), QStringLiteral("edit"), [self] {
                            if (self)
                                self->open();
-                       }});
+                       }};
+    edit.opensPage = true;
+    entries.push_back(edit);
     if (c->isTextNote()) {
         entries.push_back({QStringLiteral("复制"),
                            QStringLiteral("content_copy"),

@@ -19,6 +19,7 @@
 #include "editor/block/element/pryx_element.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
+#include "ui_kit/popup/drop_menu.h"
 #include "ui_kit/popup/drop_menu_entry_view.h"
 #include "ui_kit/popup/popup_window_widget.h"
 
@@ -43,10 +44,7 @@ class KeysAfterCloseTest : public GlobalSearchTest
 public:
     void TearDown() override
     {
-        GlobalRouteHistoryService::instance().setNavigator(nullptr);
-        root.reset();
-        waitUntil([] { return content::runningDetached() == 0; });
-        Routes::resetForTesting();
+        closeApp();
         GlobalSearchTest::TearDown();
     }
 
@@ -81,6 +79,14 @@ public:
         if (!tags.isEmpty())
             note.tags = tags;
         return *base::test::wait(NoteServiceImpl::getInstance(spaceId).createNote(note));
+    }
+    // Ends the app's window, so the next round opens one afresh.
+    void closeApp()
+    {
+        GlobalRouteHistoryService::instance().setNavigator(nullptr);
+        root.reset();
+        waitUntil([] { return content::runningDetached() == 0; });
+        Routes::resetForTesting();
     }
     NoteDetailPage *page() const { return qobject_cast<NoteDetailPage *>(Routes::webRouter().currentPage()); }
     ZoltRichContentView *view(const QString &noteId) const
@@ -359,37 +365,71 @@ TEST_F(KeysAfterCloseTest, KeysTypedRightAfterEachCloseLandInTheNote)
     savePicture(*root, QStringLiteral("keys-after-close"));
 }
 
-// Ctrl+H, a keyword, Tab to the hit, Enter, and keys at once: they all go
-// into the note the hit opened, none lost on the way.
-TEST_F(KeysAfterCloseTest, KeysTypedAtOnceAfterOpeningAHitLandInTheOpenedNote)
+struct NoteOpener
 {
-    const auto start = addRichNote(QStringLiteral("起点"), QStringLiteral("body 01"));
-    const auto target = addRichNote(QStringLiteral("目标"), QStringLiteral("body 07"));
-    openApp(start.uuid.toString());
-    click(body(start.uuid.toString()));
-    ASSERT_TRUE(waitUntil([&] { return body(start.uuid.toString())->hasFocus(); })) << keyboardPlace();
+    const char *name;
+    // Makes the choice that opens `target`, with its last key; the keys come right after.
+    std::function<void(KeysAfterCloseTest &, const QString &target)> choose;
+};
 
-    GlobalSearchView *search = openSearch();
-    ASSERT_TRUE(search);
-    QTest::keyClicks(search->keywordField()->controller(), QStringLiteral("body 07"));
-    ASSERT_TRUE(waitUntil([&] {
-        return !search->controller()->isLoading() && search->cards().size() == 1
-               && search->cards()[0]->hit()->uuid == target.uuid.toString() && search->cards()[0]->isVisible();
-    }));
-    // Tab from the field walks to the hit.
-    for (int i = 0; i < 40 && !qobject_cast<GlobalSearchResultCard *>(QApplication::focusWidget()); ++i)
-        key(Qt::Key_Tab);
-    ASSERT_TRUE(qobject_cast<GlobalSearchResultCard *>(QApplication::focusWidget())) << keyboardPlace();
-    key(Qt::Key_Return);
-    type(QStringLiteral("KLMNOP"));
+// A choice that opens another note, then keys at once: they all go into the
+// note it opened, where its title takes them, none lost on the way and none
+// in the note left behind.
+TEST_F(KeysAfterCloseTest, KeysTypedAtOnceAfterAChoiceOpensANoteLandInIt)
+{
+    const std::vector<NoteOpener> openers{
+        // Ctrl+H, a keyword, Tab to the hit, Enter.
+        {"a search hit",
+         [](KeysAfterCloseTest &t, const QString &target) {
+             GlobalSearchView *search = t.openSearch();
+             ASSERT_TRUE(search);
+             QTest::keyClicks(search->keywordField()->controller(), QStringLiteral("body 07"));
+             ASSERT_TRUE(waitUntil([&] {
+                 return !search->controller()->isLoading() && search->cards().size() == 1
+                        && search->cards()[0]->hit()->uuid == target && search->cards()[0]->isVisible();
+             }));
+             for (int i = 0; i < 40 && !qobject_cast<GlobalSearchResultCard *>(QApplication::focusWidget()); ++i)
+                 key(Qt::Key_Tab);
+             ASSERT_TRUE(qobject_cast<GlobalSearchResultCard *>(QApplication::focusWidget())) << keyboardPlace();
+             key(Qt::Key_Return);
+         }},
+        // The other note's card in the list: ⋮, then 编辑笔记 by the keyboard.
+        {"编辑笔记 in a note card's menu",
+         [](KeysAfterCloseTest &t, const QString &target) {
+             NoteCard *card = nullptr;
+             ASSERT_TRUE(waitUntil([&] { return (card = t.card(target)) != nullptr; }));
+             click(named(card, NoteCard::kMore));
+             ASSERT_TRUE(openPopup());
+             key(Qt::Key_Down);
+             auto *entry = qobject_cast<ui_kit::DropMenuEntryView *>(QApplication::focusWidget());
+             ASSERT_TRUE(entry && entry->entry()->text == QStringLiteral("编辑笔记")) << keyboardPlace();
+             key(Qt::Key_Return);
+         }},
+    };
+    for (const NoteOpener &opener : openers) {
+        SCOPED_TRACE(opener.name);
+        const auto start = addRichNote(QStringLiteral("起点"), QStringLiteral("body 01"));
+        const auto target = addRichNote(QStringLiteral("目标"), QStringLiteral("body 07"));
+        openApp(start.uuid.toString());
+        click(body(start.uuid.toString()));
+        ASSERT_TRUE(waitUntil([&] { return body(start.uuid.toString())->hasFocus(); })) << keyboardPlace();
 
-    const QString id = target.uuid.toString();
-    ASSERT_TRUE(waitUntil([&] { return view(id) && view(id)->titleField(); }));
-    QLineEdit *title = view(id)->titleField();
-    EXPECT_TRUE(waitUntil([&] { return title->text() == QStringLiteral("目标KLMNOP"); }, 10000))
-        << title->text().toStdString();
-    EXPECT_EQ(bodyText(id), QStringLiteral("body 07"));
-        savePicture(*root, QStringLiteral("keys-after-opening-a-hit"));
+        const QString id = target.uuid.toString();
+        opener.choose(*this, id);
+        if (HasFatalFailure())
+            return;
+        type(QStringLiteral("KLMNOP"));
+
+        ASSERT_TRUE(waitUntil([&] { return view(id) && view(id)->titleField(); }));
+        QLineEdit *title = view(id)->titleField();
+        EXPECT_TRUE(waitUntil([&] { return title->text() == QStringLiteral("目标KLMNOP"); }, 10000))
+            << title->text().toStdString();
+        EXPECT_EQ(bodyText(id), QStringLiteral("body 07"));
+        EXPECT_EQ(stored(start.uuid.toString())->title, QStringLiteral("起点"));
+        savePicture(*root, QStringLiteral("keys-after-opening-%1")
+                               .arg(QLatin1String(&opener == &openers.front() ? "a-hit" : "from-a-card")));
+        closeApp();
+    }
 }
 
 } // namespace

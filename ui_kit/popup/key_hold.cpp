@@ -35,7 +35,7 @@ bool KeyHold::event(QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        _held.emplace_back(static_cast<QKeyEvent *>(static_cast<QKeyEvent *>(event)->clone()));
+        _held.emplace_back(static_cast<QKeyEvent *>(event)->clone());
         event->accept();
         return true;
     default:

@@ -29,7 +29,6 @@ public:
     bool autofocus() const { return _kit.autofocus; }
     PopupKit::Id kit() const { return _kit.id; }
     bool isClosed() const { return _closed; }
-    QWidget *keyboardReturn() const { return _keyboardReturn; }
     // Hides and releases the popup; `closed` is emitted once.
     void close();
     // Closed by a choice that opens a page: the keys typed until that page

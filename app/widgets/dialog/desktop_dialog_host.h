@@ -36,8 +36,6 @@ public:
     // keys typed until that page takes the keyboard are kept for it. Call
     // the hold's settle() once the page is opened.
     QPointer<ui_kit::KeyHold> dismissForPage();
-    // Where the keyboard goes back to.
-    QWidget *keyboardReturn() const { return _keyboardReturn; }
     const std::optional<QVariant> &result() const { return _result; }
     QWidget *dialog() const { return _dialog; }
     bool barrierDismissible() const { return _barrierDismissible; }

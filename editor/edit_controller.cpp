@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -236,7 +237,7 @@ void ZoltEditController::requestFocus()
     // The second ask covers a surface that could not take the focus yet. A control the
     // person pressed since keeps it: taken away mid-press, a button drops the click.
     QPointer<QWidget> holder = QApplication::focusWidget();
-    postFrame([this, ask, holder] {
+    postFrame([ask, holder] {
         if (QApplication::focusWidget() == holder.data())
             ask();
     });

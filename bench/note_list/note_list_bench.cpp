@@ -3,13 +3,16 @@
 // service, as a sync or an AI tool writes it, and timed until the list paints
 // that note's card with the new title. The baseline, in the same run, is the
 // same write timed to the sidebar service's own notification with no view
-// listening: what the list adds is the difference.
+// listening: what the list adds is the difference. A third path times the
+// same write with a dialog open over the list, until the dialog's barrier,
+// which paints a picture of the window behind it, shows the card again.
 #include "app/service/note/note_service_impl.h"
 #include "app/service/note/note_sidebar_service_impl.h"
 #include "app/view/desktop/note/note_card.h"
 #include "app/view/desktop/note/note_card_controller.h"
 #include "app/view/desktop/note/note_sidebar_controller.h"
 #include "app/view/desktop/note/note_sidebar_view.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "bench/support/bench_await.h"
 #include "bench/support/bench_space.h"
 #include "bench/support/bench_until.h"
@@ -17,6 +20,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -159,11 +164,41 @@ int main(int argc, char **argv)
         painted.push_back(double(timer.nsecsElapsed()) / 1e6);
         settle();
     }
+
+    auto *content = new QLabel(QStringLiteral("对话框"));
+    content->setFixedSize(200, 100);
+    QPointer<DesktopDialogHost> host = new DesktopDialogHost(view.get(), content);
+    host->show();
+    settle();
+    std::vector<double> behind;
+    for (int i = 0; i < kRounds; ++i, ++round) {
+        QString title;
+        bool cardPainted = false;
+        Until until([&](QObject *watched, QEvent *event) {
+            if (event->type() != QEvent::Paint)
+                return false;
+            if (auto *card = qobject_cast<NoteCard *>(watched))
+                cardPainted = cardPainted || (card->controller().note && card->controller().note->title == title);
+            return cardPainted && watched == host.data();
+        });
+        QElapsedTimer timer;
+        timer.start();
+        title = writeOne(round);
+        if (!until.wait(10'000))
+            std::printf("dialog round %d never showed the card\n", i);
+        behind.push_back(double(timer.nsecsElapsed()) / 1e6);
+        settle();
+    }
+    delete host;
     report("write to service notified (base)", baseline);
     report("write to card painted (list)", painted);
+    report("write to dialog's barrier (list)", behind);
     std::printf("%-34s %8.3f %8.3f\n", "added by the list (p-to-p)",
                 percentile(painted, 0.5) - percentile(baseline, 0.5),
                 percentile(painted, 0.9) - percentile(baseline, 0.9));
+    std::printf("%-34s %8.3f %8.3f\n", "added by the dialog (p-to-p)",
+                percentile(behind, 0.5) - percentile(painted, 0.5),
+                percentile(behind, 0.9) - percentile(painted, 0.9));
     view.reset();
     return 0;
 }

@@ -151,6 +151,8 @@ PopupWindowWidget *showDropMenu(QWidget *context, std::vector<DropMenu> menus, c
     config.width = options.width;
     config.itemHeight = options.itemHeight;
     config.popupAlignment = options.alignment;
+    if (options.itemPadding)
+        config.itemPadding = *options.itemPadding;
     return showMenu(context, std::move(config), options.modal, PopupKit::pages());
 }
 

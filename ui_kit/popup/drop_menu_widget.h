@@ -80,6 +80,8 @@ struct DropMenuOptions
     double width = 200;
     bool modal = false;
     QPointF offset;
+    // Around each entry's content; none for a panel that lays out its own.
+    std::optional<QMargins> itemPadding;
 };
 
 class PopupWindowWidget;

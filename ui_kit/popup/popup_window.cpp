@@ -2,6 +2,7 @@
 
 #include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_stack.h"
+#include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/popup_window_widget.h"
 
 namespace ui_kit {
@@ -11,6 +12,16 @@ namespace {
 PopupOverlay *overlayFor(QWidget *context, const PopupKit &kit)
 {
     return kit.nearestOverlay ? PopupOverlay::nearest(context) : PopupOverlay::root(context);
+}
+
+PopupWindowWidget *popupOf(QWidget *context, const PopupKit &kit)
+{
+    for (QWidget *w = context; w; w = w->parentWidget()) {
+        auto *popup = qobject_cast<PopupWindowWidget *>(w);
+        if (popup && popup->kit() == kit.id)
+            return popup;
+    }
+    return nullptr;
 }
 
 QRectF anchorIn(QWidget *context, QWidget *overlay, QPointF offset)
@@ -34,13 +45,14 @@ PopupWindowWidget *showModalPopupWindow(QWidget *context, QWidget *content, cons
 
 void hideDropMenu(QWidget *context, const PopupKit &kit)
 {
-    for (QWidget *w = context; w; w = w->parentWidget()) {
-        auto *popup = qobject_cast<PopupWindowWidget *>(w);
-        if (popup && popup->kit() == kit.id) {
-            popup->close();
-            return;
-        }
-    }
+    if (PopupWindowWidget *popup = popupOf(context, kit))
+        popup->close();
+}
+
+QPointer<KeyHold> hideDropMenuForPage(QWidget *context, const PopupKit &kit)
+{
+    PopupWindowWidget *popup = popupOf(context, kit);
+    return popup ? popup->closeForPage() : nullptr;
 }
 
 PopupWindowWidget *showCustomDropMenu(const std::function<QWidget *()> &builder, QWidget *context,

@@ -5,6 +5,7 @@
 
 #include <QMargins>
 #include <QPointF>
+#include <QPointer>
 
 #include <functional>
 
@@ -12,6 +13,7 @@ class QWidget;
 
 namespace ui_kit {
 
+class KeyHold;
 class PopupWindowWidget;
 
 // Shows `content` above the page as a non-modal popup of `kit` (the window's
@@ -25,6 +27,8 @@ PopupWindowWidget *showModalPopupWindow(QWidget *context, QWidget *content,
 
 // Closes the popup of `kit` that `context` stands in; nothing when there is none.
 void hideDropMenu(QWidget *context, const PopupKit &kit = PopupKit::pages());
+// The same for a choice that opens a page (PopupWindowWidget::closeForPage).
+QPointer<KeyHold> hideDropMenuForPage(QWidget *context, const PopupKit &kit = PopupKit::pages());
 
 struct CustomDropMenuOptions
 {

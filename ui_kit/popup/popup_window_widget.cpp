@@ -1,5 +1,7 @@
 #include "ui_kit/popup/popup_window_widget.h"
 
+#include "ui_kit/popup/key_hold.h"
+#include "ui_kit/popup/keyboard_return.h"
 #include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_stack.h"
 
@@ -34,7 +36,8 @@ private:
 } // namespace
 
 PopupWindowWidget::PopupWindowWidget(PopupOverlay *overlay, QWidget *child, bool isRoute, const PopupKit &kit)
-    : QWidget(nullptr), _overlay(overlay), _child(child), _isRoute(isRoute), _kit(kit)
+    : QWidget(nullptr), _overlay(overlay), _keyboardReturn(QApplication::focusWidget()), _child(child),
+      _isRoute(isRoute), _kit(kit)
 {
     child->setParent(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -68,11 +71,29 @@ void PopupWindowWidget::close()
     if (_closed)
         return;
     _closed = true;
+    // Asked before it hides: a focused widget that hides hands the keyboard
+    // to the next one in the window, which nobody chose.
+    QWidget *focus = QApplication::focusWidget();
+    const bool hadKeyboard = focus && (focus == this || isAncestorOf(focus));
+    if (hadKeyboard)
+        focus->clearFocus();
     hide();
     if (_overlay)
         _overlay->updateHitArea();
+    // Before anyone hears of the close: what they open next takes it on.
+    if (_holdForPage && window()->isVisible())
+        _hold = KeyHold::start(window(), _keyboardReturn, isActiveWindow());
+    else if (hadKeyboard)
+        giveKeyboardBack(_keyboardReturn, isActiveWindow(), Qt::PopupFocusReason);
     Q_EMIT closed();
     deleteLater();
+}
+
+QPointer<KeyHold> PopupWindowWidget::closeForPage()
+{
+    _holdForPage = !_closed;
+    close();
+    return _hold;
 }
 
 void PopupWindowWidget::addWindowDragStrip()

@@ -7,11 +7,14 @@
 
 namespace ui_kit {
 
+class KeyHold;
 class PopupOverlay;
 
 // One shown popup: fills its overlay and holds the content. A non-modal popup
 // closes on any press outside its content; a modal one (`isRoute`) covers the
-// window with a transparent barrier that closes it when pressed.
+// window with a transparent barrier that closes it when pressed. Closed while
+// the keyboard is in it, it hands the keyboard back at once to the widget
+// that had it as it opened.
 class PopupWindowWidget final : public QWidget
 {
     Q_OBJECT
@@ -28,6 +31,10 @@ public:
     bool isClosed() const { return _closed; }
     // Hides and releases the popup; `closed` is emitted once.
     void close();
+    // Closed by a choice that opens a page: the keys typed until that page
+    // takes the keyboard are kept for it. Call the hold's settle() once the
+    // page is opened.
+    QPointer<KeyHold> closeForPage();
 
     // Adds the window-drag strip of a modal panel: 32 high across the window's
     // top; pressing it closes the popup and starts moving the window.
@@ -48,6 +55,9 @@ private:
     void updateHitRegion();
 
     QPointer<PopupOverlay> _overlay;
+    QPointer<QWidget> _keyboardReturn;
+    QPointer<KeyHold> _hold;
+    bool _holdForPage = false;
     QWidget *_child;
     QWidget *_dragStrip = nullptr;
     bool _isRoute;

@@ -2,6 +2,9 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app/compositor_probe.h"
+#include "app/widgets/dialog/window_picture.h"
+#include "ui_kit/popup/key_hold.h"
+#include "ui_kit/popup/keyboard_return.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,21 +33,45 @@ DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool bar
     layout->setContentsMargins(Space::huge, Space::xxxl, Space::huge, Space::xxxl);
     dialog->setParent(this);
     layout->addWidget(dialog, 0, 0, Qt::AlignCenter);
-    if (QWidget *window = parentWidget())
+    if (QWidget *window = parentWidget()) {
         setGeometry(window->geometry());
+        _behind = new WindowPicture(window, this);
+        connect(_behind, &WindowPicture::changed, this, [this](const QRect &area) {
+            if (QWidget *window = parentWidget())
+                update(area.translated(window->mapToGlobal(QPoint()) - mapToGlobal(QPoint())));
+        });
+    }
+    takeKeyboardReturn();
+}
+
+void DesktopDialogHost::takeKeyboardReturn()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus))
+        _keyboardReturn = focus;
 }
 
 void DesktopDialogHost::showEvent(QShowEvent *event)
 {
-    if (_paintsBehind)
-        if (QWidget *window = parentWidget())
-            _behind = window->grab();
+    // Opened again, or made well before it showed.
+    if (_ended || !_keyboardReturn)
+        takeKeyboardReturn();
+    _ended = false;
+    if (_paintsBehind && _behind)
+        _behind->take();
     QDialog::showEvent(event);
+}
+
+void DesktopDialogHost::hideEvent(QHideEvent *event)
+{
+    if (_behind)
+        _behind->stop();
+    QDialog::hideEvent(event);
 }
 
 void DesktopDialogHost::paintEvent(QPaintEvent *event)
 {
-    if (!_paintsBehind || _behind.isNull())
+    if (!_paintsBehind || !_behind || _behind->isNull())
         return QDialog::paintEvent(event);
     QPainter p(this);
     paintWindowBehind(p);
@@ -52,13 +79,14 @@ void DesktopDialogHost::paintEvent(QPaintEvent *event)
 
 void DesktopDialogHost::paintWindowBehind(QPainter &painter) const
 {
-    if (!_paintsBehind || _behind.isNull())
+    if (!_paintsBehind || !_behind || _behind->isNull())
         return;
     // The part of the window this host covers, pixel for pixel.
     const QWidget *window = parentWidget();
     const QPoint offset = window ? mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()) : QPoint();
-    const qreal ratio = _behind.devicePixelRatio();
-    painter.drawPixmap(rect(), _behind, QRectF(QPointF(offset) * ratio, QSizeF(size()) * ratio));
+    const QPixmap &behind = _behind->pixmap();
+    const qreal ratio = behind.devicePixelRatio();
+    painter.drawPixmap(rect(), behind, QRectF(QPointF(offset) * ratio, QSizeF(size()) * ratio));
 }
 
 void DesktopDialogHost::closeWith(QVariant value)
@@ -71,6 +99,34 @@ void DesktopDialogHost::dismiss()
 {
     _result.reset();
     done(QDialog::Rejected);
+}
+
+QPointer<ui_kit::KeyHold> DesktopDialogHost::dismissForPage()
+{
+    _holdForPage = true;
+    dismiss();
+    return _hold;
+}
+
+void DesktopDialogHost::done(int result)
+{
+    if (!_ended && isVisible()) {
+        _ended = true;
+        QWidget *back = _keyboardReturn ? _keyboardReturn.data() : parentWidget();
+        // Asked while it shows: a hidden window has given the keyboard up.
+        // Not yet active, it may still be on its way to the keyboard.
+        const bool hadKeyboard = isActiveWindow() || (back && back->isActiveWindow());
+        // Hidden first, so that the window behind is no longer blocked when
+        // it takes the keyboard back, and has it before anyone hears of the
+        // end: keys typed at once, and a dialog opened next, find it there.
+        hide();
+        if (_holdForPage && back)
+            _hold = ui_kit::KeyHold::start(back->window(), _keyboardReturn, hadKeyboard);
+        else
+            ui_kit::giveKeyboardBack(back, hadKeyboard);
+    }
+    _holdForPage = false;
+    QDialog::done(result);
 }
 
 void DesktopDialogHost::reject()

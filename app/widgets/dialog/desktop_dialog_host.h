@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPixmap>
 #include <QPointer>
 #include <QVariant>
 
@@ -11,11 +10,19 @@
 
 class QPainter;
 
+namespace ui_kit {
+class KeyHold;
+}
+
 namespace tavrio {
+
+class WindowPicture;
 
 // The modal route of a desktop dialog: a transparent barrier over the window
 // with the dialog centred on it. It ends with a value or, dismissed (a click
-// on the barrier, Escape, the close button), with none.
+// on the barrier, Escape, the close button), with none. However it ends, the
+// widget that had the keyboard as it opened has it back before the end is
+// told to anyone.
 class DesktopDialogHost : public QDialog
 {
     Q_OBJECT
@@ -25,19 +32,26 @@ public:
 
     void closeWith(QVariant value);
     void dismiss();
+    // Dismissed by a choice that opens a page over the window behind: the
+    // keys typed until that page takes the keyboard are kept for it. Call
+    // the hold's settle() once the page is opened.
+    QPointer<ui_kit::KeyHold> dismissForPage();
     const std::optional<QVariant> &result() const { return _result; }
     QWidget *dialog() const { return _dialog; }
     bool barrierDismissible() const { return _barrierDismissible; }
 
     // Without a compositor a translucent window shows black, hiding the window
-    // it stands over: the host then paints a picture of that window instead.
+    // it stands over: the host then paints a picture of that window instead,
+    // which follows what the window paints meanwhile.
     bool paintsWindowBehind() const { return _paintsBehind; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
+    void done(int result) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // For a host that paints the window behind itself.
     void setPaintsWindowBehind(bool paints) { _paintsBehind = paints; }
@@ -45,11 +59,17 @@ protected:
     void paintWindowBehind(QPainter &painter) const;
 
 private:
+    void takeKeyboardReturn();
+
     QWidget *_dialog;
+    QPointer<QWidget> _keyboardReturn;
+    QPointer<ui_kit::KeyHold> _hold;
+    bool _holdForPage = false;
+    bool _ended = false;
     bool _barrierDismissible;
     std::optional<QVariant> _result;
     bool _paintsBehind;
-    QPixmap _behind;
+    WindowPicture *_behind = nullptr;
 };
 
 // Opens `host` modally and completes with the value it closed with.

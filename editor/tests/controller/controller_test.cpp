@@ -10,6 +10,9 @@
 #include "crdt/utils/origin.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTest>
 #include <QImage>
 #include <QPalette>
 
@@ -463,6 +466,40 @@ TEST(EditController, FocusIsAskedNowAndAfterTheNextFrame)
     EXPECT_EQ(asks, 2);
     f.controller.flushFrame();
     EXPECT_EQ(asks, 2);
+}
+
+// Asked now and once more after the next frame, the editor does not take the
+// keyboard back from a field a person went to in between: not for a request,
+// nor for the caret a typed key moved.
+TEST(EditController, ALateAskLeavesTheKeyboardWhereAPersonMovedIt)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("ab"))}));
+    // The surface and, beside it, a field of the same window.
+    QWidget window;
+    window.resize(700, 800);
+    f.surface.setParent(&window);
+    const auto handBack = qScopeGuard([&] { f.surface.setParent(nullptr); });
+    auto *field = new QLineEdit(&window);
+    field->setGeometry(620, 0, 80, 24);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "after a typed key" : "after a request");
+        f.controller.requestFocus();
+        f.controller.flushFrame();
+        ASSERT_TRUE(f.surface.hasFocus());
+        if (typed) {
+            f.caret(0, 2);
+            f.type(QStringLiteral("x"));
+        } else {
+            f.controller.requestFocus();
+        }
+        field->setFocus(Qt::MouseFocusReason);
+        f.controller.flushFrame();
+        f.controller.flushFrame();
+        EXPECT_TRUE(field->hasFocus());
+    }
 }
 
 class FixedHeader final : public QWidget

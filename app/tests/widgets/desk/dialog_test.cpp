@@ -1,3 +1,4 @@
+#include "app/tests/support/timed_wait.h"
 #include "app/theme/tavrio_proxy_style.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/view/desktop/search/search_dialog_host.h"
@@ -185,6 +186,11 @@ TEST(DesktopDialogHostTest, WithoutACompositorTheWindowBehindStaysInSight)
         EXPECT_EQ(shot.pixelColor(corner), green);
         const QPoint middle = content->geometry().center();
         EXPECT_EQ(shot.pixelColor(middle), content->palette().color(QPalette::Window));
+        // The window changes under the dialog: the barrier shows it changed.
+        const QColor blue(0x33, 0x66, 0x99);
+        palette.setColor(QPalette::Window, blue);
+        window.setPalette(palette);
+        EXPECT_TRUE(tavrio::test::waitUntil([&] { return host->grab().toImage().pixelColor(corner) == blue; }));
         savePng(*host, QStringLiteral("desktop_dialog_host_window_behind_%1").arg(QLatin1String(name)));
         delete host;
     }

@@ -52,7 +52,9 @@ NoteCard::NoteCard(NoteCardController *controller, std::optional<QString> search
     : QWidget(parent), _controller(controller), _keyword(std::move(searchKeyword)), _selected(isSelected),
       _onTap(std::move(onTap))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches the card; a click on it or on its buttons leaves the
+    // keyboard in the note being typed in.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     _controller->setView(this);
     _controller->onInit();
@@ -279,10 +281,12 @@ std::vector<NoteMenuEntry> NoteCard::menuEntries()
         };
     };
     std::vector<NoteMenuEntry> entries;
-    entries.push_back({QStringLiteral("编辑笔记"), QStringLiteral("edit"), [self] {
+    NoteMenuEntry edit{QStringLiteral("编辑笔记"), QStringLiteral("edit"), [self] {
                            if (self)
                                self->open();
-                       }});
+                       }};
+    edit.opensPage = true;
+    entries.push_back(edit);
     if (c->isTextNote()) {
         entries.push_back({QStringLiteral("复制"),
                            QStringLiteral("content_copy"),

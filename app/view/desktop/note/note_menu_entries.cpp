@@ -3,6 +3,7 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 #include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/popup_window.h"
 
 #include <QPainter>
@@ -27,7 +28,15 @@ ui_kit::DropMenu toDropMenu(const NoteMenuEntry &entry, bool top)
     if (top && !entry.icon.isEmpty())
         menu.icon = glyphIcon(entry.icon);
     menu.enabled = entry.enabled;
-    if (entry.action) {
+    if (entry.action && entry.opensPage) {
+        const auto action = entry.action;
+        menu.onTap = [action](QWidget *context) {
+            const QPointer<ui_kit::KeyHold> hold = ui_kit::hideDropMenuForPage(context);
+            action();
+            if (hold)
+                hold->settle();
+        };
+    } else if (entry.action) {
         const auto action = entry.action;
         menu.onTap = [action](QWidget *context) {
             ui_kit::hideDropMenu(context);

@@ -18,6 +18,8 @@ struct NoteMenuEntry
     std::function<void()> action;
     bool enabled = true;
     std::vector<NoteMenuEntry> children;
+    // The action opens a page: keys typed until it takes the keyboard wait for it.
+    bool opensPage = false;
 };
 
 // The entries as texts, in order, submenu entries as "A/B".

@@ -101,6 +101,9 @@ NoteSidebarView::NoteSidebarView(NoteSidebarController *controller, QWidget *par
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
+    // A click in the list (a card's buttons) leaves the keyboard in the note;
+    // Tab still reaches the list and its cards.
+    _scroll->setFocusPolicy(Qt::TabFocus);
     _list = new QWidget;
     _list->setAutoFillBackground(false);
     _listLayout = new QVBoxLayout(_list);
@@ -420,6 +423,8 @@ void NoteSidebarView::showTagFilterPopup()
     };
     menus.push_back(panel);
     auto options = belowLeft(330, TagFilterPanel::kHeight);
+    // The panel fills its entry: padding around it would push it past the card.
+    options.itemPadding = QMargins();
     ui_kit::showDropMenu(_tag, std::move(menus), options);
 }
 

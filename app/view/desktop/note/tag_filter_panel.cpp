@@ -82,7 +82,10 @@ TagFilterPanel::TagFilterPanel(QStringList tags, QStringList selected, QWidget *
 {
     setAccessibleName(kTitle);
     const auto &t = DesktopLayoutTokens::current();
-    setFixedSize(330, kHeight - 12);
+    // As wide as the menu's card leaves it, within the bounds the popup keeps.
+    setMinimumWidth(kMinWidth);
+    setMaximumWidth(kMaxWidth);
+    setFixedHeight(kHeight - 12);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -113,6 +116,8 @@ TagFilterPanel::TagFilterPanel(QStringList tags, QStringList selected, QWidget *
     _listLayout->setContentsMargins(8, 2, 8, 6);
     _listLayout->setSpacing(4);
     scroll->setWidget(_list);
+    // setWidget fills it with the window colour; the popup's card shows instead.
+    _list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(10, 8, 10, 10);

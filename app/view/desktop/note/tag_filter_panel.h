@@ -19,6 +19,8 @@ class TagFilterPanel final : public QWidget
 
 public:
     static constexpr int kHeight = 420;
+    static constexpr int kMinWidth = 320;
+    static constexpr int kMaxWidth = 340;
     static inline const QString kTitle = QStringLiteral("标签筛选");
     static inline const QString kNoTags = QStringLiteral("暂无标签");
     static inline const QString kNoMatch = QStringLiteral("没有匹配的标签");

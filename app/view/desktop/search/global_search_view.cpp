@@ -24,6 +24,7 @@
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/dialog/styled_push_button.h"
+#include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/popup_window.h"
 
 #include <QApplication>
@@ -513,19 +514,18 @@ void GlobalSearchView::show(QWidget *context, const GlobalSearchOptions &options
             (*hostRef)->dismiss();
     };
     auto onHit = [hostRef, onResultTap, origin](const SearchHit &hit) {
+        // Keys typed from here on wait for the page the hit opens.
+        QPointer<ui_kit::KeyHold> hold;
         if (*hostRef)
-            (*hostRef)->dismiss();
+            hold = (*hostRef)->dismissForPage();
         // The dialog is gone by the next turn; the hit lives on in this copy.
-        QTimer::singleShot(0, qApp, [onResultTap, origin, hit] {
-            // The closed dialog can leave no window with the keyboard; the
-            // window it stood over takes it back, so the page opened next
-            // has it.
-            if (origin && !QApplication::activeModalWidget())
-                origin->window()->activateWindow();
+        QTimer::singleShot(0, qApp, [onResultTap, origin, hit, hold] {
             if (onResultTap)
                 onResultTap(*hit);
             else if (origin)
                 _defaultOpen(origin, *hit);
+            if (hold)
+                hold->settle();
         });
     };
     auto *view = new GlobalSearchView(controller, onClose, onHit);

@@ -66,7 +66,7 @@ protected:
     void leaveSearch() const
     {
         GlobalRouteHistoryService::instance().goBack(window.get());
-        waitUntil([this] { return !qobject_cast<MobileSearchPage *>(Routes::webRouter().currentPage()); });
+        waitUntil([] { return !qobject_cast<MobileSearchPage *>(Routes::webRouter().currentPage()); });
     }
     static QAbstractButton *chip(MobileNoteInfoPanel *panel, const QString &tag)
     {

@@ -2,6 +2,7 @@
 #include "app/service/note/note_service_impl.h"
 #include "app/service/note/note_sidebar_service_impl.h"
 #include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
+#include "app/view/desktop/note/import/import_markdown_dialog.h"
 #include "app/view/desktop/note/mind_map_card.h"
 #include "app/view/desktop/note/mind_map_card_controller.h"
 #include "app/view/desktop/note/note_card.h"
@@ -13,9 +14,15 @@
 #include "app/view/desktop/note/tag_filter_panel.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/desktop/desktop_text_block.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "mindmap/widgets/mind_map_widget.h"
 
+#include <QAbstractButton>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 namespace tavrio::test {
@@ -315,6 +322,92 @@ TEST_F(NoteListTest, TheListOfCardsInLightAndDark)
                              {QStringLiteral("work")});
         savePicture(panel, dark ? QStringLiteral("tag-filter-dark") : QStringLiteral("tag-filter-light"));
     }
+}
+
+// Over the page's long list of tagged notes, the tag filter opens whole: the
+// popup inside the window, its panel, search field and buttons inside the card.
+TEST_F(NoteListTest, TheTagFilterOverALongListFitsTheWindowWhole)
+{
+    for (int i = 0; i < 200; ++i)
+        note(QStringLiteral("笔记 %1").arg(i, 3, 10, QLatin1Char('0')),
+             QStringLiteral("项目标签 %1,工作").arg(i % 40, 2, 10, QLatin1Char('0')));
+    window->resize(1600, 1000);
+    Routes::webRouter().view()->setGeometry(0, 0, 1600, 1000);
+    go(QStringLiteral("/note"));
+    ASSERT_TRUE(waitUntil([&] { return page() && page()->sidebarView()->cards().size() == 20; }));
+    NoteSidebarView *list = page()->sidebarView();
+    ASSERT_TRUE(waitUntil([&] { return NoteSidebarServiceImpl::getInstance(spaceId).allNoteTags().size() == 41; }));
+    QTest::mouseClick(list->tagButton(), Qt::LeftButton);
+    TagFilterPanel *panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (panel = window->findChild<TagFilterPanel *>()) && panel->isVisible(); }));
+    QCoreApplication::processEvents();
+    // The card the menu draws: its scroll area's viewport is what shows.
+    QScrollArea *scroll = nullptr;
+    for (QWidget *w = panel->parentWidget(); w && !scroll; w = w->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(w);
+    ASSERT_TRUE(scroll);
+    const QRect shown(scroll->viewport()->mapTo(window.get(), QPoint()), scroll->viewport()->size());
+    EXPECT_TRUE(window->rect().contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                                << shown.height();
+    const auto button = [panel](const char *text) -> QWidget * {
+        for (auto *b : panel->findChildren<QAbstractButton *>())
+            if (b->text() == QString::fromUtf8(text))
+                return b;
+        return nullptr;
+    };
+    for (QWidget *part : std::initializer_list<QWidget *>{panel, panel->searchField(), button("应用"), button("清空"),
+                                                          button("取消")}) {
+        ASSERT_TRUE(part);
+        const QRect at(part->mapTo(window.get(), QPoint()), part->size());
+        EXPECT_TRUE(shown.contains(at)) << qPrintable(part->accessibleName()) << " at " << at.x() << "," << at.y()
+                                        << " " << at.width() << "x" << at.height() << " in " << shown.x() << ","
+                                        << shown.y() << " " << shown.width() << "x" << shown.height();
+    }
+    savePicture(*window, QStringLiteral("note-list-tag-filter-over-200-notes"));
+}
+
+// Notes imported through the dialog over the empty list: the list shows them
+// as they come, and so does what the dialog shows of the window behind it.
+TEST_F(NoteListTest, TheListBehindTheImportDialogShowsTheNotesAsTheyCome)
+{
+    window->resize(1600, 1000);
+    Routes::webRouter().view()->setGeometry(0, 0, 1600, 1000);
+    go(QStringLiteral("/note"));
+    ASSERT_TRUE(waitUntil([&] { return page() && page()->sidebarView()->emptyLabel()->isVisible(); }));
+    NoteSidebarView *list = page()->sidebarView();
+    EXPECT_EQ(list->emptyLabel()->text(), NoteSidebarController::kEmpty);
+    QTemporaryDir files;
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        paths << files.filePath(QStringLiteral("导入 %1.md").arg(i));
+        QFile file(paths.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("# 第 %1 篇\n\n正文\n").arg(i).toUtf8());
+    }
+    QPointer<DesktopDialogHost> host = note_import::ImportMarkdownDialog::createHost(window.get());
+    auto shown = showDesktopDialog(host);
+    ASSERT_TRUE(waitUntil([&] { return host && host->isVisible(); }));
+    auto *content = dynamic_cast<note_import::ImportMarkdownDialogContent *>(host->dialog());
+    ASSERT_TRUE(content);
+    auto *run = content->controller();
+    run->addPickedFiles(paths);
+    // The sidebar as it lies under the barrier, and as the barrier shows it.
+    const auto behind = [&] {
+        const QRect area(list->mapTo(window.get(), QPoint()), list->size());
+        return std::pair{window->grab(area).toImage().convertToFormat(QImage::Format_RGB32),
+                         host->grab(area).toImage().convertToFormat(QImage::Format_RGB32)};
+    };
+    run->startImport();
+    ASSERT_TRUE(waitUntil([&] { return run->currentStep() == note_import::ImportMarkdownStep::completed; }));
+    EXPECT_TRUE(waitUntil([&] { return list->cards().size() == 3; })) << list->cards().size();
+    EXPECT_FALSE(list->emptyLabel()->isVisible());
+    EXPECT_TRUE(waitUntil([&] {
+        const auto [under, seen] = behind();
+        return under == seen;
+    }));
+    savePicture(*host, QStringLiteral("note-list-behind-import-result"));
+    host->dismiss();
+    EXPECT_TRUE(waitUntil([&] { return host.isNull(); }));
 }
 
 } // namespace

@@ -570,10 +570,21 @@ TEST_F(DataSyncTest, AFolderSkillMissingHereIsCopiedFromTheDeviceThatHasIt)
     sneaky.name = QStringLiteral("..");
     base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-a")).createSkill(sneaky));
 
+    // A skill whose own folder is here under another name is not fetched under its name.
+    AiEmployeeSkillEntity named = skill;
+    named.uuid = QStringLiteral("sk-named");
+    named.name = QStringLiteral("weather-two");
+    named.config = QStringLiteral(R"({"folder_path":"/elsewhere/wx-folder"})");
+    writeFile(aSkills + QStringLiteral("/wx-folder/SKILL.md"), "# 天气\n");
+    writeFile(bSkills + QStringLiteral("/weather-two/SKILL.md"), "# 另一份\n");
+    base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-a")).createSkill(named));
+    base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-b")).createSkill(named));
+
     bothOnline();
     base::test::wait(a->sync.syncFolderSkillFiles());
     EXPECT_EQ(readFile(aSkills + QStringLiteral("/web/SKILL.md")), QByteArray("# 网页\n"));
     EXPECT_EQ(readFile(aSkills + QStringLiteral("/web/ref/data.bin")), big);
+    EXPECT_FALSE(QFileInfo::exists(aSkills + QStringLiteral("/weather-two")));
     EXPECT_FALSE(base::test::wait(a->sync.syncSingleFolderSkill(QStringLiteral("sk-up"), QStringLiteral(".."))).has_value());
 
     // A peer announcing a folder skill has it fetched over the host method.

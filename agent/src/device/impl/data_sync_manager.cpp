@@ -16,6 +16,7 @@
 #include "agent/src/service/project_manager.h"
 #include "agent/src/service/session_manager.h"
 #include "agent/src/service/skill_manager.h"
+#include "agent/src/skill/folder/skill_folders.h"
 #include "agent/src/skill/mcp/stdio_mcp_approval.h"
 
 #include "base/clock.h"
@@ -611,17 +612,19 @@ QCoro::Task<void> DataSyncManager::syncFolderSkillFiles()
     };
     std::vector<Missing> missing;
     const QString skillsDir = _skillsDir();
-    auto consider = [&](const QString &uuid, const QString &name, const QString &type, int deleted) {
+    auto consider = [&](const QString &uuid, const QString &name, const std::optional<QString> &originName,
+                        const std::optional<QString> &config, const QString &type, int deleted) {
         if (type != u"folder" || deleted == 1)
             return;
+        // A skill whose own folder is here under another name is not missing.
         const auto folder = resolveDynamicFolderPath(skillsDir, name);
-        if (folder && !QFileInfo::exists(*folder))
+        if (folder && !QFileInfo::exists(*folder) && !findFolderSkillPath(skillsDir, name, originName, config))
             missing.push_back({uuid, *folder, name});
     };
     for (const AiEmployeeSkillEntity &skill : co_await _services.skills.getAllSkills())
-        consider(skill.uuid, skill.name, skill.skillType, skill.deleted);
+        consider(skill.uuid, skill.name, skill.originName, skill.config, skill.skillType, skill.deleted);
     for (const GlobalSkillEntity &skill : co_await _services.globalSkills.getAllSkills())
-        consider(skill.uuid, skill.name, skill.skillType, skill.deleted);
+        consider(skill.uuid, skill.name, std::nullopt, skill.config, skill.skillType, skill.deleted);
     if (!self)
         co_return;
     if (missing.empty()) {

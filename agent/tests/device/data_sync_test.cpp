@@ -612,6 +612,37 @@ TEST_F(DataSyncTest, AFolderSkillMissingHereIsCopiedFromTheDeviceThatHasIt)
     EXPECT_FALSE(QFileInfo::exists(_home->file(QStringLiteral("web"))));
 }
 
+// A folder skill whose record reaches this device in a pull gets its folder
+// in the same run, for an employee's skill and for the library's alike.
+TEST_F(DataSyncTest, AFolderSkillPulledInARunBringsItsFilesInThatRun)
+{
+    bothOnline();
+    const QString bSkills = _home->file(QStringLiteral("skills-b"));
+    const QString aSkills = _home->file(QStringLiteral("skills-a"));
+    writeFile(bSkills + QStringLiteral("/phone-two/SKILL.md"), "# 手机\n");
+    writeFile(bSkills + QStringLiteral("/phone-two/ref/notes.md"), "参考\n");
+    writeFile(bSkills + QStringLiteral("/mine-two/SKILL.md"), "# 员工\n");
+    GlobalSkillEntity global;
+    global.uuid = QStringLiteral("g-phone");
+    global.name = QStringLiteral("phone-two");
+    global.skillType = QStringLiteral("folder");
+    base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-b")).createSkill(global));
+    AiEmployeeSkillEntity mine;
+    mine.uuid = QStringLiteral("sk-mine");
+    mine.employeeId = QStringLiteral("emp-1");
+    mine.name = QStringLiteral("mine-two");
+    mine.skillType = QStringLiteral("folder");
+    base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-b")).createSkill(mine));
+
+    base::test::wait(a->sync.syncAllFromDevices());
+    EXPECT_TRUE(test::waitUntil([&] {
+        return QFileInfo::exists(aSkills + QStringLiteral("/phone-two/ref/notes.md"))
+               && QFileInfo::exists(aSkills + QStringLiteral("/mine-two/SKILL.md"));
+    }));
+    EXPECT_TRUE(base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).getSkill(global.uuid)));
+    EXPECT_EQ(readFile(aSkills + QStringLiteral("/phone-two/SKILL.md")), QByteArray("# 手机\n"));
+}
+
 TEST_F(DataSyncTest, ADownloadKeepsOnlyItsOwnChunksAndDropsAFileWhoseDigestDiffers)
 {
     bothOnline();

@@ -541,8 +541,7 @@ QCoro::Task<void> DataSyncManager::syncAllFromDevices()
         co_return;
     detached(_pullOnly(Pull::specs), _log, QStringLiteral("syncSpecs"));
     detached(_pullOnly(Pull::todos), _log, QStringLiteral("syncTodos"));
-    detached(_pullOnly(Pull::skills), _log, QStringLiteral("syncSkills"));
-    detached(_pullOnly(Pull::globalSkills), _log, QStringLiteral("syncGlobalSkills"));
+    detached(_pullSkillsThenFolderFiles(), _log, QStringLiteral("syncFolderSkillFiles"));
     detached(
         [](QPointer<DataSyncManager> self) -> QCoro::Task<void> {
             if (!self)
@@ -553,11 +552,23 @@ QCoro::Task<void> DataSyncManager::syncAllFromDevices()
                 self->_publish(std::move(event));
         }(self),
         _log, QStringLiteral("syncProjects"));
-    detached(syncFolderSkillFiles(), _log, QStringLiteral("syncFolderSkillFiles"));
     DataSyncEvent event;
     event.employeeIds = std::move(employeeIds);
     event.sessionIds = std::move(sessionIds);
     _publish(std::move(event));
+}
+
+QCoro::Task<void> DataSyncManager::_pullSkillsThenFolderFiles()
+{
+    QPointer<DataSyncManager> self(this);
+    // Both pulls run together; the folder files wait for them, or a skill whose
+    // record arrives in this very pull never gets the folder it names.
+    QCoro::Task<void> skills = detached(_pullOnly(Pull::skills), _log, QStringLiteral("syncSkills"));
+    QCoro::Task<void> globals = detached(_pullOnly(Pull::globalSkills), _log, QStringLiteral("syncGlobalSkills"));
+    co_await std::move(skills);
+    co_await std::move(globals);
+    if (self)
+        co_await syncFolderSkillFiles();
 }
 
 void DataSyncManager::pullAfterDeviceCameOnline(const QString &deviceId)

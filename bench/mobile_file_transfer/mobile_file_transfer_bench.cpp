@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 using namespace tavrio;
@@ -315,16 +316,30 @@ int main(int argc, char **argv)
     page->resize(390, 844);
     page->show();
     waitFor([&] { return !page->controller()->isLoading(); });
-    // Device B may still be registering with the host when A is ready.
-    for (int attempt = 0; attempt < 100 && page->controller()->items().isEmpty(); ++attempt) {
-        await(page->controller()->listDirectory(shared));
-        if (page->controller()->items().isEmpty())
-            waitFor([] { return false; }, 100);
+    const auto listed = [&](const QString &name) -> std::optional<agent::DirectoryItem> {
+        for (const agent::DirectoryItem &entry : page->controller()->items())
+            if (entry.name == name)
+                return entry;
+        return std::nullopt;
+    };
+    // The explorer opens on the folders device B shares, and a person opens
+    // the one that holds the file. B may still be registering with the host
+    // when A is ready.
+    std::optional<agent::DirectoryItem> folder = listed(QFileInfo(shared).fileName());
+    for (int attempt = 0; attempt < 100 && !folder; ++attempt) {
+        waitFor([] { return false; }, 100);
+        await(page->controller()->listDirectory(QStringLiteral("/")));
+        folder = listed(QFileInfo(shared).fileName());
     }
-    agent::DirectoryItem item;
-    for (const agent::DirectoryItem &entry : page->controller()->items())
-        if (entry.name == QStringLiteral("big.bin"))
-            item = entry;
+    if (folder)
+        await(page->controller()->enterDirectory(*folder));
+    const std::optional<agent::DirectoryItem> found = listed(QStringLiteral("big.bin"));
+    if (!found) {
+        std::fprintf(stderr, "the explorer does not list big.bin in %s: %s\n", qPrintable(shared),
+                     qPrintable(page->controller()->error().value_or(QStringLiteral("no error"))));
+        return 1;
+    }
+    const agent::DirectoryItem item = *found;
 
     // Rounds alternate so the machine's load falls on both alike; medians are reported.
     const QString rawTarget = home.filePath(QStringLiteral("raw.bin"));
@@ -417,5 +432,6 @@ int main(int argc, char **argv)
         std::printf("serving process (host and file device): longest event-loop stall %s ms, %s ms of it busy\n",
                     words.value(2).constData(), words.value(4).constData());
     }
-    return 0;
+    // Figures of a transfer that did not deliver the file measure nothing.
+    return same ? 0 : 1;
 }

@@ -124,6 +124,31 @@ TEST_F(SkillModelCallTest, AFolderSkillsToolAsksTheModelInOnePlainRequest)
     EXPECT_EQ(answers, QStringList{QStringLiteral("下雨了")});
 }
 
+// A question whose every attempt fails reaches the turn as the skill's
+// failure, not as an empty answer the model would take for the skill's.
+TEST_F(SkillModelCallTest, AQuestionNoAttemptAnswersIsTheSkillsFailure)
+{
+    int streamed = 0;
+    FakeLlmServer server([&](const FakeLlmServer::Request &request) {
+        if (!streamedRequest(request))
+            return Reply{503, {R"({"error":{"message":"busy"}})"}, {{"Content-Type", "application/json"}}};
+        return turnReply(streamed);
+    });
+    startAgent(server, base::Json{{"retry", {{"maxRetries", 1}, {"baseDelayMs", 1}}}});
+
+    MessageInput input;
+    input.content = QStringLiteral("总结一下天气");
+    base::test::wait(agent->sendMessage(input));
+    ASSERT_TRUE(test::waitUntil([&] { return idle() && server.requests.size() == 4; }, 20000));
+
+    QStringList answers;
+    const base::Json next = base::parseJson(server.requests[3].body);
+    for (const base::Json &m : next["messages"])
+        if (m.value("role", std::string()) == "tool")
+            answers << QString::fromStdString(m.value("content", std::string()));
+    EXPECT_EQ(answers, QStringList{QStringLiteral("技能执行失败: 模型未返回任何内容")});
+}
+
 // The question goes to a server that takes it and never answers: the call
 // still ends, by the provider's silence bound, for every provider kind, each
 // attempt the retry policy allows failing the same way.

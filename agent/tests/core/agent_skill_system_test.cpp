@@ -520,5 +520,69 @@ TEST_F(SkillSystemTest, GlobalSkillFolderIsCopiedUnderTheSkillsName)
     EXPECT_EQ(ids.join(u','), QStringLiteral("m-1,library,mine"));
 }
 
+// A stored folder skill whose folder here is named otherwise than the record
+// (a library skill's may be) loads from that folder, found by its origin name
+// or its configured folder's name, and only as a folder inside the skills folder.
+TEST_F(SkillSystemTest, FolderSkillLoadsFromItsOwnFolderNamedOtherwise)
+{
+    writeFile(skillsDir + QStringLiteral("/wx-folder/SKILL.md"),
+              QStringLiteral("---\nname: weather-two\n---\n天气 {{content}}"));
+    writeFile(skillsDir + QStringLiteral("/wx-origin/SKILL.md"), QStringLiteral("---\nname: origin-two\n---\n来源"));
+    const QString outside = _home->file(QStringLiteral("outside-skill"));
+    writeFile(outside + QStringLiteral("/SKILL.md"), QStringLiteral("---\nname: outside\n---\n外面"));
+    ASSERT_TRUE(QFile::link(outside, skillsDir + QStringLiteral("/linked")));
+
+    AiEmployeeSkillEntity byConfig = record(QStringLiteral("r-config"), QStringLiteral("weather-two"),
+                                            QStringLiteral("folder"),
+                                            QStringLiteral(R"({"folder_path":"C:\\Users\\me\\skills\\wx-folder"})"));
+    AiEmployeeSkillEntity byOrigin = record(QStringLiteral("r-origin"), QStringLiteral("origin-two"),
+                                            QStringLiteral("folder"));
+    byOrigin.originName = QStringLiteral("wx-origin");
+    AiEmployeeSkillEntity linked = record(QStringLiteral("r-linked"), QStringLiteral("linked-two"),
+                                          QStringLiteral("folder"),
+                                          QStringLiteral(R"({"folder_path":"/anywhere/linked"})"));
+    AiEmployeeSkillEntity upward = record(QStringLiteral("r-up"), QStringLiteral("up-two"), QStringLiteral("folder"),
+                                          QStringLiteral(R"({"folder_path":"/srv/skills/.."})"));
+    upward.originName = QStringLiteral("../outside-skill");
+    for (const AiEmployeeSkillEntity &r : {byConfig, byOrigin, linked, upward})
+        save(r);
+    base::test::wait(agent->warmup());
+
+    QStringList ids;
+    for (const Json &s : agent->getSkillsConfig())
+        if (!QString::fromStdString(s["id"]).contains(u'/'))
+            ids << QString::fromStdString(s["id"]);
+    ids.sort();
+    EXPECT_EQ(ids.join(u','), QStringLiteral("r-config,r-origin"));
+    // Found where they are: no copy under the record's name, no fetch from another device.
+    EXPECT_FALSE(QFileInfo::exists(skillsDir + QStringLiteral("/weather-two")));
+    EXPECT_FALSE(QFileInfo::exists(skillsDir + QStringLiteral("/origin-two")));
+    syncCalls.sort();
+    EXPECT_EQ(syncCalls, (QStringList{QStringLiteral("r-linked linked-two null"),
+                                      QStringLiteral("r-up up-two ../outside-skill")}));
+    const tool::ToolResult answered = run(QStringLiteral("weather-two"), Json{{"content", "北京"}});
+    EXPECT_FALSE(answered.isError) << answered.content.toStdString();
+}
+
+// A library skill's folder named otherwise than the library skill gives the
+// employee's copy its files, under the copy's name.
+TEST_F(SkillSystemTest, GlobalSkillFolderNamedOtherwiseIsCopiedUnderTheSkillsName)
+{
+    GlobalSkillEntity global;
+    global.uuid = QStringLiteral("g-2");
+    global.name = QStringLiteral("library-two");
+    global.skillType = QStringLiteral("folder");
+    global.config = QStringLiteral(R"({"folder_path":"/home/me/downloads/lib-folder"})");
+    base::test::wait(GlobalSkillManagerImpl::getInstance(kDevice).createSkill(global));
+    writeFile(skillsDir + QStringLiteral("/lib-folder/SKILL.md"), QStringLiteral("---\nname: library-two\n---\n库"));
+    AiEmployeeSkillEntity mine = record(QStringLiteral("m-2"), QStringLiteral("mine"), QStringLiteral("folder"));
+    mine.globalSkillId = QStringLiteral("g-2");
+    save(mine);
+    base::test::wait(agent->warmup());
+    EXPECT_EQ(readFile(skillsDir + QStringLiteral("/mine/SKILL.md")),
+              QStringLiteral("---\nname: library-two\n---\n库"));
+    EXPECT_TRUE(syncCalls.isEmpty());
+}
+
 } // namespace
 } // namespace agent

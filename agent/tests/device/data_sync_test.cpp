@@ -570,10 +570,21 @@ TEST_F(DataSyncTest, AFolderSkillMissingHereIsCopiedFromTheDeviceThatHasIt)
     sneaky.name = QStringLiteral("..");
     base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-a")).createSkill(sneaky));
 
+    // A skill whose own folder is here under another name is not fetched under its name.
+    AiEmployeeSkillEntity named = skill;
+    named.uuid = QStringLiteral("sk-named");
+    named.name = QStringLiteral("weather-two");
+    named.config = QStringLiteral(R"({"folder_path":"/elsewhere/wx-folder"})");
+    writeFile(aSkills + QStringLiteral("/wx-folder/SKILL.md"), "# 天气\n");
+    writeFile(bSkills + QStringLiteral("/weather-two/SKILL.md"), "# 另一份\n");
+    base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-a")).createSkill(named));
+    base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-b")).createSkill(named));
+
     bothOnline();
     base::test::wait(a->sync.syncFolderSkillFiles());
     EXPECT_EQ(readFile(aSkills + QStringLiteral("/web/SKILL.md")), QByteArray("# 网页\n"));
     EXPECT_EQ(readFile(aSkills + QStringLiteral("/web/ref/data.bin")), big);
+    EXPECT_FALSE(QFileInfo::exists(aSkills + QStringLiteral("/weather-two")));
     EXPECT_FALSE(base::test::wait(a->sync.syncSingleFolderSkill(QStringLiteral("sk-up"), QStringLiteral(".."))).has_value());
 
     // A peer announcing a folder skill has it fetched over the host method.
@@ -599,6 +610,37 @@ TEST_F(DataSyncTest, AFolderSkillMissingHereIsCopiedFromTheDeviceThatHasIt)
                                                                    QString(), aSkills, QStringLiteral("../web"))),
                  std::exception);
     EXPECT_FALSE(QFileInfo::exists(_home->file(QStringLiteral("web"))));
+}
+
+// A folder skill whose record reaches this device in a pull gets its folder
+// in the same run, for an employee's skill and for the library's alike.
+TEST_F(DataSyncTest, AFolderSkillPulledInARunBringsItsFilesInThatRun)
+{
+    bothOnline();
+    const QString bSkills = _home->file(QStringLiteral("skills-b"));
+    const QString aSkills = _home->file(QStringLiteral("skills-a"));
+    writeFile(bSkills + QStringLiteral("/phone-two/SKILL.md"), "# 手机\n");
+    writeFile(bSkills + QStringLiteral("/phone-two/ref/notes.md"), "参考\n");
+    writeFile(bSkills + QStringLiteral("/mine-two/SKILL.md"), "# 员工\n");
+    GlobalSkillEntity global;
+    global.uuid = QStringLiteral("g-phone");
+    global.name = QStringLiteral("phone-two");
+    global.skillType = QStringLiteral("folder");
+    base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-b")).createSkill(global));
+    AiEmployeeSkillEntity mine;
+    mine.uuid = QStringLiteral("sk-mine");
+    mine.employeeId = QStringLiteral("emp-1");
+    mine.name = QStringLiteral("mine-two");
+    mine.skillType = QStringLiteral("folder");
+    base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-b")).createSkill(mine));
+
+    base::test::wait(a->sync.syncAllFromDevices());
+    EXPECT_TRUE(test::waitUntil([&] {
+        return QFileInfo::exists(aSkills + QStringLiteral("/phone-two/ref/notes.md"))
+               && QFileInfo::exists(aSkills + QStringLiteral("/mine-two/SKILL.md"));
+    }));
+    EXPECT_TRUE(base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).getSkill(global.uuid)));
+    EXPECT_EQ(readFile(aSkills + QStringLiteral("/phone-two/SKILL.md")), QByteArray("# 手机\n"));
 }
 
 TEST_F(DataSyncTest, ADownloadKeepsOnlyItsOwnChunksAndDropsAFileWhoseDigestDiffers)

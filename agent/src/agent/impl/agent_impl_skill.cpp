@@ -59,9 +59,10 @@ std::optional<QString> folderOf(const QString &skillsDir, const QString &name)
     return path;
 }
 
-bool isFolder(const std::optional<QString> &path)
+// The record's folder here, also when the folder is named otherwise than the record.
+std::optional<QString> presentFolderOf(const QString &skillsDir, const AiEmployeeSkillEntity &record)
 {
-    return path && QFileInfo(*path).isDir();
+    return findFolderSkillPath(skillsDir, record.name, record.originName, record.config);
 }
 
 // One fetch per skill folder at a time, across the device's agents: the
@@ -243,7 +244,17 @@ QCoro::Task<void> AgentImpl::_loadPersistedSkills(QString employeeId)
                 continue;
             }
         } else if (record.skillType == QLatin1String("folder")) {
-            const std::optional<QString> path = folderOf(env.skillsDir, record.name);
+            std::optional<QString> path = presentFolderOf(env.skillsDir, record);
+            if (!path) {
+                path = folderOf(env.skillsDir, record.name);
+                if (path) {
+                    _log.info(QStringLiteral("Folder 技能本地路径不存在, 执行三级获取策略: ") + record.name);
+                    const bool fetched = co_await _ensureFolderSkillData(env, record);
+                    if (!alive())
+                        co_return;
+                    path = fetched ? presentFolderOf(env.skillsDir, record) : std::nullopt;
+                }
+            }
             if (!path) {
                 _log.warn(QStringLiteral("Folder 技能数据获取失败, 跳过: ") + record.name);
                 ++skipped;
@@ -251,18 +262,6 @@ QCoro::Task<void> AgentImpl::_loadPersistedSkills(QString employeeId)
             }
             _log.info(QStringLiteral("Folder 技能动态路径: ") + record.name + QStringLiteral(" -> ") + *path
                       + QStringLiteral(", globalSkillId=") + record.globalSkillId.value_or(QStringLiteral("null")));
-            bool present = QFileInfo(*path).isDir();
-            if (!present) {
-                _log.info(QStringLiteral("Folder 技能本地路径不存在, 执行三级获取策略: ") + record.name);
-                present = co_await _ensureFolderSkillData(env, record);
-                if (!alive())
-                    co_return;
-            }
-            if (!present) {
-                _log.warn(QStringLiteral("Folder 技能数据获取失败, 跳过: ") + record.name);
-                ++skipped;
-                continue;
-            }
             skill = std::make_shared<FolderSkill>(*path, record.uuid, record.name, context);
             _log.info(QStringLiteral("Folder 技能实体创建成功: ") + record.name + QStringLiteral(", path=") + *path);
         } else {
@@ -297,8 +296,8 @@ QCoro::Task<bool> AgentImpl::_ensureFolderSkillData(FolderSkillFetchEnv env, AiE
     const std::shared_ptr<base::AsyncMutex> lock = folderFetchLock(*target);
     const auto guard = co_await lock->scopedLock();
     // A fetch that waited may find the folder brought in by the one before it.
-    if (QFileInfo(*target).isDir()) {
-        log.debug(QStringLiteral("Folder Skill 本地已存在: ") + skill.name + QStringLiteral(" -> ") + *target);
+    if (const std::optional<QString> present = presentFolderOf(env.skillsDir, skill)) {
+        log.debug(QStringLiteral("Folder Skill 本地已存在: ") + skill.name + QStringLiteral(" -> ") + *present);
         co_return true;
     }
     try {
@@ -309,8 +308,9 @@ QCoro::Task<bool> AgentImpl::_ensureFolderSkillData(FolderSkillFetchEnv env, AiE
                 log.info(QStringLiteral("Folder Skill GlobalSkill 不存在或已删除 (globalSkillId=") + *skill.globalSkillId
                          + QStringLiteral("), 降级为员工 skill 同步"));
             } else {
-                const std::optional<QString> source = folderOf(env.skillsDir, global->name);
-                if (isFolder(source)) {
+                const std::optional<QString> source = findFolderSkillPath(env.skillsDir, global->name, std::nullopt,
+                                                                          global->config);
+                if (source) {
                     log.info(QStringLiteral("Folder Skill 从 GlobalSkill 本地复制: ") + global->name
                              + QStringLiteral(" -> ") + skill.name);
                     try {
@@ -456,7 +456,7 @@ QCoro::Task<void> AgentImpl::setSkills(QList<base::Json> skills)
                 _log.info(QStringLiteral("setSkills: Folder 技能需推送到远端设备, skill=") + record.name
                           + QStringLiteral(", targetDevice=") + *targetDevice);
                 _pushFolderSkillToDevice(env, record, *targetDevice);
-            } else if (const std::optional<QString> path = folderOf(env.skillsDir, record.name); path && !isFolder(path)) {
+            } else if (folderOf(env.skillsDir, record.name) && !presentFolderOf(env.skillsDir, record)) {
                 _log.info(QStringLiteral("setSkills: Folder 技能本地路径不存在, 触发三级获取: ") + record.name);
                 _ensureFolderSkillData(env, record);
             }

@@ -16,6 +16,7 @@
 #include "agent/src/service/project_manager.h"
 #include "agent/src/service/session_manager.h"
 #include "agent/src/service/skill_manager.h"
+#include "agent/src/skill/folder/skill_folders.h"
 #include "agent/src/skill/mcp/stdio_mcp_approval.h"
 
 #include "base/clock.h"
@@ -540,8 +541,7 @@ QCoro::Task<void> DataSyncManager::syncAllFromDevices()
         co_return;
     detached(_pullOnly(Pull::specs), _log, QStringLiteral("syncSpecs"));
     detached(_pullOnly(Pull::todos), _log, QStringLiteral("syncTodos"));
-    detached(_pullOnly(Pull::skills), _log, QStringLiteral("syncSkills"));
-    detached(_pullOnly(Pull::globalSkills), _log, QStringLiteral("syncGlobalSkills"));
+    detached(_pullSkillsThenFolderFiles(), _log, QStringLiteral("syncFolderSkillFiles"));
     detached(
         [](QPointer<DataSyncManager> self) -> QCoro::Task<void> {
             if (!self)
@@ -552,11 +552,23 @@ QCoro::Task<void> DataSyncManager::syncAllFromDevices()
                 self->_publish(std::move(event));
         }(self),
         _log, QStringLiteral("syncProjects"));
-    detached(syncFolderSkillFiles(), _log, QStringLiteral("syncFolderSkillFiles"));
     DataSyncEvent event;
     event.employeeIds = std::move(employeeIds);
     event.sessionIds = std::move(sessionIds);
     _publish(std::move(event));
+}
+
+QCoro::Task<void> DataSyncManager::_pullSkillsThenFolderFiles()
+{
+    QPointer<DataSyncManager> self(this);
+    // Both pulls run together; the folder files wait for them, or a skill whose
+    // record arrives in this very pull never gets the folder it names.
+    QCoro::Task<void> skills = detached(_pullOnly(Pull::skills), _log, QStringLiteral("syncSkills"));
+    QCoro::Task<void> globals = detached(_pullOnly(Pull::globalSkills), _log, QStringLiteral("syncGlobalSkills"));
+    co_await std::move(skills);
+    co_await std::move(globals);
+    if (self)
+        co_await syncFolderSkillFiles();
 }
 
 void DataSyncManager::pullAfterDeviceCameOnline(const QString &deviceId)
@@ -611,17 +623,19 @@ QCoro::Task<void> DataSyncManager::syncFolderSkillFiles()
     };
     std::vector<Missing> missing;
     const QString skillsDir = _skillsDir();
-    auto consider = [&](const QString &uuid, const QString &name, const QString &type, int deleted) {
+    auto consider = [&](const QString &uuid, const QString &name, const std::optional<QString> &originName,
+                        const std::optional<QString> &config, const QString &type, int deleted) {
         if (type != u"folder" || deleted == 1)
             return;
+        // A skill whose own folder is here under another name is not missing.
         const auto folder = resolveDynamicFolderPath(skillsDir, name);
-        if (folder && !QFileInfo::exists(*folder))
+        if (folder && !QFileInfo::exists(*folder) && !findFolderSkillPath(skillsDir, name, originName, config))
             missing.push_back({uuid, *folder, name});
     };
     for (const AiEmployeeSkillEntity &skill : co_await _services.skills.getAllSkills())
-        consider(skill.uuid, skill.name, skill.skillType, skill.deleted);
+        consider(skill.uuid, skill.name, skill.originName, skill.config, skill.skillType, skill.deleted);
     for (const GlobalSkillEntity &skill : co_await _services.globalSkills.getAllSkills())
-        consider(skill.uuid, skill.name, skill.skillType, skill.deleted);
+        consider(skill.uuid, skill.name, std::nullopt, skill.config, skill.skillType, skill.deleted);
     if (!self)
         co_return;
     if (missing.empty()) {

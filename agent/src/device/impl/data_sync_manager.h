@@ -100,6 +100,7 @@ private:
     QCoro::Task<void> _syncProjectDeleteToDevices(base::Json project, QString projectUuid);
     QCoro::Task<void> _syncEmployeeDeleteToDevices(base::Json employee);
     QCoro::Task<void> _pullWhileDevicesComeOnline();
+    QCoro::Task<void> _pullSkillsThenFolderFiles();
 
     QString _deviceId;
     DeviceServices _services;

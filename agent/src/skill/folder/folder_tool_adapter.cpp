@@ -22,6 +22,10 @@ const Logger &logger()
     return instance;
 }
 
+// The one-shot model call answers nothing once every attempt failed; the
+// skill's caller must not take that for an answer.
+const QString kNoAnswer = QStringLiteral("模型未返回任何内容");
+
 quint64 nextIdentity()
 {
     static std::atomic<quint64> counter{1};
@@ -135,7 +139,10 @@ QCoro::Task<tool::ToolResult> FolderToolAdapter::execute(base::Json arguments)
         const QString prompt = _resolvePrompt(arguments);
         if (!_invokeLlm)
             throw base::Error(QStringLiteral("未配置模型"));
-        co_return tool::ToolResult::success(co_await _invokeLlm(prompt));
+        const QString answer = co_await _invokeLlm(prompt);
+        if (answer.isEmpty())
+            throw base::Error(kNoAnswer);
+        co_return tool::ToolResult::success(answer);
     } catch (const std::exception &e) {
         error = base::errorMessage(e);
     }

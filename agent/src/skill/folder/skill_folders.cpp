@@ -1,12 +1,14 @@
 #include "agent/src/skill/folder/skill_folders.h"
 
 #include "base/error.h"
+#include "base/json_util.h"
 #include "base/safe_path.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace agent {
 
@@ -19,6 +21,31 @@ std::optional<QString> resolveFolderSkillPath(const QString &skillsDir, const QS
     if (!path || !base::isInside(root, *path))
         return std::nullopt;
     return QDir::cleanPath(QDir(*path).absolutePath());
+}
+
+QString configuredFolderName(const std::optional<QString> &config)
+{
+    if (!config || config->isEmpty())
+        return {};
+    const std::optional<base::Json> object = base::tryParseJson(*config);
+    if (!object || !object->is_object())
+        return {};
+    const QString path = base::stringMember(*object, "folder_path").value_or(QString());
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    const QStringList parts = path.split(separators, Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QString() : parts.constLast();
+}
+
+std::optional<QString> findFolderSkillPath(const QString &skillsDir, const QString &name,
+                                           const std::optional<QString> &originName,
+                                           const std::optional<QString> &config)
+{
+    for (const QString &candidate : {name, originName.value_or(QString()), configuredFolderName(config)}) {
+        const std::optional<QString> path = resolveFolderSkillPath(skillsDir, candidate);
+        if (path && QFileInfo(*path).isDir())
+            return path;
+    }
+    return std::nullopt;
 }
 
 void copySkillDirectory(const QString &skillsDir, const QString &source, const QString &target)

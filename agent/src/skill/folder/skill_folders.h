@@ -11,6 +11,20 @@ namespace agent {
 // plain path segment is accepted; nullopt for anything else.
 std::optional<QString> resolveFolderSkillPath(const QString &skillsDir, const QString &name);
 
+// The folder name a folder skill's configuration points at: the last part of
+// its "folder_path", split at "/" and "\"; empty when there is none.
+QString configuredFolderName(const std::optional<QString> &config);
+
+// Where a folder skill's files are here: the folder of its name in the skills
+// folder, else its own folder when that is named otherwise (as a library
+// skill's may be): `originName`, then the folder its configuration points at.
+// Each is taken only as one folder name inside the skills folder, so a record
+// from another device never reaches a folder elsewhere. nullopt when none of
+// them is a folder here.
+std::optional<QString> findFolderSkillPath(const QString &skillsDir, const QString &name,
+                                           const std::optional<QString> &originName,
+                                           const std::optional<QString> &config);
+
 // Replaces `target` (a skill folder inside `skillsDir`) by a copy of `source`.
 // Refuses, before deleting anything, a target that is not strictly inside the
 // skills folder once links are resolved, and a source inside the target.

@@ -3,14 +3,34 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
 #include "app/widgets/desktop/desktop_text_block.h"
+#include "ui_kit/utils/accessible_item.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace tavrio {
+
+namespace {
+
+// A row with an action is a button to assistive tools, pressed like a tap;
+// its action is given at construction, before any interface is asked for.
+QAccessibleInterface *clickableRowFactory(const QString &, QObject *object)
+{
+    auto *row = qobject_cast<EmployeeDetailListRow *>(object);
+    if (!row || !row->isClickable())
+        return nullptr;
+    QPointer<EmployeeDetailListRow> guard(row);
+    return new ui_kit::AccessiblePressable(row, QAccessible::Button, [guard] {
+        if (guard)
+            guard->tap();
+    });
+}
+
+} // namespace
 
 EmployeeDetailListRow::EmployeeDetailListRow(Options options, QWidget *parent)
     : EmployeeDetailBox({[](const DesktopLayoutTokens &t) { return EmployeeDetailStyle::rowSurface(t); },
@@ -18,6 +38,11 @@ EmployeeDetailListRow::EmployeeDetailListRow(Options options, QWidget *parent)
                         parent),
       _onTap(std::move(options.onTap)), _trailing(options.trailing)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(clickableRowFactory);
+        return true;
+    }();
+    (void)accessible;
     setAccessibleName(options.title);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -61,6 +86,15 @@ EmployeeDetailListRow::EmployeeDetailListRow(Options options, QWidget *parent)
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
     }
+}
+
+void EmployeeDetailListRow::tap()
+{
+    if (!_onTap)
+        return;
+    // The action may close the dialog that owns this row.
+    const std::function<void()> onTap = _onTap;
+    onTap();
 }
 
 QList<QWidget *> EmployeeDetailListRow::rowChildren() const
@@ -114,7 +148,7 @@ void EmployeeDetailListRow::mouseReleaseEvent(QMouseEvent *event)
         _pressed = false;
         update();
         if (rect().contains(event->position().toPoint()))
-            _onTap();
+            tap();
         return;
     }
     EmployeeDetailBox::mouseReleaseEvent(event);
@@ -123,7 +157,7 @@ void EmployeeDetailListRow::mouseReleaseEvent(QMouseEvent *event)
 void EmployeeDetailListRow::keyPressEvent(QKeyEvent *event)
 {
     if (_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
-        _onTap();
+        tap();
         return;
     }
     EmployeeDetailBox::keyPressEvent(event);

@@ -36,6 +36,8 @@ public:
     DesktopTextBlock *titleText() const { return _title; }
     DesktopTextBlock *subtitleText() const { return _subtitle; }
     bool isClickable() const { return bool(_onTap); }
+    // Runs the tap action, as a click or Enter does; nothing without one.
+    void tap();
     // The child widgets of the row in order, the icon first.
     QList<QWidget *> rowChildren() const;
 

@@ -11,6 +11,7 @@
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -258,8 +259,28 @@ TEST_P(SkillViewTest, TheSourceChoiceClosesWithTheRowClicked)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[1]->isClickable());
     EXPECT_EQ(rows[1]->accessibleName(), text::kSourceZip);
-    rows[1]->setFocus();
-    QTest::keyClick(rows[1], Qt::Key_Return);
+    // Assistive tools see each row as a button named by its title that they can press.
+    for (EmployeeDetailListRow *row : rows) {
+        QAccessibleInterface *item = QAccessible::queryAccessibleInterface(row);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->role(), QAccessible::Button);
+        EXPECT_EQ(item->text(QAccessible::Name), row->accessibleName());
+        ASSERT_TRUE(item->actionInterface());
+        EXPECT_TRUE(item->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    QAccessible::queryAccessibleInterface(rows[0])->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(host->result());
+    EXPECT_EQ(host->result()->toInt(), 0);
+    delete host;
+
+    host = SkillChoiceDialog::create(&context, text::kSourceTitle, QStringLiteral("folder"), choices);
+    host->open();
+    settle();
+    const auto again = host->dialog()->findChildren<EmployeeDetailListRow *>();
+    ASSERT_EQ(again.size(), 2);
+    again[1]->setFocus();
+    QTest::keyClick(again[1], Qt::Key_Return);
     ASSERT_TRUE(host->result());
     EXPECT_EQ(host->result()->toInt(), 1);
     delete host;

@@ -1,16 +1,25 @@
 #include "app/service/import/base_importer.h"
 
 #include "app/entity/backup_data_row.h"
+#include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/import/import_kinds.h"
 #include "app/service/import/source_database.h"
-#include "app/utils/space_util.h"
-#include "base/console.h"
-#include "base/error.h"
 #include "app/service/sync/data_change_notifier.h"
 #include "app/service/sync/data_kind_registry.h"
 #include "app/service/sync/received_rows_merger.h"
 #include "app/service/sync/zoltbak_service_impl.h"
+#include "app/utils/space_util.h"
+#include "base/background.h"
+#include "base/console.h"
+#include "base/error.h"
+#include "base/safe_path.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cstdio>
 #include <exception>
 
 namespace tavrio {
@@ -98,6 +107,43 @@ QCoro::Task<StepResult> BaseImporter::importKindRows(const ImportKind &kind, std
     }
     log(ImportLogLevel::success, kind.successText(n));
     co_return StepResult{n, 0};
+}
+
+QCoro::Task<QString> BaseImporter::copyIntoAssets(QString spaceId, QString uuid, QString name, QString source)
+{
+    auto lastSegment = [](QString path) { return path.replace(u'\\', u'/').section(u'/', -1); };
+    QString fileName = lastSegment(name);
+    if (!base::isSafeName(fileName))
+        fileName = lastSegment(source);
+    const QString target = co_await ZoltWebAssetsFileManager(spaceId).getAssetFilePath(uuid, fileName);
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        co_return target;
+    co_await base::runInBackground([source, target] {
+        // Copied beside the target first: a copy that fails leaves what is there.
+        const QString part = target + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128);
+        const bool placed = QFile::copy(source, part)
+                            && std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData())
+                                   == 0;
+        if (!placed) {
+            QFile::remove(part);
+            throw base::Error(QStringLiteral("无法复制文件到空间资源目录: ") + target);
+        }
+    });
+    co_return target;
+}
+
+QCoro::Task<QString> BaseImporter::adoptFile(QString spaceId, QString uuid, QString source)
+{
+    const auto files = [&spaceId]() -> ZoltFileServiceImpl & { return ZoltFileServiceImpl::getInstance(spaceId); };
+    auto record = co_await files().queryFile(uuid);
+    if (!record)
+        throw base::Error(QStringLiteral("文件记录不存在: ") + uuid);
+    const QString copy = co_await copyIntoAssets(spaceId, uuid, record->name.value_or(QString()), source);
+    if (record->path != copy) {
+        record->path = copy;
+        co_await files().updateFileNotSend(*record);
+    }
+    co_return copy;
 }
 
 ImportResult ImportResult::succeeded(qint64 imported, const QMap<ZoltbakDataType, qint64> &counts, qint64 failed,

@@ -51,6 +51,15 @@ protected:
     // Writes the rows into the current space and logs the kind's success or
     // failure line: (rows, 0) or (0, rows).
     QCoro::Task<StepResult> importKindRows(const ImportKind &kind, std::vector<base::Json> rows);
+
+    // Copies a file the import brings from outside a space into that space's
+    // assets, the only files its uploads send, as the asset named `name` of
+    // `uuid` (the source's own name when `name` cannot name a file). Gives
+    // the copy's path; the file there is replaced in one step.
+    static QCoro::Task<QString> copyIntoAssets(QString spaceId, QString uuid, QString name, QString source);
+    // The same for a file the space holds a record of, which is then pointed
+    // at the copy; the path stays this device's own, so nothing is sent.
+    static QCoro::Task<QString> adoptFile(QString spaceId, QString uuid, QString source);
 };
 
 } // namespace tavrio

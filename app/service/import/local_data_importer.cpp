@@ -9,6 +9,7 @@
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "base/safe_path.h"
 #include "base/sql/sql.h"
 #include "local_store/src/models/zolt_file_info.h"
 #include "local_store/src/utils/tavrio_path_utils.h"
@@ -146,6 +147,7 @@ QCoro::Task<StepResult> LocalDataImporter::importFiles(std::vector<base::Json> r
 {
     StepResult result;
     const QString space = SpaceUtil::getCurrentSpaceId();
+    const QString root = co_await local_store::TavrioPathUtils::getTavrioPath();
     try {
         co_await writeRows(space, ZoltbakDataType::file, rows);
         for (const auto &row : rows) {
@@ -160,8 +162,15 @@ QCoro::Task<StepResult> LocalDataImporter::importFiles(std::vector<base::Json> r
             } else if (!QFileInfo::exists(path)) {
                 log(ImportLogLevel::warning, QStringLiteral("文件不存在: ") + path);
                 ++result.failed;
+            } else if (!base::isInside(root, path)) {
+                // Another user's row may name any file of this device: only
+                // what lies in that user's data is taken.
+                log(ImportLogLevel::warning, QStringLiteral("文件不在来源的数据目录中，跳过: ") + path);
+                ++result.failed;
             } else {
                 try {
+                    // This space uploads only its own assets: the file joins them first.
+                    co_await adoptFile(space, uuid, path);
                     co_await ZoltbakServiceImpl::getInstance(space).uploadFile(uuid);
                     ++result.imported;
                 } catch (const std::exception &e) {
@@ -210,12 +219,14 @@ QCoro::Task<void> LocalDataImporter::registerImages()
         const QFileInfo file(path);
         if (!file.isFile())
             throw base::Error(QStringLiteral("文件不存在: ") + path);
+        // This space uploads only its own assets: the image joins them first.
+        const QString copy = co_await copyIntoAssets(space, id, lastSegment(path), path);
         local_store::ZoltFileInfo info;
         info.uuid = id;
-        info.name = lastSegment(path);
-        info.path = path;
-        info.size = file.size();
-        info.hash = co_await Sha256Util::sha256File(path);
+        info.name = lastSegment(copy);
+        info.path = copy;
+        info.size = QFileInfo(copy).size();
+        info.hash = co_await Sha256Util::sha256File(copy);
         info.storageType = QStringLiteral("local");
         const qint64 now = base::Clock::current().nowMs();
         info.createdOn = now;

@@ -126,24 +126,28 @@ QCoro::Task<StepResult> SpaceDataImporter::importFiles(std::vector<base::Json> r
 
 QCoro::Task<bool> SpaceDataImporter::importOneFile(QString space, QString uuid, QString path)
 {
-    if (QFileInfo::exists(path)) {
-        co_await ZoltbakServiceImpl::getInstance(space).uploadFile(uuid);
-        co_return true;
+    QString found = path;
+    if (!QFileInfo::exists(path)) {
+        const auto copies = co_await ZoltbakServiceImpl::getInstance(_source.spaceId()).downloadFiles({uuid});
+        if (copies.isEmpty()) {
+            log(ImportLogLevel::warning, QStringLiteral("文件不存在: ") + path);
+            co_return false;
+        }
+        // The copy lies in the other space's assets.
+        found = copies.first().path.value_or(QString());
+        if (found.isEmpty() || !QFileInfo::exists(found)) {
+            log(ImportLogLevel::warning, QStringLiteral("文件不存在: ") + found);
+            co_return false;
+        }
     }
-    const auto copies = co_await ZoltbakServiceImpl::getInstance(_source.spaceId()).downloadFiles({uuid});
-    if (copies.isEmpty()) {
-        log(ImportLogLevel::warning, QStringLiteral("文件不存在: ") + path);
+    // The other space's records may come from its other devices: only its
+    // own asset files are taken, never another file of this device.
+    if (!co_await ZoltbakServiceImpl::getInstance(_source.spaceId()).holdsAsset(found)) {
+        log(ImportLogLevel::warning, QStringLiteral("文件不在来源空间的资源目录中，跳过: ") + found);
         co_return false;
     }
-    // The copy lies in the other space's assets: point this space's record at it.
-    const QString copy = copies.first().path.value_or(QString());
-    auto record = co_await ZoltFileServiceImpl::getInstance(space).queryFile(uuid);
-    if (copy.isEmpty() || !QFileInfo::exists(copy) || !record) {
-        log(ImportLogLevel::warning, QStringLiteral("文件不存在: ") + copy);
-        co_return false;
-    }
-    record->path = copy;
-    co_await ZoltFileServiceImpl::getInstance(space).updateFile(*record);
+    // This space uploads only its own assets: the file joins them first.
+    co_await adoptFile(space, uuid, found);
     co_await ZoltbakServiceImpl::getInstance(space).uploadFile(uuid);
     co_return true;
 }

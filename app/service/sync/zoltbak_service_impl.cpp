@@ -562,6 +562,12 @@ bool ZoltbakServiceImpl::isOwnAsset(const QStringList &folders, const QString &p
     return std::any_of(folders.begin(), folders.end(), [&path](const QString &f) { return base::isInside(f, path); });
 }
 
+QCoro::Task<bool> ZoltbakServiceImpl::holdsAsset(QString path)
+{
+    const auto alive = keepAlive();
+    co_return isOwnAsset(co_await assetFolders(), path);
+}
+
 QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
 {
     const auto alive = keepAlive();

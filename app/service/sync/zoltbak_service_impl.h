@@ -82,6 +82,10 @@ public:
     // other devices stored. Cleared once a changed configuration is accepted.
     const std::optional<QString> &keyRefusal() const { return _keyRefusal; }
 
+    // Whether the path is one of this space's own asset files, the only
+    // files its uploads send.
+    QCoro::Task<bool> holdsAsset(QString path);
+
 private:
     // Every coroutine holds the bridge while it runs: its locks are held
     // across suspensions, and a reset of the bridges must not free them.

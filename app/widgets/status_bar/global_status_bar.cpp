@@ -62,6 +62,7 @@ void GlobalStatusBar::build()
     connect(_sync, &QAbstractButton::clicked, this, [this] { SyncListPopup::show(_sync, controller()); });
     row->addWidget(_sync);
     connect(controller(), &GlobalStatusBarController::syncStatusChanged, this, [this] { updateSyncButton(); });
+    connect(controller(), &GlobalStatusBarController::failureReasonChanged, this, [this] { updateSyncButton(); });
     updateSyncButton();
 }
 
@@ -77,7 +78,13 @@ void GlobalStatusBar::updateSyncButton()
     const SyncStatusLook look = syncStatusLook(controller()->syncStatus());
     const auto &tokens = DesktopLayoutTokens::current();
     _sync->setButtonStyle(tokens.titlebarIconButtonStyle(look.selected));
-    _sync->setToolTip(look.tooltip);
+    // The state names itself; a failure also says why, as the task's row does.
+    const SyncStatus status = controller()->syncStatus();
+    const QString &reason = controller()->failureReason();
+    const bool failing = status == SyncStatus::failed || status == SyncStatus::unsynced;
+    _sync->setAccessibleLabel(look.tooltip);
+    _sync->setToolTip(failing && !reason.isEmpty() ? look.tooltip + u'\n' + kFailureReasonPrefix + reason
+                                                   : look.tooltip);
     _sync->setIconColor(look.colour.isValid() ? std::optional<QColor>(look.colour) : std::nullopt);
     delete _spinner;
     _spinner = nullptr;

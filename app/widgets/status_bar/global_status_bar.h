@@ -42,6 +42,7 @@ public:
     AppBarTimerView *timerView() const { return _timer; }
 
     static inline const QString kTerminalTip = QStringLiteral("终端列表");
+    static inline const QString kFailureReasonPrefix = QStringLiteral("失败原因：");
 
 protected:
     void build() override;

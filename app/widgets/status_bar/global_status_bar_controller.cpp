@@ -95,6 +95,7 @@ void GlobalStatusBarController::onReplace(QWidget *, ui_kit::MvcController *old)
     if (auto *previous = qobject_cast<GlobalStatusBarController *>(old); previous && previous != this) {
         _status = previous->_status;
         _stats = previous->_stats;
+        _failureReason = previous->_failureReason;
     }
     bindQueue();
     startPeriodicCheck();
@@ -162,8 +163,20 @@ QCoro::Task<void> GlobalStatusBarController::checkFailedTasks()
     if (!_queue)
         co_return;
     const QList<SyncTask> failed = co_await _queue->getFailedTasks();
-    if (self && !failed.isEmpty() && self->_status != SyncStatus::syncing)
-        self->setStatus(SyncStatus::unsynced);
+    if (!self)
+        co_return;
+    if (!failed.isEmpty() && _status != SyncStatus::syncing)
+        setStatus(SyncStatus::unsynced);
+    const SyncTask *newest = nullptr;
+    for (const SyncTask &task : failed) {
+        if (task.errorMessage && !task.errorMessage->isEmpty() && (!newest || task.updatedAt > newest->updatedAt))
+            newest = &task;
+    }
+    const QString reason = newest ? *newest->errorMessage : QString();
+    if (reason != _failureReason) {
+        _failureReason = reason;
+        Q_EMIT failureReasonChanged();
+    }
 }
 
 QCoro::Task<void> GlobalStatusBarController::checkSyncStatus()

@@ -32,6 +32,8 @@ public:
 
     SyncStatus syncStatus() const { return _status; }
     const std::optional<SyncTaskStats> &syncTaskStats() const { return _stats; }
+    // Why the newest queued failed task failed; empty while none failed.
+    const QString &failureReason() const { return _failureReason; }
 
     QCoro::Task<void> refresh();
 
@@ -47,6 +49,7 @@ public:
 
 Q_SIGNALS:
     void syncStatusChanged(tavrio::SyncStatus status);
+    void failureReasonChanged();
 
 private:
     void setStatus(SyncStatus status);
@@ -59,6 +62,7 @@ private:
 
     SyncStatus _status = SyncStatus::idle;
     std::optional<SyncTaskStats> _stats;
+    QString _failureReason;
     SyncTaskQueue *_queue = nullptr;
     int _checkTimer = 0;
     int _fallbackTimer = 0;

@@ -77,7 +77,13 @@ QString syncCreationText(const QDateTime &created, const QDateTime &now)
 
 QString syncTaskTimeLine(const SyncTask &task, const QDateTime &now)
 {
-    const QString age = task.completedAt ? QStringLiteral("完成于 ") + syncAgeText(local(*task.completedAt), now)
+    // A failed or cancelled task has an end time too; it did not complete.
+    QString ended = QStringLiteral("完成于 ");
+    if (task.status == SyncTaskStatus::failed)
+        ended = QStringLiteral("失败于 ");
+    else if (task.status == SyncTaskStatus::cancelled)
+        ended = QStringLiteral("取消于 ");
+    const QString age = task.completedAt ? ended + syncAgeText(local(*task.completedAt), now)
                                          : QStringLiteral("更新于 ") + syncAgeText(local(task.updatedAt), now);
     return age + QStringLiteral(" · 创建于 ") + syncCreationText(local(task.createdAt), now);
 }

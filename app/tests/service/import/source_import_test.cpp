@@ -1,3 +1,5 @@
+#include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/import/local_data_importer.h"
 #include "app/service/import/local_data_service.h"
 #include "app/service/import/space_data_importer.h"
@@ -11,6 +13,7 @@
 #include "backup/tests/remote_peers.h"
 #include "base/app_paths.h"
 #include "base/error.h"
+#include "base/safe_path.h"
 #include "base/testing/wait.h"
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/services/instance_map.h"
@@ -41,6 +44,45 @@ struct Logged
 class SourceImportTest : public ImportTest
 {
 protected:
+    // Syncs the current space through a WebDAV folder of its own and adds a
+    // second device of it over the same folder; gives that device's space
+    // id, or nothing without rclone.
+    std::optional<QString> connectOtherDevice()
+    {
+        auto *peer = backup::test::WebDavPeer::instance();
+        if (!peer)
+            return std::nullopt;
+        SpaceReceivers::install();
+        const QString remote = backup::test::uniqueName("import");
+        backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+        wait(top.createFolder(remote));
+        const QString server =
+            QStringLiteral(R"({"url":"%1/%2","username":"u","password":"p"})").arg(peer->server->baseUrl(), remote);
+        SpaceConfig here = *wait(SpaceConfigService::instance().queryConfig(spaceId));
+        here.serverType = QStringLiteral("webdav");
+        here.serverConfig = server;
+        wait(SpaceConfigService::instance().updateConfig(here));
+        const QString otherDevice = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
+        SpaceConfig there;
+        there.uuid = otherDevice;
+        there.storagePath = home.file(QStringLiteral("other-device"));
+        there.serverType = QStringLiteral("webdav");
+        there.serverConfig = server;
+        wait(SpaceConfigService::instance().addConfig(there));
+        return otherDevice;
+    }
+    // Pushes this device's rows and takes them in on the other until `done`.
+    bool reachesOtherDevice(const QString &otherDevice, const std::function<bool()> &done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 60000) {
+            wait(ZoltbakServiceImpl::getInstance(spaceId).uploadAllData(false));
+            wait(ZoltbakServiceImpl::getInstance(otherDevice).downloadAllData());
+            settle(50);
+        }
+        return done();
+    }
     QString documentsDb() const { return base::documentsDir() + QStringLiteral("/tavrio_local.db"); }
     QString currentRows(const QString &table, const QString &where = QStringLiteral("1"))
     {
@@ -283,27 +325,10 @@ TEST_F(SourceImportTest, ABatchImportPastTheVariableCapTagsEveryRow)
 // go to the space's other devices: two homes of one space over WebDAV.
 TEST_F(SourceImportTest, ATagStepThatFailsStillHandsTheRowsToTheOtherDevice)
 {
-    auto *peer = backup::test::WebDavPeer::instance();
-    if (!peer)
+    const auto other = connectOtherDevice();
+    if (!other)
         GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
-    SpaceReceivers::install();
-    const QString remote = backup::test::uniqueName("import");
-    backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
-    wait(top.createFolder(remote));
-    const QString server =
-        QStringLiteral(R"({"url":"%1/%2","username":"u","password":"p"})").arg(peer->server->baseUrl(), remote);
-    SpaceConfig here = *wait(SpaceConfigService::instance().queryConfig(spaceId));
-    here.serverType = QStringLiteral("webdav");
-    here.serverConfig = server;
-    wait(SpaceConfigService::instance().updateConfig(here));
-    const QString otherDevice = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
-    SpaceConfig there;
-    there.uuid = otherDevice;
-    there.storagePath = home.file(QStringLiteral("other-device"));
-    there.serverType = QStringLiteral("webdav");
-    there.serverConfig = server;
-    wait(SpaceConfigService::instance().addConfig(there));
-
+    const QString otherDevice = *other;
     const QString source = addSpace(QStringLiteral("s2"), QStringLiteral("来源"));
     makeSchema(source);
     const QString task = newUuid();
@@ -328,14 +353,119 @@ TEST_F(SourceImportTest, ATagStepThatFailsStillHandsTheRowsToTheOtherDevice)
         const auto rows = wait(local_store::queryRows(otherDb, QStringLiteral("SELECT name FROM zolt_task WHERE uuid = ?"), {task}));
         return rows.size() == 1;
     };
-    QElapsedTimer timer;
-    timer.start();
-    while (!arrived() && timer.elapsed() < 60000) {
-        wait(ZoltbakServiceImpl::getInstance(spaceId).uploadAllData(false));
-        wait(ZoltbakServiceImpl::getInstance(otherDevice).downloadAllData());
-        settle(50);
+    EXPECT_TRUE(reachesOtherDevice(otherDevice, arrived)) << "the imported task never reached the other device";
+}
+
+// Pictures a batch import brings from another space or another local user
+// join this space's assets, so they are uploaded and show on the space's
+// other device, by their bytes; a row naming a file outside the source's own
+// data takes nothing of this device along.
+TEST_F(SourceImportTest, PicturesABatchImportBringsReachTheOtherDevice)
+{
+    const auto other = connectOtherDevice();
+    if (!other)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const auto fileRow = [](const QString &uuid, const QString &name, const QString &path, qint64 userId) {
+        QString quoted = path;
+        quoted.replace(u'\'', QStringLiteral("''"));
+        return QStringLiteral("INSERT INTO zolt_file_info (uuid, userId, name, path, size, createdOn, modifiedOn) "
+                              "VALUES ('%1', %2, '%3', '%4', 10, 1, 1);\n")
+            .arg(uuid)
+            .arg(userId)
+            .arg(name, quoted);
+    };
+    const QString dataRoot = base::documentsDir() + QStringLiteral("/tavrio");
+    const QString secret = home.file(QStringLiteral("私人/secret.txt"));
+    write(secret, "not for the storage");
+    struct Brought
+    {
+        const char *how;
+        QString uuid;
+        QByteArray bytes;
+    };
+    QList<Brought> pictures;
+    QStringList refused;
+    auto picture = [&](const char *how) {
+        Brought b{how, newUuid(), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(1500, how[0])};
+        pictures.append(b);
+        return b;
+    };
+
+    // Another space of this device: a picture in its assets, and a row that
+    // names a file elsewhere on the device.
+    const QString spaceDb = addSpace(QStringLiteral("s3"), QStringLiteral("另一个空间"));
+    makeSchema(spaceDb);
+    const Brought fromSpace = picture("another space's asset");
+    write(home.file(QStringLiteral("spaces/s3/assets/")) + fromSpace.uuid + QStringLiteral("/空间图.png"),
+          fromSpace.bytes);
+    refused << newUuid();
+    runSql(spaceDb,
+           fileRow(fromSpace.uuid, QStringLiteral("空间图.png"),
+                   home.file(QStringLiteral("spaces/s3/assets/")) + fromSpace.uuid + QStringLiteral("/空间图.png"), 1)
+               + fileRow(refused.last(), QStringLiteral("secret.txt"), secret, 1)
+               + noteRow(newUuid(), 1, QStringLiteral("带图"), false, fromSpace.uuid));
+    SpaceDataImporter spaceImporter(SpaceImportSource(QStringLiteral("s3"), QStringLiteral("另一个空间"), QString(),
+                                                      DataStats{1, 0, 0, 0, 2}, std::nullopt));
+    Logged spaceLog;
+    spaceLog.attach(spaceImporter);
+    wait(spaceImporter.prepare());
+    const ImportResult fromOtherSpace = wait(spaceImporter.import());
+    ASSERT_TRUE(fromOtherSpace.success) << fromOtherSpace.toString().toStdString();
+    EXPECT_EQ(fromOtherSpace.typeCounts.value(QStringLiteral("file")), 1);
+    EXPECT_TRUE(spaceLog.has(QStringLiteral("文件不在来源空间的资源目录中，跳过: ") + secret));
+
+    // Another local user: a file of its data and a loose picture a note names,
+    // and a row that names a file outside its data.
+    makeSchema(documentsDb());
+    const Brought attached = picture("local user's file");
+    const Brought loose = picture("local user's loose picture");
+    write(dataRoot + u'/' + attached.uuid + QStringLiteral("/附件.png"), attached.bytes);
+    write(dataRoot + u'/' + loose.uuid + u'/' + loose.uuid + QStringLiteral(".png"), loose.bytes);
+    refused << newUuid();
+    runSql(documentsDb(),
+           userRow(1, QStringLiteral("me@x.cn"), 1)
+               + fileRow(attached.uuid, QStringLiteral("附件.png"),
+                         dataRoot + u'/' + attached.uuid + QStringLiteral("/附件.png"), 1)
+               + fileRow(refused.last(), QStringLiteral("secret.txt"), secret, 1)
+               + noteRow(newUuid(), 1, QStringLiteral("旧图"), false, QStringLiteral("[img ") + loose.uuid + u']'));
+    LocalDataImporter localImporter(
+        LocalImportSource(1, documentsDb(), std::nullopt, std::nullopt, DataStats{1, 0, 0, 0, 2}));
+    Logged localLog;
+    localLog.attach(localImporter);
+    wait(localImporter.prepare());
+    const ImportResult fromLocalUser = wait(localImporter.import());
+    ASSERT_TRUE(fromLocalUser.success) << fromLocalUser.toString().toStdString();
+    EXPECT_TRUE(localLog.has(QStringLiteral("文件不在来源的数据目录中，跳过: ") + secret));
+
+    for (const Brought &b : std::as_const(pictures)) {
+        const auto here = wait(ZoltFileServiceImpl::getInstance(spaceId).queryFile(b.uuid));
+        ASSERT_TRUE(here) << b.how;
+        EXPECT_TRUE(base::isInside(spacePath + QStringLiteral("/assets"), here->path.value_or(QString())))
+            << b.how << ": " << here->path.value_or(QString()).toStdString();
     }
-    EXPECT_TRUE(arrived()) << "the imported task never reached the other device";
+    for (const QString &uuid : std::as_const(refused)) {
+        const auto here = wait(ZoltFileServiceImpl::getInstance(spaceId).queryFile(uuid));
+        EXPECT_FALSE(here && base::isInside(spacePath + QStringLiteral("/assets"), here->path.value_or(QString())));
+    }
+    // The other device shows each picture as an editor would: looked up, then read.
+    const auto bytesOn = [&](const QString &uuid) -> std::optional<QByteArray> {
+        ZoltWebAssetsFileManager assets(*other);
+        if (!wait(assets.getFileInfo(uuid)))
+            return std::nullopt;
+        return wait(assets.readFile(uuid));
+    };
+    for (const Brought &b : std::as_const(pictures)) {
+        EXPECT_TRUE(reachesOtherDevice(*other, [&] { return bytesOn(b.uuid) == b.bytes; }))
+            << b.how << " never showed on the other device";
+    }
+    for (const QString &uuid : std::as_const(refused))
+        EXPECT_NE(bytesOn(uuid), QByteArray("not for the storage"));
 }
 
 } // namespace

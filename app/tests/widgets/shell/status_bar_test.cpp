@@ -1,5 +1,12 @@
+#include "app/service/config/config_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/space_receivers.h"
+#include "app/service/sync/sync_service_impl.h"
+#include "app/service/sync/sync_state_notifier.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/timed_wait.h"
+#include "app/tests/support/webdav_space.h"
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/shell_pages.h"
@@ -8,6 +15,9 @@
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "app/widgets/status_bar/global_status_bar_controller.h"
+#include "app/widgets/status_bar/sync_list_popup.h"
+#include "app/widgets/status_bar/sync_service_task_queue.h"
+#include "backup/tests/remote_peers.h"
 #include "base/clock.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
@@ -16,6 +26,9 @@
 #include <QVBoxLayout>
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,6 +168,109 @@ TEST_F(StatusBarTest, GalleryOfTheSyncStatesAndTheMenu)
         EXPECT_EQ(menus[1].children[0].text, QStringLiteral("登录"));
     }
     test::useTheme(false);
+}
+
+// 立即同步 pressed in the popup of the status bar while the WebDAV server is
+// down: the row of the task reads failed with why, beside the one that
+// completed before, and the bar's sync button says why too.
+TEST(StatusBarOverTheQueue, ASyncThatCannotReachTheStorageReadsFailedWithTheReason)
+{
+    QTemporaryDir root;
+    const QString folder = root.path();
+    auto server = backup::test::PeerServer::startOnFreePort(QStringLiteral("rclone"), [&folder](int port) {
+        return QStringLiteral("serve webdav %1 --addr 127.0.0.1:%2 --user u --pass p --config %1/none.conf")
+            .arg(folder)
+            .arg(port)
+            .split(u' ');
+    });
+    if (!server)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    base::test::TempHome home;
+    test::resetAppSingletonsForTesting();
+    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
+    test::useTheme(false);
+    SpaceReceivers::install();
+    SyncStateNotifier::connectBridge();
+    const QString id = QStringLiteral("5b5b5b5b-0000-4000-8000-0000000000b5");
+    base::test::wait(
+        SpaceConfigService::instance().addConfig(test::webDavSpace(id, home.file("space"), server->baseUrl())));
+    base::test::wait(SpaceConfigService::instance().updateCurrentSpace(id));
+    SyncServiceTaskQueue queue(id);
+    SyncTaskQueue::setProvider([&queue](const QString &) -> SyncTaskQueue * { return &queue; });
+    {
+        QWidget window;
+        window.resize(1100, 720);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addStretch(1);
+        auto *bar = new GlobalStatusBar(new GlobalStatusBarController, {QStringLiteral("笔记")}, &window);
+        column->addWidget(bar);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        QTest::mouseClick(bar->syncButton(), Qt::LeftButton);
+        SyncListPopupView *popup = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] {
+            const auto views = window.findChildren<SyncListPopupView *>();
+            popup = views.isEmpty() ? nullptr : views.first();
+            return popup && popup->syncNowButton()->isEnabled();
+        }));
+        EXPECT_EQ(popup->syncNowButton()->text(), QStringLiteral("立即同步"));
+        // Rows by status, each with its time line and error line, as shown.
+        auto rows = [&] {
+            QList<std::tuple<SyncTaskStatus, QString, QString>> out;
+            for (SyncTaskItem *item : popup->items()) {
+                QString time;
+                QString error;
+                for (QLabel *label : item->findChildren<QLabel *>()) {
+                    if (label->text().contains(QStringLiteral(" · 创建于 ")))
+                        time = label->text();
+                    else if (item->task().errorMessage && label->text() == *item->task().errorMessage)
+                        error = label->text();
+                }
+                out.append({item->task().status, time, error});
+            }
+            return out;
+        };
+        auto count = [&](SyncTaskStatus status) {
+            int n = 0;
+            for (const auto &[s, time, error] : rows())
+                n += s == status;
+            return n;
+        };
+
+        QTest::mouseClick(popup->syncNowButton(), Qt::LeftButton);
+        auto settled = [&] {
+            return count(SyncTaskStatus::completed) >= 1 && count(SyncTaskStatus::pending) == 0
+                   && count(SyncTaskStatus::running) == 0 && !SyncServiceImpl::getInstance(id).isRunning();
+        };
+        ASSERT_TRUE(test::waitUntil(settled, 60000));
+        const int completedBefore = count(SyncTaskStatus::completed);
+        server.reset();
+        QTest::mouseClick(popup->syncNowButton(), Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil([&] { return count(SyncTaskStatus::failed) >= 1; }, 60000));
+        ASSERT_TRUE(test::waitUntil([&] { return !bar->controller()->failureReason().isEmpty(); }, 30000));
+
+        for (const auto &[status, time, error] : rows()) {
+            if (status == SyncTaskStatus::failed) {
+                EXPECT_TRUE(time.startsWith(QStringLiteral("失败于 "))) << time.toStdString();
+                EXPECT_TRUE(error.contains(QStringLiteral("网络请求失败"))) << error.toStdString();
+            } else if (status == SyncTaskStatus::completed) {
+                EXPECT_TRUE(time.startsWith(QStringLiteral("完成于 "))) << time.toStdString();
+                EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            }
+        }
+        EXPECT_GE(count(SyncTaskStatus::completed), completedBefore);
+        const QString tip = bar->syncButton()->toolTip();
+        EXPECT_TRUE(tip.startsWith(syncStatusLook(bar->controller()->syncStatus()).tooltip)) << tip.toStdString();
+        EXPECT_TRUE(tip.contains(GlobalStatusBar::kFailureReasonPrefix + bar->controller()->failureReason()))
+            << tip.toStdString();
+        EXPECT_TRUE(bar->controller()->failureReason().contains(QStringLiteral("网络请求失败")));
+        EXPECT_EQ(bar->syncButton()->accessibleName(), syncStatusLook(bar->controller()->syncStatus()).tooltip);
+        ui_kit::test::saveGallery(&window, QStringLiteral("status_bar_sync_failed_popup"));
+    }
+    SyncTaskQueue::setProvider({});
+    test::resetAppSingletonsForTesting();
 }
 
 TEST(BreadcrumbTrail, DefaultTrailFollowsTheRoute)

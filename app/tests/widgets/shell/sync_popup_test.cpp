@@ -306,6 +306,26 @@ TEST(SyncTaskTexts, TitlesAgesAndSizes)
     EXPECT_EQ(syncCreationText(now.addDays(-40), now), QStringLiteral("4/10 01:00"));
     EXPECT_EQ(syncCreationText(now.addDays(-3), now), QStringLiteral("周日 01:00"));
 
+    // The age part names how the task ended; one that has not ended yet reads its last update.
+    const struct
+    {
+        SyncTaskStatus status;
+        bool ended;
+        const char *line;
+    } lines[] = {{SyncTaskStatus::completed, true, "完成于 1分钟前 · 创建于 今天 00:58"},
+                 {SyncTaskStatus::failed, true, "失败于 1分钟前 · 创建于 今天 00:58"},
+                 {SyncTaskStatus::cancelled, true, "取消于 1分钟前 · 创建于 今天 00:58"},
+                 {SyncTaskStatus::running, false, "更新于 1分钟前 · 创建于 今天 00:58"}};
+    for (const auto &c : lines) {
+        SyncTask ended;
+        ended.status = c.status;
+        ended.createdAt = base::DateTime::fromMs(now.addSecs(-120).toMSecsSinceEpoch());
+        ended.updatedAt = base::DateTime::fromMs(now.addSecs(-90).toMSecsSinceEpoch());
+        if (c.ended)
+            ended.completedAt = ended.updatedAt;
+        EXPECT_EQ(syncTaskTimeLine(ended, now), QString::fromUtf8(c.line));
+    }
+
     const std::pair<std::optional<qint64>, const char *> sizes[] = {
         {std::nullopt, "未知"}, {1023, "1023 B"}, {1536, "1.5 KB"}, {5 * 1048576, "5.0 MB"}, {1073741824, "1.0 GB"}};
     for (const auto &[bytes, text] : sizes)

@@ -178,10 +178,13 @@ void DuvuZirDocTabContent::takeNode(const cloud_client::DuvuZirNode &node)
         p->info->tags = node.tags;
     }
     const QString title = node.title.value_or(QString());
-    if (_rich)
+    if (_rich) {
         _rich->takeTitle(title);
-    else if (_mind)
+        _rich->takeTags(node.tags.value_or(QString()));
+    } else if (_mind) {
         _mind->takeTitle(title);
+        _mind->takeTags(node.tags.value_or(QString()));
+    }
 }
 
 } // namespace tavrio

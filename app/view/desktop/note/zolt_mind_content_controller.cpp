@@ -528,4 +528,12 @@ void ZoltMindContentController::takeTitle(const QString &title)
     Q_EMIT updateView();
 }
 
+void ZoltMindContentController::takeTags(const QString &tags)
+{
+    const QStringList shown = tagPopupController().selectTags;
+    tagPopupController().setSelectTags(tags);
+    if (tagPopupController().selectTags != shown)
+        Q_EMIT updateView();
+}
+
 } // namespace tavrio

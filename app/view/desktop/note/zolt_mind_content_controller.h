@@ -78,6 +78,9 @@ public:
     // A title given elsewhere (a rename in the document tree): the field shows it; the
     // provider already holds it, so nothing is saved here.
     void takeTitle(const QString &title);
+    // Tags written elsewhere (another device tagged the document): the tag row and
+    // the tag popup show them, so a later edit here never writes the old ones back.
+    void takeTags(const QString &tags);
     bool isLoading() const { return _loading; }
     const QString &loadError() const { return _loadError; }
 

@@ -614,4 +614,12 @@ void ZoltRichContentController::takeTitle(const QString &title)
     Q_EMIT updateView();
 }
 
+void ZoltRichContentController::takeTags(const QString &tags)
+{
+    const QStringList shown = tagPopupController().selectTags;
+    tagPopupController().setSelectTags(tags);
+    if (tagPopupController().selectTags != shown)
+        Q_EMIT updateView();
+}
+
 } // namespace tavrio

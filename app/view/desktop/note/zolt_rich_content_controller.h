@@ -80,6 +80,9 @@ public:
     // provider already holds it, so nothing is saved here. Ignored while the person
     // types in the title field: what they typed wins.
     void takeTitle(const QString &title);
+    // Tags written elsewhere (another device tagged the document): the tag row and
+    // the tag popup show them, so a later edit here never writes the old ones back.
+    void takeTags(const QString &tags);
     // The title field has the keyboard: refreshes leave the title as typed.
     void setTitleEditing(bool editing) { _titleEditing = editing; }
     bool isTitleEditing() const { return _titleEditing; }

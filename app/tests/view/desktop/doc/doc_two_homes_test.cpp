@@ -8,7 +8,11 @@
 #include "app/view/desktop/doc/duvu_zir_content_layout_view.h"
 #include "app/view/desktop/doc/duvu_zir_tree_controller.h"
 #include "app/view/desktop/note/duvu_zir_note_provider.h"
+#include "app/view/desktop/note/note_metadata_row.h"
+#include "app/view/desktop/note/tag_popup_controller.h"
+#include "app/view/desktop/note/tag_popup_widget.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "local_store/src/services/instance_map.h"
 
@@ -418,6 +422,53 @@ TEST_F(DocTwoHomesTest, AnOpenDocumentTakesATitleGivenOnAnotherDevice)
     ASSERT_TRUE(saveWithButton(tab, b, QStringLiteral("B adds")));
     EXPECT_EQ(wait(docsOf(b).queryNode(id))->title, QStringLiteral("月报"));
     EXPECT_EQ(wait(docsOf(b).queryNodeContent(id))->title, QStringLiteral("月报"));
+}
+
+// A tags the document B has open: B's tag row shows the tag as its tree's node holds it,
+// and a tag B then picks in that row is added beside it, never in its place.
+TEST_F(DocTwoHomesTest, AnOpenDocumentShowsATagGivenOnAnotherDeviceAndATagPickedThereKeepsIt)
+{
+    const auto node = makeDocOnA(QStringLiteral("第一行"));
+    const QString id = node.uuid.toString();
+    ASSERT_TRUE(showPageOnB(node));
+    auto *tab = tabOnB(node);
+    auto *row = editorOnB(node)->metadataRow();
+    ASSERT_TRUE(row);
+    const auto chipNames = [&] {
+        QStringList names;
+        for (NoteTagChip *chip : row->chips())
+            names << chip->text();
+        return names;
+    };
+    ASSERT_TRUE(chipNames().isEmpty());
+
+    auto tagged = *wait(docsOf(a).queryNode(id));
+    tagged.tags = QStringLiteral("周会");
+    wait(docsOf(a).updateDocNode(tagged));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return linkedTags(b, id) == QStringList{QStringLiteral("周会")}; }));
+    EXPECT_TRUE(waitUntil([&] { return chipNames() == QStringList{QStringLiteral("周会")}; }))
+        << chipNames().join(u',').toStdString();
+
+    QTest::mouseClick(row->tagButton(), Qt::LeftButton);
+    TagPopupWidget *popup = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        popup = window->findChild<TagPopupWidget *>();
+        return popup != nullptr;
+    }));
+    QTest::keyClicks(popup->searchField()->controller(), QStringLiteral("plan"));
+    QTest::keyClick(popup->searchField()->controller(), Qt::Key_Return);
+    const QStringList both{QStringLiteral("plan"), QStringLiteral("周会")};
+    EXPECT_TRUE(waitUntil([&] {
+        QStringList names = chipNames();
+        names.sort();
+        return names == both;
+    })) << chipNames().join(u',').toStdString();
+    savePicture(*window, QStringLiteral("doc_tagged_on_other_device"));
+    EXPECT_TRUE(waitUntil([&] { return linkedTags(b, id) == both; })) << linkedTags(b, id).join(u',').toStdString();
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return linkedTags(a, id) == both; }))
+        << linkedTags(a, id).join(u',').toStdString();
+    EXPECT_TRUE(tab->richController()->tagPopupController().selectTags.contains(QStringLiteral("周会")));
 }
 
 // Groups made, renamed and deleted on A reach B's open tree, with a document moved into one.

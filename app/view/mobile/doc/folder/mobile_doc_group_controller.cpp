@@ -402,10 +402,13 @@ QCoro::Task<void> MobileDocGroupController::followOpenNode(QString nodeId)
         doc->info->tags = stored->tags;
     }
     const QString title = stored->title.value_or(QString());
-    if (_rich)
+    if (_rich) {
         _rich->takeTitle(title);
-    else if (_mind)
+        _rich->takeTags(stored->tags.value_or(QString()));
+    } else if (_mind) {
         _mind->takeTitle(title);
+        _mind->takeTags(stored->tags.value_or(QString()));
+    }
     updateView();
 }
 

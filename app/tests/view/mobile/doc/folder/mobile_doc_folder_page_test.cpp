@@ -187,6 +187,40 @@ TEST_P(MobileDocFolderPageTest, TheTreeAndTheCrumbFollowARetitledNodeAtOnce)
     EXPECT_EQ(shownTitle(), QStringLiteral("年度计划"));
 }
 
+// Tags written on the open document elsewhere (another device's row taken in) show in
+// its tags line while it is being typed in, and the typing that follows keeps them.
+TEST_P(MobileDocFolderPageTest, TheOpenDocumentShowsTagsWrittenElsewhereAndKeepsThemThroughTyping)
+{
+    const auto node = addNode(repo, first, QStringLiteral("接口约定"), 0);
+    const QString id = node.uuid.toString();
+    open(first);
+    ASSERT_TRUE(waitUntil([&] { return rowTitles().size() == 1; }));
+    tap(row(id));
+    ZoltMobileRichContentView *view = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        view = qobject_cast<ZoltMobileRichContentView *>(page()->contentView());
+        return view && view->surface() && view->infoPanel();
+    }));
+    settleSplit();
+    QTest::mouseClick(view->surface(), Qt::LeftButton, {}, QPoint(120, 30));
+    ASSERT_TRUE(waitUntil([&] { return controller()->isEditing(); }));
+    QTest::keyClicks(view->surface(), QStringLiteral("first"));
+    ASSERT_TRUE(waitUntil([&] { return controller()->isCache(); }));
+
+    auto tagged = *wait(docs().queryNode(id));
+    tagged.tags = QStringLiteral("周会");
+    wait(docs().updateDocNode(tagged));
+    EXPECT_TRUE(waitUntil([&] { return view->infoPanel()->chipTexts() == QStringList{QStringLiteral("周会")}; }))
+        << view->infoPanel()->chipTexts().join(u',').toStdString();
+    QTest::keyClicks(view->surface(), QStringLiteral(" more"));
+    ASSERT_TRUE(waitUntil([&] { return !controller()->richController()->hasPendingChange(); }));
+    wait(controller()->saveNote());
+    settleUi();
+    EXPECT_EQ(wait(docs().queryNode(id))->tags, QStringLiteral("周会"));
+    EXPECT_EQ(view->infoPanel()->chipTexts(), QStringList{QStringLiteral("周会")});
+    png(window.get(), QStringLiteral("mobile_doc_folder_tagged_elsewhere"));
+}
+
 TEST_P(MobileDocFolderPageTest, ARouteNodeOpensAtOnceAndAMissingOneLeavesTheEmptyState)
 {
     cloud_client::DuvuZirNode mind;

@@ -3,7 +3,6 @@
 #include "base/safe_path.h"
 #include "base/signal_within.h"
 
-#include "base/time_uuid.h"
 #include "editor/commons/util/image.h"
 #include "editor/commons/util/image_source.h"
 #include "editor/commons/util/image_utils.h"
@@ -20,12 +19,20 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 
 #include <memory>
 
 namespace editor {
 
 namespace {
+
+// Asset ids are file record ids like every other of the app: random, telling nothing of when
+// or where they were made.
+QString newAssetId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 constexpr qsizetype maxSuffixLength = 16;
 
@@ -230,7 +237,7 @@ QCoro::Task<std::optional<QString>> ZoltFileAssetsImporter::downloadFile(QString
         qWarning().noquote() << "asset download is no image, dropped:" << url;
         co_return std::nullopt;
     }
-    const QString path = downloadDir + u'/' + base::newTimeUuid() + suffix;
+    const QString path = downloadDir + u'/' + newAssetId() + suffix;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size())
         throw std::runtime_error("无法写入下载文件: " + path.toStdString());
@@ -246,7 +253,7 @@ QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::parseFile(QStr
 
 QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::writeImage(QByteArray bytes)
 {
-    const QString id = base::newTimeUuid();
+    const QString id = newAssetId();
     const std::optional<QByteArray> png = ImageUtils::toPng(bytes);
     if (!png)
         co_return std::nullopt;
@@ -265,7 +272,7 @@ QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::writeImage(QBy
 
 QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::copyFile(QString localPath)
 {
-    const QString id = base::newTimeUuid();
+    const QString id = newAssetId();
     const QString target = co_await getAssetFilePath(id, id + assetFileSuffix(localPath));
     QFile::remove(target);
     if (!QFile::copy(localPath, target))

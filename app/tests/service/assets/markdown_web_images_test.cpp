@@ -8,6 +8,9 @@
 #include "editor/commons/util/markdown/markdown.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -140,6 +143,41 @@ INSTANTIATE_TEST_SUITE_P(Hosts, MarkdownWebImages,
                          ::testing::Values(HostCase{"doesNotAccept", Host::doesNotAccept}, HostCase{"resets", Host::resets},
                                            HostCase{"doesNotResolve", Host::doesNotResolve}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Every picture a Markdown import brings, fetched from the web, copied from beside the file or
+// written from a data URL, is an asset whose id is a random UUID, as every other id of the app.
+class MarkdownImageIds : public ContentTest
+{
+protected:
+    ImageHost images;
+};
+
+TEST_F(MarkdownImageIds, EveryPictureOfTheImportGetsARandomUuid)
+{
+    QFile beside(home.file(QStringLiteral("pic.png")));
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    beside.write(pngBytes());
+    beside.close();
+    const QString markdown = QStringLiteral("![网](%1)\n\n![旁](pic.png)\n\n![内](data:image/png;base64,%2)\n")
+                                 .arg(images.url("/ok.png"), QString::fromLatin1(pngBytes().toBase64()));
+    ZoltWebAssetsFileManager assets(spaceId);
+    const auto elements = wait(editor::parseMarkdown(assets, markdown, home.path()), std::chrono::seconds(40));
+
+    const QRegularExpression v4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    int pictures = 0;
+    for (const auto &element : elements) {
+        const auto image = std::dynamic_pointer_cast<editor::PryxImageElement>(element);
+        if (!image)
+            continue;
+        ++pictures;
+        EXPECT_TRUE(v4.match(image->id).hasMatch()) << image->id.toStdString();
+        const auto record = wait(ZoltFileServiceImpl::getInstance(spaceId).queryFile(image->id));
+        ASSERT_TRUE(record) << image->id.toStdString();
+        EXPECT_EQ(record->path, image->file);
+        EXPECT_TRUE(QFileInfo(image->file).fileName().startsWith(image->id)) << image->file.toStdString();
+    }
+    EXPECT_EQ(pictures, 3);
+}
 
 } // namespace
 } // namespace tavrio::test

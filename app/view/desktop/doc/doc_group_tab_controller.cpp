@@ -175,6 +175,13 @@ QCoro::Task<void> DocGroupTabController::queryDocGroupList()
                 groups << cloud_client::DuvuZirGroup::fromJson(row);
             sortForDisplay(groups);
             _groups = groups;
+            // A rename written since shows on the selected group's title too.
+            if (_selectedGroup)
+                for (const auto &g : std::as_const(_groups))
+                    if (g.uuid == _selectedGroup->uuid) {
+                        _selectedGroup = g;
+                        break;
+                    }
         }
     }
     updateView();

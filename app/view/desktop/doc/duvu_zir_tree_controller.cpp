@@ -1,5 +1,7 @@
 #include "app/view/desktop/doc/duvu_zir_tree_controller.h"
 
+#include "app/view/desktop/doc/doc_group_write_follower.h"
+
 #include "app/service/config/config_service_impl.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/edit/edit_service_impl.h"
@@ -105,9 +107,10 @@ DuvuZirTreeController::DuvuZirTreeController(QString spaceId, QObject *parent)
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
         if (change.kind == ZoltbakDataType::docNode)
             onDocNodesWritten(change);
-        else if (change.kind == ZoltbakDataType::docGroup && change.flags.testFlag(DataChangeFlag::receivedFromSync))
-            onDocGroupsWritten();
     });
+    _groupFollower = new DocGroupWriteFollower(
+        {[this] { return docRepoId(); }, [this] { return groupList(); }, [this] { return readWrittenGroups(); }},
+        this);
     // Only records, in the turn of the write; the hub's notice of that turn acts on it.
     DataChangeNotifier::instance().addListener(this, [this](const DataChangeEvent &event) {
         onDocNodeRowsPublished(event);
@@ -141,8 +144,7 @@ void DuvuZirTreeController::onDocGroupDeletedElsewhere(const QString &groupUuid)
     if (!listed && !_treesByGroup.contains(groupUuid))
         return;
     dropTree(groupUuid);
-    _countsByGroup.remove(groupUuid);
-    cachesBySpace()[_spaceId].counts.remove(groupUuid);
+    dropCount(groupUuid);
     if (_expandedGroups.removeAll(groupUuid) > 0)
         saveExpandedDocGroupIds();
     emit updateView();
@@ -371,6 +373,12 @@ void DuvuZirTreeController::dropTree(const QString &groupUuid)
     _treesByGroup.remove(groupUuid);
     _treeOrder.removeAll(groupUuid);
     cachesBySpace()[_spaceId].trees.remove(groupUuid);
+}
+
+void DuvuZirTreeController::dropCount(const QString &groupUuid)
+{
+    _countsByGroup.remove(groupUuid);
+    cachesBySpace()[_spaceId].counts.remove(groupUuid);
 }
 
 DuvuZirTreePtr DuvuZirTreeController::getDocTreeForGroup(const std::optional<QString> &groupUuid) const

@@ -18,6 +18,7 @@
 
 namespace tavrio {
 
+class DocGroupWriteFollower;
 class DocServiceImpl;
 struct DataChangeEvent;
 struct DataKindChange;
@@ -77,6 +78,11 @@ public:
     void openRightDocNode(const cloud_client::DuvuZirNode &node);
     // A renamed node's title reaches the row its tree holds.
     void onUpdateTitle(const cloud_client::DuvuZirNode &row);
+    // After the page wrote a group: the group list as stored is shown, read once with the
+    // write's own notice.
+    QCoro::Task<void> reloadGroupsAfterOwnWrite();
+    // No group write is waiting to be read.
+    bool followsEveryGroupWrite() const;
 
     // Editing and moving.
     QCoro::Task<void> createDocNode(std::optional<cloud_client::DuvuZirNode> parent, std::optional<QString> nodeType,
@@ -141,12 +147,11 @@ private:
     DuvuZirTreeNodePtr currentNodeOf(const DuvuZirTreeNodePtr &node) const;
     // findLoadedDocNode for `lookups` uuids in a row; the trees must not change meanwhile.
     std::function<DuvuZirTreeNode *(const QString &)> loadedNodeFinder(qsizetype lookups) const;
-    // Groups were made, renamed, moved or deleted on another device (the page's own group
-    // dialogs reload the list after their writes): the page's group list and
-    // the counts load again, one round at a time, and nodes that came for a group the
-    // list lacked are placed once it has it.
-    void onDocGroupsWritten();
-    QCoro::Task<void> followWrittenGroups();
+    // One round of following group writes: the page's group list loads again, a group that
+    // left takes its tree and count along, one that came is counted, the page picks another
+    // group when the shown one went, and nodes that came for a group the list lacked are
+    // placed once it has it.
+    QCoro::Task<void> readWrittenGroups();
     // Another device deleted a node: its group's tree loads again without it.
     void onDocNodeDeletedElsewhere(const QString &nodeUuid);
     // Another device deleted a group: its rows leave and the page reloads its groups.
@@ -159,6 +164,7 @@ private:
     void saveExpandedDocGroupIds();
     void storeTree(const QString &groupUuid, DuvuZirTreePtr tree);
     void dropTree(const QString &groupUuid);
+    void dropCount(const QString &groupUuid);
     void startDetached(QCoro::Task<void> task);
 
     static void addUnique(RowSet &set, const DuvuZirNodePtr &row);
@@ -186,8 +192,8 @@ private:
     QHash<QString, cloud_client::DuvuZirNode> _createdRows;
     QHash<QString, QList<std::coroutine_handle<>>> _loadWaiters;
     bool _placingNodes = false;
-    bool _followingGroups = false;
-    bool _groupsWrittenAgain = false;
+    // Groups written by anyone, this page included, reach the group list through it.
+    DocGroupWriteFollower *_groupFollower = nullptr;
     QStringList _expandedGroups;
     QString _searchText;
     QList<SearchResult> _searchResults;

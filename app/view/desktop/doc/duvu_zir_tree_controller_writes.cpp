@@ -3,6 +3,7 @@
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
+#include "app/view/desktop/doc/doc_group_write_follower.h"
 #include "app/view/desktop/doc/doc_node_shown_fields.h"
 
 #include <QDebug>
@@ -119,46 +120,58 @@ void DuvuZirTreeController::onDocNodesWritten(const DataKindChange &change)
     placeWrittenNodesSoon();
 }
 
-void DuvuZirTreeController::onDocGroupsWritten()
+QCoro::Task<void> DuvuZirTreeController::reloadGroupsAfterOwnWrite()
 {
-    if (!_host)
-        return;
-    if (_followingGroups) {
-        _groupsWrittenAgain = true;
-        return;
-    }
-    startDetached(followWrittenGroups());
+    co_await _groupFollower->reloadAfterOwnWrite();
 }
 
-QCoro::Task<void> DuvuZirTreeController::followWrittenGroups()
+bool DuvuZirTreeController::followsEveryGroupWrite() const
 {
+    return !_groupFollower->isFollowing();
+}
+
+QCoro::Task<void> DuvuZirTreeController::readWrittenGroups()
+{
+    if (!_host)
+        co_return;
     QPointer<DuvuZirTreeController> self(this);
-    _followingGroups = true;
-    do {
-        _groupsWrittenAgain = false;
-        if (!_host)
-            break;
-        QSet<QString> before;
-        for (const auto &g : groupList())
-            before.insert(g.uuid.toString());
-        co_await _host->refreshDocGroups();
+    QSet<QString> before;
+    for (const auto &g : groupList())
+        before.insert(g.uuid.toString());
+    co_await _host->refreshDocGroups();
+    if (!self || !_host)
+        co_return;
+    QSet<QString> after;
+    QStringList came;
+    for (const auto &g : groupList()) {
+        const QString id = g.uuid.toString();
+        after.insert(id);
+        if (!before.contains(id))
+            came << id;
+    }
+    // The tree of a group that left the list goes with it: one back again loads anew.
+    bool folded = false;
+    for (const QString &gone : before - after) {
+        dropTree(gone);
+        dropCount(gone);
+        folded = _expandedGroups.removeAll(gone) > 0 || folded;
+    }
+    if (folded)
+        saveExpandedDocGroupIds();
+    const auto active = docGroupId();
+    if (active && before.contains(*active) && !after.contains(*active)) {
+        co_await _host->refresh();
         if (!self)
             co_return;
-        // The tree of a group that left the list goes with it: one back again loads anew.
-        for (const auto &g : groupList())
-            before.remove(g.uuid.toString());
-        bool folded = false;
-        for (const QString &gone : std::as_const(before)) {
-            dropTree(gone);
-            folded = _expandedGroups.removeAll(gone) > 0 || folded;
-        }
-        if (folded)
-            saveExpandedDocGroupIds();
-        co_await fetchDocGroupCounts();
-        if (!self)
-            co_return;
-    } while (_groupsWrittenAgain);
-    _followingGroups = false;
+    }
+    // Only a new group's count can have changed: nodes written elsewhere count their own groups.
+    std::vector<QCoro::Task<void>> counts;
+    for (const QString &id : std::as_const(came))
+        counts.push_back(fetchDocGroupCount(id));
+    for (auto &count : counts)
+        co_await std::move(count);
+    if (!self)
+        co_return;
     emit updateView();
     placeWrittenNodesSoon();
 }

@@ -334,7 +334,7 @@ QCoro::Task<void> DuvuZirTreeView::showCreateGroupDialog()
                                                           repo ? repo->uuid.toString() : QString());
     if (!created || !self || !self->_controller->host())
         co_return;
-    co_await self->_controller->host()->refreshDocGroups();
+    co_await self->_controller->reloadGroupsAfterOwnWrite();
     if (self)
         emit self->_controller->updateView();
 }

@@ -829,6 +829,8 @@ QCoro::Task<void> readOneImage(ZoltAssetsImporter &assets, const QString &baseFo
             qDebug().noquote() << "[Markdown] 检测到网络图片: " + text;
         } else if (isAbsoluteImagePath(text)) {
             qDebug().noquote() << "[Markdown] 检测到本地绝对路径图片: " + text;
+        } else if (text.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+            // The picture's bytes are in the text; joined to a folder it would be lost.
         } else if (origin.kind == HtmlOrigin::Kind::user) {
             source = baseFolder.isEmpty() ? text : QDir(baseFolder).filePath(text);
             qDebug().noquote() << "[Markdown] 检测到相对路径图片: " + text + "，完整路径: " + source;

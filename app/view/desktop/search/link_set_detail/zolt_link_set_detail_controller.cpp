@@ -3,6 +3,7 @@
 #include "app/service/doc/doc_service.h"
 #include "app/service/link/zolt_link_service.h"
 #include "app/service/note/note_service.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/task/task_service.h"
 #include "base/error.h"
 
@@ -44,6 +45,36 @@ QCoro::Task<bool> targetDeleted(cloud_client::ZoltLink link)
 ZoltLinkSetDetailController::ZoltLinkSetDetailController(QString uuid, QObject *parent)
     : ui_kit::MvcContextController(parent), linkSetUuid(std::move(uuid))
 {
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        if (change.kind == ZoltbakDataType::link
+            || (change.kind == ZoltbakDataType::linkSet && change.ids.contains(linkSetUuid)))
+            onWritten();
+    });
+}
+
+void ZoltLinkSetDetailController::onWritten()
+{
+    if (_following) {
+        _writtenAgain = true;
+        return;
+    }
+    [](QPointer<ZoltLinkSetDetailController> self) -> QCoro::Task<void> {
+        if (self)
+            co_await self->followWrites();
+    }(QPointer<ZoltLinkSetDetailController>(this));
+}
+
+QCoro::Task<void> ZoltLinkSetDetailController::followWrites()
+{
+    QPointer<ZoltLinkSetDetailController> self(this);
+    _following = true;
+    do {
+        _writtenAgain = false;
+        co_await refresh();
+        if (!self)
+            co_return;
+    } while (_writtenAgain);
+    _following = false;
 }
 
 ZoltLinkSetDetailController::~ZoltLinkSetDetailController() = default;

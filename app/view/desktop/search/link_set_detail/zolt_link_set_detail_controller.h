@@ -90,8 +90,14 @@ private:
     QCoro::Task<QList<cloud_client::ZoltLink>> filterDeletedContent(QList<cloud_client::ZoltLink> links);
     QCoro::Task<void> createAndReload(cloud_client::ZoltLink link, QString done, QString failure);
     void toast(const QString &text);
+    // Links or the set written by anyone (another page, the assistant, another device): the
+    // panel reads them again, one round at a time.
+    void onWritten();
+    QCoro::Task<void> followWrites();
 
     ZoltLinkService *_service = nullptr;
+    bool _following = false;
+    bool _writtenAgain = false;
 };
 
 } // namespace tavrio

@@ -8,6 +8,7 @@
 #include "app/service/sync/data_change_hub.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/doc/doc_group_tab_controller.h"
+#include "app/view/desktop/doc/doc_group_write_follower.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/duvu_zir_note_provider.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
@@ -63,12 +64,11 @@ MobileDocGroupController::MobileDocGroupController(QString docGroupId, std::opti
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
         if (change.kind == ZoltbakDataType::docNode)
             onDocNodesWritten(change);
-        // Folders made, renamed or moved on another device join the folder list; this
-        // page's own folder edits reload it themselves.
-        else if (change.kind == ZoltbakDataType::docGroup && change.flags.testFlag(DataChangeFlag::receivedFromSync)
-                 && _tab)
-            startDetached(_tab->queryDocGroupList(), QStringLiteral("加载文件夹失败"));
     });
+    _groupFollower = new DocGroupWriteFollower(
+        {[this] { return repositoryId().isEmpty() ? std::nullopt : std::optional<QString>(repositoryId()); },
+         [this] { return groups(); }, [this] { return readWrittenGroups(); }},
+        this);
 }
 
 MobileDocGroupController::~MobileDocGroupController()
@@ -351,6 +351,12 @@ void MobileDocGroupController::onDeletedElsewhere(const EditEvent &event)
             return;
         const QString repo = repositoryId();
         const auto next = groupAfter(event.id);
+        if (active && !_groupsLeft.contains(event.id))
+            _groupsLeft.insert(event.id);
+        else if (active)
+            return;
+        // A deletion merged from another device may come without a published row.
+        _groupFollower->markUnread();
         // After this event's other listeners, as leaving the last folder leaves the page.
         QPointer<MobileDocGroupController> self(this);
         QTimer::singleShot(0, this, [self, repo, active, next] {
@@ -565,7 +571,44 @@ QCoro::Task<void> MobileDocGroupController::renameDocGroup(cloud_client::DuvuZir
     co_await docService().updateDocGroup(group);
     if (!self)
         co_return;
-    co_await refresh();
+    co_await reloadAfterOwnGroupWrite();
+}
+
+QCoro::Task<void> MobileDocGroupController::reloadAfterOwnGroupWrite()
+{
+    QPointer<MobileDocGroupController> self(this);
+    co_await _groupFollower->reloadAfterOwnWrite();
+    if (self)
+        updateView();
+}
+
+QCoro::Task<void> MobileDocGroupController::readWrittenGroups()
+{
+    if (!_tab)
+        co_return;
+    const QString active = activeGroupId();
+    const auto listed = [this](const QString &id) {
+        const auto shown = groups();
+        return std::any_of(shown.begin(), shown.end(), [&](const auto &g) { return g.uuid.toString() == id; });
+    };
+    const bool wasListed = listed(active);
+    const auto next = groupAfter(active);
+    const QString repo = repositoryId();
+    QPointer<MobileDocGroupController> self(this);
+    QPointer<DocGroupTabController> tab(_tab);
+    co_await tab->queryDocGroupList();
+    if (!self)
+        co_return;
+    updateView();
+    // Deleted or moved away by another writer here; a deletion from another device leaves
+    // through its own event.
+    if (!wasListed || listed(active) || active != activeGroupId() || _groupsLeft.contains(active))
+        co_return;
+    _groupsLeft.insert(active);
+    QTimer::singleShot(0, this, [self, repo, next] {
+        if (self)
+            self->startDetached(self->leaveDeletedGroup(repo, true, next), QStringLiteral("加载文件夹失败"));
+    });
 }
 
 QCoro::Task<void> MobileDocGroupController::deleteDocGroup(cloud_client::DuvuZirGroup group)
@@ -575,6 +618,7 @@ QCoro::Task<void> MobileDocGroupController::deleteDocGroup(cloud_client::DuvuZir
     const std::optional<cloud_client::DuvuZirGroup> next = groupAfter(deleted);
     const bool wasActive = deleted == activeGroupId();
     QPointer<MobileDocGroupController> self(this);
+    _groupsLeft.insert(deleted);
     co_await docService().deleteDocGroup(group);
     if (!self)
         co_return;
@@ -588,12 +632,12 @@ QCoro::Task<void> MobileDocGroupController::leaveDeletedGroup(QString repoId, bo
         co_return;
     QPointer<MobileDocGroupController> self(this);
     if (!wasActive) {
-        co_await refresh();
+        co_await reloadAfterOwnGroupWrite();
     } else if (next) {
         co_await switchDocGroup(*next);
         if (!self)
             co_return;
-        co_await refresh();
+        co_await reloadAfterOwnGroupWrite();
     } else if (!repoId.isEmpty()) {
         auto &history = GlobalRouteHistoryService::instance();
         const auto leaving = history.current();

@@ -7,6 +7,7 @@
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <qcoro/qcorotask.h>
 
@@ -15,6 +16,7 @@
 
 namespace tavrio {
 
+class DocGroupWriteFollower;
 class DocServiceImpl;
 struct DataKindChange;
 struct EditEvent;
@@ -110,11 +112,20 @@ private:
     // After the active folder was deleted: the next folder, else the repository page, else back.
     QCoro::Task<void> leaveDeletedGroup(QString repoId, bool wasActive, std::optional<cloud_client::DuvuZirGroup> next);
     std::optional<cloud_client::DuvuZirGroup> groupAfter(const QString &deleted) const;
+    // One round of following folder writes: the folder list loads again, and the page leaves
+    // the open folder when it went. Never awaits the follower: a round runs it.
+    QCoro::Task<void> readWrittenGroups();
+    // After a folder write of this page: the list as stored, read once with the write's notice.
+    QCoro::Task<void> reloadAfterOwnGroupWrite();
     void startDetached(QCoro::Task<void> task, const QString &label);
 
     QString _spaceId;
     QPointer<DocGroupTabController> _tab;
     QPointer<MobileDocTreeController> _tree;
+    // Folders written by anyone, this page included, reach the folder list through it.
+    DocGroupWriteFollower *_groupFollower = nullptr;
+    // Folders this page has left or is leaving for being deleted: it leaves each once.
+    QSet<QString> _groupsLeft;
     QPointer<ui_kit::SplitLayoutController> _split;
     std::unique_ptr<ZoltRichContentController> _rich;
     std::unique_ptr<ZoltMindContentController> _mind;

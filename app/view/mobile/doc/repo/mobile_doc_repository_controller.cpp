@@ -5,6 +5,7 @@
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/utils/space_util.h"
+#include "app/view/desktop/doc/doc_group_write_follower.h"
 #include "app/view/mobile/doc/mobile_doc_deletions.h"
 
 #include <QDebug>
@@ -101,13 +102,22 @@ void MobileDocRepositoryController::listenForDeletions(QWidget *context)
             self->onDeletedElsewhere(event);
         co_return;
     });
-    // Folders made, renamed or moved on another device, and documents moved between them,
-    // change the list and its counts; this page's own edits reload it themselves.
+    _groupFollower = new DocGroupWriteFollower(
+        {[this] { return docRepoId.isEmpty() ? std::nullopt : std::optional<QString>(docRepoId); },
+         [this] { return groups; }, [this] { return readGroupsIfMounted(); }},
+        this);
+    // Documents moved between folders on another device change their counts.
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
-        if ((change.kind == ZoltbakDataType::docGroup || change.kind == ZoltbakDataType::docNode)
-            && change.flags.testFlag(DataChangeFlag::receivedFromSync) && !docRepoId.isEmpty())
-            scheduleGroupReload();
+        if (change.kind == ZoltbakDataType::docNode && change.flags.testFlag(DataChangeFlag::receivedFromSync)
+            && !docRepoId.isEmpty())
+            _groupFollower->markUnread();
     });
+}
+
+QCoro::Task<void> MobileDocRepositoryController::readGroupsIfMounted()
+{
+    if (mounted() && !docRepoId.isEmpty())
+        co_await queryGroupList();
 }
 
 void MobileDocRepositoryController::onDeletedElsewhere(const EditEvent &event)
@@ -129,30 +139,15 @@ void MobileDocRepositoryController::onDeletedElsewhere(const EditEvent &event)
     }
     case EditEventType::docGroupDeleted:
         if (std::any_of(groups.begin(), groups.end(), [&](const auto &g) { return g.uuid.toString() == event.id; }))
-            scheduleGroupReload();
+            _groupFollower->markUnread();
         return;
     case EditEventType::docDeleted:
         // The counts of the folder it was in drop by one; which folder that was is no longer stored.
         if (!groups.isEmpty())
-            scheduleGroupReload();
+            _groupFollower->markUnread();
         return;
     default: return;
     }
-}
-
-void MobileDocRepositoryController::scheduleGroupReload()
-{
-    if (_reloadQueued)
-        return;
-    _reloadQueued = true;
-    QPointer<MobileDocRepositoryController> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->_reloadQueued = false;
-        if (self->mounted())
-            content::startDetached(self->queryGroupList(), QStringLiteral("加载文档仓库失败"));
-    });
 }
 
 void MobileDocRepositoryController::onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old)
@@ -229,13 +224,22 @@ QCoro::Task<void> MobileDocRepositoryController::fetchGroupDocCounts(QList<cloud
     groupDocCounts = result;
 }
 
+QCoro::Task<void> MobileDocRepositoryController::reloadAfterOwnGroupWrite()
+{
+    // The write's own notice may have started the reload that reads it already.
+    if (_groupFollower)
+        co_await _groupFollower->reloadAfterOwnWrite();
+    else
+        co_await queryGroupList();
+}
+
 QCoro::Task<void> MobileDocRepositoryController::updateGroup(cloud_client::DuvuZirGroup group)
 {
     QPointer<MobileDocRepositoryController> self(this);
     co_await docService().updateDocGroup(std::move(group));
     if (!self)
         co_return;
-    co_await refresh();
+    co_await reloadAfterOwnGroupWrite();
 }
 
 QCoro::Task<void> MobileDocRepositoryController::deleteGroup(cloud_client::DuvuZirGroup group)
@@ -244,7 +248,7 @@ QCoro::Task<void> MobileDocRepositoryController::deleteGroup(cloud_client::DuvuZ
     co_await docService().deleteDocGroup(std::move(group));
     if (!self)
         co_return;
-    co_await refresh();
+    co_await reloadAfterOwnGroupWrite();
 }
 
 void MobileDocRepositoryController::toggleSortingMode()

@@ -14,6 +14,7 @@
 
 namespace tavrio {
 
+class DocGroupWriteFollower;
 class DocServiceImpl;
 struct EditEvent;
 
@@ -57,14 +58,16 @@ private:
     void listenForDeletions(QWidget *context);
     // A document, folder or the repository itself deleted on another device.
     void onDeletedElsewhere(const EditEvent &event);
-    // Many deletions of one sync turn reload the folders once.
-    void scheduleGroupReload();
     QCoro::Task<void> fetchGroupDocCounts(QList<cloud_client::DuvuZirGroup> groups);
+    QCoro::Task<void> readGroupsIfMounted();
+    QCoro::Task<void> reloadAfterOwnGroupWrite();
 
     DocServiceImpl *_docService = nullptr;
     QString _spaceId;
     QPointer<QWidget> _context;
-    bool _reloadQueued = false;
+    // Folders written by anyone, this page included, and what changes their counts reach
+    // the list through it, many of one turn in one reload.
+    DocGroupWriteFollower *_groupFollower = nullptr;
 };
 
 } // namespace tavrio

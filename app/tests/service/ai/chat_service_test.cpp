@@ -423,6 +423,114 @@ TEST_F(ChatServiceTest, ALateStepOfAStoppedTurnNeverReachesTheNextTurn)
     EXPECT_FALSE(session->isStreaming);
 }
 
+// A reply cut while its text streams keeps what streamed, whether a stop, a
+// new send or a broken connection cuts it, for both protocols; the next turn
+// the model is asked holds it as the assistant's.
+TEST_F(ChatServiceTest, AReplyCutWhileItStreamsKeepsWhatStreamed)
+{
+    enum class Cut { stop, send, drop };
+    struct Case
+    {
+        const char *name;
+        AIProviderType type;
+        Cut cut;
+    };
+    const Case cases[] = {
+        {"openai, stop", AIProviderType::openai, Cut::stop},
+        {"openai, new send", AIProviderType::openai, Cut::send},
+        {"openai, connection lost", AIProviderType::openai, Cut::drop},
+        {"anthropic, stop", AIProviderType::anthropic, Cut::stop},
+        {"anthropic, new send", AIProviderType::anthropic, Cut::send},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reset();
+        bodies.clear();
+        configure(c.type);
+        start();
+        const auto session = wait(service->createSession());
+        wait(service->setCurrentSession(session->id));
+        Reply partial =
+            c.type == AIProviderType::openai
+                ? Reply{200, FakeLlmServer::sse({oaChunk(R"({"content":"先列出"})"), oaChunk(R"({"content":"本周"})")})}
+                : Reply{
+                    200,
+                    {event(R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})"),
+                     event(R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})"),
+                     event(
+                         R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"先列出本周"}})")}};
+        partial.stallAfter = c.cut != Cut::drop;
+        partial.dropBeforeEnd = c.cut == Cut::drop;
+        replies = {partial};
+        QStringList first;
+        bool firstEnded = false;
+        auto running = startTurn(QStringLiteral("第一问"), first, firstEnded);
+        if (c.cut != Cut::drop) {
+            ASSERT_TRUE(waitUntil([&] { return service->streamingText(session->id) == QStringLiteral("先列出本周"); }));
+            EXPECT_EQ(shape(*session), QStringList({"user/text/第一问"})) << "nothing is stored while it streams";
+        }
+        if (c.cut == Cut::stop)
+            wait(service->stopStreaming());
+        if (c.cut == Cut::send) {
+            replies = {c.type == AIProviderType::openai ? oaText("第二次的回答") : anText("第二次的回答")};
+            EXPECT_EQ(turn(QStringLiteral("第二问")).value(1), QStringLiteral("text:第二次的回答"));
+        }
+        ASSERT_TRUE(waitUntil([&] { return firstEnded; }));
+        EXPECT_TRUE(service->streamingText(session->id).isEmpty());
+        EXPECT_EQ(shape(*session).mid(0, 2), QStringList({"user/text/第一问", "assistant/text/先列出本周"}));
+        if (c.cut == Cut::drop)
+            EXPECT_TRUE(first.last().startsWith(QStringLiteral("error:"))) << first.join(u',').toStdString();
+        else
+            EXPECT_EQ(first.last(), QStringLiteral("done"));
+        if (c.cut == Cut::send) {
+            // The model heard the kept text as the assistant's before the new question.
+            const base::Json &asked = bodies.back()["messages"];
+            const std::string kept = asked[asked.size() - 2]["content"].is_string()
+                                         ? asked[asked.size() - 2]["content"].get<std::string>()
+                                         : asked[asked.size() - 2]["content"][0]["text"].get<std::string>();
+            EXPECT_EQ(asked[asked.size() - 2]["role"], "assistant");
+            EXPECT_NE(kept.find("先列出本周"), std::string::npos) << kept;
+        }
+        EXPECT_FALSE(session->isStreaming);
+        const QStringList kept = shape(*session);
+        restart();
+        const auto stored = wait(service->getSession(session->id));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(shape(*stored), kept);
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u',').toStdString();
+    }
+}
+
+// A chat made current while another's reply streams (新建对话, another chat
+// picked) ends that reply at its next step, which is stored in its own chat
+// and nowhere else.
+TEST_F(ChatServiceTest, AReplyThatArrivesAfterAnotherChatIsPickedIsStoredInItsOwn)
+{
+    configure();
+    start();
+    const auto first = wait(service->createSession());
+    wait(service->setCurrentSession(first->id));
+    Reply slow{200, FakeLlmServer::sse({oaChunk(R"({"content":"先列出"})")})};
+    slow.stallAfter = true;
+    replies = {slow};
+    QStringList steps;
+    bool ended = false;
+    auto running = startTurn(QStringLiteral("第一问"), steps, ended);
+    ASSERT_TRUE(waitUntil([&] { return service->streamingText(first->id) == QStringLiteral("先列出"); }));
+    const auto second = wait(service->createSession());
+    wait(service->setCurrentSession(second->id));
+    server.finishStalled(
+        FakeLlmServer::sse({oaChunk(R"({"content":"本周完成的事。"})"), oaChunk("{}", "stop"), "[DONE]"}));
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_EQ(shape(*first), QStringList({"user/text/第一问", "assistant/text/先列出本周完成的事。"}));
+    EXPECT_FALSE(first->isStreaming);
+    EXPECT_TRUE(second->messages.isEmpty());
+    restart();
+    EXPECT_EQ(shape(*wait(service->getSession(first->id))),
+              QStringList({"user/text/第一问", "assistant/text/先列出本周完成的事。"}));
+    EXPECT_TRUE(wait(service->getSession(second->id))->messages.isEmpty());
+}
+
 TEST_F(ChatServiceTest, ProviderErrorEndsTheTurnAndTheSessionStopsStreaming)
 {
     configure();

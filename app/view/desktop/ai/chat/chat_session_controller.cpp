@@ -117,11 +117,28 @@ std::shared_ptr<ChatSession> ChatSessionController::currentSession()
 QList<ChatMessage> ChatSessionController::messages()
 {
     const auto session = currentSession();
-    const QList<ChatMessage> list = session ? session->messages : QList<ChatMessage>();
+    QList<ChatMessage> list = session ? session->messages : QList<ChatMessage>();
+    if (auto live = session ? streamingMessage() : std::nullopt)
+        list.append(std::move(*live));
     AILogger::debug(QStringLiteral("[ChatSessionController] get messages - _sessionId: ") + sessionId
                     + QStringLiteral(", session: ") + (session ? session->id : QStringLiteral("null"))
                     + QStringLiteral(", messageCount: ") + QString::number(list.size()));
     return list;
+}
+
+std::optional<ChatMessage> ChatSessionController::streamingMessage()
+{
+    ChatService &service = chatService();
+    if (_serviceAlive.expired())
+        return std::nullopt;
+    const QString streamed = service.streamingText(sessionId);
+    if (streamed.isEmpty())
+        return std::nullopt;
+    ChatMessage live(QStringLiteral("streaming_") + sessionId, ChatMessageRole::assistant, ChatMessageType::text,
+                     streamed);
+    live.isStreaming = true;
+    live.streamingContent = streamed;
+    return live;
 }
 
 QCoro::Task<void> ChatSessionController::streamMessage(QString text)
@@ -140,7 +157,9 @@ QCoro::Task<void> ChatSessionController::streamMessage(QString text)
         // A provider reports an error step before it retries, so every step is
         // read until the service ends the turn itself.
         bool errorAdded = false;
-        co_await service.streamMessage(text, [self, &errorAdded](const StreamChatResponse &step) {
+        co_await service.streamMessage(
+            text,
+            [self, &errorAdded](const StreamChatResponse &step) {
             if (!self)
                 return false;
             if (step.error) {
@@ -152,6 +171,10 @@ QCoro::Task<void> ChatSessionController::streamMessage(QString text)
             }
             self->updateView();
             return true;
+            },
+            [self](const QString &) {
+            if (self)
+                emit self->streamingTextChanged();
         });
         if (!self || alive.expired())
             co_return;

@@ -4,6 +4,7 @@
 #include "app/service/ai/ai_config_service.h"
 #include "app/service/ai/ai_error.h"
 #include "app/service/ai/ai_logger.h"
+#include "app/service/ai/ai_trace_log.h"
 #include "app/service/ai/anthropic_provider.h"
 #include "app/service/ai/chat_functions.h"
 #include "app/service/ai/context_service.h"
@@ -341,9 +342,9 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
             // Another chat made current meanwhile ends this turn here, but the
             // step came for this turn's own session and is stored there.
             const bool cut = _currentSession != session;
-            base::printLine(QStringLiteral("收到流式响应: functionCall=")
-                            + (step.functionCall ? step.functionCall->name : QStringLiteral("null"))
-                            + QStringLiteral(", error=") + step.error.value_or(QStringLiteral("null")));
+            aiTraceLine(lcAiSteps(), QStringLiteral("收到流式响应: functionCall=")
+                                         + (step.functionCall ? step.functionCall->name : QStringLiteral("null"))
+                                         + QStringLiteral(", error=") + step.error.value_or(QStringLiteral("null")));
             if (step.error) {
                 keepStreamed(*session, *turn);
                 session->updateStreaming(false);
@@ -357,7 +358,7 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
             if (step.functionCall) {
                 const FunctionCall &call = *step.functionCall;
                 const QString result = resultText(call.result);
-                base::printLine(QStringLiteral("函数结果: ") + result);
+                aiTraceLine(lcAiSteps(), QStringLiteral("函数结果: ") + result);
                 session->addMessage(ChatMessage::makeFunctionResult(call.name, result, call.errorMessage,
                                                                     QString::number(base::Clock::current().nowMs()),
                                                                     call.isError));
@@ -365,7 +366,7 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
             } else {
                 session->addMessage(ChatMessage(newChatId(QStringLiteral("msg_")), ChatMessageRole::assistant,
                                                 ChatMessageType::text, step.content));
-                base::printLine(QStringLiteral("【ai 对话内容】：") + step.content);
+                aiTraceLine(lcAiSteps(), QStringLiteral("【ai 对话内容】：") + step.content);
                 out = StreamChatResponse::text(step.content);
             }
             saveLater(this, session);
@@ -592,7 +593,8 @@ base::RowMap ChatServiceImpl::sessionRow(const ChatSession &session)
 
 base::RowMap ChatServiceImpl::messageRow(const ChatMessage &m, const QString &sessionId)
 {
-    if (m.functionName)
+    // Every save writes every row again: one line per stored tool row and save.
+    if (m.functionName && lcAiSteps().isDebugEnabled())
         base::printLine(QStringLiteral("保存函数消息: ") + *m.functionName + QStringLiteral(", 结果: ")
                         + (m.functionResult
                                ? (m.functionResult->size() > 100 ? m.functionResult->left(100) + QStringLiteral("...")
@@ -644,7 +646,7 @@ ChatMessage ChatServiceImpl::messageFromRow(const base::RowMap &row)
         } catch (const std::exception &) {
         }
     }
-    if (const auto name = text("functionName"))
+    if (const auto name = text("functionName"); name && lcAiSteps().isDebugEnabled())
         base::printLine(QStringLiteral("读取函数消息: ") + *name + QStringLiteral(", 结果: ")
                         + text("functionResult").value_or(QStringLiteral("null")));
     return ChatMessage::fromJson(base::Json{{"id", base::toStd(text("uuid").value_or(QString()))},

@@ -2,6 +2,7 @@
 
 #include "app/service/ai/ai_error.h"
 #include "app/service/ai/ai_logger.h"
+#include "app/service/ai/ai_trace_log.h"
 #include "app/service/ai/retry_helper.h"
 
 #include "agent/src/agent/client/http_client_error.h"
@@ -17,7 +18,7 @@ constexpr qint64 kIdleTimeoutMs = 30'000;
 
 void trace(const QString &line)
 {
-    base::printLine(kTag + line);
+    aiTraceLine(lcAiSteps(), kTag + line);
 }
 
 AIProviderConfig placeholder()

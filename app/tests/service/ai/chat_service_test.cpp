@@ -310,6 +310,11 @@ TEST_F(ChatServiceTest, FullTurnAsksPermissionAndStoresTheToolResult)
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(reloaded->messages[1].functionResult, result.functionResult);
     EXPECT_EQ(reloaded->messages[1].metadata, result.metadata);
+
+    // Steps, saves and loads write no line of what was said unless asked for.
+    const QRegularExpression perStep(
+        QStringLiteral("收到流式响应|函数结果|【ai 对话内容】|保存函数消息|读取函数消息|OpenAI Provider"));
+    EXPECT_TRUE(console.filter(perStep).isEmpty()) << console.filter(perStep).join(u'\n').toStdString();
 }
 
 TEST_F(ChatServiceTest, StopWhileAToolWaitsDeniesTheRequestAndClosesWithoutItsResult)

@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/chat/chat_session_controller.h"
 
 #include "app/service/ai/ai_logger.h"
+#include "app/service/ai/ai_trace_log.h"
 #include "app/service/ai/chat_service.h"
 #include "app/service/ai/permission_service.h"
 #include "app/service/employee_chat/chat_selectors.h"
@@ -120,9 +121,11 @@ QList<ChatMessage> ChatSessionController::messages()
     QList<ChatMessage> list = session ? session->messages : QList<ChatMessage>();
     if (auto live = session ? streamingMessage() : std::nullopt)
         list.append(std::move(*live));
-    AILogger::debug(QStringLiteral("[ChatSessionController] get messages - _sessionId: ") + sessionId
-                    + QStringLiteral(", session: ") + (session ? session->id : QStringLiteral("null"))
-                    + QStringLiteral(", messageCount: ") + QString::number(list.size()));
+    // Read at every rebuild of the conversation.
+    if (lcAiSteps().isDebugEnabled())
+        AILogger::debug(QStringLiteral("[ChatSessionController] get messages - _sessionId: ") + sessionId
+                        + QStringLiteral(", session: ") + (session ? session->id : QStringLiteral("null"))
+                        + QStringLiteral(", messageCount: ") + QString::number(list.size()));
     return list;
 }
 

@@ -692,11 +692,16 @@ QCoro::Task<void> ChatServiceImpl::saveSessionHistory(std::shared_ptr<ChatSessio
             co_await store->createSession(std::move(row));
         if (alive.expired())
             co_return;
-        co_await store->deleteMessages(id);
-        if (alive.expired())
-            co_return;
+        // The rewrite goes to the store's queue whole: a service that goes while
+        // it runs (a quit, a reset) cannot leave the rows marked deleted and
+        // never written back.
+        QCoro::Task<void> cleared = store->deleteMessages(id);
+        std::optional<QCoro::Task<void>> written;
         if (!rows.isEmpty())
-            co_await store->addMessages(std::move(rows));
+            written.emplace(store->addMessages(std::move(rows)));
+        co_await std::move(cleared);
+        if (written)
+            co_await std::move(*written);
     } catch (const std::exception &e) {
         if (alive.expired())
             co_return;

@@ -767,3 +767,35 @@ TEST_F(ChatServiceTest, ASessionDeletedWhileItsSaveRunsStaysDeleted)
     ASSERT_EQ(sessions.size(), 1);
     EXPECT_EQ(sessions[0]->id, kept->id);
 }
+
+// A service that goes while a save runs (a quit, a reset) leaves the chat's rows
+// as they were or as the save wrote them, never marked deleted and not written back.
+TEST_F(ChatServiceTest, AServiceThatGoesWhileASaveRunsLeavesTheChatsRows)
+{
+    start();
+    const QString id = wait(service->createSession())->id;
+    auto session = wait(service->getSession(id));
+    session->addMessage(
+        ChatMessage(QStringLiteral("m0"), ChatMessageRole::user, ChatMessageType::text, QStringLiteral("你好")));
+    wait(service->saveSessionHistory(session));
+    // Each round lets the save get one step further before the service goes.
+    for (int turns = 0; turns < 16; ++turns) {
+        SCOPED_TRACE(turns);
+        session = wait(service->getSession(id));
+        ASSERT_TRUE(session);
+        session->addMessage(ChatMessage(QStringLiteral("m%1").arg(turns + 1), ChatMessageRole::assistant,
+                                        ChatMessageType::text, QStringLiteral("第%1条").arg(turns)));
+        auto saving = service->saveSessionHistory(session);
+        // One event each: a store job's answer, or the guard when none comes.
+        for (int i = 0; i < turns; ++i) {
+            QTimer::singleShot(200, [] {});
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        restart();
+        wait(std::move(saving));
+        const auto stored = wait(service->getSession(id));
+        ASSERT_TRUE(stored);
+        ASSERT_FALSE(stored->messages.isEmpty());
+        EXPECT_EQ(stored->messages.first().content, QStringLiteral("你好"));
+    }
+}

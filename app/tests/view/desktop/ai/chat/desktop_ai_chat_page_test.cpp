@@ -363,6 +363,9 @@ TEST_F(DesktopAIChatPageTest, AReplyShowsAsItStreamsAndKeepsWhatStreamedWhenCut)
     typeInto(editor->surface(), QStringLiteral("换个话题"));
     pressEnter(editor->surface());
     ASSERT_TRUE(waitUntil([&] { return shows(view, QStringLiteral("好的")); }, 10000));
+    // Its turn ends once its chat is saved.
+    ChatSessionController *secondTurn = page->controller()->getCurrentSessionController();
+    ASSERT_TRUE(waitUntil([&] { return !secondTurn->isSending; }, 10000));
     server.finishStalled(
         agent::test::FakeLlmServer::sse({oaChunk(R"({"content":"：风险。"})"), oaChunk("{}", "stop"), "[DONE]"}));
     ASSERT_TRUE(waitUntil([&] { return !turn->isSending; }, 10000));

@@ -697,10 +697,10 @@ void DeviceAgentManager::_sendAgentEvent(const QString &employeeId, AgentEventTy
     LanMessage message = LanMessage::make(*lanType);
     message.fromId = _deviceId;
     message.topic = _topic;
-    message.content = QString::fromStdString(base::Json{{"employeeId", base::toStd(employeeId)},
-                                                        {"type", base::toStd(agentEventTypeName(type))},
-                                                        {"data", std::move(data)}}
-                                                 .dump());
+    message.content = QString::fromStdString(base::Json{
+        {"employeeId", base::toStd(employeeId)},
+        {"type", base::toStd(agentEventTypeName(type))},
+        {"data", std::move(data)}}.dump());
     // Written at once, so the order of sends is the order of events.
     _lan->sendLanMessage(std::move(message));
 }

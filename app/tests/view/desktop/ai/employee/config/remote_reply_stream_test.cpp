@@ -56,8 +56,8 @@ protected:
 
 TEST_F(RemoteReplyStream, TheReplyShowsAsItStreamsOnTheOtherDeviceAndThenAsStored)
 {
-    QPointer<ChatViewController> chat =
-        new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), adapter.get());
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               adapter.get());
     QWidget window;
     window.resize(1000, 760);
     auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
@@ -118,7 +118,8 @@ TEST_F(RemoteReplyStream, TheReplyShowsAsItStreamsOnTheOtherDeviceAndThenAsStore
     EXPECT_EQ(model.requests.size(), 1);
     EXPECT_TRUE(waitUntil([&] { return questionStatus() == QStringLiteral("completed"); }, 10000))
         << questionStatus().toStdString();
-    EXPECT_TRUE(window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_streamed_reply_stored_light"))));
+    EXPECT_TRUE(
+        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_streamed_reply_stored_light"))));
 }
 
 } // namespace

@@ -373,6 +373,7 @@ TEST_F(DeviceAgentManagerTest, AMessageToAnEmployeeOnAnotherDeviceRunsThereAndIt
     });
     storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));
     storeEmployee(QStringLiteral("dev-b"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+    model->turns = {test::GatedChatClient::Turn{{QStringLiteral("先列出"), QStringLiteral("本周完成的事。")}}};
 
     CachedAgentProxy *proxy = base::test::wait(a.getOrCreateAgentProxy(QStringLiteral("emp-1")));
     ASSERT_EQ(proxy->deviceId(), QStringLiteral("dev-b"));
@@ -409,10 +410,27 @@ TEST_F(DeviceAgentManagerTest, AMessageToAnEmployeeOnAnotherDeviceRunsThereAndIt
     const auto latest = notificationsB.latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-b"));
     ASSERT_TRUE(latest);
     EXPECT_EQ(latest->role, QStringLiteral("assistant"));
-    EXPECT_EQ(latest->content.value_or(QString()), QStringLiteral("好的"));
-    // Deltas stay on the agent's device.
-    for (const LanMessage &m : logA.messages)
-        EXPECT_NE(m.content.value_or(QString()).contains(QStringLiteral("\"streamDelta\"")), true);
+    EXPECT_EQ(latest->content.value_or(QString()), QStringLiteral("先列出本周完成的事。"));
+    // The reply's text deltas reach dev-a as they come, the deltas of one turn
+    // of the loop as one event, all of them before the reply is told complete.
+    QString streamed;
+    int deltaMessages = 0;
+    bool completedBefore = false;
+    for (const LanMessage &m : logA.messages) {
+        if (m.type != LanMessageType::agentMessageStatusChanged || m.fromId != QStringLiteral("dev-b"))
+            continue;
+        const Json content = Json::parse(m.content.value_or(QString()).toStdString());
+        if (content.value("type", "") == "streamDelta") {
+            EXPECT_EQ(content.value("employeeId", ""), "emp-1");
+            EXPECT_FALSE(completedBefore) << "a delta after the completed reply";
+            streamed += QString::fromStdString(content["data"].value("content", ""));
+            ++deltaMessages;
+        } else if (content["data"].value("status", "") == "completed") {
+            completedBefore = true;
+        }
+    }
+    EXPECT_EQ(streamed, QStringLiteral("先列出本周完成的事。"));
+    EXPECT_EQ(deltaMessages, 1);
 }
 
 TEST_F(DeviceAgentManagerTest, PermissionAndConfirmRequestsOfALocalAgentReachTheNotifications)
@@ -466,7 +484,7 @@ TEST_F(DeviceAgentManagerTest, AnnouncedMessagesShowTheNewestAndCountOnlyTheAssi
     EXPECT_EQ(notificationsB.latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-a"))->id, QStringLiteral("u4"));
 }
 
-TEST(DeviceAgentManagerEvents, EventsTravelAsTheirLanTypeAndDeltasStayHome)
+TEST(DeviceAgentManagerEvents, EventsTravelAsTheirLanTypeAndOnlyTheReplysTextDeltasLeaveHome)
 {
     const std::pair<AgentEventType, std::optional<LanMessageType>> table[] = {
         {AgentEventType::agentStatusChanged, LanMessageType::agentStatusChanged},
@@ -475,7 +493,7 @@ TEST(DeviceAgentManagerEvents, EventsTravelAsTheirLanTypeAndDeltasStayHome)
         {AgentEventType::confirmRequest, LanMessageType::agentConfirmChanged},
         {AgentEventType::todoTaskItemChanged, LanMessageType::agentTodoChanged},
         {AgentEventType::tokenUsageUpdated, LanMessageType::agentTokenUsageUpdated},
-        {AgentEventType::streamDelta, std::nullopt},
+        {AgentEventType::streamDelta, LanMessageType::agentMessageStatusChanged},
         {AgentEventType::thinkingDelta, std::nullopt},
         {AgentEventType::llmRetrying, std::nullopt},
     };

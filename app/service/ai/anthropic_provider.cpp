@@ -101,15 +101,14 @@ QList<agent::LlmToolDefinition> AnthropicProvider::convertTools(const QList<Func
 
 QCoro::Task<agent::LlmResponse> AnthropicProvider::_send(const QList<agent::LlmMessage> &messages,
                                                          const QList<agent::LlmToolDefinition> &tools,
-                                                         agent::AbortHandle abort)
+                                                         agent::AbortHandle abort, TextDeltaSink onTextDelta)
 {
-    co_return co_await _client->streamChat(
-        messages, tools, [](const agent::LlmStreamEvent &) {}, abort);
+    co_return co_await _client->streamChat(messages, tools, textDeltas(std::move(onTextDelta)), abort);
 }
 
 QCoro::Task<void> AnthropicProvider::streamChat(QList<ChatMessage> history, QString systemPrompt,
                                                 QList<FunctionCallDefinition> functions, StepSink sink,
-                                                agent::AbortHandle abort)
+                                                agent::AbortHandle abort, TextDeltaSink onTextDelta)
 {
     if (!_initialized) {
         sink(StreamChatResponse::failure(QStringLiteral("Provider not initialized")));
@@ -126,9 +125,9 @@ QCoro::Task<void> AnthropicProvider::streamChat(QList<ChatMessage> history, QStr
                                                                           : convertTools(functions);
         QList<agent::LlmMessage> request = messages;
         request.prepend(agent::LlmMessage::system(systemPrompt));
-        const agent::LlmResponse response = co_await _send(request, tools, abort);
+        const agent::LlmResponse response = co_await _send(request, tools, abort, onTextDelta);
         if (response.finishReason == QLatin1String("tool_use") && !response.toolCalls.isEmpty()) {
-            if (!co_await _doToolUse(response, request, tools, sink, abort))
+            if (!co_await _doToolUse(response, request, tools, sink, abort, onTextDelta))
                 co_return;
         } else if (!response.text.isEmpty() && !sink(StreamChatResponse::text(response.text))) {
             co_return;
@@ -147,7 +146,7 @@ QCoro::Task<void> AnthropicProvider::streamChat(QList<ChatMessage> history, QStr
 
 QCoro::Task<bool> AnthropicProvider::_doToolUse(agent::LlmResponse response, QList<agent::LlmMessage> messages,
                                                 QList<agent::LlmToolDefinition> tools, StepSink sink,
-                                                agent::AbortHandle abort)
+                                                agent::AbortHandle abort, TextDeltaSink onTextDelta)
 {
     QSet<QString> executed;
     for (int round = 1;; ++round) {
@@ -180,7 +179,7 @@ QCoro::Task<bool> AnthropicProvider::_doToolUse(agent::LlmResponse response, QLi
         toolUse.text.clear();
         messages.append(std::move(toolUse));
         messages.append(agent::LlmMessage::toolResult(QString(), results));
-        response = co_await _send(messages, tools, abort);
+        response = co_await _send(messages, tools, abort, onTextDelta);
         if (response.finishReason == QLatin1String("tool_use") && !response.toolCalls.isEmpty())
             continue;
         if (response.finishReason == QLatin1String("end_turn")) {

@@ -23,8 +23,8 @@ public:
 
     QCoro::Task<void> initialize(AIProviderConfig config) override;
     QCoro::Task<void> streamChat(QList<ChatMessage> messages, QString systemPrompt,
-                                 QList<FunctionCallDefinition> functions, StepSink sink,
-                                 agent::AbortHandle abort) override;
+                                 QList<FunctionCallDefinition> functions, StepSink sink, agent::AbortHandle abort,
+                                 TextDeltaSink onTextDelta = {}) override;
     QCoro::Task<std::optional<QString>> simpleChat(QString prompt, QString systemPrompt) override;
 
     static QList<agent::LlmMessage> convertMessages(const QList<ChatMessage> &history);
@@ -33,9 +33,11 @@ public:
 private:
     // False when the turn already ended with an error step or the consumer stopped.
     QCoro::Task<bool> _doToolUse(agent::LlmResponse response, QList<agent::LlmMessage> messages,
-                                 QList<agent::LlmToolDefinition> tools, StepSink sink, agent::AbortHandle abort);
+                                 QList<agent::LlmToolDefinition> tools, StepSink sink, agent::AbortHandle abort,
+                                 TextDeltaSink onTextDelta);
     QCoro::Task<agent::LlmResponse> _send(const QList<agent::LlmMessage> &messages,
-                                          const QList<agent::LlmToolDefinition> &tools, agent::AbortHandle abort);
+                                          const QList<agent::LlmToolDefinition> &tools, agent::AbortHandle abort,
+                                          TextDeltaSink onTextDelta);
 
     QNetworkAccessManager _network;
     agent::LlmClientSettings _settings;

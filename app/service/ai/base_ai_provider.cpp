@@ -67,4 +67,12 @@ QString BaseAIProvider::storedResultText(const ChatMessage &message)
     return message.content + u'\n' + message.functionResult.value_or(QString());
 }
 
+agent::LlmChatClient::EventSink BaseAIProvider::textDeltas(TextDeltaSink onTextDelta)
+{
+    return [onTextDelta = std::move(onTextDelta)](const agent::LlmStreamEvent &e) {
+        if (onTextDelta && e.kind == agent::LlmStreamEvent::Kind::textDelta && !e.text.isEmpty())
+            onTextDelta(e.text);
+    };
+}
+
 } // namespace tavrio

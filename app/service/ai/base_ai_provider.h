@@ -35,6 +35,9 @@ public:
 
 // The consumer of a reply: false stops the provider at its next step.
 using StepSink = std::function<bool(const StreamChatResponse &)>;
+// Told each piece of a reply's text as it arrives, before the step that
+// carries the round's whole text: what a stop keeps of a reply under way.
+using TextDeltaSink = std::function<void(const QString &)>;
 
 // A model protocol as the direct chat service drives it.
 class BaseAIProvider
@@ -50,7 +53,7 @@ public:
     // `abort` belongs to the turn: aborting it ends the request or retry wait under way at once.
     virtual QCoro::Task<void> streamChat(QList<ChatMessage> messages, QString systemPrompt,
                                          QList<FunctionCallDefinition> functions, StepSink sink,
-                                         agent::AbortHandle abort) = 0;
+                                         agent::AbortHandle abort, TextDeltaSink onTextDelta = {}) = 0;
     virtual QCoro::Task<std::optional<QString>> simpleChat(QString prompt, QString systemPrompt) = 0;
 
     QCoro::Task<AIAction> executeFunctionCall(FunctionCall call);
@@ -68,6 +71,8 @@ protected:
     // A stored tool result as plain context: stored results carry no call id,
     // so they cannot be replayed as protocol tool messages.
     static QString storedResultText(const ChatMessage &message);
+    // A client event handler that passes only reply text on.
+    static agent::LlmChatClient::EventSink textDeltas(TextDeltaSink onTextDelta);
 
     AIProviderConfig _config;
     bool _initialized = false;

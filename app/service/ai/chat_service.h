@@ -33,7 +33,11 @@ public:
 
     virtual QCoro::Task<void> setProvider(AIProviderConfig config) = 0;
     // Steps go to the sink; a false answer ends the turn at its next emission.
-    virtual QCoro::Task<void> streamMessage(QString text, StepSink sink) = 0;
+    // `onTextDelta` hears each piece of reply text as it arrives.
+    virtual QCoro::Task<void> streamMessage(QString text, StepSink sink, TextDeltaSink onTextDelta = {}) = 0;
+    // Reply text of the session's running turn that arrived after its last
+    // step: what shows as it streams, and what a stop keeps.
+    virtual QString streamingText(const QString &sessionId) const = 0;
     virtual QCoro::Task<void> generateTitle(std::shared_ptr<ChatSession> session) = 0;
     virtual QCoro::Task<void> stopStreaming() = 0;
     virtual std::optional<ChatContext> currentContext() const = 0;

@@ -4,6 +4,7 @@
 #include "app/service/ai/ai_config_service.h"
 #include "app/service/ai/ai_error.h"
 #include "app/service/ai/ai_logger.h"
+#include "app/service/ai/ai_trace_log.h"
 #include "app/service/ai/anthropic_provider.h"
 #include "app/service/ai/chat_functions.h"
 #include "app/service/ai/context_service.h"
@@ -272,7 +273,7 @@ std::optional<ChatContext> ChatServiceImpl::currentContext() const
 
 // ---- a turn ----
 
-QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
+QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, TextDeltaSink onTextDelta)
 {
     const std::weak_ptr<bool> alive = _alive;
     co_await _ensureInitialized();
@@ -332,48 +333,61 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
             if (*end != End::open || alive.expired())
                 return false;
             // A step belongs to the turn that asked for it: once that turn is
-            // stopped, the session's streaming flag may be a later turn's.
-            const std::shared_ptr<ChatSession> current = _currentSession;
-            if (turn->stopped || current != session || !current->isStreaming) {
+            // stopped, the session's streaming flag may be a later turn's, and
+            // the stop kept what had streamed.
+            if (turn->stopped || !session->isStreaming) {
                 *end = End::closing;
                 return false;
             }
-            base::printLine(QStringLiteral("收到流式响应: functionCall=")
-                            + (step.functionCall ? step.functionCall->name : QStringLiteral("null"))
-                            + QStringLiteral(", error=") + step.error.value_or(QStringLiteral("null")));
+            // Another chat made current meanwhile ends this turn here, but the
+            // step came for this turn's own session and is stored there.
+            const bool cut = _currentSession != session;
+            aiTraceLine(lcAiSteps(), QStringLiteral("收到流式响应: functionCall=")
+                                         + (step.functionCall ? step.functionCall->name : QStringLiteral("null"))
+                                         + QStringLiteral(", error=") + step.error.value_or(QStringLiteral("null")));
             if (step.error) {
-                current->updateStreaming(false);
+                keepStreamed(*session, *turn);
+                session->updateStreaming(false);
                 *end = End::errored;
                 *errorText = *step.error;
                 return false;
             }
+            // The step carries the round's text whole.
+            turn->streamed.clear();
             StreamChatResponse out;
             if (step.functionCall) {
                 const FunctionCall &call = *step.functionCall;
                 const QString result = resultText(call.result);
-                base::printLine(QStringLiteral("函数结果: ") + result);
-                current->addMessage(ChatMessage::makeFunctionResult(call.name, result, call.errorMessage,
+                aiTraceLine(lcAiSteps(), QStringLiteral("函数结果: ") + result);
+                session->addMessage(ChatMessage::makeFunctionResult(call.name, result, call.errorMessage,
                                                                     QString::number(base::Clock::current().nowMs()),
                                                                     call.isError));
                 out = StreamChatResponse{step.content, false, call, std::nullopt};
             } else {
-                current->addMessage(ChatMessage(newChatId(QStringLiteral("msg_")), ChatMessageRole::assistant,
+                session->addMessage(ChatMessage(newChatId(QStringLiteral("msg_")), ChatMessageRole::assistant,
                                                 ChatMessageType::text, step.content));
-                base::printLine(QStringLiteral("【ai 对话内容】：") + step.content);
+                aiTraceLine(lcAiSteps(), QStringLiteral("【ai 对话内容】：") + step.content);
                 out = StreamChatResponse::text(step.content);
             }
-            saveLater(this, current);
+            saveLater(this, session);
             if (!sink(out)) {
                 *end = End::cancelled;
                 return false;
             }
-            if (step.isDone || !current->isStreaming) {
+            if (cut || step.isDone || !session->isStreaming) {
                 *end = End::closing;
                 return false;
             }
             return true;
             },
-            turn->abort);
+            turn->abort,
+            [turn, onTextDelta](const QString &text) {
+            if (turn->stopped)
+                return;
+            turn->streamed += text;
+            if (onTextDelta)
+                onTextDelta(text);
+        });
     } catch (const std::exception &e) {
         if (alive.expired())
             co_return;
@@ -383,6 +397,7 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
         }
         // A failed turn is over as well, whether or not its sink still listens.
         if (_turns.value(session->id) == turn) {
+            keepStreamed(*session, *turn);
             session->updateStreaming(false);
             saveLater(this, session);
         }
@@ -421,6 +436,22 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
     sink(StreamChatResponse::done());
 }
 
+QString ChatServiceImpl::streamingText(const QString &sessionId) const
+{
+    const std::shared_ptr<Turn> turn = _turns.value(sessionId);
+    return turn ? turn->streamed : QString();
+}
+
+bool ChatServiceImpl::keepStreamed(ChatSession &session, Turn &turn)
+{
+    const QString text = std::exchange(turn.streamed, QString());
+    if (text.trimmed().isEmpty())
+        return false;
+    session.addMessage(
+        ChatMessage(newChatId(QStringLiteral("msg_")), ChatMessageRole::assistant, ChatMessageType::text, text));
+    return true;
+}
+
 QCoro::Task<void> ChatServiceImpl::stopStreaming()
 {
     const std::shared_ptr<ChatSession> session = _currentSession;
@@ -432,6 +463,7 @@ QCoro::Task<void> ChatServiceImpl::stopStreaming()
         if (const std::shared_ptr<Turn> turn = _turns.take(session->id)) {
             turn->stopped = true;
             turn->abort.abort();
+            keepStreamed(*session, *turn);
         }
         co_await saveSessionHistory(session);
         if (alive.expired())
@@ -561,7 +593,8 @@ base::RowMap ChatServiceImpl::sessionRow(const ChatSession &session)
 
 base::RowMap ChatServiceImpl::messageRow(const ChatMessage &m, const QString &sessionId)
 {
-    if (m.functionName)
+    // Every save writes every row again: one line per stored tool row and save.
+    if (m.functionName && lcAiSteps().isDebugEnabled())
         base::printLine(QStringLiteral("保存函数消息: ") + *m.functionName + QStringLiteral(", 结果: ")
                         + (m.functionResult
                                ? (m.functionResult->size() > 100 ? m.functionResult->left(100) + QStringLiteral("...")
@@ -613,7 +646,7 @@ ChatMessage ChatServiceImpl::messageFromRow(const base::RowMap &row)
         } catch (const std::exception &) {
         }
     }
-    if (const auto name = text("functionName"))
+    if (const auto name = text("functionName"); name && lcAiSteps().isDebugEnabled())
         base::printLine(QStringLiteral("读取函数消息: ") + *name + QStringLiteral(", 结果: ")
                         + text("functionResult").value_or(QStringLiteral("null")));
     return ChatMessage::fromJson(base::Json{{"id", base::toStd(text("uuid").value_or(QString()))},
@@ -659,11 +692,16 @@ QCoro::Task<void> ChatServiceImpl::saveSessionHistory(std::shared_ptr<ChatSessio
             co_await store->createSession(std::move(row));
         if (alive.expired())
             co_return;
-        co_await store->deleteMessages(id);
-        if (alive.expired())
-            co_return;
+        // The rewrite goes to the store's queue whole: a service that goes while
+        // it runs (a quit, a reset) cannot leave the rows marked deleted and
+        // never written back.
+        QCoro::Task<void> cleared = store->deleteMessages(id);
+        std::optional<QCoro::Task<void>> written;
         if (!rows.isEmpty())
-            co_await store->addMessages(std::move(rows));
+            written.emplace(store->addMessages(std::move(rows)));
+        co_await std::move(cleared);
+        if (written)
+            co_await std::move(*written);
     } catch (const std::exception &e) {
         if (alive.expired())
             co_return;

@@ -31,7 +31,8 @@ public:
     static void setDefaultPendingRequests(ChatPendingRequests *pending);
 
     QCoro::Task<void> setProvider(AIProviderConfig config) override;
-    QCoro::Task<void> streamMessage(QString text, StepSink sink) override;
+    QCoro::Task<void> streamMessage(QString text, StepSink sink, TextDeltaSink onTextDelta = {}) override;
+    QString streamingText(const QString &sessionId) const override;
     QCoro::Task<void> generateTitle(std::shared_ptr<ChatSession> session) override;
     QCoro::Task<void> stopStreaming() override;
     std::optional<ChatContext> currentContext() const override;
@@ -68,7 +69,11 @@ private:
     {
         agent::AbortHandle abort;
         bool stopped = false;
+        // Reply text that arrived since the turn's last step, which a stop keeps.
+        QString streamed;
     };
+    // Adds what streamed of a turn cut before its step came as a reply of its session.
+    static bool keepStreamed(ChatSession &session, Turn &turn);
 
     QString _spaceId;
     std::shared_ptr<ChatToolRunner> _tools;

@@ -2,6 +2,7 @@
 
 #include "app/service/ai/ai_error.h"
 #include "app/service/ai/ai_logger.h"
+#include "app/service/ai/ai_trace_log.h"
 #include "app/service/ai/retry_helper.h"
 
 #include "agent/src/agent/client/http_client_error.h"
@@ -17,7 +18,7 @@ constexpr qint64 kIdleTimeoutMs = 30'000;
 
 void trace(const QString &line)
 {
-    base::printLine(kTag + line);
+    aiTraceLine(lcAiSteps(), kTag + line);
 }
 
 AIProviderConfig placeholder()
@@ -128,7 +129,7 @@ QList<agent::LlmToolDefinition> OpenAIProvider::convertTools(const QList<Functio
 
 QCoro::Task<void> OpenAIProvider::streamChat(QList<ChatMessage> messages, QString systemPrompt,
                                              QList<FunctionCallDefinition> functions, StepSink sink,
-                                             agent::AbortHandle abort)
+                                             agent::AbortHandle abort, TextDeltaSink onTextDelta)
 {
     std::optional<AIErrorCode> refusal;
     if (!_initialized)
@@ -143,14 +144,14 @@ QCoro::Task<void> OpenAIProvider::streamChat(QList<ChatMessage> messages, QStrin
     }
     co_await RetryHelper::executeStream<StreamChatResponse>(
         [=, this](StepSink attemptSink) {
-        return _doStreamChat(messages, systemPrompt, functions, attemptSink, abort);
+        return _doStreamChat(messages, systemPrompt, functions, attemptSink, abort, onTextDelta);
         },
         sink, [](const RetryProgress &) {}, QStringLiteral("OpenAI流式聊天"), abort);
 }
 
 QCoro::Task<void> OpenAIProvider::_doStreamChat(QList<ChatMessage> history, QString systemPrompt,
                                                 QList<FunctionCallDefinition> functions, StepSink sink,
-                                                agent::AbortHandle abort)
+                                                agent::AbortHandle abort, TextDeltaSink onTextDelta)
 {
     trace(QStringLiteral("_doStreamChat 开始"));
     std::exception_ptr failure;
@@ -167,8 +168,7 @@ QCoro::Task<void> OpenAIProvider::_doStreamChat(QList<ChatMessage> history, QStr
                   .arg(tools.size()));
         if (!tools.isEmpty()) {
             trace(QStringLiteral("使用工具调用模式"));
-            toolResponse = co_await _client->streamChat(
-                messages, tools, [](const agent::LlmStreamEvent &) {}, abort);
+            toolResponse = co_await _client->streamChat(messages, tools, textDeltas(onTextDelta), abort);
         } else {
             trace(QStringLiteral("使用普通流式聊天模式"));
             bool stopped = false;
@@ -238,7 +238,7 @@ QCoro::Task<void> OpenAIProvider::_doStreamChat(QList<ChatMessage> history, QStr
     }
     if (!toolResponse->toolCalls.isEmpty()) {
         trace(QStringLiteral("开始递归处理工具调用"));
-        co_await _doToolUse(*toolResponse, messages, tools, sink, abort);
+        co_await _doToolUse(*toolResponse, messages, tools, sink, abort, onTextDelta);
         co_return;
     }
     trace(QStringLiteral("无工具调用，直接返回文本"));
@@ -249,7 +249,7 @@ QCoro::Task<void> OpenAIProvider::_doStreamChat(QList<ChatMessage> history, QStr
 
 QCoro::Task<void> OpenAIProvider::_doToolUse(agent::LlmResponse response, QList<agent::LlmMessage> messages,
                                              QList<agent::LlmToolDefinition> tools, StepSink sink,
-                                             agent::AbortHandle abort)
+                                             agent::AbortHandle abort, TextDeltaSink onTextDelta)
 {
     QSet<QString> executed;
     for (int round = 1;; ++round) {
@@ -292,8 +292,7 @@ QCoro::Task<void> OpenAIProvider::_doToolUse(agent::LlmResponse response, QList<
         trace(QStringLiteral("继续递归处理..."));
         QString failureText;
         try {
-            response = co_await _client->streamChat(
-                messages, tools, [](const agent::LlmStreamEvent &) {}, abort);
+            response = co_await _client->streamChat(messages, tools, textDeltas(onTextDelta), abort);
         } catch (const std::exception &e) {
             failureText = base::errorMessage(e);
         }

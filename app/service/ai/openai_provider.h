@@ -18,8 +18,8 @@ public:
 
     QCoro::Task<void> initialize(AIProviderConfig config) override;
     QCoro::Task<void> streamChat(QList<ChatMessage> messages, QString systemPrompt,
-                                 QList<FunctionCallDefinition> functions, StepSink sink,
-                                 agent::AbortHandle abort) override;
+                                 QList<FunctionCallDefinition> functions, StepSink sink, agent::AbortHandle abort,
+                                 TextDeltaSink onTextDelta = {}) override;
     QCoro::Task<std::optional<QString>> simpleChat(QString prompt, QString systemPrompt) override;
 
     static QList<agent::LlmMessage> convertMessages(const QList<ChatMessage> &history, const QString &systemPrompt);
@@ -27,9 +27,11 @@ public:
 
 private:
     QCoro::Task<void> _doStreamChat(QList<ChatMessage> messages, QString systemPrompt,
-                                    QList<FunctionCallDefinition> functions, StepSink sink, agent::AbortHandle abort);
+                                    QList<FunctionCallDefinition> functions, StepSink sink, agent::AbortHandle abort,
+                                    TextDeltaSink onTextDelta);
     QCoro::Task<void> _doToolUse(agent::LlmResponse response, QList<agent::LlmMessage> messages,
-                                 QList<agent::LlmToolDefinition> tools, StepSink sink, agent::AbortHandle abort);
+                                 QList<agent::LlmToolDefinition> tools, StepSink sink, agent::AbortHandle abort,
+                                 TextDeltaSink onTextDelta);
 
     QNetworkAccessManager _network;
     std::unique_ptr<agent::LlmChatClient> _client;

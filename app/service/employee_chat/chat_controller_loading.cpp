@@ -142,7 +142,7 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
                         openConfirms << m;
                 }
             }
-            if (!keptFiles.isEmpty() || !messages.isEmpty())
+            if ((!keptFiles.isEmpty() || !messages.isEmpty()) && lcChatPerf().isDebugEnabled())
                 AILogger::info(QStringLiteral("[文件消息保护] loadMessages开始"),
                                Json{{"totalMessages", messages.size()},
                                     {"inMemoryFileCount", keptFiles.size()},
@@ -170,11 +170,12 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
                         ++merged;
                     }
                 }
-                AILogger::info(QStringLiteral("[文件消息保护] 文件消息合并完成（排序前）"),
-                               Json{{"saved", keptFiles.size()},
-                                    {"merged", merged},
-                                    {"skipped", keptFiles.size() - merged},
-                                    {"totalMessages", messages.size()}});
+                if (lcChatPerf().isDebugEnabled())
+                    AILogger::info(QStringLiteral("[文件消息保护] 文件消息合并完成（排序前）"),
+                                   Json{{"saved", keptFiles.size()},
+                                        {"merged", merged},
+                                        {"skipped", keptFiles.size() - merged},
+                                        {"totalMessages", messages.size()}});
             }
         }
         const auto carries = [this](ChatMessageType type, const QString &requestId) {
@@ -264,7 +265,7 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         }
         chatPerfLine(tag + QStringLiteral("]   groupMessages") + (regrouped ? QString() : QStringLiteral(" skipped"))
                         + QStringLiteral(": ") + QString::number(step.restart()) + QStringLiteral("ms"));
-        if (const int files = countFiles(messages)) {
+        if (const int files = lcChatPerf().isDebugEnabled() ? countFiles(messages) : 0) {
             int fileGroups = 0, inUserGroups = 0;
             for (const MessageGroup &g : std::as_const(groupedMessages.groups)) {
                 if (g.type == MessageGroupType::file)
@@ -298,7 +299,8 @@ QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
         }
         chatPerfLine(tag + QStringLiteral("] loadMessages END total=") + QString::number(total.elapsed())
                         + QStringLiteral("ms"));
-        AILogger::debug(QStringLiteral("【消息加载-完成】加载消息完成"));
+        if (lcChatPerf().isDebugEnabled())
+            AILogger::debug(QStringLiteral("【消息加载-完成】加载消息完成"));
     } catch (const std::exception &e) {
         if (self)
             AILogger::error(QStringLiteral("加载消息失败"), errorText(e), base::currentStackTrace());

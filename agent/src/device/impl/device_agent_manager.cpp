@@ -27,6 +27,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QUuid>
 
 namespace agent {
@@ -626,7 +627,9 @@ std::optional<LanMessageType> DeviceAgentManager::lanTypeFor(AgentEventType type
     case AgentEventType::specChanged: return LanMessageType::agentSpecChanged;
     case AgentEventType::configChanged: return LanMessageType::agentConfigChanged;
     case AgentEventType::tokenUsageUpdated: return LanMessageType::agentTokenUsageUpdated;
-    case AgentEventType::streamDelta:
+    // The other devices' chats show the reply as it comes; the event names
+    // itself in the content, as messageStarted does under the same type.
+    case AgentEventType::streamDelta: return LanMessageType::agentMessageStatusChanged;
     case AgentEventType::thinkingDelta:
     case AgentEventType::llmRetrying:
     case AgentEventType::unknown: return std::nullopt;
@@ -641,11 +644,28 @@ bool DeviceAgentManager::_lanConnected() const
 
 QCoro::Task<void> DeviceAgentManager::broadcastAgentEvent(QString employeeId, AgentEvent event)
 {
-    if (!_lanConnected())
+    if (!_lanConnected()) {
+        _pendingDeltas.erase(employeeId);
         co_return;
-    const auto type = lanTypeFor(event.type);
-    if (!type)
+    }
+    if (!lanTypeFor(event.type))
         co_return;
+    if (event.type == AgentEventType::streamDelta) {
+        const auto content = event.data.is_object() ? event.data.find("content") : event.data.end();
+        if (content == event.data.end() || !content->is_string())
+            co_return;
+        _pendingDeltas[employeeId] += QString::fromStdString(content->get<std::string>());
+        // A delta per message would be a LAN message per few characters.
+        if (!std::exchange(_deltaSendQueued, true))
+            QTimer::singleShot(0, this, [this] {
+                _deltaSendQueued = false;
+                while (!_pendingDeltas.empty())
+                    _flushStreamDeltas(_pendingDeltas.begin()->first);
+            });
+        co_return;
+    }
+    // What streamed before this event is told first, as the agent told it.
+    _flushStreamDeltas(employeeId);
     QPointer<DeviceAgentManager> self(this);
     base::Json data = event.data;
     if (event.type == AgentEventType::sessionSummaryChanged && data.is_object()) {
@@ -655,14 +675,34 @@ QCoro::Task<void> DeviceAgentManager::broadcastAgentEvent(QString employeeId, Ag
         if (summary)
             data["summary"] = summary->toMap();
     }
-    LanMessage message = LanMessage::make(*type);
+    _sendAgentEvent(employeeId, event.type, std::move(data));
+}
+
+void DeviceAgentManager::_flushStreamDeltas(const QString &employeeId)
+{
+    const auto pending = _pendingDeltas.find(employeeId);
+    if (pending == _pendingDeltas.end())
+        return;
+    const QString text = std::move(pending->second);
+    _pendingDeltas.erase(pending);
+    if (_lanConnected() && !text.isEmpty())
+        _sendAgentEvent(employeeId, AgentEventType::streamDelta, base::Json{{"content", base::toStd(text)}});
+}
+
+void DeviceAgentManager::_sendAgentEvent(const QString &employeeId, AgentEventType type, base::Json data)
+{
+    const auto lanType = lanTypeFor(type);
+    if (!lanType || !_lanConnected())
+        return;
+    LanMessage message = LanMessage::make(*lanType);
     message.fromId = _deviceId;
     message.topic = _topic;
     message.content = QString::fromStdString(base::Json{
         {"employeeId", base::toStd(employeeId)},
-        {"type", base::toStd(agentEventTypeName(event.type))},
+        {"type", base::toStd(agentEventTypeName(type))},
         {"data", std::move(data)}}.dump());
-    co_await _lan->sendLanMessage(std::move(message));
+    // Written at once, so the order of sends is the order of events.
+    _lan->sendLanMessage(std::move(message));
 }
 
 void DeviceAgentManager::_injectPermissionConfig(AgentImpl *agent, const AiEmployeeEntity &employee)

@@ -84,6 +84,8 @@ public:
     QCoro::Task<void> reloadPermissionConfig(QString employeeId, AiEmployeeEntity employee) override;
     QCoro::Task<void> prepareRemoteTurn(QString employeeId) override;
 
+    // A reply's text deltas of one turn of the loop go out as one, before
+    // anything else the agent tells of that employee.
     QCoro::Task<void> broadcastAgentEvent(QString employeeId, AgentEvent event);
     // The LAN message type an agent event travels as; none for events kept local.
     static std::optional<LanMessageType> lanTypeFor(AgentEventType type);
@@ -111,6 +113,8 @@ private:
     void _reloadPermissions(AgentImpl &agent, const AiEmployeeEntity &employee);
     void _onSessionSummarySynced(const QString &employeeId, const base::Json &summary);
     bool _lanConnected() const;
+    void _sendAgentEvent(const QString &employeeId, AgentEventType type, base::Json data);
+    void _flushStreamDeltas(const QString &employeeId);
     QCoro::Task<std::optional<AiEmployeeEntity>> _fetchEmployeeFromRemote(QString employeeId);
     QCoro::Task<void> _onMessageCompleted(QString employeeId, QPointer<AgentImpl> agent, base::Json data);
     QCoro::Task<void> _broadcastSessionSummary(QString employeeId);
@@ -128,6 +132,9 @@ private:
     std::vector<std::pair<QString, std::unique_ptr<CachedAgentProxy>>> _remoteProxies;
     std::map<QString, QMetaObject::Connection> _agentEventSubscriptions;
     QPointer<LanClientServiceImpl> _lan;
+    // Reply text not sent yet, by employee, and whether its send is queued.
+    std::map<QString, QString> _pendingDeltas;
+    bool _deltaSendQueued = false;
     RemoteInvoker _invoke;
     FileAccessRoots *_fileRoots = nullptr;
     QPointer<DeviceNotificationManager> _notifications;

@@ -310,6 +310,11 @@ TEST_F(ChatServiceTest, FullTurnAsksPermissionAndStoresTheToolResult)
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(reloaded->messages[1].functionResult, result.functionResult);
     EXPECT_EQ(reloaded->messages[1].metadata, result.metadata);
+
+    // Steps, saves and loads write no line of what was said unless asked for.
+    const QRegularExpression perStep(
+        QStringLiteral("收到流式响应|函数结果|【ai 对话内容】|保存函数消息|读取函数消息|OpenAI Provider"));
+    EXPECT_TRUE(console.filter(perStep).isEmpty()) << console.filter(perStep).join(u'\n').toStdString();
 }
 
 TEST_F(ChatServiceTest, StopWhileAToolWaitsDeniesTheRequestAndClosesWithoutItsResult)
@@ -421,6 +426,114 @@ TEST_F(ChatServiceTest, ALateStepOfAStoppedTurnNeverReachesTheNextTurn)
                            "assistant/text/第二次的回答", "assistant/text/"}));
     EXPECT_EQ(server.requests.size(), 3);
     EXPECT_FALSE(session->isStreaming);
+}
+
+// A reply cut while its text streams keeps what streamed, whether a stop, a
+// new send or a broken connection cuts it, for both protocols; the next turn
+// the model is asked holds it as the assistant's.
+TEST_F(ChatServiceTest, AReplyCutWhileItStreamsKeepsWhatStreamed)
+{
+    enum class Cut { stop, send, drop };
+    struct Case
+    {
+        const char *name;
+        AIProviderType type;
+        Cut cut;
+    };
+    const Case cases[] = {
+        {"openai, stop", AIProviderType::openai, Cut::stop},
+        {"openai, new send", AIProviderType::openai, Cut::send},
+        {"openai, connection lost", AIProviderType::openai, Cut::drop},
+        {"anthropic, stop", AIProviderType::anthropic, Cut::stop},
+        {"anthropic, new send", AIProviderType::anthropic, Cut::send},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reset();
+        bodies.clear();
+        configure(c.type);
+        start();
+        const auto session = wait(service->createSession());
+        wait(service->setCurrentSession(session->id));
+        Reply partial =
+            c.type == AIProviderType::openai
+                ? Reply{200, FakeLlmServer::sse({oaChunk(R"({"content":"先列出"})"), oaChunk(R"({"content":"本周"})")})}
+                : Reply{
+                    200,
+                    {event(R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})"),
+                     event(R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})"),
+                     event(
+                         R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"先列出本周"}})")}};
+        partial.stallAfter = c.cut != Cut::drop;
+        partial.dropBeforeEnd = c.cut == Cut::drop;
+        replies = {partial};
+        QStringList first;
+        bool firstEnded = false;
+        auto running = startTurn(QStringLiteral("第一问"), first, firstEnded);
+        if (c.cut != Cut::drop) {
+            ASSERT_TRUE(waitUntil([&] { return service->streamingText(session->id) == QStringLiteral("先列出本周"); }));
+            EXPECT_EQ(shape(*session), QStringList({"user/text/第一问"})) << "nothing is stored while it streams";
+        }
+        if (c.cut == Cut::stop)
+            wait(service->stopStreaming());
+        if (c.cut == Cut::send) {
+            replies = {c.type == AIProviderType::openai ? oaText("第二次的回答") : anText("第二次的回答")};
+            EXPECT_EQ(turn(QStringLiteral("第二问")).value(1), QStringLiteral("text:第二次的回答"));
+        }
+        ASSERT_TRUE(waitUntil([&] { return firstEnded; }));
+        EXPECT_TRUE(service->streamingText(session->id).isEmpty());
+        EXPECT_EQ(shape(*session).mid(0, 2), QStringList({"user/text/第一问", "assistant/text/先列出本周"}));
+        if (c.cut == Cut::drop)
+            EXPECT_TRUE(first.last().startsWith(QStringLiteral("error:"))) << first.join(u',').toStdString();
+        else
+            EXPECT_EQ(first.last(), QStringLiteral("done"));
+        if (c.cut == Cut::send) {
+            // The model heard the kept text as the assistant's before the new question.
+            const base::Json &asked = bodies.back()["messages"];
+            const std::string kept = asked[asked.size() - 2]["content"].is_string()
+                                         ? asked[asked.size() - 2]["content"].get<std::string>()
+                                         : asked[asked.size() - 2]["content"][0]["text"].get<std::string>();
+            EXPECT_EQ(asked[asked.size() - 2]["role"], "assistant");
+            EXPECT_NE(kept.find("先列出本周"), std::string::npos) << kept;
+        }
+        EXPECT_FALSE(session->isStreaming);
+        const QStringList kept = shape(*session);
+        restart();
+        const auto stored = wait(service->getSession(session->id));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(shape(*stored), kept);
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u',').toStdString();
+    }
+}
+
+// A chat made current while another's reply streams (新建对话, another chat
+// picked) ends that reply at its next step, which is stored in its own chat
+// and nowhere else.
+TEST_F(ChatServiceTest, AReplyThatArrivesAfterAnotherChatIsPickedIsStoredInItsOwn)
+{
+    configure();
+    start();
+    const auto first = wait(service->createSession());
+    wait(service->setCurrentSession(first->id));
+    Reply slow{200, FakeLlmServer::sse({oaChunk(R"({"content":"先列出"})")})};
+    slow.stallAfter = true;
+    replies = {slow};
+    QStringList steps;
+    bool ended = false;
+    auto running = startTurn(QStringLiteral("第一问"), steps, ended);
+    ASSERT_TRUE(waitUntil([&] { return service->streamingText(first->id) == QStringLiteral("先列出"); }));
+    const auto second = wait(service->createSession());
+    wait(service->setCurrentSession(second->id));
+    server.finishStalled(
+        FakeLlmServer::sse({oaChunk(R"({"content":"本周完成的事。"})"), oaChunk("{}", "stop"), "[DONE]"}));
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_EQ(shape(*first), QStringList({"user/text/第一问", "assistant/text/先列出本周完成的事。"}));
+    EXPECT_FALSE(first->isStreaming);
+    EXPECT_TRUE(second->messages.isEmpty());
+    restart();
+    EXPECT_EQ(shape(*wait(service->getSession(first->id))),
+              QStringList({"user/text/第一问", "assistant/text/先列出本周完成的事。"}));
+    EXPECT_TRUE(wait(service->getSession(second->id))->messages.isEmpty());
 }
 
 TEST_F(ChatServiceTest, ProviderErrorEndsTheTurnAndTheSessionStopsStreaming)
@@ -653,4 +766,36 @@ TEST_F(ChatServiceTest, ASessionDeletedWhileItsSaveRunsStaysDeleted)
     const auto sessions = wait(service->getSessions());
     ASSERT_EQ(sessions.size(), 1);
     EXPECT_EQ(sessions[0]->id, kept->id);
+}
+
+// A service that goes while a save runs (a quit, a reset) leaves the chat's rows
+// as they were or as the save wrote them, never marked deleted and not written back.
+TEST_F(ChatServiceTest, AServiceThatGoesWhileASaveRunsLeavesTheChatsRows)
+{
+    start();
+    const QString id = wait(service->createSession())->id;
+    auto session = wait(service->getSession(id));
+    session->addMessage(
+        ChatMessage(QStringLiteral("m0"), ChatMessageRole::user, ChatMessageType::text, QStringLiteral("你好")));
+    wait(service->saveSessionHistory(session));
+    // Each round lets the save get one step further before the service goes.
+    for (int turns = 0; turns < 16; ++turns) {
+        SCOPED_TRACE(turns);
+        session = wait(service->getSession(id));
+        ASSERT_TRUE(session);
+        session->addMessage(ChatMessage(QStringLiteral("m%1").arg(turns + 1), ChatMessageRole::assistant,
+                                        ChatMessageType::text, QStringLiteral("第%1条").arg(turns)));
+        auto saving = service->saveSessionHistory(session);
+        // One event each: a store job's answer, or the guard when none comes.
+        for (int i = 0; i < turns; ++i) {
+            QTimer::singleShot(200, [] {});
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        restart();
+        wait(std::move(saving));
+        const auto stored = wait(service->getSession(id));
+        ASSERT_TRUE(stored);
+        ASSERT_FALSE(stored->messages.isEmpty());
+        EXPECT_EQ(stored->messages.first().content, QStringLiteral("你好"));
+    }
 }

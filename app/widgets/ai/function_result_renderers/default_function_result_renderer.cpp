@@ -1,7 +1,8 @@
 #include "app/widgets/ai/function_result_renderers/default_function_result_renderer.h"
 
+#include "app/service/ai/ai_trace_log.h"
+#include "app/widgets/ai/function_result_renderers/families/result_body_lines.h"
 #include "app/widgets/ai/function_result_renderers/function_result_renderer_factory.h"
-#include "base/console.h"
 
 namespace tavrio {
 
@@ -16,9 +17,10 @@ const FunctionResultRendererEntry &defaultFunctionResultRenderer()
         QStringLiteral("error_outline"),
         [](const FunctionResultContext &context, FunctionResultRenderModel &model) {
         const QString name = context.message.functionName.value_or(QString());
-        base::printLine(QStringLiteral("【DEBUG】DefaultFunctionResultRenderer - functionName: ") + name);
-        base::printLine(QStringLiteral("【DEBUG】DefaultFunctionResultRenderer - functionResult: ")
-                        + context.message.functionResult.value_or(QStringLiteral("null")));
+        const QLoggingCategory &trace = result_lines::lcResultRenderers();
+        aiTraceLine(trace, QStringLiteral("【DEBUG】DefaultFunctionResultRenderer - functionName: ") + name);
+        aiTraceLine(trace, QStringLiteral("【DEBUG】DefaultFunctionResultRenderer - functionResult: ")
+                               + context.message.functionResult.value_or(QStringLiteral("null")));
         if (name.isEmpty())
             return;
         ResultBodyItem title;

@@ -1,6 +1,7 @@
 #include "app/widgets/ai/function_result_renderers/function_result_parser.h"
 
-#include "base/console.h"
+#include "app/service/ai/ai_trace_log.h"
+#include "app/widgets/ai/function_result_renderers/families/result_body_lines.h"
 
 #include <QStringList>
 
@@ -12,7 +13,7 @@ constexpr int kLoggedResultChars = 200;
 
 void debugLine(const QString &text)
 {
-    base::printLine(QStringLiteral("【DEBUG】parseResult - ") + text);
+    aiTraceLine(result_lines::lcResultRenderers(), QStringLiteral("【DEBUG】parseResult - ") + text);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "app/widgets/ai/function_result_renderers/function_result_renderer_factory.h"
 
+#include "app/service/ai/ai_trace_log.h"
 #include "app/widgets/ai/function_result_renderers/default_function_result_renderer.h"
+#include "app/widgets/ai/function_result_renderers/families/result_body_lines.h"
 #include "app/widgets/ai/function_result_renderers/function_result_parser.h"
-#include "base/console.h"
 
 #include <QHash>
 
@@ -77,7 +78,7 @@ const QList<FunctionResultRendererEntry> &FunctionResultRendererFactory::rendere
 
 const FunctionResultRendererEntry &FunctionResultRendererFactory::getRenderer(const QString &toolName)
 {
-    base::printLine(QStringLiteral("【DEBUG】getRenderer - functionName: ") + toolName);
+    aiTraceLine(result_lines::lcResultRenderers(), QStringLiteral("【DEBUG】getRenderer - functionName: ") + toolName);
     for (const FunctionResultRendererEntry &row : renderers()) {
         if (row.toolName == toolName)
             return row;

@@ -406,7 +406,9 @@ private:
     {
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_TEXT: _cursor.insertText(literalOf(node), format); break;
-        case CMARK_NODE_SOFTBREAK: _cursor.insertText(QStringLiteral(" "), format); break;
+        // A single line feed breaks the line, as the read-only viewer shows it:
+        // a scheduled task's two heading lines, a model's short lines.
+        case CMARK_NODE_SOFTBREAK:
         case CMARK_NODE_LINEBREAK: _cursor.insertText(QString(QChar::LineSeparator), format); break;
         case CMARK_NODE_CODE: {
             QTextCharFormat code = format;

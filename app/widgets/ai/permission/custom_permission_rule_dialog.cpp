@@ -406,6 +406,10 @@ void CustomPermissionRuleDialog::refresh()
         _patternBox->setColors(c.surface, c.line(0.16), 1);
     else
         _patternBox->setColors(c.surface, c.error, 1.5);
+    // A row shown or hidden changes the height the dialog asks of its host,
+    // which grows it where the window has room instead of scrolling.
+    const bool rowsChanged = _errorLine->isHidden() == _errorText.has_value()
+                             || _resultBox->isHidden() == _testResult.has_value();
     _errorLine->setVisible(_errorText.has_value());
     if (_errorText) {
         _errorLabel->setToolTip(*_errorText);
@@ -428,6 +432,8 @@ void CustomPermissionRuleDialog::refresh()
             setRuleTextColour(_resultLabel, c.text);
         }
     }
+    if (rowsChanged)
+        updateGeometry();
 }
 
 void CustomPermissionRuleDialog::paintEvent(QPaintEvent *)

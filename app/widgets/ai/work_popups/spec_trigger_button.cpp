@@ -1,6 +1,7 @@
 #include "app/widgets/ai/work_popups/spec_trigger_button.h"
 
 #include "app/service/ai/ai_device_client.h"
+#include "app/service/ai/ai_trace_log.h"
 #include "app/utils/space_util.h"
 #include "app/widgets/ai/chat_input/composer_action_chip.h"
 
@@ -59,8 +60,8 @@ void SpecTriggerButton::setEmployeeId(const QString &employeeId)
 
 void SpecTriggerButton::subscribeEvents()
 {
-    base::printLine(kTag + QStringLiteral("_subscribeEvents: spaceId=") + SpaceUtil::getCurrentSpaceId()
-                    + QStringLiteral(", employeeId=") + _employeeId);
+    aiTraceLine(lcAiEvents(), kTag + QStringLiteral("_subscribeEvents: spaceId=") + SpaceUtil::getCurrentSpaceId()
+                                  + QStringLiteral(", employeeId=") + _employeeId);
     if (AIDeviceClient *client = AIDeviceClient::forCurrentSpace())
         _eventSubscription = connect(client, &AIDeviceClient::agentEvent, this, &SpecTriggerButton::handleAgentEvent);
 }
@@ -69,21 +70,21 @@ void SpecTriggerButton::handleAgentEvent(const agent::AgentEvent &event)
 {
     const QString from = event.employeeId.value_or(QString());
     if (from != _employeeId) {
-        base::printLine(kTag + QStringLiteral("事件过滤: event.employeeId=") + from
-                        + QStringLiteral(", widget.employeeId=") + _employeeId + QStringLiteral(", type=")
-                        + agent::agentEventTypeName(event.type));
+        aiTraceLine(lcAiEvents(), kTag + QStringLiteral("事件过滤: event.employeeId=") + from
+                                      + QStringLiteral(", widget.employeeId=") + _employeeId + QStringLiteral(", type=")
+                                      + agent::agentEventTypeName(event.type));
         return;
     }
     if (event.type != agent::AgentEventType::specChanged)
         return;
-    base::printLine(kTag + QStringLiteral("✅ 收到 specChanged 事件，刷新数据"));
+    aiTraceLine(lcAiEvents(), kTag + QStringLiteral("✅ 收到 specChanged 事件，刷新数据"));
     loadData();
 }
 
 QCoro::Task<void> SpecTriggerButton::loadData()
 {
     if (_isLoading) {
-        base::printLine(kTag + QStringLiteral("_loadData 跳过：正在加载中"));
+        aiTraceLine(lcAiEvents(), kTag + QStringLiteral("_loadData 跳过：正在加载中"));
         co_return;
     }
     _isLoading = true;
@@ -98,24 +99,25 @@ QCoro::Task<void> SpecTriggerButton::loadData()
             co_return;
         if (!proxy)
             throw std::runtime_error("no agent proxy");
-        base::printLine(kTag + QStringLiteral("开始加载数据, employeeId=") + employeeId);
+        aiTraceLine(lcAiEvents(), kTag + QStringLiteral("开始加载数据, employeeId=") + employeeId);
         auto activeTask = proxy->getActiveSpecs();
         auto completedTask = proxy->getCompletedSpecs();
         const QList<base::Json> active = co_await std::move(activeTask);
         const QList<base::Json> completed = co_await std::move(completedTask);
         if (!self)
             co_return;
-        base::printLine(kTag
+        aiTraceLine(lcAiEvents(),
+                    kTag
                         + QStringLiteral("原始数据: active=%1, completed=%2").arg(active.size()).arg(completed.size()));
         QList<SpecItemData> activeSpecs = specsOf(active);
         QList<SpecItemData> completedSpecs = specsOf(completed);
         _activeSpecs = std::move(activeSpecs);
         _completedSpecs = std::move(completedSpecs);
         _chip->setBadge(QString::number(_activeSpecs.size() + _completedSpecs.size()), false);
-        base::printLine(kTag
-                        + QStringLiteral("数据加载完成: activeSpecs=%1, completedSpecs=%2")
-                              .arg(_activeSpecs.size())
-                              .arg(_completedSpecs.size()));
+        aiTraceLine(lcAiEvents(), kTag
+                                      + QStringLiteral("数据加载完成: activeSpecs=%1, completedSpecs=%2")
+                                            .arg(_activeSpecs.size())
+                                            .arg(_completedSpecs.size()));
     } catch (const std::exception &e) {
         base::printLine(kTag + QStringLiteral("❌ _loadData 异常: ") + QString::fromUtf8(e.what()));
     }

@@ -1,6 +1,7 @@
 #include "app/widgets/ai/work_popups/todo_trigger_button.h"
 
 #include "app/service/ai/ai_device_client.h"
+#include "app/service/ai/ai_trace_log.h"
 #include "app/utils/space_util.h"
 #include "app/widgets/ai/chat_input/composer_action_chip.h"
 
@@ -70,8 +71,8 @@ void TodoTriggerButton::setEmployeeId(const QString &employeeId)
 
 void TodoTriggerButton::subscribeEvents()
 {
-    base::printLine(kTag + QStringLiteral("_subscribeEvents: spaceId=") + SpaceUtil::getCurrentSpaceId()
-                    + QStringLiteral(", employeeId=") + _employeeId);
+    aiTraceLine(lcAiEvents(), kTag + QStringLiteral("_subscribeEvents: spaceId=") + SpaceUtil::getCurrentSpaceId()
+                                  + QStringLiteral(", employeeId=") + _employeeId);
     if (AIDeviceClient *client = AIDeviceClient::forCurrentSpace())
         _eventSubscription = connect(client, &AIDeviceClient::agentEvent, this, &TodoTriggerButton::handleAgentEvent);
 }
@@ -81,21 +82,22 @@ void TodoTriggerButton::handleAgentEvent(const agent::AgentEvent &event)
     const QString typeName = agent::agentEventTypeName(event.type);
     const QString from = event.employeeId.value_or(QString());
     if (from != _employeeId) {
-        base::printLine(kTag + QStringLiteral("事件过滤: event.employeeId=") + from
-                        + QStringLiteral(", widget.employeeId=") + _employeeId + QStringLiteral(", type=") + typeName);
+        aiTraceLine(lcAiEvents(), kTag + QStringLiteral("事件过滤: event.employeeId=") + from
+                                      + QStringLiteral(", widget.employeeId=") + _employeeId + QStringLiteral(", type=")
+                                      + typeName);
         return;
     }
     if (event.type != agent::AgentEventType::todoTopicChanged
         && event.type != agent::AgentEventType::todoTaskItemChanged)
         return;
-    base::printLine(kTag + QStringLiteral("✅ 收到 ") + typeName + QStringLiteral(" 事件，刷新数据"));
+    aiTraceLine(lcAiEvents(), kTag + QStringLiteral("✅ 收到 ") + typeName + QStringLiteral(" 事件，刷新数据"));
     loadData();
 }
 
 QCoro::Task<void> TodoTriggerButton::loadData()
 {
     if (_isLoading) {
-        base::printLine(kTag + QStringLiteral("_loadData 跳过：正在加载中"));
+        aiTraceLine(lcAiEvents(), kTag + QStringLiteral("_loadData 跳过：正在加载中"));
         co_return;
     }
     _isLoading = true;
@@ -110,7 +112,7 @@ QCoro::Task<void> TodoTriggerButton::loadData()
             co_return;
         if (!proxy)
             throw std::runtime_error("no agent proxy");
-        base::printLine(kTag + QStringLiteral("开始加载数据, employeeId=") + employeeId);
+        aiTraceLine(lcAiEvents(), kTag + QStringLiteral("开始加载数据, employeeId=") + employeeId);
         QPointer<agent::CachedAgentProxy> live(proxy);
         auto currentTask = proxy->getCurrentTopics();
         auto pendingTask = proxy->getPendingTopics();
@@ -120,11 +122,11 @@ QCoro::Task<void> TodoTriggerButton::loadData()
         const QList<base::Json> completed = co_await std::move(completedTask);
         if (!self)
             co_return;
-        base::printLine(kTag
-                        + QStringLiteral("原始数据: current=%1, pending=%2, completed=%3")
-                              .arg(current.size())
-                              .arg(pending.size())
-                              .arg(completed.size()));
+        aiTraceLine(lcAiEvents(), kTag
+                                      + QStringLiteral("原始数据: current=%1, pending=%2, completed=%3")
+                                            .arg(current.size())
+                                            .arg(pending.size())
+                                            .arg(completed.size()));
         QList<TodoTopicData> currentTopics = topicsOf(current);
         QList<TodoTopicData> pendingTopics = topicsOf(pending);
         QHash<QString, QList<TodoItemData>> items;
@@ -137,10 +139,10 @@ QCoro::Task<void> TodoTriggerButton::loadData()
                     const QList<base::Json> maps = co_await live->getTaskItemsByTopic(topic.id);
                     for (const base::Json &m : maps)
                         topicItems << TodoItemData::fromMap(m);
-                    base::printLine(kTag
-                                    + QStringLiteral("Topic[%1] id=%2 => %3 items")
-                                          .arg(topic.title, topic.id)
-                                          .arg(topicItems.size()));
+                    aiTraceLine(lcAiEvents(), kTag
+                                                  + QStringLiteral("Topic[%1] id=%2 => %3 items")
+                                                        .arg(topic.title, topic.id)
+                                                        .arg(topicItems.size()));
                 } catch (const std::exception &e) {
                     topicItems.clear();
                     base::printLine(kTag + QStringLiteral("获取 TaskItem 失败: ") + QString::fromUtf8(e.what()));
@@ -154,10 +156,10 @@ QCoro::Task<void> TodoTriggerButton::loadData()
         _pendingTopics = std::move(pendingTopics);
         _taskItemsByTopic = std::move(items);
         _chip->setBadge(QString::number(taskItemCount()), false);
-        base::printLine(kTag
-                        + QStringLiteral("数据加载完成: activeTopics=%1, totalTaskItems=%2")
-                              .arg(_currentTopics.size() + _pendingTopics.size())
-                              .arg(taskItemCount()));
+        aiTraceLine(lcAiEvents(), kTag
+                                      + QStringLiteral("数据加载完成: activeTopics=%1, totalTaskItems=%2")
+                                            .arg(_currentTopics.size() + _pendingTopics.size())
+                                            .arg(taskItemCount()));
     } catch (const std::exception &e) {
         base::printLine(kTag + QStringLiteral("❌ _loadData 异常: ") + QString::fromUtf8(e.what()));
     }

@@ -268,7 +268,7 @@ TEST(CardMarkdownDocument, BlocksCarryTheirFormats)
     QTextDocument document;
     CardMarkdownDocument::build(
         document,
-        QStringLiteral("# 一级\n\n正文 **粗** `码` [链](https://example.com)\n\n"
+        QStringLiteral("# 一级\n\n正文 **粗** `码` [链](https://example.com)\n次行\n\n"
                        "> 引用\n\n- 甲\n- 乙\n\n```\na\nb\n```\n\n| 列 | 值 |\n|---|---|\n| x | 1 |"),
         style);
     QTextBlock block = document.begin();
@@ -278,6 +278,8 @@ TEST(CardMarkdownDocument, BlocksCarryTheirFormats)
     block = block.next();
     EXPECT_EQ(block.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
     EXPECT_DOUBLE_EQ(block.blockFormat().lineHeight(), 165);
+    // A single line feed breaks the line inside its paragraph.
+    EXPECT_EQ(block.text(), QStringLiteral("正文 粗 码 链") + QChar(QChar::LineSeparator) + QStringLiteral("次行"));
     int quotes = 0, codeLines = 0, listed = 0, tables = 0;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         quotes += b.blockFormat().intProperty(CardMarkdownDocument::QuoteDepth) > 0;

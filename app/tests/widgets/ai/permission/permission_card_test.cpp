@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -586,6 +587,15 @@ TEST_F(PermissionCardTest, TheMenuReadsAsAMenuAndTheCustomRuleDialogFitsItsWindo
         bringIntoView(test);
         QTest::mouseClick(test, Qt::LeftButton, {}, test->rect().center());
         EXPECT_EQ(dialog->testResult(), QStringLiteral("✅ 匹配成功"));
+        // Where the window has room, the dialog grows to hold the answer: nothing to scroll to.
+        // (On the phone this long unbroken path wraps a few pixels taller than its label measures.)
+        if (std::string(w.name) == "desktop") {
+            // The scroll range follows the layout a turn late: settle it first.
+            for (int i = 0; i < 4; ++i)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_TRUE(waitUntil([&] { return scroll->verticalScrollBar()->maximum() == 0; }, 2000))
+                << scroll->verticalScrollBar()->maximum();
+        }
         if (std::string(w.name) == "short") {
             bringIntoView(test);
             savePng(*host, QStringLiteral("permission_rule_dialog_short"), false);

@@ -1,4 +1,6 @@
+#include "app/tests/support/scoped_debug_lines.h"
 #include "app/tests/widgets/ai/tool_calls/tool_call_fixtures.h"
+#include "app/widgets/ai/function_result_renderers/families/result_body_lines.h"
 #include "app/widgets/ai/function_result_renderers/function_result_parser.h"
 #include "app/widgets/ai/function_result_renderers/function_result_renderer_factory.h"
 #include "app/widgets/ai/function_result_renderers/material_glyph.h"
@@ -13,16 +15,22 @@ using namespace tavrio::test;
 
 namespace {
 
-// The console lines the framework prints while a test runs.
+// The console lines the framework prints while a test runs, its diagnostics
+// asked for unless `asked` is false.
 class ConsoleLines
 {
 public:
-    ConsoleLines()
+    explicit ConsoleLines(bool asked = true)
     {
+        if (asked)
+            _asked.emplace(result_lines::lcResultRenderers());
         base::setConsoleSinkForTesting([this](const QString &line) { lines << line; });
     }
     ~ConsoleLines() { base::setConsoleSinkForTesting({}); }
     QStringList lines;
+
+private:
+    std::optional<ScopedDebugLines> _asked;
 };
 
 ChatMessage result(const char *name, std::optional<QString> text, std::optional<base::Json> metadata = std::nullopt)
@@ -159,6 +167,16 @@ TEST(DefaultRenderer, ShowsTheToolsTitleUnderTheHeader)
         QStringLiteral("【DEBUG】DefaultFunctionResultRenderer - functionResult: {\"ok\":true}")));
 
     EXPECT_TRUE(FunctionResultRendererFactory::buildModel(result(nullptr, "{}")).body.isEmpty());
+}
+
+// A card is built at every rebuild of a chat: unasked, it writes nothing.
+TEST(ResultDiagnostics, CardsWriteNoLineUnlessAsked)
+{
+    ConsoleLines quiet(false);
+    for (const char *name : {"spec_manage", "search_notes", "grep", "create_note"})
+        FunctionResultRendererFactory::buildModel(result(name, R"({"ok":true,"notes":[],"matches":[]})"));
+    FunctionResultParser::parseResult(result("x", "oops"));
+    EXPECT_TRUE(quiet.lines.isEmpty()) << quiet.lines.join(u'\n').toStdString();
 }
 
 TEST(RendererFactory, ExactNamesOnlyElseTheDefault)

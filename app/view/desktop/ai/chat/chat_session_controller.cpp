@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/chat/chat_session_controller.h"
 
 #include "app/service/ai/ai_logger.h"
+#include "app/service/ai/ai_trace_log.h"
 #include "app/service/ai/chat_service.h"
 #include "app/service/ai/permission_service.h"
 #include "app/service/employee_chat/chat_selectors.h"
@@ -117,11 +118,30 @@ std::shared_ptr<ChatSession> ChatSessionController::currentSession()
 QList<ChatMessage> ChatSessionController::messages()
 {
     const auto session = currentSession();
-    const QList<ChatMessage> list = session ? session->messages : QList<ChatMessage>();
-    AILogger::debug(QStringLiteral("[ChatSessionController] get messages - _sessionId: ") + sessionId
-                    + QStringLiteral(", session: ") + (session ? session->id : QStringLiteral("null"))
-                    + QStringLiteral(", messageCount: ") + QString::number(list.size()));
+    QList<ChatMessage> list = session ? session->messages : QList<ChatMessage>();
+    if (auto live = session ? streamingMessage() : std::nullopt)
+        list.append(std::move(*live));
+    // Read at every rebuild of the conversation.
+    if (lcAiSteps().isDebugEnabled())
+        AILogger::debug(QStringLiteral("[ChatSessionController] get messages - _sessionId: ") + sessionId
+                        + QStringLiteral(", session: ") + (session ? session->id : QStringLiteral("null"))
+                        + QStringLiteral(", messageCount: ") + QString::number(list.size()));
     return list;
+}
+
+std::optional<ChatMessage> ChatSessionController::streamingMessage()
+{
+    ChatService &service = chatService();
+    if (_serviceAlive.expired())
+        return std::nullopt;
+    const QString streamed = service.streamingText(sessionId);
+    if (streamed.isEmpty())
+        return std::nullopt;
+    ChatMessage live(QStringLiteral("streaming_") + sessionId, ChatMessageRole::assistant, ChatMessageType::text,
+                     streamed);
+    live.isStreaming = true;
+    live.streamingContent = streamed;
+    return live;
 }
 
 QCoro::Task<void> ChatSessionController::streamMessage(QString text)
@@ -140,7 +160,9 @@ QCoro::Task<void> ChatSessionController::streamMessage(QString text)
         // A provider reports an error step before it retries, so every step is
         // read until the service ends the turn itself.
         bool errorAdded = false;
-        co_await service.streamMessage(text, [self, &errorAdded](const StreamChatResponse &step) {
+        co_await service.streamMessage(
+            text,
+            [self, &errorAdded](const StreamChatResponse &step) {
             if (!self)
                 return false;
             if (step.error) {
@@ -152,6 +174,10 @@ QCoro::Task<void> ChatSessionController::streamMessage(QString text)
             }
             self->updateView();
             return true;
+            },
+            [self](const QString &) {
+            if (self)
+                emit self->streamingTextChanged();
         });
         if (!self || alive.expired())
             co_return;

@@ -38,7 +38,10 @@ public:
 
     ChatService &chatService();
     std::shared_ptr<ChatSession> currentSession();
+    // The session's messages, and the reply under way as a streaming message after them.
     QList<ChatMessage> messages();
+    // The reply under way as it has streamed since its last stored step.
+    std::optional<ChatMessage> streamingMessage();
     ChatModelSelector *modelSelector();
     ChatProjectSelector *projectSelector();
 
@@ -58,6 +61,10 @@ public:
     std::shared_ptr<MarkdownViewerHandle> getMarkdownController(const QString &key) const override;
     void openSpecItem(const base::Json &) override {}
     void openTodoItem(const base::Json &) override {}
+
+signals:
+    // More reply text arrived; the view grows the streaming message alone.
+    void streamingTextChanged();
 
 private:
     QCoro::Task<void> _handlePermissionRequest(std::shared_ptr<PermissionRequest> request);

@@ -68,6 +68,25 @@ void ChatSessionView::build()
             [bar = _scroll->verticalScrollBar()](int, int max) { bar->setValue(max); });
     column->addWidget(_scroll, 1);
     column->addWidget(buildInputSection());
+    // The pieces of one turn of the loop grow the bubble once.
+    connect(controller(), &ChatSessionController::streamingTextChanged, this, [this] {
+        if (std::exchange(_growQueued, true))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            _growQueued = false;
+            growStreamingReply();
+        });
+    });
+    rebuild();
+}
+
+void ChatSessionView::growStreamingReply()
+{
+    if (!*_alive)
+        return;
+    const std::optional<ChatMessage> live = controller()->streamingMessage();
+    if (!live || (_streaming && _streaming->updateStreamingMessage(*live)))
+        return;
     rebuild();
 }
 
@@ -170,6 +189,7 @@ void ChatSessionView::rebuildMessages()
     }
     _empty = nullptr;
     _typing = nullptr;
+    _streaming = nullptr;
     ChatSessionController *c = controller();
     const QList<ChatMessage> shown = visibleMessages(c->messages());
     if (shown.isEmpty() && !c->isSending) {
@@ -194,6 +214,8 @@ void ChatSessionView::rebuildMessages()
         auto *bubble = new ChatMessageBubble(m, c, options, _list);
         bubble->setObjectName(m.id);
         _listLayout->addWidget(bubble);
+        if (m.isStreaming)
+            _streaming = bubble;
     }
     if (c->isSending) {
         _typing = new TypingIndicator(_list);

@@ -51,6 +51,8 @@ protected:
 
 private:
     void watchSession();
+    // Grows the reply under way in its own bubble; rebuilds when it has none yet.
+    void growStreamingReply();
     void rebuildMessages();
     QWidget *buildInputSection();
 
@@ -63,6 +65,8 @@ private:
     QVBoxLayout *_listLayout = nullptr;
     QWidget *_empty = nullptr;
     TypingIndicator *_typing = nullptr;
+    QPointer<ChatMessageBubble> _streaming;
+    bool _growQueued = false;
     ChatInputEditor *_editor = nullptr;
 };
 

@@ -2,7 +2,7 @@
 
 namespace tavrio::result_lines {
 
-Q_LOGGING_CATEGORY(lcResultRenderers, "tavrio.ai.results")
+Q_LOGGING_CATEGORY(lcResultRenderers, "tavrio.ai.results", QtWarningMsg)
 
 ResultBodyItem line(Kind kind, const QString &text, int gapAbove)
 {

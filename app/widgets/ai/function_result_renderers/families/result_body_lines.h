@@ -13,7 +13,8 @@ using Kind = ResultBodyItem::Kind;
 using Tone = ResultBodyItem::Tone;
 using Target = ResultOpenAction::Target;
 
-// The search renderers' diagnostics.
+// The result cards' diagnostics, a few lines per card built: off unless the
+// logging rule "tavrio.ai.results.debug=true" asks for them.
 Q_DECLARE_LOGGING_CATEGORY(lcResultRenderers)
 
 ResultBodyItem line(Kind kind, const QString &text, int gapAbove = -1);

@@ -136,11 +136,12 @@ public:
     std::shared_ptr<ChatSession> session = std::make_shared<ChatSession>(QStringLiteral("s1"), QStringLiteral("sp"),
                                                                          QStringLiteral("新对话"));
     QCoro::Task<void> setProvider(AIProviderConfig) override { co_return; }
-    QCoro::Task<void> streamMessage(QString, StepSink) override
+    QCoro::Task<void> streamMessage(QString, StepSink, TextDeltaSink) override
     {
         throw base::Error(QStringLiteral("数据库已关闭"));
         co_return;
     }
+    QString streamingText(const QString &) const override { return {}; }
     QCoro::Task<void> generateTitle(std::shared_ptr<ChatSession>) override { co_return; }
     QCoro::Task<void> stopStreaming() override { co_return; }
     std::optional<ChatContext> currentContext() const override { return std::nullopt; }

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 using namespace tavrio;
 using namespace tavrio::test;
@@ -300,4 +301,91 @@ TEST_F(DesktopAIChatPageTest, AChatDeletedWhileItsTitleIsAskedForStaysDeleted)
     for (const auto &s : wait(service->getSessions()))
         stored << s->id;
     EXPECT_EQ(stored, QStringList{kept});
+}
+
+// A reply shows as its text streams; stopped, it keeps what showed, and a
+// chat opened with 新建对话 while the next reply streams leaves that reply to
+// end in its own chat: both stay stored as shown.
+TEST_F(DesktopAIChatPageTest, AReplyShowsAsItStreamsAndKeepsWhatStreamedWhenCut)
+{
+    QWidget window;
+    window.resize(900, 680);
+    auto *page = new DesktopAIChatView(new DesktopAIChatController(service.get()), &window);
+    page->setGeometry(window.rect());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->loaded() && page->sessionView(); }, 8000));
+    ChatSessionView *view = page->sessionView();
+    ChatInputEditor *editor = view->editor();
+    ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 5000));
+    editor->surface()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+    const auto streaming = [](const QByteArray &text) {
+        Reply slow{200, agent::test::FakeLlmServer::sse({oaChunk(R"({"content":")" + text + "\"}")})};
+        slow.stallAfter = true;
+        return slow;
+    };
+    const QString first = page->controller()->currentSession()->id;
+    for (int i = 0; i < 3; ++i)
+        titleReplies.push_back(oaText("周报写法"));
+
+    replies.push_back(streaming("先列出本周"));
+    typeInto(editor->surface(), QStringLiteral("周报怎么写"));
+    pressEnter(editor->surface());
+    ASSERT_TRUE(waitUntil([&] { return shows(view, QStringLiteral("先列出本周")); }, 10000));
+    ChatSessionController *turn = page->controller()->getCurrentSessionController();
+    EXPECT_TRUE(turn->isSending);
+    EXPECT_TRUE(view->typingIndicator());
+    EXPECT_TRUE(wait(service->getSession(first))->messages.size() == 1) << "only the question is stored yet";
+    saveEmployeePicture(window, QStringLiteral("standalone_chat_streaming"));
+
+    QTest::mouseClick(editor->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !turn->isSending && !editor->isSending(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !view->typingIndicator() && shows(view, QStringLiteral("先列出本周")); }, 5000));
+    EXPECT_EQ(turn->messages().size(), 2) << "shown once, as the stored reply";
+    saveEmployeePicture(window, QStringLiteral("standalone_chat_stopped"));
+
+    // The next reply streams; 新建对话 opens another chat, which gets its own answer.
+    replies.push_back(streaming("第二件事"));
+    typeInto(editor->surface(), QStringLiteral("还有呢"));
+    pressEnter(editor->surface());
+    ASSERT_TRUE(waitUntil([&] { return shows(view, QStringLiteral("第二件事")); }, 10000));
+    page->findChild<QAbstractButton *>(QStringLiteral("newChat"))->click();
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->currentSession()->id != first; }, 5000));
+    const QString second = page->controller()->currentSession()->id;
+    ASSERT_TRUE(waitUntil([&] { return page->sessionView() && page->sessionView()->emptyState(); }, 5000));
+    view = page->sessionView();
+    editor = view->editor();
+    ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 5000));
+    editor->surface()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+    replies.push_back(oaText("好的"));
+    typeInto(editor->surface(), QStringLiteral("换个话题"));
+    pressEnter(editor->surface());
+    ASSERT_TRUE(waitUntil([&] { return shows(view, QStringLiteral("好的")); }, 10000));
+    // Its turn ends once its chat is saved.
+    ChatSessionController *secondTurn = page->controller()->getCurrentSessionController();
+    ASSERT_TRUE(waitUntil([&] { return !secondTurn->isSending; }, 10000));
+    server.finishStalled(
+        agent::test::FakeLlmServer::sse({oaChunk(R"({"content":"：风险。"})"), oaChunk("{}", "stop"), "[DONE]"}));
+    ASSERT_TRUE(waitUntil([&] { return !turn->isSending; }, 10000));
+    EXPECT_FALSE(shows(view, QStringLiteral("第二件事：风险。")));
+
+    // Back in the first chat: its reply is there whole.
+    wait(page->controller()->switchSession(first));
+    ASSERT_TRUE(waitUntil(
+        [&] { return page->sessionView() && shows(page->sessionView(), QStringLiteral("第二件事：风险。")); }, 5000));
+    saveEmployeePicture(window, QStringLiteral("standalone_chat_cut_reply"));
+    delete page;
+
+    restart();
+    const auto texts = [&](const QString &id) {
+        QStringList out;
+        for (const ChatMessage &m : wait(service->getSession(id))->messages)
+            if (!m.content.isEmpty())
+                out << m.content;
+        return out;
+    };
+    EXPECT_EQ(texts(first), QStringList({"周报怎么写", "先列出本周", "还有呢", "第二件事：风险。"}));
+    EXPECT_EQ(texts(second), QStringList({"换个话题", "好的"}));
 }

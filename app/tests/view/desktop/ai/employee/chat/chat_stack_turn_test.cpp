@@ -13,6 +13,7 @@
 #include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/ai/function_result_renderers/elided_text_label.h"
+#include "app/widgets/ai/markdown/card_markdown_view.h"
 #include "app/widgets/ai/permission/permission_decision_menu.h"
 #include "app/widgets/ai/permission/permission_detail_sheet.h"
 #include "app/widgets/ai/permission/permission_request_card.h"
@@ -586,6 +587,13 @@ TEST(DesktopChatStackTurnTest, AScheduledTaskShowsAsTheSchedulesNotTheUsers)
             << shown.join("|").toStdString();
         for (const QString &bubble : shown)
             EXPECT_FALSE(bubble.startsWith(QStringLiteral("user:"))) << shown.join("|").toStdString();
+        // The schedule's two heading lines show as two lines, not joined into one.
+        QString heading;
+        for (CardMarkdownView *view : stack->findChildren<CardMarkdownView *>())
+            if (view->document().begin().text().startsWith(QStringLiteral("【定时任务：日报】")))
+                heading = view->document().begin().text();
+        EXPECT_EQ(heading.split(QChar::LineSeparator),
+                  QStringList({QStringLiteral("【定时任务：日报】"), QStringLiteral("【定时任务执行：日报】")}));
         window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_scheduled_task")));
     }
     turn.tearDown();

@@ -1,3 +1,5 @@
+#include "app/service/ai/ai_trace_log.h"
+#include "app/tests/support/scoped_debug_lines.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/ai/work_popups/work_popups_fixture.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_controller.h"
@@ -5,6 +7,7 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_list_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_detail_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_list_controller.h"
+#include "base/console.h"
 
 #include <gtest/gtest.h>
 
@@ -277,3 +280,35 @@ TEST_F(DetailPanelEdits, WithoutAProxyThePanelFetchesOneAndClearingEmptiesButKee
 }
 
 } // namespace
+
+// The panel and its lists hear every agent event of the space, another
+// employee's stream deltas among them: they write no line for any of them
+// unless the logging rule asks, and then they do.
+TEST_F(DetailPanelEdits, AgentEventsWriteNoLineUnlessTheirCategoryIsOn)
+{
+    QStringList printed;
+    base::setConsoleSinkForTesting([&printed](const QString &line) { printed << line; });
+    panel.subscribeAgentEvents();
+    panel.openTab(DetailTab::fromTodoList());
+    panel.activeTodoListController()->onInit();
+    panel.openTab(DetailTab::fromSpecList({spec("a")}));
+    panel.activeSpecListController()->onInit();
+    panel.openTab(DetailTab::fromTodoTopicWithTasks(topic("t1"), {item("i1")}));
+    panel.activeTodoDetailController()->onInit();
+    const auto hear = [&] {
+        for (int i = 0; i < 20; ++i)
+            emitEvent(agent::AgentEventType::streamDelta, QStringLiteral("emp-2"), Json{{"content", "字"}});
+        emitEvent(agent::AgentEventType::specChanged, QStringLiteral("emp-1"));
+        emitEvent(agent::AgentEventType::todoTaskItemChanged, QStringLiteral("emp-1"));
+        settle();
+    };
+    hear();
+    EXPECT_TRUE(printed.isEmpty()) << printed.join(u'\n').toStdString();
+
+    {
+        ScopedDebugLines asked(lcAiEvents());
+        hear();
+    }
+    EXPECT_GE(printed.filter(QStringLiteral("事件过滤: event.employeeId=emp-2")).size(), 20);
+    EXPECT_FALSE(printed.filter(QStringLiteral("收到 specChanged")).isEmpty());
+}

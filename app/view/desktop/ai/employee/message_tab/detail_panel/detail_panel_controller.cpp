@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_controller.h"
 
 #include "app/service/ai/ai_device_client.h"
+#include "app/service/ai/ai_trace_log.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/file_content_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_detail_controller.h"
@@ -12,7 +13,6 @@
 #include "agent/src/agent/entity/agent_event.h"
 
 #include "base/clock.h"
-#include "base/console.h"
 
 namespace tavrio {
 
@@ -204,8 +204,8 @@ void DetailPanelController::subscribeAgentEvents()
 {
     unsubscribeAgentEvents();
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
-    base::printLine(kTag + QStringLiteral("subscribeAgentEvents: spaceId=") + spaceId + QStringLiteral(", employeeId=")
-                    + employeeId.value_or(QString()));
+    aiTraceLine(lcAiEvents(), kTag + QStringLiteral("subscribeAgentEvents: spaceId=") + spaceId
+                                  + QStringLiteral(", employeeId=") + employeeId.value_or(QString()));
     if (AIDeviceClient *client = AIDeviceClient::forCurrentSpace())
         _subscription = connect(client, &AIDeviceClient::agentEvent, this, &DetailPanelController::_onAgentEvent);
 }
@@ -220,14 +220,14 @@ void DetailPanelController::_onAgentEvent(const agent::AgentEvent &event)
 {
     const QString from = event.employeeId.value_or(QString());
     if (employeeId && from != *employeeId) {
-        base::printLine(kTag + QStringLiteral("事件过滤: event.employeeId=") + from
-                        + QStringLiteral(", panel.employeeId=") + *employeeId + QStringLiteral(", type=")
-                        + agent::agentEventTypeName(event.type));
+        aiTraceLine(lcAiEvents(), kTag + QStringLiteral("事件过滤: event.employeeId=") + from
+                                      + QStringLiteral(", panel.employeeId=") + *employeeId + QStringLiteral(", type=")
+                                      + agent::agentEventTypeName(event.type));
         return;
     }
     using T = agent::AgentEventType;
     if (event.type == T::specChanged || event.type == T::todoTopicChanged || event.type == T::todoTaskItemChanged)
-        base::printLine(kTag + QStringLiteral("收到 ") + agent::agentEventTypeName(event.type));
+        aiTraceLine(lcAiEvents(), kTag + QStringLiteral("收到 ") + agent::agentEventTypeName(event.type));
 }
 
 void DetailPanelController::clearAllControllers()

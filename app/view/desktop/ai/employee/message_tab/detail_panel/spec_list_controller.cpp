@@ -2,6 +2,7 @@
 
 #include "app/service/ai/ai_device_client.h"
 #include "app/service/ai/ai_logger.h"
+#include "app/service/ai/ai_trace_log.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/record_list.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_note_saver.h"
@@ -10,7 +11,6 @@
 #include "agent/src/agent/entity/agent_event.h"
 
 #include "base/clock.h"
-#include "base/console.h"
 #include "base/error.h"
 
 namespace tavrio {
@@ -48,11 +48,11 @@ void SpecListController::_subscribeAgentEvents()
 {
     onDispose();
     if (!employeeId) {
-        base::printLine(kTag + QStringLiteral("employeeId 为空，跳过事件订阅"));
+        aiTraceLine(lcAiEvents(), kTag + QStringLiteral("employeeId 为空，跳过事件订阅"));
         return;
     }
-    base::printLine(kTag + QStringLiteral("订阅 Agent 事件: spaceId=") + SpaceUtil::getCurrentSpaceId()
-                    + QStringLiteral(", employeeId=") + *employeeId);
+    aiTraceLine(lcAiEvents(), kTag + QStringLiteral("订阅 Agent 事件: spaceId=") + SpaceUtil::getCurrentSpaceId()
+                                  + QStringLiteral(", employeeId=") + *employeeId);
     if (AIDeviceClient *client = AIDeviceClient::forCurrentSpace())
         _subscription = connect(client, &AIDeviceClient::agentEvent, this, &SpecListController::_onAgentEvent);
 }
@@ -61,15 +61,15 @@ void SpecListController::_onAgentEvent(const agent::AgentEvent &event)
 {
     const QString from = event.employeeId.value_or(QString());
     if (from != employeeId.value_or(QString())) {
-        base::printLine(kTag + QStringLiteral("事件过滤: event.employeeId=") + from
-                        + QStringLiteral(", controller.employeeId=") + employeeId.value_or(QString())
-                        + QStringLiteral(", type=") + agent::agentEventTypeName(event.type));
+        aiTraceLine(lcAiEvents(), kTag + QStringLiteral("事件过滤: event.employeeId=") + from
+                                      + QStringLiteral(", controller.employeeId=") + employeeId.value_or(QString())
+                                      + QStringLiteral(", type=") + agent::agentEventTypeName(event.type));
         return;
     }
     if (event.type != agent::AgentEventType::specChanged)
         return;
-    base::printLine(kTag + QStringLiteral("✅ 收到 ") + agent::agentEventTypeName(event.type)
-                    + QStringLiteral(" 事件，刷新数据"));
+    aiTraceLine(lcAiEvents(), kTag + QStringLiteral("✅ 收到 ") + agent::agentEventTypeName(event.type)
+                                  + QStringLiteral(" 事件，刷新数据"));
     loadData();
 }
 

@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_detail_controller.h"
 
 #include "app/service/ai/ai_device_client.h"
+#include "app/service/ai/ai_trace_log.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/record_list.h"
 
@@ -58,8 +59,8 @@ void TodoDetailController::_subscribeEvents()
     onDispose();
     if (!employeeId || employeeId->isEmpty())
         return;
-    base::printLine(kTag + QStringLiteral("_subscribeEvents: spaceId=") + SpaceUtil::getCurrentSpaceId()
-                    + QStringLiteral(", employeeId=") + *employeeId);
+    aiTraceLine(lcAiEvents(), kTag + QStringLiteral("_subscribeEvents: spaceId=") + SpaceUtil::getCurrentSpaceId()
+                                  + QStringLiteral(", employeeId=") + *employeeId);
     if (AIDeviceClient *client = AIDeviceClient::forCurrentSpace())
         _subscription = connect(client, &AIDeviceClient::agentEvent, this, &TodoDetailController::_onAgentEvent);
 }
@@ -71,8 +72,8 @@ void TodoDetailController::_onAgentEvent(const agent::AgentEvent &event)
     if (event.type != agent::AgentEventType::todoTopicChanged
         && event.type != agent::AgentEventType::todoTaskItemChanged)
         return;
-    base::printLine(kTag + QStringLiteral("✅ 收到 ") + agent::agentEventTypeName(event.type)
-                    + QStringLiteral(" 事件，刷新数据"));
+    aiTraceLine(lcAiEvents(), kTag + QStringLiteral("✅ 收到 ") + agent::agentEventTypeName(event.type)
+                                  + QStringLiteral(" 事件，刷新数据"));
     loadData();
 }
 

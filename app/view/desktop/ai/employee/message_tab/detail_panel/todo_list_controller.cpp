@@ -2,13 +2,13 @@
 
 #include "app/service/ai/ai_device_client.h"
 #include "app/service/ai/ai_logger.h"
+#include "app/service/ai/ai_trace_log.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/record_list.h"
 #include "app/widgets/ai/work_popups/item_status_config.h"
 
 #include "agent/src/agent/entity/agent_event.h"
 
-#include "base/console.h"
 #include "base/error.h"
 
 namespace tavrio {
@@ -44,11 +44,11 @@ void TodoListController::_subscribeAgentEvents()
 {
     onDispose();
     if (!employeeId) {
-        base::printLine(kTag + QStringLiteral("employeeId 为空，跳过事件订阅"));
+        aiTraceLine(lcAiEvents(), kTag + QStringLiteral("employeeId 为空，跳过事件订阅"));
         return;
     }
-    base::printLine(kTag + QStringLiteral("订阅 Agent 事件: spaceId=") + SpaceUtil::getCurrentSpaceId()
-                    + QStringLiteral(", employeeId=") + *employeeId);
+    aiTraceLine(lcAiEvents(), kTag + QStringLiteral("订阅 Agent 事件: spaceId=") + SpaceUtil::getCurrentSpaceId()
+                                  + QStringLiteral(", employeeId=") + *employeeId);
     if (AIDeviceClient *client = AIDeviceClient::forCurrentSpace())
         _subscription = connect(client, &AIDeviceClient::agentEvent, this, &TodoListController::_onAgentEvent);
 }
@@ -57,16 +57,16 @@ void TodoListController::_onAgentEvent(const agent::AgentEvent &event)
 {
     const QString from = event.employeeId.value_or(QString());
     if (from != employeeId.value_or(QString())) {
-        base::printLine(kTag + QStringLiteral("事件过滤: event.employeeId=") + from
-                        + QStringLiteral(", controller.employeeId=") + employeeId.value_or(QString())
-                        + QStringLiteral(", type=") + agent::agentEventTypeName(event.type));
+        aiTraceLine(lcAiEvents(), kTag + QStringLiteral("事件过滤: event.employeeId=") + from
+                                      + QStringLiteral(", controller.employeeId=") + employeeId.value_or(QString())
+                                      + QStringLiteral(", type=") + agent::agentEventTypeName(event.type));
         return;
     }
     if (event.type != agent::AgentEventType::todoTopicChanged
         && event.type != agent::AgentEventType::todoTaskItemChanged)
         return;
-    base::printLine(kTag + QStringLiteral("✅ 收到 ") + agent::agentEventTypeName(event.type)
-                    + QStringLiteral(" 事件，刷新数据"));
+    aiTraceLine(lcAiEvents(), kTag + QStringLiteral("✅ 收到 ") + agent::agentEventTypeName(event.type)
+                                  + QStringLiteral(" 事件，刷新数据"));
     loadData();
 }
 

@@ -24,6 +24,7 @@
 #include "mindmap/widgets/mind_map_widget.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 
@@ -63,6 +64,13 @@ TEST_P(MobileDocFolderPageTest, TheTreeListsTheFoldersWithTheOpenOnesNodesAndOpe
     ASSERT_TRUE(page()->emptyState());
     settleSplit();
     png(window.get(), QStringLiteral("mobile_doc_folder_tree"));
+
+    // To assistive tools a node's row is a button named by its node, pressed as a tap is.
+    QAccessibleInterface *told = QAccessible::queryAccessibleInterface(row(mind.uuid.toString()));
+    ASSERT_TRUE(told && told->actionInterface());
+    EXPECT_EQ(told->role(), QAccessible::Button);
+    EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("功能脑图"));
+    EXPECT_TRUE(told->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 
     // Expanding shows the child; the arrow toggles it.
     tap(row(rich.uuid.toString())->expandButton());

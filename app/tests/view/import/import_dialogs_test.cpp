@@ -252,6 +252,30 @@ TEST_P(ImportDialogsTest, MarkdownIntoDocumentsFromTheMenuToTheNodes)
     EXPECT_TRUE(waitUntil([&] { return !host->isVisible(); }));
 }
 
+// 选择文件夹 by keyboard: once the folder's files show, the keyboard is still on
+// 选择文件夹, not sent back to the dialog's first control.
+TEST_P(ImportDialogsTest, APickedFolderLeavesTheKeyboardOnItsButton)
+{
+    for (const char *entry : {"导入Markdown到笔记", "导入Markdown到文档"}) {
+        SCOPED_TRACE(entry);
+        auto *host = openFromMenu(QString::fromUtf8(entry));
+        ASSERT_TRUE(host);
+        QAbstractButton *pick = button(host, "选择文件夹");
+        ASSERT_TRUE(pick);
+        pick->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(host->focusWidget(), pick);
+        dialogs->folders << copyFixture("md_basic");
+        QTest::keyClick(pick, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return button(host, "清空") != nullptr; }));
+        QWidget *focus = host->focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(focus->accessibleName(), QStringLiteral("选择文件夹"));
+        EXPECT_TRUE(focus->isVisibleTo(host));
+        host->dismiss();
+        ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }));
+    }
+}
+
 TEST_P(ImportDialogsTest, MarkdownIntoNotesShowsFailuresAndKeepsRunningWhenClosed)
 {
     auto *host = openFromMenu("导入Markdown到笔记");

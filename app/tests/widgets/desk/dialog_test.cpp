@@ -144,6 +144,27 @@ TEST(DesktopDialogHostTest, EnterInAFieldPressesNoButton)
     delete host;
 }
 
+// 详情 opens with the keyboard on the frame's 关闭, a tool button, which Qt
+// leaves deaf to Enter: Enter there closed nothing and the keys typed next were lost.
+TEST(DesktopDialogHostTest, EnterOnTheFramesCloseClosesTheDialog)
+{
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    DesktopDialogFrameOptions options;
+    options.title = QStringLiteral("详情信息");
+    auto *frame = new DesktopDialogFrame(new QLabel(QStringLiteral("内容")), options);
+    QPointer<DesktopDialogHost> host = new DesktopDialogHost(&window, frame);
+    QObject::connect(frame, &DesktopDialogFrame::closeRequested, host, &DesktopDialogHost::dismiss);
+    host->show();
+    QToolButton *close = frame->closeButton();
+    ASSERT_TRUE(close);
+    close->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_TRUE(tavrio::test::waitUntil([&] { return !host || !host->isVisible(); }));
+    delete host;
+}
+
 // Where nothing composes (this offscreen run, an X server without a
 // compositing manager) a translucent window shows black: a dialog opened from
 // the task page's estimate pencil, the menu's 新建任务 or the global search hid

@@ -6,6 +6,7 @@
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -145,8 +146,9 @@ TEST(DesktopDialogHostTest, EnterInAFieldPressesNoButton)
 }
 
 // 详情 opens with the keyboard on the frame's 关闭, a tool button, which Qt
-// leaves deaf to Enter: Enter there closed nothing and the keys typed next were lost.
-TEST(DesktopDialogHostTest, EnterOnTheFramesCloseClosesTheDialog)
+// leaves deaf to Enter: Enter there closed nothing and the keys typed next were
+// lost. Assistive tools read the window by the dialog's title.
+TEST(DesktopDialogHostTest, EnterOnTheFramesCloseClosesTheDialogNamedByItsTitle)
 {
     QWidget window;
     window.resize(600, 400);
@@ -157,6 +159,9 @@ TEST(DesktopDialogHostTest, EnterOnTheFramesCloseClosesTheDialog)
     QPointer<DesktopDialogHost> host = new DesktopDialogHost(&window, frame);
     QObject::connect(frame, &DesktopDialogFrame::closeRequested, host, &DesktopDialogHost::dismiss);
     host->show();
+    QAccessibleInterface *told = QAccessible::queryAccessibleInterface(host);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("详情信息")) << "the window is named by its title";
     QToolButton *close = frame->closeButton();
     ASSERT_TRUE(close);
     close->setFocus(Qt::TabFocusReason);

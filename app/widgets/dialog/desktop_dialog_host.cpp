@@ -2,7 +2,6 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app/compositor_probe.h"
-#include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/window_picture.h"
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_return.h"
@@ -13,7 +12,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -62,14 +60,6 @@ void DesktopDialogHost::showEvent(QShowEvent *event)
     _ended = false;
     if (_paintsBehind && _behind)
         _behind->take();
-    // Assistive tools name the window by its dialog's title, not as an empty dialog.
-    if (accessibleName().isEmpty()) {
-        const auto *frame = qobject_cast<DesktopDialogFrame *>(_dialog);
-        if (!frame)
-            frame = findChild<DesktopDialogFrame *>();
-        if (frame && frame->titleLabel() && !frame->titleLabel()->text().isEmpty())
-            setAccessibleName(frame->titleLabel()->text());
-    }
     QDialog::showEvent(event);
 }
 

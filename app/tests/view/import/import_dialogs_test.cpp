@@ -17,6 +17,7 @@
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 #include "base/testing/wait.h"
 
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -256,10 +257,19 @@ TEST_P(ImportDialogsTest, MarkdownIntoDocumentsFromTheMenuToTheNodes)
 // 选择文件夹, not sent back to the dialog's first control.
 TEST_P(ImportDialogsTest, APickedFolderLeavesTheKeyboardOnItsButton)
 {
-    for (const char *entry : {"导入Markdown到笔记", "导入Markdown到文档"}) {
+    const std::pair<const char *, const char *> entries[] = {{"导入Markdown到笔记", "导入 Markdown 文件"},
+                                                             {"导入Markdown到文档", "导入 Markdown 文件到文档"}};
+    for (const auto &row : entries) {
+        const char *entry = row.first;
+        const QString title = QString::fromUtf8(row.second);
         SCOPED_TRACE(entry);
         auto *host = openFromMenu(QString::fromUtf8(entry));
         ASSERT_TRUE(host);
+        // The page builds its frame after the window showed; the window still reads by its title.
+        EXPECT_TRUE(waitUntil([&] {
+            QAccessibleInterface *told = QAccessible::queryAccessibleInterface(host);
+            return told && told->text(QAccessible::Name) == title;
+        })) << host->accessibleName().toStdString();
         QAbstractButton *pick = button(host, "选择文件夹");
         ASSERT_TRUE(pick);
         pick->setFocus(Qt::TabFocusReason);

@@ -109,7 +109,8 @@ TEST_F(GlobalSearchFlowTest, TheNoteOpenedByEnterHasTheKeyboard)
         ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }, 2000));
         QTest::keyClicks(field, keyword);
         ASSERT_TRUE(waitUntil([&] {
-            return !view->controller()->isLoading() && view->cards().size() == 1 && view->cards()[0]->hit()->uuid == id;
+            return !view->controller()->isLoading() && view->cards().size() == 1 && view->cards()[0]->hit()->uuid == id
+                   && view->cards()[0]->isVisible();
         }));
         // Tab walks to the hit, every stop on the way a named control (the
         // results' and tags' scroll areas were stops that read as nothing).

@@ -27,6 +27,7 @@
 #include "app/widgets/status_bar/sync_service_task_queue.h"
 #include "base/app_paths.h"
 #include "base/platform/termination_signals.h"
+#include "ui_kit/popup/press_through_qt_popups.h"
 #include "ui_kit/utils/platform.h"
 
 #include <QApplication>
@@ -56,6 +57,8 @@ int main(int argc, char *argv[])
     // Later theme changes animate; the first one above landed at once.
     tavrio::ThemeTransition::instance().setEnabled(true);
     tavrio::installTranslations(app);
+    // A press that closes one of Qt's own popups still reaches what lies below it.
+    ui_kit::PressThroughQtPopups pressThrough;
 
     try {
         tavrio::LogUtil::instance().open();

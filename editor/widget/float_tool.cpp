@@ -15,6 +15,7 @@
 #include "ui_kit/popup/popup_window_widget.h"
 #include "ui_kit/utils/app_color.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -60,14 +61,22 @@ QIcon glyphIcon(const QString &name, const QColor &color)
 }
 
 // One palette cell; the empty entry draws a red no-entry sign.
-class ColorCell final : public QWidget
+// One swatch of the palette: a button to assistive tools, named by its colour
+// ("无颜色" for the last), that leaves the keyboard and the selection in the editor.
+class ColorCell final : public QAbstractButton
 {
 public:
-    ColorCell(int index, std::function<void(int)> onTap, QWidget *parent)
-        : QWidget(parent), _index(index), _onTap(std::move(onTap))
+    ColorCell(int index, std::function<void(int)> onTap, QWidget *parent) : QAbstractButton(parent), _index(index)
     {
         setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::NoFocus);
         setFixedSize(26, 26);
+        const auto &entry = defaultColors()[size_t(index)];
+        setAccessibleName(entry ? QColor::fromRgba(*entry).name(QColor::HexRgb).toUpper() : QStringLiteral("无颜色"));
+        connect(this, &QAbstractButton::clicked, this, [this, onTap = std::move(onTap)] {
+            if (onTap)
+                onTap(_index);
+        });
     }
 
 protected:
@@ -92,15 +101,9 @@ protected:
             p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }
-    void mouseReleaseEvent(QMouseEvent *) override
-    {
-        if (_onTap)
-            _onTap(_index);
-    }
 
 private:
     int _index;
-    std::function<void(int)> _onTap;
 };
 
 // A 30 × 30 square with its glyph centred and a hover background.

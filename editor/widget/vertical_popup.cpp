@@ -67,7 +67,13 @@ VerticalPopupWidget::VerticalPopupWidget(double width, double height, const Buil
 VerticalPopupWidget::~VerticalPopupWidget()
 {
     qApp->removeEventFilter(this);
-    delete _panel;
+    // The panel lies on the window, not in this widget: the floating card that
+    // holds this picker goes while its editor paints, and a sibling deleted
+    // there is painted after its end (the window's paint had listed it).
+    if (_panel) {
+        _panel->hide();
+        _panel->deleteLater();
+    }
 }
 
 QRectF VerticalPopupWidget::anchorRect() const

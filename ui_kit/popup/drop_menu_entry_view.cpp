@@ -30,7 +30,8 @@ DropMenuEntryView::DropMenuEntryView(DropMenuWidget *menu, int level, const Drop
         _custom = entry->child();
         row->addWidget(_custom);
     }
-    setAccessibleName(entry->text);
+    // An entry that is only its content (a filter panel) is named as that content.
+    setAccessibleName(entry->text.isEmpty() && _custom ? _custom->accessibleName() : entry->text);
     // Dividers and disabled entries are passed over by the keyboard.
     if (!entry->enabled || (entry->child && entry->text.isEmpty()))
         setFocusPolicy(Qt::NoFocus);

@@ -1,4 +1,5 @@
 #include "app/widgets/dialog/desktop_dialog_frame.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/follow_tokens.h"
@@ -214,6 +215,18 @@ void DesktopDialogFrame::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _style.radius, _style.radius);
     p.fillPath(shape, _style.background);
     p.strokePath(shape, QPen(_style.outline, 1));
+}
+
+void DesktopDialogFrame::showEvent(QShowEvent *event)
+{
+    // Assistive tools name the dialog's window by its title, not as an empty
+    // dialog; a page that builds its frame after the window showed names it too.
+    QString title = _title ? _title->text() : QString();
+    if (title.isEmpty() && _options.titleWidget)
+        title = _options.titleWidget->accessibleName();
+    if (auto *host = qobject_cast<DesktopDialogHost *>(window()); host && host->accessibleName().isEmpty())
+        host->setAccessibleName(title);
+    QWidget::showEvent(event);
 }
 
 } // namespace tavrio

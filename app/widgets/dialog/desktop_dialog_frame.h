@@ -56,6 +56,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     const DesktopDialogStyle &dialogStyle() const { return _style; }
     // After the frame took a new theme's colours: a dialog colours its own parts.
     virtual void restyled() {}

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 
 #include <memory>
 #include <utility>
@@ -150,6 +151,15 @@ void DesktopDialogHost::keyPressEvent(QKeyEvent *event)
     // first auto-default button, which in these dialogs is usually 取消. Only a
     // focused button answers Enter; a field that submits says so itself.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // A tool button (the frame's 关闭, which a dialog often opens on) leaves
+    // Enter to its window; it answers Enter as the kit's other buttons do.
+    auto *tool = enter ? qobject_cast<QToolButton *>(focusWidget()) : nullptr;
+    if (tool && tool->isEnabled()) {
+        if (!event->isAutoRepeat())
+            tool->click();
+        event->accept();
+        return;
+    }
     if (enter && !qobject_cast<QAbstractButton *>(QApplication::focusWidget())) {
         event->accept();
         return;

@@ -53,8 +53,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    // For a host that paints the window behind itself.
-    void setPaintsWindowBehind(bool paints) { _paintsBehind = paints; }
     // A host that paints its own barrier paints this under it.
     void paintWindowBehind(QPainter &painter) const;
 

@@ -32,6 +32,8 @@ DesktopDialogSubtitleTitle::DesktopDialogSubtitleTitle(QString title, QString su
     column->setSpacing(0);
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
+    // The frame names its dialog's window by this.
+    setAccessibleName(title);
     _title = new QLabel(std::move(title), this);
     applyTextStyle(_title, tokens.dialogTitleStyle());
     _title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

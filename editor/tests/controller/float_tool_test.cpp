@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace editor {
@@ -272,6 +274,82 @@ TEST(FloatTool, EveryButtonOfTheCardIsNamed)
         EXPECT_EQ(names, row.names);
         ZoltEditController::setMobileForTesting(std::nullopt);
     }
+}
+
+// The colour panel's swatches are buttons named by their colour, the last
+// "无颜色", and a click on one colours the selection.
+TEST(FloatTool, ThePalettesSwatchesAreNamedButtonsThatColourTheSelection)
+{
+    ControllerFixture f(docOf({halfBold}));
+    f.surface.show();
+    f.select(0, 0, 0, 4);
+    f.frame();
+    f.surface.updateFloatTool();
+    FloatToolBar *card = f.surface.floatTool();
+    ASSERT_TRUE(card);
+    const auto buttons = card->findChildren<QToolButton *>();
+    ASSERT_GT(buttons.size(), 3);
+    QTest::mouseClick(buttons[3], Qt::LeftButton);
+    VerticalPopupWidget *picker = nullptr;
+    for (QWidget *w : card->findChildren<QWidget *>())
+        if (auto *p = dynamic_cast<VerticalPopupWidget *>(w); p && p->isShowing())
+            picker = p;
+    ASSERT_TRUE(picker);
+    QList<QAbstractButton *> swatches;
+    for (QAbstractButton *b : picker->panel()->findChildren<QAbstractButton *>())
+        if (!qobject_cast<QToolButton *>(b))
+            swatches << b;
+    ASSERT_EQ(swatches.size(), defaultColorCount);
+    const auto told = [](QWidget *w) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        return std::pair{a->role(), a->text(QAccessible::Name)};
+    };
+    EXPECT_EQ(told(swatches[8]), std::pair(QAccessible::Button, QStringLiteral("#000000")));
+    EXPECT_EQ(told(swatches.back()), std::pair(QAccessible::Button, QStringLiteral("无颜色")));
+    for (QAbstractButton *swatch : swatches)
+        EXPECT_FALSE(swatch->accessibleName().isEmpty());
+    QTest::mouseClick(swatches[8], Qt::LeftButton);
+    const auto text = f.controller.ysTree().blockMap(0)->get(QStringLiteral("text")).as<crdt::YText>();
+    const auto delta = text->toDelta();
+    ASSERT_FALSE(delta.empty());
+    ASSERT_TRUE(delta[0].attributes);
+    EXPECT_EQ(delta[0].attributes->value(QStringLiteral("color")).debugString(),
+              crdt::Any(qint64(0xFF000000)).debugString());
+}
+
+// A colour panel opened and closed, then the selection given up: the card
+// goes while the editor paints, and its panel, which lies on the window, went
+// with it there, under the window's paint of it (the app crashed on the next key).
+TEST(FloatTool, ACardWithAClosedColourPanelGoesSafelyWhileTheEditorPaints)
+{
+    ControllerFixture f(docOf({halfBold}));
+    f.surface.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.surface));
+    f.select(0, 0, 0, 4);
+    f.frame();
+    f.surface.repaint();
+    QPointer<FloatToolBar> card = f.surface.floatTool();
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card->findChildren<QToolButton *>().at(3), Qt::LeftButton);
+    VerticalPopupWidget *picker = nullptr;
+    for (QWidget *w : card->findChildren<QWidget *>())
+        if (auto *p = dynamic_cast<VerticalPopupWidget *>(w); p && p->isShowing())
+            picker = p;
+    ASSERT_TRUE(picker);
+    QPointer<QWidget> panel = picker->panel();
+    picker->hide();
+    // From the event loop, as a key press reaches the editor.
+    bool painted = false;
+    bool panelThroughThePaint = false;
+    QTimer::singleShot(0, &f.surface, [&] {
+        f.select(0, 2, 0, 2);
+        f.surface.window()->repaint();
+        painted = !card;
+        panelThroughThePaint = !panel.isNull() && !panel->isVisible();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painted; }, 5000)) << "the card went in the editor's paint";
+    EXPECT_TRUE(panelThroughThePaint) << "its panel outlives the paint that listed it, hidden";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }, 5000));
 }
 
 TEST(FloatTool, BoldButtonOfTheCardBoldsThenUnboldsTheSelection)

@@ -1,6 +1,11 @@
 #include "canvas_fixture.h"
 
 #include "mindmap/widgets/node_tool_bar.h"
+#include "ui_kit/popup/press_through_qt_popups.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
 
 #include <QImage>
 #include <QMouseEvent>
@@ -62,6 +67,34 @@ TEST(NodeToolBar, ButtonsOnTheCanvasRunCommands)
         if (c.button == ToolButton::More)
             EXPECT_TRUE(f.save(QStringLiteral("mindmap_canvas_tool_bar")));
     }
+}
+
+// The node's ⋮ menu is one of Qt's popups: a press on the canvas while it is
+// open closes it and still reaches the canvas, as the app has it.
+TEST(NodeToolBar, APressBesideTheOpenMenuReachesTheCanvas)
+{
+    ui_kit::PressThroughQtPopups pressThrough;
+    CanvasFixture f(smallMap());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.canvas.get()));
+    f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200);
+    f.controller->selectState().setSelectNode(f.node("A"));
+    const auto bars = f.canvas->assemble().toolBars;
+    ASSERT_EQ(bars.size(), 1u);
+    QPoint more, addChild;
+    for (const auto &p : toolButtonPlaces(*bars[0].node, bars[0].rect)) {
+        if (p.button == ToolButton::More)
+            more = p.rect.center().toPoint();
+        if (p.button == ToolButton::AddChild)
+            addChild = p.rect.center().toPoint();
+    }
+    QWindow *window = f.canvas->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, more);
+    ASSERT_TRUE(f.canvas->toolMenu());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.canvas->toolMenu()));
+    QTest::mouseClick(window, Qt::LeftButton, {}, addChild);
+    f.scheduler.runFrames();
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_EQ(int(f.node("A")->children.size()), 2);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 #include "base/testing/wait.h"
 
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -250,6 +251,39 @@ TEST_P(ImportDialogsTest, MarkdownIntoDocumentsFromTheMenuToTheNodes)
 
     click(host, "完成");
     EXPECT_TRUE(waitUntil([&] { return !host->isVisible(); }));
+}
+
+// 选择文件夹 by keyboard: once the folder's files show, the keyboard is still on
+// 选择文件夹, not sent back to the dialog's first control.
+TEST_P(ImportDialogsTest, APickedFolderLeavesTheKeyboardOnItsButton)
+{
+    const std::pair<const char *, const char *> entries[] = {{"导入Markdown到笔记", "导入 Markdown 文件"},
+                                                             {"导入Markdown到文档", "导入 Markdown 文件到文档"}};
+    for (const auto &row : entries) {
+        const char *entry = row.first;
+        const QString title = QString::fromUtf8(row.second);
+        SCOPED_TRACE(entry);
+        auto *host = openFromMenu(QString::fromUtf8(entry));
+        ASSERT_TRUE(host);
+        // The page builds its frame after the window showed; the window still reads by its title.
+        EXPECT_TRUE(waitUntil([&] {
+            QAccessibleInterface *told = QAccessible::queryAccessibleInterface(host);
+            return told && told->text(QAccessible::Name) == title;
+        })) << host->accessibleName().toStdString();
+        QAbstractButton *pick = button(host, "选择文件夹");
+        ASSERT_TRUE(pick);
+        pick->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(host->focusWidget(), pick);
+        dialogs->folders << copyFixture("md_basic");
+        QTest::keyClick(pick, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return button(host, "清空") != nullptr; }));
+        QWidget *focus = host->focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(focus->accessibleName(), QStringLiteral("选择文件夹"));
+        EXPECT_TRUE(focus->isVisibleTo(host));
+        host->dismiss();
+        ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }));
+    }
 }
 
 TEST_P(ImportDialogsTest, MarkdownIntoNotesShowsFailuresAndKeepsRunningWhenClosed)

@@ -3,6 +3,7 @@
 
 #include "app/service/theme/theme_service_impl.h"
 #include "app/service/version/app_version_service.h"
+#include "app/theme/tavrio_proxy_style.h"
 #include "app/theme/theme_notifier.h"
 #include "app/view/desktop/settings/pane/settings_pane_controller.h"
 #include "app/view/desktop/settings/settings_categories.h"
@@ -11,6 +12,7 @@
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 #include "ui_kit/popup/drop_menu_entry_view.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace tavrio;
@@ -187,6 +189,51 @@ TEST_F(SettingsFrame, BarrierClickAndEscapeClose)
             QTest::keyClick(host, Qt::Key_Escape);
         EXPECT_TRUE(waitUntil([] { return openSettingsHost() == nullptr; }, 3000)) << way;
     }
+}
+
+// Where nothing composes the barrier paints the window behind: what that
+// window paints while the settings are open shows through it, a list that
+// fills and the window's colours after a theme change alike.
+TEST_F(SettingsFrame, TheBarrierShowsTheWindowBehindAsItPaints)
+{
+    auto *list = new QLabel(QStringLiteral("暂无笔记"), page.get());
+    list->setGeometry(8, 8, 96, 24);
+    list->show();
+    SettingsDialogHost *host = open();
+    ASSERT_TRUE(host->paintsWindowBehind());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
+    const QRect area(QPoint(0, 0), QSize(112, 32));
+    // The window's part under the barrier, dimmed as the barrier dims it.
+    const auto behind = [&] {
+        QImage under = page->grab(area).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&under);
+        const bool dark = DesktopLayoutTokens::current().isDark();
+        p.fillRect(under.rect(), DesktopLayoutTokens::shadowColor(SettingsDialogHost::barrierOpacity(dark)));
+        p.end();
+        return under.convertToFormat(QImage::Format_RGB32);
+    };
+    const auto seen = [&] {
+        const QPoint at = host->mapFromGlobal(page->mapToGlobal(area.topLeft()));
+        return host->grab(QRect(at, area.size())).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_TRUE(waitUntil([&] { return seen() == behind(); }));
+    const std::vector<std::pair<const char *, std::function<void()>>> changes =
+        {
+            {"the list fills", [&] { list->setText(QStringLiteral("3 篇笔记")); }},
+            {"the theme turns dark",
+             [&] {
+        base::test::wait(ThemeServiceImpl::instance().setBrightness(QStringLiteral("dark")));
+        DesktopLayoutTokens::resetForTesting();
+        QApplication::setPalette(TavrioProxyStyle::paletteFor(DesktopLayoutTokens::current()));
+             }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        const QImage before = seen();
+        change();
+        EXPECT_TRUE(waitUntil([&] { return seen() != before && seen() == behind(); }));
+    }
+    EXPECT_TRUE(saveGalleryPng(*host, QStringLiteral("settings_barrier_window_behind")));
 }
 
 TEST_F(SettingsFrame, FiftyVisitsOfEveryPaneLeaveListenersAsTheyWere)

@@ -6,6 +6,7 @@
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -141,6 +142,31 @@ TEST(DesktopDialogHostTest, EnterInAFieldPressesNoButton)
     confirm->setFocus();
     QTest::keyClick(confirm, Qt::Key_Return);
     EXPECT_EQ(pressed, QStringList{"确定"});
+    delete host;
+}
+
+// 详情 opens with the keyboard on the frame's 关闭, a tool button, which Qt
+// leaves deaf to Enter: Enter there closed nothing and the keys typed next were
+// lost. Assistive tools read the window by the dialog's title.
+TEST(DesktopDialogHostTest, EnterOnTheFramesCloseClosesTheDialogNamedByItsTitle)
+{
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    DesktopDialogFrameOptions options;
+    options.title = QStringLiteral("详情信息");
+    auto *frame = new DesktopDialogFrame(new QLabel(QStringLiteral("内容")), options);
+    QPointer<DesktopDialogHost> host = new DesktopDialogHost(&window, frame);
+    QObject::connect(frame, &DesktopDialogFrame::closeRequested, host, &DesktopDialogHost::dismiss);
+    host->show();
+    QAccessibleInterface *told = QAccessible::queryAccessibleInterface(host);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("详情信息")) << "the window is named by its title";
+    QToolButton *close = frame->closeButton();
+    ASSERT_TRUE(close);
+    close->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_TRUE(tavrio::test::waitUntil([&] { return !host || !host->isVisible(); }));
     delete host;
 }
 

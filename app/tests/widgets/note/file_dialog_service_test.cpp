@@ -1,6 +1,7 @@
 #include "app/tests/widgets/note/scripted_file_dialogs.h"
 
 #include "base/testing/wait.h"
+#include "ui_kit/popup/press_through_qt_popups.h"
 #include "ui_kit/tests/gallery.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -288,6 +290,57 @@ TEST(QtFileDialogTest, ATypedNameTakesTheFirstClickOnTheDialogsButton)
                           std::chrono::seconds(20));
         EXPECT_FALSE(listShown) << "the typed name opened a list over the dialog";
         EXPECT_EQ(picked, typed);
+    }
+}
+
+// The dialog's own lists (查找范围, 文件类型) are Qt's popups: the first click on
+// 打开 while one is open closes it and still picks the typed file, as the app
+// has it from its start.
+TEST(QtFileDialogTest, AnOpenListOfTheDialogLeavesTheFirstClickToItsButton)
+{
+    FileDialogService::resetForTesting();
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ui_kit::PressThroughQtPopups pressThrough;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString archive = folder.filePath(QStringLiteral("skill.zip"));
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QWidget window;
+    window.resize(390, 844);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const char *list : {"fileTypeCombo", "lookInCombo"}) {
+        SCOPED_TRACE(list);
+        bool listShown = false;
+        onNextFileDialog([&](QFileDialog *dialog) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, 5000));
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, archive);
+            auto *combo = dialog->findChild<QComboBox *>(QString::fromLatin1(list));
+            ASSERT_NE(combo, nullptr);
+            QWindow *handle = dialog->windowHandle();
+            QTest::mouseClick(handle, Qt::LeftButton, {}, combo->mapTo(dialog, combo->rect().center()));
+            QWidget *popup = QApplication::activePopupWidget();
+            listShown = popup && QTest::qWaitForWindowExposed(popup, 5000);
+            if (QString::fromLatin1(list) == QStringLiteral("fileTypeCombo"))
+                ui_kit::test::saveGallery(dialog, QStringLiteral("file_dialog_phone_list_open"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            ASSERT_NE(buttons, nullptr);
+            QAbstractButton *open = buttons->button(QDialogButtonBox::Open);
+            ASSERT_NE(open, nullptr);
+            QTest::mouseClick(handle, Qt::LeftButton, {}, open->mapTo(dialog, open->rect().center()));
+        });
+        const auto picked = wait(
+            FileDialogService::openFile(&window, QStringLiteral("选择压缩包"),
+                                        FileFilter{QStringLiteral("ZIP"), {QStringLiteral("zip")}}),
+            std::chrono::seconds(20));
+        EXPECT_TRUE(listShown) << "the list did not open";
+        EXPECT_EQ(picked, archive);
     }
 }
 

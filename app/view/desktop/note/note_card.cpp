@@ -17,7 +17,9 @@
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/desktop/search_text_highlight_widget.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
+#include "ui_kit/popup/key_hold.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -248,6 +250,25 @@ void NoteCard::open()
         _onTap();
 }
 
+void NoteCard::openByPerson(bool byKeyboard)
+{
+    // The card of the note shown opens nothing: the keyboard stays where it is.
+    if (_selected) {
+        open();
+        return;
+    }
+    // Until the opened note's title takes the keyboard, keys typed meanwhile
+    // are kept for it rather than left to the note being left, or lost. From
+    // the card itself they would only come back to it.
+    QWidget *previous = byKeyboard ? nullptr : QApplication::focusWidget();
+    if (qobject_cast<NoteCard *>(previous))
+        previous = nullptr;
+    const QPointer<ui_kit::KeyHold> hold = ui_kit::KeyHold::start(window(), previous, isActiveWindow());
+    open();
+    if (hold)
+        hold->settle();
+}
+
 void NoteCard::mousePressEvent(QMouseEvent *event)
 {
     // Taken so the release comes back here and opens the note.
@@ -257,13 +278,13 @@ void NoteCard::mousePressEvent(QMouseEvent *event)
 void NoteCard::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        open();
+        openByPerson(false);
 }
 
 void NoteCard::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-        open();
+        openByPerson(true);
     else if (event->key() == Qt::Key_Menu)
         showMenu();
     else

@@ -66,6 +66,8 @@ private:
     void rebuild();
     void setHovering(bool hovering);
     void open();
+    // Opened by a click or Enter: another note's keys typed at once wait for it.
+    void openByPerson(bool byKeyboard);
 
     NoteCardController *_controller;
     std::optional<QString> _keyword;

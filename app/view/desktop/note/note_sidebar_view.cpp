@@ -15,6 +15,7 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/dialog/styled_push_button.h"
 #include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/popup_window.h"
 
 #include <QCalendarWidget>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -30,6 +32,17 @@
 namespace tavrio {
 
 namespace {
+
+// Keys typed while a new note is made and opened wait for it; made nowhere,
+// they go back to where they were typed.
+QCoro::Task<void> createThenSettle(QCoro::Task<void> create, QPointer<ui_kit::KeyHold> hold)
+{
+    const auto settle = qScopeGuard([hold] {
+        if (hold)
+            hold->settle();
+    });
+    co_await std::move(create);
+}
 
 QIcon glyph(const QString &name, const QColor &colour)
 {
@@ -296,17 +309,19 @@ void NoteSidebarView::showCreateMenu()
     rich.text = kRichText;
     rich.icon = glyph(QStringLiteral("article"), t.mutedColor());
     rich.onTap = [self](QWidget *context) {
-        ui_kit::hideDropMenu(context);
+        const QPointer<ui_kit::KeyHold> hold = ui_kit::hideDropMenuForPage(context);
         if (self)
-            content::startDetached(self->_controller->createRichTextNote(self), QStringLiteral("创建笔记失败"));
+            content::startDetached(createThenSettle(self->_controller->createRichTextNote(self), hold),
+                                   QStringLiteral("创建笔记失败"));
     };
     ui_kit::DropMenu mind;
     mind.text = kMindMap;
     mind.icon = glyph(QStringLiteral("account_tree"), t.mutedColor());
     mind.onTap = [self](QWidget *context) {
-        ui_kit::hideDropMenu(context);
+        const QPointer<ui_kit::KeyHold> hold = ui_kit::hideDropMenuForPage(context);
         if (self)
-            content::startDetached(self->_controller->createMindMapNote(self), QStringLiteral("创建笔记失败"));
+            content::startDetached(createThenSettle(self->_controller->createMindMapNote(self), hold),
+                                   QStringLiteral("创建笔记失败"));
     };
     menus.push_back(rich);
     menus.push_back(mind);

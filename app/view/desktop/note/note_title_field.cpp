@@ -68,6 +68,11 @@ void NoteTitleField::continueTyping(const KeyboardPlace &place)
             _controller->setTitleEditing(true);
     }
     setCursorPosition(std::min(place.cursor, int(text().size())));
+    takeKeyboard();
+}
+
+void NoteTitleField::takeKeyboard()
+{
     if (isVisible())
         setFocus(Qt::OtherFocusReason);
     else

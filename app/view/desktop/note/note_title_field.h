@@ -42,6 +42,9 @@ public:
     // A field that replaces one that had the keyboard: it takes it, at once or as soon as
     // it is on screen, with what was typed there.
     void continueTyping(const KeyboardPlace &place);
+    // Takes the keyboard now, or as soon as it is on screen: a note just
+    // opened may not be laid out yet, and keys typed meanwhile wait for it.
+    void takeKeyboard();
     // Keeps the text out of the field's right `pixels`, which something floats over.
     void setTextEndMargin(int pixels);
     // The whole text fits the field's text area.

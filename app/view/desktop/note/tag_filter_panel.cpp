@@ -4,55 +4,62 @@
 #include "app/widgets/desktop/desktop_kit_style.h"
 #include "app/widgets/dialog/styled_push_button.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <functional>
 
 namespace tavrio {
 
 namespace {
 
-class TagRow final : public QWidget
+// A tag to tick: a check box to the keyboard and to assistive tools, painted
+// as the panel's row.
+class TagRow final : public QAbstractButton
 {
 public:
-    TagRow(QString name, bool ticked, std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent), _name(std::move(name)), _ticked(ticked), _onTap(std::move(onTap))
+    TagRow(const QString &name, bool ticked, QWidget *parent) : QAbstractButton(parent)
     {
+        setText(name);
+        setCheckable(true);
+        setChecked(ticked);
         setFixedHeight(34);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(_name);
+        setAccessibleName(name);
     }
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override { event->setAccepted(event->button() == Qt::LeftButton); }
-    void mouseReleaseEvent(QMouseEvent *) override { _onTap(); }
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)
-            _onTap();
-        else
-            QWidget::keyPressEvent(event);
+        // Enter ticks as Space does; the arrows walk the list.
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+            focusNextPrevChild(event->key() == Qt::Key_Down);
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
     }
     void paintEvent(QPaintEvent *) override
     {
         const auto &t = DesktopLayoutTokens::current();
+        const bool ticked = isChecked();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (_ticked || hasFocus()) {
+        if (ticked || hasFocus()) {
             p.setPen(Qt::NoPen);
             p.setBrush(t.primarySoft(0.12));
             p.drawRoundedRect(QRectF(rect()), 8, 8);
         }
         const QRectF box(10, 8, 18, 18);
-        if (_ticked) {
+        if (ticked) {
             p.setPen(QPen(t.primaryColor(), 1.6));
             p.setBrush(t.primaryColor());
         } else {
@@ -60,19 +67,15 @@ protected:
             p.setBrush(t.neutralSurfaceRaisedColor());
         }
         p.drawRoundedRect(box, 5, 5);
-        if (_ticked)
+        if (ticked)
             desktop_kit::drawGlyph(p, box.adjusted(2.5, 2.5, -2.5, -2.5), QStringLiteral("check"), 13, Qt::white);
-        const QFont font = t.font(13, _ticked ? QFont::Bold : QFont::Medium);
+        const QFont font = t.font(13, ticked ? QFont::Bold : QFont::Medium);
         p.setFont(font);
-        p.setPen(_ticked ? t.primaryStrongColor() : t.neutralTextColor());
-        const QRect text(38, 0, width() - 48, height());
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(font).elidedText(_name, Qt::ElideRight, text.width()));
+        p.setPen(ticked ? t.primaryStrongColor() : t.neutralTextColor());
+        const QRect area(38, 0, width() - 48, height());
+        p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(font).elidedText(text(), Qt::ElideRight, area.width()));
     }
-
-private:
-    QString _name;
-    bool _ticked;
-    std::function<void()> _onTap;
 };
 
 } // namespace
@@ -108,6 +111,8 @@ TagFilterPanel::TagFilterPanel(QStringList tags, QStringList selected, QWidget *
     column->addLayout(searchRow);
     connect(_search, &QLineEdit::textChanged, this, &TagFilterPanel::rebuild);
     auto *scroll = new QScrollArea(this);
+    // Tab goes from the search field to the first tag, not to the list's frame.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
@@ -133,7 +138,15 @@ TagFilterPanel::TagFilterPanel(QStringList tags, QStringList selected, QWidget *
     buttons->addWidget(cancelButton);
     buttons->addWidget(applyButton);
     column->addLayout(buttons);
+    _firstButton = clearButton;
     rebuild();
+}
+
+void TagFilterPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Opened to be typed into: the search field has the keyboard.
+    _search->setFocus(Qt::PopupFocusReason);
 }
 
 QStringList TagFilterPanel::matching(const QStringList &tags, const QString &text)
@@ -153,7 +166,17 @@ void TagFilterPanel::toggle(const QString &tag)
         _working.removeAll(tag);
     else
         _working << tag;
-    rebuild();
+    // The rows stay as they are, so the keyboard stays on the one ticked.
+    for (auto *row : _list->findChildren<QAbstractButton *>())
+        if (row->text() == tag)
+            row->setChecked(_working.contains(tag));
+    showCount();
+}
+
+void TagFilterPanel::showCount()
+{
+    _badge->setText(QString::number(_working.size()) + QStringLiteral(" 个"));
+    _badge->setVisible(!_working.isEmpty());
 }
 
 void TagFilterPanel::apply()
@@ -179,8 +202,7 @@ void TagFilterPanel::rebuild()
             w->deleteLater();
         delete item;
     }
-    _badge->setText(QString::number(_working.size()) + QStringLiteral(" 个"));
-    _badge->setVisible(!_working.isEmpty());
+    showCount();
     _shown = matching(_tags, _search->text());
     if (_tags.isEmpty() || _shown.isEmpty()) {
         auto *empty = new QLabel(_tags.isEmpty() ? kNoTags : kNoMatch, _list);
@@ -189,8 +211,17 @@ void TagFilterPanel::rebuild()
         empty->setContentsMargins(0, 24, 0, 24);
         _listLayout->addWidget(empty);
     } else {
-        for (const QString &tag : _shown)
-            _listLayout->addWidget(new TagRow(tag, _working.contains(tag), [this, tag] { toggle(tag); }, _list));
+        QWidget *previous = _search;
+        for (const QString &tag : _shown) {
+            auto *row = new TagRow(tag, _working.contains(tag), _list);
+            // Ticked by the person only: toggle() sets the others' state.
+            connect(row, &QAbstractButton::clicked, this, [this, tag] { toggle(tag); });
+            _listLayout->addWidget(row);
+            // In the order they show, between the search field and the buttons.
+            QWidget::setTabOrder(previous, row);
+            previous = row;
+        }
+        QWidget::setTabOrder(previous, _firstButton);
     }
     _listLayout->addStretch(1);
 }

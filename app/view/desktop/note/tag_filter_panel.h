@@ -40,8 +40,12 @@ public:
 Q_SIGNALS:
     void finished(std::optional<QStringList> result);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void rebuild();
+    void showCount();
 
     QStringList _tags;
     QStringList _working;
@@ -50,6 +54,7 @@ private:
     QLabel *_badge;
     QWidget *_list;
     QVBoxLayout *_listLayout;
+    QWidget *_firstButton = nullptr;
 };
 
 } // namespace tavrio

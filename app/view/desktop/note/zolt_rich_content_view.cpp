@@ -32,7 +32,6 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -282,11 +281,7 @@ void ZoltRichContentView::bindEditor()
         _surface->setFocus(Qt::OtherFocusReason);
         editor->requestFocus();
     } else if (firstBind && !_controller.isReadOnly() && _title) {
-        QPointer<QLineEdit> title(_title.data());
-        QTimer::singleShot(0, title, [title] {
-            if (title && title->isVisible())
-                title->setFocus(Qt::OtherFocusReason);
-        });
+        _title->takeKeyboard();
     }
 }
 

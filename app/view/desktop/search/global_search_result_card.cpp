@@ -174,6 +174,7 @@ QWidget *GlobalSearchResultCard::buildFooter(const std::optional<QString> &tagFi
     const QStringList tags = info::extractTags(*_hit);
     if (!tags.isEmpty()) {
         auto *scroll = new QScrollArea(row);
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -197,6 +197,8 @@ QWidget *GlobalSearchView::buildResults()
     _states->addWidget(_error);
 
     _scroll = new QScrollArea(_states);
+    // The hits are the stops, not the area around them, which reads as nothing.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -263,6 +265,7 @@ void GlobalSearchView::updateFilterRow()
     _modes.clear();
 
     auto *tabsScroll = new QScrollArea(_filterRow);
+    tabsScroll->setFocusPolicy(Qt::NoFocus);
     tabsScroll->setFrameShape(QFrame::NoFrame);
     tabsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,8 +2,6 @@
 
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
-#include <QPixmap>
-
 namespace tavrio {
 
 class SettingsDialog;
@@ -23,21 +21,14 @@ public:
     static double barrierOpacity(bool dark) { return dark ? 0.5 : 0.22; }
     SettingsDialog *settingsDialog() const { return _settings; }
 
-    // Without a compositor a translucent window shows black: the host then
-    // paints a picture of the window behind, taken again after each theme change.
-    bool paintsWindowBehind() const { return !_composited; }
-
 protected:
+    // The window behind, where nothing composes, as it paints meanwhile, and
+    // the barrier over it.
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void takeWindowBehind();
-
     SettingsDialog *_settings;
-    bool _composited;
-    QPixmap _behind;
 };
 
 } // namespace tavrio

@@ -347,6 +347,35 @@ TEST_F(NoteRestoreTest, DownInTheTitleMovesIntoTheBody)
 
 // A document open in its editor when the theme turns dark: the surface, its blocks and
 // the title repaint at once, without leaving and coming back.
+// A note whose editor is ready before its page is on screen (a busy turn, a
+// tab that shows later): its title takes the keyboard as it shows, and keys
+// typed at once go into it.
+TEST_F(NoteRestoreTest, ANoteReadyBeforeItShowsTakesTheKeyboardInItsTitleAsItShows)
+{
+    const auto note = makeNote(QStringLiteral("题"), doc({para(QStringLiteral("第一行"))}));
+    QWidget window;
+    window.resize(900, 640);
+    auto *other = new QLineEdit(&window);
+    other->setGeometry(0, 0, 200, 24);
+    auto *host = new NoteContentHost(note.uuid.toString(), &window);
+    host->setGeometry(0, 30, 900, 600);
+    host->hide();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+    other->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return host->view() && host->view()->titleField(); }));
+    // Turns go by before the page shows.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(other->hasFocus());
+    host->show();
+    EXPECT_TRUE(host->view()->titleField()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("KL"));
+    EXPECT_EQ(host->view()->titleField()->text(), QStringLiteral("题KL"));
+    EXPECT_TRUE(other->text().isEmpty());
+}
+
 TEST_F(NoteRestoreTest, AnOpenDocumentEditorFollowsAThemeChange)
 {
     const QString repo = addRepo(QStringLiteral("仓库"));

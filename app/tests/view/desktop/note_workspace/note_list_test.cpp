@@ -18,6 +18,8 @@
 #include "mindmap/widgets/mind_map_widget.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -364,6 +366,68 @@ TEST_F(NoteListTest, TheTagFilterOverALongListFitsTheWindowWhole)
                                         << shown.y() << " " << shown.width() << "x" << shown.height();
     }
     savePicture(*window, QStringLiteral("note-list-tag-filter-over-200-notes"));
+}
+
+// The tag filter by keyboard alone: it opens with the keyboard in its search
+// field, Tab reaches the first tag, Space and Enter tick a tag and leave the
+// keyboard on it, the arrows walk the tags, and 应用 filters the list. Each
+// tag reads to assistive tools as a check box that says whether it is ticked,
+// and the popup by its title.
+TEST_F(NoteListTest, TheTagFilterIsUsedByKeyboardAndReadAsCheckBoxes)
+{
+    note(QStringLiteral("周会"), QStringLiteral("工作"));
+    note(QStringLiteral("菜谱"), QStringLiteral("生活"));
+    note(QStringLiteral("旅行"), QStringLiteral("假期"));
+    window->resize(1600, 1000);
+    Routes::webRouter().view()->setGeometry(0, 0, 1600, 1000);
+    go(QStringLiteral("/note"));
+    ASSERT_TRUE(waitUntil([&] { return page() && page()->sidebarView()->cards().size() == 3; }));
+    NoteSidebarView *list = page()->sidebarView();
+    ASSERT_TRUE(waitUntil([&] { return NoteSidebarServiceImpl::getInstance(spaceId).allNoteTags().size() == 3; }));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(list->tagButton(), Qt::LeftButton);
+    TagFilterPanel *panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (panel = window->findChild<TagFilterPanel *>()) && panel->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return panel->searchField()->hasFocus(); }));
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    const auto focused = [] { return qobject_cast<QAbstractButton *>(QApplication::focusWidget()); };
+    const auto read = [](QWidget *w) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        return std::tuple{a->role(), a->text(QAccessible::Name), bool(a->state().checked)};
+    };
+    press(Qt::Key_Tab);
+    QAbstractButton *first = focused();
+    ASSERT_TRUE(first);
+    const QString firstTag = panel->shownTags().value(0);
+    EXPECT_EQ(read(first), std::tuple(QAccessible::CheckBox, firstTag, false));
+    press(Qt::Key_Space);
+    EXPECT_EQ(focused(), first);
+    EXPECT_EQ(read(first), std::tuple(QAccessible::CheckBox, firstTag, true));
+    press(Qt::Key_Down);
+    QAbstractButton *second = focused();
+    ASSERT_TRUE(second && second != first);
+    const QString secondTag = panel->shownTags().value(1);
+    EXPECT_EQ(second->accessibleName(), secondTag);
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), second);
+    EXPECT_TRUE(read(second) == std::tuple(QAccessible::CheckBox, secondTag, true));
+    EXPECT_EQ(panel->workingSet(), (QStringList{firstTag, secondTag}));
+    // The popup is named by its title.
+    QWidget *entry = panel->parentWidget();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(entry)->text(QAccessible::Name), TagFilterPanel::kTitle);
+    savePicture(*window, QStringLiteral("note-list-tag-filter-by-keyboard"));
+    // Past the last tag, 清空, 取消 and 应用.
+    for (int i = 0; i < 8 && !(focused() && focused()->text() == QStringLiteral("应用")); ++i)
+        press(Qt::Key_Tab);
+    ASSERT_TRUE(focused() && focused()->text() == QStringLiteral("应用"));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return list->cards().size() == 2; })) << list->cards().size();
+    QStringList applied = NoteSidebarServiceImpl::getInstance(spaceId).selectedTags();
+    applied.sort();
+    QStringList ticked{firstTag, secondTag};
+    ticked.sort();
+    EXPECT_EQ(applied, ticked);
 }
 
 // Notes imported through the dialog over the empty list: the list shows them

@@ -109,14 +109,22 @@ TEST_F(GlobalSearchFlowTest, TheNoteOpenedByEnterHasTheKeyboard)
         ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }, 2000));
         QTest::keyClicks(field, keyword);
         ASSERT_TRUE(waitUntil([&] {
-            return !view->controller()->isLoading() && view->cards().size() == 1 && view->cards()[0]->hit()->uuid == id;
+            return !view->controller()->isLoading() && view->cards().size() == 1 && view->cards()[0]->hit()->uuid == id
+                   && view->cards()[0]->isVisible();
         }));
-        // The hit's card takes the keyboard as Tab would give it.
-        view->cards()[0]->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitUntil([&] {
-            auto *card = dynamic_cast<GlobalSearchResultCard *>(QApplication::focusWidget());
-            return card && card->hit()->uuid == id;
-        }));
+        // Tab walks to the hit, every stop on the way a named control (the
+        // results' and tags' scroll areas were stops that read as nothing).
+        QStringList stops;
+        for (int i = 0; i < 8 && !dynamic_cast<GlobalSearchResultCard *>(QApplication::focusWidget()); ++i) {
+            keyToFocus(Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus);
+            stops << focus->accessibleName();
+            EXPECT_FALSE(focus->accessibleName().isEmpty()) << focus->metaObject()->className();
+        }
+        auto *card = dynamic_cast<GlobalSearchResultCard *>(QApplication::focusWidget());
+        ASSERT_TRUE(card) << stops.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(card->hit()->uuid, id);
         keyToFocus(Qt::Key_Return);
         NoteDetailPage *page = pageShowing(id);
         ASSERT_TRUE(page);

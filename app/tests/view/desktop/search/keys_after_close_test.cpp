@@ -61,11 +61,9 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowActive(root.get(), 5000));
         ASSERT_TRUE(waitUntil([&] { return root->isInitialised(); }));
         ASSERT_TRUE(waitUntil([&] { return body(noteId) && body(noteId)->isVisible(); }));
-        // The title takes the keyboard as the note opens, on a turn queued
-        // when the editor was bound: after it, a click in the body keeps it.
-        bool opened = false;
-        QTimer::singleShot(0, [&] { opened = true; });
-        ASSERT_TRUE(waitUntil([&] { return opened; }));
+        // The title takes the keyboard as the note shows: after it, a click
+        // in the body keeps it.
+        ASSERT_TRUE(waitUntil([&] { return view(noteId)->titleField()->hasFocus(); })) << keyboardPlace();
     }
     // A note whose body reads `text`, findable by it.
     cloud_client::ZoltNote addRichNote(const QString &title, const QString &text, const QString &tags = {})
@@ -393,6 +391,22 @@ TEST_F(KeysAfterCloseTest, KeysTypedAtOnceAfterAChoiceOpensANoteLandInIt)
              ASSERT_TRUE(qobject_cast<GlobalSearchResultCard *>(QApplication::focusWidget())) << keyboardPlace();
              key(Qt::Key_Return);
          }},
+        // A click on the other note's card in the list.
+        {"a click on a note card",
+         [](KeysAfterCloseTest &t, const QString &target) {
+             NoteCard *card = nullptr;
+             ASSERT_TRUE(waitUntil([&] { return (card = t.card(target)) != nullptr && card->isVisible(); }));
+             click(card, QPoint(card->width() / 3, card->height() - 8));
+         }},
+        // Tab to the other note's card, Enter.
+        {"Enter on a note card",
+         [](KeysAfterCloseTest &t, const QString &target) {
+             NoteCard *card = nullptr;
+             ASSERT_TRUE(waitUntil([&] { return (card = t.card(target)) != nullptr && card->isVisible(); }));
+             card->setFocus(Qt::TabFocusReason);
+             ASSERT_TRUE(card->hasFocus()) << keyboardPlace();
+             key(Qt::Key_Return);
+         }},
         // The other note's card in the list: ⋮, then 编辑笔记 by the keyboard.
         {"编辑笔记 in a note card's menu",
          [](KeysAfterCloseTest &t, const QString &target) {
@@ -426,10 +440,39 @@ TEST_F(KeysAfterCloseTest, KeysTypedAtOnceAfterAChoiceOpensANoteLandInIt)
             << title->text().toStdString();
         EXPECT_EQ(bodyText(id), QStringLiteral("body 07"));
         EXPECT_EQ(stored(start.uuid.toString())->title, QStringLiteral("起点"));
-        savePicture(*root, QStringLiteral("keys-after-opening-%1")
-                               .arg(QLatin1String(&opener == &openers.front() ? "a-hit" : "from-a-card")));
+        savePicture(*root, QStringLiteral("keys-after-opening-%1").arg(int(&opener - &openers.front())));
         closeApp();
     }
+}
+
+// 创建笔记, 图文笔记, then keys at once: they all go into the new note's title
+// as it opens, none into the note being left.
+TEST_F(KeysAfterCloseTest, KeysTypedAtOnceAfterMakingANoteLandInItsTitle)
+{
+    const auto start = addRichNote(QStringLiteral("起点"), QStringLiteral("body 01"));
+    const QString startId = start.uuid.toString();
+    openApp(startId);
+    click(body(startId));
+    ASSERT_TRUE(waitUntil([&] { return body(startId)->hasFocus(); })) << keyboardPlace();
+    click(named(page()->sidebarView(), NoteSidebarView::kCreateTip));
+    ui_kit::PopupWindowWidget *menu = openPopup();
+    ASSERT_TRUE(menu);
+    click(entry(menu, NoteSidebarView::kRichText));
+    type(QStringLiteral("KLMNOP"));
+
+    QString made;
+    ASSERT_TRUE(waitUntil([&] {
+        NoteDetailPage *p = page();
+        made = p && p->currentHost() ? p->currentHost()->noteId() : QString();
+        return !made.isEmpty() && made != startId && view(made) && view(made)->titleField();
+    }));
+    QLineEdit *title = view(made)->titleField();
+    EXPECT_TRUE(waitUntil([&] { return title->text() == QStringLiteral("KLMNOP"); }, 10000))
+        << title->text().toStdString();
+    EXPECT_TRUE(title->hasFocus()) << keyboardPlace();
+    EXPECT_EQ(stored(startId)->title, QStringLiteral("起点"));
+    EXPECT_EQ(stored(startId)->textContent, QStringLiteral("body 01"));
+    savePicture(*root, QStringLiteral("keys-after-making-a-note"));
 }
 
 } // namespace

@@ -24,7 +24,10 @@ tavrio::DesktopDialogFrame *ImportFrameSlot::replace(FrameParts parts, ImportRun
             log->setParent(_owner);
         }
     }
-    const bool hadFocus = _frame && _frame->focusWidget();
+    QWidget *focus = _frame ? _frame->focusWidget() : nullptr;
+    const bool hadFocus = focus != nullptr;
+    // The control the keyboard was on, found again in the new build by its name.
+    const QString focusName = focus ? focus->accessibleName() : QString();
     if (_frame) {
         _frame->hide();
         _owner->layout()->removeWidget(_frame);
@@ -47,14 +50,23 @@ tavrio::DesktopDialogFrame *ImportFrameSlot::replace(FrameParts parts, ImportRun
     _frame = new tavrio::DesktopDialogFrame(parts.content, options, _owner);
     _owner->layout()->addWidget(_frame);
     _frame->show();
-    // Keyboard users keep a place to stand: the first control of the new build.
+    // Keyboard users keep their place: the same control in the new build (a
+    // picker's button after it added files), else the first control.
     if (hadFocus) {
+        QWidget *first = nullptr;
+        QWidget *same = nullptr;
         for (QWidget *child : _frame->findChildren<QWidget *>()) {
-            if (child->focusPolicy() & Qt::TabFocus && child->isEnabled() && child->isVisibleTo(_frame)) {
-                child->setFocus(Qt::TabFocusReason);
+            if (!(child->focusPolicy() & Qt::TabFocus) || !child->isEnabled() || !child->isVisibleTo(_frame))
+                continue;
+            if (!first)
+                first = child;
+            if (!focusName.isEmpty() && child->accessibleName() == focusName) {
+                same = child;
                 break;
             }
         }
+        if (QWidget *to = same ? same : first)
+            to->setFocus(Qt::TabFocusReason);
     }
     return _frame;
 }

@@ -427,6 +427,7 @@ void MobileDocGroupController::closeDeletedContent()
 {
     releaseContent(Leave::drop);
     _currentNode.reset();
+    rememberOpenNode(QString());
     if (_tree) {
         _tree->selectedNodeUuid.reset();
         _tree->updateView();
@@ -508,7 +509,18 @@ QCoro::Task<void> MobileDocGroupController::openDocNode(std::optional<cloud_clie
         _split->closePrimary();
     if (_tree)
         _tree->updateView();
+    rememberOpenNode(uuid);
     updateView();
+}
+
+void MobileDocGroupController::rememberOpenNode(const QString &uuid)
+{
+    // The page is built again when a person comes back to it (from the search
+    // a chip opened, say): its history entry names the open node, so the node
+    // opens again instead of the folder's tree.
+    const auto current = GlobalRouteHistoryService::instance().current();
+    if (current && current->key == QStringLiteral("/mobile/doc/group/") + docGroupId)
+        NavigationHelper::updateCurrentParams({{QStringLiteral("docNodeId"), uuid}});
 }
 
 QCoro::Task<void> MobileDocGroupController::saveNote()

@@ -109,6 +109,7 @@ private:
     QString openNodeId() const;
     // The open document is gone: its editor closes without saving, the tree shows again.
     void closeDeletedContent();
+    void rememberOpenNode(const QString &uuid);
     // After the active folder was deleted: the next folder, else the repository page, else back.
     QCoro::Task<void> leaveDeletedGroup(QString repoId, bool wasActive, std::optional<cloud_client::DuvuZirGroup> next);
     std::optional<cloud_client::DuvuZirGroup> groupAfter(const QString &deleted) const;

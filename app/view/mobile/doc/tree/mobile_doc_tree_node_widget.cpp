@@ -10,7 +10,9 @@
 #include "app/view/mobile/doc/tree/mobile_doc_tree_texts.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
+#include "ui_kit/utils/accessible_item.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,6 +54,19 @@ private:
     QString _icon;
 };
 
+// A row opens its node when tapped: a button to assistive tools, pressed like a tap.
+QAccessibleInterface *treeNodeFactory(const QString &, QObject *object)
+{
+    if (auto *row = qobject_cast<MobileDocTreeNodeWidget *>(object)) {
+        QPointer<MobileDocTreeNodeWidget> guard(row);
+        return new ui_kit::AccessiblePressable(row, QAccessible::Button, [guard] {
+            if (guard)
+                guard->openNode();
+        });
+    }
+    return nullptr;
+}
+
 } // namespace
 
 MobileDocTreeNodeWidget::MobileDocTreeNodeWidget(MobileDocTreeController *controller, DuvuZirTreeNodePtr node,
@@ -59,6 +74,11 @@ MobileDocTreeNodeWidget::MobileDocTreeNodeWidget(MobileDocTreeController *contro
     : QWidget(parent), _controller(controller), _node(std::move(node)), _depthOffset(depthOffset), _dragHost(dragHost),
       _longPress(new QTimer(this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(treeNodeFactory);
+        return true;
+    }();
+    (void)accessible;
     setObjectName(QStringLiteral("mobileDocTreeNode"));
     setFixedHeight(kHeight);
     setFocusPolicy(Qt::TabFocus);

@@ -1,4 +1,5 @@
 #include "app/service/content/content_support.h"
+#include "app/service/nav/navigation_helper.h"
 #include "app/service/search/doc_search_result.h"
 #include "app/tests/view/mobile/doc/folder/mobile_doc_folder_fixture.h"
 #include "app/view/desktop/doc/doc_group_tab_controller.h"
@@ -24,6 +25,7 @@
 #include "mindmap/widgets/mind_map_widget.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 
@@ -63,6 +65,13 @@ TEST_P(MobileDocFolderPageTest, TheTreeListsTheFoldersWithTheOpenOnesNodesAndOpe
     ASSERT_TRUE(page()->emptyState());
     settleSplit();
     png(window.get(), QStringLiteral("mobile_doc_folder_tree"));
+
+    // To assistive tools a node's row is a button named by its node, pressed as a tap is.
+    QAccessibleInterface *told = QAccessible::queryAccessibleInterface(row(mind.uuid.toString()));
+    ASSERT_TRUE(told && told->actionInterface());
+    EXPECT_EQ(told->role(), QAccessible::Button);
+    EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("功能脑图"));
+    EXPECT_TRUE(told->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 
     // Expanding shows the child; the arrow toggles it.
     tap(row(rich.uuid.toString())->expandButton());
@@ -544,6 +553,43 @@ TEST_P(MobileDocFolderPageTest, ADocumentsDateChipOpensThePhoneSearchOnItsDocume
         open(first);
         ASSERT_TRUE(waitUntil([&] { return rowTitles().size() == 2; }));
     }
+}
+
+// The folder page is built again on the way back from the search a chip
+// opened: it showed the folder's tree, the document left and the keys typed next lost.
+TEST_P(MobileDocFolderPageTest, BackFromTheDateChipsSearchShowsTheOpenDocumentAgain)
+{
+    const auto rich = addNode(repo, first, QStringLiteral("接口约定"), 0);
+    NavigationHelper::navigateToMobileDocGroup(nullptr, first);
+    window->show();
+    ASSERT_TRUE(waitUntil([&] { return loaded() && rowTitles().size() == 1; }, 20000));
+    if (!controller()->treeVisible()) {
+        tap(page()->toggleButton());
+        ASSERT_TRUE(waitUntil([&] { return controller()->treeVisible(); }));
+    }
+    settleSplit();
+    tap(row(rich.uuid.toString()));
+    const auto chip = [&]() -> QWidget * {
+        auto *view = page() ? qobject_cast<ZoltMobileRichContentView *>(page()->contentView()) : nullptr;
+        return view && view->surface() && view->infoPanel() && view->infoPanel()->dateChip()->isVisible()
+                   ? view->infoPanel()->dateChip()
+                   : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return chip() != nullptr; }));
+    settleSplit();
+    tap(chip());
+    MobileSearchPage *search = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        search = qobject_cast<MobileSearchPage *>(Routes::webRouter().currentPage());
+        return search && search->isVisible();
+    }));
+    tap(search->cancelButton());
+    ASSERT_TRUE(waitUntil([&] {
+        return controller() && controller()->currentNode() && controller()->currentNode()->uuid == rich.uuid && !controller()->treeVisible()
+               && chip() != nullptr;
+    })) << "tree shown: " << (controller() && controller()->treeVisible());
+    settleSplit();
+    png(window.get(), QStringLiteral("mobile_doc_back_from_date_chip_search"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileDocFolderPageTest, ::testing::Bool());

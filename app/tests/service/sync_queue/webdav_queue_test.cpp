@@ -10,6 +10,7 @@
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/service/upgrade/app_upgrade_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/sync_steps.h"
 #include "app/utils/space_util.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
@@ -29,6 +30,8 @@ using namespace tavrio;
 using base::test::wait;
 
 namespace {
+
+using test::settle;
 
 QStringList webDavArguments(const QString &root, int port)
 {
@@ -60,16 +63,6 @@ protected:
         settle(200);
         test::resetAppSingletonsForTesting();
         SyncTimers::setCurrentForTesting(nullptr);
-    }
-
-    void settle(int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
     }
 
     // Fires the queue's pauses as they come, until both queues are idle and

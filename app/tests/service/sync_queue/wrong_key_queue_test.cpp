@@ -8,6 +8,7 @@
 #include "app/service/sync/sync_timers.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/sync_steps.h"
 #include "app/tests/support/webdav_space.h"
 #include "app/utils/space_util.h"
 #include "backup/tests/remote_peers.h"
@@ -26,6 +27,8 @@ using namespace tavrio;
 using base::test::wait;
 
 namespace {
+
+using test::settle;
 
 // Two devices in one encrypted space over one WebDAV folder; B was given the
 // right key id with a wrong secret.
@@ -64,15 +67,6 @@ protected:
         SpaceConfig space = test::webDavSpace(id, home.file(id), serverUrl);
         space.keyConfig = base::jsonToString(base::Json{{"isPublic", false}, {"secretKey", "kid-1"}, {"secret", base::toStd(secret)}});
         return space;
-    }
-    void settle(int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
     }
     // Fires the queue's pauses as they come until both queues are idle and `done` holds.
     bool driveUntil(const std::function<bool()> &done, int ms = 30000)

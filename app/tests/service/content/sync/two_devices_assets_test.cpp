@@ -10,6 +10,7 @@
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/service/tag/row_map_json.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/sync_steps.h"
 #include "app/tests/support/webdav_space.h"
 #include "app/utils/space_util.h"
 #include "backup/src/utils/gzip_util.h"
@@ -31,6 +32,9 @@ using namespace tavrio;
 using base::test::wait;
 
 namespace {
+
+using test::settle;
+using test::syncUntil;
 
 // Two devices of one user over one WebDAV folder; a picture pasted on A.
 class TwoDevicesAssetsTest : public ::testing::Test
@@ -59,15 +63,6 @@ protected:
         wait(ConfigServiceImpl::instance().init(home.file("config")));
         SpaceReceivers::install();
     }
-    void settle(int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
-    }
     bool until(const std::function<bool()> &done, const std::function<void()> &step = {})
     {
         QElapsedTimer timer;
@@ -80,13 +75,6 @@ protected:
                 return true;
         }
         return false;
-    }
-    bool syncUntil(const QString &from, const QString &to, const std::function<bool()> &done)
-    {
-        return until(done, [&] {
-            wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
-            wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
-        });
     }
     std::optional<local_store::ZoltFileInfo> record(const QString &space, const QString &id)
     {

@@ -6,6 +6,7 @@
 #include "app/service/tag/tag_service_impl.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/sync_steps.h"
 #include "app/tests/support/webdav_space.h"
 #include "app/utils/space_util.h"
 #include "backup/tests/remote_peers.h"
@@ -20,6 +21,9 @@ using namespace tavrio;
 using base::test::wait;
 
 namespace {
+
+using test::settle;
+using test::syncUntil;
 
 // Two devices of one user over one WebDAV folder, each making a tag of the
 // same name before it hears of the other's.
@@ -42,29 +46,6 @@ protected:
     {
         settle(100);
         test::resetAppSingletonsForTesting();
-    }
-    void settle(int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
-    }
-    bool syncUntil(const QString &from, const QString &to, const std::function<bool()> &done)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 30000) {
-            settle(50);
-            wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
-            wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
-            settle(50);
-            if (done())
-                return true;
-        }
-        return false;
     }
     QStringList column(const QString &space, const QString &sql)
     {

@@ -8,6 +8,7 @@
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/sync_steps.h"
 #include "app/utils/space_util.h"
 #include "backup/src/config/zoltbak_config.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
@@ -33,6 +34,8 @@ using base::test::wait;
 using cloud_client::UuidValue;
 
 namespace {
+
+using test::settle;
 
 // Two devices of one user: two spaces with their own uuid (the device id),
 // folder and database, over one remote storage.
@@ -95,30 +98,11 @@ protected:
         test::resetAppSingletonsForTesting();
     }
 
-    void settle(int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
-    }
-
-    // Uploads everything of `from` (the current hour too) and downloads on `to`
-    // until the condition holds.
+    // As the shared step, naming what the storage holds when it gives up.
     bool syncUntil(const QString &from, const QString &to, const std::function<bool()> &done)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 30000) {
-            settle(50);
-            wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
-            wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
-            settle(50);
-            if (done())
-                return true;
-        }
+        if (test::syncUntil(from, to, done))
+            return true;
         QDirIterator it(remoteRoot, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             std::printf("remote: %s\n", qPrintable(it.next().mid(remoteRoot.size())));

@@ -40,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -135,6 +136,11 @@ ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, 
     });
     _save = addButton(QStringLiteral("save"), QStringLiteral("保存数据"));
     connect(_save, &QAbstractButton::clicked, this,
+            [this] { content::startDetached(_controller.saveNote(), QStringLiteral("保存笔记失败")); });
+    // Ctrl+S saves as the button does, wherever in the page the keyboard is.
+    auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, this,
             [this] { content::startDetached(_controller.saveNote(), QStringLiteral("保存笔记失败")); });
     _more = addButton(QStringLiteral("more_vert"), QStringLiteral("更多"));
     _more->setFixedSize(28, 28);

@@ -1,3 +1,4 @@
+#include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/content/content_support.h"
 #include "app/tests/view/desktop/note/image_preview_steps.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
@@ -10,7 +11,6 @@
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/block/image/image_block.h"
 #include "editor/block/table/table_block.h"
-#include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 #include "editor/widget/float_tool.h"
@@ -406,7 +406,8 @@ TEST_F(NoteEditorKeysTest, CtrlSSavesWhateverBlockIsSelected)
         } else {
             clickSurfaceAt(pointAt(1, 1));
         }
-        savePicture(*_page, QStringLiteral("note-ctrl-s-") + QString::fromUtf8(c.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        savePicture(*_page, QStringLiteral("note-ctrl-s-")
+                                + QString::fromUtf8(c.name).replace(QLatin1Char(' '), QLatin1Char('-')));
         key(Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(waitUntil([&] {
             return stored(_id)->noteContent.value_or(QString()).contains(QStringLiteral(R"("text":"前ab")"));

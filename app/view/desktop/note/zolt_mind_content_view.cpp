@@ -277,9 +277,14 @@ void ZoltMindContentView::showZoltLinkDialog()
     pickLinkSet(this, [self](const cloud_client::ZoltLinkSet &set) {
         if (!self)
             return;
+        // The pane shows the set just given to the node, not an empty pane
+        // or whatever set a tap opened before.
         if (set.title && !set.title->isEmpty())
-            if (auto *map = self->_controller.mindMapController())
+            if (auto *map = self->_controller.mindMapController()) {
                 map->addZoltLink(set.uuid.toString());
+                self->_controller.selectZoltLink(set.uuid.toString());
+                return;
+            }
         self->_controller.splitController()->showPrimary();
     });
 }

@@ -427,7 +427,12 @@ void ZoltMindContentView::showAddImageDialog()
                 co_return;
             try {
                 auto &assets = self->_controller.assets();
-                const auto asset = co_await assets.parseFile(picked->text);
+                // A pasted picture becomes an asset with its file row, as the editor's paste makes one.
+                std::optional<editor::ZoltAssetsFile> asset;
+                if (picked->picture.isEmpty())
+                    asset = co_await assets.parseFile(picked->text);
+                else
+                    asset = co_await assets.createFile(QStringLiteral("image.png"), picked->picture);
                 if (!self)
                     co_return;
                 std::optional<QSize> size;

@@ -9,13 +9,16 @@
 #include "app/widgets/file/file_dialog_service.h"
 #include "app/widgets/image/network_image_cache.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
@@ -49,6 +52,21 @@ protected:
 ImageSelectController::ImageSelectController(QString text_, QObject *parent) : QObject(parent), text(std::move(text_))
 {
     readClipboardText = [] { return QGuiApplication::clipboard()->text(); };
+    readClipboardPicture = [] {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        if (!data)
+            return QByteArray();
+        if (data->hasFormat(QStringLiteral("image/png")))
+            return data->data(QStringLiteral("image/png"));
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        QByteArray bytes;
+        if (!image.isNull()) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        return bytes;
+    };
 }
 
 void ImageSelectController::setText(const QString &value)
@@ -65,6 +83,13 @@ void ImageSelectController::updateImageUrl()
 
 QCoro::Task<void> ImageSelectController::pasteImageUrl()
 {
+    // A picture on the clipboard is added as a picked file is; an address
+    // goes into the field.
+    const QByteArray picture = readClipboardPicture ? readClipboardPicture() : QByteArray();
+    if (!picture.isEmpty() && !QImage::fromData(picture).isNull()) {
+        Q_EMIT picturePasted(picture);
+        co_return;
+    }
     text = readClipboardText ? readClipboardText() : QString();
     updateImageUrl();
     co_return;
@@ -148,6 +173,7 @@ ImageSelectDialog::ImageSelectDialog(ImageSelectController &controller, QWidget 
     connect(_pick, &QPushButton::clicked, this,
             [this] { content::startDetached(pickFile(), QStringLiteral("选择图片失败")); });
     connect(&controller, &ImageSelectController::updateView, this, &ImageSelectDialog::rebuild);
+    connect(&controller, &ImageSelectController::picturePasted, this, &ImageSelectDialog::pictureChosen);
     connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, this, [this](const QString &url) {
         if (_controller.imageUrl == url)
             showPreview();
@@ -228,6 +254,8 @@ DesktopDialogHost *ImageSelectDialog::createHost(QWidget *context, ImageSelectCo
         else
             host->dismiss();
     });
+    QObject::connect(dialog, &ImageSelectDialog::pictureChosen, host,
+                     [host](const QByteArray &picture) { host->closeWith(QVariant(picture)); });
     dialog->field()->setFocus();
     return host;
 }
@@ -237,6 +265,8 @@ QCoro::Task<std::optional<ImageResult>> ImageSelectDialog::show(QWidget *context
     const auto result = co_await showDesktopDialog(createHost(context, controller));
     if (!result)
         co_return std::nullopt;
+    if (result->typeId() == QMetaType::QByteArray)
+        co_return ImageResult{{}, result->toByteArray()};
     co_return ImageResult::file(result->toString());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -18,11 +19,13 @@ namespace tavrio {
 class DesktopDialogHost;
 class DesktopIconButton;
 
-// What the image dialog answers: a picked file's path or an entered address.
+// What the image dialog answers: a picked file's path or an entered address,
+// or the encoded bytes of a picture pasted from the clipboard.
 struct ImageResult
 {
     QString text;
-    static ImageResult file(QString text) { return ImageResult{std::move(text)}; }
+    QByteArray picture;
+    static ImageResult file(QString text) { return ImageResult{std::move(text), {}}; }
 };
 
 // The address field's text and the address the preview shows, absent until
@@ -39,6 +42,9 @@ public:
     std::optional<QString> imageUrl;
     // The clipboard's plain text; tests replace it.
     std::function<QString()> readClipboardText;
+    // The clipboard's picture as encoded bytes (a screenshot tool's image/png,
+    // or any image Qt can read from it); empty without one.
+    std::function<QByteArray()> readClipboardPicture;
 
     void setText(const QString &value);
     void updateImageUrl();
@@ -46,6 +52,7 @@ public:
 
 Q_SIGNALS:
     void updateView();
+    void picturePasted(const QByteArray &picture);
 };
 
 // "添加图片": an address with a live preview, or an image file.
@@ -76,6 +83,7 @@ public:
 
 Q_SIGNALS:
     void finished(std::optional<QString> result);
+    void pictureChosen(const QByteArray &picture);
 
 private:
     void rebuild();

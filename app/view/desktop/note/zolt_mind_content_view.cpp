@@ -40,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -135,6 +136,11 @@ ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, 
     });
     _save = addButton(QStringLiteral("save"), QStringLiteral("保存数据"));
     connect(_save, &QAbstractButton::clicked, this,
+            [this] { content::startDetached(_controller.saveNote(), QStringLiteral("保存笔记失败")); });
+    // Ctrl+S saves as the button does, wherever in the page the keyboard is.
+    auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, this,
             [this] { content::startDetached(_controller.saveNote(), QStringLiteral("保存笔记失败")); });
     _more = addButton(QStringLiteral("more_vert"), QStringLiteral("更多"));
     _more->setFixedSize(28, 28);
@@ -271,9 +277,14 @@ void ZoltMindContentView::showZoltLinkDialog()
     pickLinkSet(this, [self](const cloud_client::ZoltLinkSet &set) {
         if (!self)
             return;
+        // The pane shows the set just given to the node, not an empty pane
+        // or whatever set a tap opened before.
         if (set.title && !set.title->isEmpty())
-            if (auto *map = self->_controller.mindMapController())
+            if (auto *map = self->_controller.mindMapController()) {
                 map->addZoltLink(set.uuid.toString());
+                self->_controller.selectZoltLink(set.uuid.toString());
+                return;
+            }
         self->_controller.splitController()->showPrimary();
     });
 }
@@ -416,7 +427,12 @@ void ZoltMindContentView::showAddImageDialog()
                 co_return;
             try {
                 auto &assets = self->_controller.assets();
-                const auto asset = co_await assets.parseFile(picked->text);
+                // A pasted picture becomes an asset with its file row, as the editor's paste makes one.
+                std::optional<editor::ZoltAssetsFile> asset;
+                if (picked->picture.isEmpty())
+                    asset = co_await assets.parseFile(picked->text);
+                else
+                    asset = co_await assets.createFile(QStringLiteral("image.png"), picked->picture);
                 if (!self)
                     co_return;
                 std::optional<QSize> size;

@@ -17,6 +17,7 @@
 #include "ui_kit/utils/platform.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -169,6 +170,8 @@ void ZoltMobileRichContentView::bindEditor()
         return;
     _surface = new editor::EditSurface;
     _surface->setAccessibleName(QStringLiteral("笔记内容"));
+    if (_keyboardOnPaint)
+        _surface->installEventFilter(this);
     ImageViewer::openFrom(*_surface);
     editor->setHeader(buildHeader());
     editor->setTheme(mobileTheme(*this));
@@ -183,6 +186,32 @@ void ZoltMobileRichContentView::bindEditor()
         _surface->setFocus(Qt::OtherFocusReason);
         editor->requestFocus();
     }
+}
+
+void ZoltMobileRichContentView::takeKeyboardOnceBound()
+{
+    _keyboardOnPaint = true;
+    if (_surface)
+        _surface->installEventFilter(this);
+}
+
+bool ZoltMobileRichContentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _surface && event->type() == QEvent::Paint && _keyboardOnPaint && _bound) {
+        _keyboardOnPaint = false;
+        _surface->removeEventFilter(this);
+        QPointer<ZoltMobileRichContentView> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+            if (self && self->_surface && self->_bound) {
+                self->_surface->setFocus(Qt::OtherFocusReason);
+                self->_bound->requestFocus();
+            }
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ZoltMobileRichContentView::rebuild()

@@ -36,6 +36,13 @@ public:
     QLineEdit *titleField() const;
     MobileNoteInfoPanel *infoPanel() const;
     editor::EditSurface *surface() const;
+    // The editor takes the keyboard once it is bound and painted in its
+    // place: asked earlier, the caret scrolls the header out of a view not
+    // yet at its size.
+    void takeKeyboardOnceBound();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
@@ -50,6 +57,7 @@ private:
     QPointer<editor::EditSurface> _surface;
     QPointer<NoteTitleField> _title;
     KeyboardPlace _keyboard;
+    bool _keyboardOnPaint = false;
     QPointer<MobileNoteInfoPanel> _info;
     editor::YsEditController *_bound = nullptr;
 };

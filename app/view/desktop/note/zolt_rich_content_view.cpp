@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -146,6 +147,12 @@ ZoltRichContentView::ZoltRichContentView(ZoltRichContentController &controller, 
     for (auto *button : {_save, _preview, _outlineButton, _more})
         row->addWidget(button);
     connect(_save, &QAbstractButton::clicked, this,
+            [this] { content::startDetached(_controller.saveNote(), QStringLiteral("保存笔记失败")); });
+    // Ctrl+S saves as the button does, whatever part of the page holds the
+    // keyboard: a selected picture, a table cell or the title.
+    auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, this,
             [this] { content::startDetached(_controller.saveNote(), QStringLiteral("保存笔记失败")); });
     connect(_preview, &QAbstractButton::clicked, this, [this] { _controller.togglePreviewMode(); });
     connect(_outlineButton, &QAbstractButton::clicked, this, [this] { _controller.toggleOutline(); });

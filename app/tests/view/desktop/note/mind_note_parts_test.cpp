@@ -15,10 +15,12 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -296,6 +298,70 @@ TEST_F(MindNotePartsTest, TheImageSelectDialogAnswersWhatTheUserChose)
         useTheme(false);
     }
     FileDialogService::resetForTesting();
+}
+
+// 插入图片, a picture on the clipboard, 粘贴: the selected node shows the
+// picture as after a picked file, whether the clipboard holds an image or
+// only a screenshot tool's image/png bytes; the map stores it.
+TEST_F(MindNotePartsTest, APictureOnTheClipboardIsPastedIntoTheNode)
+{
+    struct Case
+    {
+        const char *name;
+        bool asImage;
+    };
+    for (const Case &c : {Case{"an image", true}, Case{"image/png bytes only", false}}) {
+        SCOPED_TRACE(c.name);
+        const auto note = makeMindNote(QStringLiteral("图"), kTwoLevels);
+        ZoltMindContentController controller(std::make_unique<ZoltNoteProvider>(note, spaceId));
+        ZoltMindContentView view(controller);
+        view.resize(900, 600);
+        view.show();
+        controller.onInit();
+        ASSERT_TRUE(waitUntil([&] { return view.canvas() != nullptr; }));
+        auto *map = controller.mindMapController();
+        const auto node = map->getNodeByUuid(QStringLiteral("b"));
+        map->selectState().setSelectNode(node);
+
+        const QByteArray png = pngBytes(QSize(60, 40), QColor(200, 60, 90));
+        auto *data = new QMimeData;
+        if (c.asImage)
+            data->setImageData(QImage::fromData(png));
+        else
+            data->setData(QStringLiteral("image/png"), png);
+        QGuiApplication::clipboard()->setMimeData(data);
+
+        DesktopIconButton *insert = nullptr;
+        for (auto *button : view.toolButtons())
+            if (button->toolTip() == QStringLiteral("插入图片"))
+                insert = button;
+        ASSERT_TRUE(insert);
+        QTest::mouseClick(insert, Qt::LeftButton);
+        ImageSelectDialog *dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto *shown : view.window()->findChildren<ImageSelectDialog *>())
+                if (shown->isVisible())
+                    dialog = shown;
+            return dialog != nullptr;
+        }));
+        QTest::mouseClick(dialog->pasteButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return node->info->image.has_value() && !node->info->image->isEmpty(); }, 5000));
+        EXPECT_EQ(node->info->imageWidth, 60);
+        EXPECT_EQ(node->info->imageHeight, 40);
+        const auto bytes = wait(controller.assets().readFile(*node->info->image));
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(QImage::fromData(*bytes).pixelColor(5, 5), QColor(200, 60, 90));
+        QGuiApplication::clipboard()->clear();
+        if (c.asImage)
+            savePicture(view, QStringLiteral("mind-image-pasted"));
+        wait(controller.flushPendingChange());
+        ASSERT_TRUE(waitUntil(
+            [&] { return controller.noteContent() && controller.noteContent()->contains(*node->info->image); }));
+        wait(controller.onDispose());
+        const auto saved = stored(note.uuid.toString());
+        ASSERT_TRUE(saved && saved->noteContent);
+        EXPECT_TRUE(saved->noteContent->contains(*node->info->image)) << saved->noteContent->toStdString();
+    }
 }
 
 } // namespace

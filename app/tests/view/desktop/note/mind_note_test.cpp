@@ -144,6 +144,32 @@ TEST_F(MindNoteTest, AChildAddedWithTabAndNamedIsStoredAndUndoRestoresTheText)
     EXPECT_EQ(back, base::parseJson(*saved->noteContent));
 }
 
+// Ctrl+S on the canvas stores the map while the page stays open, as 保存数据 does.
+TEST_F(MindNoteTest, CtrlSOnTheCanvasStoresTheMap)
+{
+    const auto note = makeMindNote(QStringLiteral("中心"), mapJson({QStringLiteral("r||中心")}));
+    const QString id = note.uuid.toString();
+    NoteContentHost page(id);
+    page.resize(900, 640);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return page.mindController() && page.mindController()->mindMapController(); }));
+    ASSERT_TRUE(waitUntil([&] { return page.mindView() && page.mindView()->canvas(); }));
+    QApplication::setActiveWindow(&page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page, 5000));
+    auto *map = page.mindController()->mindMapController();
+    auto *canvas = page.mindView()->canvas();
+    map->selectState().setSelectNode(map->root());
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return canvas->editor() && canvas->editor()->isVisible(); }, 3000));
+    QTest::keyClicks(canvas->editor(), QStringLiteral("leaf"));
+    QTest::keyClick(canvas->editor(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return canvas->hasFocus(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] { return stored(id)->noteContent.value_or(QString()).contains(QStringLiteral("leaf")); }))
+        << stored(id)->noteContent.value_or(QString()).toStdString();
+}
+
 // Nodes added one after another without a pause still reach the working copy while
 // the run goes on, so a killed app keeps them.
 TEST_F(MindNoteTest, NodesAddedInAnUnbrokenRunAreCachedBeforeTheRunEnds)

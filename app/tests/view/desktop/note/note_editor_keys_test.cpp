@@ -1,4 +1,6 @@
+#include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/content/content_support.h"
+#include "app/tests/view/desktop/note/image_preview_steps.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/note/note_content_host.h"
@@ -349,6 +351,72 @@ TEST_F(NoteEditorKeysTest, APastedBrowserPageKeepsItsListsAndTable)
     while (!stored.isEmpty() && stored.back() == QStringLiteral("text: "))
         stored.removeLast();
     EXPECT_EQ(stored, expected);
+}
+
+// Ctrl+S stores the note whatever holds the caret: a typed edit, then a click
+// on a block that selects in its own way, Ctrl+S, the row read back; keys
+// typed next still go into the note.
+TEST_F(NoteEditorKeysTest, CtrlSSavesWhateverBlockIsSelected)
+{
+    const QString picture = storePicture(spaceId, QSize(120, 80), Qt::darkCyan);
+    ZoltWebAssetsFileManager assets(spaceId);
+    const auto file = base::test::wait(assets.createFile(QStringLiteral("清单.txt"), QByteArray("a list")));
+    ASSERT_TRUE(!picture.isEmpty() && file);
+    enum class Kind { picture, file, formula, tableCell, code };
+    struct Case
+    {
+        const char *name;
+        Kind kind;
+        QString block;
+    };
+    const Case cases[] = {
+        {"picture", Kind::picture, imageJson(picture, QSize(120, 80))},
+        {"file", Kind::file, imageJson(file->uuid, QSize(0, 0))},
+        {"formula", Kind::formula, QStringLiteral(R"({"type":"text","level":0,"itemType":"formula","text":"x^2"})")},
+        {"table cell", Kind::tableCell,
+         QStringLiteral(R"({"type":"table","level":0,"rows":[[{"type":"text","level":0,"text":"甲"},)"
+                        R"({"type":"text","level":0,"text":"乙"}],[{"type":"text","level":0,"text":"丙"},)"
+                        R"({"type":"text","level":0,"text":"丁"}]]})")},
+        {"code block", Kind::code, QStringLiteral(R"({"type":"code","level":0,"code":"int a;","language":""})")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(doc({para(QStringLiteral("前")), c.block, para(QStringLiteral("尾"))}));
+        QWidget *window = _page->window();
+        const auto &blocks = editor().blockManager().blocks;
+        ASSERT_EQ(blocks.size(), 3u);
+        clickSurfaceAt(pointAt(0, 1));
+        typeKeys(QStringLiteral("ab"));
+        editor::ZoltBlock &target = *blocks[1];
+        if (editor::ImageBlock *image = target.asImage()) {
+            ASSERT_TRUE(waitUntil([&] {
+                surface()->repaint();
+                return surface()->imageFrame(*image) && surface()->imageFrame(*image)->isVisible();
+            }));
+            editor::DragResizeContainer *frame = surface()->imageFrame(*image);
+            clickInWindow(window, frame->mapTo(window, frame->rect().center()));
+            ASSERT_TRUE(waitUntil([&] {
+                surface()->repaint();
+                return image->toolbarRect().has_value();
+            }));
+        } else if (auto *table = editor::TableBlock::of(&target)) {
+            const QPointF cell = table->cellContentOrigin(1, 1);
+            clickSurfaceAt(QPointF(editor().padding().left() + editor().viewport().floatOffsetX() + cell.x() + 6,
+                                   editor().padding().top() + table->top - editor().scrollOffset() + cell.y() + 8));
+        } else {
+            clickSurfaceAt(pointAt(1, 1));
+        }
+        savePicture(*_page, QStringLiteral("note-ctrl-s-")
+                                + QString::fromUtf8(c.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] {
+            return stored(_id)->noteContent.value_or(QString()).contains(QStringLiteral(R"("text":"前ab")"));
+        })) << stored(_id)->noteContent.value_or(QString()).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return noteHasTheKeyboard(); }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        typeKeys(QStringLiteral("cd"));
+        EXPECT_TRUE(storedBody().contains(QStringLiteral("cd"))) << c.name;
+    }
 }
 
 } // namespace

@@ -232,8 +232,10 @@ void MobileDocGroupController::onInit(QWidget *, ui_kit::MvcViewBase *)
         _split->showPrimary();
     else
         _split->closePrimary();
-    if (docNodeId)
+    if (docNodeId) {
+        _contentTakesKeyboard = true;
         startDetached(queryAndOpenDocNode(*docNodeId), QStringLiteral("打开文档失败"));
+    }
 }
 
 void MobileDocGroupController::onReplace(QWidget *, ui_kit::MvcController *old)
@@ -269,8 +271,10 @@ void MobileDocGroupController::onReplace(QWidget *, ui_kit::MvcController *old)
     if (_tab)
         startDetached(_tab->refresh(), QStringLiteral("加载文件夹失败"));
     startDetached(_tree->refresh(), QStringLiteral("加载文档树失败"));
-    if (docNodeId)
+    if (docNodeId) {
+        _contentTakesKeyboard = true;
         startDetached(queryAndOpenDocNode(*docNodeId), QStringLiteral("打开文档失败"));
+    }
 }
 
 void MobileDocGroupController::onDispose()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "app/view/desktop/doc/doc_group_tab_controller.h"
 #include "app/view/mobile/doc/tree/mobile_doc_tree_controller.h"
 #include "cloud_client/src/protocol/doc_records.h"
@@ -47,6 +49,9 @@ public:
     ZoltRichContentController *richController() const { return _rich.get(); }
     ZoltMindContentController *mindController() const { return _mind.get(); }
     bool hasContent() const { return _rich || _mind; }
+    // True once, for the first document shown by a page built with a node to
+    // open (the way back to it): that document takes the keyboard.
+    bool takeContentKeyboard() { return std::exchange(_contentTakesKeyboard, false); }
     const std::optional<cloud_client::DuvuZirNode> &currentNode() const { return _currentNode; }
     const QString &spaceId() const { return _spaceId; }
 
@@ -131,6 +136,7 @@ private:
     std::unique_ptr<ZoltRichContentController> _rich;
     std::unique_ptr<ZoltMindContentController> _mind;
     std::optional<cloud_client::DuvuZirNode> _currentNode;
+    bool _contentTakesKeyboard = false;
     bool _editing = false;
     bool _frameUpdatePending = false;
     quint64 _followGeneration = 0;

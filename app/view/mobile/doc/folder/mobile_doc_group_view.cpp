@@ -302,6 +302,14 @@ void MobileDocGroupView::syncContent()
     _contentView = shown;
     _contentPane->layout()->addWidget(shown);
     shown->show();
+    // Back on a page built again, the keyboard goes to the document instead
+    // of the first button Qt hands it to; asked once the document is in place.
+    if ((kind == QLatin1String("rich") || kind == QLatin1String("mind")) && c->takeContentKeyboard()) {
+        if (auto *rich = qobject_cast<ZoltMobileRichContentView *>(shown))
+            rich->takeKeyboardOnceBound();
+        else if (auto *mind = qobject_cast<ZoltMobileMindContentView *>(shown); mind && mind->canvas())
+            mind->canvas()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MobileDocGroupView::followFocus()

@@ -97,5 +97,58 @@ TEST_F(LinkPanelTest, ATapOnALinkedNodeOpensItsSetBesideTheMap)
     finishWithin(controller.onDispose());
 }
 
+// A set picked through "插入澜序链" on a map where no linked node was tapped
+// shows in the pane at once, with its title and links.
+TEST_F(LinkPanelTest, ASetPickedForANodeShowsBesideTheMapAtOnce)
+{
+    const auto task = addTask(QStringLiteral("整理书单"), QStringLiteral("本周"));
+    link(ZoltLinkSetDetailController::kTask, task.uuid.toString(), QStringLiteral("整理书单"));
+    cloud_client::ZoltNote note;
+    note.title = QStringLiteral("读书计划");
+    note.noteType = QStringLiteral("mindmap");
+    note.noteContent = QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"读书计划"},)"
+                                      R"({"uuid":"b","parentId":"r","content":"笔记"}]})");
+    note = *base::test::wait(NoteServiceImpl::getInstance(spaceId).createNote(note));
+
+    ZoltMindContentController controller(std::make_unique<ZoltNoteProvider>(note, spaceId));
+    ZoltMindContentView view(controller);
+    view.resize(1000, 700);
+    view.show();
+    controller.onInit();
+    ASSERT_TRUE(waitUntil([&] { return view.canvas() != nullptr; }));
+    auto *map = controller.mindMapController();
+    map->selectState().setSelectNode(map->getNodeByUuid(QStringLiteral("b")));
+    DesktopIconButton *insert = nullptr;
+    for (auto *button : view.toolButtons())
+        if (button->toolTip() == QStringLiteral("插入澜序链"))
+            insert = button;
+    ASSERT_TRUE(insert);
+    QTest::mouseClick(insert, Qt::LeftButton);
+    auto *host = shownDialog();
+    ASSERT_TRUE(host);
+    ZoltLinkSetView *list = host->dialog()->findChild<ZoltLinkSetView *>();
+    if (!list)
+        list = qobject_cast<ZoltLinkSetView *>(host->dialog());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return list->cards().size() == 1; }));
+    QTest::mouseClick(list->cards()[0], Qt::LeftButton, {}, QPoint(40, 60));
+    ASSERT_TRUE(waitUntil([&] { return view.linkSetDetailView() != nullptr; }, 5000));
+    EXPECT_EQ(map->getNodeByUuid(QStringLiteral("b"))->info->zoltLink, setUuid);
+    auto *panel = view.linkSetDetailView();
+    EXPECT_EQ(panel->controller()->linkSetUuid, setUuid);
+    idle(panel);
+    EXPECT_EQ(panel->header()->titleText()->text(), QStringLiteral("阅读清单"));
+    ASSERT_TRUE(waitUntil([&] { return panel->cards().size() == 1; }));
+    // The pane has slid fully open.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        return panel->isVisible() && panel->width() >= 380
+               && panel->mapTo(&view, QPoint(panel->width(), 0)).x() <= view.width();
+        },
+        5000));
+    snap(&view, QStringLiteral("mind_link_picked_set_pane"), false);
+    finishWithin(controller.onDispose());
+}
+
 } // namespace
 } // namespace tavrio::test

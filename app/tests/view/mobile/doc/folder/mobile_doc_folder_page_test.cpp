@@ -21,6 +21,7 @@
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 #include "mindmap/widgets/mind_map_widget.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
@@ -589,7 +590,28 @@ TEST_P(MobileDocFolderPageTest, BackFromTheDateChipsSearchShowsTheOpenDocumentAg
                && chip() != nullptr;
     })) << "tree shown: " << (controller() && controller()->treeVisible());
     settleSplit();
+    // The keyboard is back in the document, not on 返回: a Space goes into the text.
+    const auto editorHasTheKeyboard = [&] {
+        auto *view = page() ? qobject_cast<ZoltMobileRichContentView *>(page()->contentView()) : nullptr;
+        return view && view->surface() && QApplication::focusWidget() == view->surface();
+    };
+    EXPECT_TRUE(waitUntil(editorHasTheKeyboard))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "none");
+    settleSplit();
+    // Taking the keyboard leaves the title and its chips in view.
+    auto *title = qobject_cast<ZoltMobileRichContentView *>(page()->contentView())->titleField();
+    EXPECT_GE(title->mapTo(window.get(), QPoint(0, 0)).y(), 0);
     png(window.get(), QStringLiteral("mobile_doc_back_from_date_chip_search"));
+    QPointer<QWidget> shown = page();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page(), shown.data());
+    EXPECT_TRUE(waitUntil([&] {
+        auto *editor = controller() && controller()->richController() ? controller()->richController()->editController()
+                                                                      : nullptr;
+        return editor && !editor->blockManager().blocks.empty()
+               && editor->blockManager().blocks.front()->element()->getText() == QStringLiteral(" ");
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileDocFolderPageTest, ::testing::Bool());

@@ -515,6 +515,92 @@ TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
     base::setConsoleSinkForTesting({});
 }
 
+// The app quits while a permission card waits, then starts again over the same
+// home: the turn reads as interrupted (已打断), its tool call as cancelled, no
+// card or tail line is left, and the next message goes to the model with the
+// cancelled call answered.
+TEST(DesktopChatStackTurnTest, AQuitWhileACardWaitsLeavesTheTurnInterruptedAfterARestart)
+{
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    {
+        LocalAgentTurn first(home, {"检查", "通过"}, QStringLiteral("小检"));
+        QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                                   &first.device);
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        send(stack, QStringLiteral("跑一下检查"));
+        ASSERT_TRUE(waitUntil([&] { return chat->groupedMessages.pendingPermissionMessage.has_value(); }, 20000));
+        // Quit: the page goes with the window, then the agent and its stores.
+    }
+
+    LocalAgentTurn second(home, {}, QStringLiteral("小检"));
+    second.script = [](int, const FakeLlmServer::Request &) { return textAnswer(QStringLiteral("好的，再来")); };
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &second.device);
+    {
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QStringList chips;
+        const auto settled = [&] {
+            stack->chatView()->scrollToEnd();
+            chips.clear();
+            for (MessageStatusIndicator *chip : stack->findChildren<MessageStatusIndicator *>())
+                if (chip->isVisible())
+                    chips << chip->label();
+            const QList<ToolCallEntry> calls = shownCalls(stack, QStringLiteral("run_check"));
+            return chat->agentProxy && chips == QStringList{QStringLiteral("已打断")} && calls.size() == 1
+                   && !calls[0].isRunning() && !calls[0].isSuccess();
+        };
+        ASSERT_TRUE(waitUntil(settled, 20000)) << chips.join(u'|').toStdString();
+        EXPECT_FALSE(chat->groupedMessages.pendingPermissionMessage);
+        EXPECT_EQ(chat->chatWindowStatus(), ChatWindowStatus::idle);
+        auto *tail = stack->findChild<QWidget *>(QStringLiteral("tailStatus"));
+        EXPECT_FALSE(tail && tail->isVisible());
+        EXPECT_TRUE(stack->findChildren<PermissionRequestCard *>().isEmpty()
+                    || !stack->findChildren<PermissionRequestCard *>().first()->isVisible());
+        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_interrupted_after_restart")));
+
+        send(stack, QStringLiteral("再试一次"));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            const GroupedMessages &g = chat->groupedMessages;
+            const MessageGroup *last = g.activeGroup        ? &*g.activeGroup
+                                       : g.groups.isEmpty() ? nullptr
+                                                            : &g.groups.last();
+            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending() && last
+                   && last->message.content == QStringLiteral("好的，再来");
+            },
+            20000))
+            << second.server.requests.size();
+    }
+    EXPECT_TRUE(second.ran.isEmpty());
+    // The model got the cancelled call answered right after it was asked for.
+    ASSERT_EQ(second.server.requests.size(), 1);
+    const Json body = Json::parse(second.server.requests.first().body.toStdString());
+    QStringList roles;
+    for (const Json &m : body["messages"])
+        if (m.value("role", std::string()) != "system")
+            roles << QString::fromStdString(m.value("role", std::string()))
+                         + (m.value("role", std::string()) == "tool"
+                                ? u':' + QString::fromStdString(m.value("content", std::string()))
+                                : QString());
+    EXPECT_EQ(roles, (QStringList{"user", "assistant", QStringLiteral("tool:工具调用已取消: run_check"), "user"}))
+        << roles.join(u'|').toStdString();
+    second.tearDown();
+    base::setConsoleSinkForTesting({});
+}
+
 // A server that numbers its calls per response names the next turn's call
 // "call_0" again: while that one runs, the finished group still reads done.
 TEST(DesktopChatStackTurnTest, AFinishedToolGroupStaysDoneWhileALaterTurnRunsACallOfTheSameId)

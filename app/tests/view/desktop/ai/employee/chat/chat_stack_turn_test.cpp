@@ -449,12 +449,10 @@ TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
                 out.errors << e.content;
         return out;
     };
-    // The chip names the reason while the turn's event is at hand; read back
-    // from the store it says 失败 and the error row under the reply tells why.
-    const auto showsBoth = [&](const Shown &s, const QString &chip) {
+    const auto showsBoth = [&](const Shown &s) {
         return s.replies == QStringList{streamed} && s.entries == QStringList{QStringLiteral("执行错误")}
-               && s.chips.size() == 1 && s.chips[0].startsWith(chip) && s.errors.size() == 1
-               && s.errors[0].startsWith(failurePrefix);
+               && s.chips.size() == 1 && s.chips[0].startsWith(QStringLiteral("失败 - LLM 最后一次错误"))
+               && s.errors.size() == 1 && s.errors[0].startsWith(failurePrefix);
     };
 
     QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
@@ -472,8 +470,7 @@ TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
         ASSERT_TRUE(waitUntil(
             [&] {
             shown = shownIn(stack, chat);
-            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending()
-                   && showsBoth(shown, QStringLiteral("失败 - LLM 最后一次错误"));
+            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending() && showsBoth(shown);
             },
             30000))
             << shown.text().toStdString();
@@ -505,7 +502,7 @@ TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
         ASSERT_TRUE(waitUntil(
             [&] {
             shown = shownIn(stack, again);
-            return again->agentProxy && showsBoth(shown, QStringLiteral("失败"));
+            return again->agentProxy && showsBoth(shown);
             },
             20000))
             << shown.text().toStdString();

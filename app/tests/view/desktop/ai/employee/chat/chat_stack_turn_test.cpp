@@ -112,6 +112,15 @@ QList<ToolCallEntry> shownCalls(DesktopEmployeeChatStack *stack, const QString &
     return calls;
 }
 
+// The header names the employee: what a picture of the page waits for.
+bool headerNames(DesktopEmployeeChatStack *stack, const QString &name)
+{
+    for (QLabel *label : stack->findChildren<QLabel *>())
+        if (label->isVisible() && label->text() == name)
+            return true;
+    return false;
+}
+
 bool repliedLast(const ChatViewController *chat, const QString &text)
 {
     const GroupedMessages &g = chat->groupedMessages;
@@ -506,6 +515,7 @@ TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
             },
             20000))
             << shown.text().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return headerNames(stack, QStringLiteral("小检")); }, 10000));
         window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_reply_cut_mid_stream")));
     }
     turn.tearDown();
@@ -566,6 +576,7 @@ TEST(DesktopChatStackTurnTest, AQuitWhileACardWaitsLeavesTheTurnInterruptedAfter
         EXPECT_FALSE(tail && tail->isVisible());
         EXPECT_TRUE(stack->findChildren<PermissionRequestCard *>().isEmpty()
                     || !stack->findChildren<PermissionRequestCard *>().first()->isVisible());
+        EXPECT_TRUE(waitUntil([&] { return headerNames(stack, QStringLiteral("小检")); }, 10000));
         window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_interrupted_after_restart")));
 
         send(stack, QStringLiteral("再试一次"));

@@ -2,6 +2,7 @@
 
 #include "base/console.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -110,6 +111,27 @@ void bringWindowForward(QWidget *window)
         window->showNormal();
     window->show();
     window->raise();
+    // The window's own dialogs go back above it: raised alone it would hide
+    // them, and behind a modal one it takes no clicks.
+    QWidget *const modal = QApplication::activeModalWidget();
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
+        if (top == window || top == modal || !top->isVisible() || top->isMinimized())
+            continue;
+        const QWidget *owner = top->parentWidget() ? top->parentWidget()->window() : nullptr;
+        if (owner == window)
+            top->raise();
+    }
+    QWidget *const popup = QApplication::activePopupWidget();
+    if (modal && modal->isVisible()) {
+        modal->raise();
+        if (popup)
+            popup->raise();
+        modal->activateWindow();
+        return;
+    }
+    if (popup)
+        popup->raise();
     window->activateWindow();
 }
 

@@ -49,7 +49,8 @@ private:
     std::unique_ptr<QLocalServer> _server;
 };
 
-// Shows the window again, restored and raised, with the keyboard focus.
+// Shows the window again, restored and raised with its open dialogs above it;
+// the keyboard goes to its modal dialog when one is open, else to the window.
 void bringWindowForward(QWidget *window);
 
 } // namespace tavrio

@@ -25,7 +25,12 @@ public:
                 mine.append(m);
         co_return mine.mid(offset.value_or(0), limit.value_or(-1));
     }
-    QCoro::Task<ChatMessage> addMessage(QString, ChatMessage message, bool) override { co_return message; }
+    QList<ChatMessage> written;
+    QCoro::Task<ChatMessage> addMessage(QString, ChatMessage message, bool) override
+    {
+        written.append(message);
+        co_return message;
+    }
     QCoro::Task<void> softDeleteMessage(QString, QString) override { co_return; }
     QCoro::Task<void> deleteMessages(QString, QString) override { co_return; }
     QCoro::Task<qint64> getMaxSeq(QString, QString) override { co_return 0; }
@@ -50,6 +55,93 @@ TEST(SessionInitTest, InitSessionLoadsTheStoredHistory)
     EXPECT_EQ(messages.last().id, QStringLiteral("m249"));
     EXPECT_EQ(messages.last().content, QStringLiteral("问249"));
     EXPECT_TRUE(test::waitWithin(adapter.getSessionMessages(QStringLiteral("emp-2"))).isEmpty());
+}
+
+// What an earlier run left unfinished is settled when a new agent loads the
+// history: a user message still queued, processing or retrying becomes
+// interrupted (and takes a new sequence number), and tool calls of the last
+// message that never got their results are answered as cancelled; finished
+// turns and calls followed by anything else are left as they are.
+TEST(SessionInitTest, SettlingMarksWhatAnEarlierRunLeftUnfinished)
+{
+    const auto user = [](const char *id, MessageStatus status, qint64 at) {
+        ChatMessage m = ChatMessage::user(QString::fromLatin1(id), QStringLiteral("emp"), QStringLiteral("问"),
+                                          base::DateTime::fromMs(at));
+        m.status = status;
+        m.seq = at;
+        return m;
+    };
+    const auto calls = [](qint64 at) {
+        ChatMessage m = ChatMessage::assistant(QStringLiteral("a%1").arg(at), QStringLiteral("emp"), QString(),
+                                               QList<ToolCall>{{QStringLiteral("c1"), QStringLiteral("run_check")},
+                                                               {QStringLiteral("c2"), QStringLiteral("read_file")}},
+                                               std::nullopt, base::DateTime::fromMs(at));
+        m.seq = at;
+        return m;
+    };
+    const auto reply = [](qint64 at) {
+        ChatMessage m = ChatMessage::assistant(QStringLiteral("r%1").arg(at), QStringLiteral("emp"),
+                                               QStringLiteral("答"), std::nullopt, std::nullopt,
+                                               base::DateTime::fromMs(at));
+        m.seq = at;
+        return m;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<ChatMessage> stored;
+        QStringList interrupted; // user ids written back as interrupted
+        bool callsCancelled;
+    };
+    const QList<Case> cases{
+        {"a quit while a card waited", {user("u1", MessageStatus::processing, 10), calls(11)}, {"u1"}, true},
+        {"a queued message behind it",
+         {user("u1", MessageStatus::processing, 10), calls(11), user("u2", MessageStatus::queued, 12)},
+         {"u1", "u2"},
+         false},
+        {"a retrying call", {user("u1", MessageStatus::retrying, 10)}, {"u1"}, false},
+        {"finished turns",
+         {user("u1", MessageStatus::completed, 10), reply(11), user("u2", MessageStatus::failed, 12)},
+         {},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredMessages store;
+        store.stored = c.stored;
+        LlmChatAdapter adapter;
+        adapter.configurePersistence(QStringLiteral("dev"), &store);
+        base::test::wait(adapter.initSession(QStringLiteral("emp")));
+        base::test::wait(adapter.settleUnfinishedTurns());
+
+        QStringList interrupted;
+        QList<ToolResult> results;
+        for (const ChatMessage &m : store.written) {
+            if (m.role == MessageRole::user) {
+                EXPECT_EQ(m.status, MessageStatus::interrupted);
+                EXPECT_EQ(m.seq, 0);
+                interrupted << m.id;
+            } else if (m.toolResults) {
+                results << *m.toolResults;
+            }
+        }
+        EXPECT_EQ(interrupted, c.interrupted);
+        if (c.callsCancelled) {
+            ASSERT_EQ(results.size(), 2);
+            EXPECT_EQ(results[0].toolCallId, QStringLiteral("c1"));
+            EXPECT_EQ(results[0].content, QStringLiteral("工具调用已取消: run_check"));
+            EXPECT_EQ(results[1].content, QStringLiteral("工具调用已取消: read_file"));
+            EXPECT_TRUE(results[0].isError && results[1].isError);
+        } else {
+            EXPECT_TRUE(results.isEmpty());
+        }
+        // The history in memory holds each message once, as settled.
+        const auto history = test::waitWithin(adapter.getSessionMessages(QStringLiteral("emp")));
+        EXPECT_EQ(history.size(), c.stored.size() + (c.callsCancelled ? 1 : 0));
+        for (const ChatMessage &m : history)
+            if (c.interrupted.contains(m.id))
+                EXPECT_EQ(m.status, MessageStatus::interrupted) << m.id.toStdString();
+    }
 }
 
 class SessionOperationsTest : public ::testing::Test

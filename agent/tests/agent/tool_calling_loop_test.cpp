@@ -269,6 +269,62 @@ TEST_F(ToolCallingLoopTest, OverflowCompressesOnceAndRetries)
     }
 }
 
+// A stream cut after some of the reply came keeps that text as the round's
+// reply (its thinking with it) before the failure ends the turn; a cut before
+// any text, or after only a half-sent tool call, stores nothing of the round.
+TEST_F(ToolCallingLoopTest, AStreamCutAfterItsTextKeepsTheTextAsTheReply)
+{
+    struct Case
+    {
+        const char *name;
+        test::ScriptedRound round;
+        std::optional<QString> keptText;
+        std::optional<QString> keptThinking;
+    };
+    const auto cut = [](QString text, QString thinking, QList<LlmToolCall> calls, bool afterDeltas) {
+        test::ScriptedRound r{std::move(text), std::move(thinking), std::move(calls)};
+        r.error = std::make_exception_ptr(std::runtime_error("连接已关闭"));
+        r.errorAfterDeltas = afterDeltas;
+        return r;
+    };
+    const QList<Case> cases{
+        {"text and thinking", cut(QStringLiteral("先列出"), QStringLiteral("想想"), {}, true), QStringLiteral("先列出"),
+         QStringLiteral("想想")},
+        {"text only", cut(QStringLiteral("先列出"), {}, {}, true), QStringLiteral("先列出"), std::nullopt},
+        {"a half-sent tool call", cut({}, {}, {call(QStringLiteral("c1"), QStringLiteral("probe"))}, true),
+         std::nullopt, std::nullopt},
+        {"before any delta", cut(QStringLiteral("先列出"), {}, {}, false), std::nullopt, std::nullopt},
+    };
+    addTool(QStringLiteral("probe"));
+    int employee = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("emp-cut-%1").arg(++employee);
+        base::test::wait(adapter.initSession(id));
+        ProviderConfig config = ProviderConfig::fromMap(
+            base::Json{{"provider", "openai"}, {"apiKey", "k"}, {"retry", {{"maxRetries", 0}}}});
+        client = std::make_shared<test::ScriptedChatClient>([r = c.round](int) { return r; });
+        adapter.setChatCapability(client, config);
+        endContent.reset();
+
+        const auto items = run(QStringLiteral("周报怎么写"));
+        EXPECT_TRUE(lastError(items).startsWith(QStringLiteral("LLM "))) << lastError(items).toStdString();
+        EXPECT_TRUE(lastError(items).contains(QStringLiteral("连接已关闭"))) << lastError(items).toStdString();
+        const QList<ChatMessage> messages = adapter.sessionMemory().session(id)->allMessages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.first().role, MessageRole::user);
+        ASSERT_EQ(messages.size(), c.keptText ? 2 : 1);
+        EXPECT_TRUE(runs.isEmpty());
+        EXPECT_EQ(endContent, c.keptText);
+        if (c.keptText) {
+            EXPECT_EQ(messages[1].role, MessageRole::assistant);
+            EXPECT_EQ(messages[1].content, *c.keptText);
+            EXPECT_FALSE(messages[1].toolCalls && !messages[1].toolCalls->isEmpty());
+            EXPECT_EQ(messages[1].thinking, c.keptThinking);
+        }
+    }
+}
+
 TEST_F(ToolCallingLoopTest, RefusalsBeforeTheTurnStarts)
 {
     EXPECT_EQ(lastError(run()), QStringLiteral("AI未配置，请先选择AI提供商"));

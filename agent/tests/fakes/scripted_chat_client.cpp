@@ -8,7 +8,7 @@ QCoro::Task<LlmResponse> ScriptedChatClient::streamChat(QList<LlmMessage> messag
     const ScriptedRound round = _script(_requests.size());
     _requests << messages;
     _tools << tools;
-    if (round.error)
+    if (round.error && !round.errorAfterDeltas)
         std::rethrow_exception(round.error);
     LlmResponse response{round.text, round.thinking, round.calls, LlmUsage{10, 5}, QStringLiteral("stop"), {}};
     if (round.streamDeltas) {
@@ -19,6 +19,8 @@ QCoro::Task<LlmResponse> ScriptedChatClient::streamChat(QList<LlmMessage> messag
         for (const auto &call : round.calls)
             onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, call, {}});
     }
+    if (round.error)
+        std::rethrow_exception(round.error);
     onEvent({LlmStreamEvent::Kind::completion, {}, {}, response});
     co_return response;
 }

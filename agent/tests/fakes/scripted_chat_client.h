@@ -22,6 +22,7 @@ struct ScriptedRound
     QString thinking;
     QList<LlmToolCall> calls;
     std::exception_ptr error; // thrown instead of answering
+    bool errorAfterDeltas = false; // `error` is thrown once the deltas went out, as a cut stream does
     bool streamDeltas = true;
 };
 

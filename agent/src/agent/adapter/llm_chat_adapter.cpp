@@ -240,6 +240,16 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                 break;
             }
             if (result.error) {
+                // The person saw this text stream in: it stays the round's reply,
+                // and the failure is told beside it.
+                if (!result.text.trimmed().isEmpty()) {
+                    storeMessage(ChatMessage::assistant(
+                        QUuid::createUuid().toString(QUuid::WithoutBraces), _currentEmployeeUuid.value_or(QString()),
+                        result.text, std::nullopt,
+                        result.thinking.isEmpty() ? std::nullopt : std::optional<QString>(result.thinking),
+                        base::DateTime::now()));
+                    lastContent = result.text;
+                }
                 sink(StreamResponse::errorItem(*result.error));
                 failed = true;
                 break;

@@ -65,6 +65,10 @@ public:
                                                                QNetworkAccessManager *network);
     // Creates the employee's session and fills it from the message store.
     QCoro::Task<void> initSession(QString employeeUuid);
+    // A new agent has no turn running: the stored turn an earlier run left
+    // unfinished (a quit while a card waited) reads as interrupted, and its
+    // unanswered tool calls as cancelled, instead of running for ever.
+    QCoro::Task<void> settleUnfinishedTurns();
     void configurePersistence(QString deviceId, MessageStoreService *messageStore);
     void setToolRegistry(std::shared_ptr<ToolRegistry> registry) { _toolRegistry = std::move(registry); }
     void setPermissionCheck(PermissionCheck check) { _permissionCheck = std::move(check); }

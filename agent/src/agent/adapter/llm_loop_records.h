@@ -18,7 +18,11 @@ struct LlmChatAdapter::LlmStreamResult
     QString thinkingSignature;
 
     static LlmStreamResult cancelledResult() { return {{}, {}, {}, true, std::nullopt, true, {}}; }
-    static LlmStreamResult errorResult(QString text) { return {{}, {}, {}, false, std::move(text), true, {}}; }
+    // `streamed` and `streamedThinking`: what came before the failure, kept as the round's reply.
+    static LlmStreamResult errorResult(QString text, QString streamed = {}, QString streamedThinking = {})
+    {
+        return {std::move(streamed), std::move(streamedThinking), {}, false, std::move(text), true, {}};
+    }
 };
 
 struct LlmChatAdapter::ToolExecResult

@@ -23,6 +23,38 @@ QCoro::Task<void> LlmChatAdapter::initSession(QString employeeUuid)
     co_await _sessionMemory.loadFromDb(employeeUuid);
 }
 
+QCoro::Task<void> LlmChatAdapter::settleUnfinishedTurns()
+{
+    if (!_currentEmployeeUuid || _isStreaming)
+        co_return;
+    SessionHistory *history = _sessionMemory.session(*_currentEmployeeUuid);
+    if (!history)
+        co_return;
+    const QList<ChatMessage> messages = history->allMessages();
+    const QString device = _deviceId.value_or(QString());
+    for (const ChatMessage &m : messages) {
+        if (m.role != MessageRole::user
+            || (m.status != MessageStatus::queued && m.status != MessageStatus::processing
+                && m.status != MessageStatus::retrying))
+            continue;
+        ChatMessage settled = m;
+        settled.status = MessageStatus::interrupted;
+        settled.updatedAt = base::DateTime::now();
+        settled.seq = 0; // a status change moves the row behind every earlier change, for the other devices
+        history->removeMessage(m.id);
+        _sessionMemory.addMessage(*_currentEmployeeUuid, device, settled);
+    }
+    // Only the last message's calls: a result group placed anywhere else
+    // would break the order the model is sent.
+    if (!messages.isEmpty() && messages.last().role == MessageRole::assistant && messages.last().toolCalls) {
+        QList<ToolResult> results;
+        for (const ToolCall &call : *messages.last().toolCalls)
+            results << ToolResult{call.id, QStringLiteral("工具调用已取消: ") + call.name, true, call.name};
+        persistToolResults(results);
+    }
+    co_await _sessionMemory.waitForPendingWrites();
+}
+
 QCoro::Task<QList<ChatMessage>> LlmChatAdapter::getSessionMessages(QString employeeUuid)
 {
     const SessionHistory *history = _sessionMemory.session(employeeUuid);

@@ -428,7 +428,7 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
         QString text = QStringLiteral("LLM 最后一次错误: ") + lastText;
         if (state.rebuildFailed)
             text += QStringLiteral("\n上下文压缩后重建请求失败，请检查消息序列。");
-        co_return LlmStreamResult::errorResult(text);
+        co_return LlmStreamResult::errorResult(text, state.text, state.thinking);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         const QString text = RetryUtil::errorText(error);
@@ -445,7 +445,7 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
         }
         log().error(QStringLiteral("LLM stream error") + kind + QStringLiteral(": ") + text, std::nullopt,
                     base::currentStackTrace());
-        co_return LlmStreamResult::errorResult(QStringLiteral("LLM 调用异常: ") + text);
+        co_return LlmStreamResult::errorResult(QStringLiteral("LLM 调用异常: ") + text, state.text, state.thinking);
     }
 
     if (onRetryStatusChanged)

@@ -113,6 +113,10 @@ AgentMessage CachedAgentProxy::_chatMessageToAgentMessage(const ChatMessage &row
         metadata["updateTime"] = base::toStd(row.updatedAt->toIso8601());
     if (row.isRead)
         metadata["isRead"] = true;
+    // Why a message failed outlives the event that said it: a chat opened
+    // later still names the reason on the message's chip.
+    if (row.processingError && !row.processingError->isEmpty())
+        metadata["processingError"] = base::toStd(*row.processingError);
     if (row.metadata && row.metadata->is_object()) {
         for (auto it = row.metadata->begin(); it != row.metadata->end(); ++it)
             metadata[it.key()] = it.value();

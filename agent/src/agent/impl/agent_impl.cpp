@@ -84,6 +84,9 @@ QCoro::Task<void> AgentImpl::initialize(QString employeeId)
     co_await adapter->initSession(employeeId);
     if (!self)
         co_return;
+    co_await adapter->settleUnfinishedTurns();
+    if (!self)
+        co_return;
     _toolRegistry->registerTools(BuiltinTools::all());
     _injectTodoManageCallbacks();
     _injectSpecManageCallbacks();

@@ -11,6 +11,7 @@
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
+#include "app/widgets/ai/function_result_renderers/elided_text_label.h"
 #include "app/widgets/ai/permission/permission_decision_menu.h"
 #include "app/widgets/ai/permission/permission_request_card.h"
 #include "app/widgets/ai/tool_calls_panel/tool_calls_panel.h"
@@ -231,6 +232,77 @@ TEST(MobileChatTurnTest, AReplyShowsItsTextAsItStreams)
     base::setConsoleSinkForTesting({});
     const QStringList timings = printed.filter(QRegularExpression(QStringLiteral("ChatPerf|AgentMessageConverter\\] (开始|转换完成)")));
     EXPECT_TRUE(timings.isEmpty()) << timings.size() << " lines, first: " << timings.value(0).toStdString();
+}
+
+// The model server's connection is cut after part of the reply: the phone's
+// chat keeps the part as the reply with the error entry under it, also when
+// the chat is opened again from the stored rows.
+TEST(MobileChatTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
+{
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    turn.script = [](int, const FakeLlmServer::Request &) {
+        FakeLlmServer::Reply cut{200,
+                                 FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"第一步，"}}]})",
+                                                     R"({"choices":[{"index":0,"delta":{"content":"打开周报"}}]})"})};
+        cut.dropBeforeEnd = true;
+        return cut;
+    };
+    // The reply texts and the panel entries under them, as the list shows them.
+    const auto shownIn = [](mobile::MobileAiChatPage *page) {
+        page->list()->scrollToNewest();
+        QStringList out;
+        for (ChatMessageBubble *b : page->list()->findChildren<ChatMessageBubble *>()) {
+            if (!b->isVisible() || !b->textContent())
+                continue;
+            out << b->textContent()->shownText();
+            for (ToolCallsPanel *panel : b->findChildren<ToolCallsPanel *>())
+                if (auto *entry = panel->findChild<ElidedTextLabel *>(QStringLiteral("mobileEntryText")))
+                    out << entry->text();
+        }
+        return out;
+    };
+    const QStringList expected{QStringLiteral("周报怎么写"), QStringLiteral("第一步，打开周报"),
+                               QStringLiteral("执行错误")};
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "opened again" : "as it happens");
+        QWidget window;
+        window.resize(390, 844);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *chat = new mobile::ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), &turn.device);
+        auto *page = new mobile::MobileAiChatPage(chat);
+        layout->addWidget(page);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!reopened) {
+            ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && page->bodyPage() == "empty"; }, 10000));
+            QPlainTextEdit *input = page->input();
+            input->setFocus();
+            ASSERT_TRUE(waitUntil([&] { return input->hasFocus(); }, 3000));
+            typeInto(input, QStringLiteral("周报怎么写"));
+            QTest::keyClick(input, Qt::Key_Return);
+        }
+        QStringList shown;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            shown = shownIn(page);
+            // Laid out: the composer sits at the foot of the window.
+            const int composerTop = page->input()->mapTo(&window, QPoint()).y();
+            return chat->agentProxy && chat->chatWindowStatus() == ChatWindowStatus::idle && shown == expected
+                   && composerTop > window.height() * 3 / 4;
+            },
+            20000))
+            << shown.join(u'|').toStdString();
+        if (reopened)
+            EXPECT_TRUE(ui_kit::test::saveGallery(&window, QStringLiteral("mobile_chat_reply_cut_mid_stream")));
+    }
+    turn.tearDown();
+    ConfigServiceImpl::resetForTesting();
+    base::setConsoleSinkForTesting({});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
+#include "app/view/desktop/ai/employee/chat/message_status_indicator.h"
 #include "app/view/desktop/ai/employee/chat/thread_entry.h"
 
 #include "app/service/ai/permission_service.h"
@@ -17,6 +18,7 @@
 #include "app/widgets/ai/permission/permission_decision_menu.h"
 #include "app/widgets/ai/permission/permission_detail_sheet.h"
 #include "app/widgets/ai/permission/permission_request_card.h"
+#include "app/widgets/ai/tool_calls_panel/tool_calls_panel.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/agent/tool/builtin/table_tool.h"
@@ -108,6 +110,15 @@ QList<ToolCallEntry> shownCalls(DesktopEmployeeChatStack *stack, const QString &
                 if (call.toolCall.functionName == name)
                     calls << call;
     return calls;
+}
+
+// The header names the employee: what a picture of the page waits for.
+bool headerNames(DesktopEmployeeChatStack *stack, const QString &name)
+{
+    for (QLabel *label : stack->findChildren<QLabel *>())
+        if (label->isVisible() && label->text() == name)
+            return true;
+    return false;
 }
 
 bool repliedLast(const ChatViewController *chat, const QString &text)
@@ -394,6 +405,207 @@ TEST(DesktopChatStackTurnTest, AReplyShowsItsTextAsItStreamsAndThenAsStored)
         EXPECT_FALSE(last->message.isStreaming);
     }
     turn.tearDown();
+    base::setConsoleSinkForTesting({});
+}
+
+// The model server's connection is cut after two pieces of the reply: what
+// streamed stays as the reply and the failure is told beside it, in the rows
+// the store keeps and on the page opened again from them.
+TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
+{
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    turn.script = [](int, const FakeLlmServer::Request &) {
+        FakeLlmServer::Reply cut{200,
+                                 FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"第一步，"}}]})",
+                                                     R"({"choices":[{"index":0,"delta":{"content":"打开周报"}}]})"})};
+        cut.dropBeforeEnd = true;
+        return cut;
+    };
+    const QString streamed = QStringLiteral("第一步，打开周报");
+    const QString failurePrefix = QStringLiteral("处理失败: LLM 最后一次错误: ");
+
+    // What a stack over the chat shows: the reply's text, the error entry under
+    // it, the user message's chip, and the errors grouped with the reply.
+    struct Shown
+    {
+        QStringList replies;
+        QStringList entries;
+        QStringList chips;
+        QStringList errors;
+        QString text() const { return (replies + entries + chips + errors).join(u'|'); }
+    };
+    const auto shownIn = [](DesktopEmployeeChatStack *stack, const ChatViewController *chat) {
+        stack->chatView()->scrollToEnd();
+        Shown out;
+        for (ChatMessageBubble *b : stack->findChildren<ChatMessageBubble *>()) {
+            if (!b->isVisible() || b->message().role != ChatMessageRole::assistant || !b->textContent())
+                continue;
+            out.replies << b->textContent()->shownText();
+            for (ToolCallsPanel *panel : b->findChildren<ToolCallsPanel *>())
+                if (auto *entry = panel->findChild<ElidedTextLabel *>(QStringLiteral("mobileEntryText")))
+                    out.entries << entry->text();
+        }
+        for (MessageStatusIndicator *chip : stack->findChildren<MessageStatusIndicator *>())
+            if (chip->isVisible())
+                out.chips << chip->label();
+        const GroupedMessages &g = chat->groupedMessages;
+        const MessageGroup *last = g.activeGroup ? &*g.activeGroup : g.groups.isEmpty() ? nullptr : &g.groups.last();
+        if (last)
+            for (const ChatMessage &e : last->errors)
+                out.errors << e.content;
+        return out;
+    };
+    const auto showsBoth = [&](const Shown &s) {
+        return s.replies == QStringList{streamed} && s.entries == QStringList{QStringLiteral("执行错误")}
+               && s.chips.size() == 1 && s.chips[0].startsWith(QStringLiteral("失败 - LLM 最后一次错误"))
+               && s.errors.size() == 1 && s.errors[0].startsWith(failurePrefix);
+    };
+
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &turn.device);
+    {
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        send(stack, QStringLiteral("周报怎么写"));
+        Shown shown;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            shown = shownIn(stack, chat);
+            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending() && showsBoth(shown);
+            },
+            30000))
+            << shown.text().toStdString();
+    }
+    // A cut after the first delta is not tried again.
+    EXPECT_EQ(turn.served, 1);
+
+    const QList<agent::AgentMessage> stored = base::test::wait(turn.cached->getMessages());
+    QStringList rows;
+    for (const agent::AgentMessage &m : stored)
+        rows << m.role + u':' + m.type + u':' + m.content.value_or(QString()).left(failurePrefix.size());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("user:text:周报怎么写"), QStringLiteral("assistant:text:") + streamed,
+                                 QStringLiteral("assistant:error:") + failurePrefix}))
+        << rows.join(u'|').toStdString();
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.first().status.value_or(QString()), QStringLiteral("failed"));
+
+    // Opened again, the page reads both back from the store.
+    QPointer<ChatViewController> again = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                                &turn.device);
+    {
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(again, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        Shown shown;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            shown = shownIn(stack, again);
+            return again->agentProxy && showsBoth(shown);
+            },
+            20000))
+            << shown.text().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return headerNames(stack, QStringLiteral("小检")); }, 10000));
+        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_reply_cut_mid_stream")));
+    }
+    turn.tearDown();
+    base::setConsoleSinkForTesting({});
+}
+
+// The app quits while a permission card waits, then starts again over the same
+// home: the turn reads as interrupted (已打断), its tool call as cancelled, no
+// card or tail line is left, and the next message goes to the model with the
+// cancelled call answered.
+TEST(DesktopChatStackTurnTest, AQuitWhileACardWaitsLeavesTheTurnInterruptedAfterARestart)
+{
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    {
+        LocalAgentTurn first(home, {"检查", "通过"}, QStringLiteral("小检"));
+        QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                                   &first.device);
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        send(stack, QStringLiteral("跑一下检查"));
+        ASSERT_TRUE(waitUntil([&] { return chat->groupedMessages.pendingPermissionMessage.has_value(); }, 20000));
+        // Quit: the page goes with the window, then the agent and its stores.
+    }
+
+    LocalAgentTurn second(home, {}, QStringLiteral("小检"));
+    second.script = [](int, const FakeLlmServer::Request &) { return textAnswer(QStringLiteral("好的，再来")); };
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &second.device);
+    {
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QStringList chips;
+        const auto settled = [&] {
+            stack->chatView()->scrollToEnd();
+            chips.clear();
+            for (MessageStatusIndicator *chip : stack->findChildren<MessageStatusIndicator *>())
+                if (chip->isVisible())
+                    chips << chip->label();
+            const QList<ToolCallEntry> calls = shownCalls(stack, QStringLiteral("run_check"));
+            return chat->agentProxy && chips == QStringList{QStringLiteral("已打断")} && calls.size() == 1
+                   && !calls[0].isRunning() && !calls[0].isSuccess();
+        };
+        ASSERT_TRUE(waitUntil(settled, 20000)) << chips.join(u'|').toStdString();
+        EXPECT_FALSE(chat->groupedMessages.pendingPermissionMessage);
+        EXPECT_EQ(chat->chatWindowStatus(), ChatWindowStatus::idle);
+        auto *tail = stack->findChild<QWidget *>(QStringLiteral("tailStatus"));
+        EXPECT_FALSE(tail && tail->isVisible());
+        EXPECT_TRUE(stack->findChildren<PermissionRequestCard *>().isEmpty()
+                    || !stack->findChildren<PermissionRequestCard *>().first()->isVisible());
+        EXPECT_TRUE(waitUntil([&] { return headerNames(stack, QStringLiteral("小检")); }, 10000));
+        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_interrupted_after_restart")));
+
+        send(stack, QStringLiteral("再试一次"));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            const GroupedMessages &g = chat->groupedMessages;
+            const MessageGroup *last = g.activeGroup        ? &*g.activeGroup
+                                       : g.groups.isEmpty() ? nullptr
+                                                            : &g.groups.last();
+            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending() && last
+                   && last->message.content == QStringLiteral("好的，再来");
+            },
+            20000))
+            << second.server.requests.size();
+    }
+    EXPECT_TRUE(second.ran.isEmpty());
+    // The model got the cancelled call answered right after it was asked for.
+    ASSERT_EQ(second.server.requests.size(), 1);
+    const Json body = Json::parse(second.server.requests.first().body.toStdString());
+    QStringList roles;
+    for (const Json &m : body["messages"])
+        if (m.value("role", std::string()) != "system")
+            roles << QString::fromStdString(m.value("role", std::string()))
+                         + (m.value("role", std::string()) == "tool"
+                                ? u':' + QString::fromStdString(m.value("content", std::string()))
+                                : QString());
+    EXPECT_EQ(roles, (QStringList{"user", "assistant", QStringLiteral("tool:工具调用已取消: run_check"), "user"}))
+        << roles.join(u'|').toStdString();
+    second.tearDown();
     base::setConsoleSinkForTesting({});
 }
 

@@ -78,6 +78,18 @@ protected:
         return opened;
     }
 
+    // The note page on screen and active, its map's canvas built.
+    static bool showActive(NoteContentHost &page)
+    {
+        page.resize(900, 640);
+        page.show();
+        if (!waitUntil([&] { return page.mindController() && page.mindController()->mindMapController(); })
+            || !waitUntil([&] { return page.mindView() && page.mindView()->canvas(); }))
+            return false;
+        QApplication::setActiveWindow(&page);
+        return QTest::qWaitForWindowActive(&page, 5000);
+    }
+
     static bool settle()
     {
         return waitUntil([] { return content::runningDetached() == 0; });
@@ -91,12 +103,7 @@ TEST_F(MindNoteTest, AChildAddedWithTabAndNamedIsStoredAndUndoRestoresTheText)
     const QString id = note.uuid.toString();
     {
         NoteContentHost page(id);
-        page.resize(900, 640);
-        page.show();
-        ASSERT_TRUE(waitUntil([&] { return page.mindController() && page.mindController()->mindMapController(); }));
-        ASSERT_TRUE(waitUntil([&] { return page.mindView() && page.mindView()->canvas(); }));
-        QApplication::setActiveWindow(&page);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&page, 5000));
+        ASSERT_TRUE(showActive(page));
         auto *map = page.mindController()->mindMapController();
         auto *canvas = page.mindView()->canvas();
         map->selectState().setSelectNode(map->getNodeByUuid(QStringLiteral("a")));
@@ -150,12 +157,7 @@ TEST_F(MindNoteTest, CtrlSOnTheCanvasStoresTheMap)
     const auto note = makeMindNote(QStringLiteral("中心"), mapJson({QStringLiteral("r||中心")}));
     const QString id = note.uuid.toString();
     NoteContentHost page(id);
-    page.resize(900, 640);
-    page.show();
-    ASSERT_TRUE(waitUntil([&] { return page.mindController() && page.mindController()->mindMapController(); }));
-    ASSERT_TRUE(waitUntil([&] { return page.mindView() && page.mindView()->canvas(); }));
-    QApplication::setActiveWindow(&page);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&page, 5000));
+    ASSERT_TRUE(showActive(page));
     auto *map = page.mindController()->mindMapController();
     auto *canvas = page.mindView()->canvas();
     map->selectState().setSelectNode(map->root());
@@ -234,12 +236,7 @@ TEST_F(MindNoteTest, AnUntitledNewMapShowsANamedRootAndItsFirstChildNamesTheNote
     const QString id = note.uuid.toString();
     {
         NoteContentHost page(id);
-        page.resize(900, 640);
-        page.show();
-        ASSERT_TRUE(waitUntil([&] { return page.mindController() && page.mindController()->mindMapController(); }));
-        ASSERT_TRUE(waitUntil([&] { return page.mindView() && page.mindView()->canvas(); }));
-        QApplication::setActiveWindow(&page);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&page, 5000));
+        ASSERT_TRUE(showActive(page));
         auto *map = page.mindController()->mindMapController();
         EXPECT_EQ(map->root()->info->content, ZoltMindContentController::kNewRootText);
         savePicture(page, QStringLiteral("mind-page-new-untitled"));

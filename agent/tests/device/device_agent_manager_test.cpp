@@ -263,9 +263,7 @@ TEST_F(DeviceAgentManagerTest, AReplyStoppedMidStreamIsKeptUnlessTheChatIsCleare
         ASSERT_TRUE(test::waitUntil([&] { return model->holding; }, 15000));
 
         switch (c.stop) {
-        case Stop::button:
-            base::test::wait(proxy->interrupt());
-            break;
+        case Stop::button: base::test::wait(proxy->interrupt()); break;
         case Stop::clear:
             // As the chat's 清空会话 does: the turn is stopped, then the chat cleared.
             base::test::wait(proxy->interrupt());
@@ -278,18 +276,22 @@ TEST_F(DeviceAgentManagerTest, AReplyStoppedMidStreamIsKeptUnlessTheChatIsCleare
         }
         model->release();
         // The stopped round has ended and whatever it wrote is written.
-        ASSERT_TRUE(test::waitUntil([&] {
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
             const std::shared_ptr<LlmChatAdapter> adapter = turn.lock();
-            return !model->holding && (!adapter || (!adapter->isStreaming() && adapter->sessionMemory().pendingWriteCount() == 0));
-        }, 15000));
+            return !model->holding
+                   && (!adapter || (!adapter->isStreaming() && adapter->sessionMemory().pendingWriteCount() == 0));
+            },
+            15000));
         ASSERT_TRUE(test::waitUntil([&] { return liveTexts(id) == c.kept; }, 15000))
             << liveTexts(id).join(u'|').toStdString();
 
         // What a restart reads: the rows of the database file, once the
         // database has run every job queued before this read.
         base::test::wait(messages.getLatestMessageSummary(QStringLiteral("dev-a"), id));
-        SQLite::Database file(_home->file(QStringLiteral("db-dev-a/") + QLatin1String(DatabaseManager::kFileName)).toStdString(),
-                              SQLite::OPEN_READONLY);
+        SQLite::Database file(
+            _home->file(QStringLiteral("db-dev-a/") + QLatin1String(DatabaseManager::kFileName)).toStdString(),
+            SQLite::OPEN_READONLY);
         SQLite::Statement rows(file, "SELECT content FROM messages WHERE employee_id = ? AND deleted = 0 ORDER BY seq");
         rows.bind(1, id.toStdString());
         QStringList stored;

@@ -21,7 +21,7 @@ QCoro::Task<LlmResponse> GatedChatClient::streamChat(QList<LlmMessage>, QList<Ll
     if (turn.hold) {
         holding = true;
         _released = false;
-        while (!_released && !abort.isAborted())
+        while (!_released && (lingerOnAbort || !abort.isAborted()))
             co_await QCoro::sleepFor(std::chrono::milliseconds(2));
         holding = false;
         if (abort.isAborted())

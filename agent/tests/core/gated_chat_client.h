@@ -28,6 +28,9 @@ public:
     QList<Turn> turns{Turn{{QStringLiteral("好的")}}};
     int calls = 0;
     bool holding = false;
+    // A held turn that is aborted still waits for release() before it ends,
+    // as a stream whose abort comes back late.
+    bool lingerOnAbort = false;
 
     void release() { _released = true; }
 

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -220,6 +222,92 @@ TEST_F(DeviceAgentManagerTest, AChatDeletedWhileAPermissionCardWaitsStaysEmpty)
         preview = summary ? summary->lastMsgContent : std::nullopt;
         return preview == QStringLiteral("好的") || preview == QStringLiteral("再来");
     }, 15000)) << preview.value_or(QStringLiteral("<none>")).toStdString();
+}
+
+// A reply stopped mid-stream keeps what streamed; the stop a 清空会话 or a
+// 删除会话 makes stores nothing, so the emptied chat stays empty: in the
+// database file a restart opens, and in the chat's summary.
+TEST_F(DeviceAgentManagerTest, AReplyStoppedMidStreamIsKeptUnlessTheChatIsClearedOrDeleted)
+{
+    enum class Stop { button, clear, remove };
+    struct Case
+    {
+        const char *employee;
+        Stop stop;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {"emp-stop", Stop::button, {QStringLiteral("写周报"), QStringLiteral("第一步，打开周报")}},
+        {"emp-clear", Stop::clear, {}},
+        {"emp-delete", Stop::remove, {}},
+    };
+    syncA.setAgentManager(&a);
+    MessageStoreServiceImpl &messages = MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.employee);
+        const QString id = QLatin1String(c.employee);
+        storeEmployee(QStringLiteral("dev-a"), id, QStringLiteral("dev-a"));
+        base::test::wait(SessionManagerImpl::getInstance(QStringLiteral("dev-a")).getOrCreateSession(id));
+        model->turns = {{{QStringLiteral("第一步，"), QStringLiteral("打开周报")}, true}};
+        // A clear's or a delete's stopped turn ends only after they have run,
+        // as a stream whose abort comes back late (the clear's stop gives up
+        // waiting for it after a few seconds).
+        model->lingerOnAbort = c.stop != Stop::button;
+        const size_t before = adapters.size();
+        CachedAgentProxy *proxy = base::test::wait(a.getOrCreateAgentProxy(id));
+        ASSERT_EQ(adapters.size(), before + 1);
+        const std::weak_ptr<LlmChatAdapter> turn = adapters.back();
+        MessageInput input;
+        input.content = QStringLiteral("写周报");
+        base::test::wait(proxy->proxy().sendMessage(input));
+        ASSERT_TRUE(test::waitUntil([&] { return model->holding; }, 15000));
+
+        switch (c.stop) {
+        case Stop::button: base::test::wait(proxy->interrupt()); break;
+        case Stop::clear:
+            // As the chat's 清空会话 does: the turn is stopped, then the chat cleared.
+            base::test::wait(proxy->interrupt());
+            base::test::wait(proxy->clearCurrentSession());
+            break;
+        case Stop::remove:
+            base::test::wait(syncA.deleteSessionWithSync(id));
+            ASSERT_TRUE(test::waitUntil([&] { return a.getLocalAgent(id) == nullptr; }, 15000));
+            break;
+        }
+        model->release();
+        // The stopped round has ended and whatever it wrote is written.
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+            const std::shared_ptr<LlmChatAdapter> adapter = turn.lock();
+            return !model->holding
+                   && (!adapter || (!adapter->isStreaming() && adapter->sessionMemory().pendingWriteCount() == 0));
+            },
+            15000));
+        ASSERT_TRUE(test::waitUntil([&] { return liveTexts(id) == c.kept; }, 15000))
+            << liveTexts(id).join(u'|').toStdString();
+
+        // What a restart reads: the rows of the database file, once the
+        // database has run every job queued before this read.
+        base::test::wait(messages.getLatestMessageSummary(QStringLiteral("dev-a"), id));
+        SQLite::Database file(
+            _home->file(QStringLiteral("db-dev-a/") + QLatin1String(DatabaseManager::kFileName)).toStdString(),
+            SQLite::OPEN_READONLY);
+        SQLite::Statement rows(file, "SELECT content FROM messages WHERE employee_id = ? AND deleted = 0 ORDER BY seq");
+        rows.bind(1, id.toStdString());
+        QStringList stored;
+        while (rows.executeStep())
+            stored << QString::fromStdString(rows.getColumn(0).getString());
+        // Order is liveTexts' to check: a row's seq moves when its status does.
+        QStringList expected = c.kept;
+        stored.sort();
+        expected.sort();
+        EXPECT_EQ(stored, expected) << stored.join(u'|').toStdString();
+        const auto summary = base::test::wait(messages.getLatestMessageSummary(QStringLiteral("dev-a"), id));
+        if (c.kept.isEmpty())
+            EXPECT_FALSE(summary && summary->lastMsgContent) << summary->lastMsgContent->toStdString();
+        else
+            EXPECT_TRUE(summary && summary->lastMsgContent == c.kept.last());
+    }
 }
 
 // A send made while the delete of its chat still runs waits for it, then goes

@@ -126,6 +126,7 @@ void LlmChatAdapter::setPermissionManager(std::shared_ptr<ToolPermissionManager>
 
 void LlmChatAdapter::dispose()
 {
+    discardRunningReply();
     stopStreaming();
     _sessionMemory.dispose();
     if (_contextCompressor)
@@ -200,6 +201,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
     }
     _isStreaming = true;
     _cancelToken = AbortHandle();
+    const quint64 discards = _discards;
     bool cancelRequested = false;
     std::optional<QString> lastContent;
     QString endStatus = QStringLiteral("end");
@@ -235,6 +237,15 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                 knownToolCallIds, token, hasTools, [&sink](const QString &text) { sink(StreamResponse::chunk(text)); },
                 &cancelRequested, systemPrompt);
             if (result.cancelled) {
+                // The person stopped a reply they saw stream in: it stays the round's reply.
+                if (!result.text.trimmed().isEmpty() && _discards == discards) {
+                    storeMessage(ChatMessage::assistant(
+                        QUuid::createUuid().toString(QUuid::WithoutBraces), _currentEmployeeUuid.value_or(QString()),
+                        result.text, std::nullopt,
+                        result.thinking.isEmpty() ? std::nullopt : std::optional<QString>(result.thinking),
+                        base::DateTime::now()));
+                    lastContent = result.text;
+                }
                 sink(StreamResponse::errorItem(QStringLiteral("Cancelled")));
                 failed = true;
                 break;

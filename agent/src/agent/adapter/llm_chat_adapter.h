@@ -90,6 +90,9 @@ public:
     QCoro::Task<void> streamMessage(MessageInput input, StreamSink sink, CancellationToken *cancellationToken = nullptr);
     void stopStreaming();
     void dispose();
+    // A stop that follows stores nothing of the running round: a clear or a
+    // delete must not bring back a reply into the chat it empties.
+    void discardRunningReply() { ++_discards; }
 
     // Operations on the employee's conversation outside a turn.
     QCoro::Task<QList<ChatMessage>> getSessionMessages(QString employeeUuid);
@@ -159,6 +162,7 @@ private:
     PermissionCheck _permissionCheck;
     QList<std::shared_ptr<AgentTool>> _activeTools;
     std::optional<AbortHandle> _cancelToken;
+    quint64 _discards = 0;
     RetryUtil::Sleeper _sleep;
     std::unique_ptr<ContextCompressor> _contextCompressor;
 };

@@ -17,7 +17,11 @@ struct LlmChatAdapter::LlmStreamResult
     bool hasContent = false;
     QString thinkingSignature;
 
-    static LlmStreamResult cancelledResult() { return {{}, {}, {}, true, std::nullopt, true, {}}; }
+    // `streamed` and `streamedThinking`: what came before the stop, kept as the round's reply.
+    static LlmStreamResult cancelledResult(QString streamed = {}, QString streamedThinking = {})
+    {
+        return {std::move(streamed), std::move(streamedThinking), {}, true, std::nullopt, true, {}};
+    }
     // `streamed` and `streamedThinking`: what came before the failure, kept as the round's reply.
     static LlmStreamResult errorResult(QString text, QString streamed = {}, QString streamedThinking = {})
     {

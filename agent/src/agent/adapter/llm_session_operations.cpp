@@ -86,6 +86,10 @@ QCoro::Task<void> LlmChatAdapter::clearCurrentSession()
     if (!_currentEmployeeUuid)
         co_return;
     const QString employee = *_currentEmployeeUuid;
+    // A reply stopped just before (the clear stops the turn first) is written
+    // by now or never, so the delete below takes it too.
+    discardRunningReply();
+    co_await _sessionMemory.waitForPendingWrites();
     const qint64 maxSeq = co_await _sessionMemory.getMaxSeq(employee);
     co_await _sessionMemory.clearSessionFromDb(employee);
     if (onSessionCleared)

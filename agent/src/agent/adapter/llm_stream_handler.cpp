@@ -411,10 +411,11 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
             cancelled = true;
         } catch (...) {
         }
-        if (cancelled) {
+        // An abort the stop caused fails the request like a cut; it is still a stop.
+        if (cancelled || isCancelledNow(token, cancelRequested)) {
             if (onRetryStatusChanged)
                 onRetryStatusChanged(RetryStatus{});
-            co_return LlmStreamResult::cancelledResult();
+            co_return LlmStreamResult::cancelledResult(state.text, state.thinking);
         }
         const QString lastText = RetryUtil::errorText(last);
         if (onRetryStatusChanged) {
@@ -430,6 +431,11 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
             text += QStringLiteral("\n上下文压缩后重建请求失败，请检查消息序列。");
         co_return LlmStreamResult::errorResult(text, state.text, state.thinking);
     } catch (...) {
+        if (isCancelledNow(token, cancelRequested)) {
+            if (onRetryStatusChanged)
+                onRetryStatusChanged(RetryStatus{});
+            co_return LlmStreamResult::cancelledResult(state.text, state.thinking);
+        }
         const std::exception_ptr error = std::current_exception();
         const QString text = RetryUtil::errorText(error);
         if (onRetryStatusChanged)
@@ -464,7 +470,7 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
     if (response.usage && onUsage)
         onUsage(*response.usage);
     if (token && token->isCancelled())
-        co_return LlmStreamResult::cancelledResult();
+        co_return LlmStreamResult::cancelledResult(state.text, state.thinking);
 
     LlmStreamResult result;
     result.text = state.text;

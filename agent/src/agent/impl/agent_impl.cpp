@@ -534,6 +534,8 @@ QCoro::Task<void> AgentImpl::dispose()
     _setStatus(AgentStatus::disposed);
     _denyPendingPermissions();
     _failPendingConfirms(QStringLiteral("Agent disposed"));
+    // The processor's cancel below stops the running turn: it must not store its reply.
+    _adapter->discardRunningReply();
     if (_processor)
         _processor->dispose();
     // Runs may still hold the processor's callbacks for a moment; let them go on a later turn.

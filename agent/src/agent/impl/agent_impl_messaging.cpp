@@ -146,6 +146,7 @@ QCoro::Task<void> AgentImpl::clearCurrentSession()
             co_return;
         if (_processor && _processor->currentMessageId()) {
             _log.info(QStringLiteral("清空会话，打断正在处理的消息"));
+            adapter->discardRunningReply();
             co_await _processor->interruptCurrentTask();
             if (!self)
                 co_return;

@@ -42,6 +42,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QTest>
 
 using namespace tavrio;
 using namespace tavrio::test;
@@ -517,6 +518,116 @@ TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
             << shown.text().toStdString();
         EXPECT_TRUE(waitUntil([&] { return headerNames(stack, QStringLiteral("小检")); }, 10000));
         window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_reply_cut_mid_stream")));
+    }
+    turn.tearDown();
+    base::setConsoleSinkForTesting({});
+}
+
+// 停止 after two pieces of the reply: what streamed stays as the reply and the
+// message reads 已打断, in the stored rows and on the page opened again.
+TEST(DesktopChatStackTurnTest, AStoppedReplyKeepsItsTextAndReadsInterrupted)
+{
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    turn.script = [](int, const FakeLlmServer::Request &) {
+        FakeLlmServer::Reply slow{200,
+                                  FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"第一步，"}}]})",
+                                                      R"({"choices":[{"index":0,"delta":{"content":"打开周报"}}]})"})};
+        slow.stallAfter = true;
+        return slow;
+    };
+    const QString streamed = QStringLiteral("第一步，打开周报");
+
+    struct Shown
+    {
+        QStringList replies;
+        QStringList chips;
+        QString text() const { return (replies + chips).join(u'|'); }
+    };
+    const auto shownIn = [](DesktopEmployeeChatStack *stack) {
+        stack->chatView()->scrollToEnd();
+        Shown out;
+        for (ChatMessageBubble *b : stack->findChildren<ChatMessageBubble *>())
+            if (b->isVisible() && b->message().role == ChatMessageRole::assistant && b->textContent())
+                out.replies << b->textContent()->shownText();
+        for (MessageStatusIndicator *chip : stack->findChildren<MessageStatusIndicator *>())
+            if (chip->isVisible())
+                out.chips << chip->label();
+        return out;
+    };
+    const auto showsStopped = [&](const Shown &s) {
+        return s.replies == QStringList{streamed} && s.chips == QStringList{QStringLiteral("已打断")};
+    };
+
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &turn.device);
+    {
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        send(stack, QStringLiteral("周报怎么写"));
+        Shown shown;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            shown = shownIn(stack);
+            return turn.server.stalledCount() == 1 && shown.replies.contains(streamed);
+            },
+            20000))
+            << shown.text().toStdString();
+        auto *stop = stack->findChild<QAbstractButton *>(QStringLiteral("composerStop"));
+        ASSERT_TRUE(stop && stop->isVisible());
+        EXPECT_EQ(stop->accessibleName(), QStringLiteral("停止生成"));
+        QTest::mouseClick(stop, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            shown = shownIn(stack);
+            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending() && showsStopped(shown);
+            },
+            30000))
+            << shown.text().toStdString();
+    }
+    EXPECT_EQ(turn.served, 1);
+
+    QStringList rows;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        rows.clear();
+        for (const agent::AgentMessage &m : base::test::wait(turn.cached->getMessages()))
+            rows << m.role + u':' + m.type + u':' + m.content.value_or(QString())
+                        + (m.role == QStringLiteral("user") ? u':' + m.status.value_or(QString()) : QString());
+        return rows.size() == 2;
+        },
+        10000))
+        << rows.join(u'|').toStdString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("user:text:周报怎么写:interrupted"),
+                                 QStringLiteral("assistant:text:") + streamed}))
+        << rows.join(u'|').toStdString();
+
+    QPointer<ChatViewController> again = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                                &turn.device);
+    {
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(again, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        Shown shown;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            shown = shownIn(stack);
+            return again->agentProxy && showsStopped(shown);
+            },
+            20000))
+            << shown.text().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return headerNames(stack, QStringLiteral("小检")); }, 10000));
+        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_reply_stopped")));
     }
     turn.tearDown();
     base::setConsoleSinkForTesting({});

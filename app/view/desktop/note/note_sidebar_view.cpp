@@ -18,6 +18,7 @@
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/popup_window.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -223,6 +224,7 @@ void NoteSidebarView::rebuildList()
     const auto notes = c.noteList();
     const std::optional<QString> keyword = c.isSearchMode() ? std::optional<QString>(c.searchKeyword()) : std::nullopt;
     QSet<QString> listed;
+    bool reordered = false;
     for (const auto &note : notes)
         listed.insert(note.uuid.toString());
     for (auto it = _cards.begin(); it != _cards.end();) {
@@ -234,6 +236,7 @@ void NoteSidebarView::rebuildList()
         (*it)->hide();
         (*it)->deleteLater();
         it = _cards.erase(it);
+        reordered = true;
     }
     // Cards stay across builds, so a card whose note did not change is neither
     // built nor laid out again, and the list keeps its height and its place.
@@ -243,6 +246,7 @@ void NoteSidebarView::rebuildList()
         const QString uuid = note.uuid.toString();
         NoteCardController *controller = c.getOrCreateNoteCardController(note);
         NoteCard *card = _cards.value(uuid);
+        const bool fresh = !card;
         if (card) {
             card->setListState(keyword, c.isCurrentNote(uuid));
         } else {
@@ -259,9 +263,23 @@ void NoteSidebarView::rebuildList()
         if (_listLayout->indexOf(card) != index) {
             _listLayout->removeWidget(card);
             _listLayout->insertWidget(index, card);
+            // Assistive tools read the cards in the list's child order, not the
+            // layout's: the moved card takes its place there too.
+            QLayoutItem *next = _listLayout->itemAt(index + 1);
+            if (next && next->widget())
+                card->stackUnder(next->widget());
+            else
+                card->raise();
+            reordered = true;
         }
+        // On show at once rather than on the layout's next turn, so the tree
+        // told of the new order lists it.
+        if (fresh)
+            card->show();
         ++index;
     }
+    if (reordered)
+        announceReorder();
     _empty->setText(c.emptyText());
     _empty->setFont(t.font(13));
     QPalette palette = _empty->palette();
@@ -271,6 +289,32 @@ void NoteSidebarView::rebuildList()
     _empty->setPalette(palette);
     _empty->setVisible(notes.isEmpty());
     _scroll->setVisible(!notes.isEmpty());
+}
+
+void NoteSidebarView::announceReorder()
+{
+    // Which cards moved matters only to a listening bridge; the list's own
+    // rebuilds skip the look.
+    const bool listened = QAccessible::isActive();
+    QHash<NoteCard *, QRect> before;
+    if (listened) {
+        for (NoteCard *card : std::as_const(_cards))
+            before.insert(card, card->geometry());
+    }
+    // Laid out now rather than on the next turn, so a tool that asks on the
+    // events below reads the new places.
+    _listLayout->activate();
+    if (listened) {
+        QAccessibleEvent reordered(_list, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key()->geometry() == it.value())
+                continue;
+            QAccessibleEvent moved(it.key(), QAccessible::LocationChanged);
+            QAccessible::updateAccessibility(&moved);
+        }
+    }
+    emit cardsReordered();
 }
 
 void NoteSidebarView::restoreScrollOffset()

@@ -48,12 +48,20 @@ public:
     void showDateMenu();
     void showTagFilterPopup();
 
+signals:
+    // The cards changed their order, laid out in their new places with the
+    // accessibility tree following and the platform's bridge told.
+    void cardsReordered();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void rebuild();
     void rebuildList();
+    // Once per change of the cards' order: the accessibility tree's order and
+    // places follow the list, and the platform's bridge hears of it.
+    void announceReorder();
     void restoreScrollOffset();
     void applyPendingOffset();
     void pickDate();

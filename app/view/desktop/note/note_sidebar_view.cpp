@@ -246,7 +246,6 @@ void NoteSidebarView::rebuildList()
         const QString uuid = note.uuid.toString();
         NoteCardController *controller = c.getOrCreateNoteCardController(note);
         NoteCard *card = _cards.value(uuid);
-        const bool fresh = !card;
         if (card) {
             card->setListState(keyword, c.isCurrentNote(uuid));
         } else {
@@ -272,10 +271,6 @@ void NoteSidebarView::rebuildList()
                 card->raise();
             reordered = true;
         }
-        // On show at once rather than on the layout's next turn, so the tree
-        // told of the new order lists it.
-        if (fresh)
-            card->show();
         ++index;
     }
     if (reordered)
@@ -293,28 +288,37 @@ void NoteSidebarView::rebuildList()
 
 void NoteSidebarView::announceReorder()
 {
-    // Which cards moved matters only to a listening bridge; the list's own
-    // rebuilds skip the look.
-    const bool listened = QAccessible::isActive();
-    QHash<NoteCard *, QRect> before;
-    if (listened) {
-        for (NoteCard *card : std::as_const(_cards))
-            before.insert(card, card->geometry());
+    if (_reorderPending)
+        return;
+    _reorderPending = true;
+    // Which cards moved matters only to a listening bridge; without one the
+    // places are not looked at.
+    QHash<QString, QRect> before;
+    if (QAccessible::isActive()) {
+        for (auto it = _cards.cbegin(); it != _cards.cend(); ++it)
+            before.insert(it.key(), it.value()->geometry());
     }
-    // Laid out now rather than on the next turn, so a tool that asks on the
-    // events below reads the new places.
-    _listLayout->activate();
-    if (listened) {
-        QAccessibleEvent reordered(_list, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&reordered);
-        for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            if (it.key()->geometry() == it.value())
-                continue;
-            QAccessibleEvent moved(it.key(), QAccessible::LocationChanged);
-            QAccessible::updateAccessibility(&moved);
-        }
-    }
-    emit cardsReordered();
+    // Told after the layout's pass already posted for this change, so a tool
+    // asking on the events reads the new places, and the list is not laid out
+    // twice in one turn.
+    QMetaObject::invokeMethod(
+        this,
+        [this, before] {
+            _reorderPending = false;
+            if (QAccessible::isActive()) {
+                QAccessibleEvent reordered(_list, QAccessible::ObjectReorder);
+                QAccessible::updateAccessibility(&reordered);
+                for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                    NoteCard *card = _cards.value(it.key());
+                    if (!card || card->geometry() == it.value())
+                        continue;
+                    QAccessibleEvent moved(card, QAccessible::LocationChanged);
+                    QAccessible::updateAccessibility(&moved);
+                }
+            }
+            emit cardsReordered();
+        },
+        Qt::QueuedConnection);
 }
 
 void NoteSidebarView::restoreScrollOffset()

@@ -49,8 +49,8 @@ public:
     void showTagFilterPopup();
 
 signals:
-    // The cards changed their order, laid out in their new places with the
-    // accessibility tree following and the platform's bridge told.
+    // The cards changed their order and stand laid out in their new places;
+    // the platform's bridge has been told.
     void cardsReordered();
 
 protected:
@@ -59,8 +59,8 @@ protected:
 private:
     void rebuild();
     void rebuildList();
-    // Once per change of the cards' order: the accessibility tree's order and
-    // places follow the list, and the platform's bridge hears of it.
+    // Once per change of the cards' order, on the turn after it: the
+    // platform's bridge hears of the new order and the moved cards.
     void announceReorder();
     void restoreScrollOffset();
     void applyPendingOffset();
@@ -81,6 +81,7 @@ private:
     QHash<QString, NoteCard *> _cards;
     std::optional<int> _pendingOffset;
     bool _restoring = false;
+    bool _reorderPending = false;
 };
 
 } // namespace tavrio

@@ -523,6 +523,7 @@ TEST_F(NoteListTest, AssistiveToolsReadTheCardsInTheListsOrderAndPlacesAfterItRe
         EXPECT_EQ(reorders, int(i) + 1) << i;
     }
     EXPECT_TRUE(staleReorders.isEmpty()) << staleReorders.join(QLatin1Char('|')).toStdString();
+    savePicture(*view, QStringLiteral("note-list-after-reorders"));
 }
 
 // Notes imported through the dialog over the empty list: the list shows them

@@ -18,6 +18,7 @@
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/popup_window.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -223,6 +224,7 @@ void NoteSidebarView::rebuildList()
     const auto notes = c.noteList();
     const std::optional<QString> keyword = c.isSearchMode() ? std::optional<QString>(c.searchKeyword()) : std::nullopt;
     QSet<QString> listed;
+    bool reordered = false;
     for (const auto &note : notes)
         listed.insert(note.uuid.toString());
     for (auto it = _cards.begin(); it != _cards.end();) {
@@ -234,6 +236,7 @@ void NoteSidebarView::rebuildList()
         (*it)->hide();
         (*it)->deleteLater();
         it = _cards.erase(it);
+        reordered = true;
     }
     // Cards stay across builds, so a card whose note did not change is neither
     // built nor laid out again, and the list keeps its height and its place.
@@ -259,9 +262,19 @@ void NoteSidebarView::rebuildList()
         if (_listLayout->indexOf(card) != index) {
             _listLayout->removeWidget(card);
             _listLayout->insertWidget(index, card);
+            // Assistive tools read the cards in the list's child order, not the
+            // layout's: the moved card takes its place there too.
+            QLayoutItem *next = _listLayout->itemAt(index + 1);
+            if (next && next->widget())
+                card->stackUnder(next->widget());
+            else
+                card->raise();
+            reordered = true;
         }
         ++index;
     }
+    if (reordered)
+        announceReorder();
     _empty->setText(c.emptyText());
     _empty->setFont(t.font(13));
     QPalette palette = _empty->palette();
@@ -271,6 +284,41 @@ void NoteSidebarView::rebuildList()
     _empty->setPalette(palette);
     _empty->setVisible(notes.isEmpty());
     _scroll->setVisible(!notes.isEmpty());
+}
+
+void NoteSidebarView::announceReorder()
+{
+    if (_reorderPending)
+        return;
+    _reorderPending = true;
+    // Which cards moved matters only to a listening bridge; without one the
+    // places are not looked at.
+    QHash<QString, QRect> before;
+    if (QAccessible::isActive()) {
+        for (auto it = _cards.cbegin(); it != _cards.cend(); ++it)
+            before.insert(it.key(), it.value()->geometry());
+    }
+    // Told after the layout's pass already posted for this change, so a tool
+    // asking on the events reads the new places, and the list is not laid out
+    // twice in one turn.
+    QMetaObject::invokeMethod(
+        this,
+        [this, before] {
+            _reorderPending = false;
+            if (QAccessible::isActive()) {
+                QAccessibleEvent reordered(_list, QAccessible::ObjectReorder);
+                QAccessible::updateAccessibility(&reordered);
+                for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                    NoteCard *card = _cards.value(it.key());
+                    if (!card || card->geometry() == it.value())
+                        continue;
+                    QAccessibleEvent moved(card, QAccessible::LocationChanged);
+                    QAccessible::updateAccessibility(&moved);
+                }
+            }
+            emit cardsReordered();
+        },
+        Qt::QueuedConnection);
 }
 
 void NoteSidebarView::restoreScrollOffset()

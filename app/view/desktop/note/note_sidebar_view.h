@@ -48,12 +48,20 @@ public:
     void showDateMenu();
     void showTagFilterPopup();
 
+signals:
+    // The cards changed their order and stand laid out in their new places;
+    // the platform's bridge has been told.
+    void cardsReordered();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void rebuild();
     void rebuildList();
+    // Once per change of the cards' order, on the turn after it: the
+    // platform's bridge hears of the new order and the moved cards.
+    void announceReorder();
     void restoreScrollOffset();
     void applyPendingOffset();
     void pickDate();
@@ -73,6 +81,7 @@ private:
     QHash<QString, NoteCard *> _cards;
     std::optional<int> _pendingOffset;
     bool _restoring = false;
+    bool _reorderPending = false;
 };
 
 } // namespace tavrio

@@ -27,6 +27,9 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+
 namespace tavrio::test {
 namespace {
 
@@ -428,6 +431,99 @@ TEST_F(NoteListTest, TheTagFilterIsUsedByKeyboardAndReadAsCheckBoxes)
     QStringList ticked{firstTag, secondTag};
     ticked.sort();
     EXPECT_EQ(applied, ticked);
+}
+
+// What an assistive tool reads of the cards: the names of their parent's
+// accessible children that are cards on show, in the tree's order, each
+// marked where its place in the tree or on screen disagrees with the card.
+QStringList cardsAsRead(const NoteSidebarView &view)
+{
+    const QList<NoteCard *> cards = view.cards();
+    if (cards.isEmpty())
+        return {};
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(cards.first()->parentWidget());
+    QStringList read;
+    int lastIndex = -1;
+    int lastTop = std::numeric_limits<int>::min();
+    for (int i = 0; list && i < list->childCount(); ++i) {
+        QAccessibleInterface *child = list->child(i);
+        auto *card = child ? qobject_cast<NoteCard *>(child->object()) : nullptr;
+        if (!card || child->state().invisible)
+            continue;
+        const QRect rect = child->rect();
+        const int index = list->indexOfChild(child);
+        const bool placed = rect == QRect(card->mapToGlobal(QPoint()), card->size()) && index > lastIndex
+                            && rect.top() > lastTop
+                            && list->childAt(rect.center().x(), rect.center().y()) == child;
+        read << (placed ? child->text(QAccessible::Name) : child->text(QAccessible::Name) + QStringLiteral("(错位)"));
+        lastIndex = index;
+        lastTop = rect.top();
+    }
+    return read;
+}
+
+// A save moves its note's card to the top of 最近更新 and a new note comes in
+// on top: the accessibility tree gives the cards the list's order and places,
+// already when the one reorder event of each change reaches the bridge.
+TEST_F(NoteListTest, AssistiveToolsReadTheCardsInTheListsOrderAndPlacesAfterItReorders)
+{
+    const QStringList titles{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")};
+    for (const QString &title : titles)
+        note(title);
+    auto view = openList();
+    ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 3; }));
+
+    // Offscreen Qt has no platform bridge to hear the events, so the test
+    // reads the tree at the moment the view says it told the bridge.
+    int reorders = 0;
+    QStringList staleReorders;
+    QObject::connect(view.get(), &NoteSidebarView::cardsReordered, view.get(), [&] {
+        ++reorders;
+        QStringList listed;
+        for (NoteCard *card : view->cards())
+            listed << card->accessibleName();
+        if (cardsAsRead(*view) != listed)
+            staleReorders << cardsAsRead(*view).join(QLatin1Char(' ')) + QStringLiteral(" / ") + listed.join(QLatin1Char(' '));
+    });
+
+    const auto titlesOf = [](const QList<NoteCard *> &cards) {
+        QStringList read;
+        for (NoteCard *card : cards)
+            read << card->accessibleName();
+        return read;
+    };
+    const auto save = [&](const QString &title) {
+        auto listed = NoteSidebarServiceImpl::getInstance(spaceId).notes();
+        auto it = std::find_if(listed.begin(), listed.end(), [&](const auto &n) { return n.title == title; });
+        ASSERT_NE(it, listed.end()) << title.toStdString();
+        cloud_client::ZoltNote saved = *it;
+        saved.title = title + QStringLiteral("改");
+        wait(NoteServiceImpl::getInstance(spaceId).updateNote(saved));
+    };
+    struct Step
+    {
+        std::function<void()> act;
+        QStringList order;
+    };
+    // Notes made in one millisecond may list either way: the steps start from the list as it stands.
+    const QStringList first = titlesOf(view->cards());
+    const QString top = first[0], middle = first[1], bottom = first[2];
+    const QString changed = QStringLiteral("改");
+    const std::vector<Step> steps{
+        {[&] { save(bottom); }, {bottom + changed, top, middle}},
+        {[&] { save(top); }, {top + changed, bottom + changed, middle}},
+        {[&] { note(QStringLiteral("丁")); }, {QStringLiteral("丁"), top + changed, bottom + changed, middle}},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].act();
+        ASSERT_TRUE(waitUntil([&] { return titlesOf(view->cards()) == steps[i].order; }))
+            << i << ": " << titlesOf(view->cards()).join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return cardsAsRead(*view) == steps[i].order; }))
+            << i << ": " << cardsAsRead(*view).join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(reorders, int(i) + 1) << i;
+    }
+    EXPECT_TRUE(staleReorders.isEmpty()) << staleReorders.join(QLatin1Char('|')).toStdString();
+    savePicture(*view, QStringLiteral("note-list-after-reorders"));
 }
 
 // Notes imported through the dialog over the empty list: the list shows them

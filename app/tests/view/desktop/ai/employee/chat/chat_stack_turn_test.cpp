@@ -89,6 +89,21 @@ FakeLlmServer::Reply textAnswer(const QString &text)
                                      R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
 }
 
+// The chat stack of `chat` in a window of its own, shown and active.
+struct StackWindow
+{
+    explicit StackWindow(ChatViewController *chat)
+    {
+        window.resize(1000, 760);
+        stack = new DesktopEmployeeChatStack(chat, {}, &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    QWidget window;
+    DesktopEmployeeChatStack *stack = nullptr;
+};
+
 // Types `text` into the stack's composer and sends it with Enter.
 void send(DesktopEmployeeChatStack *stack, const QString &text)
 {
@@ -145,12 +160,9 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
     QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
                                                                &device);
     {
-        QWidget window;
-        window.resize(1000, 760);
-        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-        stack->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        StackWindow stackWindow(chat);
+        QWidget &window = stackWindow.window;
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
 
         ChatInputEditor *editor = stack->inputSection()->editor();
@@ -303,12 +315,8 @@ TEST(DesktopChatStackTurnTest, TheModelGetsAndTheStoreKeepsWhatThePersonTyped)
     QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
                                                                &turn.device);
     {
-        QWidget window;
-        window.resize(1000, 760);
-        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-        stack->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        StackWindow stackWindow(chat);
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
         ChatInputEditor *editor = stack->inputSection()->editor();
         ASSERT_TRUE(waitUntil([&] { return editor->isReady() && !editor->isSending(); }, 5000));
@@ -365,12 +373,9 @@ TEST(DesktopChatStackTurnTest, AReplyShowsItsTextAsItStreamsAndThenAsStored)
     QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
                                                                &turn.device);
     {
-        QWidget window;
-        window.resize(1000, 760);
-        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-        stack->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        StackWindow stackWindow(chat);
+        QWidget &window = stackWindow.window;
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
         send(stack, QStringLiteral("周报怎么写"));
         const auto shownReplies = [&] {
@@ -468,12 +473,8 @@ TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
     QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
                                                                &turn.device);
     {
-        QWidget window;
-        window.resize(1000, 760);
-        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-        stack->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        StackWindow stackWindow(chat);
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
         send(stack, QStringLiteral("周报怎么写"));
         Shown shown;
@@ -502,12 +503,9 @@ TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
     QPointer<ChatViewController> again = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
                                                                 &turn.device);
     {
-        QWidget window;
-        window.resize(1000, 760);
-        auto *stack = new DesktopEmployeeChatStack(again, {}, &window);
-        stack->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        StackWindow stackWindow(again);
+        QWidget &window = stackWindow.window;
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
         Shown shown;
         ASSERT_TRUE(waitUntil(
             [&] {
@@ -564,12 +562,8 @@ TEST(DesktopChatStackTurnTest, AStoppedReplyKeepsItsTextAndReadsInterrupted)
     QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
                                                                &turn.device);
     {
-        QWidget window;
-        window.resize(1000, 760);
-        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-        stack->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        StackWindow stackWindow(chat);
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
         send(stack, QStringLiteral("周报怎么写"));
         Shown shown;
@@ -612,12 +606,9 @@ TEST(DesktopChatStackTurnTest, AStoppedReplyKeepsItsTextAndReadsInterrupted)
     QPointer<ChatViewController> again = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
                                                                 &turn.device);
     {
-        QWidget window;
-        window.resize(1000, 760);
-        auto *stack = new DesktopEmployeeChatStack(again, {}, &window);
-        stack->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        StackWindow stackWindow(again);
+        QWidget &window = stackWindow.window;
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
         Shown shown;
         ASSERT_TRUE(waitUntil(
             [&] {
@@ -646,12 +637,8 @@ TEST(DesktopChatStackTurnTest, AQuitWhileACardWaitsLeavesTheTurnInterruptedAfter
         LocalAgentTurn first(home, {"检查", "通过"}, QStringLiteral("小检"));
         QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
                                                                    &first.device);
-        QWidget window;
-        window.resize(1000, 760);
-        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-        stack->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        StackWindow stackWindow(chat);
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
         send(stack, QStringLiteral("跑一下检查"));
         ASSERT_TRUE(waitUntil([&] { return chat->groupedMessages.pendingPermissionMessage.has_value(); }, 20000));
@@ -663,12 +650,9 @@ TEST(DesktopChatStackTurnTest, AQuitWhileACardWaitsLeavesTheTurnInterruptedAfter
     QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
                                                                &second.device);
     {
-        QWidget window;
-        window.resize(1000, 760);
-        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-        stack->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        StackWindow stackWindow(chat);
+        QWidget &window = stackWindow.window;
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
         QStringList chips;
         const auto settled = [&] {
             stack->chatView()->scrollToEnd();
@@ -751,12 +735,9 @@ TEST(DesktopChatStackTurnTest, AFinishedToolGroupStaysDoneWhileALaterTurnRunsACa
     QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
                                                                &turn.device);
     {
-        QWidget window;
-        window.resize(1000, 760);
-        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-        stack->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        StackWindow stackWindow(chat);
+        QWidget &window = stackWindow.window;
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
         send(stack, QStringLiteral("第一轮"));
         ASSERT_TRUE(waitUntil([&] { return repliedLast(chat, QStringLiteral("第一轮完成")); }, 20000));
@@ -820,12 +801,9 @@ TEST(DesktopChatStackTurnTest, AnMcpCallsCardNamesTheServersToolAndAllowingOnceR
     QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
                                                                &turn.device);
     {
-        QWidget window;
-        window.resize(1000, 760);
-        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-        stack->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        StackWindow stackWindow(chat);
+        QWidget &window = stackWindow.window;
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
         send(stack, QStringLiteral("回声一下"));
         PermissionRequestCard *card = nullptr;
@@ -885,12 +863,9 @@ TEST(DesktopChatStackTurnTest, AScheduledTaskShowsAsTheSchedulesNotTheUsers)
     QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
                                                                &turn.device);
     {
-        QWidget window;
-        window.resize(1000, 760);
-        auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-        stack->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        StackWindow stackWindow(chat);
+        QWidget &window = stackWindow.window;
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
         const QString task = QStringLiteral("【定时任务执行：日报】\n\n以下是需要执行的定时任务，请根据任务资料和要求开始执行：\n\n整理今天的日报");
         ASSERT_TRUE(base::test::wait(turn.agentImpl->triggerSystemTask(task, QStringLiteral("日报"))));

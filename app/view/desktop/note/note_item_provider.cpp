@@ -82,14 +82,21 @@ std::optional<base::Json> NoteItemProvider::readCache() const
 
 QCoro::Task<void> NoteItemProvider::fetchContent()
 {
-    auto guard = co_await _lock->scopedLock();
+    const std::weak_ptr<bool> life = _life;
+    const auto lock = _lock;
+    auto guard = co_await lock->scopedLock();
+    if (life.expired())
+        co_return;
     if (auto cached = readCache()) {
         takeCachedContent(*cached);
         _isCache = true;
         _deleted = false;
         co_return;
     }
-    if (co_await loadStoredContent()) {
+    const bool loaded = co_await loadStoredContent();
+    if (life.expired())
+        co_return;
+    if (loaded) {
         _deleted = false;
         co_return;
     }
@@ -104,7 +111,11 @@ QCoro::Task<void> NoteItemProvider::saveCache()
     // The edit exists from now on: a save already waiting on the service must not clear it.
     ++_generation;
     _isCache = true;
-    auto guard = co_await _lock->scopedLock();
+    const std::weak_ptr<bool> life = _life;
+    const auto lock = _lock;
+    auto guard = co_await lock->scopedLock();
+    if (life.expired())
+        co_return;
     co_await writeCacheLocked();
 }
 
@@ -120,7 +131,11 @@ QCoro::Task<void> NoteItemProvider::announceCache()
 {
     if (!_isCache || _deleted || !hasContent())
         co_return;
-    auto guard = co_await _lock->scopedLock();
+    const std::weak_ptr<bool> life = _life;
+    const auto lock = _lock;
+    auto guard = co_await lock->scopedLock();
+    if (life.expired())
+        co_return;
     co_await notifyUpdated();
 }
 
@@ -141,13 +156,15 @@ QCoro::Task<void> NoteItemProvider::saveNote()
 {
     if (!hasContent() || !_isCache || _deleted)
         co_return;
-    auto guard = co_await _lock->scopedLock();
-    if (!hasContent() || !_isCache)
+    const std::weak_ptr<bool> life = _life;
+    const auto lock = _lock;
+    auto guard = co_await lock->scopedLock();
+    if (life.expired() || !hasContent() || !_isCache)
         co_return;
     const quint64 saving = _generation;
     prepareForSave(signedInUser());
     const cloud_client::ZoltResponse result = co_await storeContent();
-    if (result.code != 200)
+    if (life.expired() || result.code != 200)
         co_return;
     if (result.data && result.data->is_object()) {
         const auto id = result.data->find("id");
@@ -164,8 +181,10 @@ QCoro::Task<void> NoteItemProvider::setNoteTypeAndContent(QString type, QString 
 {
     setType(type);
     setStoredContent(content);
+    const std::weak_ptr<bool> life = _life;
     co_await saveCache();
-    co_await saveNote();
+    if (!life.expired())
+        co_await saveNote();
 }
 
 } // namespace tavrio

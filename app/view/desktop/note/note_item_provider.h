@@ -145,6 +145,9 @@ private:
     QCoro::Task<void> writeCacheLocked();
 
     std::shared_ptr<base::AsyncMutex> _lock;
+    // The item's lock is shared with the item's other providers, so a wait on it
+    // can end after this provider went: its coroutines check this once resumed.
+    std::shared_ptr<bool> _life = std::make_shared<bool>(true);
     QString _spaceId;
     std::optional<base::DateTime> _baseTime;
     std::optional<VersionSource> _keepReceived;

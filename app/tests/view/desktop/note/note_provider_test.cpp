@@ -194,6 +194,32 @@ TEST_F(NoteProviderTest, AnEditTypedDuringASlowSaveSurvivesIt)
     EXPECT_EQ(reread(note)->noteContent, QStringLiteral("第二次"));
 }
 
+// Providers of one note share its lock: one that goes while it waits for the
+// lock (a page closed while another save of the note runs) ends its waits
+// without touching what it was.
+TEST_F(NoteProviderTest, AProviderThatGoesWhileItWaitsForTheNotesLockEndsItsWaits)
+{
+    const ZoltNote note = storedNote(QStringLiteral("锁"), QStringLiteral("[]"));
+    SlowSaveNoteProvider holder(note, spaceId);
+    holder.delayMs = 150;
+    wait(holder.fetchContent());
+    holder.setStoredContent(QStringLiteral("留下的"));
+    wait(holder.saveCache());
+    auto saving = holder.saveNote();
+
+    auto gone = std::make_unique<ZoltNoteProvider>(note, spaceId);
+    auto fetching = gone->fetchContent();
+    auto caching = gone->saveCache();
+    auto storing = gone->saveNote();
+    gone.reset();
+
+    wait(std::move(saving));
+    wait(std::move(fetching));
+    wait(std::move(caching));
+    wait(std::move(storing));
+    EXPECT_EQ(reread(note)->noteContent, QStringLiteral("留下的"));
+}
+
 TEST_F(NoteProviderTest, ANoteTheServiceNoLongerHasOpensDeletedAndSavesNothing)
 {
     ZoltNote gone;

@@ -270,9 +270,14 @@ TEST_P(NoteHistoryTest, ANoteWithoutVersionsSaysSoAndTheCardMenuOpensTheList)
     ASSERT_TRUE(waitUntil([&] { return (card = notes->card(note.uuid.toString())) != nullptr; }, 10'000));
     Q_EMIT card->historyRequested(note.uuid.toString());
     settleUi();
-    auto *opened = window->findChild<NoteHistoryListPage *>();
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->controller()->noteId, note.uuid.toString());
+    // The empty list closed above may still be on its way out: look for the card's.
+    const auto listOf = [&](const QString &id) -> NoteHistoryListPage * {
+        for (auto *list : window->findChildren<NoteHistoryListPage *>())
+            if (list->controller()->noteId == id)
+                return list;
+        return nullptr;
+    };
+    EXPECT_TRUE(waitUntil([&] { return listOf(note.uuid.toString()) != nullptr; }, 5000));
 }
 
 TEST_P(NoteHistoryTest, AFailedLoadShowsTheErrorAndRetryLoadsAgain)

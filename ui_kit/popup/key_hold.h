@@ -30,6 +30,8 @@ public:
     // opened nothing over it, and `previous` takes the keys now.
     void settle();
     int heldCount() const { return int(_held.size()); }
+    // `focus` only keeps keys for a page on its way: nobody chose it.
+    static bool isHold(const QWidget *focus) { return qobject_cast<const KeyHold *>(focus) != nullptr; }
 
     // How long keys are kept for a page that takes no keyboard at all.
     static constexpr int kLongestWaitMs = 10000;

@@ -31,6 +31,7 @@
 #include "editor/commons/util/image.h"
 #include "editor/widget/formula_dialog.h"
 #include "mindmap/widgets/mind_map_widget.h"
+#include "ui_kit/popup/key_hold.h"
 #include "ui_kit/utils/split_layout/split_layout.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
@@ -226,6 +227,9 @@ void ZoltMindContentView::bindMap()
     };
     _canvas->installEventFilter(this);
     _mapBox->layout()->addWidget(_canvas);
+    // Added to a page that already shows, the canvas shows a turn later, and a
+    // focus asked for before then is lost to whatever takes it meanwhile.
+    _keyboardOnShow = true;
     _canvas->setFocus(Qt::OtherFocusReason);
 }
 
@@ -294,6 +298,10 @@ bool ZoltMindContentView::eventFilter(QObject *watched, QEvent *event)
     // Qt spends Tab on moving the focus before the canvas sees it; on the map it adds a child.
     if (watched == _mapBox && event->type() == QEvent::Resize)
         placeToolbar();
+    if (watched == _canvas && event->type() == QEvent::Show && _keyboardOnShow) {
+        _keyboardOnShow = false;
+        offerKeyboard();
+    }
     if (watched == _canvas && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && _canvas->onKeyEvent(key))
@@ -306,9 +314,15 @@ void ZoltMindContentView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // A map bound while its page still showed the loading stage could not take
-    // the focus then; it takes it now unless the person is in another control.
+    // the focus then.
+    offerKeyboard();
+}
+
+void ZoltMindContentView::offerKeyboard()
+{
     QWidget *focus = QApplication::focusWidget();
-    if (_canvas && _canvas->isVisible() && (!focus || focus->isAncestorOf(this)))
+    if (_canvas && _canvas->isVisible() && focus != _canvas
+        && (!focus || focus->isAncestorOf(this) || ui_kit::KeyHold::isHold(focus)))
         _canvas->setFocus(Qt::OtherFocusReason);
 }
 

@@ -80,6 +80,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The canvas takes the keyboard unless the person is in another control.
+    void offerKeyboard();
     struct MenuEntry;
     std::vector<MenuEntry> menuEntries() const;
     void rebuild();
@@ -107,6 +109,7 @@ private:
     DesktopIconButton *_save = nullptr;
     DesktopIconButton *_more = nullptr;
     bool _menuOpen = false;
+    bool _keyboardOnShow = false;
 };
 
 } // namespace tavrio

@@ -4,6 +4,7 @@
 #include "app/view/desktop/note/note_title_style.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -84,7 +85,8 @@ void NoteTitleField::showEvent(QShowEvent *event)
     QLineEdit::showEvent(event);
     if (_focusWhenShown) {
         _focusWhenShown = false;
-        setFocus(Qt::OtherFocusReason);
+        if (!body || QApplication::focusWidget() != body)
+            setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -50,6 +50,9 @@ public:
     // The whole text fits the field's text area.
     bool textFits() const;
     std::function<void()> toEditor;
+    // The note's editor below: a person who went into it while the field was
+    // on its way keeps the keyboard there.
+    QPointer<QWidget> body;
 
 protected:
     bool focusNextPrevChild(bool next) override;

@@ -130,6 +130,7 @@ QWidget *ZoltMobileRichContentView::buildHeader()
             self->_bound->requestFocus();
         }
     };
+    title->body = _surface;
     _title = title;
     column->addWidget(title);
     _info = new MobileNoteInfoPanel(header);

@@ -237,6 +237,7 @@ QWidget *ZoltRichContentView::buildHeader()
             self->_bound->requestFocus();
         }
     };
+    title->body = _surface;
     _title = title;
     // The editor places the header as it paints and moves it as it scrolls sideways.
     header->installEventFilter(this);

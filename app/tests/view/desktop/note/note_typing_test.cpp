@@ -312,7 +312,11 @@ TEST_F(NoteRestoreTest, TextTypedInAnUnbrokenRunIsCachedBeforeTheRunEnds)
         QTest::qWait(ZoltRichContentController::kIdleMs / 6);
         cachedWhileTyping = ConfigServiceImpl::instance().readValue(key).toString().contains(run.trimmed());
     }
-    ASSERT_TRUE(cachedWhileTyping);
+    ASSERT_TRUE(cachedWhileTyping) << "typed: " << blockTexts(*host->controller()).join(u'|').left(80).toStdString()
+                                   << ", keyboard in "
+                                   << (QApplication::focusWidget()
+                                           ? QApplication::focusWidget()->metaObject()->className()
+                                           : "nothing");
     savePicture(*host, QStringLiteral("note-typing-unbroken-run"));
 
     NoteContentHost next(id);

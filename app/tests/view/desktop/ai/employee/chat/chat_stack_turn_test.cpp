@@ -44,6 +44,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <functional>
+
 using namespace tavrio;
 using namespace tavrio::test;
 using agent::test::FakeLlmServer;
@@ -78,8 +80,9 @@ FakeLlmServer::Reply toolCall(const char *id, const char *name, const Json &argu
                         {"type", "function"},
                         {"function", {{"name", name}, {"arguments", arguments.dump()}}}}}}};
     const Json first{{"choices", {{{"index", 0}, {"delta", delta}}}}};
-    return {200, FakeLlmServer::sse({QByteArray::fromStdString(first.dump()),
-                                     R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})", "[DONE]"})};
+    return {200,
+            FakeLlmServer::sse({QByteArray::fromStdString(first.dump()),
+                                R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})", "[DONE]"})};
 }
 
 FakeLlmServer::Reply textAnswer(const QString &text)
@@ -142,6 +145,61 @@ bool repliedLast(const ChatViewController *chat, const QString &text)
     const GroupedMessages &g = chat->groupedMessages;
     return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending() && !g.groups.isEmpty()
            && g.groups.last().message.content == text;
+}
+
+// What a stack over a chat shows of its last turn: the replies' text, the
+// error entries under them, the user message's chip, and the errors grouped
+// with the reply.
+struct ShownTurn
+{
+    QStringList replies;
+    QStringList entries;
+    QStringList chips;
+    QStringList errors;
+    QString text() const { return (replies + entries + chips + errors).join(u'|'); }
+};
+
+ShownTurn shownTurn(DesktopEmployeeChatStack *stack, const ChatViewController *chat)
+{
+    stack->chatView()->scrollToEnd();
+    ShownTurn out;
+    for (ChatMessageBubble *b : stack->findChildren<ChatMessageBubble *>()) {
+        if (!b->isVisible() || b->message().role != ChatMessageRole::assistant || !b->textContent())
+            continue;
+        out.replies << b->textContent()->shownText();
+        for (ToolCallsPanel *panel : b->findChildren<ToolCallsPanel *>())
+            if (auto *entry = panel->findChild<ElidedTextLabel *>(QStringLiteral("mobileEntryText")))
+                out.entries << entry->text();
+    }
+    for (MessageStatusIndicator *chip : stack->findChildren<MessageStatusIndicator *>())
+        if (chip->isVisible())
+            out.chips << chip->label();
+    const GroupedMessages &g = chat->groupedMessages;
+    const MessageGroup *last = g.activeGroup ? &*g.activeGroup : g.groups.isEmpty() ? nullptr : &g.groups.last();
+    if (last)
+        for (const ChatMessage &e : last->errors)
+            out.errors << e.content;
+    return out;
+}
+
+// The chat opened again over `turn`'s store shows what `shows` expects; its
+// picture goes to the gallery as `picture`.
+void reopenedShows(LocalAgentTurn &turn, const std::function<bool(const ShownTurn &)> &shows, const QString &picture)
+{
+    QPointer<ChatViewController> again = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                                &turn.device);
+    StackWindow stackWindow(again);
+    DesktopEmployeeChatStack *stack = stackWindow.stack;
+    ShownTurn shown;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        shown = shownTurn(stack, again);
+        return again->agentProxy && shows(shown);
+        },
+        20000))
+        << shown.text().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return headerNames(stack, QStringLiteral("小检")); }, 10000));
+    stackWindow.window.grab().save(ui_kit::test::galleryPath(picture));
 }
 
 // One turn as a user takes it: employee emp-1 runs here on a real agent whose
@@ -334,7 +392,9 @@ TEST(DesktopChatStackTurnTest, TheModelGetsAndTheStoreKeepsWhatThePersonTyped)
         ASSERT_TRUE(waitUntil(
             [&] {
             const GroupedMessages &g = chat->groupedMessages;
-            const MessageGroup *last = g.activeGroup ? &*g.activeGroup : g.groups.isEmpty() ? nullptr : &g.groups.last();
+            const MessageGroup *last = g.activeGroup        ? &*g.activeGroup
+                                       : g.groups.isEmpty() ? nullptr
+                                                            : &g.groups.last();
             return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending() && last
                    && last->message.content == QStringLiteral("收到");
             },
@@ -365,7 +425,8 @@ TEST(DesktopChatStackTurnTest, AReplyShowsItsTextAsItStreamsAndThenAsStored)
     useTheme(false);
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
     turn.script = [](int, const FakeLlmServer::Request &) {
-        FakeLlmServer::Reply slow{200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"先列出"}}]})"})};
+        FakeLlmServer::Reply slow{200,
+                                  FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"先列出"}}]})"})};
         slow.stallAfter = true;
         return slow;
     };
@@ -386,20 +447,21 @@ TEST(DesktopChatStackTurnTest, AReplyShowsItsTextAsItStreamsAndThenAsStored)
                     out << b->textContent()->shownText();
             return out;
         };
-        ASSERT_TRUE(waitUntil([&] { return turn.server.stalledCount() == 1 && shownReplies().contains(QStringLiteral("先列出")); },
-                              20000))
+        ASSERT_TRUE(waitUntil(
+            [&] { return turn.server.stalledCount() == 1 && shownReplies().contains(QStringLiteral("先列出")); },
+            20000))
             << shownReplies().join(u'|').toStdString();
         EXPECT_TRUE(chat->isSending());
         EXPECT_EQ(chat->chatWindowStatus(), ChatWindowStatus::replying);
         window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_streaming_reply")));
 
-        turn.server.finishStalled(FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"本周完成的事。"}}]})",
-                                                      R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})",
-                                                      "[DONE]"}));
+        turn.server.finishStalled(
+            FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"本周完成的事。"}}]})",
+                                R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"}));
         ASSERT_TRUE(waitUntil(
             [&] {
-            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending()
-                   && !chat->streamedReply() && shownReplies() == QStringList{QStringLiteral("先列出本周完成的事。")};
+            return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending() && !chat->streamedReply()
+                   && shownReplies() == QStringList{QStringLiteral("先列出本周完成的事。")};
             },
             20000))
             << shownReplies().join(u'|').toStdString();
@@ -433,38 +495,7 @@ TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
     const QString streamed = QStringLiteral("第一步，打开周报");
     const QString failurePrefix = QStringLiteral("处理失败: LLM 最后一次错误: ");
 
-    // What a stack over the chat shows: the reply's text, the error entry under
-    // it, the user message's chip, and the errors grouped with the reply.
-    struct Shown
-    {
-        QStringList replies;
-        QStringList entries;
-        QStringList chips;
-        QStringList errors;
-        QString text() const { return (replies + entries + chips + errors).join(u'|'); }
-    };
-    const auto shownIn = [](DesktopEmployeeChatStack *stack, const ChatViewController *chat) {
-        stack->chatView()->scrollToEnd();
-        Shown out;
-        for (ChatMessageBubble *b : stack->findChildren<ChatMessageBubble *>()) {
-            if (!b->isVisible() || b->message().role != ChatMessageRole::assistant || !b->textContent())
-                continue;
-            out.replies << b->textContent()->shownText();
-            for (ToolCallsPanel *panel : b->findChildren<ToolCallsPanel *>())
-                if (auto *entry = panel->findChild<ElidedTextLabel *>(QStringLiteral("mobileEntryText")))
-                    out.entries << entry->text();
-        }
-        for (MessageStatusIndicator *chip : stack->findChildren<MessageStatusIndicator *>())
-            if (chip->isVisible())
-                out.chips << chip->label();
-        const GroupedMessages &g = chat->groupedMessages;
-        const MessageGroup *last = g.activeGroup ? &*g.activeGroup : g.groups.isEmpty() ? nullptr : &g.groups.last();
-        if (last)
-            for (const ChatMessage &e : last->errors)
-                out.errors << e.content;
-        return out;
-    };
-    const auto showsBoth = [&](const Shown &s) {
+    const auto showsBoth = [&](const ShownTurn &s) {
         return s.replies == QStringList{streamed} && s.entries == QStringList{QStringLiteral("执行错误")}
                && s.chips.size() == 1 && s.chips[0].startsWith(QStringLiteral("失败 - LLM 最后一次错误"))
                && s.errors.size() == 1 && s.errors[0].startsWith(failurePrefix);
@@ -477,10 +508,10 @@ TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
         DesktopEmployeeChatStack *stack = stackWindow.stack;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
         send(stack, QStringLiteral("周报怎么写"));
-        Shown shown;
+        ShownTurn shown;
         ASSERT_TRUE(waitUntil(
             [&] {
-            shown = shownIn(stack, chat);
+            shown = shownTurn(stack, chat);
             return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending() && showsBoth(shown);
             },
             30000))
@@ -500,23 +531,7 @@ TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
     EXPECT_EQ(stored.first().status.value_or(QString()), QStringLiteral("failed"));
 
     // Opened again, the page reads both back from the store.
-    QPointer<ChatViewController> again = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
-                                                                &turn.device);
-    {
-        StackWindow stackWindow(again);
-        QWidget &window = stackWindow.window;
-        DesktopEmployeeChatStack *stack = stackWindow.stack;
-        Shown shown;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-            shown = shownIn(stack, again);
-            return again->agentProxy && showsBoth(shown);
-            },
-            20000))
-            << shown.text().toStdString();
-        EXPECT_TRUE(waitUntil([&] { return headerNames(stack, QStringLiteral("小检")); }, 10000));
-        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_reply_cut_mid_stream")));
-    }
+    reopenedShows(turn, showsBoth, QStringLiteral("employee_chat_reply_cut_mid_stream"));
     turn.tearDown();
     base::setConsoleSinkForTesting({});
 }
@@ -538,24 +553,7 @@ TEST(DesktopChatStackTurnTest, AStoppedReplyKeepsItsTextAndReadsInterrupted)
     };
     const QString streamed = QStringLiteral("第一步，打开周报");
 
-    struct Shown
-    {
-        QStringList replies;
-        QStringList chips;
-        QString text() const { return (replies + chips).join(u'|'); }
-    };
-    const auto shownIn = [](DesktopEmployeeChatStack *stack) {
-        stack->chatView()->scrollToEnd();
-        Shown out;
-        for (ChatMessageBubble *b : stack->findChildren<ChatMessageBubble *>())
-            if (b->isVisible() && b->message().role == ChatMessageRole::assistant && b->textContent())
-                out.replies << b->textContent()->shownText();
-        for (MessageStatusIndicator *chip : stack->findChildren<MessageStatusIndicator *>())
-            if (chip->isVisible())
-                out.chips << chip->label();
-        return out;
-    };
-    const auto showsStopped = [&](const Shown &s) {
+    const auto showsStopped = [&](const ShownTurn &s) {
         return s.replies == QStringList{streamed} && s.chips == QStringList{QStringLiteral("已打断")};
     };
 
@@ -566,10 +564,10 @@ TEST(DesktopChatStackTurnTest, AStoppedReplyKeepsItsTextAndReadsInterrupted)
         DesktopEmployeeChatStack *stack = stackWindow.stack;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
         send(stack, QStringLiteral("周报怎么写"));
-        Shown shown;
+        ShownTurn shown;
         ASSERT_TRUE(waitUntil(
             [&] {
-            shown = shownIn(stack);
+            shown = shownTurn(stack, chat);
             return turn.server.stalledCount() == 1 && shown.replies.contains(streamed);
             },
             20000))
@@ -580,7 +578,7 @@ TEST(DesktopChatStackTurnTest, AStoppedReplyKeepsItsTextAndReadsInterrupted)
         QTest::mouseClick(stop, Qt::LeftButton);
         ASSERT_TRUE(waitUntil(
             [&] {
-            shown = shownIn(stack);
+            shown = shownTurn(stack, chat);
             return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending() && showsStopped(shown);
             },
             30000))
@@ -603,23 +601,7 @@ TEST(DesktopChatStackTurnTest, AStoppedReplyKeepsItsTextAndReadsInterrupted)
                                  QStringLiteral("assistant:text:") + streamed}))
         << rows.join(u'|').toStdString();
 
-    QPointer<ChatViewController> again = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
-                                                                &turn.device);
-    {
-        StackWindow stackWindow(again);
-        QWidget &window = stackWindow.window;
-        DesktopEmployeeChatStack *stack = stackWindow.stack;
-        Shown shown;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-            shown = shownIn(stack);
-            return again->agentProxy && showsStopped(shown);
-            },
-            20000))
-            << shown.text().toStdString();
-        EXPECT_TRUE(waitUntil([&] { return headerNames(stack, QStringLiteral("小检")); }, 10000));
-        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_reply_stopped")));
-    }
+    reopenedShows(turn, showsStopped, QStringLiteral("employee_chat_reply_stopped"));
     turn.tearDown();
     base::setConsoleSinkForTesting({});
 }
@@ -778,16 +760,16 @@ TEST(DesktopChatStackTurnTest, AFinishedToolGroupStaysDoneWhileALaterTurnRunsACa
 // call names the server's tool and arguments, and 允许一次 runs that tool.
 TEST(DesktopChatStackTurnTest, AnMcpCallsCardNamesTheServersToolAndAllowingOnceRunsIt)
 {
-    const QString program =
-        qEnvironmentVariable("TAVRIO_SOURCE_DIR") + QStringLiteral("/node_modules/.bin/mcp-server-everything");
+    const QString program = qEnvironmentVariable("TAVRIO_SOURCE_DIR")
+                            + QStringLiteral("/node_modules/.bin/mcp-server-everything");
     if (!QFileInfo::exists(program) || QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
         GTEST_SKIP() << "npm @modelcontextprotocol/server-everything is not installed (run npm ci)";
     base::test::TempHome home;
     base::setConsoleSinkForTesting([](const QString &) {});
     useTheme(false);
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
-    const agent::McpServerConfig everything =
-        agent::McpServerConfig::stdio(QStringLiteral("everything"), program, QStringList{QStringLiteral("stdio")});
+    const agent::McpServerConfig everything = agent::McpServerConfig::stdio(QStringLiteral("everything"), program,
+                                                                            QStringList{QStringLiteral("stdio")});
     base::test::wait(turn.agentImpl->warmup());
     base::test::wait(turn.agentImpl->setMcpConfigs({everything.toMap()}));
     ASSERT_TRUE(turn.agentImpl->toolRegistry().getTool(QStringLiteral("mcp_everything_call_tool")));
@@ -839,7 +821,7 @@ TEST(DesktopChatStackTurnTest, AnMcpCallsCardNamesTheServersToolAndAllowingOnceR
             [&] {
             const QList<ToolCallEntry> calls = shownCalls(stack, QStringLiteral("mcp_everything_call_tool"));
             result = calls.size() == 1 && calls[0].result ? calls[0].result->functionResult.value_or(QString())
-                                                           : QString();
+                                                          : QString();
             return result.contains(QStringLiteral("你好"));
             },
             5000))
@@ -867,7 +849,8 @@ TEST(DesktopChatStackTurnTest, AScheduledTaskShowsAsTheSchedulesNotTheUsers)
         QWidget &window = stackWindow.window;
         DesktopEmployeeChatStack *stack = stackWindow.stack;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
-        const QString task = QStringLiteral("【定时任务执行：日报】\n\n以下是需要执行的定时任务，请根据任务资料和要求开始执行：\n\n整理今天的日报");
+        const QString task = QStringLiteral(
+            "【定时任务执行：日报】\n\n以下是需要执行的定时任务，请根据任务资料和要求开始执行：\n\n整理今天的日报");
         ASSERT_TRUE(base::test::wait(turn.agentImpl->triggerSystemTask(task, QStringLiteral("日报"))));
         QStringList shown;
         ASSERT_TRUE(waitUntil(

@@ -28,6 +28,14 @@ namespace tavrio::test {
 
 using agent::test::FakeLlmServer;
 
+// Two pieces of a reply, "第一步，" then "打开周报", and no end: the caller
+// makes the server stall or cut after them.
+inline FakeLlmServer::Reply twoPiecesOfAReply()
+{
+    return {200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"第一步，"}}]})",
+                                     R"({"choices":[{"index":0,"delta":{"content":"打开周报"}}]})"})};
+}
+
 // Employee emp-1 running on a real agent of device dev-a whose model is the
 // loopback fake provider: its first answer calls run_check (a command the user
 // must allow), the next streams the reply pieces. The fake device hands out the
@@ -70,7 +78,8 @@ public:
             co_return agent::tool::ToolResult::success(QStringLiteral("全部通过"));
         };
         agentImpl->toolRegistry().registerTool(std::make_shared<agent::TableTool>(std::move(spec)));
-        proxy.reset(agent::AgentProxy::local(QStringLiteral("dev-a"), QStringLiteral("emp-1"), agentImpl.get()).release());
+        proxy.reset(
+            agent::AgentProxy::local(QStringLiteral("dev-a"), QStringLiteral("emp-1"), agentImpl.get()).release());
         cached = std::make_unique<agent::CachedAgentProxy>(QStringLiteral("dev-a"), QStringLiteral("emp-1"),
                                                            agent::MessageStoreServiceImpl::getInstance("dev-a"),
                                                            agent::CachedAgentProxy::SessionSummarySynced(), proxy);
@@ -135,7 +144,8 @@ private:
         QList<QByteArray> lines;
         for (const QByteArray &piece : _replyPieces)
             lines << QByteArray(R"({"choices":[{"index":0,"delta":{"content":")") + piece + R"("}}]})";
-        lines << R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})" << "[DONE]";
+        lines << R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})"
+              << "[DONE]";
         return FakeLlmServer::Reply{200, FakeLlmServer::sse(lines)};
     }
 

@@ -183,7 +183,8 @@ TEST(MobileChatTurnTest, AReplyShowsItsTextAsItStreams)
     base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
     turn.script = [](int, const FakeLlmServer::Request &) {
-        FakeLlmServer::Reply slow{200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"先列出"}}]})"})};
+        FakeLlmServer::Reply slow{200,
+                                  FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"先列出"}}]})"})};
         slow.stallAfter = true;
         return slow;
     };
@@ -211,14 +212,15 @@ TEST(MobileChatTurnTest, AReplyShowsItsTextAsItStreams)
                     out << b->textContent()->shownText();
             return out;
         };
-        ASSERT_TRUE(waitUntil([&] { return turn.server.stalledCount() == 1 && shownReplies().contains(QStringLiteral("先列出")); },
-                              20000))
+        ASSERT_TRUE(waitUntil(
+            [&] { return turn.server.stalledCount() == 1 && shownReplies().contains(QStringLiteral("先列出")); },
+            20000))
             << shownReplies().join(u'|').toStdString();
         EXPECT_TRUE(ui_kit::test::saveGallery(&window, QStringLiteral("mobile_chat_streaming_reply_light")));
 
-        turn.server.finishStalled(FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"本周完成的事。"}}]})",
-                                                      R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})",
-                                                      "[DONE]"}));
+        turn.server.finishStalled(
+            FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"本周完成的事。"}}]})",
+                                R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"}));
         EXPECT_TRUE(waitUntil(
             [&] {
             return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->streamedReply()
@@ -230,7 +232,8 @@ TEST(MobileChatTurnTest, AReplyShowsItsTextAsItStreams)
     turn.tearDown();
     ConfigServiceImpl::resetForTesting();
     base::setConsoleSinkForTesting({});
-    const QStringList timings = printed.filter(QRegularExpression(QStringLiteral("ChatPerf|AgentMessageConverter\\] (开始|转换完成)")));
+    const QStringList timings = printed.filter(
+        QRegularExpression(QStringLiteral("ChatPerf|AgentMessageConverter\\] (开始|转换完成)")));
     EXPECT_TRUE(timings.isEmpty()) << timings.size() << " lines, first: " << timings.value(0).toStdString();
 }
 
@@ -245,9 +248,7 @@ TEST(MobileChatTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
     base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
     turn.script = [](int, const FakeLlmServer::Request &) {
-        FakeLlmServer::Reply cut{200,
-                                 FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"第一步，"}}]})",
-                                                     R"({"choices":[{"index":0,"delta":{"content":"打开周报"}}]})"})};
+        FakeLlmServer::Reply cut = twoPiecesOfAReply();
         cut.dropBeforeEnd = true;
         return cut;
     };

@@ -486,9 +486,7 @@ TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
     useTheme(false);
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
     turn.script = [](int, const FakeLlmServer::Request &) {
-        FakeLlmServer::Reply cut{200,
-                                 FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"第一步，"}}]})",
-                                                     R"({"choices":[{"index":0,"delta":{"content":"打开周报"}}]})"})};
+        FakeLlmServer::Reply cut = twoPiecesOfAReply();
         cut.dropBeforeEnd = true;
         return cut;
     };
@@ -545,9 +543,7 @@ TEST(DesktopChatStackTurnTest, AStoppedReplyKeepsItsTextAndReadsInterrupted)
     useTheme(false);
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
     turn.script = [](int, const FakeLlmServer::Request &) {
-        FakeLlmServer::Reply slow{200,
-                                  FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"第一步，"}}]})",
-                                                      R"({"choices":[{"index":0,"delta":{"content":"打开周报"}}]})"})};
+        FakeLlmServer::Reply slow = twoPiecesOfAReply();
         slow.stallAfter = true;
         return slow;
     };

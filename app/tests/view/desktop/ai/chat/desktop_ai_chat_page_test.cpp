@@ -49,6 +49,24 @@ class DesktopAIChatPageTest : public StandaloneChatFixture
 {
 protected:
     QDateTime ago(qint64 seconds) { return now.addSecs(-seconds); }
+    // The chat page over the service, filling `window`, shown and active.
+    DesktopAIChatView *showPage(QWidget &window)
+    {
+        window.resize(900, 680);
+        auto *page = new DesktopAIChatView(new DesktopAIChatController(service.get()), &window);
+        page->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return page;
+    }
+    // The composer is ready and has the keyboard.
+    static bool composerTakesKeys(ChatInputEditor *editor)
+    {
+        if (!waitUntil([&] { return editor->isReady(); }, 5000))
+            return false;
+        editor->surface()->setFocus();
+        return waitUntil([&] { return editor->surface()->hasFocus(); }, 3000);
+    }
     QDateTime now = QDateTime(QDate(2026, 3, 20), QTime(12, 0));
 };
 
@@ -146,11 +164,7 @@ TEST_F(DesktopAIChatPageTest, AUserChatsSwitchesSessionsAndFindsThemAgain)
         useTheme(dark);
         const QString tone = dark ? QStringLiteral("dark") : QStringLiteral("light");
         QWidget window;
-        window.resize(900, 680);
-        auto *page = new DesktopAIChatView(new DesktopAIChatController(service.get()), &window);
-        page->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        auto *page = showPage(window);
         ASSERT_TRUE(waitUntil([&] { return page->controller()->loaded() && page->sessionView(); }, 8000));
         if (dark) {
             // The light pass's session is restored; this pass starts its own.
@@ -162,9 +176,7 @@ TEST_F(DesktopAIChatPageTest, AUserChatsSwitchesSessionsAndFindsThemAgain)
         saveEmployeePicture(window, QStringLiteral("standalone_chat_session_") + tone);
 
         ChatInputEditor *editor = view->editor();
-        ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 5000));
-        editor->surface()->setFocus();
-        ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+        ASSERT_TRUE(composerTakesKeys(editor));
         replies.push_back(oaText("周报可以按本周完成、下周计划和风险三部分来写。"));
         replies.push_back(oaText("周报写法"));
         typeInto(editor->surface(), QStringLiteral("周报怎么写"));
@@ -255,17 +267,11 @@ TEST_F(DesktopAIChatPageTest, AUserChatsSwitchesSessionsAndFindsThemAgain)
 TEST_F(DesktopAIChatPageTest, AChatDeletedWhileItsTitleIsAskedForStaysDeleted)
 {
     QWidget window;
-    window.resize(900, 680);
-    auto *page = new DesktopAIChatView(new DesktopAIChatController(service.get()), &window);
-    page->setGeometry(window.rect());
-    window.show();
-    QApplication::setActiveWindow(&window);
+    auto *page = showPage(window);
     ASSERT_TRUE(waitUntil([&] { return page->controller()->loaded() && page->sessionView(); }, 8000));
     ChatSessionView *view = page->sessionView();
     ChatInputEditor *editor = view->editor();
-    ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 5000));
-    editor->surface()->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+    ASSERT_TRUE(composerTakesKeys(editor));
     replies.push_back(oaText("按完成、计划、风险来写。"));
     Reply slowTitle;
     slowTitle.stallAfter = true;
@@ -291,7 +297,8 @@ TEST_F(DesktopAIChatPageTest, AChatDeletedWhileItsTitleIsAskedForStaysDeleted)
     ASSERT_TRUE(waitUntil([&] { return page->controller()->sessions.size() == 1; }, 5000));
 
     // The title comes after the delete.
-    server.finishStalled(agent::test::FakeLlmServer::sse({oaChunk(R"({"content":"周报写法"})"), oaChunk("{}", "stop"), "[DONE]"}));
+    server.finishStalled(
+        agent::test::FakeLlmServer::sse({oaChunk(R"({"content":"周报写法"})"), oaChunk("{}", "stop"), "[DONE]"}));
     ASSERT_TRUE(waitUntil([&] { return console.join(u'\n').contains(QStringLiteral("AI生成标题成功")); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return !page->controller()->getCurrentSessionController()->isSending; }, 5000));
     delete page;
@@ -309,17 +316,11 @@ TEST_F(DesktopAIChatPageTest, AChatDeletedWhileItsTitleIsAskedForStaysDeleted)
 TEST_F(DesktopAIChatPageTest, AReplyShowsAsItStreamsAndKeepsWhatStreamedWhenCut)
 {
     QWidget window;
-    window.resize(900, 680);
-    auto *page = new DesktopAIChatView(new DesktopAIChatController(service.get()), &window);
-    page->setGeometry(window.rect());
-    window.show();
-    QApplication::setActiveWindow(&window);
+    auto *page = showPage(window);
     ASSERT_TRUE(waitUntil([&] { return page->controller()->loaded() && page->sessionView(); }, 8000));
     ChatSessionView *view = page->sessionView();
     ChatInputEditor *editor = view->editor();
-    ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 5000));
-    editor->surface()->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+    ASSERT_TRUE(composerTakesKeys(editor));
     const auto streaming = [](const QByteArray &text) {
         Reply slow{200, agent::test::FakeLlmServer::sse({oaChunk(R"({"content":")" + text + "\"}")})};
         slow.stallAfter = true;
@@ -356,9 +357,7 @@ TEST_F(DesktopAIChatPageTest, AReplyShowsAsItStreamsAndKeepsWhatStreamedWhenCut)
     ASSERT_TRUE(waitUntil([&] { return page->sessionView() && page->sessionView()->emptyState(); }, 5000));
     view = page->sessionView();
     editor = view->editor();
-    ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 5000));
-    editor->surface()->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+    ASSERT_TRUE(composerTakesKeys(editor));
     replies.push_back(oaText("好的"));
     typeInto(editor->surface(), QStringLiteral("换个话题"));
     pressEnter(editor->surface());

@@ -92,6 +92,19 @@ protected:
         base::test::wait(TaskServiceImpl::getInstance(spaceId).createTask(task));
         return task;
     }
+    // The mind map "读书计划" over a set whose one link is the task "整理书单";
+    // `branches` are the nodes under its root "r", as stored JSON.
+    cloud_client::ZoltNote addReadingMap(const QString &branches)
+    {
+        const auto task = addTask(QStringLiteral("整理书单"), QStringLiteral("本周"));
+        link(ZoltLinkSetDetailController::kTask, task.uuid.toString(), QStringLiteral("整理书单"));
+        cloud_client::ZoltNote note;
+        note.title = QStringLiteral("读书计划");
+        note.noteType = QStringLiteral("mindmap");
+        note.noteContent = QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"读书计划"},)")
+                           + branches + QStringLiteral("]}");
+        return *base::test::wait(NoteServiceImpl::getInstance(spaceId).createNote(note));
+    }
     cloud_client::ZoltLink link(const QString &type, const QString &target, const QString &title,
                                 const QString &description = {})
     {

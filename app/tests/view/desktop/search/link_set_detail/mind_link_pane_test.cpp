@@ -22,16 +22,9 @@ namespace {
 
 TEST_F(LinkPanelTest, ATapOnALinkedNodeOpensItsSetBesideTheMap)
 {
-    const auto task = addTask(QStringLiteral("整理书单"), QStringLiteral("本周"));
-    link(ZoltLinkSetDetailController::kTask, task.uuid.toString(), QStringLiteral("整理书单"));
-    cloud_client::ZoltNote note;
-    note.title = QStringLiteral("读书计划");
-    note.noteType = QStringLiteral("mindmap");
-    note.noteContent = QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"读书计划"},)"
-                                      R"({"uuid":"a","parentId":"r","content":"书单","zoltLink":"%1"},)"
-                                      R"({"uuid":"b","parentId":"r","content":"笔记"}]})")
-                           .arg(setUuid);
-    note = *base::test::wait(NoteServiceImpl::getInstance(spaceId).createNote(note));
+    const auto note = addReadingMap(QStringLiteral(R"({"uuid":"a","parentId":"r","content":"书单","zoltLink":"%1"},)"
+                                                   R"({"uuid":"b","parentId":"r","content":"笔记"})")
+                                        .arg(setUuid));
 
     ZoltMindContentController controller(std::make_unique<ZoltNoteProvider>(note, spaceId));
     ZoltMindContentView view(controller);
@@ -101,14 +94,7 @@ TEST_F(LinkPanelTest, ATapOnALinkedNodeOpensItsSetBesideTheMap)
 // shows in the pane at once, with its title and links.
 TEST_F(LinkPanelTest, ASetPickedForANodeShowsBesideTheMapAtOnce)
 {
-    const auto task = addTask(QStringLiteral("整理书单"), QStringLiteral("本周"));
-    link(ZoltLinkSetDetailController::kTask, task.uuid.toString(), QStringLiteral("整理书单"));
-    cloud_client::ZoltNote note;
-    note.title = QStringLiteral("读书计划");
-    note.noteType = QStringLiteral("mindmap");
-    note.noteContent = QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"读书计划"},)"
-                                      R"({"uuid":"b","parentId":"r","content":"笔记"}]})");
-    note = *base::test::wait(NoteServiceImpl::getInstance(spaceId).createNote(note));
+    const auto note = addReadingMap(QStringLiteral(R"({"uuid":"b","parentId":"r","content":"笔记"})"));
 
     ZoltMindContentController controller(std::make_unique<ZoltNoteProvider>(note, spaceId));
     ZoltMindContentView view(controller);

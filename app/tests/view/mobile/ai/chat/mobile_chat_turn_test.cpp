@@ -51,6 +51,26 @@ void typeInto(QWidget *target, const QString &text)
     }
 }
 
+// The phone chat page of emp-1 over `device`, in a phone-sized window of its
+// own, shown and active.
+struct PhoneChatWindow
+{
+    explicit PhoneChatWindow(FakeChatDevice &device)
+    {
+        window.resize(390, 844);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        chat = new mobile::ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), &device);
+        page = new mobile::MobileAiChatPage(chat);
+        layout->addWidget(page);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    QWidget window;
+    mobile::ChatViewController *chat = nullptr;
+    mobile::MobileAiChatPage *page = nullptr;
+};
+
 // One turn as a user takes it on a phone-sized window: employee emp-1 runs
 // here on a real agent whose model is the loopback fake provider. The
 // message is typed into the composer and sent with the keyboard's send key;
@@ -68,15 +88,10 @@ TEST(MobileChatTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
 
     const QString draftKey = mobile::ChatViewController::draftKey(QStringLiteral("emp-1"));
     {
-        QWidget window;
-        window.resize(390, 844);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *chat = new mobile::ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), &device);
-        auto *page = new mobile::MobileAiChatPage(chat);
-        layout->addWidget(page);
-        window.show();
-        QApplication::setActiveWindow(&window);
+        PhoneChatWindow phone(device);
+        QWidget &window = phone.window;
+        auto *chat = phone.chat;
+        auto *page = phone.page;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && page->bodyPage() == "empty"; }, 10000));
         EXPECT_EQ(page->titleText(), QStringLiteral("小检"));
         EXPECT_TRUE(page->subtitleText().startsWith(QStringLiteral("本机")));
@@ -189,15 +204,10 @@ TEST(MobileChatTurnTest, AReplyShowsItsTextAsItStreams)
         return slow;
     };
     {
-        QWidget window;
-        window.resize(390, 844);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *chat = new mobile::ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), &turn.device);
-        auto *page = new mobile::MobileAiChatPage(chat);
-        layout->addWidget(page);
-        window.show();
-        QApplication::setActiveWindow(&window);
+        PhoneChatWindow phone(turn.device);
+        QWidget &window = phone.window;
+        auto *chat = phone.chat;
+        auto *page = phone.page;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && page->bodyPage() == "empty"; }, 10000));
         QPlainTextEdit *input = page->input();
         input->setFocus();
@@ -270,15 +280,10 @@ TEST(MobileChatTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
                                QStringLiteral("执行错误")};
     for (const bool reopened : {false, true}) {
         SCOPED_TRACE(reopened ? "opened again" : "as it happens");
-        QWidget window;
-        window.resize(390, 844);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *chat = new mobile::ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), &turn.device);
-        auto *page = new mobile::MobileAiChatPage(chat);
-        layout->addWidget(page);
-        window.show();
-        QApplication::setActiveWindow(&window);
+        PhoneChatWindow phone(turn.device);
+        QWidget &window = phone.window;
+        auto *chat = phone.chat;
+        auto *page = phone.page;
         if (!reopened) {
             ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && page->bodyPage() == "empty"; }, 10000));
             QPlainTextEdit *input = page->input();

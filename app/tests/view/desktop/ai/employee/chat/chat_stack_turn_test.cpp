@@ -202,15 +202,26 @@ void reopenedShows(LocalAgentTurn &turn, const std::function<bool(const ShownTur
     stackWindow.window.grab().save(ui_kit::test::galleryPath(picture));
 }
 
+// Each test has a home of its own, the light theme and a quiet console.
+class DesktopChatStackTurnTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base::setConsoleSinkForTesting([](const QString &) {});
+        useTheme(false);
+    }
+    void TearDown() override { base::setConsoleSinkForTesting({}); }
+
+    base::test::TempHome home;
+};
+
 // One turn as a user takes it: employee emp-1 runs here on a real agent whose
 // model is the loopback fake provider. The message is typed into the composer
 // and sent with Enter; the tool call shows running until the permission card
 // is answered, then done; the reply streams in and the stored turn reads back.
-TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
+TEST_F(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
 {
-    base::test::TempHome home;
-    base::setConsoleSinkForTesting([](const QString &) {});
-    useTheme(false);
     LocalAgentTurn turn(home, {"检查", "通过"}, QStringLiteral("小检"));
     FakeChatDevice &device = turn.device;
     const QStringList &ran = turn.ran;
@@ -355,17 +366,13 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
     EXPECT_TRUE(contents.contains(QStringLiteral("检查通过"))) << contents.join("|").toStdString();
 
     turn.tearDown();
-    base::setConsoleSinkForTesting({});
 }
 
 // What the person types in the composer is the stored message and the text
 // the model is asked with, character for character: no blank lines before it
 // and no Markdown escapes.
-TEST(DesktopChatStackTurnTest, TheModelGetsAndTheStoreKeepsWhatThePersonTyped)
+TEST_F(DesktopChatStackTurnTest, TheModelGetsAndTheStoreKeepsWhatThePersonTyped)
 {
-    base::test::TempHome home;
-    base::setConsoleSinkForTesting([](const QString &) {});
-    useTheme(false);
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
     turn.script = [](int, const FakeLlmServer::Request &) { return textAnswer(QStringLiteral("收到")); };
     const QString typed = QStringLiteral("看 [[周报]] 的 *要点* 和 C:\\temp\\a_b.md\n\n第二段");
@@ -413,16 +420,12 @@ TEST(DesktopChatStackTurnTest, TheModelGetsAndTheStoreKeepsWhatThePersonTyped)
             stored = *m.content;
     EXPECT_EQ(stored, typed);
     turn.tearDown();
-    base::setConsoleSinkForTesting({});
 }
 
 // The streamed text of a reply shows in its bubble as it comes, before the
 // agent stores it; once stored, the stored reply stands alone in its place.
-TEST(DesktopChatStackTurnTest, AReplyShowsItsTextAsItStreamsAndThenAsStored)
+TEST_F(DesktopChatStackTurnTest, AReplyShowsItsTextAsItStreamsAndThenAsStored)
 {
-    base::test::TempHome home;
-    base::setConsoleSinkForTesting([](const QString &) {});
-    useTheme(false);
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
     turn.script = [](int, const FakeLlmServer::Request &) {
         FakeLlmServer::Reply slow{200,
@@ -473,17 +476,13 @@ TEST(DesktopChatStackTurnTest, AReplyShowsItsTextAsItStreamsAndThenAsStored)
         EXPECT_FALSE(last->message.isStreaming);
     }
     turn.tearDown();
-    base::setConsoleSinkForTesting({});
 }
 
 // The model server's connection is cut after two pieces of the reply: what
 // streamed stays as the reply and the failure is told beside it, in the rows
 // the store keeps and on the page opened again from them.
-TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
+TEST_F(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
 {
-    base::test::TempHome home;
-    base::setConsoleSinkForTesting([](const QString &) {});
-    useTheme(false);
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
     turn.script = [](int, const FakeLlmServer::Request &) {
         FakeLlmServer::Reply cut = twoPiecesOfAReply();
@@ -531,16 +530,12 @@ TEST(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
     // Opened again, the page reads both back from the store.
     reopenedShows(turn, showsBoth, QStringLiteral("employee_chat_reply_cut_mid_stream"));
     turn.tearDown();
-    base::setConsoleSinkForTesting({});
 }
 
 // 停止 after two pieces of the reply: what streamed stays as the reply and the
 // message reads 已打断, in the stored rows and on the page opened again.
-TEST(DesktopChatStackTurnTest, AStoppedReplyKeepsItsTextAndReadsInterrupted)
+TEST_F(DesktopChatStackTurnTest, AStoppedReplyKeepsItsTextAndReadsInterrupted)
 {
-    base::test::TempHome home;
-    base::setConsoleSinkForTesting([](const QString &) {});
-    useTheme(false);
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
     turn.script = [](int, const FakeLlmServer::Request &) {
         FakeLlmServer::Reply slow = twoPiecesOfAReply();
@@ -599,18 +594,14 @@ TEST(DesktopChatStackTurnTest, AStoppedReplyKeepsItsTextAndReadsInterrupted)
 
     reopenedShows(turn, showsStopped, QStringLiteral("employee_chat_reply_stopped"));
     turn.tearDown();
-    base::setConsoleSinkForTesting({});
 }
 
 // The app quits while a permission card waits, then starts again over the same
 // home: the turn reads as interrupted (已打断), its tool call as cancelled, no
 // card or tail line is left, and the next message goes to the model with the
 // cancelled call answered.
-TEST(DesktopChatStackTurnTest, AQuitWhileACardWaitsLeavesTheTurnInterruptedAfterARestart)
+TEST_F(DesktopChatStackTurnTest, AQuitWhileACardWaitsLeavesTheTurnInterruptedAfterARestart)
 {
-    base::test::TempHome home;
-    base::setConsoleSinkForTesting([](const QString &) {});
-    useTheme(false);
     {
         LocalAgentTurn first(home, {"检查", "通过"}, QStringLiteral("小检"));
         QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
@@ -679,16 +670,12 @@ TEST(DesktopChatStackTurnTest, AQuitWhileACardWaitsLeavesTheTurnInterruptedAfter
     EXPECT_EQ(roles, (QStringList{"user", "assistant", QStringLiteral("tool:工具调用已取消: run_check"), "user"}))
         << roles.join(u'|').toStdString();
     second.tearDown();
-    base::setConsoleSinkForTesting({});
 }
 
 // A server that numbers its calls per response names the next turn's call
 // "call_0" again: while that one runs, the finished group still reads done.
-TEST(DesktopChatStackTurnTest, AFinishedToolGroupStaysDoneWhileALaterTurnRunsACallOfTheSameId)
+TEST_F(DesktopChatStackTurnTest, AFinishedToolGroupStaysDoneWhileALaterTurnRunsACallOfTheSameId)
 {
-    base::test::TempHome home;
-    base::setConsoleSinkForTesting([](const QString &) {});
-    useTheme(false);
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
     int started = 0;
     bool release = false;
@@ -749,20 +736,16 @@ TEST(DesktopChatStackTurnTest, AFinishedToolGroupStaysDoneWhileALaterTurnRunsACa
             5000));
     }
     turn.tearDown();
-    base::setConsoleSinkForTesting({});
 }
 
 // The employee's MCP server is server-everything from npm: the card of its
 // call names the server's tool and arguments, and 允许一次 runs that tool.
-TEST(DesktopChatStackTurnTest, AnMcpCallsCardNamesTheServersToolAndAllowingOnceRunsIt)
+TEST_F(DesktopChatStackTurnTest, AnMcpCallsCardNamesTheServersToolAndAllowingOnceRunsIt)
 {
     const QString program = qEnvironmentVariable("TAVRIO_SOURCE_DIR")
                             + QStringLiteral("/node_modules/.bin/mcp-server-everything");
     if (!QFileInfo::exists(program) || QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
         GTEST_SKIP() << "npm @modelcontextprotocol/server-everything is not installed (run npm ci)";
-    base::test::TempHome home;
-    base::setConsoleSinkForTesting([](const QString &) {});
-    useTheme(false);
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
     const agent::McpServerConfig everything = agent::McpServerConfig::stdio(QStringLiteral("everything"), program,
                                                                             QStringList{QStringLiteral("stdio")});
@@ -824,17 +807,13 @@ TEST(DesktopChatStackTurnTest, AnMcpCallsCardNamesTheServersToolAndAllowingOnceR
             << result.toStdString();
     }
     turn.tearDown();
-    base::setConsoleSinkForTesting({});
 }
 
 // A scheduled task fires on the employee's agent as the schedule manager runs
 // it: the chat shows the task as the schedule's text on the employee's side,
 // then the reply, and no bubble of it as written by the user.
-TEST(DesktopChatStackTurnTest, AScheduledTaskShowsAsTheSchedulesNotTheUsers)
+TEST_F(DesktopChatStackTurnTest, AScheduledTaskShowsAsTheSchedulesNotTheUsers)
 {
-    base::test::TempHome home;
-    base::setConsoleSinkForTesting([](const QString &) {});
-    useTheme(false);
     LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
     turn.script = [](int, const FakeLlmServer::Request &) { return textAnswer(QStringLiteral("日报已整理")); };
 
@@ -874,7 +853,6 @@ TEST(DesktopChatStackTurnTest, AScheduledTaskShowsAsTheSchedulesNotTheUsers)
         window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_scheduled_task")));
     }
     turn.tearDown();
-    base::setConsoleSinkForTesting({});
 }
 
 } // namespace

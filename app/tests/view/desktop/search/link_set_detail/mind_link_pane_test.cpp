@@ -20,6 +20,29 @@
 namespace tavrio::test {
 namespace {
 
+// The map page's tool button of tooltip `tip`; none if it has none.
+DesktopIconButton *toolButton(const ZoltMindContentView &view, const QString &tip)
+{
+    for (auto *button : view.toolButtons())
+        if (button->toolTip() == tip)
+            return button;
+    return nullptr;
+}
+
+// Clicks the one set of the set list that `host` shows, once it has loaded.
+bool pickTheOnlySet(DesktopDialogHost *host)
+{
+    if (!host)
+        return false;
+    ZoltLinkSetView *list = host->dialog()->findChild<ZoltLinkSetView *>();
+    if (!list)
+        list = qobject_cast<ZoltLinkSetView *>(host->dialog());
+    if (!list || !waitUntil([&] { return list->cards().size() == 1; }))
+        return false;
+    QTest::mouseClick(list->cards()[0], Qt::LeftButton, {}, QPoint(40, 60));
+    return true;
+}
+
 TEST_F(LinkPanelTest, ATapOnALinkedNodeOpensItsSetBesideTheMap)
 {
     const auto note = addReadingMap(QStringLiteral(R"({"uuid":"a","parentId":"r","content":"书单","zoltLink":"%1"},)"
@@ -70,21 +93,11 @@ TEST_F(LinkPanelTest, ATapOnALinkedNodeOpensItsSetBesideTheMap)
     EXPECT_TRUE(controller.splitController()->isClosed);
 
     // "插入澜序链" picks a set from the list for the selected node and opens the pane again.
-    DesktopIconButton *insert = nullptr;
-    for (auto *button : view.toolButtons())
-        if (button->toolTip() == QStringLiteral("插入澜序链"))
-            insert = button;
+    DesktopIconButton *insert = toolButton(view, QStringLiteral("插入澜序链"));
     ASSERT_TRUE(insert);
     map->selectState().setSelectNode(map->getNodeByUuid(QStringLiteral("b")));
     insert->click();
-    auto *host = shownDialog();
-    ASSERT_TRUE(host);
-    ZoltLinkSetView *list = host->dialog()->findChild<ZoltLinkSetView *>();
-    if (!list)
-        list = qobject_cast<ZoltLinkSetView *>(host->dialog());
-    ASSERT_TRUE(list);
-    ASSERT_TRUE(waitUntil([&] { return list->cards().size() == 1; }));
-    QTest::mouseClick(list->cards()[0], Qt::LeftButton, {}, QPoint(40, 60));
+    ASSERT_TRUE(pickTheOnlySet(shownDialog()));
     ASSERT_TRUE(waitUntil([&] { return !controller.splitController()->isClosed; }, 5000));
     EXPECT_EQ(map->getNodeByUuid(QStringLiteral("b"))->info->zoltLink, setUuid);
     finishWithin(controller.onDispose());
@@ -104,20 +117,10 @@ TEST_F(LinkPanelTest, ASetPickedForANodeShowsBesideTheMapAtOnce)
     ASSERT_TRUE(waitUntil([&] { return view.canvas() != nullptr; }));
     auto *map = controller.mindMapController();
     map->selectState().setSelectNode(map->getNodeByUuid(QStringLiteral("b")));
-    DesktopIconButton *insert = nullptr;
-    for (auto *button : view.toolButtons())
-        if (button->toolTip() == QStringLiteral("插入澜序链"))
-            insert = button;
+    DesktopIconButton *insert = toolButton(view, QStringLiteral("插入澜序链"));
     ASSERT_TRUE(insert);
     QTest::mouseClick(insert, Qt::LeftButton);
-    auto *host = shownDialog();
-    ASSERT_TRUE(host);
-    ZoltLinkSetView *list = host->dialog()->findChild<ZoltLinkSetView *>();
-    if (!list)
-        list = qobject_cast<ZoltLinkSetView *>(host->dialog());
-    ASSERT_TRUE(list);
-    ASSERT_TRUE(waitUntil([&] { return list->cards().size() == 1; }));
-    QTest::mouseClick(list->cards()[0], Qt::LeftButton, {}, QPoint(40, 60));
+    ASSERT_TRUE(pickTheOnlySet(shownDialog()));
     ASSERT_TRUE(waitUntil([&] { return view.linkSetDetailView() != nullptr; }, 5000));
     EXPECT_EQ(map->getNodeByUuid(QStringLiteral("b"))->info->zoltLink, setUuid);
     auto *panel = view.linkSetDetailView();

@@ -95,7 +95,7 @@ FakeLlmServer::Reply textAnswer(const QString &text)
 // The chat stack of `chat` in a window of its own, shown and active.
 struct StackWindow
 {
-    explicit StackWindow(ChatViewController *chat)
+    explicit StackWindow(ChatViewController *chat) : chat(chat)
     {
         window.resize(1000, 760);
         stack = new DesktopEmployeeChatStack(chat, {}, &window);
@@ -103,6 +103,12 @@ struct StackWindow
         window.show();
         QApplication::setActiveWindow(&window);
     }
+    // The chat's agent answers and the page shows the empty chat.
+    bool opensEmpty() const
+    {
+        return waitUntil([&] { return chat && chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000);
+    }
+    QPointer<ChatViewController> chat;
     QWidget window;
     DesktopEmployeeChatStack *stack = nullptr;
 };
@@ -232,7 +238,7 @@ TEST_F(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
         StackWindow stackWindow(chat);
         QWidget &window = stackWindow.window;
         DesktopEmployeeChatStack *stack = stackWindow.stack;
-        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        ASSERT_TRUE(stackWindow.opensEmpty());
 
         ChatInputEditor *editor = stack->inputSection()->editor();
         ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 5000));
@@ -382,7 +388,7 @@ TEST_F(DesktopChatStackTurnTest, TheModelGetsAndTheStoreKeepsWhatThePersonTyped)
     {
         StackWindow stackWindow(chat);
         DesktopEmployeeChatStack *stack = stackWindow.stack;
-        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        ASSERT_TRUE(stackWindow.opensEmpty());
         ChatInputEditor *editor = stack->inputSection()->editor();
         ASSERT_TRUE(waitUntil([&] { return editor->isReady() && !editor->isSending(); }, 5000));
         editor->surface()->setFocus();
@@ -440,7 +446,7 @@ TEST_F(DesktopChatStackTurnTest, AReplyShowsItsTextAsItStreamsAndThenAsStored)
         StackWindow stackWindow(chat);
         QWidget &window = stackWindow.window;
         DesktopEmployeeChatStack *stack = stackWindow.stack;
-        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        ASSERT_TRUE(stackWindow.opensEmpty());
         send(stack, QStringLiteral("周报怎么写"));
         const auto shownReplies = [&] {
             stack->chatView()->scrollToEnd();
@@ -503,7 +509,7 @@ TEST_F(DesktopChatStackTurnTest, AReplyCutMidStreamKeepsItsTextAndSaysItFailed)
     {
         StackWindow stackWindow(chat);
         DesktopEmployeeChatStack *stack = stackWindow.stack;
-        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        ASSERT_TRUE(stackWindow.opensEmpty());
         send(stack, QStringLiteral("周报怎么写"));
         ShownTurn shown;
         ASSERT_TRUE(waitUntil(
@@ -553,7 +559,7 @@ TEST_F(DesktopChatStackTurnTest, AStoppedReplyKeepsItsTextAndReadsInterrupted)
     {
         StackWindow stackWindow(chat);
         DesktopEmployeeChatStack *stack = stackWindow.stack;
-        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        ASSERT_TRUE(stackWindow.opensEmpty());
         send(stack, QStringLiteral("周报怎么写"));
         ShownTurn shown;
         ASSERT_TRUE(waitUntil(
@@ -608,7 +614,7 @@ TEST_F(DesktopChatStackTurnTest, AQuitWhileACardWaitsLeavesTheTurnInterruptedAft
                                                                    &first.device);
         StackWindow stackWindow(chat);
         DesktopEmployeeChatStack *stack = stackWindow.stack;
-        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        ASSERT_TRUE(stackWindow.opensEmpty());
         send(stack, QStringLiteral("跑一下检查"));
         ASSERT_TRUE(waitUntil([&] { return chat->groupedMessages.pendingPermissionMessage.has_value(); }, 20000));
         // Quit: the page goes with the window, then the agent and its stores.
@@ -703,7 +709,7 @@ TEST_F(DesktopChatStackTurnTest, AFinishedToolGroupStaysDoneWhileALaterTurnRunsA
         StackWindow stackWindow(chat);
         QWidget &window = stackWindow.window;
         DesktopEmployeeChatStack *stack = stackWindow.stack;
-        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        ASSERT_TRUE(stackWindow.opensEmpty());
         send(stack, QStringLiteral("第一轮"));
         ASSERT_TRUE(waitUntil([&] { return repliedLast(chat, QStringLiteral("第一轮完成")); }, 20000));
 
@@ -765,7 +771,7 @@ TEST_F(DesktopChatStackTurnTest, AnMcpCallsCardNamesTheServersToolAndAllowingOnc
         StackWindow stackWindow(chat);
         QWidget &window = stackWindow.window;
         DesktopEmployeeChatStack *stack = stackWindow.stack;
-        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        ASSERT_TRUE(stackWindow.opensEmpty());
         send(stack, QStringLiteral("回声一下"));
         PermissionRequestCard *card = nullptr;
         ASSERT_TRUE(waitUntil(
@@ -823,7 +829,7 @@ TEST_F(DesktopChatStackTurnTest, AScheduledTaskShowsAsTheSchedulesNotTheUsers)
         StackWindow stackWindow(chat);
         QWidget &window = stackWindow.window;
         DesktopEmployeeChatStack *stack = stackWindow.stack;
-        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        ASSERT_TRUE(stackWindow.opensEmpty());
         const QString task = QStringLiteral(
             "【定时任务执行：日报】\n\n以下是需要执行的定时任务，请根据任务资料和要求开始执行：\n\n整理今天的日报");
         ASSERT_TRUE(base::test::wait(turn.agentImpl->triggerSystemTask(task, QStringLiteral("日报"))));

@@ -63,6 +63,11 @@ bool ImageBlock::hasNaturalSize() const
     return imageElement->width > 0 && imageElement->height > 0;
 }
 
+bool ImageBlock::isLoadingImage() const
+{
+    return !deleted && hasNaturalSize() && image.isNull() && !_loadEnded;
+}
+
 Qt::Alignment ImageBlock::imageAlignment() const
 {
     return calcAlignment(imageElement->alignment);
@@ -409,8 +414,10 @@ QCoro::Task<void> ImageBlock::readImageId()
 QCoro::Task<void> ImageBlock::loadImage()
 {
     ZoltAssetsFileManager *assets = host.assetsFileManager();
-    if (!assets)
+    if (!assets) {
+        _loadEnded = true;
         co_return;
+    }
     const MultiSourceFileImage source(
         [assets](QString id) -> QCoro::Task<QByteArray> {
             if (!assets)
@@ -429,9 +436,14 @@ QCoro::Task<void> ImageBlock::loadImage()
         if (alive.expired())
             co_return;
         image = std::move(loaded);
+        _loadEnded = true;
     } catch (const std::exception &error) {
         // The dark loading box stays in place of a failed image.
         qWarning().noquote() << error.what();
+        if (alive.expired())
+            co_return;
+        _loadEnded = true;
+        host.requestRepaint();
         co_return;
     }
     host.requestRepaint();

@@ -48,6 +48,8 @@ public:
     // A natural width or height of 0 cannot be fitted: the block shows a
     // placeholder box instead.
     bool hasNaturalSize() const;
+    // Whether the picture is still being read: it is neither shown nor known to fail.
+    bool isLoadingImage() const;
     Qt::Alignment imageAlignment() const;
     double calcIndentWidth() const;
     QPointF imageOrigin() const;
@@ -119,6 +121,7 @@ private:
     std::optional<QSizeF> _dragStart;
     bool _fileResolved = false;
     bool _loadStarted = false;
+    bool _loadEnded = false;
     // Dropped with the block: tasks still waiting for assets check it.
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
 };

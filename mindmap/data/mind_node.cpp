@@ -217,8 +217,11 @@ void MindNode::setImage(const QString &assetId, int width, int height, double ra
     info->image = assetId;
     info->imageWidth = width;
     info->imageHeight = height;
-    info->imageShowWidth = width / ratio;
-    info->imageShowHeight = height / ratio;
+    QSizeF shown(width / ratio, height / ratio);
+    if (shown.width() > kImageShowLimit || shown.height() > kImageShowLimit)
+        shown.scale(kImageShowLimit, kImageShowLimit, Qt::KeepAspectRatio);
+    info->imageShowWidth = shown.width();
+    info->imageShowHeight = shown.height();
     markNeedLayout();
     notify();
 }

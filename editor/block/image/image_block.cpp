@@ -209,7 +209,14 @@ std::optional<QRectF> ImageBlock::toolbarRect() const
     // At the image's right edge: a centred, right-aligned or indented image
     // moves its toolbar with it.
     const double right = padding.left() + imageOrigin().x() + showWidth + 4;
-    return QRectF(right - w, y, w, 24);
+    QRectF bar(right - w, y, w, 24);
+    // Kept inside the window: beside a picture narrower than the toolbar at
+    // the left edge (a phone's page, a table's first column) it would stick out.
+    const double toWindow = host.floatOffsetX() + toolbarShiftX();
+    const double window = host.viewportSize().width() + 2 * host.floatOffsetX();
+    if (window > 0)
+        bar.moveLeft(std::clamp(bar.left() + toWindow, 0.0, std::max(0.0, window - w)) - toWindow);
+    return bar;
 }
 
 void ImageBlock::paintFloat(QPainter &painter) const

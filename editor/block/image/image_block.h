@@ -73,6 +73,9 @@ public:
     // The toolbar over the image that holds the caret, in viewport
     // coordinates; none when the caret is elsewhere.
     std::optional<QRectF> toolbarRect() const;
+    // How far right of those coordinates the toolbar is drawn: a cell's
+    // toolbar is drawn at the cell's place in its table.
+    virtual double toolbarShiftX() const { return 0; }
     void paintFloat(QPainter &painter) const override;
     // The toolbar's icons, in the toolbar's coordinates; none without a
     // toolbar.

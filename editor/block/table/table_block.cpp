@@ -109,6 +109,14 @@ bool ImageTableCell::isFocusBlock() const
     return tableBlock->getCellByOffset(tableBlock->getCursorTextOffset()).get() == this;
 }
 
+double ImageTableCell::toolbarShiftX() const
+{
+    if (!tableBlock)
+        return 0;
+    const auto index = tableBlock->cellAt(offset);
+    return index ? tableBlock->cellContentOrigin(index->row, index->col).x() : 0;
+}
+
 QRectF ImageTableCell::getCursorRect(const TextPosition &position) const
 {
     const QPointF box = calcAlignmentOffset(QSizeF(showWidth, showHeight), imageAlignment());

@@ -217,11 +217,8 @@ void MindNode::setImage(const QString &assetId, int width, int height, double ra
     info->image = assetId;
     info->imageWidth = width;
     info->imageHeight = height;
-    QSizeF shown(width / ratio, height / ratio);
-    if (shown.width() > kImageShowLimit || shown.height() > kImageShowLimit)
-        shown.scale(kImageShowLimit, kImageShowLimit, Qt::KeepAspectRatio);
-    info->imageShowWidth = shown.width();
-    info->imageShowHeight = shown.height();
+    info->imageShowWidth = width / ratio;
+    info->imageShowHeight = height / ratio;
     markNeedLayout();
     notify();
 }

@@ -92,10 +92,6 @@ public:
     void setLink(const QString &title, const QString &url);
     void setZoltLink(const QString &uuid);
     void setFormula(const QString &formula, double width, double height);
-    // A picture larger than this box is shown scaled down into it, so a node
-    // with a photo still fits a canvas beside its tool bar; resizing it later
-    // may go past it.
-    static constexpr double kImageShowLimit = 400;
     void setImage(const QString &assetId, int width, int height, double devicePixelRatio);
     void updateImageSize(double dw, double dh);
     void setTodo(bool flag);

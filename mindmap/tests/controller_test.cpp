@@ -281,33 +281,6 @@ TEST(MindMapController, ImageResizeIsNotRecordedAndBelow10ChangesNothing)
     EXPECT_EQ(f.changes, 2);
 }
 
-// A picture is shown at its pixel size over the screen's ratio, scaled down
-// into 400 by 400 when it is larger; a resize may take it past that.
-TEST(MindMapController, APictureLargerThanTheNodeLimitIsShownScaledIntoIt)
-{
-    struct Picture
-    {
-        int width, height;
-        double ratio;
-        QSizeF shown;
-    };
-    const Picture pictures[] = {
-        {300, 200, 1, {300, 200}}, {200, 100, 2, {100, 50}}, {1600, 900, 1, {400, 225}}, {900, 1600, 2, {225, 400}}};
-    for (const Picture &p : pictures) {
-        ControllerFixture f(R"([{"uuid":"R"}])");
-        f.controller->selectState().setSelectNode(f.node("R"));
-        f.controller->addImage("asset", p.width, p.height, p.ratio);
-        const auto &info = *f.node("R")->info;
-        EXPECT_EQ(QSizeF(*info.imageShowWidth, *info.imageShowHeight), p.shown) << p.width << "x" << p.height;
-        EXPECT_EQ(info.imageWidth, p.width);
-    }
-    ControllerFixture f(R"([{"uuid":"R"}])");
-    f.controller->selectState().setSelectNode(f.node("R"));
-    f.controller->addImage("asset", 1600, 900, 1);
-    f.controller->updateImageShowSize(f.node("R"), 100, 56.25);
-    EXPECT_EQ(f.node("R")->info->imageShowWidth, 500.0);
-}
-
 TEST(MindMapController, NodeEditsOfTheEditTable)
 {
     ControllerFixture f(R"([{"uuid":"R"},{"uuid":"A","parentId":"R","note":"n1,n2","link":"u","linkTitle":"t"}])");

@@ -60,6 +60,9 @@ void DesktopDialogHost::showEvent(QShowEvent *event)
     _ended = false;
     if (_paintsBehind && _behind)
         _behind->take();
+    // Assistive tools read the window by its dialog's own name where no frame titles it.
+    if (accessibleName().isEmpty() && _dialog)
+        setAccessibleName(_dialog->accessibleName());
     QDialog::showEvent(event);
 }
 

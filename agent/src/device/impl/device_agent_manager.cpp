@@ -23,10 +23,12 @@
 #include "agent/src/service/scheduled_task_manager.h"
 #include "agent/src/service/session_manager.h"
 
+#include "base/async_mutex.h"
 #include "base/error.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUuid>
 
@@ -248,6 +250,22 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
 QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString employeeId, AiEmployeeEntity employee)
 {
     QPointer<DeviceAgentManager> self(this);
+    // Requests that overlap (a click on the employee's row asks from several
+    // places at once) build one agent: the first builds it, the later ones
+    // wait and take it. A second build would settle the stored turn again.
+    std::shared_ptr<base::AsyncMutex> &slot = _agentBuilds[employeeId];
+    if (!slot)
+        slot = std::make_shared<base::AsyncMutex>();
+    const std::shared_ptr<base::AsyncMutex> building = slot;
+    auto guard = co_await building->scopedLock();
+    if (!self)
+        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    const auto forget = qScopeGuard([self, employeeId, building] {
+        if (self && building->waiterCount() == 0)
+            if (const auto it = self->_agentBuilds.find(employeeId);
+                it != self->_agentBuilds.end() && it->second == building)
+                self->_agentBuilds.erase(it);
+    });
     for (;;) {
         co_await _services.sessions.deletesSettled(employeeId);
         if (!self)
@@ -268,11 +286,6 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
                 throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
             continue;
         }
-        if (AgentImpl *other = getLocalAgent(employeeId)) {
-            // An overlapping request made the employee's agent first; one agent per employee.
-            co_await agent->dispose();
-            co_return other;
-        }
         _injectPermissionConfig(agent.get(), employee);
         AgentImpl *result = agent.get();
         _localAgents[employeeId] = std::move(agent);
@@ -281,7 +294,7 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
 }
 
 QCoro::Task<std::unique_ptr<AgentImpl>> DeviceAgentManager::_buildLocalAgent(QString employeeId,
-                                                                            AiEmployeeEntity employee)
+                                                                             AiEmployeeEntity employee)
 {
     QPointer<DeviceAgentManager> self(this);
     std::shared_ptr<LlmChatAdapter> adapter = _adapterFactory ? _adapterFactory(employee)

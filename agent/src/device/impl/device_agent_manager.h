@@ -18,6 +18,10 @@
 #include <optional>
 #include <vector>
 
+namespace base {
+class AsyncMutex;
+}
+
 namespace agent {
 
 class DeviceDataSync;
@@ -127,6 +131,8 @@ private:
     DeviceServices _services;
     std::optional<QString> _topic;
     std::map<QString, std::unique_ptr<AgentImpl>> _localAgents;
+    // The build of an employee's agent under way, which overlapping requests wait for.
+    std::map<QString, std::shared_ptr<base::AsyncMutex>> _agentBuilds;
     std::map<QString, std::unique_ptr<CachedAgentProxy>> _localProxies;
     // Keyed "<device>:<employee>", kept in creation order.
     std::vector<std::pair<QString, std::unique_ptr<CachedAgentProxy>>> _remoteProxies;

@@ -717,6 +717,66 @@ TEST_F(DeviceAgentManagerTest, ThisDevicesSessionSettingsComeFirstAndTheAgentsSc
     EXPECT_TRUE(base::test::wait(b.scheduledTasks().getTasks(QStringLiteral("emp-own"))).isEmpty());
 }
 
+// A task that comes due before anyone opened its employee's chat builds the
+// employee's agent and runs; one that cannot run here says why on the task.
+TEST_F(DeviceAgentManagerTest, AScheduledTaskBuildsItsAgentOrStoresWhyItCouldNotRun)
+{
+    storeEmployee(QStringLiteral("dev-b"), QStringLiteral("emp-t"), QStringLiteral("dev-b"));
+    storeEmployee(QStringLiteral("dev-b"), QStringLiteral("emp-away"), QStringLiteral("dev-a"));
+    struct Case
+    {
+        const char *employee;
+        const char *result;
+        std::optional<QString> error;
+    };
+    const Case cases[] = {
+        {"emp-t", "success", std::nullopt},
+        {"ghost", "failed", QStringLiteral("员工不存在或已删除")},
+        {"emp-away", "failed", QStringLiteral("员工当前在另一台设备上运行，此设备不执行它的定时任务")},
+    };
+    ScheduledTaskManagerImpl &tasks = b.scheduledTasks();
+    for (const Case &c : cases) {
+        AiScheduledTaskEntity task;
+        task.uuid = QStringLiteral("task-") + QLatin1String(c.employee);
+        task.employeeId = QLatin1String(c.employee);
+        task.name = QStringLiteral("喝水");
+        task.scheduleExpression = QStringLiteral("P1D");
+        task.taskConfig = QStringLiteral(R"({"action":"sendMessage","message":"该喝水了"})");
+        // Due since yesterday: the start keeps a past time computed from the last run.
+        task.lastExecutedAt = QDateTime::currentMSecsSinceEpoch() - 2 * 86'400'000;
+        task.nextExecutionAt = QDateTime::currentMSecsSinceEpoch() - 86'400'000;
+        base::test::wait(tasks.createTask(task));
+    }
+    b.initialize(std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] { return tasks.isStarted(); }));
+    tasks.scheduler()._tick();
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.employee);
+        const QString id = QLatin1String(c.employee);
+        AiScheduledTaskEntity ran;
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+            const auto stored = base::test::wait(tasks.getTasks(id));
+            if (stored.size() == 1)
+                ran = stored[0];
+            return ran.lastExecutionResult.has_value();
+            },
+            15000));
+        EXPECT_EQ(ran.lastExecutionResult, QLatin1String(c.result));
+        EXPECT_EQ(ran.lastExecutionError, c.error);
+        EXPECT_EQ(b.getLocalAgent(id) != nullptr, !c.error) << "an agent of an employee that does not run here";
+    }
+    EXPECT_EQ(adapters.size(), 1u) << "agents built";
+    QStringList shown;
+    for (const ChatMessage &m :
+         base::test::wait(MessageStoreServiceImpl::getInstance(QStringLiteral("dev-b"))
+                              .getMessagesWithDeviceId(QStringLiteral("dev-b"), QStringLiteral("emp-t"), std::nullopt,
+                                                       std::nullopt)))
+        shown << m.content.value_or(QString());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("该喝水了")});
+}
+
 TEST_F(DeviceAgentManagerTest, AStoredChangeOfAnEmployeeReachesItsRunningAgent)
 {
     EmployeeManagerImpl &employees = EmployeeManagerImpl::getInstance(QStringLiteral("dev-b"));

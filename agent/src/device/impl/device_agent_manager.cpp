@@ -72,10 +72,13 @@ DeviceAgentManager::DeviceAgentManager(DeviceServices services, QObject *parent)
     : QObject(parent), _deviceId(services.deviceId), _services(services),
       _scheduledTasks(std::make_unique<ScheduledTaskManagerImpl>(_deviceId))
 {
-    // Scheduled tasks run on this device's own agents only.
+    // Scheduled tasks run on this device's own agents, built when the
+    // employee's chat has not been opened since the start.
     QPointer<DeviceAgentManager> self(this);
     _scheduledTasks->getAgent = [self](QString employeeId) -> QCoro::Task<IAgent *> {
-        co_return self ? static_cast<IAgent *>(self->getLocalAgent(employeeId)) : nullptr;
+        if (!self)
+            co_return nullptr;
+        co_return co_await self->_localAgentForTask(employeeId);
     };
     connect(&_services.employees, &EmployeeManagerImpl::employeeEvent, this, [this](const EmployeeChangeEvent &event) {
         if (event.type == EmployeeChangeType::updated && event.employee && getLocalAgent(event.employeeId))
@@ -396,6 +399,33 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::ensureLocalAgentForRpc(QString empl
     agent->warmup();
     if (!_agentEventSubscriptions.count(employeeId))
         _subscribeAgentEvents(employeeId, agent);
+    co_return agent;
+}
+
+QCoro::Task<AgentImpl *> DeviceAgentManager::_localAgentForTask(QString employeeId)
+{
+    if (AgentImpl *agent = getLocalAgent(employeeId))
+        co_return agent;
+    QPointer<DeviceAgentManager> self(this);
+    std::optional<AiEmployeeEntity> employee = co_await _services.employees.getEmployee(employeeId);
+    if (!self)
+        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    if (!employee)
+        throw base::Error(QStringLiteral("员工不存在或已删除"));
+    if (nonEmpty(employee->currentDeviceId) && *employee->currentDeviceId != _deviceId)
+        throw base::Error(QStringLiteral("员工当前在另一台设备上运行，此设备不执行它的定时任务"));
+    if (!nonEmpty(employee->currentDeviceId)) {
+        co_await _services.employees.updateCurrentDeviceId(employeeId, _deviceId);
+        if (!self)
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+        employee->currentDeviceId = _deviceId;
+    }
+    AgentImpl *agent = co_await _getOrCreateLocalAgent(employeeId, *employee);
+    if (!self)
+        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    if (!_agentEventSubscriptions.count(employeeId))
+        _subscribeAgentEvents(employeeId, agent);
+    agent->warmup();
     co_return agent;
 }
 
@@ -1059,12 +1089,18 @@ void DeviceAgentManager::_injectScheduleTaskCallbacks(AgentImpl *agent, const QS
         QList<base::Json> tasks;
         if (!self)
             co_return tasks;
-        for (const AiScheduledTaskEntity &task : co_await self->_scheduledTasks->getTasks(employeeId))
-            tasks.append(base::Json{{"taskId", base::toStd(task.uuid)},
-                                    {"name", base::toStd(task.name)},
-                                    {"schedule", base::toStd(task.scheduleExpression)},
-                                    {"nextExecutionAt", iso(task.nextExecutionAt)},
-                                    {"enabled", task.enabled != 0 && task.deleted == 0}});
+        for (const AiScheduledTaskEntity &task : co_await self->_scheduledTasks->getTasks(employeeId)) {
+            base::Json map{{"taskId", base::toStd(task.uuid)},
+                           {"name", base::toStd(task.name)},
+                           {"schedule", base::toStd(task.scheduleExpression)},
+                           {"nextExecutionAt", iso(task.nextExecutionAt)},
+                           {"enabled", task.enabled != 0 && task.deleted == 0}};
+            if (task.lastExecutionResult)
+                map["lastExecutionResult"] = base::toStd(*task.lastExecutionResult);
+            if (task.lastExecutionError)
+                map["lastExecutionError"] = base::toStd(*task.lastExecutionError);
+            tasks.append(map);
+        }
         co_return tasks;
     };
     tool->onCancelTask = [self](QString taskId) -> QCoro::Task<bool> {

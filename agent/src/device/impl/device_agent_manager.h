@@ -104,6 +104,9 @@ private:
     // running meanwhile is waited for, and the agent built after it.
     QCoro::Task<AgentImpl *> _getOrCreateLocalAgent(QString employeeId, AiEmployeeEntity employee);
     QCoro::Task<std::unique_ptr<AgentImpl>> _buildLocalAgent(QString employeeId, AiEmployeeEntity employee);
+    // The agent a scheduled task of the employee runs on; raises, with the
+    // reason the task shows, when it cannot run on this device.
+    QCoro::Task<AgentImpl *> _localAgentForTask(QString employeeId);
     void _subscribeAgentEvents(const QString &employeeId, AgentImpl *agent);
     void _onLocalAgentEvent(const QString &employeeId, const AgentEvent &event);
     void _notify(const QString &employeeId, const AgentEvent &event);

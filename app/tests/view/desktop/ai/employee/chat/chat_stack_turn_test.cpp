@@ -484,6 +484,70 @@ TEST_F(DesktopChatStackTurnTest, AReplyShowsItsTextAsItStreamsAndThenAsStored)
     turn.tearDown();
 }
 
+// The person leaves the chat while its reply streams (a click on another
+// employee's row drops the chat) and comes back: the page shows all the reply
+// has streamed so far, and the pieces after that join on.
+TEST_F(DesktopChatStackTurnTest, AChatOpenedOnARunningReplyShowsAllThatStreamedSoFar)
+{
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    const auto piece = [](const char *text) {
+        return FakeLlmServer::sse({QByteArray(R"({"choices":[{"index":0,"delta":{"content":")") + text + R"("}}]})"});
+    };
+    turn.script = [&](int, const FakeLlmServer::Request &) {
+        FakeLlmServer::Reply slow{200, piece("先列出") + piece("本周")};
+        slow.stallAfter = true;
+        return slow;
+    };
+    const auto shownReplies = [](DesktopEmployeeChatStack *stack) {
+        stack->chatView()->scrollToEnd();
+        QStringList out;
+        for (ChatMessageBubble *b : stack->findChildren<ChatMessageBubble *>())
+            if (b->isVisible() && b->message().role == ChatMessageRole::assistant && b->textContent())
+                out << b->textContent()->shownText();
+        return out;
+    };
+    {
+        StackWindow left(new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), &turn.device));
+        ASSERT_TRUE(left.opensEmpty());
+        send(left.stack, QStringLiteral("周报怎么写"));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            return turn.server.stalledCount() == 1
+                   && shownReplies(left.stack) == QStringList{QStringLiteral("先列出本周")};
+            },
+            20000))
+            << shownReplies(left.stack).join(u'|').toStdString();
+    }
+
+    {
+        QPointer<ChatViewController> back = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                                   &turn.device);
+        StackWindow again(back);
+        ASSERT_TRUE(waitUntil(
+            [&] { return back->agentProxy && shownReplies(again.stack) == QStringList{QStringLiteral("先列出本周")}; },
+            20000))
+            << shownReplies(again.stack).join(u'|').toStdString();
+        EXPECT_EQ(back->chatWindowStatus(), ChatWindowStatus::replying);
+        again.window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_reopened_on_running_reply")));
+
+        turn.server.streamStalled(piece("完成的"));
+        ASSERT_TRUE(waitUntil(
+            [&] { return shownReplies(again.stack) == QStringList{QStringLiteral("先列出本周完成的")}; }, 20000))
+            << shownReplies(again.stack).join(u'|').toStdString();
+        turn.server.finishStalled(
+            piece("事。")
+            + FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"}));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            return back->chatWindowStatus() == ChatWindowStatus::idle && !back->streamedReply()
+                   && shownReplies(again.stack) == QStringList{QStringLiteral("先列出本周完成的事。")};
+            },
+            20000))
+            << shownReplies(again.stack).join(u'|').toStdString();
+    }
+    turn.tearDown();
+}
+
 // The model server's connection is cut after two pieces of the reply: what
 // streamed stays as the reply and the failure is told beside it, in the rows
 // the store keeps and on the page opened again from them.

@@ -8,6 +8,7 @@
 #include "app/view/desktop/ai/chat/desktop_ai_chat_controller.h"
 #include "app/view/desktop/ai/chat/desktop_ai_chat_view.h"
 #include "app/view/desktop/ai/employee/chat/message_status_indicator.h"
+#include "app/view/desktop/ai/employee/team_style/team_avatar.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/ai/permission/permission_decision_menu.h"
@@ -446,3 +447,50 @@ TEST_F(DesktopAIChatPageTest, AQuitDuringAReplyKeepsWhatStreamedAsInterrupted)
     saveEmployeePicture(window, QStringLiteral("standalone_chat_reply_cut_by_quit"));
 }
 
+// The AI 助手's avatar stands beside its reply and beside the error of a
+// failed reply: neither the card nor the line under it lies under the avatar.
+TEST_F(DesktopAIChatPageTest, TheAvatarStandsBesideTheReplyAndItsError)
+{
+    QWidget window;
+    auto *page = showPage(window);
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->loaded() && page->sessionView(); }, 8000));
+    ChatInputEditor *editor = page->sessionView()->editor();
+    ASSERT_TRUE(composerTakesKeys(editor));
+    titleReplies.push_back(oaText("问候"));
+    replies.push_back(oaText("你好，有什么可以帮你？"));
+    typeInto(editor->surface(), QStringLiteral("你好"));
+    pressEnter(editor->surface());
+    ChatSessionController *turn = page->controller()->getCurrentSessionController();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !turn->isSending && shows(page->sessionView(), QStringLiteral("你好，有什么可以帮你？")); },
+        10000));
+    // No reply left to give: the next request fails.
+    ASSERT_TRUE(composerTakesKeys(editor));
+    typeInto(editor->surface(), QStringLiteral("再说一遍"));
+    pressEnter(editor->surface());
+    const auto spoken = [&] {
+        QList<ChatMessageBubble *> out;
+        for (ChatMessageBubble *b : page->sessionView()->bubbles())
+            if (b->isVisible() && b->message().role != ChatMessageRole::user)
+                out << b;
+        return out;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        const auto bubbles = spoken();
+        return !turn->isSending && bubbles.size() == 2 && bubbles.last()->message().type == ChatMessageType::error;
+        },
+        15000));
+    saveEmployeePicture(window, QStringLiteral("standalone_chat_avatar_beside_reply_and_error"));
+    for (ChatMessageBubble *bubble : spoken()) {
+        SCOPED_TRACE(bubble->message().content.toStdString());
+        auto *avatar = bubble->findChild<TeamAvatar *>();
+        auto *card = bubble->findChild<QWidget *>(QStringLiteral("bubbleCard"), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(avatar && card);
+        EXPECT_EQ(avatar->geometry().size(), QSize(32, 32));
+        EXPECT_FALSE(avatar->geometry().intersects(card->geometry()));
+        for (QWidget *below : bubble->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (below != avatar && below != card && below->isVisible())
+                EXPECT_FALSE(avatar->geometry().intersects(below->geometry())) << below->metaObject()->className();
+    }
+}

@@ -608,6 +608,45 @@ TEST_F(DeviceAgentManagerTest, PermissionAndConfirmRequestsOfALocalAgentReachThe
     subscription.cancel();
 }
 
+// The chat's preview follows a turn to its end: the reply when it is
+// answered, the failure when it fails, not the question it was asked.
+TEST_F(DeviceAgentManagerTest, TheLatestMessageOfAChatIsItsReplyOrItsFailure)
+{
+    b.setNotifications(&notificationsB);
+    struct Case
+    {
+        const char *employee;
+        test::GatedChatClient::Turn answer;
+        const char *role;
+        const char *shown;
+    };
+    test::GatedChatClient::Turn failing{{QStringLiteral("先")}};
+    failing.failure = QStringLiteral("服务错误: HTTP 400");
+    const Case cases[] = {
+        {"emp-reply", test::GatedChatClient::Turn{{QStringLiteral("好的")}}, "assistant", "好的"},
+        {"emp-fail", failing, "assistant", "处理失败: LLM 最后一次错误: 服务错误: HTTP 400"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.employee);
+        const QString id = QLatin1String(c.employee);
+        storeEmployee(QStringLiteral("dev-b"), id, QStringLiteral("dev-b"));
+        model->turns = {c.answer};
+        AgentImpl *agent = base::test::wait(b.ensureLocalAgentForRpc(id));
+        MessageInput input;
+        input.content = QStringLiteral("写周报");
+        base::test::wait(agent->sendMessage(input));
+        std::optional<AgentMessage> latest;
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+            latest = notificationsB.latestMessage(id, QStringLiteral("dev-b"));
+            return latest && latest->content == QString::fromUtf8(c.shown);
+            },
+            15000))
+            << (latest ? latest->content.value_or(QString()).toStdString() : std::string("<none>"));
+        EXPECT_EQ(latest->role, QLatin1String(c.role));
+    }
+}
+
 TEST_F(DeviceAgentManagerTest, AnnouncedMessagesShowTheNewestAndCountOnlyTheAssistantsReplies)
 {
     b.setNotifications(&notificationsB);

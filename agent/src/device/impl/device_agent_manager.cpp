@@ -922,6 +922,24 @@ void DeviceAgentManager::_notify(const QString &employeeId, const AgentEvent &ev
             _notifications->updateLatestMessageCache(employeeId, _deviceId, message);
         } else if (status == QLatin1String("completed")) {
             _onMessageCompleted(employeeId, getLocalAgent(employeeId), data);
+        } else if (status == QLatin1String("failed") && !text("messageId").isEmpty()) {
+            // The chat's preview shows the failure, as it shows a reply: the
+            // failure as the chat's proxy stores it.
+            const QString error = text("error");
+            const QString shown = error.size() > CachedAgentProxy::kErrorTextLimit
+                                      ? error.left(CachedAgentProxy::kErrorTextLimit) + QStringLiteral("...")
+                                      : error;
+            AgentMessage failure;
+            failure.id = CachedAgentProxy::kErrorPrefix + text("messageId");
+            failure.role = QStringLiteral("assistant");
+            failure.type = QStringLiteral("error");
+            failure.content = shown.isEmpty() ? QStringLiteral("处理失败") : QStringLiteral("处理失败: ") + shown;
+            failure.createdAt = base::DateTime::now();
+            failure.metadata = base::Json{{"error", true},
+                                          {"originalMessageId", base::toStd(text("messageId"))},
+                                          {"deviceId", base::toStd(_deviceId)}};
+            failure.status = status;
+            _notifications->updateLatestMessageCache(employeeId, _deviceId, failure);
         }
         return;
     }

@@ -925,4 +925,69 @@ TEST_F(DesktopChatStackTurnTest, AScheduledTaskShowsAsTheSchedulesNotTheUsers)
     turn.tearDown();
 }
 
+// A schedule fires while a reply streams: the reply, begun first, stays
+// before the task's cards, on the page and in the stored conversation, and the
+// task's turn runs after it.
+TEST_F(DesktopChatStackTurnTest, AReplyUnderWayWhenAScheduleFiresStaysBeforeTheTasksCards)
+{
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    turn.script = [](int served, const FakeLlmServer::Request &) {
+        if (served > 0)
+            return textAnswer(QStringLiteral("日报已整理"));
+        FakeLlmServer::Reply slow{200,
+                                  FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"先列出"}}]})"})};
+        slow.stallAfter = true;
+        return slow;
+    };
+    const QStringList expected{QStringLiteral("user:周报怎么写"), QStringLiteral("other:先列出本周完成的事。"),
+                               QStringLiteral("other:【定时任务：日报】"), QStringLiteral("other:日报已整理")};
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &turn.device);
+    {
+        StackWindow stackWindow(chat);
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
+        ASSERT_TRUE(stackWindow.opensEmpty());
+        send(stack, QStringLiteral("周报怎么写"));
+        ASSERT_TRUE(waitUntil([&] { return turn.server.stalledCount() == 1; }, 20000));
+        ASSERT_TRUE(base::test::wait(
+            turn.agentImpl->triggerSystemTask(QStringLiteral("整理今天的日报"), QStringLiteral("日报"))));
+        turn.server.finishStalled(
+            FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"本周完成的事。"}}]})",
+                                R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"}));
+        QStringList shown;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            stack->chatView()->scrollToEnd();
+            shown.clear();
+            for (ChatMessageBubble *b : stack->findChildren<ChatMessageBubble *>())
+                if (b->isVisible())
+                    shown << QStringLiteral("%1:%2").arg(b->message().role == ChatMessageRole::user ? "user" : "other",
+                                                         b->message().content.section(u'\n', 0, 0));
+            return turn.served == 2 && chat->chatWindowStatus() == ChatWindowStatus::idle && shown == expected;
+            },
+            30000))
+            << shown.join("|").toStdString();
+        stackWindow.window.grab().save(
+            ui_kit::test::galleryPath(QStringLiteral("employee_chat_reply_before_schedule")));
+    }
+    // The conversation as the agent keeps it, and as the model reads it.
+    QStringList stored;
+    for (const agent::AgentMessage &m : base::test::wait(turn.agentImpl->getSessionMessages()))
+        stored << (m.role == QStringLiteral("user") ? QStringLiteral("user:") : QStringLiteral("other:"))
+                      + m.content.value_or(QString()).section(u'\n', 0, 0);
+    EXPECT_EQ(stored, expected) << stored.join("|").toStdString();
+    // The task's turn reads the reply before its own request.
+    ASSERT_EQ(turn.server.requests.size(), 2);
+    QStringList sent;
+    const Json request = Json::parse(turn.server.requests[1].body.toStdString());
+    for (const Json &m : request["messages"])
+        if (m.value("role", "") != "system")
+            sent << QString::fromStdString(m.value("role", "")) + u':'
+                        + QString::fromStdString(m.value("content", "")).section(u'\n', 0, 0);
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("user:周报怎么写"), QStringLiteral("assistant:先列出本周完成的事。"),
+                                 QStringLiteral("user:【定时任务：日报】")}))
+        << sent.join("|").toStdString();
+    turn.tearDown();
+}
+
 } // namespace

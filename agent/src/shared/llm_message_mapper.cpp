@@ -315,12 +315,10 @@ QList<ChatMessage> LlmMessageMapper::sanitizeForLlm(const QList<ChatMessage> &in
                     log().debug(QStringLiteral("sanitizeForLlm: 跨轮次模式，遇到 ") + roleText(m.role)
                                 + QStringLiteral(" 消息时保留未匹配的 expectedIds=") + listText(pending));
                 } else {
-                    QString content = m.content.value_or(QString());
-                    if (content.size() > 60)
-                        content = content.left(60) + QStringLiteral("...");
                     log().warn(QStringLiteral("sanitizeForLlm: 遇到 ") + roleText(m.role)
                                + QStringLiteral(" 消息但有未匹配的 toolCallIds=") + listText(pending)
-                               + QStringLiteral(", msgId=") + m.id + QStringLiteral(", content=") + content
+                               + QStringLiteral(", msgId=") + m.id
+                               + QStringLiteral(", contentLength=%1").arg(m.content.value_or(QString()).size())
                                + QStringLiteral(", strictMode=") + flag(strictMode)
                                + QStringLiteral(", 触发 _stripLastAssistantToolCalls"));
                     _stripLastAssistantToolCalls(out);

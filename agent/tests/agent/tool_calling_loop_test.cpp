@@ -363,7 +363,9 @@ TEST_F(ToolCallingLoopTest, DiagnosticSequenceNamesEachMessageKind)
     DebugLogging debug;
     test::ConsoleCapture console;
     run(QStringLiteral("查一下"));
-    EXPECT_TRUE(console.contains(QStringLiteral("user (userText) content=\"查一下\"")));
+    // The person's words stay out of it: their length stands in.
+    EXPECT_TRUE(console.contains(QStringLiteral("user (userText) content_length=3")));
+    EXPECT_FALSE(console.contains(QStringLiteral("查一下")));
     EXPECT_TRUE(console.contains(QStringLiteral("assistant (toolUse) tool_use_ids=[c0] [NO reasoning_content]")));
     EXPECT_TRUE(console.contains(QStringLiteral("tool (toolResult) tool_result_ids=[c0]")));
 }

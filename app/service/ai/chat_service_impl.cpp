@@ -385,7 +385,7 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
             if (step.functionCall) {
                 const FunctionCall &call = *step.functionCall;
                 const QString result = resultText(call.result);
-                aiTraceLine(lcAiSteps(), QStringLiteral("函数结果: ") + result);
+                aiTraceLine(lcAiSteps(), QStringLiteral("函数结果: %1 字").arg(result.size()));
                 session->addMessage(ChatMessage::makeFunctionResult(call.name, result, call.errorMessage,
                                                                     QString::number(base::Clock::current().nowMs()),
                                                                     call.isError));
@@ -393,7 +393,7 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
             } else {
                 session->addMessage(ChatMessage(newChatId(QStringLiteral("msg_")), ChatMessageRole::assistant,
                                                 ChatMessageType::text, step.content));
-                aiTraceLine(lcAiSteps(), QStringLiteral("【ai 对话内容】：") + step.content);
+                aiTraceLine(lcAiSteps(), QStringLiteral("【ai 对话内容】：%1 字").arg(step.content.size()));
                 out = StreamChatResponse::text(step.content);
             }
             saveLater(this, session);
@@ -639,11 +639,8 @@ base::RowMap ChatServiceImpl::messageRow(const ChatMessage &m, const QString &se
 {
     // Every save writes every row again: one line per stored tool row and save.
     if (m.functionName && lcAiSteps().isDebugEnabled())
-        base::printLine(QStringLiteral("保存函数消息: ") + *m.functionName + QStringLiteral(", 结果: ")
-                        + (m.functionResult
-                               ? (m.functionResult->size() > 100 ? m.functionResult->left(100) + QStringLiteral("...")
-                                                                 : *m.functionResult)
-                               : QStringLiteral("null")));
+        base::printLine(QStringLiteral("保存函数消息: ") + *m.functionName
+                        + QStringLiteral(", 结果: %1 字").arg(m.functionResult.value_or(QString()).size()));
     // The rows have no status column: a reply's end (已打断) rides in its metadata.
     std::optional<base::Json> metadata = m.metadata;
     if (m.processingStatus != MessageProcessingStatus::none) {
@@ -705,8 +702,8 @@ ChatMessage ChatServiceImpl::messageFromRow(const base::RowMap &row)
             metadata = base::Json();
     }
     if (const auto name = text("functionName"); name && lcAiSteps().isDebugEnabled())
-        base::printLine(QStringLiteral("读取函数消息: ") + *name + QStringLiteral(", 结果: ")
-                        + text("functionResult").value_or(QStringLiteral("null")));
+        base::printLine(QStringLiteral("读取函数消息: ") + *name
+                        + QStringLiteral(", 结果: %1 字").arg(text("functionResult").value_or(QString()).size()));
     return ChatMessage::fromJson(base::Json{{"id", base::toStd(text("uuid").value_or(QString()))},
                                             {"role", base::toStd(namesRole(role) ? role : QStringLiteral("user"))},
                                             {"type", base::toStd(namesType(type) ? type : QStringLiteral("text"))},

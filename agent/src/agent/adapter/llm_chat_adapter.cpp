@@ -288,11 +288,12 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                 lastSignature = dup.signature;
                 currentCount = dup.updatedCount;
                 if (dup.isLoop) {
-                    const QString shown = dup.signature.size() > 200 ? dup.signature.left(200) + QStringLiteral("...")
-                                                                     : dup.signature;
-                    log().error(QStringLiteral("工具调用死循环中断: 连续 %1 轮相同调用, signature=%2")
+                    QStringList names;
+                    for (const auto &call : result.toolCalls)
+                        names << call.name;
+                    log().error(QStringLiteral("工具调用死循环中断: 连续 %1 轮相同调用, tools=%2")
                                     .arg(dup.updatedCount)
-                                    .arg(shown));
+                                    .arg(names.join(QStringLiteral(", "))));
                     sink(StreamResponse::errorItem(
                         QStringLiteral("检测到工具调用死循环：LLM 连续 %1 "
                                        "轮发出相同的工具调用。请尝试修改您的需求或手动提供相关信息。")
@@ -330,7 +331,8 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                     return r.name == QStringLiteral("end");
                 });
                 if (endResult != summary.results.end()) {
-                    log().info(QStringLiteral("end tool called, breaking tool-calling loop:") + endResult->content);
+                    log().info(QStringLiteral("end tool called, breaking tool-calling loop, result length: %1")
+                                   .arg(endResult->content.size()));
                     if (!endResult->content.isEmpty()) {
                         sink(StreamResponse::chunk(endResult->content));
                         storeMessage(ChatMessage::assistant(QUuid::createUuid().toString(QUuid::WithoutBraces),
@@ -360,7 +362,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
             }
             log().info(QStringLiteral("tool use empty, stop tool calling loop"));
             if (result.hasContent) {
-                log().debug(QStringLiteral("ai call tool done: ") + result.text);
+                log().debug(QStringLiteral("ai call tool done, reply length: %1").arg(result.text.size()));
                 break;
             }
             ++notReplyCount;

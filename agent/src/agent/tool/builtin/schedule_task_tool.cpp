@@ -92,7 +92,8 @@ base::Json ScheduleTaskTool::inputJsonSchema() const
 QCoro::Task<ToolResult> ScheduleTaskTool::execute(base::Json arguments)
 {
     const auto action = map_read::optText(arguments, "action");
-    log().debug(QStringLiteral("execute called, arguments: ") + base::jsonToString(arguments));
+    log().debug(QStringLiteral("execute called, action: ")
+                + map_read::optText(arguments, "action").value_or(QStringLiteral("null")));
     log().debug(QStringLiteral("action=%1, onCreateTask=%2, onCancelTask=%3, onListTasks=%4")
                     .arg(action.value_or(QStringLiteral("null")), boolText(bool(onCreateTask)),
                          boolText(bool(onCancelTask)), boolText(bool(onListTasks))));
@@ -115,11 +116,9 @@ QCoro::Task<ToolResult> ScheduleTaskTool::_create(base::Json arguments)
     const QString taskType = map_read::optText(arguments, "taskType").value_or(QStringLiteral("reminder"));
     const auto repeatType = map_read::optText(arguments, "repeatType");
 
-    const QString messageText = message.value_or(QString());
-    log().debug(QStringLiteral("_create: name=%1, message=%2, schedule=%3, taskType=%4")
-                    .arg(name.value_or(QStringLiteral("null")),
-                         messageText.size() > 50 ? messageText.left(50) + QStringLiteral("...") : messageText,
-                         schedule.value_or(QStringLiteral("null")), taskType));
+    log().debug(QStringLiteral("_create: message length=%1, schedule=%2, taskType=%3")
+                    .arg(message.value_or(QString()).size())
+                    .arg(schedule.value_or(QStringLiteral("null")), taskType));
     const QString taskName = name.value_or(QStringLiteral("Scheduled task"));
     if (!message || message->isEmpty()) {
         log().error(QStringLiteral("_create failed: message is empty"));

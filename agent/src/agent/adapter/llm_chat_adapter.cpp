@@ -211,6 +211,14 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
 
     try {
         addUserMessage(input);
+        // What the turn stores goes in its order, each a stored millisecond
+        // after the one before: rows of one millisecond would be ordered by a
+        // sequence number that moves whenever a row's status does.
+        base::DateTime stamp = base::DateTime::now();
+        const auto nextStamp = [&stamp] {
+            stamp = std::max(base::DateTime::now(), base::DateTime::fromMs(stamp.ms() + 1));
+            return stamp;
+        };
         const bool hasTools = _toolRegistry && !_toolRegistry->isEmpty();
         const QString systemPrompt = _buildSystemPrompt();
         prepareCompression(systemPrompt);
@@ -238,7 +246,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
             }
             // A round's reply dates from when it began to come, so what the
             // conversation gets meanwhile (a scheduled task's card) follows it.
-            const base::DateTime roundStarted = base::DateTime::now();
+            const base::DateTime roundStarted = nextStamp();
             LlmStreamResult result = co_await callLlmStream(
                 knownToolCallIds, token, hasTools, [&sink](const QString &text) { sink(StreamResponse::chunk(text)); },
                 &cancelRequested, systemPrompt);
@@ -315,7 +323,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                     failed = true;
                     break;
                 }
-                persistToolResults(summary.results);
+                persistToolResults(summary.results, nextStamp());
                 for (const auto &r : summary.results) {
                     const QString name = r.name.value_or(QString());
                     sink(StreamResponse::toolCallResult(r.toolCallId, name, r.content, r.isError));
@@ -337,8 +345,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                         sink(StreamResponse::chunk(endResult->content));
                         storeMessage(ChatMessage::assistant(QUuid::createUuid().toString(QUuid::WithoutBraces),
                                                             _currentEmployeeUuid.value_or(QString()),
-                                                            endResult->content, std::nullopt, thinking,
-                                                            base::DateTime::now()));
+                                                            endResult->content, std::nullopt, thinking, nextStamp()));
                         lastContent = endResult->content;
                     }
                     break;

@@ -148,7 +148,8 @@ private:
                                                   std::shared_ptr<AgentTool> tool, QPointer<CancellationToken> token);
     static DuplicateCheckResult checkDuplicateToolCalls(const QList<LlmToolCall> &calls,
                                                         const std::optional<QString> &lastSignature, int currentCount);
-    void persistToolResults(const QList<ToolResult> &results);
+    // `at` dates the results' row; now when none is given.
+    void persistToolResults(const QList<ToolResult> &results, std::optional<base::DateTime> at = std::nullopt);
     static QList<ToolResult> _resultsInOrder(const QList<LlmToolCall> &calls, const QHash<QString, ToolResult> &byId);
     QString _buildSystemPrompt() const;
     void storeMessage(const ChatMessage &message);

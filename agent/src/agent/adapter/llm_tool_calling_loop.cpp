@@ -59,12 +59,12 @@ QList<ToolResult> LlmChatAdapter::_resultsInOrder(const QList<LlmToolCall> &call
     return results;
 }
 
-void LlmChatAdapter::persistToolResults(const QList<ToolResult> &results)
+void LlmChatAdapter::persistToolResults(const QList<ToolResult> &results, std::optional<base::DateTime> at)
 {
     if (results.isEmpty() || !_currentEmployeeUuid)
         return;
     ChatMessage group = ChatMessage::toolResultGroup(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                     *_currentEmployeeUuid, results);
+                                                     *_currentEmployeeUuid, results, at);
     base::Json names = base::Json::array();
     for (const auto &r : results)
         names.push_back(r.name.value_or(QString()).toStdString());

@@ -704,6 +704,13 @@ TEST_F(DesktopChatStackTurnTest, AQuitWhileACardWaitsLeavesTheTurnInterruptedAft
                    && !calls[0].isRunning() && !calls[0].isSuccess();
         };
         ASSERT_TRUE(waitUntil(settled, 20000)) << chips.join(u'|').toStdString();
+        // The question stays above the call it led to, also once its status moved its row.
+        QStringList order;
+        for (const ThreadEntry &e : stack->chatView()->entries())
+            if (e.group)
+                order << (e.group->toolCalls.isEmpty() ? e.group->message.content : QStringLiteral("<calls>"));
+        EXPECT_EQ(order, (QStringList{QStringLiteral("跑一下检查"), QStringLiteral("<calls>")}))
+            << order.join(u'|').toStdString();
         EXPECT_FALSE(chat->groupedMessages.pendingPermissionMessage);
         EXPECT_EQ(chat->chatWindowStatus(), ChatWindowStatus::idle);
         auto *tail = stack->findChild<QWidget *>(QStringLiteral("tailStatus"));

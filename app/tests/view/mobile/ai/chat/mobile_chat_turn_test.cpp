@@ -245,6 +245,11 @@ TEST(MobileChatTurnTest, AReplyShowsItsTextAsItStreams)
     const QStringList timings = printed.filter(
         QRegularExpression(QStringLiteral("ChatPerf|AgentMessageConverter\\] (开始|转换完成)")));
     EXPECT_TRUE(timings.isEmpty()) << timings.size() << " lines, first: " << timings.value(0).toStdString();
+    // Nor any line with the person's words or the reply's.
+    for (const QString &line : printed) {
+        EXPECT_FALSE(line.contains(QStringLiteral("周报怎么写"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("本周完成的事"))) << line.toStdString();
+    }
 }
 
 // The phone's chat left while its reply streams and opened again shows all

@@ -23,6 +23,7 @@
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/agent/tool/builtin/table_tool.h"
 #include "agent/src/persistence/entities/mcp_server_config.h"
+#include "agent/src/utils/logger.h"
 
 #include "editor/widget/edit_surface.h"
 
@@ -995,6 +996,46 @@ TEST_F(DesktopChatStackTurnTest, AReplyUnderWayWhenAScheduleFiresStaysBeforeTheT
                                  QStringLiteral("user:【定时任务：日报】")}))
         << sent.join("|").toStdString();
     turn.tearDown();
+}
+
+// A turn typed into the page, with the agent's log at its most talkative,
+// prints none of the person's words nor the reply's.
+TEST_F(DesktopChatStackTurnTest, ATurnLeavesNoWordOfTheChatInTheLog)
+{
+    QStringList printed;
+    // Both go back however the test ends: the next tests print into neither.
+    struct Talkative
+    {
+        explicit Talkative(QStringList &into)
+        {
+            base::setConsoleSinkForTesting([&into](const QString &line) { into << line; });
+            agent::Logger::setMinimumLevel(agent::LogLevel::debug);
+        }
+        ~Talkative()
+        {
+            agent::Logger::setMinimumLevel(agent::LogLevel::info);
+            base::setConsoleSinkForTesting([](const QString &) {});
+        }
+    };
+    std::optional<Talkative> talkative(std::in_place, printed);
+    LocalAgentTurn turn(home, {"体检报告", "在抽屉里"}, QStringLiteral("小检"));
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &turn.device);
+    {
+        StackWindow stackWindow(chat);
+        ASSERT_TRUE(stackWindow.opensEmpty());
+        send(stackWindow.stack, QStringLiteral("我的体检报告呢"));
+        ASSERT_TRUE(waitUntil([&] { return chat->groupedMessages.pendingPermissionMessage.has_value(); }, 20000));
+        ASSERT_TRUE(turn.agentImpl->getPendingPermissionRequest());
+        base::test::wait(chat->handlePermissionDecision(turn.agentImpl->getPendingPermissionRequest()->requestId,
+                                                        PermissionDecision::allowOnce));
+        ASSERT_TRUE(waitUntil([&] { return repliedLast(chat, QStringLiteral("体检报告在抽屉里")); }, 20000));
+    }
+    turn.tearDown();
+    talkative.reset();
+    ASSERT_FALSE(printed.isEmpty());
+    for (const QString &line : printed)
+        EXPECT_FALSE(line.contains(QStringLiteral("体检报告"))) << line.toStdString();
 }
 
 } // namespace

@@ -97,11 +97,13 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceive(QList<backup::ZoltbakDataLine> l
         failure = decoded.failure;
     if (!failure)
         co_return;
-    // A failed block leaves no merge running behind it.
+    // A failed block leaves no merge running behind it, and its tally goes with it.
     try {
         co_await finishDealing();
     } catch (...) {
     }
+    _unreadable = 0;
+    _firstUnreadable.clear();
     std::rethrow_exception(failure);
 }
 
@@ -123,8 +125,12 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceiveEnd()
         }
     }
     co_await _tagTargets.rebuild(_spaceId);
+    const int unreadable = std::exchange(_unreadable, 0);
+    const QString first = std::exchange(_firstUnreadable, QString());
     if (failure)
         std::rethrow_exception(failure);
+    if (unreadable > 0)
+        throw base::Error(QString::number(unreadable) + QStringLiteral(" 条数据无法读取，已跳过，首条: ") + first);
 }
 
 QCoro::Task<void> ZoltbakRowReceiver::startDealing(QString typeName)
@@ -165,7 +171,14 @@ QCoro::Task<void> ZoltbakRowReceiver::dealRows(QString typeName)
     }
     std::exception_ptr failure;
     try {
-        co_await _merger(_spaceId, *type, rows);
+        try {
+            co_await _merger(_spaceId, *type, rows);
+        } catch (const UnreadableRowsError &e) {
+            // The others are in: the block goes on, and fails at its end.
+            if (_unreadable == 0)
+                _firstUnreadable = e.first;
+            _unreadable += e.count;
+        }
         _tagTargets.collect(*type, rows);
     } catch (const std::exception &e) {
         const QString message = base::errorMessage(e);

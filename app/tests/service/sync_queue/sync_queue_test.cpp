@@ -181,20 +181,33 @@ TEST_F(SyncQueueTest, EachTaskDoesTheWorkOfItsTypeAndOperation)
     }
 }
 
-TEST_F(SyncQueueTest, TimerTasksLeaveTheTableWhetherTheySucceedOrFail)
+// A timed round that succeeded leaves the table; one that failed stays with
+// its reason, replaces the failed round before it, and goes when a later
+// round succeeds.
+TEST_F(SyncQueueTest, TimerTasksLeaveTheTableOnceARoundSucceeds)
 {
-    for (bool fail : {false, true}) {
+    const auto timerRound = [&](bool fail) {
         events.clear();
-        if (fail)
-            bridge->failing = {"download"};
+        bridge->failing = fail ? QSet<QString>{"download"} : QSet<QString>{};
         const QString id = wait(queue().addTask(makeTask(SyncTaskType::data, SyncOperation::syncTimer)));
         runQueue(spaceId);
-        EXPECT_FALSE(wait(queue().getTask(id))) << "fail=" << fail;
-        ASSERT_FALSE(events.isEmpty());
-        EXPECT_EQ(events.last().type, fail ? SyncEventType::failed : SyncEventType::completed)
-            << "its events went out before it was removed";
-    }
-    EXPECT_EQ(bridge->calls, (QStringList{"upload:all", "download", "upload:all", "download"}));
+        EXPECT_FALSE(events.isEmpty());
+        if (!events.isEmpty())
+            EXPECT_EQ(events.last().type, fail ? SyncEventType::failed : SyncEventType::completed) << "fail=" << fail;
+        return id;
+    };
+    EXPECT_FALSE(wait(queue().getTask(timerRound(false))));
+    const QString first = timerRound(true);
+    const QString second = timerRound(true);
+    EXPECT_FALSE(wait(queue().getTask(first))) << "replaced by the round that failed after it";
+    const auto kept = wait(queue().getTask(second));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->status, SyncTaskStatus::failed);
+    EXPECT_FALSE(kept->errorMessage.value_or(QString()).isEmpty());
+    timerRound(false);
+    EXPECT_TRUE(wait(queue().getAllTasks()).isEmpty()) << "the round that succeeded settled the failed one";
+    EXPECT_EQ(bridge->calls, (QStringList{"upload:all", "download", "upload:all", "download", "upload:all", "download",
+                                          "upload:all", "download"}));
 }
 
 TEST_F(SyncQueueTest, AFailedTaskIsLoggedAndReportedAndTheRunGoesOn)
@@ -598,11 +611,12 @@ TEST_F(SyncQueueTest, CachedRowsGoUpInChunksAndStayUntilTheyAreStored)
     bridge->storeRows = true;
     bridge->calls.clear();
     ASSERT_TRUE(wait(queue().retryTask(id)));
-    ASSERT_TRUE(driveUntil([&] { return bridge->calls.size() >= 2 && !queue().isRunning(); }));
+    ASSERT_TRUE(driveUntil([&] { return bridge->calls.size() >= 3 && !queue().isRunning(); }));
     EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::completed);
-    ASSERT_EQ(bridge->calls.size(), 2);
+    ASSERT_EQ(bridge->calls.size(), 3);
     EXPECT_EQ(bridge->calls[0], "rows:500:0") << "chunks of 500, the current hour included";
     EXPECT_EQ(bridge->calls[1], "rows:1:0");
+    EXPECT_EQ(bridge->calls[2], "upload:all") << "done once the rows are on the storage";
     EXPECT_FALSE(wait(DataCacheService(spaceId).hasCache()));
     EXPECT_EQ(wait(queue().syncCachedData()), "") << "nothing left to upload";
 }

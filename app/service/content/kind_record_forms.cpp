@@ -34,7 +34,8 @@ base::Json pushedRecord(const base::RowMap &row)
 template <typename Record, auto FromMap>
 DataKindRecordForm recordForm(QString pushedFrom = {})
 {
-    return {&readRecord<Record>, &pushedRecord<FromMap>, &Record::yesNoFieldNames, std::move(pushedFrom)};
+    return {&readRecord<Record>, &pushedRecord<FromMap>, &Record::yesNoFieldNames, &Record::timeFieldNames,
+            std::move(pushedFrom)};
 }
 
 } // namespace
@@ -67,8 +68,8 @@ void setKindRecordForms(DataKindRegistry &registry)
     registry.setRecordForm(ZoltbakDataType::linkSet, recordForm<ZoltLinkSet, &ModelConverter::linkSetFromMap>());
     // Files and tags are pushed as their stored rows.
     registry.setRecordForm(ZoltbakDataType::file,
-                           {&readRecord<local_store::ZoltFileInfo>, &rowMapToJson, nullptr, QString()});
-    registry.setRecordForm(ZoltbakDataType::tag, {&readTag, &rowMapToJson, nullptr, QString()});
+                           {&readRecord<local_store::ZoltFileInfo>, &rowMapToJson, nullptr, nullptr, QString()});
+    registry.setRecordForm(ZoltbakDataType::tag, {&readTag, &rowMapToJson, nullptr, nullptr, QString()});
 }
 
 } // namespace tavrio

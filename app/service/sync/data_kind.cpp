@@ -1,5 +1,6 @@
 #include "app/service/sync/data_kind.h"
 
+#include "app/service/sync/zolt_model_convert.h"
 #include "base/error.h"
 
 #include <stdexcept>
@@ -10,12 +11,21 @@ void DataKind::convertReceived(base::Json &row) const
 {
     if (converter)
         converter(row);
-    if (!record || !record->yesNoFields || !row.is_object())
+    if (!record || !row.is_object())
         return;
-    for (const QString &field : record->yesNoFields()) {
-        const auto it = row.find(field.toStdString());
-        if (it != row.end() && it->is_number_integer() && (it->get<qint64>() == 0 || it->get<qint64>() == 1))
-            *it = it->get<qint64>() == 1;
+    if (record->yesNoFields) {
+        for (const QString &field : record->yesNoFields()) {
+            const auto it = row.find(field.toStdString());
+            if (it != row.end() && it->is_number_integer() && (it->get<qint64>() == 0 || it->get<qint64>() == 1))
+                *it = it->get<qint64>() == 1;
+        }
+    }
+    if (record->timeFields) {
+        for (const QString &field : record->timeFields()) {
+            const auto it = row.find(field.toStdString());
+            if (it != row.end() && it->is_number_integer())
+                *it = ZoltModelConvert::parseDateTime(*it);
+        }
     }
 }
 

@@ -49,8 +49,10 @@ struct DataKindRecordForm
     // A stored row as its service pushes it: what the set-up upload and the
     // replay of owed rows send, so the other devices read them as any push.
     base::Json (*pushed)(const base::RowMap &row) = nullptr;
-    // The fields the record reads as yes/no; none for rows read as stored.
+    // The fields the record reads as yes/no, and as date-times; none for
+    // rows read as stored.
     const QStringList &(*yesNoFields)() = nullptr;
+    const QStringList &(*timeFields)() = nullptr;
     // Where the pushed rows lie when they are not the kind's own table: an SQL
     // FROM clause joining the kind's table as "k" to the pushed rows as "p".
     QString pushedFrom;
@@ -74,8 +76,10 @@ struct DataKind
     std::optional<DataKindRecordForm> record;
 
     // Brings a row from another device to the form its record reads. Older
-    // homes sent stored rows, with 0 and 1 for yes and no: those two are
-    // taken in a yes/no field, any other number is left for the record to refuse.
+    // homes sent stored rows, with 0 and 1 for yes and no and milliseconds
+    // for times: in a field the record reads as yes/no, 0 and 1 are taken
+    // (any other number is left for the record to refuse); in a time field,
+    // a whole number is taken as milliseconds.
     void convertReceived(base::Json &row) const;
     // Why the record cannot be read from the received row, or none.
     std::optional<QString> unreadableReason(const base::Json &row) const;

@@ -184,6 +184,16 @@ inline constexpr bool isYesNo<Required<BoolCodec, Init>> = true;
 template <typename Init>
 inline constexpr bool isYesNo<Lenient<BoolCodec, Init>> = true;
 
+// Kinds read as date-times.
+template <typename Kind>
+inline constexpr bool isTime = false;
+template <>
+inline constexpr bool isTime<Optional<TimeCodec>> = true;
+template <typename Init>
+inline constexpr bool isTime<Required<TimeCodec, Init>> = true;
+template <typename Init>
+inline constexpr bool isTime<Lenient<TimeCodec, Init>> = true;
+
 // Lets copyWith tell "set to null" apart from "not given": `.completeDate = kNull`.
 struct NullArg
 {
@@ -207,6 +217,9 @@ inline constexpr fields::NullArg kNull{};
 #define CC_FIELD_YES_NO_NAME(Kind, name)                                                                               \
     if constexpr (::cloud_client::fields::isYesNo<::cloud_client::fields::Kind>)                                       \
         names << QStringLiteral(#name);
+#define CC_FIELD_TIME_NAME(Kind, name)                                                                                 \
+    if constexpr (::cloud_client::fields::isTime<::cloud_client::fields::Kind>)                                        \
+        names << QStringLiteral(#name);
 #define CC_PATCH_DECL(Kind, name) std::optional<::cloud_client::fields::Kind::Type> name = std::nullopt;
 #define CC_PATCH_APPLY(Kind, name)                                                                                     \
     if (patch.name)                                                                                                    \
@@ -226,7 +239,8 @@ inline constexpr fields::NullArg kNull{};
     base::Json toJson() const;                                                                                         \
     QString toString() const;                                                                                          \
     static const QStringList &fieldNames();                                                                            \
-    static const QStringList &yesNoFieldNames();
+    static const QStringList &yesNoFieldNames();                                                                       \
+    static const QStringList &timeFieldNames();
 
 // A partial set of fields; a field left unset keeps the receiver's value.
 #define CC_DECLARE_COPY_WITH(Name, FIELDS)                                                                             \
@@ -268,6 +282,15 @@ inline constexpr fields::NullArg kNull{};
         static const QStringList names = [] {                                                                          \
             QStringList names;                                                                                         \
             FIELDS(CC_FIELD_YES_NO_NAME)                                                                               \
+            return names;                                                                                              \
+        }();                                                                                                           \
+        return names;                                                                                                  \
+    }                                                                                                                  \
+    const QStringList &Name::timeFieldNames()                                                                          \
+    {                                                                                                                  \
+        static const QStringList names = [] {                                                                          \
+            QStringList names;                                                                                         \
+            FIELDS(CC_FIELD_TIME_NAME)                                                                                 \
             return names;                                                                                              \
         }();                                                                                                           \
         return names;                                                                                                  \

@@ -35,10 +35,19 @@ using test::settle;
 
 QStringList webDavArguments(const QString &root, int port)
 {
-    return {QStringLiteral("serve"), QStringLiteral("webdav"), root, QStringLiteral("--addr"),
-            QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--user"), QStringLiteral("u"),
-            QStringLiteral("--pass"), QStringLiteral("p"), QStringLiteral("--config"), root + "/none.conf",
-            QStringLiteral("--log-level"), QStringLiteral("ERROR")};
+    return {QStringLiteral("serve"),
+            QStringLiteral("webdav"),
+            root,
+            QStringLiteral("--addr"),
+            QStringLiteral("127.0.0.1:%1").arg(port),
+            QStringLiteral("--user"),
+            QStringLiteral("u"),
+            QStringLiteral("--pass"),
+            QStringLiteral("p"),
+            QStringLiteral("--config"),
+            root + "/none.conf",
+            QStringLiteral("--log-level"),
+            QStringLiteral("ERROR")};
 }
 
 // Started again on the port it had, so the queued sync finds it where it was.

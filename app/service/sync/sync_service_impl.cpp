@@ -646,20 +646,27 @@ QCoro::Task<void> SyncServiceImpl::settleCoveredFailures(SyncTask done, qint64 s
     }
 }
 
-QCoro::Task<void> SyncServiceImpl::recordFailedSend(ZoltbakDataType kind, QString reason)
+QCoro::Task<void> SyncServiceImpl::recordFailedSend(std::optional<ZoltbakDataType> kind, QString reason)
 {
     const auto alive = keepAlive();
     if (!co_await checkSpaceConfigured())
         co_return;
-    const DataType dataType = dataTypeFromName(zoltbakDataTypeName(kind));
+    // The sync list names the content: task items count as tasks.
+    std::optional<DataType> dataType;
+    if (kind) {
+        const QString name = zoltbakDataTypeName(*kind);
+        dataType = name.startsWith(QStringLiteral("task")) ? DataType::task : dataTypeFromName(name);
+    }
     const QString path = co_await databasePath();
     const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
     std::optional<SyncTask> stored;
-    // One row per kind, however many of its sends failed.
+    // One row however many sends failed: an upload sends them all.
     for (auto row : co_await dao().queryFailed()) {
         const SyncTask task = fromSyncTaskRow(row);
-        if (!isFailedSendRecord(task) || task.dataType != dataType)
+        if (!isFailedSendRecord(task))
             continue;
+        if (dataType)
+            row.dataType = dataTypeName(*dataType);
         row.errorMessage = reason;
         row.completedAt = nowMs();
         co_await dao().update(row);
@@ -669,7 +676,7 @@ QCoro::Task<void> SyncServiceImpl::recordFailedSend(ZoltbakDataType kind, QStrin
     }
     if (!stored) {
         SyncTask task = newTask(SyncTaskType::data, SyncOperation::upload);
-        task.dataType = dataType;
+        task.dataType = dataType.value_or(DataType::other);
         task.status = SyncTaskStatus::failed;
         task.errorMessage = reason;
         task.completedAt = task.updatedAt;

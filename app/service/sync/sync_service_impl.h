@@ -68,8 +68,9 @@ public:
     // Whether tasks wait, or were running when the app last ended.
     QCoro::Task<bool> hasWaitingTasks();
     // Rows this device changed whose send did not reach the storage: one
-    // failed upload row per kind, with the reason, until an upload sends them.
-    QCoro::Task<void> recordFailedSend(ZoltbakDataType kind, QString reason);
+    // failed upload row, naming the kind last met and the reason, until an
+    // upload sends them.
+    QCoro::Task<void> recordFailedSend(std::optional<ZoltbakDataType> kind, QString reason);
     QCoro::Task<QStringList> reload();
     QCoro::Task<QString> syncFiles(QStringList fileIds);
     QCoro::Task<QString> syncCachedData();

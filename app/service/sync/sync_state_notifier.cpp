@@ -68,7 +68,8 @@ void SyncStateNotifier::connectBridge()
     });
     // This device's own changes that did not leave read failed in the queue,
     // not "暂无进行中的同步任务".
-    ZoltbakServiceImpl::setSendFailedHook([](const QString &spaceId, ZoltbakDataType type, const QString &reason) {
+    ZoltbakServiceImpl::setSendFailedHook(
+        [](const QString &spaceId, std::optional<ZoltbakDataType> type, const QString &reason) {
         try {
             if (!spaceId.isEmpty())
                 quietly(SyncServiceImpl::getInstance(spaceId).recordFailedSend(type, reason));

@@ -271,7 +271,7 @@ void ZoltbakServiceImpl::notifyCompleted()
         completedHook()(_spaceId);
 }
 
-void ZoltbakServiceImpl::notifySendFailed(ZoltbakDataType type, const QString &reason)
+void ZoltbakServiceImpl::notifySendFailed(std::optional<ZoltbakDataType> type, const QString &reason)
 {
     if (sendFailedHook())
         sendFailedHook()(_spaceId, type, reason);
@@ -333,6 +333,12 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
             return receiveFor(bridge, std::move(message));
         });
         client->addMessageReceiver(callback);
+        // Messages whose send was put off and then failed: this device's
+        // changes did not leave, and the sync status says so.
+        client->setSendFailureListener([bridge = weak_from_this()](const QString &reason) {
+            if (auto self = bridge.lock(); self && registry().value(self->_spaceId).get() == self.get())
+                self->notifySendFailed(std::nullopt, reason);
+        });
         if (receiversFactory()) {
             _receivers = receiversFactory()(_spaceId);
             if (_receivers)

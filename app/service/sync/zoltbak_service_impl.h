@@ -34,8 +34,9 @@ class ZoltbakServiceImpl final : public std::enable_shared_from_this<ZoltbakServ
 public:
     using ClientFactory = std::function<QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>>(SpaceConfig)>;
     using CompletedHook = std::function<void(const QString &spaceId)>;
-    // Told when rows this device changed could not be sent to the storage.
-    using SendFailedHook = std::function<void(const QString &spaceId, ZoltbakDataType type, const QString &reason)>;
+    // Told when rows this device changed (of a kind, when known) could not be sent to the storage.
+    using SendFailedHook =
+        std::function<void(const QString &spaceId, std::optional<ZoltbakDataType> type, const QString &reason)>;
     // What a transfer does when one of its kind runs already.
     enum class WhenBusy { wait, skip };
     // Told after each file of an upload of every file: how many of how many.
@@ -114,7 +115,7 @@ private:
     // Moves a downloaded asset from the client's folder to its place among the assets.
     static QCoro::Task<void> placeDownload(QString downloaded, QString target);
     void notifyCompleted();
-    void notifySendFailed(ZoltbakDataType type, const QString &reason);
+    void notifySendFailed(std::optional<ZoltbakDataType> type, const QString &reason);
     // The sync tasks fail, not complete, while the key is refused.
     void throwIfKeyRefused() const;
 

@@ -28,6 +28,8 @@ public:
     void setFault(Fault fault) { _fault = std::move(fault); }
     // Requests the fault answered.
     int faults() const { return _faults; }
+    // Every request that came, answered by the fault or passed on.
+    const QList<ScriptedHttpServer::Request> &requests() const { return _server.requests; }
 
     static ScriptedHttpServer::Reply dropped();
 

@@ -3,10 +3,12 @@
 #include "app/entity/backup_data_row.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
+#include "backup/src/utils/backup_error.h"
 #include "base/background.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "base/outside_json.h"
+#include "base/pending_work.h"
 
 #include <memory>
 #include <utility>
@@ -87,8 +89,12 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceive(QList<backup::ZoltbakDataLine> l
     std::exception_ptr failure;
     try {
         for (auto &[typeName, rows] : decoded.rows) {
-            if (_buffers.append(typeName, std::move(rows)) > kFlushAbove)
+            if (_buffers.append(typeName, std::move(rows)) > kFlushAbove) {
+                // The app is ending: no new merge starts; the block, not
+                // recorded as read, comes whole at the next download.
+                backup::stopIfExiting();
                 co_await startDealing(typeName);
+            }
         }
     } catch (...) {
         failure = std::current_exception();
@@ -102,9 +108,18 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceive(QList<backup::ZoltbakDataLine> l
         co_await finishDealing();
     } catch (...) {
     }
+    dropBlock();
+    std::rethrow_exception(failure);
+}
+
+void ZoltbakRowReceiver::dropBlock()
+{
+    // The block comes again whole: nothing of it waits here for the next one.
+    const QStringList names = _buffers.typeNames();
+    for (const QString &name : names)
+        _buffers.take(name);
     _unreadable = 0;
     _firstUnreadable.clear();
-    std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> ZoltbakRowReceiver::onReceiveEnd()
@@ -114,6 +129,10 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceiveEnd()
         co_await finishDealing();
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!failure && base::PendingWork::isDraining()) {
+        dropBlock();
+        throw backup::SyncStoppedError();
     }
     const QStringList names = _buffers.typeNames();
     for (const QString &name : names) {

@@ -37,6 +37,7 @@ private:
     QCoro::Task<void> startDealing(QString typeName);
     // Waits for the merge in flight, rethrowing its failure.
     QCoro::Task<void> finishDealing();
+    void dropBlock();
 
     QString _spaceId;
     ReceivedRowsMerger _merger;

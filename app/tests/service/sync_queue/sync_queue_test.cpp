@@ -402,6 +402,71 @@ TEST_F(SyncQueueTest, CancelledPendingTaskNeverRuns)
     EXPECT_TRUE(stored->completedAt);
 }
 
+// A failed task is settled by a later task that did all of its work, and
+// only then: the status then shows no failure whose work is done, and keeps
+// every other one with its reason.
+TEST_F(SyncQueueTest, ASucceedingTaskSettlesTheFailuresWhoseWorkItDid)
+{
+    auto &dao = local_store::SyncTaskDao::getInstance(databasePath(spaceId));
+    struct Failed
+    {
+        SyncTaskType type;
+        SyncOperation operation;
+        QStringList targets;
+        std::optional<DataType> dataType;
+    };
+    const Failed sendOfANote{SyncTaskType::data, SyncOperation::upload, {}, DataType::note};
+    const struct
+    {
+        const char *name;
+        SyncOperation done;
+        Failed failed;
+        bool settled;
+    } cases[] = {
+        {"立即同步 after a failed 立即同步", SyncOperation::sync, {SyncTaskType::data, SyncOperation::sync}, true},
+        {"立即同步 after a failed download", SyncOperation::sync, {SyncTaskType::data, SyncOperation::download}, true},
+        {"a download after a failed upload",
+         SyncOperation::download,
+         {SyncTaskType::data, SyncOperation::upload},
+         false},
+        {"a reload after a failed download",
+         SyncOperation::reload,
+         {SyncTaskType::data, SyncOperation::download},
+         true},
+        {"a download after a failed reload",
+         SyncOperation::download,
+         {SyncTaskType::data, SyncOperation::reload},
+         false},
+        // Ended hours only: the current hour's block, where a failed send wrote, stays behind.
+        {"立即同步 after a failed send", SyncOperation::sync, sendOfANote, false},
+        {"a timed round after a failed send", SyncOperation::syncTimer, sendOfANote, true},
+        {"a timed round after a failed cache upload",
+         SyncOperation::syncTimer,
+         {SyncTaskType::data, SyncOperation::uploadCached},
+         false},
+        {"a timed round after a failed message",
+         SyncOperation::syncTimer,
+         {SyncTaskType::message, SyncOperation::sync, {"消息"}},
+         false},
+    };
+    for (const auto &c : cases) {
+        SyncTask failed = makeTask(c.failed.type, c.failed.operation, c.failed.targets);
+        failed.dataType = c.failed.dataType;
+        failed.status = SyncTaskStatus::failed;
+        failed.errorMessage = QStringLiteral("网络请求失败");
+        failed.completedAt = base::DateTime::now(base::Clock::current());
+        wait(dao.insert(toSyncTaskRow(failed)));
+        const QString done = wait(queue().addTask(makeTask(SyncTaskType::data, c.done)));
+        runQueue(spaceId);
+        const auto after = wait(queue().getTask(failed.taskId));
+        ASSERT_TRUE(after) << c.name;
+        EXPECT_EQ(after->status, c.settled ? SyncTaskStatus::completed : SyncTaskStatus::failed) << c.name;
+        EXPECT_EQ(after->errorMessage.has_value(), !c.settled) << c.name;
+        wait(dao.deleteByTaskId(failed.taskId));
+        wait(dao.deleteByTaskId(done));
+    }
+}
+
 TEST_F(SyncQueueTest, RemovalRules)
 {
     auto &dao = local_store::SyncTaskDao::getInstance(databasePath(spaceId));

@@ -1,6 +1,8 @@
 #include "app/widgets/dialog/window_picture.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
@@ -11,8 +13,8 @@ namespace tavrio {
 
 namespace {
 
-// One drawing a frame at most.
-constexpr qint64 kFrameMs = 16;
+// One drawing every other frame at most.
+constexpr qint64 kFrameMs = 33;
 // A drawing is followed by a pause this many times its own length, so
 // following takes under 4 % of the UI thread however often the window paints.
 constexpr qint64 kPauseFactor = 25;
@@ -127,9 +129,24 @@ bool WindowPicture::draw(const QRegion &area)
         parts << inside.boundingRect();
     else
         parts = QList<QRect>(inside.begin(), inside.end());
+    // What the window last painted is in its backing store: copied from there, the
+    // parts need no second paint. A store that holds no picture of the whole window
+    // (another kind of surface) is grabbed from instead.
+    QBackingStore *store = _window->backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    const QImage *painted = device && device->devType() == QInternal::Image ? static_cast<const QImage *>(device)
+                                                                            : nullptr;
+    const qreal ratio = _pixmap.devicePixelRatio();
+    if (painted && painted->size() != (QSizeF(_window->size()) * ratio).toSize())
+        painted = nullptr;
     QPainter painter(&_pixmap);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect &part : std::as_const(parts)) {
+        if (painted) {
+            painter.drawImage(QRectF(part), *painted,
+                              QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+            continue;
+        }
         _grabbing = true;
         const QPixmap drawn = _window->grab(part);
         _grabbing = false;

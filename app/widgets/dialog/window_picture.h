@@ -17,11 +17,12 @@ namespace tavrio {
 // paints again is drawn again into the picture soon after, so a page that
 // changes under a dialog shows its change through the dialog's barrier.
 //
-// Drawing again costs a second paint of that part, so it is kept to what can
-// be seen: parts under the dialog's opaque card wait until they come in
-// sight, and the window's repaints are gathered into at most one drawing a
-// frame, spaced further when drawing takes long, so a window that repaints
-// all the time (a long import) pays a few percent at most.
+// Drawing again is kept to what can be seen and to what a person can follow:
+// parts under the dialog's opaque card wait until they come in sight, the
+// window's repaints are gathered into at most one drawing every other frame,
+// spaced further when drawing takes long, and a part is copied from what the
+// window painted into its backing store rather than painted a second time,
+// so a window that repaints all the time (a long import) pays next to nothing.
 class WindowPicture final : public QObject
 {
     Q_OBJECT

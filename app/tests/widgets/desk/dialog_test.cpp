@@ -243,8 +243,8 @@ TEST(DesktopDialogHostTest, WithoutACompositorTheWindowBehindStaysInSight)
 
 // A window that repaints all the time under a dialog (a long import) pays
 // little for the picture behind it: what the card hides is not drawn again
-// until it comes in sight, and what shows is drawn again at most once a frame.
-TEST(DesktopDialogHostTest, ThePictureBehindDrawsOnlyWhatShowsAndAtMostOnceAFrame)
+// until it comes in sight, and what shows is drawn again at most every other frame.
+TEST(DesktopDialogHostTest, ThePictureBehindDrawsOnlyWhatShowsAndAtMostEveryOtherFrame)
 {
     QWidget window;
     window.resize(600, 400);
@@ -286,9 +286,9 @@ TEST(DesktopDialogHostTest, ThePictureBehindDrawsOnlyWhatShowsAndAtMostOnceAFram
     }
     const QRgb last = outside->colour.rgb();
     EXPECT_TRUE(tavrio::test::waitUntil([&] { return seen(outside) == last; }));
+    // Drawn again from what the window painted: a second paint at most every other frame.
     const int drawn = outside->paints - outsideBefore - kTurns;
-    EXPECT_GE(drawn, 1);
-    EXPECT_LE(drawn, elapsed.elapsed() / 16 + 2) << "in " << elapsed.elapsed() << " ms";
+    EXPECT_LE(drawn, elapsed.elapsed() / 33 + 2) << "in " << elapsed.elapsed() << " ms";
     EXPECT_EQ(under->paints - underBefore, kTurns);
 
     // The card goes: what changed under it shows at once.

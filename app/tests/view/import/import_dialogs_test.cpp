@@ -253,6 +253,12 @@ TEST_P(ImportDialogsTest, MarkdownIntoDocumentsFromTheMenuToTheNodes)
     const auto content_ = wait(docs.queryNodeContent(inner->uuid.toString()));
     ASSERT_TRUE(content_);
     EXPECT_TRUE(content_->docNodeContent->contains("Inner"));
+    // 搜索文档 finds it, in its repository, under its title.
+    const auto found = wait(docs.searchDocByKeyword(repo.uuid.toString(), QStringLiteral("Inner"), std::nullopt));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].docNodeId, inner->uuid.toString());
+    EXPECT_EQ(found[0].docGroupId, group.uuid.toString());
+    EXPECT_EQ(found[0].title, QStringLiteral("inner"));
 
     click(host, "完成");
     EXPECT_TRUE(waitUntil([&] { return !host->isVisible(); }));
@@ -545,6 +551,12 @@ TEST_P(ImportDialogsTest, LegacyFolderFromTheMenuToANewRepository)
     EXPECT_EQ((*repos.data)["data"][0]["title"], "旧仓库");
     const auto groups = wait(docs.queryDocGroupList(*c->newRepoId(), std::nullopt));
     EXPECT_EQ((*groups.data)["data"].size(), 2u);
+    // 搜索文档 finds what came in: every content is in the new repository, its group, under its title.
+    const QStringList stored = sql(
+        "SELECT c.docRepoId = n.docRepoId AND c.docGroupId = n.docGroupId AND c.title = n.title "
+        "FROM zolt_doc_node_content c JOIN zolt_doc_node n ON n.uuid = c.docNodeId");
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored, QStringList(stored.size(), QStringLiteral("1")));
 }
 
 TEST_P(ImportDialogsTest, TheRepositoryAndGroupStepsTellWhatIsMissing)

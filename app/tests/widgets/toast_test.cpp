@@ -49,6 +49,37 @@ TEST_P(ToastTest, FitsTheWindowAndShowsTheWholeMessage)
     EXPECT_TRUE(ui_kit::test::saveGallery(&window, QStringLiteral("toast_%1").arg(QLatin1String(c.name))));
 }
 
+// Toasts shown at once, as a save and its follow-up tell two things, stand
+// one over another inside the window, the newest lowest: none hides another.
+TEST(ToastStackTest, ToastsShownAtOnceStandOneOverAnother)
+{
+    for (const QSize size : {QSize(390, 844), QSize(1200, 800)}) {
+        SCOPED_TRACE(size.width());
+        QWidget window;
+        window.resize(size);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+        const QStringList messages{QStringLiteral("文档已恢复"), QStringLiteral("已保存"),
+                                   QStringLiteral("MCP服务未能启动: 无法监听 localhost:9898: 端口已被占用")};
+        for (const QString &message : messages)
+            Toast::show(&window, message);
+        QList<QLabel *> toasts;
+        for (const QString &message : messages)
+            for (auto *toast : window.findChildren<QLabel *>(QStringLiteral("toast")))
+                if (toast->text() == message)
+                    toasts << toast;
+        ASSERT_EQ(toasts.size(), messages.size());
+        for (int i = 0; i < toasts.size(); ++i) {
+            EXPECT_TRUE(window.rect().contains(toasts[i]->geometry())) << i;
+            for (int j = i + 1; j < toasts.size(); ++j) {
+                EXPECT_FALSE(toasts[i]->geometry().intersects(toasts[j]->geometry())) << i << " " << j;
+                EXPECT_LT(toasts[i]->geometry().bottom(), toasts[j]->geometry().top()) << i << " " << j;
+            }
+        }
+        EXPECT_TRUE(ui_kit::test::saveGallery(&window, QStringLiteral("toast_stack_%1").arg(size.width())));
+    }
+}
+
 const QString kPortTaken = QStringLiteral(
     "MCP服务未能启动: 无法监听 localhost:9898: 端口已被占用（要启用的地址已经被使用）");
 

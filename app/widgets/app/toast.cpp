@@ -31,6 +31,29 @@ QWidget *toastHost(QWidget *window)
         window = top;
     }
 }
+const char *const kShownAt = "toastShownAt";
+constexpr int kBottom = 56;
+
+// Toasts shown together stand one over another, the newest at the bottom, so
+// none hides another; as one goes, those above it move down.
+void stackToasts(QWidget *host)
+{
+    if (!host)
+        return;
+    QList<QLabel *> shown;
+    for (QLabel *toast : host->findChildren<QLabel *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly))
+        if (toast->isVisible())
+            shown << toast;
+    std::stable_sort(shown.begin(), shown.end(), [](const QLabel *a, const QLabel *b) {
+        return a->property(kShownAt).toULongLong() > b->property(kShownAt).toULongLong();
+    });
+    int bottom = host->height() - kBottom;
+    for (QLabel *toast : std::as_const(shown)) {
+        toast->move((host->width() - toast->width()) / 2, bottom - toast->height());
+        bottom = toast->y() - DesktopLayoutTokens::Space::sm;
+    }
+}
+
 // Over the bottom of `host`; a dialog that closes while the toast shows hands
 // it to what it covered, or the toast would go with the dialog.
 void placeToast(QLabel *label, QWidget *host)
@@ -45,9 +68,9 @@ void placeToast(QLabel *label, QWidget *host)
     const int room = std::max(1, host->width() - 2 * Space::lg);
     const int width = std::min(natural, room);
     label->resize(width, label->heightForWidth(width));
-    label->move((host->width() - label->width()) / 2, host->height() - label->height() - 56);
     label->show();
     label->raise();
+    stackToasts(host);
     auto *dialog = qobject_cast<QDialog *>(host);
     if (dialog && dialog->parentWidget())
         QObject::connect(
@@ -84,11 +107,16 @@ void Toast::show(QWidget *context, const QString &message)
     using Space = DesktopLayoutTokens::Space;
     label->setContentsMargins(Space::lg + Space::xxs, Space::md, Space::lg + Space::xxs, Space::md);
     label->setWordWrap(true);
+    static quint64 shownCount = 0;
+    label->setProperty(kShownAt, ++shownCount);
     placeToast(label, toastHost(window));
     QPointer<QLabel> guard(label);
     QTimer::singleShot(kShowMs, label, [guard] {
-        if (guard)
-            guard->deleteLater();
+        if (!guard)
+            return;
+        guard->hide();
+        stackToasts(guard->parentWidget());
+        guard->deleteLater();
     });
 }
 

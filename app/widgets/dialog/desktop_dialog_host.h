@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QRegion>
 #include <QVariant>
 
 #include <qcoro/qcorotask.h>
@@ -58,6 +59,10 @@ protected:
 
 private:
     void takeKeyboardReturn();
+    // Where this host's origin lies in the window behind it.
+    QPoint offsetInWindow() const;
+    // What of the window behind the dialogs' cards hide, in its coordinates.
+    QRegion coveredBehind() const;
 
     QWidget *_dialog;
     QPointer<QWidget> _keyboardReturn;

@@ -9,6 +9,7 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/tag/tag_service_impl.h"
 #include "app/utils/space_util.h"
+#include "base/clock.h"
 #include "base/instance_map.h"
 #include "local_store/src/database/model_converter.h"
 #include "local_store/src/services/instance_map.h"
@@ -343,6 +344,13 @@ QCoro::Task<std::optional<DocServiceImpl::RestoredNode>> DocServiceImpl::restore
     afterWrite(ZoltbakDataType::docNode, content::rowsOf(stored));
     co_await tagStep(path, ZoltbakDataType::docNode, stored.tags, stored.uuid.toString());
     co_return restored;
+}
+
+QCoro::Task<void> DocServiceImpl::keepContentVersion(Content content)
+{
+    const QString path = co_await databasePath();
+    content.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
+    co_await contents(path).keepVersions({std::move(content)});
 }
 
 QCoro::Task<QList<DocService::Content>> DocServiceImpl::queryDocList(QString keyword, QStringList tagNames,

@@ -62,7 +62,9 @@ protected:
     // A node is created before its first content is written.
     bool missingMeansDeleted() const override { return false; }
     void prepareForSave(std::optional<qint64> userId) override;
-    QCoro::Task<cloud_client::ZoltResponse> storeContent() override;
+    QCoro::Task<cloud_client::ZoltResponse> storeContent(SaveCause cause, bool *keptAsDeleted) override;
+    QCoro::Task<bool> storedAsDeleted() override;
+    QCoro::Task<void> keepAsSavedVersion() override;
     void takeSavedId(qint64 id) override;
     QCoro::Task<void> notifyUpdated() override;
     void setType(const QString &type) override;

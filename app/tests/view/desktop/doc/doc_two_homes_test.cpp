@@ -14,7 +14,9 @@
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "base/pending_work.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/local_duvu_zir_content_service.h"
 
 #include <QDateTime>
 #include <QListWidget>
@@ -260,6 +262,51 @@ TEST_F(DocTwoHomesTest, ADocumentDeletedOnAnotherDeviceKeepsItsTabAndASaveBrings
         return wait(docsOf(a).queryNode(id)).has_value() && storedBody(a, id).contains(QStringLiteral("B draft"));
     }));
     EXPECT_TRUE(messagesFor(a).isEmpty());
+}
+
+// A deletes the document B is typing in, and B closes its tab with Ctrl+W without
+// saving: the document stays deleted on both devices, and B's typing is among the
+// document's saved versions on B.
+TEST_F(DocTwoHomesTest, ADocumentDeletedOnAnotherDeviceStaysDeletedWhenItsTabClosesUnsaved)
+{
+    const auto node = makeDocOnA(QStringLiteral("第一行"));
+    const QString id = node.uuid.toString();
+    ASSERT_TRUE(showPageOnB(node));
+    auto *tab = tabOnB(node);
+    ASSERT_TRUE(typeInto(tab, QStringLiteral(" B draft")));
+
+    wait(docsOf(a).deleteDocNode(node));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return !wait(docsOf(b).queryNode(id)).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return tab->richController()->noteProvider().isDeletedElsewhere(); }));
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+
+    const QPointer<DuvuZirDocTabContent> closing(tab);
+    QTest::keyClick(viewOf(tab)->surface(), Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closing.isNull() && tabIds(layout()->primaryTabs()).isEmpty() && content::runningDetached() == 0
+               && base::PendingWork::isIdle();
+    }));
+    for (const auto &[from, to] : {std::pair{b, a}, std::pair{a, b}}) {
+        wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
+        wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
+    }
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+
+    for (const QString &space : {a, b}) {
+        const auto rows = wait(
+            local_store::queryRows(wait(SpaceUtil::getDatabasePath(space)),
+                                   QStringLiteral("SELECT deleted FROM zolt_doc_node WHERE uuid = ?"), {id}));
+        ASSERT_EQ(rows.size(), 1) << space.toStdString();
+        EXPECT_EQ(rows.first().optInt(QStringLiteral("deleted")), 1) << space.toStdString();
+        EXPECT_FALSE(storedBody(space, id).contains(QStringLiteral("B draft"))) << space.toStdString();
+    }
+    const auto versions = wait(
+        local_store::LocalDuvuZirContentService::getInstance(wait(SpaceUtil::getDatabasePath(b))).queryVersions(id));
+    EXPECT_TRUE(std::any_of(versions.begin(), versions.end(), [](const auto &version) {
+        return version.docNodeContent.value_or(QString()).contains(QStringLiteral("B draft"));
+    }));
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0).second.toStdString();
 }
 
 // Apart (no sync between them), A and B each add a line and save, B later. Once they

@@ -11,6 +11,14 @@
 #include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/tag_popup_widget.h"
+#include "app/view/mobile/doc/mobile_doc_controller.h"
+#include "app/view/mobile/doc/mobile_doc_page.h"
+#include "app/view/mobile/main/mobile_main_controller.h"
+#include "app/view/mobile/main/mobile_main_page.h"
+#include "app/view/mobile/main/mobile_main_pages.h"
+#include "app/view/mobile/main/mobile_tabs.h"
+#include "app/view/mobile/widgets/mobile_drawer/mobile_drawer.h"
+#include "app/view/mobile/widgets/mobile_drawer/mobile_tag_chip.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
@@ -22,6 +30,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace tavrio::test {
 namespace {
@@ -307,6 +316,80 @@ TEST_F(DocTwoHomesTest, ADocumentDeletedOnAnotherDeviceStaysDeletedWhenItsTabClo
         return version.docNodeContent.value_or(QString()).contains(QStringLiteral("B draft"));
     }));
     EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0).second.toStdString();
+}
+
+// A takes the last tag off its repository while B's phone documents tab filters by it:
+// once the row arrives, B's drawer offers the tag no more and the list is whole again.
+TEST_F(DocTwoHomesTest, ARepositoryTagTakenOffOnAnotherDeviceLeavesThePhoneDrawer)
+{
+    const auto node = makeDocOnA();
+    auto repo = *wait(docsOf(a).queryDocRepo(node.docRepoId.value_or(QString())));
+    repo.tags = QStringLiteral("手册");
+    wait(docsOf(a).updateDocRepository(repo));
+    ASSERT_TRUE(
+        syncUntil(a, b, [&] { return wait(docsOf(b).queryDocRepoTagList()) == QStringList{QStringLiteral("手册")}; }));
+
+    wait(SpaceConfigService::instance().updateCurrentSpace(b));
+    const auto phoneGone = qScopeGuard([this] {
+        window.reset();
+        Routes::resetForTesting();
+        resetMobileMainPagesForTesting();
+        MobileTabs::resetForTesting();
+    });
+    Routes::resetForTesting();
+    GlobalRouteHistoryService::resetForTesting();
+    GlobalRouteHistoryService::instance().initializeWithRoute(QStringLiteral("/mobile"));
+    GlobalRouteHistoryService::instance().setNavigator(&Routes::webRouter());
+    Routes::webRouter().setSpaceProvider([this] { return b; });
+    openWindow();
+    window->resize(390, 844);
+    auto *column = new QVBoxLayout(window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(Routes::webRouter().view());
+    showWindow();
+    Routes::webRouter().goTo(QStringLiteral("/mobile"));
+    MobileMainPage *main = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *current = Routes::webRouter().view()->currentWidget();
+        main = current ? current->findChild<MobileMainPage *>() : nullptr;
+        return main != nullptr;
+    }));
+    main->controller()->setIndex(MobileTabs::doc);
+    MobileDocPage *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = main->findChild<MobileDocPage *>();
+        return page && page->controller()->repositories.size() == 1 && page->controller()->tagNames().size() == 1;
+    }));
+    QTest::mouseClick(page->menuButton(), Qt::LeftButton);
+    const auto chips = [&] {
+        QStringList out;
+        for (auto *chip : main->drawer()->findChildren<MobileTagChip *>())
+            if (chip->isVisibleTo(main->drawer()))
+                out << chip->text();
+        return out;
+    };
+    MobileTagChip *chip = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *c : main->drawer()->findChildren<MobileTagChip *>())
+            if (c->isVisibleTo(main->drawer()))
+                chip = c;
+        return chip != nullptr;
+    }));
+    QTest::mouseClick(chip, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->selectTags == QStringList{QStringLiteral("手册")}; }));
+
+    repo.tags = QString();
+    wait(docsOf(a).updateDocRepository(repo));
+    ASSERT_TRUE(syncUntil(a, b, [&] {
+        return !wait(docsOf(b).queryDocRepo(repo.uuid.toString()))
+                    ->tags.value_or(QString())
+                    .contains(QStringLiteral("手册"));
+    }));
+    EXPECT_TRUE(waitUntil([&] { return chips().isEmpty() && page->controller()->selectTags.isEmpty(); }))
+        << chips().join(u',').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return page->controller()->repositories.size() == 1; }));
+    EXPECT_TRUE(wait(docsOf(b).queryDocRepoTagList()).isEmpty());
+    savePicture(*window, QStringLiteral("doc_repo_tag_taken_off_elsewhere_phone_drawer"));
 }
 
 // Apart (no sync between them), A and B each add a line and save, B later. Once they

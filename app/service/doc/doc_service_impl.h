@@ -89,6 +89,9 @@ private:
     // One notice per node whose words here were replaced.
     QCoro::Task<void> tellReplacedContents(QString path, QList<Content> replaced);
     QCoro::Task<void> tagStep(QString databasePath, ZoltbakDataType type, std::optional<QString> tags, QString uuid);
+    // The content rows of nodes written here take the nodes' title, place and tags, and
+    // travel like any other write.
+    QCoro::Task<void> contentsFollow(QString databasePath, QList<Node> nodes);
 
     QString _spaceId;
     base::AsyncMutex _mergeLock;

@@ -131,7 +131,9 @@ QCoro::Task<void> DuvuZirContentLayoutController::followStoredNodes(QStringList 
             continue;
         // The editor's own writes come back as they went: nothing to take.
         const auto shown = shownNode(id);
-        if (shown && sameText(shown->title, stored->title) && sameText(shown->tags, stored->tags))
+        if (shown && sameText(shown->title, stored->title) && sameText(shown->tags, stored->tags)
+            && sameText(shown->docGroupId, stored->docGroupId) && sameText(shown->docRepoId, stored->docRepoId)
+            && sameText(shown->puuid, stored->puuid))
             continue;
         takeNode(*stored);
     }

@@ -170,12 +170,19 @@ void DuvuZirDocTabContent::takeNode(const cloud_client::DuvuZirNode &node)
 {
     _node.title = node.title;
     _node.tags = node.tags;
+    // Moved: the next save names the node's new place, as its content row must.
+    _node.docGroupId = node.docGroupId;
+    _node.docRepoId = node.docRepoId;
+    _node.puuid = node.puuid;
     // A title the person is typing stays theirs: a tree refresh carrying an older one is late.
     const bool typing = _rich && _rich->isTitleEditing();
     if (auto *p = provider(); p && p->info) {
         if (!typing)
             p->info->title = node.title;
         p->info->tags = node.tags;
+        p->info->docGroupId = node.docGroupId;
+        p->info->docRepoId = node.docRepoId;
+        p->info->puuid = node.puuid;
     }
     const QString title = node.title.value_or(QString());
     if (_rich) {

@@ -27,6 +27,7 @@
 #include "local_store/src/services/local_duvu_zir_content_service.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -390,6 +391,70 @@ TEST_F(DocTwoHomesTest, ARepositoryTagTakenOffOnAnotherDeviceLeavesThePhoneDrawe
     EXPECT_TRUE(waitUntil([&] { return page->controller()->repositories.size() == 1; }));
     EXPECT_TRUE(wait(docsOf(b).queryDocRepoTagList()).isEmpty());
     savePicture(*window, QStringLiteral("doc_repo_tag_taken_off_elsewhere_phone_drawer"));
+}
+
+// B renames the open document in its tab, moves it to another group by the tree and
+// saves an edit: the content row names the new title and group on both devices (search
+// goes by it), so the document is still found once its old group is deleted; a tag A
+// gives the node with no tab open reaches the content row on both too.
+TEST_F(DocTwoHomesTest, TheContentRowFollowsTheDocumentsMoveRenameAndTagsOnBothDevices)
+{
+    const auto node = makeDocOnA(QStringLiteral("第一行"));
+    const QString id = node.uuid.toString();
+    const QString repo = node.docRepoId.value_or(QString());
+    const QString oldGroup = node.docGroupId.value_or(QString());
+    cloud_client::DuvuZirGroup archive;
+    archive.title = QStringLiteral("归档");
+    archive.docRepoId = repo;
+    archive.orderIndex = 1;
+    wait(docsOf(a).createDocGroup(archive));
+    const QString newGroup = archive.uuid.toString();
+    ASSERT_TRUE(syncUntil(a, b, [&] { return wait(docsOf(b).queryDocGroup(newGroup)).has_value(); }));
+    ASSERT_TRUE(showPageOnB(node));
+    auto *tab = tabOnB(node);
+    const auto contentOn = [&](const QString &space) {
+        return wait(docsOf(space).queryNodeContent(id)).value_or(cloud_client::DuvuZirNodeContent());
+    };
+
+    QLineEdit *title = viewOf(tab)->titleField();
+    title->setFocus();
+    QTest::keyClick(title, Qt::Key_End);
+    QTest::keyClicks(title, QStringLiteral("B"));
+    viewOf(tab)->surface()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return wait(docsOf(b).queryNode(id))->title == QStringLiteral("周报B"); }));
+    EXPECT_TRUE(waitUntil([&] { return contentOn(b).title == QStringLiteral("周报B"); }));
+
+    // A drop of the row on the other group's header.
+    DuvuZirTreeNodePtr row;
+    for (const auto &each : treeOnB()->getExpandedDocNodeList(oldGroup))
+        if (each->uuid() == id)
+            row = each;
+    ASSERT_TRUE(row);
+    wait(treeOnB()->moveDocNodeToGroup(row, newGroup, repo));
+    ASSERT_TRUE(waitUntil([&] { return wait(docsOf(b).queryNode(id))->docGroupId == newGroup; }));
+    ASSERT_TRUE(typeInto(tab, QStringLiteral(" moved")));
+    ASSERT_TRUE(saveWithButton(tab, b, QStringLiteral("moved")));
+    EXPECT_EQ(contentOn(b).docGroupId, newGroup);
+    EXPECT_EQ(contentOn(b).title, QStringLiteral("周报B"));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("moved")); }));
+    EXPECT_EQ(contentOn(a).docGroupId, newGroup);
+    EXPECT_EQ(contentOn(a).title, QStringLiteral("周报B"));
+
+    // The old group goes on A: search on both still finds the document by its words.
+    wait(docsOf(a).deleteDocGroup(*wait(docsOf(a).queryDocGroup(oldGroup))));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return !wait(docsOf(b).queryDocGroup(oldGroup)).has_value(); }));
+    for (const QString &space : {a, b}) {
+        const auto found = wait(docsOf(space).searchDocByKeyword(repo, QStringLiteral("moved")));
+        EXPECT_EQ(found.size(), 1) << space.toStdString();
+    }
+
+    // No tab open on A: the tag given to the node reaches its content row on both.
+    auto tagged = *wait(docsOf(a).queryNode(id));
+    tagged.tags = QStringLiteral("周报标签");
+    wait(docsOf(a).updateDocNode(tagged));
+    EXPECT_EQ(contentOn(a).tags, QStringLiteral("周报标签"));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return contentOn(b).tags == QStringLiteral("周报标签"); }));
+    savePicture(*window, QStringLiteral("doc_moved_renamed_content_follows"));
 }
 
 // Apart (no sync between them), A and B each add a line and save, B later. Once they

@@ -107,9 +107,12 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
         node = co_await firstRow(_path, nodeText, std::move(argsnode));
     }
     if (node) {
-        content.title = node->optText(QStringLiteral("title"));
-        content.docGroupId = node->optText(QStringLiteral("docGroupId"));
-        content.docRepoId = node->optText(QStringLiteral("docRepoId"));
+        // A node row without a place or a title (an old one) leaves the content's own.
+        for (const auto &[column, field] : {std::pair{QStringLiteral("title"), &Content::title},
+                                            std::pair{QStringLiteral("docGroupId"), &Content::docGroupId},
+                                            std::pair{QStringLiteral("docRepoId"), &Content::docRepoId}})
+            if (const auto value = node->optText(column))
+                content.*field = value;
         content.tags = node->optText(QStringLiteral("tags"));
     }
     std::optional<Content> before;
@@ -277,8 +280,9 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
                                                      "c.docNodeId WHERE c.docNodeId IN (")
                                       + marks
                                       + QStringLiteral(
-                                          ") AND (c.title IS NOT n.title OR c.docGroupId IS NOT n.docGroupId "
-                                          "OR c.docRepoId IS NOT n.docRepoId OR c.tags IS NOT n.tags)");
+                                          ") AND ((n.title IS NOT NULL AND c.title IS NOT n.title) OR (n.docGroupId "
+                                          "IS NOT NULL AND c.docGroupId IS NOT n.docGroupId) OR (n.docRepoId IS NOT "
+                                          "NULL AND c.docRepoId IS NOT n.docRepoId) OR c.tags IS NOT n.tags)");
                 const auto rows = base::sql::query(raw, QStringLiteral("SELECT c.uuid AS uuid ") + stale, args);
                 if (rows.isEmpty())
                     continue;
@@ -288,12 +292,15 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
                 const QString changedMarks = base::sql::placeholders(changed.size());
                 base::sql::execute(
                     raw,
-                    QStringLiteral("UPDATE zolt_doc_node_content SET "
-                                   "title = (SELECT n.title FROM zolt_doc_node n WHERE n.uuid = docNodeId), "
-                                   "docGroupId = (SELECT n.docGroupId FROM zolt_doc_node n WHERE n.uuid = docNodeId), "
-                                   "docRepoId = (SELECT n.docRepoId FROM zolt_doc_node n WHERE n.uuid = docNodeId), "
-                                   "tags = (SELECT n.tags FROM zolt_doc_node n WHERE n.uuid = docNodeId) "
-                                   "WHERE uuid IN (")
+                    QStringLiteral(
+                        "UPDATE zolt_doc_node_content SET "
+                        "title = COALESCE((SELECT n.title FROM zolt_doc_node n WHERE n.uuid = docNodeId), title), "
+                        "docGroupId = COALESCE((SELECT n.docGroupId FROM zolt_doc_node n WHERE n.uuid = docNodeId), "
+                        "docGroupId), "
+                        "docRepoId = COALESCE((SELECT n.docRepoId FROM zolt_doc_node n WHERE n.uuid = docNodeId), "
+                        "docRepoId), "
+                        "tags = (SELECT n.tags FROM zolt_doc_node n WHERE n.uuid = docNodeId) "
+                        "WHERE uuid IN (")
                         + changedMarks + u')',
                     changed);
                 for (const base::RowMap &row : base::sql::query(

@@ -8,6 +8,8 @@
 #include "app/view/desktop/note/note_types.h"
 #include "base/pending_work.h"
 
+#include <QScopeGuard>
+
 namespace tavrio {
 
 namespace {
@@ -109,6 +111,8 @@ QCoro::Task<void> DuvuZirNoteProvider::updateInfo()
 {
     if (!info)
         co_return;
+    ++*_infoWrites;
+    const auto ended = qScopeGuard([writes = _infoWrites] { --*writes; });
     // The node's row written back would bring a deleted document back: a title or tag
     // typed meanwhile waits in the tab for the person's save, which restores the node.
     const std::weak_ptr<bool> alive = lifeHandle();

@@ -3,11 +3,14 @@
 #include "app/theme/desktop_layout_tokens.h"
 
 #include <QDialog>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavrio {
 
@@ -31,21 +34,49 @@ QWidget *toastHost(QWidget *window)
         window = top;
     }
 }
-// Over the bottom of `host`; a dialog that closes while the toast shows hands
-// it to what it covered, or the toast would go with the dialog.
-void placeToast(QLabel *label, QWidget *host)
+// Sizes the toast for its text in the font it paints with now, over the bottom of its host.
+void fitToast(QLabel *label)
 {
+    QWidget *host = label->parentWidget();
+    if (!host)
+        return;
     using Space = DesktopLayoutTokens::Space;
-    label->setParent(host);
     // A long message (a port already taken, with the system's reason) wraps
     // inside a phone-wide window instead of running past both of its edges.
     const QMargins margins = label->contentsMargins();
-    const int natural = label->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), 0, label->text()).width()
+    const QFontMetricsF metrics(label->font(), label);
+    const int natural = int(std::ceil(metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), 0, label->text()).width()))
                         + margins.left() + margins.right() + 2;
     const int room = std::max(1, host->width() - 2 * Space::lg);
     const int width = std::min(natural, room);
     label->resize(width, label->heightForWidth(width));
     label->move((host->width() - label->width()) / 2, host->height() - label->height() - 56);
+}
+
+// The toast's label: a font that changes while it shows (the theme's, or the screen's
+// resolution when the window moves) sizes it again, so the message never runs past it.
+class ToastLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fitToast(this);
+    }
+};
+
+// Over the bottom of `host`; a dialog that closes while the toast shows hands
+// it to what it covered, or the toast would go with the dialog.
+void placeToast(QLabel *label, QWidget *host)
+{
+    label->setParent(host);
+    // Measured in the font it paints with: the style's polish may change it.
+    label->ensurePolished();
+    fitToast(label);
     label->show();
     label->raise();
     auto *dialog = qobject_cast<QDialog *>(host);
@@ -73,7 +104,7 @@ void Toast::show(QWidget *context, const QString &message)
     if (!window)
         return;
     const auto &tokens = DesktopLayoutTokens::current();
-    auto *label = new QLabel(message);
+    auto *label = new ToastLabel(message);
     label->setObjectName(QStringLiteral("toast"));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAutoFillBackground(true);

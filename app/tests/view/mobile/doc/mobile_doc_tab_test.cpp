@@ -387,7 +387,13 @@ TEST_P(MobileDocTabPageTest, ATagWhoseLastRepositoryLetGoLeavesTheDrawerAndTheFi
     };
     for (const Removal &removal : removals) {
         SCOPED_TRACE(removal.tag.toStdString());
-        tap(chip(removal.tag));
+        // The drawer builds its chips again as the tags change: the one asked for, once shown.
+        QWidget *tapped = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            settleUi();
+            return (tapped = chip(removal.tag)) != nullptr;
+        }));
+        tap(tapped);
         ASSERT_TRUE(waitUntil([&] { return titles() == QStringList{removal.filtered} && settled(); }));
         removal.run();
         offered.removeOne(removal.tag);

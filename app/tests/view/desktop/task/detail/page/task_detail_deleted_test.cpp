@@ -64,8 +64,9 @@ TEST_P(TaskDetailDeletedTest, AnOpenTaskDeletedElsewhereSaysSoAndOffersNoEdit)
     layout->addWidget(page);
     showWindow();
     ASSERT_TRUE(waitUntil([&] { return page->controller()->task != nullptr; }));
-    EXPECT_TRUE(page->mainSplit()->isVisible());
-    EXPECT_FALSE(page->deletedNotice()->isVisible());
+    // Hidden or not by the page itself: the frame around them is built again as the name loads.
+    EXPECT_FALSE(page->mainSplit()->isHidden());
+    EXPECT_TRUE(page->deletedNotice()->isHidden());
 
     if (GetParam() == TaskDeleter::otherDevice) {
         wait(tasksOf(a).deleteTask({id}));
@@ -74,8 +75,8 @@ TEST_P(TaskDetailDeletedTest, AnOpenTaskDeletedElsewhereSaysSoAndOffersNoEdit)
         // What the task list's 删除任务, the AI tools and the MCP server run.
         wait(tasksOf(b).deleteTask({id}));
     }
-    ASSERT_TRUE(waitUntil([&] { return page->controller()->isTaskDeleted() && page->deletedNotice()->isVisible(); }));
-    EXPECT_FALSE(page->mainSplit()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->isTaskDeleted() && !page->deletedNotice()->isHidden(); }));
+    EXPECT_TRUE(page->mainSplit()->isHidden());
     EXPECT_EQ(page->deletedNotice()->titleLabel()->text(), QStringLiteral("该任务已被删除"));
     EXPECT_EQ(Toast::lastMessage(), QStringLiteral("该任务已被删除"));
     if (GetParam() == TaskDeleter::otherDevice)
@@ -89,7 +90,7 @@ TEST_P(TaskDetailDeletedTest, AnOpenTaskDeletedElsewhereSaysSoAndOffersNoEdit)
     ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
     for (const QString &space : {a, b})
         EXPECT_EQ(deletedFlag(space, id), 1) << space.toStdString();
-    EXPECT_TRUE(page->deletedNotice()->isVisible());
+    EXPECT_FALSE(page->deletedNotice()->isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(Deleters, TaskDetailDeletedTest,

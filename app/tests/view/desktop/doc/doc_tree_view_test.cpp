@@ -2,6 +2,7 @@
 #include "app/tests/view/desktop/doc/doc_tree_view_fixture.h"
 #include "app/view/desktop/doc/create_doc_button.h"
 #include "app/view/desktop/doc/doc_group_tree_item.h"
+#include "app/view/desktop/doc/doc_page_search_result_controller.h"
 #include "app/view/desktop/doc/doc_page_search_result_widget.h"
 #include "app/view/desktop/doc/doc_tree_drag_layer.h"
 #include "app/widgets/desktop/desktop_icon_button.h"

@@ -14,7 +14,8 @@ set(allowed
   "^app/tests/widgets/" "^app/tests/startup/" "^app/tests/view" "^app/tests/route" "^app/tests/theme/"
   "^base/testing/test_main_gui\\.cpp$"
   "^bench/search/" "^bench/mobile_search/" "^bench/mobile_note_edit/" "^bench/ai_team/"
-  "^bench/mobile_file_transfer/" "^bench/mobile_doc_tree/" "^bench/mobile_chat_open/" "^bench/note_list/" "^bench/mobile_note_tab/")
+  "^bench/mobile_file_transfer/" "^bench/mobile_doc_tree/" "^bench/mobile_chat_open/" "^bench/note_list/" "^bench/mobile_note_tab/"
+  "^bench/import_list/" "^bench/mobile_doc_repo/")
 
 file(GLOB widget_headers RELATIVE ${WIDGETS_DIR} ${WIDGETS_DIR}/*)
 string(REPLACE "|" ";" OTHER_DIRS "${OTHER_DIRS}")

@@ -111,6 +111,8 @@ QCoro::Task<void> DeviceRegistry::refreshDeviceList()
                 kept.push_back(entry);
         _cache = std::move(kept);
         for (LanDeviceInfo info : devices) {
+            if (_connection)
+                _connection->markDeviceBack(info.id);
             if (changedSinceRead(info.id))
                 continue;
             info.status = QStringLiteral("online");
@@ -439,10 +441,25 @@ void DeviceConnectionManager::_updateState(DeviceConnectionState state)
         _refreshAfterConnect();
         _syncAfterConnect();
     } else if (state == DeviceConnectionState::disconnected || state == DeviceConnectionState::reconnecting) {
+        _dropCallsOfFallenLink();
+        // What the host said of the others is learned again on the next link.
+        _leftDevices.clear();
         // Nobody on the other devices can be reached until the link is back.
         if (_tracker)
             _tracker->markAllRemoteEmployeesOffline();
     }
+}
+
+void DeviceConnectionManager::_dropCallsOfFallenLink()
+{
+    if (!_calls || (_calls->pendingCount() == 0 && _calls->streamCount() == 0))
+        return;
+    ++_linkFalls;
+    // The call manager frees itself from its waiting calls before they resume.
+    std::unique_ptr<RemoteCallManager> fallen = std::move(_calls);
+    if (_lan)
+        _calls = std::make_unique<RemoteCallManager>(*_lan, _deviceId);
+    fallen->dispose();
 }
 
 QCoro::Task<void> DeviceConnectionManager::_refreshAfterConnect()
@@ -480,12 +497,41 @@ void DeviceConnectionManager::_requireRpc() const
 QCoro::Task<base::Json> DeviceConnectionManager::invokeRemote(QString targetDeviceId, QString method, base::Json params)
 {
     _requireRpc();
-    co_return co_await _calls->invoke(std::move(method), std::move(params), std::move(targetDeviceId));
+    _requireReachable(targetDeviceId);
+    QPointer<DeviceConnectionManager> self(this);
+    const quint64 falls = _linkFalls;
+    std::exception_ptr failure;
+    try {
+        co_return co_await _calls->invoke(std::move(method), std::move(params), std::move(targetDeviceId));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && self->_linkFalls != falls)
+        throw base::Error(kLinkLost);
+    std::rethrow_exception(failure);
+}
+
+void DeviceConnectionManager::failCallsTo(const QString &deviceId)
+{
+    if (deviceId == _deviceId)
+        return;
+    _leftDevices.insert(deviceId);
+    if (_calls)
+        _calls->failCallsTo(deviceId, kDeviceLeft);
+}
+
+void DeviceConnectionManager::_requireReachable(const QString &deviceId) const
+{
+    // The host drops what goes to a device it no longer has: the call would
+    // wait for its whole time-out.
+    if (_leftDevices.contains(deviceId))
+        throw base::Error(kDeviceLeft);
 }
 
 RpcStreamHandle DeviceConnectionManager::invokeRemoteStreamWithId(QString targetDeviceId, base::Json params)
 {
     _requireRpc();
+    _requireReachable(targetDeviceId);
     return _calls->invokeStreamWithId(std::move(params), std::move(targetDeviceId));
 }
 

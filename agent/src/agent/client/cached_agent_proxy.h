@@ -231,7 +231,7 @@ private:
     void _handleStateChange(const AgentStateSnapshot &snapshot);
     void _handleAgentStatusChanged(const base::Json &data);
     void _handleMessageStatusChanged(const base::Json &data);
-    QCoro::Task<void> _createErrorMessage(QString messageId, QString error);
+    QCoro::Task<void> _createErrorMessage(QString messageId, QString error, bool endedHere = false);
     void _handleMessageReadStatusChanged(const base::Json &data);
     void _handleMessageStarted(const base::Json &data);
     void _handleToolEvent(const QString &type, const base::Json &data);

@@ -119,7 +119,8 @@ void CachedAgentProxy::_handleMessageStatusChanged(const Json &data)
                + (error ? QStringLiteral(", error: ") + *error : QString()));
     _detach(_updateMessageStatus(*messageId, *status, error), QStringLiteral("更新消息状态失败"));
     if (*status == QLatin1String("failed") && error)
-        _detach(_createErrorMessage(*messageId, *error), QStringLiteral("创建错误消息失败"));
+        _detach(_createErrorMessage(*messageId, *error, data.value("endedHere", false)),
+                QStringLiteral("创建错误消息失败"));
     if (*status == QLatin1String("completed") || *status == QLatin1String("failed")
         || *status == QLatin1String("interrupted")) {
         _remoteCallingToolIds = {};
@@ -132,7 +133,7 @@ void CachedAgentProxy::_handleMessageStatusChanged(const Json &data)
     }
 }
 
-QCoro::Task<void> CachedAgentProxy::_createErrorMessage(QString messageId, QString error)
+QCoro::Task<void> CachedAgentProxy::_createErrorMessage(QString messageId, QString error, bool endedHere)
 {
     QPointer<CachedAgentProxy> self(this);
     AgentMessage record;
@@ -145,6 +146,9 @@ QCoro::Task<void> CachedAgentProxy::_createErrorMessage(QString messageId, QStri
     record.metadata = Json{{"error", true},
                            {"originalMessageId", base::toStd(messageId)},
                            {"updateTime", base::toStd(base::DateTime::now().toIso8601())}};
+    // This device's word for a turn it ended: the device's own rows replace it.
+    if (endedHere)
+        (*record.metadata)["keptHere"] = true;
     record.status = QStringLiteral("failed");
     const QString id = record.id;
     // Made here, not pulled: the watermark of what came from the other device

@@ -4,10 +4,12 @@
 
 #include "base/error.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <QUuid>
 #include <algorithm>
+#include <limits>
 
 namespace agent {
 
@@ -123,7 +125,9 @@ QCoro::Task<QList<AgentEvent>> CachedAgentProxy::endTurnHere(AgentMessageStatus 
         return event;
     };
     if (messageId) {
-        Json data{{"messageId", base::toStd(*messageId)}, {"status", base::toStd(agentMessageStatusName(status))}};
+        Json data{{"messageId", base::toStd(*messageId)},
+                  {"status", base::toStd(agentMessageStatusName(status))},
+                  {"endedHere", true}};
         if (reason)
             data["error"] = base::toStd(*reason);
         applied << eventOf(AgentEventType::messageStatusChanged, std::move(data));
@@ -195,21 +199,21 @@ QCoro::Task<void> CachedAgentProxy::refreshFromRemote()
 
 QCoro::Task<void> CachedAgentProxy::_dropSupersededKeptRows(QList<AgentMessage> pulled)
 {
-    // What this device kept or said of a turn gives way to the device's own
-    // rows: the kept text once a reply of the device holds it, the failure
-    // once the device finished the question after all.
+    // What this device kept or said of a turn it ended gives way to the
+    // device's own rows: the kept text once a reply of the device holds it,
+    // the failure once the device wrote anything of that turn after all.
     QStringList ids;
     QStringList replies;
-    QSet<QString> answered;
+    QHash<QString, qint64> askedAt;
+    qint64 lastAnswer = std::numeric_limits<qint64>::min();
     for (const AgentMessage &message : pulled) {
         if (message.role == QLatin1String("user")) {
             ids << kKeptReplyPrefix + message.id << kErrorPrefix + message.id;
-            const QString status = message.status.value_or(QStringLiteral("none"));
-            if (status == QLatin1String("none") || status == QLatin1String("completed"))
-                answered.insert(message.id);
-        } else if (message.role == QLatin1String("assistant") && message.type != QLatin1String("error")
-                   && message.content) {
-            replies << *message.content;
+            askedAt.insert(message.id, message.createdAt.micros());
+        } else if (message.role == QLatin1String("assistant")) {
+            lastAnswer = std::max(lastAnswer, message.createdAt.micros());
+            if (message.type != QLatin1String("error") && message.content)
+                replies << *message.content;
         }
     }
     if (ids.isEmpty())
@@ -219,13 +223,17 @@ QCoro::Task<void> CachedAgentProxy::_dropSupersededKeptRows(QList<AgentMessage> 
     const QList<ChatMessage> rows = co_await store.getLiveMessagesByIdsWithDeviceId(_deviceId, _employeeId, ids);
     int dropped = 0;
     for (const ChatMessage &row : rows) {
+        const Json metadata = row.metadata && row.metadata->is_object() ? *row.metadata : Json::object();
+        if (!metadata.value("keptHere", false))
+            continue;
         bool superseded = false;
         if (row.id.startsWith(kKeptReplyPrefix)) {
             const QString kept = row.content.value_or(QString()).trimmed();
             superseded = std::any_of(replies.cbegin(), replies.cend(),
                                      [&](const QString &reply) { return reply.contains(kept); });
         } else {
-            superseded = answered.contains(row.id.mid(kErrorPrefix.size()));
+            const auto asked = askedAt.constFind(row.id.mid(kErrorPrefix.size()));
+            superseded = asked != askedAt.constEnd() && lastAnswer >= *asked;
         }
         if (!superseded)
             continue;

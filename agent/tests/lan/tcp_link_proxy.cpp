@@ -20,7 +20,10 @@ void TcpLinkProxy::_accept()
 {
     while (_server.hasPendingConnections()) {
         QTcpSocket *client = _server.nextPendingConnection();
-        if (_cut) {
+        const bool refused = _cut || (_admit && *_admit <= 0);
+        if (_admit && *_admit > 0)
+            --*_admit;
+        if (refused) {
             client->abort();
             client->deleteLater();
             continue;
@@ -82,6 +85,7 @@ void TcpLinkProxy::cut()
 void TcpLinkProxy::restore()
 {
     _cut = false;
+    _admit.reset();
 }
 
 void TcpLinkProxy::cutAfterUpstreamBytes(qint64 bytes)

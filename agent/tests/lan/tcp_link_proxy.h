@@ -25,6 +25,8 @@ public:
     // Resets every relayed link; new ones are refused until `restore`.
     void cut();
     void restore();
+    // Lets only this many more links through, then refuses new ones (the open ones stay).
+    void admitOnly(int links) { _admit = links; }
     bool isCut() const { return _cut; }
     // Cuts as soon as the links have carried this many more bytes to the server.
     void cutAfterUpstreamBytes(qint64 bytes);
@@ -45,6 +47,7 @@ private:
     bool _cut = false;
     qint64 _upstream = 0;
     std::optional<qint64> _cutAt;
+    std::optional<int> _admit;
     std::vector<Link> _links;
 };
 

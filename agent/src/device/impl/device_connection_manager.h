@@ -64,6 +64,8 @@ public:
     std::optional<LanDeviceInfo> removeDeviceCache(const QString &deviceId);
 
 private:
+    // The host's list; fails when it cannot be read.
+    QCoro::Task<std::vector<LanDeviceInfo>> _readOnlineDevices();
     LanDeviceInfo _buildLocalDeviceInfo(LanDeviceInfo info) const;
     void _putInCache(const QString &deviceId, LanDeviceInfo info);
 

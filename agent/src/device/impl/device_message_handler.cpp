@@ -3,6 +3,7 @@
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/agent/entity/device_file_results.h"
 #include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/device/device_form.h"
 #include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
@@ -199,9 +200,10 @@ void DeviceMessageHandler::_handleDeviceInfoRequest(const LanMessage &message)
     LanDeviceInfo info;
     info.id = _deviceId;
     info.name = _deviceName;
-    info.type = QStringLiteral("desktop");
+    const DeviceForm form = thisDeviceForm();
+    info.type = form.type;
     info.os = thisSystemName();
-    info.platform = QStringLiteral("desktop");
+    info.platform = form.platform;
     info.status = QStringLiteral("online");
     LanMessage reply = LanMessage::make(LanMessageType::deviceInfoResponse);
     reply.fromId = _deviceId;

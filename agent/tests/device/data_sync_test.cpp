@@ -637,12 +637,17 @@ TEST_F(DataSyncTest, AFolderSkillPulledInARunBringsItsFilesInThatRun)
     global.uuid = QStringLiteral("g-phone");
     global.name = QStringLiteral("phone-two");
     global.skillType = QStringLiteral("folder");
+    // The records name where the files lie on b, as b wrote them (an older
+    // record another system wrote carries that system's kind of path).
+    global.config = QString::fromStdString(
+        Json{{"folder_path", QString(bSkills + QStringLiteral("/phone-two")).toStdString()}}.dump());
     base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-b")).createSkill(global));
     AiEmployeeSkillEntity mine;
     mine.uuid = QStringLiteral("sk-mine");
     mine.employeeId = QStringLiteral("emp-1");
     mine.name = QStringLiteral("mine-two");
     mine.skillType = QStringLiteral("folder");
+    mine.config = QStringLiteral(R"({"folder_path":"C:\\Users\\b\\skills\\mine-two","autoStart":true})");
     base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-b")).createSkill(mine));
 
     base::test::wait(a->sync.syncAllFromDevices());
@@ -650,8 +655,19 @@ TEST_F(DataSyncTest, AFolderSkillPulledInARunBringsItsFilesInThatRun)
         return QFileInfo::exists(aSkills + QStringLiteral("/phone-two/ref/notes.md"))
                && QFileInfo::exists(aSkills + QStringLiteral("/mine-two/SKILL.md"));
     }));
-    EXPECT_TRUE(base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).getSkill(global.uuid)));
+    const auto storedGlobal = base::test::wait(
+        GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).getSkill(global.uuid));
+    ASSERT_TRUE(storedGlobal);
     EXPECT_EQ(readFile(aSkills + QStringLiteral("/phone-two/SKILL.md")), QByteArray("# 手机\n"));
+    // Each record here names this device's own folder, what else it held kept.
+    const auto storedMine = base::test::wait(
+        SkillManagerImpl::getInstance(QStringLiteral("dev-a")).getSkillIncludingDeleted(mine.uuid));
+    ASSERT_TRUE(storedMine);
+    EXPECT_EQ(base::parseJson(storedGlobal->config.value_or(QString())),
+              (Json{{"folder_path", QDir::cleanPath(aSkills + QStringLiteral("/phone-two")).toStdString()}}));
+    EXPECT_EQ(base::parseJson(storedMine->config.value_or(QString())),
+              (Json{{"folder_path", QDir::cleanPath(aSkills + QStringLiteral("/mine-two")).toStdString()},
+                    {"autoStart", true}}));
 }
 
 TEST_F(DataSyncTest, ADownloadKeepsOnlyItsOwnChunksAndDropsAFileWhoseDigestDiffers)

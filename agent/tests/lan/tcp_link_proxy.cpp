@@ -20,10 +20,7 @@ void TcpLinkProxy::_accept()
 {
     while (_server.hasPendingConnections()) {
         QTcpSocket *client = _server.nextPendingConnection();
-        const bool refused = _cut || (_admit && *_admit <= 0);
-        if (_admit && *_admit > 0)
-            --*_admit;
-        if (refused) {
+        if (_cut || (_openLimit && openLinks() >= *_openLimit)) {
             client->abort();
             client->deleteLater();
             continue;
@@ -85,7 +82,7 @@ void TcpLinkProxy::cut()
 void TcpLinkProxy::restore()
 {
     _cut = false;
-    _admit.reset();
+    _openLimit.reset();
 }
 
 void TcpLinkProxy::cutAfterUpstreamBytes(qint64 bytes)

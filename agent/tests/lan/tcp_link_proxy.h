@@ -25,8 +25,9 @@ public:
     // Resets every relayed link; new ones are refused until `restore`.
     void cut();
     void restore();
-    // Lets only this many more links through, then refuses new ones (the open ones stay).
-    void admitOnly(int links) { _admit = links; }
+    // Refuses a new link while this many are open: a link that comes back
+    // goes through, a second one beside it (an HTTP read) does not.
+    void limitOpenLinks(int links) { _openLimit = links; }
     bool isCut() const { return _cut; }
     // Cuts as soon as the links have carried this many more bytes to the server.
     void cutAfterUpstreamBytes(qint64 bytes);
@@ -47,7 +48,7 @@ private:
     bool _cut = false;
     qint64 _upstream = 0;
     std::optional<qint64> _cutAt;
-    std::optional<int> _admit;
+    std::optional<int> _openLimit;
     std::vector<Link> _links;
 };
 

@@ -221,6 +221,8 @@ QCoro::Task<void> CachedAgentProxy::_dropSupersededKeptRows(QList<AgentMessage> 
     QPointer<CachedAgentProxy> self(this);
     MessageStoreServiceImpl &store = _messageStoreService;
     const QList<ChatMessage> rows = co_await store.getLiveMessagesByIdsWithDeviceId(_deviceId, _employeeId, ids);
+    if (!self)
+        co_return;
     int dropped = 0;
     for (const ChatMessage &row : rows) {
         const Json metadata = row.metadata && row.metadata->is_object() ? *row.metadata : Json::object();

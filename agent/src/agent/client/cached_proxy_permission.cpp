@@ -79,13 +79,16 @@ QCoro::Task<std::optional<AgentConfirmRequest>> CachedAgentProxy::getPendingConf
 QCoro::Task<AgentStateSnapshot> CachedAgentProxy::getStateSnapshotAsync()
 {
     const std::shared_ptr<AgentProxy> proxy = _proxy;
-    if (_isLocal() || !_deviceLost) {
+    const bool local = _isLocal();
+    if (local)
+        co_return co_await proxy->getStateSnapshotAsync();
+    QPointer<CachedAgentProxy> self(this);
+    if (!_deviceLost) {
         try {
             co_return co_await proxy->getStateSnapshotAsync();
         } catch (const std::exception &e) {
-            if (_isLocal())
-                throw;
-            _log.debug(QStringLiteral("查询远程状态失败，使用最近状态: ") + base::errorMessage(e));
+            if (self)
+                _log.debug(QStringLiteral("查询远程状态失败，使用最近状态: ") + base::errorMessage(e));
         }
     }
     co_return proxy->getStateSnapshot();

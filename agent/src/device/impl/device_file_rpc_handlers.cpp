@@ -281,6 +281,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
         const QFileInfo info(path);
         if (!info.exists())
             co_return Json{{"exists", false}};
+        // The sender checks what arrived before it renames: its upload is still alive.
+        if (partial_file::isPartial(path))
+            _partials.written(path);
         Json entry = entryOf(info, path);
         entry["exists"] = true;
         co_return entry;

@@ -332,7 +332,7 @@ namespace {
 // drops the partial once idle; an upload over a file b has asks first.
 TEST_F(DevicesLan, AnUploadCutHalfWayLeavesNoFileUnderItsNameAndOneOverAFileAsksFirst)
 {
-    agent::DeviceClient::getInstance(b).context().rpcHandler().partials().setIdleLimitMs(300);
+    agent::DeviceClient::getInstance(b).context().rpcHandler().partials().setIdleLimitMs(2000);
     agent::test::TcpLinkProxy link(host().hostPort());
     base::test::wait(agent::DeviceClient::getInstance(a).reconnect(QStringLiteral("127.0.0.1"), link.port()));
     ASSERT_TRUE(waitUntil([&] { return registered(a) && link.openLinks() == 1; }, kWait));
@@ -450,7 +450,7 @@ TEST_F(DevicesLan, AfterACutTheOpenListShowsTheOtherDevicesAgainWithoutRefresh)
     // The link comes back, but the host's list cannot be read at first: what
     // was known stays listed, and no read that failed empties it.
     link.restore();
-    link.admitOnly(1);
+    link.limitOpenLinks(1);
     ASSERT_TRUE(waitUntil(
         [&] {
         return agent::DeviceClient::getInstance(a).connectionState() == agent::DeviceConnectionState::connected

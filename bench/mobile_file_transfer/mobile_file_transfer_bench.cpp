@@ -392,6 +392,9 @@ int main(int argc, char **argv)
             rawUpBusy = std::max(rawUpBusy, stall.worstBusy());
         }
         same = same && digestOf(rawUploadTarget) == digest;
+        // The page asks before it replaces a file: each round uploads afresh.
+        QFile::remove(pageUploadTarget);
+        await(page->controller()->refresh());
         Stall stall;
         t.restart();
         await(page->handleUpload());

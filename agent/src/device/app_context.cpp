@@ -10,6 +10,7 @@
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/device/impl/employee_online_tracker.h"
+#include "agent/src/device/impl/remote_turn_keeper.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 
 #include "base/app_context.h"
@@ -42,6 +43,7 @@ AppContext::AppContext(const DeviceServices &services, const QString &skillsDir)
       _dataSync(std::make_unique<DataSyncManager>(services)),
       _tracker(std::make_unique<EmployeeOnlineTracker>(services, *_registry)),
       _notifications(std::make_unique<DeviceNotificationManager>(services, _state.notificationHub())),
+      _turns(std::make_unique<RemoteTurnKeeper>(services, *_agents, *_registry, _state)),
       _messages(DeviceMessageHandler::getInstance(services.deviceId))
 {
     _wire();
@@ -89,16 +91,23 @@ void AppContext::_wire()
     DeviceNotificationManager *notifications = _notifications.get();
     QObject::connect(connection, &DeviceConnectionManager::connectionStateChanged, state,
                      [state, connection, agents, notifications](DeviceConnectionState s) {
-                         if (s == DeviceConnectionState::connected) {
-                             agents->setLanClient(connection->lanClient());
-                             notifications->setLanClient(connection->lanClient());
-                         }
-                         state->publishConnectionState(s);
-                     });
+        if (s == DeviceConnectionState::connected) {
+            agents->setLanClient(connection->lanClient());
+            notifications->setLanClient(connection->lanClient());
+        }
+        state->publishConnectionState(s);
+    });
+    RemoteTurnKeeper *turns = _turns.get();
+    QObject::connect(connection, &DeviceConnectionManager::connectionStateChanged, turns,
+                     [turns](DeviceConnectionState s) { turns->onConnectionState(s); });
+    QObject::connect(state, &DeviceStateHolder::onDeviceEvent, turns,
+                     [turns](const DeviceEvent &event) { turns->onDeviceEvent(event); });
     QObject::connect(&_agents->agentEvents(), &AgentEventSource::onAgentEvent, state,
                      [state](const AgentEvent &event) { state->publishAgentEvent(event); });
     QObject::connect(_tracker.get(), &EmployeeOnlineTracker::employeeOnlineChanged, state,
-                     [state](const QString &employeeId, bool online) { state->publishEmployeeOnline({employeeId, online}); });
+                     [state](const QString &employeeId, bool online) {
+        state->publishEmployeeOnline({employeeId, online});
+    });
 }
 
 AppContext *AppContext::get(const QString &deviceId)

@@ -19,6 +19,7 @@ class DeviceRegistry;
 class DeviceRpcHandler;
 class DeviceStateHolder;
 class EmployeeOnlineTracker;
+class RemoteTurnKeeper;
 
 // The device layer of one device id, built once its database is open and
 // wired together here: every manager gets its collaborators from it at
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<DataSyncManager> _dataSync;
     std::unique_ptr<EmployeeOnlineTracker> _tracker;
     std::unique_ptr<DeviceNotificationManager> _notifications;
+    std::unique_ptr<RemoteTurnKeeper> _turns;
     DeviceMessageHandler &_messages;
 };
 

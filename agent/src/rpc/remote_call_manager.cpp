@@ -41,6 +41,7 @@ signals:
 struct RemoteCallManager::Pending
 {
     PendingSignal signal;
+    QString toDeviceId;
     bool done = false;
     std::optional<base::Json> value;
     std::exception_ptr error;
@@ -77,6 +78,7 @@ QCoro::Task<base::Json> RemoteCallManager::invoke(QString method, base::Json par
 
     // Recorded before anything can be received: the send below may deliver at once.
     auto pending = std::make_shared<Pending>();
+    pending->toDeviceId = request.toDeviceId;
     _pending[id] = pending;
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
@@ -84,8 +86,7 @@ QCoro::Task<base::Json> RemoteCallManager::invoke(QString method, base::Json par
     connect(timer, &QTimer::timeout, this, [this, id, ms = _timeoutMs] {
         auto it = _pending.find(id);
         if (it != _pending.end() && !it->second->done)
-            settle(id, std::nullopt,
-                   std::make_exception_ptr(RpcTimeoutError(QStringLiteral("RPC 调用超时"), ms)));
+            settle(id, std::nullopt, std::make_exception_ptr(RpcTimeoutError(QStringLiteral("RPC 调用超时"), ms)));
         cleanup(id);
     });
     _timers[id] = timer;
@@ -127,6 +128,7 @@ void RemoteCallManager::cleanup(const QString &requestId)
         _timers.erase(t);
     }
     _pending.erase(requestId);
+    _streamTargets.erase(requestId);
     if (auto s = _streams.find(requestId); s != _streams.end()) {
         std::shared_ptr<RpcStream> stream = s->second;
         _streams.erase(s);
@@ -153,6 +155,7 @@ RpcStreamHandle RemoteCallManager::invokeStreamWithId(base::Json params, QString
             self->cleanup(id);
     });
     _streams[id] = stream;
+    _streamTargets[id] = request.toDeviceId;
     send(request);
     return {id, stream};
 }
@@ -258,6 +261,34 @@ void RemoteCallManager::handleStreamEnd(const base::Json &payload)
     }
 }
 
+std::size_t RemoteCallManager::failCallsTo(const QString &toDeviceId, const QString &reason)
+{
+    QStringList calls;
+    for (const auto &[id, pending] : _pending)
+        if (!pending->done && pending->toDeviceId == toDeviceId)
+            calls << id;
+    QStringList streams;
+    for (const auto &[id, target] : _streamTargets)
+        if (target == toDeviceId)
+            streams << id;
+    const auto error = std::make_exception_ptr(base::Error(reason));
+    for (const QString &id : std::as_const(calls)) {
+        settle(id, std::nullopt, error);
+        cleanup(id);
+    }
+    for (const QString &id : std::as_const(streams)) {
+        const auto it = _streams.find(id);
+        if (it == _streams.end())
+            continue;
+        std::shared_ptr<RpcStream> stream = it->second;
+        _streams.erase(it);
+        _streamTargets.erase(id);
+        stream->addError(error);
+        stream->close();
+    }
+    return std::size_t(calls.size() + streams.size());
+}
+
 void RemoteCallManager::dispose()
 {
     if (_disposed)
@@ -280,6 +311,7 @@ void RemoteCallManager::dispose()
     }
     auto streams = std::move(_streams);
     _streams.clear();
+    _streamTargets.clear();
     for (auto &[id, stream] : streams) {
         stream->addError(error);
         stream->close();

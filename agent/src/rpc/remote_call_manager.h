@@ -42,6 +42,10 @@ public:
     void handleStreamChunk(const base::Json &payload);
     void handleStreamEnd(const base::Json &payload);
 
+    // The calls and streams to a device that left fail now with `reason`:
+    // nothing routes their answers any more. Answers how many there were.
+    std::size_t failCallsTo(const QString &toDeviceId, const QString &reason);
+
     void dispose();
     bool isDisposed() const { return _disposed; }
     std::size_t pendingCount() const { return _pending.size(); }
@@ -58,6 +62,7 @@ private:
     int _timeoutMs;
     std::map<QString, std::shared_ptr<Pending>> _pending;
     std::map<QString, std::shared_ptr<RpcStream>> _streams;
+    std::map<QString, QString> _streamTargets;
     std::map<QString, QTimer *> _timers;
     bool _disposed = false;
 };

@@ -35,8 +35,9 @@ using base::Json;
 struct Device
 {
     Device(const QString &id, const QString &skills)
-        : services(DeviceServices::of(id)), agents(services), handler(services, agents, skills), connection(id, handler),
-          tracker(services, registry), transfer(connection, skills), sync(services), messages(services)
+        : services(DeviceServices::of(id)), agents(services), handler(services, agents, skills),
+          connection(id, handler), tracker(services, registry), transfer(connection, skills), sync(services),
+          messages(services)
     {
         connection.setOnlineTracker(&tracker);
         messages.bind({nullptr, &connection, &connection, nullptr, &agents, &registry, &tracker});
@@ -137,7 +138,8 @@ protected:
     {
         b->linkUp();
         a->linkUp();
-        ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
     }
 
     static AiEmployeeEntity employee(const QString &id, qint64 updateTime, int deleted = 0)
@@ -177,7 +179,8 @@ TEST_F(DataSyncTest, APullMergesTheOtherDevicesEmployeesAndSessionsAndReportsWha
     base::test::wait(bEmployees.saveEmployee(employee(QStringLiteral("emp-new"), 200)));
     base::test::wait(bEmployees.saveEmployee(employee(QStringLiteral("emp-gone"), 200, 1)));
     base::test::wait(bEmployees.saveEmployee(employee(QStringLiteral("emp-same"), 200)));
-    base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).saveEmployee(employee(QStringLiteral("emp-same"), 200)));
+    base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a"))
+                         .saveEmployee(employee(QStringLiteral("emp-same"), 200)));
     storeSession(QStringLiteral("dev-b"), QStringLiteral("emp-new"), 300, QStringLiteral("B 的新会话"));
     storeSession(QStringLiteral("dev-b"), QStringLiteral("emp-old"), 150, QStringLiteral("B 的旧会话"));
     storeSession(QStringLiteral("dev-a"), QStringLiteral("emp-old"), 250, QStringLiteral("A 的会话"));
@@ -213,10 +216,15 @@ TEST_F(DataSyncTest, APullMergesTheOtherDevicesEmployeesAndSessionsAndReportsWha
     EXPECT_EQ(a->events.front().sessionIds, QSet<QString>{QStringLiteral("emp-new")});
     EXPECT_TRUE(a->events.front().projectIds.isEmpty());
     EXPECT_EQ(a->events[1].projectIds, QSet<QString>{QStringLiteral("p1")});
-    EXPECT_TRUE(base::test::wait(ProjectManagerImpl::getInstance(QStringLiteral("dev-a")).getProject(QStringLiteral("p1"))).has_value());
+    EXPECT_TRUE(
+        base::test::wait(ProjectManagerImpl::getInstance(QStringLiteral("dev-a")).getProject(QStringLiteral("p1")))
+            .has_value());
     // Todos are asked for this device's own employees.
     ASSERT_TRUE(test::waitUntil([&] {
-        return base::test::wait(TodoStore(DatabaseManager::getInstance(QStringLiteral("dev-a"))).findAllTopics(QStringLiteral("emp-own"))).size() == 1;
+        return base::test::wait(TodoStore(DatabaseManager::getInstance(QStringLiteral("dev-a")))
+                                    .findAllTopics(QStringLiteral("emp-own")))
+                   .size()
+               == 1;
     }));
     auto &aEmployees = EmployeeManagerImpl::getInstance(QStringLiteral("dev-a"));
     EXPECT_TRUE(base::test::wait(aEmployees.getEmployee(QStringLiteral("emp-new"))).has_value());
@@ -239,7 +247,8 @@ TEST_F(DataSyncTest, DeletesAndPushesReachTheOtherDevice)
     storeSession(QStringLiteral("dev-a"), QStringLiteral("emp-1"), 100, QStringLiteral("会话"));
     storeSession(QStringLiteral("dev-b"), QStringLiteral("emp-1"), 100, QStringLiteral("会话"));
     base::test::wait(a->sync.deleteSessionWithSync(QStringLiteral("emp-1")));
-    EXPECT_EQ(sessionOf(QStringLiteral("dev-a"), QStringLiteral("emp-1")).value_or(AiEmployeeSessionEntity()).deleted, 1);
+    EXPECT_EQ(sessionOf(QStringLiteral("dev-a"), QStringLiteral("emp-1")).value_or(AiEmployeeSessionEntity()).deleted,
+              1);
     ASSERT_TRUE(test::waitUntil([&] {
         const auto session = sessionOf(QStringLiteral("dev-b"), QStringLiteral("emp-1"));
         return session && session->deleted == 1;
@@ -470,7 +479,8 @@ TEST_F(DataSyncTest, ASkillSetReplacedThroughItsAgentOutlivesTheOtherDevicesCopi
         skill.updateTime = time;
         return skill;
     };
-    const AiEmployeeSkillEntity writer = record(QStringLiteral("writer"), QStringLiteral("folder"), QStringLiteral("写作助手"), 100);
+    const AiEmployeeSkillEntity writer = record(QStringLiteral("writer"), QStringLiteral("folder"),
+                                                QStringLiteral("写作助手"), 100);
     const AiEmployeeSkillEntity server = record(QStringLiteral("server"), QStringLiteral("mcp"), QString(), 100);
     const AiEmployeeSkillEntity old = record(QStringLiteral("old"), QStringLiteral("folder"), QString(), 100);
     for (const AiEmployeeSkillEntity &skill : {writer, server, old})
@@ -585,13 +595,14 @@ TEST_F(DataSyncTest, AFolderSkillMissingHereIsCopiedFromTheDeviceThatHasIt)
     EXPECT_EQ(readFile(aSkills + QStringLiteral("/web/SKILL.md")), QByteArray("# 网页\n"));
     EXPECT_EQ(readFile(aSkills + QStringLiteral("/web/ref/data.bin")), big);
     EXPECT_FALSE(QFileInfo::exists(aSkills + QStringLiteral("/weather-two")));
-    EXPECT_FALSE(base::test::wait(a->sync.syncSingleFolderSkill(QStringLiteral("sk-up"), QStringLiteral(".."))).has_value());
+    EXPECT_FALSE(
+        base::test::wait(a->sync.syncSingleFolderSkill(QStringLiteral("sk-up"), QStringLiteral(".."))).has_value());
 
     // A peer announcing a folder skill has it fetched over the host method.
     QDir(aSkills + QStringLiteral("/web")).removeRecursively();
-    const Json reply = base::test::wait(b->connection.invokeRemote(
-        QStringLiteral("dev-a"), QStringLiteral("syncFolderSkillFiles"),
-        Json{{"skillId", "sk-web"}, {"skillName", "web"}, {"globalSkillId", nullptr}}));
+    const Json reply = base::test::wait(
+        b->connection.invokeRemote(QStringLiteral("dev-a"), QStringLiteral("syncFolderSkillFiles"),
+                                   Json{{"skillId", "sk-web"}, {"skillName", "web"}, {"globalSkillId", nullptr}}));
     EXPECT_EQ(reply["result"]["success"], true) << reply.dump();
     EXPECT_EQ(readFile(aSkills + QStringLiteral("/web/ref/data.bin")), big);
 
@@ -626,12 +637,17 @@ TEST_F(DataSyncTest, AFolderSkillPulledInARunBringsItsFilesInThatRun)
     global.uuid = QStringLiteral("g-phone");
     global.name = QStringLiteral("phone-two");
     global.skillType = QStringLiteral("folder");
+    // The records name where the files lie on b, as b wrote them (an older
+    // record another system wrote carries that system's kind of path).
+    global.config = QString::fromStdString(
+        Json{{"folder_path", QString(bSkills + QStringLiteral("/phone-two")).toStdString()}}.dump());
     base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-b")).createSkill(global));
     AiEmployeeSkillEntity mine;
     mine.uuid = QStringLiteral("sk-mine");
     mine.employeeId = QStringLiteral("emp-1");
     mine.name = QStringLiteral("mine-two");
     mine.skillType = QStringLiteral("folder");
+    mine.config = QStringLiteral(R"({"folder_path":"C:\\Users\\b\\skills\\mine-two","autoStart":true})");
     base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-b")).createSkill(mine));
 
     base::test::wait(a->sync.syncAllFromDevices());
@@ -639,8 +655,19 @@ TEST_F(DataSyncTest, AFolderSkillPulledInARunBringsItsFilesInThatRun)
         return QFileInfo::exists(aSkills + QStringLiteral("/phone-two/ref/notes.md"))
                && QFileInfo::exists(aSkills + QStringLiteral("/mine-two/SKILL.md"));
     }));
-    EXPECT_TRUE(base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).getSkill(global.uuid)));
+    const auto storedGlobal = base::test::wait(
+        GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a")).getSkill(global.uuid));
+    ASSERT_TRUE(storedGlobal);
     EXPECT_EQ(readFile(aSkills + QStringLiteral("/phone-two/SKILL.md")), QByteArray("# 手机\n"));
+    // Each record here names this device's own folder, what else it held kept.
+    const auto storedMine = base::test::wait(
+        SkillManagerImpl::getInstance(QStringLiteral("dev-a")).getSkillIncludingDeleted(mine.uuid));
+    ASSERT_TRUE(storedMine);
+    EXPECT_EQ(base::parseJson(storedGlobal->config.value_or(QString())),
+              (Json{{"folder_path", QDir::cleanPath(aSkills + QStringLiteral("/phone-two")).toStdString()}}));
+    EXPECT_EQ(base::parseJson(storedMine->config.value_or(QString())),
+              (Json{{"folder_path", QDir::cleanPath(aSkills + QStringLiteral("/mine-two")).toStdString()},
+                    {"autoStart", true}}));
 }
 
 TEST_F(DataSyncTest, ADownloadKeepsOnlyItsOwnChunksAndDropsAFileWhoseDigestDiffers)
@@ -668,7 +695,8 @@ TEST_F(DataSyncTest, ADownloadKeepsOnlyItsOwnChunksAndDropsAFileWhoseDigestDiffe
     other.sha256 = QString::fromLatin1(QCryptographicHash::hash(otherBytes, QCryptographicHash::Sha256).toHex());
     std::vector<double> progress;
     // Two downloads at once share the chunk stream; each keeps its own.
-    auto first = a->transfer.downloadFileByMeta(meta, [&](double f) { progress.push_back(f); }, into);
+    auto first = a->transfer.downloadFileByMeta(
+        meta, [&](double f) { progress.push_back(f); }, into);
     auto second = a->transfer.downloadFileByMeta(other, {}, into);
     const QString path = base::test::wait(std::move(first));
     EXPECT_EQ(readFile(base::test::wait(std::move(second))), otherBytes);
@@ -685,11 +713,17 @@ TEST_F(DataSyncTest, ADownloadKeepsOnlyItsOwnChunksAndDropsAFileWhoseDigestDiffe
         message = base::errorMessage(e);
     }
     EXPECT_EQ(message, QStringLiteral("文件校验失败: SHA256 不匹配"));
-    EXPECT_FALSE(QFileInfo::exists(path));
+    // The copy that failed its check is gone; the whole one from before stays.
+    const QString partial = QDir(into).filePath(QStringLiteral(".report.bin.tavrio-part"));
+    EXPECT_FALSE(QFileInfo::exists(partial));
+    EXPECT_EQ(readFile(path), bytes);
     // A refused path fails the stream and leaves no partial file.
     meta.filePath = _home->file(QStringLiteral("db-b"));
     EXPECT_THROW(base::test::wait(a->transfer.downloadFileByMeta(meta, {}, into)), std::exception);
-    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(partial));
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_EQ(QDir(into).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("other.bin"), QStringLiteral("report.bin")}));
 }
 
 TEST_F(DataSyncTest, AProjectSetOverTheLanReachesTheEmployeeRecordOfTheCallingDevice)
@@ -703,7 +737,8 @@ TEST_F(DataSyncTest, AProjectSetOverTheLanReachesTheEmployeeRecordOfTheCallingDe
         Json{{"employeeId", "emp-1"}, {"projectData", Json{{"projectUuid", "p1"}, {"projectName", "甲"}}}}));
     ASSERT_EQ(reply["success"], true) << reply.dump();
     // The answer comes after the broadcast, so dev-a already holds the new project.
-    const auto here = base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).getEmployee(QStringLiteral("emp-1")));
+    const auto here = base::test::wait(
+        EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).getEmployee(QStringLiteral("emp-1")));
     ASSERT_TRUE(here.has_value());
     EXPECT_EQ(here->projectUuid.value_or(QString()), QStringLiteral("p1"));
 }
@@ -728,25 +763,27 @@ TEST_F(DataSyncTest, RemoteFilesAreReadWrittenAndListedOnlyWhileLinked)
     EXPECT_EQ(refused, QStringLiteral("未连接到服务器"));
 
     bothOnline();
-    const FileReadResult range =
-        base::test::wait(a->transfer.readRemoteFile(shared + QStringLiteral("/notes.txt"), QStringLiteral("dev-b"), 2, 3));
+    const FileReadResult range = base::test::wait(
+        a->transfer.readRemoteFile(shared + QStringLiteral("/notes.txt"), QStringLiteral("dev-b"), 2, 3));
     EXPECT_EQ(QByteArray::fromBase64(range.contentBase64.toLatin1()), QByteArray("234"));
     EXPECT_TRUE(range.truncated);
     EXPECT_EQ(range.fileSize, 10);
-    const FileWriteResult written = base::test::wait(a->transfer.writeRemoteFile(
-        shared + QStringLiteral("/new/out.txt"), QString::fromLatin1(QByteArray("写入").toBase64()), QStringLiteral("dev-b")));
+    const FileWriteResult written = base::test::wait(
+        a->transfer.writeRemoteFile(shared + QStringLiteral("/new/out.txt"),
+                                    QString::fromLatin1(QByteArray("写入").toBase64()), QStringLiteral("dev-b")));
     EXPECT_TRUE(written.success);
     EXPECT_EQ(readFile(shared + QStringLiteral("/new/out.txt")), QByteArray("写入"));
-    const FileInfoResult info =
-        base::test::wait(a->transfer.getRemoteFileInfo(shared + QStringLiteral("/notes.txt"), QStringLiteral("dev-b")));
+    const FileInfoResult info = base::test::wait(
+        a->transfer.getRemoteFileInfo(shared + QStringLiteral("/notes.txt"), QStringLiteral("dev-b")));
     EXPECT_TRUE(info.exists);
     EXPECT_EQ(info.size, 10);
-    const DirectoryListingResult listing = base::test::wait(a->transfer.listRemoteDirectory(shared, QStringLiteral("dev-b")));
+    const DirectoryListingResult listing = base::test::wait(
+        a->transfer.listRemoteDirectory(shared, QStringLiteral("dev-b")));
     ASSERT_EQ(listing.items.size(), 2);
     EXPECT_TRUE(listing.items[0].isDirectory);
     // Outside the roots the answer says so and nothing is read.
-    const FileReadResult outside =
-        base::test::wait(a->transfer.readRemoteFile(_home->file(QStringLiteral("db-b")), QStringLiteral("dev-b")));
+    const FileReadResult outside = base::test::wait(
+        a->transfer.readRemoteFile(_home->file(QStringLiteral("db-b")), QStringLiteral("dev-b")));
     EXPECT_TRUE(outside.contentBase64.isEmpty());
     EXPECT_TRUE(outside.error.value_or(QString()).startsWith(QStringLiteral("无权访问该路径")));
 }

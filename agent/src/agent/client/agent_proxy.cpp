@@ -171,7 +171,8 @@ bool AgentProxy::isSending() const
 
 QCoro::Task<QString> AgentProxy::sendMessage(MessageInput input)
 {
-    _log.debug(QStringLiteral("sendMessage isLocalMode: ") + (_isLocalMode ? QStringLiteral("true") : QStringLiteral("false")));
+    _log.debug(QStringLiteral("sendMessage isLocalMode: ")
+               + (_isLocalMode ? QStringLiteral("true") : QStringLiteral("false")));
     const bool generated = !input.id.has_value();
     const QString id = generated ? QUuid::createUuid().toString(QUuid::WithoutBraces) : *input.id;
     MessageInput inputWithId = generated ? input.copyWith(id) : std::move(input);
@@ -183,7 +184,8 @@ QCoro::Task<QString> AgentProxy::sendMessage(MessageInput input)
         _log.info(QStringLiteral("调用本地Agent sendMessage"));
         const QString stored = co_await _localAgent->sendMessage(inputWithId);
         if (stored != id)
-            _log.error(QStringLiteral("严重错误：本地Agent修改了消息ID！期望: ") + id + QStringLiteral(", 实际: ") + stored);
+            _log.error(QStringLiteral("严重错误：本地Agent修改了消息ID！期望: ") + id + QStringLiteral(", 实际: ")
+                       + stored);
         co_return id;
     }
     _log.info(QStringLiteral("调用RPC sendMessage"));
@@ -194,7 +196,8 @@ QCoro::Task<QString> AgentProxy::sendMessage(MessageInput input)
     const QString answered = base::stringMember(resultOf(reply), "messageId").value_or(QString());
     _log.debug(QStringLiteral("远程返回的消息ID: ") + answered);
     if (!answered.isEmpty() && answered != id)
-        _log.error(QStringLiteral("严重错误：远程Agent修改了消息ID！期望: ") + id + QStringLiteral(", 实际: ") + answered);
+        _log.error(QStringLiteral("严重错误：远程Agent修改了消息ID！期望: ") + id + QStringLiteral(", 实际: ")
+                   + answered);
     _log.debug(QStringLiteral("返回消息ID: ") + id);
     co_return id;
 }
@@ -315,6 +318,15 @@ QCoro::Task<AgentStateSnapshot> AgentProxy::getStateSnapshotAsync()
         _cache.lastSnapshot = snapshot;
         _cache.status = snapshot.status;
     }
+    co_return snapshot;
+}
+
+QCoro::Task<AgentStateSnapshot> AgentProxy::refreshStateSnapshot()
+{
+    QPointer<AgentProxy> self(this);
+    const AgentStateSnapshot snapshot = co_await getStateSnapshotAsync();
+    if (self)
+        emit onStateChanged(snapshot);
     co_return snapshot;
 }
 

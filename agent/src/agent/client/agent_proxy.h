@@ -77,6 +77,9 @@ public:
     // State, token usage and pending requests.
     AgentStateSnapshot getStateSnapshot() const;
     QCoro::Task<AgentStateSnapshot> getStateSnapshotAsync();
+    // The state as the agent holds it now, told to listeners changed or not:
+    // a link that was down may have missed every change.
+    QCoro::Task<AgentStateSnapshot> refreshStateSnapshot();
     QCoro::Task<TokenUsageRecord> getSessionTokenUsageAsync();
     QStringList getCallingToolIds() const;
     QCoro::Task<QStringList> getCallingToolIdsAsync();

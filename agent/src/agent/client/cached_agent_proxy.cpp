@@ -76,16 +76,12 @@ bool storedBefore(const AgentMessage &a, const AgentMessage &b)
 CachedAgentProxy::CachedAgentProxy(QString deviceId, QString employeeId, MessageStoreServiceImpl &messageStoreService,
                                    SessionSummarySynced onSessionSummarySynced, std::shared_ptr<AgentProxy> proxy,
                                    ProxyTimerFactory timers)
-    : _proxy(std::move(proxy)),
-      _messageStoreService(messageStoreService),
-      _deviceId(std::move(deviceId)),
-      _employeeId(std::move(employeeId)),
-      _onSessionSummarySynced(std::move(onSessionSummarySynced)),
-      _syncDebounceTimer(timers()),
-      _notifyDebounceTimer(timers()),
-      _sessionClearTimer(timers())
+    : _proxy(std::move(proxy)), _messageStoreService(messageStoreService), _deviceId(std::move(deviceId)),
+      _employeeId(std::move(employeeId)), _onSessionSummarySynced(std::move(onSessionSummarySynced)),
+      _syncDebounceTimer(timers()), _notifyDebounceTimer(timers()), _sessionClearTimer(timers())
 {
-    _stateForward = QObject::connect(_proxy.get(), &AgentProxy::onStateChanged, this, &CachedAgentProxy::onStateChanged);
+    _stateForward = QObject::connect(_proxy.get(), &AgentProxy::onStateChanged, this,
+                                     &CachedAgentProxy::onStateChanged);
 }
 
 CachedAgentProxy::~CachedAgentProxy()
@@ -183,9 +179,10 @@ QCoro::Task<void> CachedAgentProxy::initialize()
         co_return;
     _initialized = true;
     _log.debug(QStringLiteral("初始化事件监听..."));
-    _eventSubscription = QObject::connect(_proxy.get(), &AgentProxy::onEvent, this, &CachedAgentProxy::_handleAgentEvent);
-    _stateSubscription =
-        QObject::connect(_proxy.get(), &AgentProxy::onStateChanged, this, &CachedAgentProxy::_handleStateChange);
+    _eventSubscription = QObject::connect(_proxy.get(), &AgentProxy::onEvent, this,
+                                          &CachedAgentProxy::_handleAgentEvent);
+    _stateSubscription = QObject::connect(_proxy.get(), &AgentProxy::onStateChanged, this,
+                                          &CachedAgentProxy::_handleStateChange);
     if (!_isLocal()) {
         _updateCacheState(CacheState::loading);
         _updateCacheState(CacheState::idle);
@@ -333,7 +330,9 @@ QCoro::Task<QList<AgentMessage>> CachedAgentProxy::getMessagesForceRefresh()
     if (_isLocal())
         co_return co_await _proxy->getSessionMessages();
     QPointer<CachedAgentProxy> self(this);
-    co_await syncWithRemote();
+    // A device known gone is not waited for, nor a pull still stuck on it.
+    if (!_deviceLost)
+        co_await syncWithRemote();
     // A device switch can destroy the proxy while its pull is still running.
     if (!self)
         co_return QList<AgentMessage>();

@@ -23,7 +23,7 @@ enum class CacheState { loading, idle, syncing, error };
 QString cacheStateName(CacheState state);
 
 // An insertion-ordered map of request or tool-call id to value; the first entry is the oldest.
-template<typename T>
+template <typename T>
 class OrderedIdMap
 {
 public:
@@ -83,6 +83,8 @@ public:
     static constexpr int kSinceReadLimit = 500;
     static inline const QString kLocalToolCallPrefix = QStringLiteral("local_toolcall_");
     static inline const QString kErrorPrefix = QStringLiteral("error_");
+    // The reply this device kept of a turn its agent's device could not finish.
+    static inline const QString kKeptReplyPrefix = QStringLiteral("kept_");
 
     CachedAgentProxy(QString deviceId, QString employeeId, MessageStoreServiceImpl &messageStoreService,
                      SessionSummarySynced onSessionSummarySynced, std::shared_ptr<AgentProxy> proxy,
@@ -121,7 +123,10 @@ public:
     QCoro::Task<void> updateTopicStatus(QString id, QString status) { return _proxy->updateTopicStatus(id, status); }
     QCoro::Task<void> deleteTopic(QString id) { return _proxy->deleteTopic(id); }
     QCoro::Task<void> clearCompletedTopics() { return _proxy->clearCompletedTopics(); }
-    QCoro::Task<void> updateTaskItemStatus(QString id, QString status) { return _proxy->updateTaskItemStatus(id, status); }
+    QCoro::Task<void> updateTaskItemStatus(QString id, QString status)
+    {
+        return _proxy->updateTaskItemStatus(id, status);
+    }
     QCoro::Task<void> deleteTaskItem(QString id) { return _proxy->deleteTaskItem(id); }
     QCoro::Task<void> addTaskItem(QString topicId, QString title, QString content)
     {
@@ -140,12 +145,14 @@ public:
     QCoro::Task<std::optional<ProviderConfig>> getProviderConfigAsync() { return _proxy->getProviderConfigAsync(); }
     QCoro::Task<void> setProvider(ProviderConfig config) { return _proxy->setProvider(std::move(config)); }
     AgentStateSnapshot getStateSnapshot() const { return _proxy->getStateSnapshot(); }
-    QCoro::Task<AgentStateSnapshot> getStateSnapshotAsync() { return _proxy->getStateSnapshotAsync(); }
+    // What the agent's device told last while it cannot be asked.
+    QCoro::Task<AgentStateSnapshot> getStateSnapshotAsync();
     bool isSending() const { return _proxy->isSending(); }
     QStringList getCallingToolIds() const { return _proxy->getCallingToolIds(); }
     QCoro::Task<QStringList> getCallingToolIdsAsync() { return _proxy->getCallingToolIdsAsync(); }
     QCoro::Task<TokenUsageRecord> getSessionTokenUsageAsync() { return _proxy->getSessionTokenUsageAsync(); }
-    QCoro::Task<void> interrupt() { return _proxy->interrupt(); }
+    // A stop the agent's device cannot be told of ends the turn here.
+    QCoro::Task<void> interrupt();
     QCoro::Task<QList<base::Json>> getMcpConfigsAsync() { return _proxy->getMcpConfigsAsync(); }
     QCoro::Task<void> setMcpConfigs(QList<base::Json> configs) { return _proxy->setMcpConfigs(std::move(configs)); }
     QCoro::Task<QList<base::Json>> getSkillsConfigAsync() { return _proxy->getSkillsConfigAsync(); }
@@ -172,6 +179,20 @@ public:
     // Message sync of a remote agent.
     QCoro::Task<void> syncFromRemote();
     QCoro::Task<void> syncWithRemote();
+
+    // A remote agent's turn as its events told it, until it ends.
+    bool hasOpenTurn() const;
+    const QString &streamedText() const { return _openTurn.streamed; }
+    // Ends here a turn the agent's device can no longer finish or tell of:
+    // what its round streamed is kept as a reply in this device's store, the
+    // message takes `status` with `reason`, and the agent reads as idle. Gives
+    // the events it applied, for the device's other listeners.
+    QCoro::Task<QList<AgentEvent>> endTurnHere(AgentMessageStatus status, std::optional<QString> reason,
+                                               bool deviceLost);
+    // The agent's device is reachable again: the messages, the state and the
+    // waiting questions as it holds them now.
+    QCoro::Task<void> refreshFromRemote();
+    bool isDeviceLost() const { return _deviceLost; }
 
     // What the agent reported last.
     const std::optional<QString> &currentProcessingMessageId() const { return _currentProcessingMessageId; }
@@ -210,7 +231,7 @@ private:
     void _handleStateChange(const AgentStateSnapshot &snapshot);
     void _handleAgentStatusChanged(const base::Json &data);
     void _handleMessageStatusChanged(const base::Json &data);
-    QCoro::Task<void> _createErrorMessage(QString messageId, QString error);
+    QCoro::Task<void> _createErrorMessage(QString messageId, QString error, bool endedHere = false);
     void _handleMessageReadStatusChanged(const base::Json &data);
     void _handleMessageStarted(const base::Json &data);
     void _handleToolEvent(const QString &type, const base::Json &data);
@@ -225,6 +246,17 @@ private:
     void _handleSessionSummaryChanged();
     void _handleConfigChanged(const base::Json &data);
     QCoro::Task<void> _handleSessionCleared();
+
+    // The open turn of a remote agent.
+    struct OpenTurn
+    {
+        std::optional<QString> messageId;
+        // What the current round streamed; the device stores it with the round.
+        QString streamed;
+        base::DateTime streamedFrom;
+    };
+    void _followTurn(const AgentEvent &event);
+    QCoro::Task<void> _dropSupersededKeptRows(QList<AgentMessage> pulled);
 
     // Message sync.
     void _debouncedSyncMessages(int delayMs);
@@ -262,6 +294,12 @@ private:
     std::unique_ptr<ProxyTimer> _sessionClearTimer;
     int _sessionClearGeneration = 0;
     bool _initialized = false;
+    OpenTurn _openTurn;
+    // Set when the turn ended for a lost device; a refresh clears it, and
+    // until then no read waits on the device.
+    bool _deviceLost = false;
+    // While this device applies the end of a turn it made itself.
+    bool _endingHere = false;
     // This device's stored rows of the session as last read, sorted, and the
     // store's revision they were read at: a read with the revision unchanged
     // hands the same list out again.

@@ -41,6 +41,10 @@ void CachedAgentProxy::_handleAgentEvent(const AgentEvent &event)
     if (event.employeeId && *event.employeeId != _employeeId)
         return;
     _log.debug(QStringLiteral("收到事件: ") + agentEventTypeName(event.type));
+    // An event of the agent's own shows its device is reachable again.
+    if (!_endingHere)
+        _deviceLost = false;
+    _followTurn(event);
     const Json &data = event.data;
     using T = AgentEventType;
     switch (event.type) {
@@ -90,6 +94,8 @@ void CachedAgentProxy::_handleStateChange(const AgentStateSnapshot &snapshot)
     _log.debug(QStringLiteral("状态变更: ") + agentStatusName(snapshot.status));
     _currentProcessingMessageId = snapshot.currentProcessingMessageId;
     _queuedMessageIds = snapshot.queuedMessageIds;
+    if (snapshot.status == AgentStatus::idle)
+        _openTurn = {};
     if (_sessionClearGuard) {
         _log.debug(QStringLiteral("会话清空保护期内，跳过状态变更同步"));
         return;
@@ -113,19 +119,21 @@ void CachedAgentProxy::_handleMessageStatusChanged(const Json &data)
                + (error ? QStringLiteral(", error: ") + *error : QString()));
     _detach(_updateMessageStatus(*messageId, *status, error), QStringLiteral("更新消息状态失败"));
     if (*status == QLatin1String("failed") && error)
-        _detach(_createErrorMessage(*messageId, *error), QStringLiteral("创建错误消息失败"));
+        _detach(_createErrorMessage(*messageId, *error, data.value("endedHere", false)),
+                QStringLiteral("创建错误消息失败"));
     if (*status == QLatin1String("completed") || *status == QLatin1String("failed")
         || *status == QLatin1String("interrupted")) {
         _remoteCallingToolIds = {};
-        const QString stripped =
-            messageId->startsWith(kLocalToolCallPrefix) ? messageId->mid(kLocalToolCallPrefix.size()) : *messageId;
+        const QString stripped = messageId->startsWith(kLocalToolCallPrefix)
+                                     ? messageId->mid(kLocalToolCallPrefix.size())
+                                     : *messageId;
         _localMessages.remove(*messageId);
         _localMessages.remove(stripped);
         _detach(_lockedSyncMessages(), QStringLiteral("同步远程消息失败"));
     }
 }
 
-QCoro::Task<void> CachedAgentProxy::_createErrorMessage(QString messageId, QString error)
+QCoro::Task<void> CachedAgentProxy::_createErrorMessage(QString messageId, QString error, bool endedHere)
 {
     QPointer<CachedAgentProxy> self(this);
     AgentMessage record;
@@ -138,6 +146,9 @@ QCoro::Task<void> CachedAgentProxy::_createErrorMessage(QString messageId, QStri
     record.metadata = Json{{"error", true},
                            {"originalMessageId", base::toStd(messageId)},
                            {"updateTime", base::toStd(base::DateTime::now().toIso8601())}};
+    // This device's word for a turn it ended: the device's own rows replace it.
+    if (endedHere)
+        (*record.metadata)["keptHere"] = true;
     record.status = QStringLiteral("failed");
     const QString id = record.id;
     // Made here, not pulled: the watermark of what came from the other device
@@ -152,13 +163,17 @@ void CachedAgentProxy::_handleMessageReadStatusChanged(const Json &data)
 {
     const auto it = data.find("readSeq");
     if (it == data.end() || !it->is_number_integer())
-        _detach([](MessageStoreServiceImpl &store, QString device, QString employee) -> QCoro::Task<void> {
-            co_await store.markAsReadInDb(device, employee);
-        }(_messageStoreService, _deviceId, _employeeId), QStringLiteral("标记已读失败"));
+        _detach(
+            [](MessageStoreServiceImpl &store, QString device, QString employee) -> QCoro::Task<void> {
+                co_await store.markAsReadInDb(device, employee);
+            }(_messageStoreService, _deviceId, _employeeId),
+            QStringLiteral("标记已读失败"));
     else
-        _detach([](MessageStoreServiceImpl &store, QString device, QString employee, qint64 seq) -> QCoro::Task<void> {
-            co_await store.markAsReadBySeqInDb(device, employee, seq);
-        }(_messageStoreService, _deviceId, _employeeId, it->get<qint64>()), QStringLiteral("标记已读失败"));
+        _detach(
+            [](MessageStoreServiceImpl &store, QString device, QString employee, qint64 seq) -> QCoro::Task<void> {
+                co_await store.markAsReadBySeqInDb(device, employee, seq);
+            }(_messageStoreService, _deviceId, _employeeId, it->get<qint64>()),
+            QStringLiteral("标记已读失败"));
     _notifyMessagesChanged();
 }
 
@@ -214,7 +229,8 @@ QCoro::Task<void> CachedAgentProxy::_createToolCallMessage(Json data)
                    + QStringLiteral(")"));
         co_return;
     }
-    _log.debug(QStringLiteral("创建工具调用消息: ") + *toolName + QStringLiteral(" (") + *toolCallId + QStringLiteral(")"));
+    _log.debug(QStringLiteral("创建工具调用消息: ") + *toolName + QStringLiteral(" (") + *toolCallId
+               + QStringLiteral(")"));
     AgentMessage placeholder;
     placeholder.id = id;
     placeholder.role = QStringLiteral("assistant");
@@ -294,7 +310,8 @@ void CachedAgentProxy::_handlePermissionRequest(const Json &data)
     try {
         const AgentPermissionRequest request = AgentPermissionRequest::fromMap(data);
         _pendingPermissionRequests.insert(request.requestId, request);
-        _log.info(QStringLiteral("收到权限请求: ") + request.requestId + QStringLiteral(", 函数: ") + request.functionName);
+        _log.info(QStringLiteral("收到权限请求: ") + request.requestId + QStringLiteral(", 函数: ")
+                  + request.functionName);
         _notifyMessagesChanged();
     } catch (const std::exception &e) {
         _log.error(QStringLiteral("处理权限请求失败"), base::errorMessage(e));
@@ -343,7 +360,8 @@ void CachedAgentProxy::_handleConfigChanged(const Json &data)
 {
     const auto configType = textOf(data, "configType");
     const auto action = textOf(data, "action");
-    _log.debug(QStringLiteral("配置变更: type=") + textOrNull(configType) + QStringLiteral(", action=") + textOrNull(action));
+    _log.debug(QStringLiteral("配置变更: type=") + textOrNull(configType) + QStringLiteral(", action=")
+               + textOrNull(action));
     const bool cleared = action == QLatin1String("cleared");
     auto mapEntry = [&](const char *key) -> std::optional<Json> {
         const auto it = data.find(key);

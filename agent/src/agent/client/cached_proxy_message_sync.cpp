@@ -120,7 +120,8 @@ QCoro::Task<void> CachedAgentProxy::_lockedSyncMessages()
 
 QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
 {
-    if (_isDisposed || _isLocal())
+    // A device known gone is not waited on; its return refreshes the chat.
+    if (_isDisposed || _isLocal() || _deviceLost)
         co_return;
     QPointer<CachedAgentProxy> self(this);
     std::shared_ptr<AgentProxy> proxy = _proxy;
@@ -215,8 +216,9 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
                     break;
             }
             if (pages >= kMaxPages)
-                _log.warn(QStringLiteral("同步达到最大批次数限制(") + QString::number(kMaxPages) + QStringLiteral(")，已拉取 ")
-                          + QString::number(pulled.size()) + QStringLiteral(" 条，剩余消息将在下次同步时拉取"));
+                _log.warn(QStringLiteral("同步达到最大批次数限制(") + QString::number(kMaxPages)
+                          + QStringLiteral(")，已拉取 ") + QString::number(pulled.size())
+                          + QStringLiteral(" 条，剩余消息将在下次同步时拉取"));
             if (!pulled.isEmpty()) {
                 for (const AgentMessage &message : pulled) {
                     if (isDeleted(message)) {
@@ -224,7 +226,8 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
                             co_await store.hardDeleteMessage(message.id);
                         } catch (const std::exception &e) {
                             if (self)
-                                _log.debug(QStringLiteral("hard delete synced deleted message failed: ") + base::errorMessage(e));
+                                _log.debug(QStringLiteral("hard delete synced deleted message failed: ")
+                                           + base::errorMessage(e));
                         }
                     } else {
                         co_await store.addMessage(deviceId, _agentMessageToChatMessage(message), true);
@@ -235,9 +238,12 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
                 co_await _cleanupSupersededLocalToolCalls(pulled);
                 if (!self)
                     co_return;
+                co_await _dropSupersededKeptRows(pulled);
+                if (!self)
+                    co_return;
                 _notifyMessagesChanged();
-                _log.info(QStringLiteral("同步完成: 拉取 ") + QString::number(pulled.size()) + QStringLiteral(" 条, lastSeq=")
-                          + QString::number(cursor));
+                _log.info(QStringLiteral("同步完成: 拉取 ") + QString::number(pulled.size())
+                          + QStringLiteral(" 条, lastSeq=") + QString::number(cursor));
             }
         }
     } catch (const std::exception &e) {
@@ -282,13 +288,15 @@ QCoro::Task<void> CachedAgentProxy::_cleanupSupersededLocalToolCalls(QList<Agent
             ++count;
         } catch (const std::exception &e) {
             if (self)
-                _log.debug(QStringLiteral("cleanup superseded local tool call failed, message not found: ") + base::errorMessage(e));
+                _log.debug(QStringLiteral("cleanup superseded local tool call failed, message not found: ")
+                           + base::errorMessage(e));
         }
         if (!self)
             co_return;
     }
     if (count > 0)
-        _log.info(QStringLiteral("已清理 ") + QString::number(count) + QStringLiteral(" 条被远程消息取代的本地工具调用临时消息"));
+        _log.info(QStringLiteral("已清理 ") + QString::number(count)
+                  + QStringLiteral(" 条被远程消息取代的本地工具调用临时消息"));
 }
 
 QCoro::Task<void> CachedAgentProxy::_cleanupStaleToolCallMessages()
@@ -339,7 +347,7 @@ QCoro::Task<void> CachedAgentProxy::_syncSessionSummaryFromRemote()
 
 QCoro::Task<void> CachedAgentProxy::_syncRemoteStateAndPermission()
 {
-    if (_isDisposed || _isLocal())
+    if (_isDisposed || _isLocal() || _deviceLost)
         co_return;
     QPointer<CachedAgentProxy> self(this);
     std::shared_ptr<AgentProxy> proxy = _proxy;
@@ -364,8 +372,8 @@ QCoro::Task<void> CachedAgentProxy::_syncRemoteStateAndPermission()
         const auto provider = co_await proxy->getProviderConfigAsync();
         if (!self)
             co_return;
-        _log.debug(provider ? QStringLiteral("远程 Provider 配置: ") + llmProviderName(provider->provider) + QStringLiteral(" · ")
-                                  + provider->model
+        _log.debug(provider ? QStringLiteral("远程 Provider 配置: ") + llmProviderName(provider->provider)
+                                  + QStringLiteral(" · ") + provider->model
                             : QStringLiteral("远程无 Provider 配置"));
     } catch (const std::exception &e) {
         if (!self)
@@ -470,7 +478,8 @@ QCoro::Task<void> CachedAgentProxy::_syncSpecsFromRemote()
             specs << SpecItemEntity::fromMap(map);
         const int written = co_await store.upsertAllFromRemote(specs);
         if (self && written > 0)
-            _log.info(QStringLiteral("远程 Spec 同步完成: merge 写入 ") + QString::number(written) + QStringLiteral(" 条"));
+            _log.info(QStringLiteral("远程 Spec 同步完成: merge 写入 ") + QString::number(written)
+                      + QStringLiteral(" 条"));
     } catch (const std::exception &e) {
         if (self)
             _log.debug(QStringLiteral("同步远程 Spec 数据失败: ") + base::errorMessage(e));

@@ -44,12 +44,54 @@ std::optional<AgentConfirmRequest> CachedAgentProxy::getPendingConfirmRequest() 
 
 QCoro::Task<std::optional<AgentPermissionRequest>> CachedAgentProxy::getPendingPermissionRequestAsync()
 {
-    return _proxy->getPendingPermissionRequestAsync();
+    const std::shared_ptr<AgentProxy> proxy = _proxy;
+    if (_isLocal())
+        co_return co_await proxy->getPendingPermissionRequestAsync();
+    QPointer<CachedAgentProxy> self(this);
+    if (!_deviceLost) {
+        try {
+            co_return co_await proxy->getPendingPermissionRequestAsync();
+        } catch (const std::exception &e) {
+            if (self)
+                _log.debug(QStringLiteral("查询权限请求失败，使用本机缓存: ") + base::errorMessage(e));
+        }
+    }
+    co_return self ? getPendingPermissionRequest() : std::nullopt;
 }
 
 QCoro::Task<std::optional<AgentConfirmRequest>> CachedAgentProxy::getPendingConfirmRequestAsync()
 {
-    return _proxy->getPendingConfirmRequestAsync();
+    const std::shared_ptr<AgentProxy> proxy = _proxy;
+    if (_isLocal())
+        co_return co_await proxy->getPendingConfirmRequestAsync();
+    QPointer<CachedAgentProxy> self(this);
+    if (!_deviceLost) {
+        try {
+            co_return co_await proxy->getPendingConfirmRequestAsync();
+        } catch (const std::exception &e) {
+            if (self)
+                _log.debug(QStringLiteral("查询确认请求失败，使用本机缓存: ") + base::errorMessage(e));
+        }
+    }
+    co_return self ? getPendingConfirmRequest() : std::nullopt;
+}
+
+QCoro::Task<AgentStateSnapshot> CachedAgentProxy::getStateSnapshotAsync()
+{
+    const std::shared_ptr<AgentProxy> proxy = _proxy;
+    const bool local = _isLocal();
+    if (local)
+        co_return co_await proxy->getStateSnapshotAsync();
+    QPointer<CachedAgentProxy> self(this);
+    if (!_deviceLost) {
+        try {
+            co_return co_await proxy->getStateSnapshotAsync();
+        } catch (const std::exception &e) {
+            if (self)
+                _log.debug(QStringLiteral("查询远程状态失败，使用最近状态: ") + base::errorMessage(e));
+        }
+    }
+    co_return proxy->getStateSnapshot();
 }
 
 void CachedAgentProxy::updateRemoteStateCache(std::optional<std::optional<QString>> currentProcessingMessageId,

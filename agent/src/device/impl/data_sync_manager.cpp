@@ -196,6 +196,8 @@ struct PullRun
     // The services go with the manager's device; a pull stops at the first
     // answer that comes after them.
     QPointer<DataSyncManager> owner;
+    // This device's skills folder; empty before the file transfer is set.
+    QString skillsDir;
     bool gone() const { return !owner; }
 };
 
@@ -264,6 +266,31 @@ QCoro::Task<void> storeSessionSummaries(const Json &result, PullRun &run)
     co_return;
 }
 
+// A folder skill's configuration names where its files lie on the device that
+// wrote it; here they lie in this device's skills folder. Old records carry an
+// absolute path of another device: only its last part, the folder's name, is
+// read, and the path is written anew for this device.
+template <typename Entity>
+Entity withLocalFolderPath(Entity skill, const QString &skillsDir)
+{
+    if (skill.skillType != QLatin1String("folder") || skillsDir.isEmpty() || !skill.config)
+        return skill;
+    std::optional<Json> config = base::tryParseJson(*skill.config);
+    if (!config || !config->is_object() || !config->contains("folder_path"))
+        return skill;
+    std::optional<QString> originName;
+    if constexpr (std::is_same_v<Entity, AiEmployeeSkillEntity>)
+        originName = skill.originName;
+    std::optional<QString> local = findFolderSkillPath(skillsDir, skill.name, originName, skill.config);
+    if (!local)
+        local = resolveFolderSkillPath(skillsDir, skill.name);
+    if (!local)
+        return skill;
+    (*config)["folder_path"] = base::toStd(*local);
+    skill.config = base::fromStd(config->dump());
+    return skill;
+}
+
 // Employee skills and global skills merge alike.
 template <typename Entity, typename Manager>
 QCoro::Task<void> storeSkillsIn(Manager &skills, const Json &result, const PullRun &run)
@@ -285,11 +312,11 @@ QCoro::Task<void> storeSkillsIn(Manager &skills, const Json &result, const PullR
         if (!stored) {
             if (skill.deleted != 1) {
                 hold(skill);
-                co_await skills.storeMergedSkill(skill, std::nullopt);
+                co_await skills.storeMergedSkill(withLocalFolderPath(skill, run.skillsDir), std::nullopt);
             }
         } else if (const auto next = mergedRecord<Entity, &Entity::deleteTime>(*stored, skill)) {
             hold(*next);
-            co_await skills.storeMergedSkill(*next, stored->updateTime);
+            co_await skills.storeMergedSkill(withLocalFolderPath(*next, run.skillsDir), stored->updateTime);
         }
     }
 }
@@ -397,7 +424,7 @@ QCoro::Task<bool> DataSyncManager::_mergeAndSaveEmployee(AiEmployeeEntity stored
 QCoro::Task<QSet<QString>> DataSyncManager::_pull(Pull kind)
 {
     const PullRow &row = pullRow(kind);
-    PullRun run{_services, _log, {}, {}, {}, this};
+    PullRun run{_services, _log, {}, {}, {}, this, _skillsDir()};
     ++_runningPulls;
     const auto counted = qScopeGuard([owner = QPointer<DataSyncManager>(this)] {
         if (owner)

@@ -1,6 +1,7 @@
 #include "agent/src/device/impl/device_connection_manager.h"
 
 #include "agent/src/device/device_data_sync.h"
+#include "agent/src/device/device_form.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/device/impl/employee_online_tracker.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
@@ -36,18 +37,36 @@ LanDeviceInfo DeviceRegistry::_buildLocalDeviceInfo(LanDeviceInfo info) const
         info.status = QStringLiteral("online");
     if (!info.name)
         info.name = _deviceName;
+    const DeviceForm form = thisDeviceForm();
     if (!info.type)
-        info.type = QStringLiteral("desktop");
+        info.type = form.type;
     if (!info.os)
         info.os = thisSystemName();
     if (!info.platform)
-        info.platform = QStringLiteral("desktop");
+        info.platform = form.platform;
     return info;
 }
 
 QCoro::Task<std::vector<LanDeviceInfo>> DeviceRegistry::getOnlineDevices()
 {
     if (!_connection || _connection->state() != DeviceConnectionState::connected || !_connection->lanClient())
+        throw base::Error(kNotConnected);
+    QPointer<DeviceRegistry> self(this);
+    try {
+        co_return co_await _readOnlineDevices();
+    } catch (const std::exception &e) {
+        QString error = QString::fromUtf8(e.what());
+        if (error == QLatin1String("timeout"))
+            error = QStringLiteral("获取在线设备列表超时");
+        if (self)
+            _log.warn(QStringLiteral("获取在线设备列表失败: ") + error);
+    }
+    co_return std::vector<LanDeviceInfo>();
+}
+
+QCoro::Task<std::vector<LanDeviceInfo>> DeviceRegistry::_readOnlineDevices()
+{
+    if (!_connection || !_connection->lanClient())
         throw base::Error(kNotConnected);
     QPointer<DeviceRegistry> self(this);
     LanClientServiceImpl *client = _connection->lanClient();
@@ -58,40 +77,34 @@ QCoro::Task<std::vector<LanDeviceInfo>> DeviceRegistry::getOnlineDevices()
         url.setQuery(query);
     }
     std::vector<LanDeviceInfo> devices;
-    try {
-        const auto [status, body] = co_await client->httpGet(url, kOnlineTimeoutMs);
-        if (!self || status != 200)
-            co_return devices;
-        const base::Json answer = base::parseJson(body);
-        if (!answer.is_object())
-            throw base::Error(QStringLiteral("not a JSON object"));
-        const auto listed = answer.find("devices");
-        if (listed == answer.end() || !listed->is_array())
-            co_return devices;
-        for (const base::Json &map : *listed) {
-            LanDeviceInfo info = LanDeviceInfo::fromMap(map);
-            if (const auto cached = getDeviceCache(info.id)) {
-                LanDeviceInfo merged = *cached;
-                merged.status = info.status.value_or(QStringLiteral("online"));
-                if (info.name)
-                    merged.name = info.name;
-                if (info.ip)
-                    merged.ip = info.ip;
-                if (info.connectedAtMicros)
-                    merged.connectedAtMicros = info.connectedAtMicros;
-                merged.isHost = info.isHost;
-                devices.push_back(merged);
-            } else {
-                devices.push_back(info.id == _deviceId ? _buildLocalDeviceInfo(info) : info);
-            }
+    const auto [status, body] = co_await client->httpGet(url, kOnlineTimeoutMs);
+    if (!self)
+        throw base::Error(kNotConnected);
+    // A status other than 200 is an empty list, as the host answers it.
+    if (status != 200)
+        co_return devices;
+    const base::Json answer = base::parseJson(body);
+    if (!answer.is_object())
+        throw base::Error(QStringLiteral("not a JSON object"));
+    const auto listed = answer.find("devices");
+    if (listed == answer.end() || !listed->is_array())
+        co_return devices;
+    for (const base::Json &map : *listed) {
+        LanDeviceInfo info = LanDeviceInfo::fromMap(map);
+        if (const auto cached = getDeviceCache(info.id)) {
+            LanDeviceInfo merged = *cached;
+            merged.status = info.status.value_or(QStringLiteral("online"));
+            if (info.name)
+                merged.name = info.name;
+            if (info.ip)
+                merged.ip = info.ip;
+            if (info.connectedAtMicros)
+                merged.connectedAtMicros = info.connectedAtMicros;
+            merged.isHost = info.isHost;
+            devices.push_back(info.id == _deviceId ? _buildLocalDeviceInfo(merged) : merged);
+        } else {
+            devices.push_back(info.id == _deviceId ? _buildLocalDeviceInfo(info) : info);
         }
-    } catch (const std::exception &e) {
-        QString error = QString::fromUtf8(e.what());
-        if (error == QLatin1String("timeout"))
-            error = QStringLiteral("获取在线设备列表超时");
-        if (self)
-            _log.warn(QStringLiteral("获取在线设备列表失败: ") + error);
-        devices.clear();
     }
     co_return devices;
 }
@@ -100,8 +113,11 @@ QCoro::Task<void> DeviceRegistry::refreshDeviceList()
 {
     QPointer<DeviceRegistry> self(this);
     try {
+        if (!_connection || _connection->state() != DeviceConnectionState::connected)
+            throw base::Error(kNotConnected);
         const quint64 readFrom = _changeSerial;
-        const std::vector<LanDeviceInfo> devices = co_await getOnlineDevices();
+        // A read that failed says nothing of who is online: the cache stays as it is.
+        const std::vector<LanDeviceInfo> devices = co_await _readOnlineDevices();
         if (!self)
             co_return;
         const auto changedSinceRead = [&](const QString &id) { return _changedAt.value(id, 0) > readFrom; };
@@ -111,6 +127,8 @@ QCoro::Task<void> DeviceRegistry::refreshDeviceList()
                 kept.push_back(entry);
         _cache = std::move(kept);
         for (LanDeviceInfo info : devices) {
+            if (_connection)
+                _connection->markDeviceBack(info.id);
             if (changedSinceRead(info.id))
                 continue;
             info.status = QStringLiteral("online");
@@ -134,7 +152,7 @@ void DeviceRegistry::sendDeviceRegistration()
     content["deviceName"] = orNull(_deviceName);
     content["topic"] = orNull(_topic);
     content["os"] = base::toStd(thisSystemName());
-    content["platform"] = "desktop";
+    content["platform"] = base::toStd(thisDeviceForm().platform);
     content["ip"] = orNull(_connection->localIp());
     LanMessage message = LanMessage::make(LanMessageType::clientInfo);
     message.fromId = _deviceId;
@@ -188,6 +206,9 @@ LanDeviceInfo DeviceRegistry::updateDeviceCache(const QString &deviceId, LanDevi
 
 void DeviceRegistry::_putInCache(const QString &deviceId, LanDeviceInfo info)
 {
+    // This device is known here best: what the host's record leaves out, it says itself.
+    if (deviceId == _deviceId)
+        info = _buildLocalDeviceInfo(std::move(info));
     for (auto &[id, cached] : _cache) {
         if (id == deviceId) {
             cached = std::move(info);
@@ -439,10 +460,25 @@ void DeviceConnectionManager::_updateState(DeviceConnectionState state)
         _refreshAfterConnect();
         _syncAfterConnect();
     } else if (state == DeviceConnectionState::disconnected || state == DeviceConnectionState::reconnecting) {
+        _dropCallsOfFallenLink();
+        // What the host said of the others is learned again on the next link.
+        _leftDevices.clear();
         // Nobody on the other devices can be reached until the link is back.
         if (_tracker)
             _tracker->markAllRemoteEmployeesOffline();
     }
+}
+
+void DeviceConnectionManager::_dropCallsOfFallenLink()
+{
+    if (!_calls || (_calls->pendingCount() == 0 && _calls->streamCount() == 0))
+        return;
+    ++_linkFalls;
+    // The call manager frees itself from its waiting calls before they resume.
+    std::unique_ptr<RemoteCallManager> fallen = std::move(_calls);
+    if (_lan)
+        _calls = std::make_unique<RemoteCallManager>(*_lan, _deviceId);
+    fallen->dispose();
 }
 
 QCoro::Task<void> DeviceConnectionManager::_refreshAfterConnect()
@@ -480,12 +516,41 @@ void DeviceConnectionManager::_requireRpc() const
 QCoro::Task<base::Json> DeviceConnectionManager::invokeRemote(QString targetDeviceId, QString method, base::Json params)
 {
     _requireRpc();
-    co_return co_await _calls->invoke(std::move(method), std::move(params), std::move(targetDeviceId));
+    _requireReachable(targetDeviceId);
+    QPointer<DeviceConnectionManager> self(this);
+    const quint64 falls = _linkFalls;
+    std::exception_ptr failure;
+    try {
+        co_return co_await _calls->invoke(std::move(method), std::move(params), std::move(targetDeviceId));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && self->_linkFalls != falls)
+        throw base::Error(kLinkLost);
+    std::rethrow_exception(failure);
+}
+
+void DeviceConnectionManager::failCallsTo(const QString &deviceId)
+{
+    if (deviceId == _deviceId)
+        return;
+    _leftDevices.insert(deviceId);
+    if (_calls)
+        _calls->failCallsTo(deviceId, kDeviceLeft);
+}
+
+void DeviceConnectionManager::_requireReachable(const QString &deviceId) const
+{
+    // The host drops what goes to a device it no longer has: the call would
+    // wait for its whole time-out.
+    if (_leftDevices.contains(deviceId))
+        throw base::Error(kDeviceLeft);
 }
 
 RpcStreamHandle DeviceConnectionManager::invokeRemoteStreamWithId(QString targetDeviceId, base::Json params)
 {
     _requireRpc();
+    _requireReachable(targetDeviceId);
     return _calls->invokeStreamWithId(std::move(params), std::move(targetDeviceId));
 }
 

@@ -16,9 +16,10 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <QObject>
 #include <QHash>
+#include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -44,7 +45,11 @@ class DeviceRegistry final : public QObject
 public:
     static constexpr int kOnlineTimeoutMs = 10000;
 
-    void bind(QString deviceId, DeviceConnectionManager *connection) { _deviceId = std::move(deviceId); _connection = connection; }
+    void bind(QString deviceId, DeviceConnectionManager *connection)
+    {
+        _deviceId = std::move(deviceId);
+        _connection = connection;
+    }
     void updateConfig(std::optional<QString> deviceName, std::optional<QString> topic = std::nullopt);
     QCoro::Task<std::vector<LanDeviceInfo>> getOnlineDevices();
     QCoro::Task<void> refreshDeviceList();
@@ -59,6 +64,8 @@ public:
     std::optional<LanDeviceInfo> removeDeviceCache(const QString &deviceId);
 
 private:
+    // The host's list; fails when it cannot be read.
+    QCoro::Task<std::vector<LanDeviceInfo>> _readOnlineDevices();
     LanDeviceInfo _buildLocalDeviceInfo(LanDeviceInfo info) const;
     void _putInCache(const QString &deviceId, LanDeviceInfo info);
 
@@ -83,6 +90,9 @@ class DeviceConnectionManager final : public QObject, public RpcEnvelopeSink, pu
 public:
     using MessageSink = std::function<void(const LanMessage &message)>;
     static constexpr int kMonitorIntervalMs = 3000;
+    // What a call that the falling link took with it fails with.
+    static inline const QString kLinkLost = QStringLiteral("局域网连接已断开");
+    static inline const QString kDeviceLeft = QStringLiteral("设备已离线");
 
     DeviceConnectionManager(QString deviceId, DeviceRpcHandler &rpcHandler, QObject *parent = nullptr);
     ~DeviceConnectionManager() override;
@@ -101,13 +111,18 @@ public:
 
     QCoro::Task<void> connect();
     QCoro::Task<void> disconnect();
-    QCoro::Task<void> reconnect(std::optional<QString> newHost = std::nullopt, std::optional<int> newPort = std::nullopt);
+    QCoro::Task<void> reconnect(std::optional<QString> newHost = std::nullopt,
+                                std::optional<int> newPort = std::nullopt);
 
     DeviceConnectionState state() const { return _state; }
     const std::optional<QString> &localIp() const { return _localIp; }
     LanClientServiceImpl *lanClient() const;
 
     QCoro::Task<base::Json> invokeRemote(QString targetDeviceId, QString method, base::Json params);
+    // A device the host says left: the calls waiting on it fail now, and
+    // later ones at once, until it is listed online again.
+    void failCallsTo(const QString &deviceId);
+    void markDeviceBack(const QString &deviceId) { _leftDevices.remove(deviceId); }
     RpcStreamHandle invokeRemoteStreamWithId(QString targetDeviceId, base::Json params);
     QCoro::Task<bool> sendLanMessage(LanMessage message);
     QCoro::Task<void> remoteUpdateDeviceInfo(base::Json deviceInfo, QString targetDeviceId);
@@ -134,7 +149,11 @@ private:
     QCoro::Task<void> _connectInternal();
     QCoro::Task<void> _disconnectInternal();
     void _updateState(DeviceConnectionState state);
+    // The calls of a link that fell fail now, not at their time-out: their
+    // answers cannot come back on it. Later calls go out on the next link.
+    void _dropCallsOfFallenLink();
     void _requireRpc() const;
+    void _requireReachable(const QString &deviceId) const;
     void _onMessage(const LanMessage &message);
     QCoro::Task<void> _refreshAfterConnect();
     QCoro::Task<void> _syncAfterConnect();
@@ -152,6 +171,9 @@ private:
     QMetaObject::Connection _linkSubscription;
     QMetaObject::Connection _chunkSubscription;
     DeviceConnectionState _state = DeviceConnectionState::disconnected;
+    // Counts the links that fell; a call that saw it change failed with its link.
+    quint64 _linkFalls = 0;
+    QSet<QString> _leftDevices;
     std::shared_ptr<base::AsyncMutex> _lock = std::make_shared<base::AsyncMutex>();
     QTimer _monitor;
     std::optional<QString> _localIp;

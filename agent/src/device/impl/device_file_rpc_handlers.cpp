@@ -8,6 +8,7 @@
 #include "agent/src/agent/tool/builtin/read_size_limit.h"
 #include "agent/src/device/impl/file_transfer_token_manager.h"
 #include "agent/src/device/impl/folder_skill_zip.h"
+#include "agent/src/device/impl/partial_file.h"
 #include "agent/src/entity/binary_chunk_frame.h"
 #include "agent/src/rpc/rpc_stream.h"
 #include "agent/src/service/employee_manager.h"
@@ -23,13 +24,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -141,13 +142,11 @@ struct SkillSource
 
 QCoro::Task<std::optional<SkillSource>> skillSourceOf(DeviceServices services, QString skillId)
 {
-    if (const auto global = co_await services.globalSkills.getSkill(skillId);
-        global && global->deleted != 1) {
+    if (const auto global = co_await services.globalSkills.getSkill(skillId); global && global->deleted != 1) {
         fileLog().info(QStringLiteral("通过 skillId 从 GlobalSkill 找到: name=") + global->name);
         co_return SkillSource{global->name, global->config};
     }
-    if (const auto skill = co_await services.skills.getSkillIncludingDeleted(skillId);
-        skill && skill->deleted != 1) {
+    if (const auto skill = co_await services.skills.getSkillIncludingDeleted(skillId); skill && skill->deleted != 1) {
         fileLog().info(QStringLiteral("通过 skillId 从员工 Skill 找到: name=") + skill->name);
         co_return SkillSource{skill->name, skill->config};
     }
@@ -161,8 +160,9 @@ std::optional<QString> configFolderPath(const std::optional<QString> &config)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(config->toUtf8(), &error);
     if (!document.isObject()) {
-        fileLog().warn(QStringLiteral("解析 skill config 失败: ")
-                       + (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("不是 JSON 对象")));
+        fileLog().warn(
+            QStringLiteral("解析 skill config 失败: ")
+            + (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("不是 JSON 对象")));
         return std::nullopt;
     }
     const QJsonValue value = document.object().value(QStringLiteral("folder_path"));
@@ -261,6 +261,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
         }
         if (!QFileInfo(path).isDir())
             co_return Json{{"items", Json::array()}, {"error", "目录不存在"}};
+        _partials.sweepFolder(path);
         QList<QFileInfo> entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
                                                             | QDir::System);
         std::stable_sort(entries.begin(), entries.end(), foldersFirstByName);
@@ -280,6 +281,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
         const QFileInfo info(path);
         if (!info.exists())
             co_return Json{{"exists", false}};
+        // The sender checks what arrived before it renames: its upload is still alive.
+        if (partial_file::isPartial(path))
+            _partials.written(path);
         Json entry = entryOf(info, path);
         entry["exists"] = true;
         co_return entry;
@@ -307,6 +311,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
         if (!done)
             co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("删除失败: ") + path)}};
         _fileRoots.removeFile(path);
+        _partials.settled(path);
         co_return success();
     });
     t.emplace_back(m::renameFile, [this](Json params) -> QCoro::Task<Json> {
@@ -318,6 +323,16 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
             co_return refused("success", newPath);
         if (!QFileInfo::exists(oldPath))
             co_return Json{{"success", false}, {"error", "路径不存在"}};
+        // A whole upload takes its target's place in one step, over what was there.
+        if (partial_file::isPartial(oldPath) && QFileInfo(oldPath).isFile() && !QFileInfo(newPath).isDir()) {
+            QString error;
+            if (!partial_file::commit(oldPath, newPath, &error))
+                co_return Json{
+                    {"success", false},
+                    {"error", base::toStd(QStringLiteral("重命名失败: ") + oldPath + QStringLiteral(": ") + error)}};
+            _partials.settled(oldPath);
+            co_return success();
+        }
         if (!QDir().rename(oldPath, newPath))
             co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("重命名失败: ") + oldPath)}};
         co_return success();
@@ -373,6 +388,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
         QFile file(request.path);
         const auto mode = QIODevice::WriteOnly | (request.append ? QIODevice::Append : QIODevice::Truncate);
         const QByteArray bytes = decoded.decoded;
+        if (partial_file::isPartial(request.path))
+            _partials.written(request.path);
         if (!file.open(mode) || file.write(bytes) != bytes.size())
             co_return Json{{"success", false},
                            {"error", base::toStd(QStringLiteral("写入文件失败: ") + file.errorString())}};
@@ -388,12 +405,16 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
         try {
             const auto token = FileTransferTokenManager::generateDownloadToken(request.path);
             const auto [ip, port] = _hostEndpoint ? _hostEndpoint() : std::pair<QString, int>{QString(), 0};
-            co_return Json{{"success", true},           {"token", base::toStd(token.token)},
-                           {"expiresIn", ticketSeconds}, {"fileSize", info.size()},
+            co_return Json{{"success", true},
+                           {"token", base::toStd(token.token)},
+                           {"expiresIn", ticketSeconds},
+                           {"fileSize", info.size()},
                            {"fileName", base::toStd(fileNameOf(request.path))},
-                           {"hostIp", base::toStd(ip)},  {"hostPort", port}};
+                           {"hostIp", base::toStd(ip)},
+                           {"hostPort", port}};
         } catch (const std::exception &e) {
-            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("生成下载链接失败: ") + describe(e))}};
+            co_return Json{{"success", false},
+                           {"error", base::toStd(QStringLiteral("生成下载链接失败: ") + describe(e))}};
         }
     });
     t.emplace_back(m::uploadFile, [this](Json params) -> QCoro::Task<Json> {
@@ -404,11 +425,14 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
         try {
             const auto token = FileTransferTokenManager::generateUploadToken(request.path, request.overwrite);
             const auto [ip, port] = _hostEndpoint ? _hostEndpoint() : std::pair<QString, int>{QString(), 0};
-            co_return Json{{"success", true},          {"token", base::toStd(token.token)},
-                           {"expiresIn", ticketSeconds}, {"hostIp", base::toStd(ip)},
+            co_return Json{{"success", true},
+                           {"token", base::toStd(token.token)},
+                           {"expiresIn", ticketSeconds},
+                           {"hostIp", base::toStd(ip)},
                            {"hostPort", port}};
         } catch (const std::exception &e) {
-            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("生成上传链接失败: ") + describe(e))}};
+            co_return Json{{"success", false},
+                           {"error", base::toStd(QStringLiteral("生成上传链接失败: ") + describe(e))}};
         }
     });
     t.emplace_back(m::packSkillFolder, [this](Json params) -> QCoro::Task<Json> {
@@ -431,8 +455,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
             source = co_await skillSourceOf(_services, skillId);
             if (source && !source->name.isEmpty()) {
                 const QString joined = QDir(_skillsDir).filePath(source->name);
-                fileLog().info(QStringLiteral("通过 skillId 解析路径: skillsDir/") + source->name + QStringLiteral(" → ")
-                               + joined);
+                fileLog().info(QStringLiteral("通过 skillId 解析路径: skillsDir/") + source->name
+                               + QStringLiteral(" → ") + joined);
                 if (usable(joined))
                     folder = joined;
             }
@@ -459,8 +483,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
             // The peer fetches the archive afterwards.
             temp.setAutoRemove(false);
             const QString folderName = QFileInfo(QDir::cleanPath(folder)).fileName();
-            const QString zipFilePath =
-                QDir(temp.path()).filePath((skillId.isEmpty() ? folderName : fileNameOf(skillId)) + QStringLiteral(".zip"));
+            const QString zipFilePath = QDir(temp.path())
+                                            .filePath((skillId.isEmpty() ? folderName : fileNameOf(skillId))
+                                                      + QStringLiteral(".zip"));
             packDirectoryToZip(folder, zipFilePath);
             const qint64 zipSize = QFileInfo(zipFilePath).size();
             const QString digest = sha256Of(zipFilePath);
@@ -511,8 +536,8 @@ QCoro::Task<void> pumpFile(std::shared_ptr<RpcStream> stream, std::shared_ptr<St
             offset += bytes.size();
             const bool isLast = offset >= length;
             const QByteArray frame = buildBinaryFrame(isLast, bytes, job->requestId, job->toDeviceId);
-            qInfo().noquote() << "[RPC-HANDLER] sending binary frame: to=" + job->toDeviceId + ", req="
-                                     + job->requestId + ", len=" + QString::number(bytes.size())
+            qInfo().noquote() << "[RPC-HANDLER] sending binary frame: to=" + job->toDeviceId + ", req=" + job->requestId
+                                     + ", len=" + QString::number(bytes.size())
                                      + ", last=" + (isLast ? "true" : "false");
             if (channel->isConnected()) {
                 qInfo().noquote() << "[CLIENT-SEND-BIN] sending " + QString::number(frame.size()) + " bytes";
@@ -543,7 +568,8 @@ std::shared_ptr<RpcStream> DeviceRpcHandler::readFileStream(Json params)
     job->path = requiredText(params, "path");
     job->requestId = base::stringMember(params, "_requestId").value_or(QString());
     job->toDeviceId = base::stringMember(params, "_fromDeviceId").value_or(QString());
-    if (const auto it = params.find("chunkSize"); it != params.end() && it->is_number_integer() && it->get<qint64>() > 0)
+    if (const auto it = params.find("chunkSize");
+        it != params.end() && it->is_number_integer() && it->get<qint64>() > 0)
         job->chunkSize = it->get<qint64>();
     qInfo().noquote() << "[RPC-HANDLER] methodReadFileStream: path=" + job->path + ", requestId=" + job->requestId
                              + ", toDeviceId=" + job->toDeviceId + ", _deviceId=" + deviceId;

@@ -3,6 +3,7 @@
 #include "agent/src/agent/rpc/agent_rpc_methods.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/folder_skill_zip.h"
+#include "agent/src/device/impl/partial_file.h"
 #include "agent/src/entity/binary_chunk_frame.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/rpc/rpc_stream.h"
@@ -72,7 +73,8 @@ QCoro::Task<Json> DeviceFileTransfer::_resultOf(QString method, Json params, QSt
 }
 
 QCoro::Task<FileReadResult> DeviceFileTransfer::readRemoteFile(QString path, QString targetDeviceId,
-                                                               std::optional<qint64> offset, std::optional<qint64> limit,
+                                                               std::optional<qint64> offset,
+                                                               std::optional<qint64> limit,
                                                                std::optional<qint64> maxBytes)
 {
     Json params{{"path", base::toStd(path)}};
@@ -104,7 +106,8 @@ QCoro::Task<DirectoryListingResult> DeviceFileTransfer::listRemoteDirectory(QStr
         co_await _resultOf(m::listDirectory, Json{{"path", base::toStd(path)}}, std::move(targetDeviceId)));
 }
 
-QCoro::Task<QString> DeviceFileTransfer::downloadFileByMeta(FileMetaMessage file, Progress progress, QString localFolder)
+QCoro::Task<QString> DeviceFileTransfer::downloadFileByMeta(FileMetaMessage file, Progress progress,
+                                                            QString localFolder)
 {
     _requireConnected();
     LanClientServiceImpl *lan = _connection->lanClient();
@@ -112,7 +115,10 @@ QCoro::Task<QString> DeviceFileTransfer::downloadFileByMeta(FileMetaMessage file
         throw base::Error(kNotConnected);
     // A name with folder parts still lands in the folder.
     const QString localPath = QDir(localFolder).filePath(lastComponent(file.fileName));
-    auto out = std::make_shared<QFile>(localPath);
+    // Written under the partial's name, which also replaces one a cut run left,
+    // and given its own name only once whole and checked.
+    const QString partialPath = partial_file::pathFor(localPath);
+    auto out = std::make_shared<QFile>(partialPath);
     if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw base::Error(QStringLiteral("无法写入文件: ") + localPath + QStringLiteral(": ") + out->errorString());
 
@@ -142,20 +148,20 @@ QCoro::Task<QString> DeviceFileTransfer::downloadFileByMeta(FileMetaMessage file
         const qint64 expected = file.fileSize;
         QObject::connect(lan, &LanClientServiceImpl::binaryChunkReceived, listener.get(),
                          [state, out, requestId, expected, progress](const BinaryChunkEvent &chunk) {
-                             if (chunk.requestId != requestId || state->writeFailed)
-                                 return;
-                             if (out->write(chunk.data) != chunk.data.size()) {
-                                 state->writeFailed = true;
-                                 return;
-                             }
-                             state->received += chunk.data.size();
-                             if (expected > 0 && progress)
-                                 progress(double(state->received) / double(expected));
-                         });
+            if (chunk.requestId != requestId || state->writeFailed)
+                return;
+            if (out->write(chunk.data) != chunk.data.size()) {
+                state->writeFailed = true;
+                return;
+            }
+            state->received += chunk.data.size();
+            if (expected > 0 && progress)
+                progress(double(state->received) / double(expected));
+        });
         handle.stream->listen(
             [end](const RpcStreamEvent &event) {
-                if (event.isDone)
-                    end(nullptr);
+            if (event.isDone)
+                end(nullptr);
             },
             [end](std::exception_ptr error) { end(error); }, [end] { end(nullptr); });
         co_await state->finished.future();
@@ -163,6 +169,10 @@ QCoro::Task<QString> DeviceFileTransfer::downloadFileByMeta(FileMetaMessage file
             std::rethrow_exception(state->failure);
         if (state->writeFailed)
             throw base::Error(QStringLiteral("写入文件失败: ") + out->errorString());
+        if (file.fileSize > 0 && state->received != file.fileSize)
+            throw base::Error(QStringLiteral("文件不完整: 收到 ") + QString::number(state->received)
+                              + QStringLiteral(" 字节，应为 ") + QString::number(file.fileSize)
+                              + QStringLiteral(" 字节"));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -171,14 +181,17 @@ QCoro::Task<QString> DeviceFileTransfer::downloadFileByMeta(FileMetaMessage file
     if (failure) {
         if (handle.stream)
             handle.stream->cancel();
-        QFile::remove(localPath);
+        QFile::remove(partialPath);
         std::rethrow_exception(failure);
     }
-    if (file.sha256.isEmpty())
-        co_return localPath;
-    if (sha256OfFile(localPath) != file.sha256) {
-        QFile::remove(localPath);
+    if (!file.sha256.isEmpty() && sha256OfFile(partialPath) != file.sha256) {
+        QFile::remove(partialPath);
         throw base::Error(QStringLiteral("文件校验失败: SHA256 不匹配"));
+    }
+    QString error;
+    if (!partial_file::commit(partialPath, localPath, &error)) {
+        QFile::remove(partialPath);
+        throw base::Error(QStringLiteral("无法写入文件: ") + localPath + QStringLiteral(": ") + error);
     }
     co_return localPath;
 }
@@ -190,10 +203,9 @@ QCoro::Task<QString> DeviceFileTransfer::syncFolderSkillFiles(QString remoteFold
     _requireConnected();
     _log.info(QStringLiteral("syncFolderSkillFiles: 开始从设备 ") + sourceDeviceId + QStringLiteral(" 同步 skill=")
               + skillId + QStringLiteral(", folderPath=") + remoteFolderPath);
-    const Json reply = co_await invokeFileRpc(m::packSkillFolder,
-                                              Json{{"folderPath", base::toStd(remoteFolderPath)},
-                                                   {"skillId", base::toStd(skillId)}},
-                                              sourceDeviceId);
+    const Json reply = co_await invokeFileRpc(
+        m::packSkillFolder, Json{{"folderPath", base::toStd(remoteFolderPath)}, {"skillId", base::toStd(skillId)}},
+        sourceDeviceId);
     const Json result = reply.value("result", Json::object());
     if (!result.is_object() || result.value("success", false) != true) {
         const auto error = result.is_object() ? base::stringMember(result, "error") : std::nullopt;

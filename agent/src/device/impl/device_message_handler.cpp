@@ -3,6 +3,7 @@
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/agent/entity/device_file_results.h"
 #include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/device/device_form.h"
 #include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
@@ -33,9 +34,8 @@ namespace {
 
 base::Json contentOf(const LanMessage &message)
 {
-    const base::Json decoded = message.decodedContent
-        ? *message.decodedContent
-        : base::parseJson(message.content.value_or(QStringLiteral("{}")));
+    const base::Json decoded = message.decodedContent ? *message.decodedContent
+                                                      : base::parseJson(message.content.value_or(QStringLiteral("{}")));
     if (!decoded.is_object())
         throw base::Error(QStringLiteral("content is not a JSON object"));
     return decoded;
@@ -49,7 +49,10 @@ std::optional<QString> textOf(const base::Json &map, const char *key)
     return QString::fromStdString(it->get<std::string>());
 }
 
-QString error(const std::exception &e) { return QString::fromUtf8(e.what()); }
+QString error(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
 
 bool isAgentEventType(LanMessageType type)
 {
@@ -65,10 +68,8 @@ bool isAgentEventType(LanMessageType type)
     case LanMessageType::agentTodoChanged:
     case LanMessageType::agentSpecChanged:
     case LanMessageType::agentConfigChanged:
-    case LanMessageType::agentTokenUsageUpdated:
-        return true;
-    default:
-        return false;
+    case LanMessageType::agentTokenUsageUpdated: return true;
+    default: return false;
     }
 }
 
@@ -108,8 +109,8 @@ DeviceMessageHandler::~DeviceMessageHandler() = default;
 
 DeviceMessageHandler &DeviceMessageHandler::getInstance(const QString &deviceId)
 {
-    return base::InstanceMap<DeviceMessageHandler>::get(deviceId,
-                                                        [&] { return new DeviceMessageHandler(DeviceServices::of(deviceId)); });
+    return base::InstanceMap<DeviceMessageHandler>::get(
+        deviceId, [&] { return new DeviceMessageHandler(DeviceServices::of(deviceId)); });
 }
 
 void DeviceMessageHandler::resetForTesting()
@@ -183,10 +184,10 @@ void DeviceMessageHandler::_handleRpcReply(const LanMessage &message)
         const auto payload = content.find("payload");
         _parts.rpc->handleRpcReply(type, payload != content.end() && payload->is_object() ? *payload : content);
     } catch (const std::exception &e) {
-        const QString prefix = type == LanMessageType::rpcResponse ? QStringLiteral("handleRpcResponse failed: ")
-            : type == LanMessageType::rpcError                     ? QStringLiteral("handleRpcError failed: ")
-            : type == LanMessageType::rpcStreamChunk               ? QStringLiteral("handleStreamChunk failed: ")
-                                                                   : QStringLiteral("handleStreamEnd failed: ");
+        const QString prefix = type == LanMessageType::rpcResponse      ? QStringLiteral("handleRpcResponse failed: ")
+                               : type == LanMessageType::rpcError       ? QStringLiteral("handleRpcError failed: ")
+                               : type == LanMessageType::rpcStreamChunk ? QStringLiteral("handleStreamChunk failed: ")
+                                                                        : QStringLiteral("handleStreamEnd failed: ");
         _log.debug(prefix + error(e));
     }
 }
@@ -199,9 +200,10 @@ void DeviceMessageHandler::_handleDeviceInfoRequest(const LanMessage &message)
     LanDeviceInfo info;
     info.id = _deviceId;
     info.name = _deviceName;
-    info.type = QStringLiteral("desktop");
+    const DeviceForm form = thisDeviceForm();
+    info.type = form.type;
     info.os = thisSystemName();
-    info.platform = QStringLiteral("desktop");
+    info.platform = form.platform;
     info.status = QStringLiteral("online");
     LanMessage reply = LanMessage::make(LanMessageType::deviceInfoResponse);
     reply.fromId = _deviceId;
@@ -219,6 +221,8 @@ void DeviceMessageHandler::_handleDeviceEventMessage(const LanMessage &message)
         DeviceEventType type = DeviceEventType::infoChanged;
         if (message.type == LanMessageType::deviceOnline) {
             type = DeviceEventType::online;
+            if (_parts.connection)
+                _parts.connection->markDeviceBack(info.id);
             if (_parts.registry) {
                 LanDeviceInfo online = info;
                 online.status = QStringLiteral("online");
@@ -230,6 +234,8 @@ void DeviceMessageHandler::_handleDeviceEventMessage(const LanMessage &message)
                 _parts.dataSync->pullAfterDeviceCameOnline(info.id);
         } else if (message.type == LanMessageType::deviceOffline) {
             type = DeviceEventType::offline;
+            if (_parts.connection)
+                _parts.connection->failCallsTo(info.id);
             if (_parts.registry)
                 _parts.registry->removeDeviceCache(info.id);
             if (_parts.tracker)
@@ -281,7 +287,8 @@ QCoro::Task<void> DeviceMessageHandler::_refreshAfterReconnect()
             co_await _parts.registry->refreshDeviceList();
         } catch (const std::exception &e) {
             if (self)
-                _log.debug(QStringLiteral("refreshDeviceList failed, falling back to refreshEmployeeOnlineStates: ") + error(e));
+                _log.debug(QStringLiteral("refreshDeviceList failed, falling back to refreshEmployeeOnlineStates: ")
+                           + error(e));
         }
         if (!self)
             co_return;
@@ -404,7 +411,8 @@ void DeviceMessageHandler::_handleAgentEvent(const LanMessage &message)
             const QString status = textOf(d, "status").value_or(QString());
             const auto messageId = textOf(d, "messageId");
             const bool completed = status == QLatin1String("completed");
-            const bool queued = status == QLatin1String("queued") && !textOf(d, "content").value_or(QString()).isEmpty();
+            const bool queued = status == QLatin1String("queued")
+                                && !textOf(d, "content").value_or(QString()).isEmpty();
             if (!messageId || !remote || !(completed || queued))
                 break;
             AgentMessage m;
@@ -449,8 +457,7 @@ void DeviceMessageHandler::_handleAgentEvent(const LanMessage &message)
             if (remote)
                 _handleRecordChangedEvent(event.type, employeeId, from, d);
             break;
-        default:
-            break;
+        default: break;
         }
     } catch (const std::exception &e) {
         _log.debug(QStringLiteral("handleAgentEvent failed: ") + error(e));
@@ -468,7 +475,8 @@ QCoro::Task<void> DeviceMessageHandler::_onAgentStatusChanged(QString employeeId
         } else {
             std::optional<std::optional<QString>> processing;
             if (const auto it = data.find("currentProcessingMessageId"); it != data.end())
-                processing = it->is_string() ? std::optional<QString>(QString::fromStdString(it->get<std::string>())) : std::nullopt;
+                processing = it->is_string() ? std::optional<QString>(QString::fromStdString(it->get<std::string>()))
+                                             : std::nullopt;
             std::optional<QStringList> queued;
             if (const auto it = data.find("queuedMessageIds"); it != data.end() && it->is_array()) {
                 queued = QStringList();
@@ -482,7 +490,7 @@ QCoro::Task<void> DeviceMessageHandler::_onAgentStatusChanged(QString employeeId
     if (status == QLatin1String("waitingPermission") && from != _deviceId) {
         AgentMessage m;
         m.id = QStringLiteral("perm_")
-            + textOf(data, "requestId").value_or(QString::number(QDateTime::currentMSecsSinceEpoch()));
+               + textOf(data, "requestId").value_or(QString::number(QDateTime::currentMSecsSinceEpoch()));
         m.role = QStringLiteral("assistant");
         m.type = QStringLiteral("permission");
         m.content = textOf(data, "description").value_or(QStringLiteral("等待权限确认"));
@@ -579,7 +587,8 @@ QCoro::Task<void> DeviceMessageHandler::_syncAfterSessionCleared(QString employe
         }
     } catch (const std::exception &e) {
         if (self)
-            _log.error(QStringLiteral("会话清空后增量同步失败: employeeId=") + employeeId + QStringLiteral(", ") + error(e));
+            _log.error(QStringLiteral("会话清空后增量同步失败: employeeId=") + employeeId + QStringLiteral(", ")
+                       + error(e));
     }
 }
 
@@ -587,14 +596,14 @@ QCoro::Task<void> DeviceMessageHandler::_handleConfigChangedEvent(QString employ
 {
     QPointer<DeviceMessageHandler> self(this);
     const QString configType = textOf(data, "configType").value_or(QString());
-    _log.debug(QStringLiteral("处理远程配置变更: employeeId=") + employeeId + QStringLiteral(", configType=") + configType
-               + QStringLiteral(", fromDevice=") + from);
+    _log.debug(QStringLiteral("处理远程配置变更: employeeId=") + employeeId + QStringLiteral(", configType=")
+               + configType + QStringLiteral(", fromDevice=") + from);
     try {
         if (configType == QLatin1String("provider")) {
             const auto provider = data.find("providerConfig");
             if (provider != data.end() && provider->is_object()) {
-                co_await _services.sessions
-                    .updateDeviceConfig(employeeId, from, QString::fromStdString(provider->dump()));
+                co_await _services.sessions.updateDeviceConfig(employeeId, from,
+                                                               QString::fromStdString(provider->dump()));
                 if (self)
                     _log.info(QStringLiteral("远程 Provider 配置已写入本地 SessionStore: employeeId=") + employeeId);
             }
@@ -619,11 +628,12 @@ QCoro::Task<void> DeviceMessageHandler::_handleRecordChangedEvent(AgentEventType
         const char *key;
         QString name, missing, idLabel;
     };
-    const Texts texts = type == AgentEventType::todoTopicChanged
-        ? Texts{"topic", QStringLiteral("TodoTopic"), QStringLiteral("topic"), QStringLiteral("topicId")}
+    const Texts texts =
+        type == AgentEventType::todoTopicChanged
+            ? Texts{"topic", QStringLiteral("TodoTopic"), QStringLiteral("topic"), QStringLiteral("topicId")}
         : type == AgentEventType::todoTaskItemChanged
-        ? Texts{"taskItem", QStringLiteral("TodoTaskItem"), QStringLiteral("task item"), QStringLiteral("taskId")}
-        : Texts{"spec", QStringLiteral("Spec"), QStringLiteral("spec"), QStringLiteral("specId")};
+            ? Texts{"taskItem", QStringLiteral("TodoTaskItem"), QStringLiteral("task item"), QStringLiteral("taskId")}
+            : Texts{"spec", QStringLiteral("Spec"), QStringLiteral("spec"), QStringLiteral("specId")};
     QPointer<DeviceMessageHandler> self(this);
     const QString action = textOf(data, "action").value_or(QString());
     _log.debug(QStringLiteral("处理远程 ") + texts.name + QStringLiteral(" 变更: employeeId=") + employeeId
@@ -693,8 +703,8 @@ QCoro::Task<void> DeviceMessageHandler::_handleFileMessage(LanMessage message)
         facts.mimeType = meta.mimeType;
         facts.deviceId = _deviceId;
         const QString id = message.id.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        co_await _services.messages
-            .addMessage(_deviceId, ChatMessage::file(id, *meta.employeeId, messageRoleFromString(*meta.role), facts));
+        co_await _services.messages.addMessage(
+            _deviceId, ChatMessage::file(id, *meta.employeeId, messageRoleFromString(*meta.role), facts));
         if (self)
             _log.debug(QStringLiteral("文件消息已持久化: ") + meta.fileName);
     } catch (const std::exception &e) {

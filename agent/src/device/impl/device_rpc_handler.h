@@ -3,6 +3,7 @@
 #include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/file_access_roots.h"
+#include "agent/src/device/impl/stale_partial_sweeper.h"
 #include "agent/src/rpc/remote_call_server.h"
 
 #include "base/json_util.h"
@@ -91,6 +92,8 @@ public:
     std::shared_ptr<RpcStream> readFileStream(base::Json params);
 
     FileAccessRoots &fileRoots() { return _fileRoots; }
+    // What cut uploads into this device leave behind, removed once idle.
+    StalePartialSweeper &partials() { return _partials; }
     // Reads the work folders of this device's employees into the roots; every
     // file method does it first, the stream uses the last reading.
     QCoro::Task<void> refreshWorkFolders();
@@ -116,6 +119,7 @@ private:
     LocalAgentSource &_agents;
     QString _skillsDir;
     FileAccessRoots _fileRoots;
+    StalePartialSweeper _partials;
     BinaryChannel *_binaryChannel = nullptr;
     DeviceSelf *_deviceSelf = nullptr;
     DeviceDataSync *_dataSync = nullptr;

@@ -6,9 +6,12 @@
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/device/impl/device_connection_manager.h"
+#include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/lan/lan_local_address.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/tests/lan/lan_test_support.h"
+#include "agent/tests/lan/tcp_link_proxy.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/device_lan_client.h"
 #include "app/service/sync/device_manager_service.h"
@@ -19,6 +22,7 @@
 #include "app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/file/file_dialog_service.h"
 #include "base/error.h"
@@ -168,11 +172,11 @@ protected:
         if (!row)
             return nullptr;
         QTest::mouseClick(row, Qt::LeftButton);
-        EXPECT_TRUE(waitUntil([] { return topDialog() && named<QPushButton>(topDialog(), DeviceListView::Texts::files); },
-                              kWait));
+        EXPECT_TRUE(waitUntil(
+            [] { return topDialog() && named<QPushButton>(topDialog(), DeviceListView::Texts::files); }, kWait));
         QTest::mouseClick(named<QPushButton>(topDialog(), DeviceListView::Texts::files), Qt::LeftButton);
-        EXPECT_TRUE(waitUntil([] { return topDialog() && qobject_cast<RemoteFileExplorerView *>(topDialog()->dialog()); },
-                              kWait));
+        EXPECT_TRUE(waitUntil(
+            [] { return topDialog() && qobject_cast<RemoteFileExplorerView *>(topDialog()->dialog()); }, kWait));
         return topDialog() ? qobject_cast<RemoteFileExplorerView *>(topDialog()->dialog()) : nullptr;
     }
     static bool listed(RemoteFileExplorerView *explorer)
@@ -234,7 +238,13 @@ TEST_F(DevicesLan, ADeviceThatLeavesGoesFromTheListAndTheOthersKeepTheirNames)
     base::test::wait(agent::DeviceClient::getInstance(c).disconnect());
     ASSERT_TRUE(waitUntil([&] { return list->rows().size() == 2 && !rowOf(c); }, kWait));
     ASSERT_TRUE(rowOf(b));
-    EXPECT_EQ(rowOf(b)->accessibleName(), registeredName.value(b));
+    EXPECT_EQ(rowOf(b)->device().name, registeredName.value(b));
+    // a and b run on this machine under its one name: their rows still differ.
+    ASSERT_TRUE(rowOf(a));
+    EXPECT_EQ(registeredName.value(a), registeredName.value(b));
+    EXPECT_TRUE(rowOf(b)->accessibleName().startsWith(registeredName.value(b)));
+    EXPECT_NE(rowOf(a)->accessibleName(), rowOf(b)->accessibleName());
+    EXPECT_EQ(rowOf(b)->shownName(), rowOf(b)->accessibleName());
     EXPECT_TRUE(device_labels::isOnline(rowOf(b)->device()));
     EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_devices_after_leave_light")));
 }
@@ -289,9 +299,11 @@ TEST_F(DevicesLan, TheExplorerOpensOnWhatTheDeviceSharesAndMovesFilesThroughIt)
     files->save = saved;
     QWidget *line = row(explorer, QStringLiteral("a-notes.md"))->parentWidget();
     QTest::mouseClick(named<DesktopIconButton>(line, RemoteFileExplorerView::Texts::download), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == RemoteFileExplorerController::kDownloaded
-                                       + QStringLiteral("a-notes.md"); },
-                          kWait))
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        return Toast::lastMessage() == RemoteFileExplorerController::kDownloaded + QStringLiteral("a-notes.md");
+        },
+        kWait))
         << Toast::lastMessage().toStdString();
     EXPECT_EQ(base::test::sha256sum(saved), base::test::sha256sum(work + QStringLiteral("/a-notes.md")));
 
@@ -299,15 +311,159 @@ TEST_F(DevicesLan, TheExplorerOpensOnWhatTheDeviceSharesAndMovesFilesThroughIt)
     const QString escape = QFileInfo(work).path() + QStringLiteral("/escape.md");
     EXPECT_THROW(base::test::wait(explorer->controller()->uploadFile(local, QStringLiteral("../escape.md"))),
                  base::Error);
-    EXPECT_EQ(Toast::lastMessage(), RemoteFileExplorerController::kUploadFailed
-                                        + QStringLiteral("无权访问该路径: ") + work + QStringLiteral("/../escape.md"));
+    EXPECT_EQ(Toast::lastMessage(), RemoteFileExplorerController::kUploadFailed + QStringLiteral("无权访问该路径: ")
+                                        + work + QStringLiteral("/../escape.md"));
     EXPECT_FALSE(QFileInfo::exists(escape));
 
     // 根目录 comes back to the top level.
     QTest::mouseClick(named<DesktopIconButton>(explorer, RemoteFileExplorerView::Texts::root), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return explorer->pathLabel()->text() == QStringLiteral("/") && listed(explorer)
-                                       && explorer->rows().size() == 2; },
-                          kWait));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        return explorer->pathLabel()->text() == QStringLiteral("/") && listed(explorer) && explorer->rows().size() == 2;
+        },
+        kWait));
+}
+
+} // namespace
+
+namespace {
+
+// The upload's link is cut half way: b keeps nothing under the file's name and
+// drops the partial once idle; an upload over a file b has asks first.
+TEST_F(DevicesLan, AnUploadCutHalfWayLeavesNoFileUnderItsNameAndOneOverAFileAsksFirst)
+{
+    agent::DeviceClient::getInstance(b).context().rpcHandler().partials().setIdleLimitMs(2000);
+    agent::test::TcpLinkProxy link(host().hostPort());
+    base::test::wait(agent::DeviceClient::getInstance(a).reconnect(QStringLiteral("127.0.0.1"), link.port()));
+    ASSERT_TRUE(waitUntil([&] { return registered(a) && link.openLinks() == 1; }, kWait));
+    RemoteFileExplorerView *explorer = openExplorerOfB();
+    ASSERT_TRUE(explorer);
+    ASSERT_TRUE(waitUntil([&] { return listed(explorer) && row(explorer, QStringLiteral("项目")); }, kWait));
+    QTest::mouseClick(row(explorer, QStringLiteral("项目")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return explorer->controller()->currentPath() == work && listed(explorer); }, kWait));
+    QAbstractButton *upload = named<DesktopIconButton>(explorer, RemoteFileExplorerView::Texts::upload);
+    const auto errorDialog = [] {
+        DesktopDialogHost *host = topDialog();
+        return host ? host->findChild<QPlainTextEdit *>(QStringLiteral("transferError")) : nullptr;
+    };
+
+    const QString big = _home->file(QStringLiteral("big.bin"));
+    QByteArray bytes(4 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 131) >> 3);
+    ASSERT_TRUE(writeFile(big, bytes));
+    files->open = big;
+    link.cutAfterUpstreamBytes(2 * 1024 * 1024);
+    QTest::mouseClick(upload, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return errorDialog() != nullptr; }, kWait)) << Toast::lastMessage().toStdString();
+    EXPECT_TRUE(link.isCut());
+    EXPECT_EQ(errorDialog()->toPlainText(), agent::DeviceConnectionManager::kLinkLost);
+    topDialog()->dismiss();
+    const QString target = work + QStringLiteral("/big.bin");
+    const QString partial = work + QStringLiteral("/.big.bin.tavrio-part");
+    EXPECT_FALSE(QFileInfo::exists(target)) << "nothing arrives under its name half written";
+    // The uploader could not reach b to remove what came; b does once it is idle.
+    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(partial); }, kWait));
+
+    link.restore();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        return agent::DeviceClient::getInstance(a).connectionState() == agent::DeviceConnectionState::connected;
+        },
+        kWait));
+    QTest::mouseClick(named<DesktopIconButton>(explorer, RemoteFileExplorerView::Texts::refresh), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return listed(explorer) && explorer->controller()->currentPath() == work; }, kWait));
+    EXPECT_TRUE(explorer->rows().empty()) << rowNames(explorer).join(u',').toStdString();
+
+    // A whole upload arrives under its name; one over it asks, and 取消 leaves b's copy.
+    const QString notes = _home->file(QStringLiteral("notes.md"));
+    ASSERT_TRUE(writeFile(notes, "第一版\n"));
+    files->open = notes;
+    QTest::mouseClick(upload, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(
+        [&] { return row(explorer, QStringLiteral("notes.md")) && !explorer->controller()->uploadingFileName(); },
+        kWait));
+    EXPECT_EQ(readFile(work + QStringLiteral("/notes.md")), QByteArray("第一版\n"));
+    ASSERT_TRUE(writeFile(notes, "第二版\n"));
+    const auto question = [] {
+        DesktopDialogHost *host = topDialog();
+        return host ? host->findChild<DesktopConfirmDialog *>() : nullptr;
+    };
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "覆盖" : "取消");
+        Toast::show(nullptr, QString());
+        QTest::mouseClick(upload, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return question() != nullptr; }, kWait));
+        DesktopConfirmDialog *dialog = question();
+        EXPECT_EQ(dialog->titleLabel()->text(), RemoteFileExplorerController::kOverwriteTitle);
+        EXPECT_EQ(dialog->confirmButton()->text(), RemoteFileExplorerController::kOverwrite);
+        EXPECT_TRUE(dialog->findChild<QLabel *>() != nullptr);
+        if (!overwrite)
+            EXPECT_TRUE(saveGalleryPng(*dialog, QStringLiteral("settings_remote_explorer_overwrite_light")));
+        QTest::mouseClick(overwrite ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
+        if (overwrite)
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                return Toast::lastMessage() == RemoteFileExplorerController::kUploaded + QStringLiteral("notes.md");
+                },
+                kWait));
+        else
+            ASSERT_TRUE(waitUntil([&] { return question() == nullptr; }, kWait));
+        EXPECT_EQ(readFile(work + QStringLiteral("/notes.md")),
+                  overwrite ? QByteArray("第二版\n") : QByteArray("第一版\n"));
+    }
+    EXPECT_TRUE(waitUntil(
+        [&] { return listed(explorer) && rowNames(explorer) == QStringList{QStringLiteral("notes.md")}; }, kWait))
+        << rowNames(explorer).join(u',').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// This device's link is cut and comes back: the open 设备管理 lists the other
+// device again by itself, without 刷新.
+TEST_F(DevicesLan, AfterACutTheOpenListShowsTheOtherDevicesAgainWithoutRefresh)
+{
+    agent::test::TcpLinkProxy link(host().hostPort());
+    base::test::wait(agent::DeviceClient::getInstance(a).reconnect(QStringLiteral("127.0.0.1"), link.port()));
+    ASSERT_TRUE(waitUntil([&] { return registered(a) && link.openLinks() == 1; }, kWait));
+    open(QStringLiteral("设备管理"));
+    DeviceListView *list = pane<DeviceListView>();
+    ASSERT_TRUE(list);
+    const auto ids = [&] {
+        QStringList out;
+        for (DeviceRow *r : list->rows())
+            out << r->device().id;
+        out.sort();
+        return out;
+    };
+    const QStringList both{a, b};
+    ASSERT_TRUE(waitUntil([&] { return ids() == both; }, kWait)) << ids().join(u',').toStdString();
+
+    link.cut();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        return agent::DeviceClient::getInstance(a).connectionState() != agent::DeviceConnectionState::connected;
+        },
+        kWait));
+    // The link comes back, but the host's list cannot be read at first: what
+    // was known stays listed, and no read that failed empties it.
+    link.restore();
+    link.limitOpenLinks(1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        return agent::DeviceClient::getInstance(a).connectionState() == agent::DeviceConnectionState::connected
+               && registered(a);
+        },
+        kWait));
+    agent::test::settle(300);
+    EXPECT_EQ(ids(), both);
+    // Once it can be read, the list follows the host again on its own.
+    link.restore();
+    base::test::wait(agent::DeviceClient::getInstance(b).disconnect());
+    EXPECT_TRUE(waitUntil([&] { return ids() == QStringList{a}; }, kWait)) << ids().join(u',').toStdString();
+    EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_devices_after_cut_light")));
 }
 
 } // namespace

@@ -100,8 +100,16 @@ public:
     }
     QCoro::Task<base::Json> invokeFileRpc(QString method, base::Json params, QString) override
     {
+        const auto text = [&](const char *key) { return local(base::fromStd(params.value(key, std::string()))); };
         if (method == QLatin1String("agentCreateDirectory"))
-            co_return base::Json{{"success", QDir().mkpath(local(base::fromStd(params["path"].get<std::string>())))}};
+            co_return base::Json{{"success", QDir().mkpath(text("path"))}};
+        if (method == QLatin1String("agentDeleteFile"))
+            co_return base::Json{{"success", QFile::remove(text("path"))}};
+        if (method == QLatin1String("agentRenameFile")) {
+            // As the device layer renames a whole upload: over what is there.
+            QFile::remove(text("newPath"));
+            co_return base::Json{{"success", QFile::rename(text("oldPath"), text("newPath"))}};
+        }
         co_return base::Json{{"error", "unknown"}};
     }
 

@@ -11,8 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace tavrio;
@@ -124,7 +124,13 @@ TEST_F(ExplorerDialogs, FailedTransfersOpenTheErrorDialogWithSelectableText)
         {"上传文件", RemoteFileExplorerView::Texts::uploadFailed, QStringLiteral("磁盘已满")},
     };
     files->save = local.filePath(QStringLiteral("saved.txt"));
-    files->open = remote.filePath(QStringLiteral("notes.txt"));
+    // A name the folder does not hold yet: an upload over one asks first.
+    files->open = local.filePath(QStringLiteral("report.txt"));
+    {
+        QFile upload(files->open);
+        ASSERT_TRUE(upload.open(QIODevice::WriteOnly));
+        upload.write("周报\n");
+    }
     access->readReply = [](int, const agent::FileReadResult &) {
         agent::FileReadResult refused;
         refused.error = QStringLiteral("读取被设备拒绝");

@@ -17,7 +17,7 @@ namespace {
 
 const QString kBody = QStringLiteral("deviceCardBody");
 
-MobileSurfaceCard::Options cardOptions(const agent::LanDeviceInfo &device, bool local, std::function<void()> open)
+MobileSurfaceCard::Options cardOptions(const QString &name, bool local, std::function<void()> open)
 {
     MobileSurfaceCard::Options options;
     options.onTap = std::move(open);
@@ -26,7 +26,7 @@ MobileSurfaceCard::Options cardOptions(const agent::LanDeviceInfo &device, bool 
         options.borderColor = MobileRole(&MobileKitStyle::primary);
         options.color = MobileRole(&MobileKitStyle::primary, 0.05);
     }
-    options.accessibleName = mobile_device_labels::displayName(device);
+    options.accessibleName = name;
     return options;
 }
 
@@ -39,9 +39,9 @@ QWidget *emptyBody()
 
 } // namespace
 
-MobileDeviceCard::MobileDeviceCard(const agent::LanDeviceInfo &device, bool local, std::function<void()> open,
-                                   QWidget *parent)
-    : MobileSurfaceCard(emptyBody(), cardOptions(device, local, std::move(open)), parent), _device(device)
+MobileDeviceCard::MobileDeviceCard(const agent::LanDeviceInfo &device, QString name, bool local,
+                                   std::function<void()> open, QWidget *parent)
+    : MobileSurfaceCard(emptyBody(), cardOptions(name, local, std::move(open)), parent), _device(device)
 {
     setObjectName(QStringLiteral("mobileDeviceCard"));
     QWidget *box = findChild<QWidget *>(kBody, Qt::FindDirectChildrenOnly);
@@ -64,10 +64,9 @@ MobileDeviceCard::MobileDeviceCard(const agent::LanDeviceInfo &device, bool loca
     text->setSpacing(4);
     auto *head = new QHBoxLayout;
     head->setSpacing(6);
-    auto *name = new MobileText(mobile_device_labels::displayName(device), MobileKitStyle::font(16, QFont::DemiBold),
-                                &MobileKitStyle::onSurface);
-    name->setAccessibleName(name->text());
-    head->addWidget(name, 1);
+    auto *title = new MobileText(name, MobileKitStyle::font(16, QFont::DemiBold), &MobileKitStyle::onSurface);
+    title->setAccessibleName(title->text());
+    head->addWidget(title, 1);
     if (local)
         head->addWidget(new MobileStatusPill(kLocal, MobileKitStyle::current().primary));
     if (device.isHost)

@@ -19,7 +19,8 @@ public:
     static inline const QString kOnline = QStringLiteral("在线");
     static inline const QString kOffline = QStringLiteral("离线");
 
-    MobileDeviceCard(const agent::LanDeviceInfo &device, bool local, std::function<void()> open,
+    // `name` is the list's for it, which tells apart devices of one name.
+    MobileDeviceCard(const agent::LanDeviceInfo &device, QString name, bool local, std::function<void()> open,
                      QWidget *parent = nullptr);
 
     const agent::LanDeviceInfo &device() const { return _device; }

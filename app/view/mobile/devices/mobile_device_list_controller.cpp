@@ -6,6 +6,7 @@
 #include "app/utils/relative_time_format.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/settings/devices/device_labels.h"
+#include "app/view/desktop/settings/devices/device_list_follower.h"
 #include "app/view/desktop/settings/devices/device_source.h"
 #include "base/clock.h"
 #include "base/console.h"
@@ -37,10 +38,7 @@ MobileDeviceListController::MobileDeviceListController(QObject *parent)
     setLoading(true);
 }
 
-MobileDeviceListController::~MobileDeviceListController()
-{
-    QObject::disconnect(_subscription);
-}
+MobileDeviceListController::~MobileDeviceListController() = default;
 
 QList<agent::LanDeviceInfo> MobileDeviceListController::sortedDevices() const
 {
@@ -95,7 +93,8 @@ void MobileDeviceListController::onReplace(QWidget *, ui_kit::MvcController *old
 
 void MobileDeviceListController::onDispose()
 {
-    QObject::disconnect(_subscription);
+    if (_follower)
+        _follower->stop();
     MvcContextController::onDispose();
 }
 
@@ -115,12 +114,16 @@ QCoro::Task<void> MobileDeviceListController::initService()
 
 void MobileDeviceListController::subscribeEvents()
 {
-    QObject::disconnect(_subscription);
-    _subscription = connect(_source.get(), &DeviceSource::deviceEvent, this, [this] {
-        _devices = _source->cachedDevices();
-        updateConnectionState();
-        updateView();
-    });
+    if (!_follower) {
+        _follower = std::make_unique<DeviceListFollower>(_source);
+        connect(_follower.get(), &DeviceListFollower::devicesChanged, this,
+                [this](const QList<agent::LanDeviceInfo> &devices) {
+            _devices = devices;
+            updateConnectionState();
+            updateView();
+        });
+    }
+    _follower->start();
 }
 
 void MobileDeviceListController::updateConnectionState()

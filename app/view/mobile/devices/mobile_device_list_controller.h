@@ -11,6 +11,7 @@
 
 namespace tavrio {
 
+class DeviceListFollower;
 class DeviceSource;
 
 // "/mobile/devices": the devices of the current space's LAN connection, this
@@ -55,7 +56,7 @@ private:
     QList<agent::LanDeviceInfo> _devices;
     bool _connected = false;
     bool _updating = false;
-    QMetaObject::Connection _subscription;
+    std::unique_ptr<DeviceListFollower> _follower;
 };
 
 } // namespace tavrio

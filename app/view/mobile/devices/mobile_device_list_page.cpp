@@ -1,5 +1,7 @@
 #include "app/view/mobile/devices/mobile_device_list_page.h"
 
+#include "app/view/desktop/settings/devices/device_labels.h"
+
 #include "app/service/nav/global_route_history_service.h"
 #include "app/view/mobile/devices/mobile_device_card.h"
 #include "app/view/mobile/devices/mobile_device_detail_sheet.h"
@@ -121,8 +123,11 @@ void MobileDeviceListPage::rebuildCards()
     }
     MobileDeviceListController *c = controller();
     QPointer<MobileDeviceListPage> self(this);
-    for (const agent::LanDeviceInfo &device : c->sortedDevices()) {
-        auto *card = new MobileDeviceCard(device, c->isLocalDevice(device), [self, device] {
+    const QList<agent::LanDeviceInfo> devices = c->sortedDevices();
+    const QStringList names = device_labels::rowNames(devices);
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        const agent::LanDeviceInfo &device = devices[i];
+        auto *card = new MobileDeviceCard(device, names[i], c->isLocalDevice(device), [self, device] {
             if (self)
                 self->showDeviceDetailSheet(device);
         });

@@ -9,6 +9,9 @@
 
 #include "ui_kit/popup/popup_overlay.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <QHBoxLayout>
 #include <QMouseEvent>
 
@@ -16,14 +19,29 @@ namespace tavrio {
 
 namespace {
 
-// Covers the window; a press outside the panel closes the popup.
+// Covers the window; a press outside the panel closes the popup, and so does
+// Escape wherever the keyboard focus is in the window (the composer keeps it).
 class PopupBarrier final : public QWidget
 {
 public:
-    PopupBarrier(std::function<void()> close, QWidget *parent = nullptr) : QWidget(parent), _close(std::move(close)) {}
+    PopupBarrier(std::function<void()> close, QWidget *parent = nullptr) : QWidget(parent), _close(std::move(close))
+    {
+        qApp->installEventFilter(this);
+    }
     QPointer<QWidget> panel;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !isVisible()
+            || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            return false;
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (!target || target->window() != window())
+            return false;
+        _close();
+        return true;
+    }
     void mousePressEvent(QMouseEvent *event) override
     {
         if (panel && panel->geometry().contains(event->position().toPoint()))

@@ -143,7 +143,9 @@ protected:
         // "/" is not b's to share: its top level is what it shares, the skills
         // folder and the employee's work folder, and a tap opens one.
         ASSERT_TRUE(MobileShellFixture::waitFor(
-            [this] { return explorer() && !explorer()->controller()->isLoading() && item(QFileInfo(shared).fileName()); },
+            [this] {
+            return explorer() && !explorer()->controller()->isLoading() && item(QFileInfo(shared).fileName());
+            },
             kWait))
             << explorer()->controller()->error().value_or(QString()).toStdString();
         EXPECT_FALSE(explorer()->controller()->error());
@@ -223,6 +225,10 @@ TEST_P(MobileDevices, ListsThisDeviceFirstAndRenamesThisAndTheOtherDevice)
     EXPECT_TRUE(console.contains(QStringLiteral("[MobileDevice] refreshDevices: got ")
                                  + QString::number(list()->controller()->devices().size())
                                  + QStringLiteral(" devices")));
+    // a and b run on this machine under its one name: their cards still differ.
+    ASSERT_TRUE(card(a));
+    ASSERT_EQ(card(a)->device().name, card(b)->device().name);
+    EXPECT_NE(card(a)->accessibleName(), card(b)->accessibleName());
     png(QStringLiteral("mobile_device_list"));
 
     shell->tap(card(b));

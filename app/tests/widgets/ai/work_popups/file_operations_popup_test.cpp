@@ -7,6 +7,7 @@
 #include "app/widgets/ai/work_popups/file_operations_trigger_button.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -186,6 +187,19 @@ TEST_F(FileOperationsPopup, PollsOnlyWhileOpenAndClearEmptiesAtOnceThenReloads)
     const int calls = agent.count(kGet);
     timers->advanceMs(120'000);
     EXPECT_EQ(agent.count(kGet), calls);
+
+    // Escape closes it too, wherever the keyboard focus is in the window.
+    auto *focusHolder = new QLineEdit(&window);
+    focusHolder->show();
+    for (QWidget *focus : {static_cast<QWidget *>(focusHolder), static_cast<QWidget *>(button->chip())}) {
+        SCOPED_TRACE(focus->metaObject()->className());
+        QTest::mouseClick(button->chip(), Qt::LeftButton);
+        ASSERT_TRUE(button->isPopupOpen());
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(button->isPopupOpen());
+        EXPECT_FALSE(button->isPolling());
+    }
 }
 
 TEST_F(FileOperationsPopup, PicturesOfTheChipAndThePopup)

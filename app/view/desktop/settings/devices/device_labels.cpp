@@ -44,16 +44,11 @@ QString displayName(const agent::LanDeviceInfo &d)
     if (has(d.name))
         return *d.name;
     switch (kindOf(d)) {
-    case Kind::mobile:
-        return QStringLiteral("移动设备");
-    case Kind::tablet:
-        return QStringLiteral("平板设备");
-    case Kind::desktop:
-        return QStringLiteral("桌面设备");
-    case Kind::web:
-        return QStringLiteral("Web 设备");
-    case Kind::unknown:
-        break;
+    case Kind::mobile: return QStringLiteral("移动设备");
+    case Kind::tablet: return QStringLiteral("平板设备");
+    case Kind::desktop: return QStringLiteral("桌面设备");
+    case Kind::web: return QStringLiteral("Web 设备");
+    case Kind::unknown: break;
     }
     return QStringLiteral("未知设备");
 }
@@ -61,14 +56,10 @@ QString displayName(const agent::LanDeviceInfo &d)
 QString icon(const agent::LanDeviceInfo &d)
 {
     switch (kindOf(d)) {
-    case Kind::mobile:
-        return QStringLiteral("phone_android");
-    case Kind::tablet:
-        return QStringLiteral("tablet_android");
-    case Kind::desktop:
-        return QStringLiteral("computer");
-    default:
-        return QStringLiteral("devices");
+    case Kind::mobile: return QStringLiteral("phone_android");
+    case Kind::tablet: return QStringLiteral("tablet_android");
+    case Kind::desktop: return QStringLiteral("computer");
+    default: return QStringLiteral("devices");
     }
 }
 
@@ -144,9 +135,11 @@ bool isOnline(const agent::LanDeviceInfo &d)
     return d.status == QStringLiteral("online");
 }
 
-QStringList selectorNames(const QList<agent::LanDeviceInfo> &devices)
+namespace {
+
+QStringList distinctNames(const QList<agent::LanDeviceInfo> &devices,
+                          const std::function<QString(const agent::LanDeviceInfo &)> &baseName)
 {
-    const auto baseName = [](const agent::LanDeviceInfo &d) { return has(d.name) ? *d.name : d.id; };
     const auto address = [](const agent::LanDeviceInfo &d) { return d.ip.value_or(QString()); };
     const auto idStart = [](const agent::LanDeviceInfo &d) { return shortId(d.id); };
     QStringList names;
@@ -177,6 +170,18 @@ QStringList selectorNames(const QList<agent::LanDeviceInfo> &devices)
         names << (trait.isEmpty() ? base : base + QStringLiteral(" (") + trait + u')');
     }
     return names;
+}
+
+} // namespace
+
+QStringList selectorNames(const QList<agent::LanDeviceInfo> &devices)
+{
+    return distinctNames(devices, [](const agent::LanDeviceInfo &d) { return has(d.name) ? *d.name : d.id; });
+}
+
+QStringList rowNames(const QList<agent::LanDeviceInfo> &devices)
+{
+    return distinctNames(devices, displayName);
 }
 
 } // namespace tavrio::device_labels

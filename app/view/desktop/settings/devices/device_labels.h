@@ -27,5 +27,8 @@ bool isOnline(const agent::LanDeviceInfo &device);
 // (its id when it has none) and, for devices that share a name, what tells
 // each apart in brackets: its system, else its address, else the start of its id.
 QStringList selectorNames(const QList<agent::LanDeviceInfo> &devices);
+// The names of a device list's rows, in the order given: `displayName`, and
+// for devices that share one, what tells each apart as the selectors do.
+QStringList rowNames(const QList<agent::LanDeviceInfo> &devices);
 
 } // namespace tavrio::device_labels

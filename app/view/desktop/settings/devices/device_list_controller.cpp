@@ -2,6 +2,7 @@
 
 #include "app/utils/space_util.h"
 #include "app/view/desktop/settings/devices/device_labels.h"
+#include "app/view/desktop/settings/devices/device_list_follower.h"
 #include "app/view/desktop/settings/devices/device_source.h"
 #include "app/view/desktop/settings/devices/file_explorer/remote_file_explorer_controller.h"
 #include "app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.h"
@@ -45,9 +46,8 @@ void DeviceListController::setSourceForTesting(std::shared_ptr<DeviceSource> sou
 QList<agent::LanDeviceInfo> DeviceListController::sortedDevices() const
 {
     QList<agent::LanDeviceInfo> sorted = _devices;
-    std::stable_sort(sorted.begin(), sorted.end(), [this](const auto &a, const auto &b) {
-        return int(!isLocalDevice(a)) < int(!isLocalDevice(b));
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [this](const auto &a, const auto &b) { return int(!isLocalDevice(a)) < int(!isLocalDevice(b)); });
     return sorted;
 }
 
@@ -80,6 +80,13 @@ void DeviceListController::onReplace(QWidget *, ui_kit::MvcController *old)
     subscribeEvents();
 }
 
+void DeviceListController::onDispose()
+{
+    if (_follower)
+        _follower->stop();
+    SettingsPaneController::onDispose();
+}
+
 QCoro::Task<void> DeviceListController::initService()
 {
     QPointer<DeviceListController> self(this);
@@ -99,11 +106,16 @@ QCoro::Task<void> DeviceListController::initService()
 
 void DeviceListController::subscribeEvents()
 {
-    subscribe(_source.get(), &DeviceSource::deviceEvent, [this] {
-        _devices = _source->cachedDevices();
-        updateConnectionState();
-        updateView();
-    });
+    if (!_follower) {
+        _follower = std::make_unique<DeviceListFollower>(_source);
+        connect(_follower.get(), &DeviceListFollower::devicesChanged, this,
+                [this](const QList<agent::LanDeviceInfo> &devices) {
+            _devices = devices;
+            updateConnectionState();
+            updateView();
+        });
+    }
+    _follower->start();
 }
 
 void DeviceListController::updateConnectionState()
@@ -169,8 +181,8 @@ QCoro::Task<bool> DeviceListController::updateDeviceInfoForDevice(QString device
 
 QCoro::Task<void> DeviceListController::openFileManager(QWidget *context, agent::LanDeviceInfo device)
 {
-    co_await RemoteFileExplorerView::show(
-        context, new RemoteFileExplorerController(device_labels::explorerName(device), device.id, _source->fileAccess()));
+    co_await RemoteFileExplorerView::show(context, new RemoteFileExplorerController(device_labels::explorerName(device),
+                                                                                    device.id, _source->fileAccess()));
 }
 
 } // namespace tavrio

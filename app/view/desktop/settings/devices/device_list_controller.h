@@ -9,6 +9,7 @@
 
 namespace tavrio {
 
+class DeviceListFollower;
 class DeviceSource;
 
 // 设备管理: the LAN's devices as the current space's device client sees them.
@@ -37,6 +38,7 @@ public:
 
     void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
     void onReplace(QWidget *context, ui_kit::MvcController *old) override;
+    void onDispose() override;
 
     QCoro::Task<void> refreshDevices();
     QCoro::Task<bool> updateDeviceInfoForDevice(QString deviceId, QString name);
@@ -48,6 +50,7 @@ private:
     void updateConnectionState();
 
     std::shared_ptr<DeviceSource> _source;
+    std::unique_ptr<DeviceListFollower> _follower;
     QList<agent::LanDeviceInfo> _devices;
     bool _connected = false;
     bool _updating = false;

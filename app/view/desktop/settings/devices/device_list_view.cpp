@@ -59,7 +59,8 @@ DeviceListController *DeviceListView::controller() const
     return static_cast<DeviceListController *>(paneController());
 }
 
-QList<std::pair<QString, QString>> DeviceListView::detailEntries(const agent::LanDeviceInfo &d, const QString &connected)
+QList<std::pair<QString, QString>> DeviceListView::detailEntries(const agent::LanDeviceInfo &d,
+                                                                 const QString &connected)
 {
     QList<std::pair<QString, QString>> rows;
     if (d.name && !d.name->isEmpty())
@@ -100,8 +101,8 @@ void DeviceListView::build()
     row->addWidget(_count);
     row->addWidget(_status);
     row->addWidget(_refresh);
-    column->addWidget(new SettingsSectionTitle(Texts::title, Texts::description, QStringLiteral("devices_other"),
-                                               trailing));
+    column->addWidget(
+        new SettingsSectionTitle(Texts::title, Texts::description, QStringLiteral("devices_other"), trailing));
     _scroll = settingsScrollArea();
     column->addWidget(new SettingsPanel(_scroll, {10, 10, 10, 10}), 1);
     refresh();
@@ -129,8 +130,12 @@ void DeviceListView::refresh()
                                              c->isConnected() ? Texts::none : Texts::noLan);
         list->addWidget(state);
     } else {
-        for (const agent::LanDeviceInfo &device : c->sortedDevices()) {
+        const QList<agent::LanDeviceInfo> devices = c->sortedDevices();
+        const QStringList names = device_labels::rowNames(devices);
+        for (qsizetype i = 0; i < devices.size(); ++i) {
+            const agent::LanDeviceInfo &device = devices[i];
             auto *deviceRow = new DeviceRow(device, c->isLocalDevice(device), c->getConnectedTime(device));
+            deviceRow->setName(names[i]);
             connect(deviceRow, &QAbstractButton::clicked, this, [this, device] { showDetail(device); });
             _rows.push_back(deviceRow);
             list->addWidget(deviceRow);

@@ -11,12 +11,20 @@
 namespace tavrio {
 
 DeviceRow::DeviceRow(agent::LanDeviceInfo device, bool local, QString connectedTime, QWidget *parent)
-    : QAbstractButton(parent), _device(std::move(device)), _local(local), _connectedTime(std::move(connectedTime))
+    : QAbstractButton(parent), _device(std::move(device)), _name(device_labels::displayName(_device)), _local(local),
+      _connectedTime(std::move(connectedTime))
 {
     setFixedHeight(60);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(device_labels::displayName(_device));
+    setAccessibleName(_name);
+}
+
+void DeviceRow::setName(QString name)
+{
+    _name = std::move(name);
+    setAccessibleName(_name);
+    update();
 }
 
 QFont DeviceRow::nameFont() const
@@ -30,8 +38,7 @@ QString DeviceRow::shownName() const
 {
     // Measured in fractions: a width rounded down to whole pixels cuts a name
     // that fits, "vm" into "v…".
-    return QFontMetricsF(nameFont()).elidedText(device_labels::displayName(_device), Qt::ElideRight,
-                                                (width() - 1) / 2.0);
+    return QFontMetricsF(nameFont()).elidedText(_name, Qt::ElideRight, (width() - 1) / 2.0);
 }
 
 void DeviceRow::paintEvent(QPaintEvent *)

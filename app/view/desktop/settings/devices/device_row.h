@@ -15,6 +15,9 @@ public:
     DeviceRow(agent::LanDeviceInfo device, bool local, QString connectedTime, QWidget *parent = nullptr);
 
     const agent::LanDeviceInfo &device() const { return _device; }
+    // The list's name for it, which tells apart devices of one name.
+    void setName(QString name);
+    const QString &name() const { return _name; }
     bool isLocal() const { return _local; }
     QSize sizeHint() const override { return {400, 60}; }
     // The name as the row paints it: whole while it fits half the row.
@@ -27,6 +30,7 @@ private:
     QFont nameFont() const;
 
     agent::LanDeviceInfo _device;
+    QString _name;
     bool _local;
     QString _connectedTime;
 };

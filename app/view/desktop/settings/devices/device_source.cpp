@@ -1,6 +1,7 @@
 #include "app/view/desktop/settings/devices/device_source.h"
 
 #include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/persistence/entities/device_config_entity.h"
 #include "app/service/sync/device_manager_service.h"
 #include "app/view/desktop/settings/devices/file_explorer/remote_file_access.h"
@@ -20,7 +21,14 @@ public:
         connect(&service(), &DeviceManagerService::onDeviceEvent, this, [this] { Q_EMIT deviceEvent(); });
     }
 
-    QCoro::Task<void> setCurrentSpace(QString spaceId) override { co_await service().setCurrentSpace(spaceId); }
+    QCoro::Task<void> setCurrentSpace(QString spaceId) override
+    {
+        // The link of the space's device, whose client may be made later.
+        QObject::disconnect(_link);
+        _link = connect(&agent::DeviceStateHolder::getInstance(spaceId),
+                        &agent::DeviceStateHolder::onConnectionStateChanged, this, [this] { Q_EMIT linkChanged(); });
+        co_await service().setCurrentSpace(spaceId);
+    }
     QCoro::Task<void> requestDeviceInfoBroadcast() override { co_await service().requestDeviceInfoBroadcast(); }
     QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices() override
     {
@@ -50,6 +58,8 @@ public:
 
 private:
     static DeviceManagerService &service() { return DeviceManagerService::instance(); }
+
+    QMetaObject::Connection _link;
 };
 
 } // namespace

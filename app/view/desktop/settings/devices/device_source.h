@@ -36,6 +36,8 @@ public:
 
 Q_SIGNALS:
     void deviceEvent();
+    // The device client's link went down or came back.
+    void linkChanged();
 };
 
 } // namespace tavrio

@@ -1,4 +1,5 @@
 #include "app/view/mobile/devices/file_explorer/mobile_remote_file_explorer_page.h"
+#include "app/view/desktop/settings/devices/file_explorer/upload_overwrite_question.h"
 
 #include "app/service/nav/global_route_history_service.h"
 #include "app/view/mobile/devices/file_explorer/mobile_file_item.h"
@@ -400,6 +401,8 @@ QCoro::Task<void> MobileRemoteFileExplorerPage::handleUpload()
     QPointer<MobileRemoteFileExplorerPage> self(this);
     const std::optional<QString> path = co_await FileDialogService::openFile(this, kPickTitle);
     if (!self || !path || controller()->uploadingFileName())
+        co_return;
+    if (!co_await confirmOverwrite(this, *controller(), QFileInfo(*path).fileName()) || !self)
         co_return;
     try {
         co_await controller()->uploadFile(*path, QFileInfo(*path).fileName());

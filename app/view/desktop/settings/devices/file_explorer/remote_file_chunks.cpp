@@ -1,10 +1,11 @@
 #include "app/view/desktop/settings/devices/file_explorer/remote_file_chunks.h"
 
+#include "agent/src/device/impl/partial_file.h"
+
 #include "base/background.h"
 #include "base/error.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace tavrio {
 
@@ -22,15 +23,27 @@ QString localReadFailure(const QFileDevice &file)
 
 } // namespace
 
-RemoteChunkSink::RemoteChunkSink(QString localPath) : _file(std::make_shared<QSaveFile>(std::move(localPath))) {}
+RemoteChunkSink::RemoteChunkSink(QString localPath)
+    : _target(std::move(localPath)), _file(std::make_shared<QFile>(agent::partial_file::pathFor(_target)))
+{
+}
 
-RemoteChunkSink::~RemoteChunkSink() = default;
+RemoteChunkSink::~RemoteChunkSink()
+{
+    if (_committed)
+        return;
+    // A failed or cut download leaves nothing; the target stays as it was.
+    std::shared_ptr<QFile> file = _file;
+    file->close();
+    QFile::remove(file->fileName());
+}
 
 QCoro::Task<void> RemoteChunkSink::open()
 {
-    std::shared_ptr<QSaveFile> file = _file;
+    std::shared_ptr<QFile> file = _file;
+    // Truncating also replaces a partial that an earlier, cut run left.
     auto job = [file] {
-        if (!file->open(QIODevice::WriteOnly))
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw base::Error(localWriteFailure(*file));
     };
     co_await base::runInBackground(job);
@@ -38,7 +51,7 @@ QCoro::Task<void> RemoteChunkSink::open()
 
 QCoro::Task<qint64> RemoteChunkSink::append(agent::FileReadResult read, qint64 offset, qint64 total)
 {
-    std::shared_ptr<QSaveFile> file = _file;
+    std::shared_ptr<QFile> file = _file;
     auto job = [file, read = std::move(read), offset, total] {
         const QByteArray bytes = read.decodeContent();
         if (bytes.isEmpty())
@@ -54,14 +67,23 @@ QCoro::Task<qint64> RemoteChunkSink::append(agent::FileReadResult read, qint64 o
     co_return co_await base::runInBackground(job);
 }
 
-QCoro::Task<void> RemoteChunkSink::commit()
+QCoro::Task<void> RemoteChunkSink::commit(qint64 total)
 {
-    std::shared_ptr<QSaveFile> file = _file;
-    auto job = [file] {
-        if (!file->commit())
+    std::shared_ptr<QFile> file = _file;
+    const QString target = _target;
+    auto job = [file, target, total] {
+        if (!file->flush())
             throw base::Error(localWriteFailure(*file));
+        const qint64 size = file->size();
+        file->close();
+        if (size != total)
+            throw base::Error(kIncomplete);
+        QString error;
+        if (!agent::partial_file::commit(file->fileName(), target, &error))
+            throw base::Error(QStringLiteral("无法写入本地文件: ") + error);
     };
     co_await base::runInBackground(job);
+    _committed = true;
 }
 
 RemoteChunkSource::RemoteChunkSource(QString localPath) : _file(std::make_shared<QFile>(std::move(localPath))) {}

@@ -10,7 +10,6 @@
 #include <memory>
 
 class QFile;
-class QSaveFile;
 
 namespace tavrio {
 
@@ -24,8 +23,10 @@ public:
     static inline const QString kEmptyChunk = QStringLiteral("远程文件读取没有返回数据");
     static inline const QString kChunkMismatch = QStringLiteral("远程文件读取的长度与数据不符");
     static inline const QString kTooLong = QStringLiteral("远程文件比报告的大小更长");
+    static inline const QString kIncomplete = QStringLiteral("下载的文件不完整");
 
-    // Written beside `localPath` and renamed over it only by `commit`.
+    // Written beside `localPath` under its partial name and renamed over it
+    // only by `commit`; a sink that goes uncommitted removes its partial.
     explicit RemoteChunkSink(QString localPath);
     ~RemoteChunkSink();
 
@@ -35,10 +36,13 @@ public:
     // runs past `total` fails, so a download can neither loop nor grow a file
     // of the wrong size.
     QCoro::Task<qint64> append(agent::FileReadResult read, qint64 offset, qint64 total);
-    QCoro::Task<void> commit();
+    // Fails unless exactly `total` bytes arrived.
+    QCoro::Task<void> commit(qint64 total);
 
 private:
-    std::shared_ptr<QSaveFile> _file;
+    QString _target;
+    std::shared_ptr<QFile> _file;
+    bool _committed = false;
 };
 
 class RemoteChunkSource final

@@ -5,8 +5,13 @@
 #include "app/view/desktop/settings/devices/file_explorer/remote_file_chunks.h"
 #include "base/error.h"
 
+#include "agent/src/agent/rpc/agent_rpc_methods.h"
+#include "agent/src/device/impl/partial_file.h"
+
 #include <QPointer>
+
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace tavrio {
 
@@ -38,6 +43,17 @@ void RemoteFileExplorerController::setUploadProgress(double progress)
     _uploadProgress = progress;
     Q_EMIT uploadProgressChanged(progress);
     updateView();
+}
+
+QString RemoteFileExplorerController::overwriteQuestion(const QString &name)
+{
+    return QStringLiteral("“") + name + QStringLiteral("”已在此文件夹中，上传会替换它。要覆盖吗？");
+}
+
+bool RemoteFileExplorerController::hasFileNamed(const QString &name) const
+{
+    return std::any_of(_items.cbegin(), _items.cend(),
+                       [&](const agent::DirectoryItem &item) { return !item.isDirectory && item.name == name; });
 }
 
 QString RemoteFileExplorerController::joinPath(const QString &directory, const QString &name)
@@ -93,7 +109,11 @@ QCoro::Task<void> RemoteFileExplorerController::listDirectory(QString path)
             _error = *listing.error;
             _items.clear();
         } else {
-            _items = listing.items;
+            // An upload still arriving, or one a cut left, is nobody's file yet.
+            _items.clear();
+            for (const agent::DirectoryItem &item : listing.items)
+                if (!agent::partial_file::isPartial(item.name))
+                    _items << item;
             if (_currentPath != path)
                 _history.append(_currentPath);
             _currentPath = path;
@@ -184,7 +204,7 @@ QCoro::Task<void> RemoteFileExplorerController::receive(agent::DirectoryItem ite
     }
     if (*cancelled)
         throw base::Error(kCancelled);
-    co_await sink.commit();
+    co_await sink.commit(total);
 }
 
 QCoro::Task<void> RemoteFileExplorerController::downloadFile(agent::DirectoryItem item, QString localPath)
@@ -220,24 +240,69 @@ QCoro::Task<void> RemoteFileExplorerController::send(QString localPath, QString 
     QPointer<RemoteFileExplorerController> self(this);
     const QString deviceId = _deviceId;
     const std::shared_ptr<const bool> cancelled = _cancelled;
-    RemoteChunkSource source(localPath);
-    const qint64 length = co_await source.open();
-    qint64 offset = 0;
-    bool first = true;
-    // An empty file still takes one (empty) write, so it exists on the other side.
-    while (offset < length || first) {
-        if (*cancelled)
-            throw base::Error(kCancelled);
-        RemoteChunkSource::Chunk chunk = co_await source.next(qMin(length - offset, kChunk));
-        const agent::FileWriteResult written = co_await access->writeRemoteFile(target, std::move(chunk.base64),
-                                                                                deviceId, !first);
-        if (!written.success)
-            throw base::Error(written.error.value_or(kWriteFailed));
-        offset += chunk.size;
-        first = false;
-        if (self)
-            self->setUploadProgress(length > 0 ? double(offset) / double(length) : 1.0);
+    // The chunks go to a partial beside the target, which takes the target's
+    // name only once whole: a cut upload never shows as a short file.
+    const QString partial = agent::partial_file::pathFor(target);
+    std::exception_ptr failure;
+    try {
+        RemoteChunkSource source(localPath);
+        const qint64 length = co_await source.open();
+        qint64 offset = 0;
+        bool first = true;
+        // An empty file still takes one (empty) write, so it exists on the other side.
+        while (offset < length || first) {
+            if (*cancelled)
+                throw base::Error(kCancelled);
+            RemoteChunkSource::Chunk chunk = co_await source.next(qMin(length - offset, kChunk));
+            const agent::FileWriteResult written = co_await access->writeRemoteFile(partial, std::move(chunk.base64),
+                                                                                    deviceId, !first);
+            // A refusal names the file the person asked for, not its partial.
+            if (!written.success)
+                throw base::Error(written.error.value_or(kWriteFailed).replace(partial, target));
+            offset += chunk.size;
+            first = false;
+            if (self)
+                self->setUploadProgress(length > 0 ? double(offset) / double(length) : 1.0);
+        }
+        const agent::FileInfoResult arrived = co_await access->getRemoteFileInfo(partial, deviceId);
+        if (arrived.error)
+            throw base::Error(*arrived.error);
+        if (!arrived.exists || arrived.size.value_or(-1) != length)
+            throw base::Error(kUploadIncomplete);
+        co_await commitUpload(access, partial, target, deviceId);
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (!failure)
+        co_return;
+    try {
+        // The other device also removes it once idle, for when this cannot reach it.
+        co_await access->invokeFileRpc(agent::agent_rpc_method::deleteFile, base::Json{{"path", base::toStd(partial)}},
+                                       deviceId);
+    } catch (const std::exception &) {
+        // The link that failed the upload is likely gone.
+    }
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> RemoteFileExplorerController::commitUpload(std::shared_ptr<RemoteFileAccess> access, QString partial,
+                                                             QString target, QString deviceId)
+{
+    const base::Json names{{"oldPath", base::toStd(partial)}, {"newPath", base::toStd(target)}};
+    base::Json reply = co_await access->invokeFileRpc(agent::agent_rpc_method::renameFile, names, deviceId);
+    if (reply.is_object() && reply.value("success", false) == true)
+        co_return;
+    // A device that renames only onto a free name: the target goes first.
+    const agent::FileInfoResult existing = co_await access->getRemoteFileInfo(target, deviceId);
+    if (existing.exists && !existing.isDirectory) {
+        co_await access->invokeFileRpc(agent::agent_rpc_method::deleteFile, base::Json{{"path", base::toStd(target)}},
+                                       deviceId);
+        reply = co_await access->invokeFileRpc(agent::agent_rpc_method::renameFile, names, deviceId);
+        if (reply.is_object() && reply.value("success", false) == true)
+            co_return;
+    }
+    const auto reason = reply.is_object() ? base::stringMember(reply, "error") : std::nullopt;
+    throw base::Error(reason.value_or(kWriteFailed));
 }
 
 QCoro::Task<void> RemoteFileExplorerController::uploadFile(QString localPath, QString name)

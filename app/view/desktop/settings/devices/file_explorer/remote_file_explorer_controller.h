@@ -37,6 +37,10 @@ public:
     static inline const QString kChunkMismatch = RemoteChunkSink::kChunkMismatch;
     static inline const QString kTooLong = RemoteChunkSink::kTooLong;
     static inline const QString kCancelled = QStringLiteral("传输已取消");
+    static inline const QString kUploadIncomplete = QStringLiteral("上传的文件不完整");
+    static inline const QString kOverwriteTitle = QStringLiteral("覆盖文件");
+    static inline const QString kOverwrite = QStringLiteral("覆盖");
+    static QString overwriteQuestion(const QString &name);
 
     // `access` none: the device client DeviceManagerService holds, taken in onInit.
     RemoteFileExplorerController(QString deviceName, QString deviceId,
@@ -50,6 +54,8 @@ public:
     const QString &deviceName() const { return _deviceName; }
     const QString &currentPath() const { return _currentPath; }
     const QList<agent::DirectoryItem> &items() const { return _items; }
+    // A file of that name is listed in the current folder: an upload would replace it.
+    bool hasFileNamed(const QString &name) const;
     const QStringList &pathHistory() const { return _history; }
     const std::optional<QString> &error() const { return _error; }
     double downloadProgress() const { return _downloadProgress; }
@@ -85,6 +91,9 @@ private:
     void initDeviceClient();
     QCoro::Task<void> receive(agent::DirectoryItem item, QString localPath);
     QCoro::Task<void> send(QString localPath, QString target);
+    // Renames the whole upload over its target.
+    static QCoro::Task<void> commitUpload(std::shared_ptr<RemoteFileAccess> access, QString partial, QString target,
+                                          QString deviceId);
     void setDownloadProgress(double progress);
     void setUploadProgress(double progress);
 

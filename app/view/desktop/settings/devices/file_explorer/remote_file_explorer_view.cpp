@@ -1,4 +1,5 @@
 #include "app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.h"
+#include "app/view/desktop/settings/devices/file_explorer/upload_overwrite_question.h"
 
 #include "app/view/desktop/settings/blocks/settings_block_paint.h"
 #include "app/view/desktop/settings/blocks/settings_empty_state.h"
@@ -222,7 +223,8 @@ void RemoteFileExplorerView::fillList()
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(rowButton, 1);
             if (item.isDirectory) {
-                connect(rowButton, &QAbstractButton::clicked, this, [this, item] { controller()->enterDirectory(item); });
+                connect(rowButton, &QAbstractButton::clicked, this,
+                        [this, item] { controller()->enterDirectory(item); });
             } else {
                 // A mouse has no long press: a click previews a file.
                 connect(rowButton, &QAbstractButton::clicked, this, [this, item] { handlePreview(item); });
@@ -261,6 +263,8 @@ QCoro::Task<void> RemoteFileExplorerView::handleUpload()
     QPointer<RemoteFileExplorerView> self(this);
     const auto path = co_await FileDialogService::openFile(this, Texts::uploadPicker);
     if (!self || !path || path->isEmpty())
+        co_return;
+    if (!co_await confirmOverwrite(this, *controller(), QFileInfo(*path).fileName()) || !self)
         co_return;
     std::optional<QString> failure;
     try {

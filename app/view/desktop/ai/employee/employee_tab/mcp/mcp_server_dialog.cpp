@@ -14,10 +14,13 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "ui_kit/popup/dialog_controls.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,6 +29,25 @@ namespace tavrio {
 namespace text = employee_mcp_text;
 
 namespace {
+
+// Gives the form all of its height while the window has room for it, else all
+// the room there is: a field then lies where it is drawn and where assistive
+// tools report it, not below the fold of a short scroll area.
+void fitToWindow(DesktopDialogHost *host, QWidget *frame, QScrollArea *scroll, QWidget *form)
+{
+    form->layout()->activate();
+    // The scroll area may squeeze its content to the least it could take: the
+    // form keeps its own height and scrolls instead.
+    form->setMinimumHeight(form->sizeHint().height());
+    frame->layout()->activate();
+    // What the frame adds around the scroll area, as its layout sizes that.
+    const int chrome = frame->sizeHint().height() - std::max(scroll->sizeHint().height(), scroll->minimumHeight());
+    const int padding = 34; // the frame's content padding, inside its content height limit
+    const int room = std::min(McpServerDialog::kMaxContentHeight - padding,
+                              host->height() - host->layout()->contentsMargins().top()
+                                  - host->layout()->contentsMargins().bottom() - chrome);
+    scroll->setMinimumHeight(std::max(120, std::min(form->sizeHint().height(), room)));
+}
 
 QLabel *caption(const QString &s, int px, bool muted, QWidget *parent)
 {
@@ -161,6 +183,7 @@ void McpServerForm::setTransport(const QString &transportType)
     const bool sse = transportType == u"sse";
     _url->setPlaceholderText(sse ? text::kSseUrlHint : text::kHttpUrlHint);
     _urlHelp->setText(sse ? text::kSseUrlHelp : text::kHttpUrlHelp);
+    Q_EMIT transportShown();
 }
 
 std::optional<QString> McpServerForm::problem() const
@@ -236,6 +259,29 @@ DesktopDialogHost *McpServerDialog::open(QWidget *context, EmployeeMcpController
     QObject::connect(cancel, &QPushButton::clicked, host, &DesktopDialogHost::dismiss);
     QObject::connect(frame, &DesktopDialogFrame::closeRequested, host, &DesktopDialogHost::dismiss);
     host->open();
+    if (auto *scroll = frame->findChild<QScrollArea *>()) {
+        QPointer<QScrollArea> area(scroll);
+        const auto fit = [guard, frame, area, body] {
+            if (guard && area)
+                fitToWindow(guard, frame, area, body);
+        };
+        fit();
+        // After the form has laid out its other fields.
+        QObject::connect(body, &McpServerForm::transportShown, host, [host, fit] { QTimer::singleShot(0, host, fit); });
+        // A field reached by the keyboard scrolls into view with its label.
+        QObject::connect(qApp, &QApplication::focusChanged, host, [area, body](QWidget *, QWidget *now) {
+            if (!area || !now || !body->isAncestorOf(now))
+                return;
+            // Once the layouts the focus change asked for are done.
+            QTimer::singleShot(0, area, [area, field = QPointer<QWidget>(now)] {
+                if (!area || !field || !area->widget())
+                    return;
+                // The whole field, not only its text cursor as a plain scroll to the focus would.
+                const QRect box(field->mapTo(area->widget(), QPoint(0, 0)), field->size());
+                area->ensureVisible(box.center().x(), box.center().y(), 0, box.height() / 2 + 12);
+            });
+        });
+    }
     QTimer::singleShot(0, body->nameField(), [body] { body->nameField()->setFocus(); });
     return host;
 }

@@ -44,6 +44,10 @@ public:
     QPlainTextEdit *headersField() const { return _headers; }
     DesktopSegmentedNav *transportSwitch() const { return _switch; }
 
+Q_SIGNALS:
+    // Another transport's fields show: the form's height changed.
+    void transportShown();
+
 private:
     QString _transport = QStringLiteral("stdio");
     QLineEdit *_name = nullptr;

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace tavrio;
@@ -220,5 +222,71 @@ TEST_P(McpViewTest, TheDialogAddsAndEditsThroughTheForm)
 
 INSTANTIATE_TEST_SUITE_P(Themes, McpViewTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "dark" : "light"; });
+
+} // namespace
+namespace {
+
+// In the app's default 1200 × 800 window, every field of the dialog lies where
+// it is drawn and reported: a press at a field's middle reaches the field, once
+// the keyboard has brought it into view where the form is taller than the room.
+TEST(McpDialogFit, EveryFieldIsWhereItIsReportedForEachTransport)
+{
+    test::ScopedKitTheme theme{false};
+    agent::AiEmployeeEntity employee;
+    employee.uuid = QStringLiteral("emp-1");
+    auto *controller = new EmployeeMcpController(employee);
+    QWidget window;
+    window.resize(1200, 800);
+    auto *view = new EmployeeMcpView(controller, &window);
+    view->setGeometry(window.rect());
+    window.show();
+    settle();
+    DesktopDialogHost *host = McpServerDialog::open(view, controller, std::nullopt);
+    QApplication::setActiveWindow(host);
+    McpServerForm *form = McpServerDialog::form(host);
+    QScrollArea *area = host->findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    const auto reached = [host, area](QWidget *field) {
+        // Where an assistive tool reports it, on screen: whole in view, and a press there reaches it.
+        const QRect reported(field->mapToGlobal(QPoint(0, 0)), field->size());
+        const QRect shown(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+        QWidget *hit = QApplication::widgetAt(reported.center());
+        return shown.contains(reported) && hit && (hit == field || field->isAncestorOf(hit))
+               && host->isAncestorOf(field);
+    };
+    struct Case
+    {
+        int transport;
+        QList<QWidget *> fields;
+    };
+    const Case cases[] = {
+        {0, {form->nameField(), form->descriptionField(), form->commandField(), form->argsField(), form->envField()}},
+        {2, {form->nameField(), form->descriptionField(), form->urlField(), form->headersField()}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.transport);
+        form->transportSwitch()->items()[c.transport]->click();
+        ASSERT_TRUE(test::waitUntil([&] {
+            settle();
+            return form->layout()->geometry().height() >= form->sizeHint().height() - 1 || c.transport == 0;
+        }));
+        for (QWidget *field : c.fields) {
+            SCOPED_TRACE(field->accessibleName().toStdString());
+            field->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(test::waitUntil([&] {
+                settle();
+                return reached(field);
+            }));
+        }
+        if (c.transport == 2) {
+            // The remote fields fit whole, no scrolling needed.
+            for (QWidget *field : c.fields)
+                EXPECT_TRUE(reached(field)) << field->accessibleName().toStdString();
+        }
+        EXPECT_TRUE(test::saveGalleryPng(*host, QStringLiteral("employee_mcp_dialog_in_window_")
+                                                    + QString::number(c.transport)));
+    }
+    host->dismiss();
+}
 
 } // namespace

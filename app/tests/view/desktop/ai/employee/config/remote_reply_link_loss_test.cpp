@@ -1,0 +1,251 @@
+// A reply of an employee whose agent runs on the other device, with the
+// network taken away half way: the host dies (its links reset, then it starts
+// again), only this device's link is cut, or the agent's device leaves, while
+// the reply ends over there.
+// Either way the chat ends the turn with the reason and keeps what streamed,
+// and once the link is back it shows what the other device holds.
+#include "app/tests/view/desktop/ai/employee/config/config_two_devices_fixture.h"
+
+#include "app/view/desktop/ai/employee/chat/chat_input_section.h"
+#include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
+#include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
+#include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
+#include "app/view/desktop/ai/employee/chat/message_status_indicator.h"
+#include "app/widgets/ai/chat_input/chat_input_editor.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
+#include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
+
+#include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/device_connection_manager.h"
+#include "agent/src/device/impl/remote_turn_keeper.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/tests/fakes/fake_llm_server.h"
+#include "agent/tests/lan/tcp_link_proxy.h"
+#include "base/testing/wait.h"
+#include "editor/widget/edit_surface.h"
+#include "ui_kit/tests/gallery.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTest>
+
+namespace tavrio::test {
+namespace {
+
+using agent::test::FakeLlmServer;
+using agent::test::TcpLinkProxy;
+
+QByteArray content(const QByteArray &text)
+{
+    return R"({"choices":[{"index":0,"delta":{"content":")" + text + R"("},"finish_reason":null}]})";
+}
+
+// How the network goes: which devices' links run through the relay that is
+// cut, whether the host dies with it, and what the chat then says.
+struct Loss
+{
+    const char *name;
+    bool relaysThisDevice;
+    bool relaysAgentDevice;
+    bool hostDies;
+    QString reason;
+};
+
+const Loss kLosses[] = {
+    {"HostDies", true, true, true, agent::DeviceConnectionManager::kLinkLost},
+    {"ThisDevicesLinkIsCut", true, false, false, agent::DeviceConnectionManager::kLinkLost},
+    {"AgentDeviceLeaves", false, true, false, agent::RemoteTurnKeeper::kDeviceOffline},
+};
+
+struct Shown
+{
+    QStringList replies;
+    QStringList chips;
+    QStringList errors;
+    QString text() const { return (replies + chips + errors).join(u'|'); }
+};
+
+class RemoteReplyLinkLoss : public ConfigTwoDevicesTest, public ::testing::WithParamInterface<Loss>
+{
+protected:
+    void SetUp() override
+    {
+        ConfigTwoDevicesTest::SetUp();
+        agent::AiEmployeeEntity record = employee(b);
+        record.apiBaseUrl = model.baseUrl();
+        record.model = QStringLiteral("m1");
+        record.apiKey = QStringLiteral("sk-b");
+        record.permissionConfig.reset();
+        for (const QString &on : {a, b})
+            storeEmployee(on, record);
+        hostPort = host().hostPort();
+        link = std::make_unique<TcpLinkProxy>(hostPort);
+        QStringList relayed;
+        if (GetParam().relaysThisDevice)
+            relayed << a;
+        if (GetParam().relaysAgentDevice)
+            relayed << b;
+        for (const QString &id : relayed)
+            base::test::wait(agent::DeviceClient::getInstance(id).reconnect(QStringLiteral("127.0.0.1"), link->port()));
+        ASSERT_TRUE(waitUntil([&] { return registered(a) && registered(b) && link->openLinks() == relayed.size(); }));
+    }
+
+    void TearDown() override
+    {
+        link.reset();
+        ConfigTwoDevicesTest::TearDown();
+    }
+
+    void loseTheLink()
+    {
+        link->cut();
+        if (GetParam().hostDies)
+            base::test::wait(host().stop());
+    }
+
+    void giveTheLinkBack()
+    {
+        if (GetParam().hostDies) {
+            agent::LanHostSettings settings = hostSettings();
+            settings.port = hostPort;
+            startHost(settings);
+        }
+        link->restore();
+    }
+
+    static Shown shownIn(DesktopEmployeeChatStack *stack, const ChatViewController *chat)
+    {
+        stack->chatView()->scrollToEnd();
+        Shown out;
+        for (ChatMessageBubble *bubble : stack->findChildren<ChatMessageBubble *>())
+            if (bubble->isVisible() && bubble->message().role == ChatMessageRole::assistant && bubble->textContent())
+                out.replies << bubble->textContent()->shownText();
+        for (MessageStatusIndicator *chip : stack->findChildren<MessageStatusIndicator *>())
+            if (chip->isVisible())
+                out.chips << chip->label();
+        const GroupedMessages &grouped = chat->groupedMessages;
+        const MessageGroup *last = grouped.activeGroup        ? &*grouped.activeGroup
+                                   : grouped.groups.isEmpty() ? nullptr
+                                                              : &grouped.groups.last();
+        if (last)
+            for (const ChatMessage &error : last->errors)
+                out.errors << error.content;
+        return out;
+    }
+
+    // This device's stored rows of the chat: role, type, text and, for a question, its status.
+    QStringList storedRows(agent::CachedAgentProxy &cached)
+    {
+        QStringList rows;
+        for (const agent::AgentMessage &m : base::test::wait(cached.getMessages()))
+            rows << m.role + u':' + m.type + u':' + m.content.value_or(QString())
+                        + (m.role == QLatin1String("user") ? u':' + m.status.value_or(QString()) : QString());
+        return rows;
+    }
+
+    FakeLlmServer model{[](const FakeLlmServer::Request &) {
+        FakeLlmServer::Reply slow{200, FakeLlmServer::sse({content("先列出")})};
+        slow.stallAfter = true;
+        return slow;
+    }};
+    quint16 hostPort = 0;
+    std::unique_ptr<TcpLinkProxy> link;
+};
+
+TEST_P(RemoteReplyLinkLoss, TheTurnEndsWithTheReasonKeepingWhatStreamedAndTheReturnBringsTheWholeReply)
+{
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               adapter.get());
+    QWidget window;
+    window.resize(1000, 760);
+    auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
+    stack->setGeometry(window.rect());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 20000));
+    ASSERT_EQ(chat->agentProxy->deviceId(), b) << "the agent runs on the other device";
+    ChatInputEditor *editor = stack->inputSection()->editor();
+    ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 10000));
+    QTest::mouseClick(editor->surface(), Qt::LeftButton, {}, QPoint(20, 12));
+    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 10000));
+    for (const QChar c : QStringLiteral("周报怎么写")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
+        QApplication::sendEvent(editor->surface(), &press);
+    }
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent enter(type, Qt::Key_Return, {}, QStringLiteral("\r"));
+        QApplication::sendEvent(editor->surface(), &enter);
+    }
+    Shown shown;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        shown = shownIn(stack, chat);
+        return model.stalledCount() == 1 && shown.replies.contains(QStringLiteral("先列出")) && chat->isSending();
+        },
+        20000))
+        << shown.text().toStdString();
+
+    loseTheLink();
+    const QString reason = GetParam().reason;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        shown = shownIn(stack, chat);
+        return !chat->isSending() && chat->chatWindowStatus() == ChatWindowStatus::idle
+               && shown.replies == QStringList{QStringLiteral("先列出")}
+               && shown.chips == QStringList{QStringLiteral("失败 - ") + reason}
+               && shown.errors == QStringList{QStringLiteral("处理失败: ") + reason};
+        },
+        20000))
+        << shown.text().toStdString() << " / " << storedRows(*chat->agentProxy).join(u'|').toStdString();
+    auto *stop = stack->findChild<QAbstractButton *>(QStringLiteral("composerStop"));
+    EXPECT_FALSE(stop && stop->isVisible()) << "nothing is left running to stop";
+    // A stop asked for now ends at once, without waiting on the device that is gone.
+    QElapsedTimer stopping;
+    stopping.start();
+    base::test::wait(chat->stopStreaming());
+    EXPECT_LT(stopping.elapsed(), 5000);
+    EXPECT_FALSE(chat->isSending());
+    // The streamed text is this device's own row now, beside the question marked with the reason.
+    EXPECT_EQ(storedRows(*chat->agentProxy),
+              (QStringList{QStringLiteral("user:text:周报怎么写:failed"), QStringLiteral("assistant:text:先列出"),
+                           QStringLiteral("assistant:error:处理失败: ") + reason}));
+    EXPECT_TRUE(window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_reply_link_lost_light"))));
+
+    // The reply ends on the other device while this one cannot hear of it.
+    model.finishStalled(FakeLlmServer::sse(
+        {content("本周完成的事。"), R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"}));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const agent::ChatMessage &row : base::test::wait(
+                 agent::MessageStoreServiceImpl::getInstance(b).getMessagesWithDeviceId(b, QStringLiteral("emp-1"))))
+            if (row.role == agent::MessageRole::assistant && row.content == QStringLiteral("先列出本周完成的事。"))
+                return true;
+        return false;
+    }));
+
+    giveTheLinkBack();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        shown = shownIn(stack, chat);
+        return !chat->isSending() && shown.replies == QStringList{QStringLiteral("先列出本周完成的事。")}
+               && shown.chips.isEmpty() && shown.errors.isEmpty();
+        },
+        30000))
+        << shown.text().toStdString();
+    EXPECT_EQ(chat->chatWindowStatus(), ChatWindowStatus::idle);
+    // The rows as the other device holds them: the kept text and the failure gave way to its reply.
+    EXPECT_EQ(storedRows(*chat->agentProxy), (QStringList{QStringLiteral("user:text:周报怎么写:"),
+                                                          QStringLiteral("assistant:text:先列出本周完成的事。")}));
+    EXPECT_EQ(model.requests.size(), 1);
+    EXPECT_TRUE(window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_reply_link_back_light"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, RemoteReplyLinkLoss, ::testing::ValuesIn(kLosses),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tavrio::test

@@ -57,10 +57,7 @@ protected:
     void paintWindowBehind(QPainter &painter) const;
 
 private:
-    void takeKeyboardReturn();
-
     QWidget *_dialog;
-    QPointer<QWidget> _keyboardReturn;
     QPointer<ui_kit::KeyHold> _hold;
     bool _holdForPage = false;
     bool _ended = false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -49,13 +48,10 @@ protected:
 
 private:
     void rebuild();
-    void giveBackFocus();
 
     PinnedViewController *_controller;
     PinnedContainer *_container = nullptr;
     QWidget *_content = nullptr;
-    // What had the keyboard when the panel took it.
-    QPointer<QWidget> _returnFocus;
 };
 
 } // namespace tavrio

@@ -4,8 +4,10 @@
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_return.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -168,6 +170,12 @@ bool KeyboardKeeper::eventFilter(QObject *watched, QEvent *event)
     // A window the person minimises hides on its own: nothing to give back.
     if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType())
         onHide(static_cast<QWidget *>(watched));
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+        _focusedIn = static_cast<QWidget *>(watched);
+        _focusReason = static_cast<QFocusEvent *>(event)->reason();
+        if (Place *place = find(_focusedIn))
+            place->reason = _focusReason;
+    }
     return false;
 }
 
@@ -197,7 +205,7 @@ void KeyboardKeeper::onFocusChanged(QWidget *old, QWidget *now)
     if (!now || KeyHold::isHold(now))
         return;
     std::erase_if(_trail, [now](const Place &p) { return !p.widget || p.widget == now; });
-    _trail.push_back(Place{now, {}});
+    _trail.push_back(Place{now, {}, _focusedIn == now ? _focusReason : Qt::OtherFocusReason});
     if (_trail.size() > size_t(kTrailLength))
         _trail.erase(_trail.begin());
 }
@@ -210,6 +218,11 @@ QWidget *KeyboardKeeper::returnFor(const QWidget *closing) const
     for (auto it = _trail.rbegin(); it != _trail.rend(); ++it) {
         QWidget *place = it->widget;
         if (!place || (closing && holds(closing, place)) || !place->isVisible() || !place->isEnabled())
+            continue;
+        // A button pressed with the mouse took the keyboard only with the
+        // press (the one that opened the window, say): the keys were going
+        // where they were before it.
+        if (it->reason == Qt::MouseFocusReason && qobject_cast<QAbstractButton *>(place))
             continue;
         QWidget *window = place->window();
         if (!window->isVisible() || (closing && !closing->isWindow() && window != closing->window()))

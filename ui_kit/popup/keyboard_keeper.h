@@ -20,8 +20,10 @@ namespace ui_kit {
 // own). When a widget hides while the keyboard is in it, or after the
 // keyboard was left nowhere from inside it, the keyboard goes at once to the
 // newest widget of the trail outside it that still shows, with its caret:
-// the next key, typed before any turn of the event loop, lands there. When
-// the person moved the keyboard out meanwhile, it stays where they put it.
+// the next key, typed before any turn of the event loop, lands there. A
+// button the mouse pressed is passed over: it took the keyboard only with the
+// press. When the person moved the keyboard out meanwhile, it stays where
+// they put it.
 // While a modal window shows, the keyboard stays in it: a window it blocks
 // that the window system activates (a click beside a small dialog) hands
 // the keyboard straight back to it.
@@ -49,6 +51,7 @@ private:
     {
         QPointer<QWidget> widget;
         std::any caret;
+        Qt::FocusReason reason = Qt::OtherFocusReason;
     };
 
     explicit KeyboardKeeper(QObject *parent);
@@ -64,6 +67,9 @@ private:
     std::vector<Place> _trail;
     // The window the keyboard was last in, kept while it is nowhere.
     QPointer<QWidget> _keyboardWindow;
+    // How the last widget that took the keyboard took it.
+    QPointer<QWidget> _focusedIn;
+    Qt::FocusReason _focusReason = Qt::OtherFocusReason;
     // Set while the keeper moves the keyboard itself.
     bool _moving = false;
 };

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -181,6 +182,29 @@ TEST(KeyboardKeeperTest, LeavesTheKeyboardWhereThePersonMovedIt)
     type("z");
     EXPECT_EQ(w.first->text(), "z");
     EXPECT_EQ(w.field->text(), "hello world");
+}
+
+// A button pressed with the mouse opens a dialog: the button took the
+// keyboard only with the press, so as the dialog closes the keys go back to
+// the field that had it before.
+TEST(KeyboardKeeperTest, AButtonPressedToOpenAWindowIsPassedOver)
+{
+    KeptWindow w;
+    auto *opener = new QPushButton("打开", &w.window);
+    opener->setGeometry(200, 10, 80, 30);
+    opener->show();
+    QPointer<QDialog> dialog;
+    QObject::connect(opener, &QPushButton::clicked, &w.window, [&] {
+        dialog = plainDialog(&w.window);
+        dialog->open();
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(waitFor([&] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
+    dialog->reject();
+    type("X");
+    EXPECT_EQ(w.field->text(), "helloX world");
+    EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
 }
 
 // A click beside a small modal dialog makes the window system activate the

@@ -1,6 +1,8 @@
 #include "editor/commons/util/image_size_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +138,16 @@ void showImageSizeAdjustmentDialog(QWidget *context, int naturalWidth, int natur
                                    double shownHeight, ImageSizeDialog::Apply onApply)
 {
     ImageSizeDialog::open(context, naturalWidth, naturalHeight, shownWidth, shownHeight, std::move(onApply));
+}
+
+void ImageSizeDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isVisible() || isActiveWindow() || !parentWidget())
+        return;
+    QWidget *active = QApplication::activeWindow();
+    if (active && active == parentWidget()->window())
+        reject();
 }
 
 void ImageSizeDialog::widthEdited(const QString &text)

@@ -42,6 +42,11 @@ public:
     static inline const QString kTitle = QStringLiteral("调整图片大小");
     static inline const QString kInvalid = QStringLiteral("请输入有效的数字");
 
+protected:
+    // A click beside the dialog cancels it, as 取消 does: the window system
+    // hands the window behind the keyboard.
+    void changeEvent(QEvent *event) override;
+
 private:
     void widthEdited(const QString &text);
     void heightEdited(const QString &text);

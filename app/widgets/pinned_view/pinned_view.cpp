@@ -117,6 +117,8 @@ void PinnedView::rebuild()
         setFixedSize(0, 0);
         return;
     }
+    // The panel holds the keyboard itself, so it reads as what it shows.
+    setAccessibleName(_content->accessibleName().isEmpty() ? kName : _content->accessibleName());
     _container = new PinnedContainer(
         _content, [c = _controller] { c->hide(); }, this);
     layout()->addWidget(_container);

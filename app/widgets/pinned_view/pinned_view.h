@@ -35,6 +35,9 @@ class PinnedView final : public QWidget
 public:
     explicit PinnedView(PinnedViewController *controller, QWidget *parent = nullptr);
 
+    // Its name when what it shows has none, as the title bar's 关闭置顶视图 calls it.
+    static inline const QString kName = QStringLiteral("置顶视图");
+
     PinnedContainer *container() const { return _container; }
     QWidget *content() const { return _content; }
 

@@ -32,8 +32,11 @@
 
 #include "base/app_context.h"
 #include "base/reset_registry.h"
+#include "ui_kit/popup/page_return.h"
 
 #include <QStackedWidget>
+
+#include <algorithm>
 
 namespace tavrio {
 
@@ -103,6 +106,8 @@ void AppRouter::go(const QString &location, const QVariantMap &extra)
 
 void AppRouter::goTo(const QString &location, const QVariant &extra)
 {
+    const QString leftPath = _state.path;
+    QPointer<QWidget> left = _page;
     const std::optional<QString> target = resolve(location);
     RouteState state = RouteState::fromLocation(target.value_or(location), extra);
     const auto match = target ? RouteTable::match(state.path) : std::nullopt;
@@ -127,7 +132,33 @@ void AppRouter::goTo(const QString &location, const QVariant &extra)
         return;
     }
     _identity = identity;
+    if (left)
+        rememberKeyboard(leftPath, left);
     showPage(buildPage(state, entry, inputs));
+    returnKeyboard(_page);
+}
+
+void AppRouter::rememberKeyboard(const QString &leftPath, QWidget *left)
+{
+    std::erase_if(_leftPlaces, [&](const auto &entry) { return entry.first == leftPath; });
+    if (const auto place = ui_kit::KeyboardKeeper::instance()->placeIn(left)) {
+        _leftPlaces.emplace_back(leftPath, *place);
+        // A few pages back is as far as a person goes by the back button.
+        if (_leftPlaces.size() > kLeftPlaces)
+            _leftPlaces.erase(_leftPlaces.begin());
+    }
+}
+
+void AppRouter::returnKeyboard(QWidget *page)
+{
+    const auto it = std::find_if(_leftPlaces.begin(), _leftPlaces.end(),
+                                 [&](const auto &entry) { return entry.first == _state.path; });
+    if (it == _leftPlaces.end())
+        return;
+    // Only on the way back: a page opened anew starts where it starts.
+    if (GlobalRouteHistoryService::instance().isRestoring())
+        ui_kit::PageReturn::start(page, it->second);
+    _leftPlaces.erase(it);
 }
 
 void AppRouter::showPage(QWidget *page)

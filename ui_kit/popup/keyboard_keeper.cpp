@@ -10,11 +10,13 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace ui_kit {
 
@@ -43,10 +45,8 @@ struct TextCaret
     int length = 0;
 };
 
-std::any caretOf(QWidget *widget)
+std::any toolkitCaretOf(QWidget *widget)
 {
-    if (auto *own = dynamic_cast<CaretKeeping *>(widget))
-        return own->keptCaret();
     if (auto *line = qobject_cast<QLineEdit *>(widget))
         return LineCaret{line->text(), line->cursorPosition(), line->selectionStart(), line->selectionLength()};
     const auto textCaret = [](const QTextCursor &cursor, int length) {
@@ -152,6 +152,37 @@ void installKeyboardKeeper()
 // Made with the application, before any window: nothing can show before it watches.
 Q_COREAPP_STARTUP_FUNCTION(installKeyboardKeeper)
 
+std::any KeyboardKeeper::caretOf(QWidget *widget)
+{
+    if (auto *own = dynamic_cast<CaretKeeping *>(widget))
+        return own->keptCaret();
+    return toolkitCaretOf(widget);
+}
+
+void KeyboardKeeper::restoreCaret(QWidget *widget, const std::any &caret)
+{
+    if (!widget || !caret.has_value())
+        return;
+    if (auto *own = dynamic_cast<CaretKeeping *>(widget))
+        own->restoreKeptCaret(caret);
+    else
+        restoreToolkitCaret(widget, caret);
+}
+
+std::optional<KeyboardKeeper::PagePlace> KeyboardKeeper::placeIn(const QWidget *page) const
+{
+    if (!page)
+        return std::nullopt;
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *place = holds(page, focus) ? focus : nullptr;
+    if (!place && !focus && holds(page, lastPlace()))
+        place = lastPlace();
+    // Only what can be found again in the page built anew: a named control.
+    if (!place || place == page || KeyHold::isHold(place) || place->accessibleName().isEmpty())
+        return std::nullopt;
+    return PagePlace{QString::fromLatin1(typeid(*place).name()), place->accessibleName(), caretOf(place)};
+}
+
 KeyboardKeeper *KeyboardKeeper::instance()
 {
     installKeyboardKeeper();
@@ -170,6 +201,14 @@ bool KeyboardKeeper::eventFilter(QObject *watched, QEvent *event)
     // A window the person minimises hides on its own: nothing to give back.
     if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType())
         onHide(static_cast<QWidget *>(watched));
+    // A plain scrolling area is a filler: a click on its empty part, or on a
+    // label in it, leaves the keyboard where it was; Tab still reaches it to
+    // scroll with the keys.
+    if (event->type() == QEvent::Polish && watched->metaObject() == &QScrollArea::staticMetaObject) {
+        auto *area = static_cast<QScrollArea *>(watched);
+        if (area->focusPolicy() == Qt::StrongFocus)
+            area->setFocusPolicy(Qt::TabFocus);
+    }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         _focusedIn = static_cast<QWidget *>(watched);
         _focusReason = static_cast<QFocusEvent *>(event)->reason();

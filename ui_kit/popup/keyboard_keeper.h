@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <any>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -39,6 +40,20 @@ public:
     // Where the keyboard goes when `closing` hides now; none when no widget
     // of the trail outside it still shows. Without `closing`, the newest that shows.
     QWidget *returnFor(const QWidget *closing) const;
+
+    // What had the keyboard in a page that is about to be replaced, found
+    // again by its type and its name when the page is built anew.
+    struct PagePlace
+    {
+        QString type;
+        QString name;
+        std::any caret;
+    };
+    std::optional<PagePlace> placeIn(const QWidget *page) const;
+
+    // A widget's caret as the keeper keeps it, and putting it back.
+    static std::any caretOf(QWidget *widget);
+    static void restoreCaret(QWidget *widget, const std::any &caret);
 
     // How many widgets of the trail it remembers.
     static constexpr int kTrailLength = 24;

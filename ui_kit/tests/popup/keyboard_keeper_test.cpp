@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -205,6 +207,23 @@ TEST(KeyboardKeeperTest, AButtonPressedToOpenAWindowIsPassedOver)
     type("X");
     EXPECT_EQ(w.field->text(), "helloX world");
     EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
+}
+
+// A click on a label in a scrolling area, or on its empty part: the area is
+// a filler, the keyboard stays in the field. Tab still reaches the area.
+TEST(KeyboardKeeperTest, AClickOnAScrollingAreaLeavesTheKeyboardWhereItWas)
+{
+    KeptWindow w;
+    auto *area = new QScrollArea(&w.window);
+    area->setGeometry(200, 100, 250, 150);
+    area->setWidget(new QLabel("标签"));
+    area->show();
+    ASSERT_TRUE(waitFor([&] { return w.field->hasFocus(); }));
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, area->geometry().center());
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, QPoint(210, 110));
+    type("X");
+    EXPECT_EQ(w.field->text(), "helloX world");
+    EXPECT_TRUE(area->focusPolicy() & Qt::TabFocus);
 }
 
 // A click beside a small modal dialog makes the window system activate the

@@ -18,6 +18,7 @@
 #include "app/view/mobile/devices/mobile_device_pages.h"
 #include "app/view/mobile/doc/mobile_doc_pages.h"
 #include "app/view/mobile/import/mobile_import_pages.h"
+#include "app/view/mobile/main/mobile_back_key.h"
 #include "app/view/mobile/main/mobile_shell_pages.h"
 #include "app/view/mobile/note/mobile_note_extra_pages.h"
 #include "app/view/mobile/note/mobile_note_pages.h"
@@ -33,6 +34,7 @@
 #include "base/app_context.h"
 #include "base/reset_registry.h"
 #include "ui_kit/popup/page_return.h"
+#include "ui_kit/utils/platform.h"
 
 #include <QStackedWidget>
 
@@ -73,6 +75,8 @@ QStackedWidget *AppRouter::view()
     if (!_view) {
         _view = new QStackedWidget;
         _view->setObjectName(QStringLiteral("routerView"));
+        if (ui_kit::platformIsMobile())
+            MobileBackKey::install(_view);
     }
     return _view;
 }

@@ -43,8 +43,9 @@ public:
     static inline const QString kInvalid = QStringLiteral("请输入有效的数字");
 
 protected:
-    // A click beside the dialog cancels it, as 取消 does: the window system
-    // hands the window behind the keyboard.
+    // A click beside the dialog cancels it, as 取消 does, and still reaches
+    // what it lands on; so does the window behind taking the keyboard.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

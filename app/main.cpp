@@ -6,6 +6,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/device_lan_client.h"
 #include "app/service/sync/lan_auto_starter.h"
+#include "app/service/version/app_version_service.h"
 #include "app/startup/exit_drill.h"
 #include "app/startup/first_run.h"
 #include "app/startup/orderly_exit.h"
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavrio"));
     QCoreApplication::setOrganizationName(QStringLiteral("tavrio"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(tavrio::AppVersionService::kCurrentVersion));
     // One process per data root: a second start brings the first window forward and ends.
     tavrio::SingleInstance instance(base::dataRoot());
     if (instance.claim() == tavrio::SingleInstance::Role::secondary)

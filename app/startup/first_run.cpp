@@ -2,10 +2,12 @@
 #include "app/startup/last_module.h"
 
 #include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
 #include "app/service/mcp/mcp_manager.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/sync/lan_auto_starter.h"
 #include "app/service/sync/space_receivers.h"
+#include "app/service/sync/space_sync_start.h"
 #include "app/service/sync/sync_state_notifier.h"
 #include "app/service/sync/zolt_sync_utils.h"
 #include "app/service/theme/theme_service_impl.h"
@@ -80,6 +82,9 @@ QCoro::Task<void> firstRun(QWidget *given)
 
     // Runs on after the first frame; what follows the upgrade never sees old data.
     runUpgradeChain(spaceId, startFullSync);
+    // A space joined in an earlier run whose sync a quit cut short goes on,
+    // after the current space's upgrades (they hold the upgrade lock first).
+    content::startDetached(resumeWaitingQueues(spaceId), QStringLiteral("同步触发失败: "));
 
     // The listener is in place before the check can notify.
     auto &versions = AppVersionService::instance();

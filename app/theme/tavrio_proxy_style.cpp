@@ -3,6 +3,7 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
@@ -65,6 +66,11 @@ void TavrioProxyStyle::polish(QPalette &palette)
 void TavrioProxyStyle::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
+    // A label on a button's face takes the button's text role unless told, so
+    // the colour its view gave it (in WindowText, as for any label) lost to
+    // the theme's: the time on the white timer chip read light in the dark theme.
+    if (auto *label = qobject_cast<QLabel *>(widget); label && label->foregroundRole() == QPalette::ButtonText)
+        label->setForegroundRole(QPalette::WindowText);
     // The tooltip's text size; its colours come with the palette.
     if (widget->inherits("QTipLabel")) {
         QFont font = widget->font();

@@ -263,7 +263,11 @@ TEST_F(BlockTest, badBlocksAreNotHandedOver)
         config.localRoot = dir.filePath(QString("b-") + c.name);
         ZoltbakBlockDataServiceImpl b(config);
         auto receiver = std::make_shared<RecordingReceiver>();
-        wait(b.downloadAllData({receiver}));
+        // The run does not read as done while the block stayed behind.
+        const QString failure = failureOf(b.downloadAllData({receiver}));
+        EXPECT_TRUE(failure.startsWith("1 个数据文件未能读取，首个: tavrio/public/data/2024-05-06/9/"))
+            << c.name << ": " << failure.toStdString();
+        EXPECT_TRUE(failure.contains(c.error)) << c.name << ": " << failure.toStdString();
         EXPECT_EQ(receiver->ends, 0) << c.name;
         EXPECT_TRUE(receiver->lines().isEmpty()) << c.name;
         EXPECT_TRUE(logger->hasError(c.error)) << c.name << ": " << logger->errors.join('\n').toStdString();
@@ -283,7 +287,7 @@ TEST_F(BlockTest, wrongKeyAndTruncatedEncryptedBlocksFail)
     auto receiver = std::make_shared<RecordingReceiver>();
     {
         ZoltbakBlockDataServiceImpl b(wrong);
-        wait(b.downloadAllData({receiver}));
+        EXPECT_FALSE(failureOf(b.downloadAllData({receiver})).isEmpty());
     }
     EXPECT_EQ(receiver->ends, 0);
     EXPECT_FALSE(loggerB->errors.isEmpty());
@@ -300,7 +304,7 @@ TEST_F(BlockTest, wrongKeyAndTruncatedEncryptedBlocksFail)
     writeAll(indexPath, GZipUtil::compressBytes(index.toUtf8()));
     loggerB->errors.clear();
     ZoltbakBlockDataServiceImpl b(configB);
-    wait(b.downloadAllData({receiver}));
+    EXPECT_TRUE(failureOf(b.downloadAllData({receiver})).contains("无效的块长度: "));
     EXPECT_EQ(receiver->ends, 0);
     EXPECT_TRUE(loggerB->hasError("无效的块长度: ")) << loggerB->errors.join('\n').toStdString();
 }
@@ -317,7 +321,9 @@ TEST_F(BlockTest, indexWithGarbageLinesKeepsTheGoodEntries)
 
     ZoltbakBlockDataServiceImpl b(configB);
     auto receiver = std::make_shared<RecordingReceiver>();
-    wait(b.downloadAllData({receiver}));
+    // The good entries arrive; the run still names what it could not read.
+    const QString failure = failureOf(b.downloadAllData({receiver}));
+    EXPECT_TRUE(failure.startsWith("2 个数据文件未能读取，首个: ")) << failure.toStdString();
     EXPECT_EQ(receiver->lines().size(), 4);
     EXPECT_TRUE(loggerB->hasError("remote sha256 is null: tavrio/public/data/nope.gz.sha256"));
     EXPECT_TRUE(loggerB->hasError("读取设备索引失败，本次跳过: tavrio/public/indexes/data/broken"));
@@ -335,7 +341,9 @@ TEST_F(BlockTest, truncatedIndexSkipsOnlyItsDevice)
     for (int pass = 0; pass < 2; ++pass) {
         auto receiver = std::make_shared<RecordingReceiver>();
         loggerB->errors.clear();
-        wait(b.downloadAllData({receiver}));
+        EXPECT_TRUE(failureOf(b.downloadAllData({receiver}))
+                        .startsWith("1 个数据文件未能读取，首个: tavrio/public/indexes/data/aaa: gzip:"))
+            << pass;
         EXPECT_EQ(receiver->lines(), pass == 0 ? QStringList({R"({"uuid":"z"})"}) : QStringList()) << pass;
         EXPECT_TRUE(loggerB->hasError("读取设备索引失败，本次跳过: tavrio/public/indexes/data/aaa, 错误: gzip:"))
             << loggerB->errors.join('\n').toStdString();
@@ -395,7 +403,7 @@ TEST_F(BlockTest, failingReceiverGetsTheWholeBlockAgain)
     ZoltbakBlockDataServiceImpl b(configB);
     auto receiver = std::make_shared<RecordingReceiver>();
     receiver->failOnBatch = 1;
-    wait(b.downloadAllData({receiver}));
+    EXPECT_FALSE(failureOf(b.downloadAllData({receiver})).isEmpty());
     EXPECT_EQ(receiver->ends, 0);
     EXPECT_TRUE(filesUnder(configB.getLocalBlockSaveDir(), ".txt").isEmpty());
     auto retry = std::make_shared<RecordingReceiver>();

@@ -130,12 +130,12 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     // Message files: a bomb, one 256 MiB line, a 12 MiB line between good messages, a good file.
     const QByteArray head = QByteArray(R"({"uuid":"huge","timestamp":1,"content":")");
     placeMessages("dev-c", {
-        bomb,
-        gzipRepeated(head, QByteArray(MiB, 'a'), 256, "\"}"),
-        gzipRepeated(messageLine("m1", "before", now) + "\n" + head, QByteArray(MiB, 'a'), 12,
-                     "\"}\n" + messageLine("m2", "after", now)),
-        GZipUtil::compressBytes(messageLine("m3", "good", now)),
-    });
+                               bomb,
+                               gzipRepeated(head, QByteArray(MiB, 'a'), 256, "\"}"),
+                               gzipRepeated(messageLine("m1", "before", now) + "\n" + head, QByteArray(MiB, 'a'), 12,
+                                            "\"}\n" + messageLine("m2", "after", now)),
+                               GZipUtil::compressBytes(messageLine("m3", "good", now)),
+                           });
 
     resetPeakRss();
     const qint64 before = peakRssBytes();
@@ -144,14 +144,19 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     const qint64 cpuStart = processCpuMs();
     auto receiver = std::make_shared<CountingReceiver>();
     ZoltbakBlockDataServiceImpl blocks(config);
-    wait(blocks.downloadAllData({receiver}));
+    // What was refused is named: neither run reads as done.
+    const QString blockFailure = failureOf(blocks.downloadAllData({receiver}));
+    EXPECT_TRUE(blockFailure.startsWith("2 个数据文件未能读取，首个: tavrio/public/indexes/data/aaa-bomb: "))
+        << blockFailure.toStdString();
     QStringList messages;
     auto recorder = std::make_shared<ZoltbakMessageReceiverCallback>([&](ZoltbakMessage m) -> QCoro::Task<void> {
         messages.append(m.content.value_or(QString()).left(100));
         co_return;
     });
     ZoltbakMessageDownloadServiceImpl download(config);
-    wait(download.readMessage({recorder}));
+    const QString messageFailure = failureOf(download.readMessage({recorder}));
+    EXPECT_TRUE(messageFailure.startsWith("处理设备消息失败: dev-c, 错误: 下载消息文件失败: "))
+        << messageFailure.toStdString();
     const qint64 cpu = processCpuMs() - cpuStart;
     const qint64 elapsed = timer.elapsed();
     const qint64 peak = peakRssBytes();
@@ -165,11 +170,14 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     messages.sort();
     EXPECT_EQ(messages, QStringList({"after", "before", "good"}));
     for (const QString &part : {
-             QString("读取设备索引失败，本次跳过: tavrio/public/indexes/data/aaa-bomb, 错误: 解压后的内容超过上限 16 MiB"),
+             QString(
+                 "读取设备索引失败，本次跳过: tavrio/public/indexes/data/aaa-bomb, 错误: 解压后的内容超过上限 16 MiB"),
              QString("下载数据失败(reload all data)：数据文件已跳过: tavrio/public/data/2024-05-06/9/bbb-evil-0.gz, "
                      "解压后的内容超过上限 512 MiB"),
-             QString("下载消息文件失败: tavrio/public/messages/dev-c/2024-03-01-09.msg-0.gz, 错误: 解压后的内容超过上限 16 MiB"),
-             QString("下载消息文件失败: tavrio/public/messages/dev-c/2024-03-01-09.msg-1.gz, 错误: 解压后的内容超过上限 16 MiB"),
+             QString("下载消息文件失败: tavrio/public/messages/dev-c/2024-03-01-09.msg-0.gz, 错误: "
+                     "解压后的内容超过上限 16 MiB"),
+             QString("下载消息文件失败: tavrio/public/messages/dev-c/2024-03-01-09.msg-1.gz, 错误: "
+                     "解压后的内容超过上限 16 MiB"),
              QString("解析消息失败: tavrio/public/messages/dev-c/2024-03-01-09.msg-2.gz 第 2 行, 错误: 行过长: "
                      + QString::number(head.size() + 12 * MiB + 2) + " 字节"),
          })
@@ -185,7 +193,8 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     // Refused bytes are not fetched again; the cut index is retried, and costs little.
     const int downloads = storage->downloads;
     auto again = std::make_shared<CountingReceiver>();
-    wait(blocks.downloadAllData({again}));
+    EXPECT_EQ(failureOf(blocks.downloadAllData({again})),
+              "1 个数据文件未能读取，首个: tavrio/public/indexes/data/aaa-bomb: 解压后的内容超过上限 16 MiB");
     EXPECT_EQ(again->count, 0);
     EXPECT_EQ(storage->downloads, downloads);
     EXPECT_TRUE(download.fileSha256Cache().contains("tavrio/public/messages/dev-c/2024-03-01-09.msg-0.gz"));
@@ -202,7 +211,7 @@ TEST_F(HostileStorageTest, nextGoodMessageArrivesAfterARefusedFile)
         co_return;
     });
     ZoltbakMessageDownloadServiceImpl download(config);
-    wait(download.readMessage({recorder}));
+    EXPECT_FALSE(failureOf(download.readMessage({recorder})).isEmpty()) << "the refused file is named once";
     EXPECT_TRUE(messages.isEmpty());
     const int downloads = storage->downloads;
 

@@ -1,12 +1,10 @@
 #include "backup/tests/sigv4_checking_proxy.h"
 
-#include "backup/src/service/storage/storage_http_response_parser.h"
+#include "backup/tests/faulty_proxy.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QMessageAuthenticationCode>
-#include <QTcpSocket>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -68,16 +66,14 @@ QByteArray canonicalQuery(const QByteArray &rawQuery)
 } // namespace
 
 SigV4CheckingProxy::SigV4CheckingProxy(QString upstreamUrl, QString accessKey, QString secretKey)
-    : _upstream(std::move(upstreamUrl)),
-      _accessKey(std::move(accessKey)),
-      _secretKey(std::move(secretKey)),
+    : _upstream(std::move(upstreamUrl)), _accessKey(std::move(accessKey)), _secretKey(std::move(secretKey)),
       _server([this](const Request &request) {
           ++_checked;
           const QString refusal = verify(request, _accessKey, _secretKey, QDateTime::currentSecsSinceEpoch());
           if (refusal.isEmpty())
               return _forward(request);
-          _refusals.append(QString(QString::fromLatin1(request.method + ' ' + request.target) + QStringLiteral(": ")
-                                   + refusal));
+          _refusals.append(
+              QString(QString::fromLatin1(request.method + ' ' + request.target) + QStringLiteral(": ") + refusal));
           return Reply{403,
                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Error><Code>SignatureDoesNotMatch</Code><Message>"
                            + refusal.toUtf8() + "</Message></Error>",
@@ -109,7 +105,8 @@ QString SigV4CheckingProxy::verify(const Request &request, const QString &access
     if (credential[0] != accessKey.toUtf8())
         return QStringLiteral("unknown access key");
     const QByteArray amzDate = request.headers.value("x-amz-date");
-    const QDateTime signedAt = QDateTime::fromString(QString::fromLatin1(amzDate), QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QDateTime signedAt = QDateTime::fromString(QString::fromLatin1(amzDate),
+                                                     QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     if (!signedAt.isValid() || amzDate.left(8) != credential[1])
         return QStringLiteral("x-amz-date missing or not the scope's date");
     if (now) {
@@ -141,8 +138,9 @@ QString SigV4CheckingProxy::verify(const Request &request, const QString &access
     const qsizetype question = request.target.indexOf('?');
     const QByteArray rawPath = question < 0 ? request.target : request.target.left(question);
     const QByteArray rawQuery = question < 0 ? QByteArray() : request.target.mid(question + 1);
-    const QByteArray canonicalRequest = request.method + '\n' + awsEncode(QByteArray::fromPercentEncoding(rawPath), true)
-                                        + '\n' + canonicalQuery(rawQuery) + '\n' + canonicalHeaders + '\n'
+    const QByteArray canonicalRequest = request.method + '\n'
+                                        + awsEncode(QByteArray::fromPercentEncoding(rawPath), true) + '\n'
+                                        + canonicalQuery(rawQuery) + '\n' + canonicalHeaders + '\n'
                                         + fields.value("SignedHeaders") + '\n' + payloadHash;
     const QByteArray scope = credential[1] + '/' + credential[2] + "/s3/aws4_request";
     const QByteArray stringToSign = "AWS4-HMAC-SHA256\n" + amzDate + '\n' + scope + '\n' + hex256(canonicalRequest);
@@ -151,44 +149,14 @@ QString SigV4CheckingProxy::verify(const Request &request, const QString &access
     key = hmac(key, "s3");
     key = hmac(key, "aws4_request");
     if (hmac(key, stringToSign).toHex() != fields.value("Signature"))
-        return QString(QStringLiteral("signature does not match; canonical request:\n") + QString::fromUtf8(canonicalRequest));
+        return QString(QStringLiteral("signature does not match; canonical request:\n")
+                       + QString::fromUtf8(canonicalRequest));
     return {};
 }
 
 Reply SigV4CheckingProxy::_forward(const Request &request) const
 {
-    const QUrl upstream(_upstream);
-    QTcpSocket socket;
-    socket.connectToHost(upstream.host(), quint16(upstream.port(80)));
-    if (!socket.waitForConnected(10000))
-        return Reply{502, "upstream unreachable", {}, false};
-    QByteArray out = request.method + ' ' + request.target + " HTTP/1.1\r\n";
-    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it) {
-        if (it.key() != "connection" && it.key() != "content-length")
-            out += it.key() + ": " + it.value() + "\r\n";
-    }
-    out += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\nConnection: close\r\n\r\n" + request.body;
-    socket.write(out);
-    Reply reply;
-    StorageHttpResponseParser parser(request.method == "HEAD", [&](QByteArrayView piece) { reply.body.append(piece); });
-    while (!parser.done()) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(30000)) {
-            if (socket.state() != QAbstractSocket::ConnectedState && parser.finishAtClose())
-                break;
-            return Reply{502, "upstream gave no complete answer", {}, false};
-        }
-        if (!parser.feed(socket.readAll()))
-            return Reply{502, parser.error().toUtf8(), {}, false};
-    }
-    reply.status = parser.status();
-    for (const auto &[name, value] : parser.headers()) {
-        const QByteArray lower = name.toLower();
-        // Framing is the proxy's own; a HEAD answer keeps the object's length.
-        if (lower == "connection" || lower == "transfer-encoding" || (lower == "content-length" && request.method != "HEAD"))
-            continue;
-        reply.headers.append({name, value});
-    }
-    return reply;
+    return forwardRequest(_upstream, request);
 }
 
 } // namespace backup::test

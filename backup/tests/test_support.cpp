@@ -4,6 +4,7 @@
 #include "backup/src/utils/gzip_util.h"
 #include "backup/src/utils/sha256_util.h"
 #include "base/json_util.h"
+#include "base/testing/wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,6 +159,16 @@ QStringList RecordingReceiver::lines() const
     for (const QStringList &batch : batches)
         all += batch;
     return all;
+}
+
+QString failureOf(QCoro::Task<void> task)
+{
+    try {
+        base::test::wait(std::move(task));
+        return {};
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
 }
 
 bool hasTool(const QString &program)

@@ -43,6 +43,9 @@ public:
     int failOnBatch = -1; // throws on that batch number (from 0)
 };
 
+// The text of the error `task` ends with; empty when it ends well.
+QString failureOf(QCoro::Task<void> task);
+
 // Runs a program with arguments (no shell), returns its stdout; fails the test on a non-zero exit.
 QByteArray runTool(const QString &program, const QStringList &arguments, const QByteArray &input = {});
 bool hasTool(const QString &program);

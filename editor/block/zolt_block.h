@@ -76,6 +76,10 @@ public:
     virtual void scrollToCursorPosition() {}
     // Whether the reader may edit; toolbars over a block stay away otherwise.
     virtual bool isEditable() const { return false; }
+    // Painting a picture of the blocks (an export) rather than the editor:
+    // every part of a block is drawn, wherever the editor is scrolled, and
+    // none of the controls a person presses in the editor.
+    virtual bool paintsForExport() const { return false; }
     // The sideways shift of floating toolbars (a centred narrow column).
     virtual double floatOffsetX() const { return 0; }
     virtual void requestFocus() {}

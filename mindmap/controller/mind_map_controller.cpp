@@ -256,6 +256,7 @@ void MindMapController::updateSelectNodeInfo(const std::function<void(MindNode &
 {
     const auto nodes = node ? std::vector<MindNodePtr>{node} : affectedNodes();
     std::vector<MindNodeInfo> before, after;
+    const QSizeF sizeBefore = nodes.empty() ? QSizeF() : nodes.front()->size;
     for (const auto &n : nodes) {
         before.push_back(n->createNodeInfo());
         edit(*n);
@@ -266,6 +267,9 @@ void MindMapController::updateSelectNodeInfo(const std::function<void(MindNode &
         undoManager().onUpdateNode(UpdateInfo(std::move(after), std::move(before), nowMs(), isComposing));
     layout();
     fireOnChange();
+    // A node whose box changed (a picture, a formula) stays in reach with its tool bar.
+    if (!nodes.empty() && nodes.front()->size != sizeBefore)
+        scrollState().scrollToNode(nodes.front(), false);
 }
 
 void MindMapController::updateNodeLabel(const MindNodePtr &node, const QString &text)

@@ -225,8 +225,7 @@ void MindMap::paintEvent(QPaintEvent *)
     for (const auto &bar : a.toolBars)
         paintToolBar(p, *bar.node, bar.rect, palette().base().color(), palette().highlight().color());
     if (auto n = imageToolBarNode(); n && n->info->image && isNodeAttached(*n))
-        paintImageToolBar(p, n->getStackRect(size(), _x.pixels(), _y.pixels(), s), palette().base().color(),
-                          palette().highlight().color());
+        paintImageToolBar(p, imageToolBarBase(n), palette().base().color(), palette().highlight().color());
     if (auto r = panRect()) {
         QColor fill = kBlue;
         fill.setAlphaF(0.2);
@@ -612,7 +611,39 @@ void MindMap::onLongPress()
 void MindMap::showImageToolBar(const MindNodePtr &node)
 {
     _imageToolBarNode = node;
+    if (const auto card = imageToolBarRect())
+        bringIntoView(*card);
     update();
+}
+
+std::optional<QRectF> MindMap::imageToolBarRect() const
+{
+    const auto node = imageToolBarNode();
+    if (!node || !node->info->image || !isNodeAttached(*node))
+        return std::nullopt;
+    return imageToolBarCard(imageToolBarBase(node));
+}
+
+QRectF MindMap::imageToolBarBase(const MindNodePtr &node) const
+{
+    QRectF box = node->getStackRect(size(), _x.pixels(), _y.pixels(), _controller.scale);
+    if (const auto bar = DefaultMindStyle::instance().toolBarRect(*node, box))
+        box.setTop(bar->top());
+    return box;
+}
+
+void MindMap::bringIntoView(const QRectF &rect)
+{
+    constexpr double kMargin = 8;
+    constexpr int kMs = 200;
+    if (rect.top() < kMargin)
+        _y.animateTo(_y.pixels() + rect.top() - kMargin, kMs);
+    else if (rect.bottom() > height() - kMargin)
+        _y.animateTo(_y.pixels() + rect.bottom() - height() + kMargin, kMs);
+    if (rect.left() < kMargin)
+        _x.animateTo(_x.pixels() + rect.left() - kMargin, kMs);
+    else if (rect.right() > width() - kMargin)
+        _x.animateTo(_x.pixels() + rect.right() - width() + kMargin, kMs);
 }
 
 void MindMap::hideImageToolBar()
@@ -628,7 +659,7 @@ bool MindMap::pressImageToolBar(QPointF at)
     const auto node = imageToolBarNode();
     if (!node || !node->info->image || !isNodeAttached(*node))
         return false;
-    const QRectF box = node->getStackRect(size(), _x.pixels(), _y.pixels(), _controller.scale);
+    const QRectF box = imageToolBarBase(node);
     for (const auto &place : imageToolButtonPlaces(box)) {
         if (!place.rect.adjusted(0, -4, 0, 4).contains(at))
             continue;

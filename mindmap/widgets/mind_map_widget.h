@@ -46,6 +46,8 @@ public:
     void showImageToolBar(const MindNodePtr &node);
     void hideImageToolBar();
     MindNodePtr imageToolBarNode() const { return _imageToolBarNode.lock(); }
+    // The image tool bar's card in canvas coordinates; none while it is not shown.
+    std::optional<QRectF> imageToolBarRect() const;
     QMenu *imageToolMenu() const { return _imageToolMenu; }
 
     // The key table; true when the key was taken.
@@ -106,6 +108,11 @@ private:
     void selectOnly(const MindNodePtr &node);
     void onToolButton(const MindNodePtr &node, ToolButton button, const QRectF &at);
     bool pressImageToolBar(QPointF at);
+    // What the image tool bar stands on: the node's box, raised to the top of
+    // the node's own tool bar while that shows, so neither covers the other.
+    QRectF imageToolBarBase(const MindNodePtr &node) const;
+    // Scrolls just enough to show `rect` (canvas coordinates) whole.
+    void bringIntoView(const QRectF &rect);
     void closeEditOnOutsidePress(QMouseEvent *event);
     void onLongPress();
 

@@ -32,6 +32,9 @@ DropMenuPanel::DropMenuPanel(DropMenuWidget *menu, int level) : QWidget(nullptr)
     items->setContentsMargins(innerMargin, innerMargin, innerMargin, innerMargin);
     items->setSpacing(0);
     const DropMenuConfig &config = menu->config();
+    // A submenu is named by its entry, the first level as the whole menu.
+    const DropMenu *parent = level > 0 ? menu->levelParent(level) : nullptr;
+    setAccessibleName(parent ? parent->text : config.accessibleName);
     for (const DropMenu &entry : menu->level(level)) {
         // An entry's own height (a divider's thin band) holds in every menu, not only the editor's.
         const double h = entry.itemHeight ? *entry.itemHeight : config.itemHeight;

@@ -128,6 +128,8 @@ namespace {
 PopupWindowWidget *showMenu(QWidget *context, DropMenuConfig config, bool modal, const PopupKit &kit)
 {
     PopupOverlay *overlay = kit.nearestOverlay && !modal ? PopupOverlay::nearest(context) : PopupOverlay::root(context);
+    if (config.accessibleName.isEmpty() && context)
+        config.accessibleName = context->accessibleName();
     auto *menu = new DropMenuWidget(std::move(config));
     menu->resize(overlay->size());
     menu->relayout();

@@ -27,6 +27,8 @@ struct DropMenuConfig
     double maxHeight = std::numeric_limits<double>::infinity();
     std::optional<Alignment> fallbackAlignment;
     bool perEntryExtras = false;
+    // What assistive tools call the menu: by default the control that opened it.
+    QString accessibleName;
 };
 
 // All open levels of one menu in one popup stack; deeper levels paint on top.

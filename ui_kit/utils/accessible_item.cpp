@@ -1,5 +1,6 @@
 #include "ui_kit/utils/accessible_item.h"
 
+#include "ui_kit/popup/drop_menu_panel.h"
 #include "ui_kit/popup/toggle_item.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,14 @@ QAccessibleInterface *toggleItemFactory(const QString &, QObject *object)
     return nullptr;
 }
 
+// A menu's card of entries is a menu to assistive tools, not an anonymous pane.
+QAccessibleInterface *menuPanelFactory(const QString &, QObject *object)
+{
+    if (auto *panel = qobject_cast<DropMenuPanel *>(object))
+        return new QAccessibleWidget(panel, QAccessible::PopupMenu);
+    return nullptr;
+}
+
 // A label whose text could be an icon ligature ("edit_note"). Its interface is
 // made when the text is set, before the page sets the icon font, so it decides
 // at each question: in the icon font it is decoration (a graphic without a
@@ -123,6 +132,7 @@ void installAccessibleItems()
 {
     static const bool installed = [] {
         QAccessible::installFactory(toggleItemFactory);
+        QAccessible::installFactory(menuPanelFactory);
         return true;
     }();
     (void)installed;

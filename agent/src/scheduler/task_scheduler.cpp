@@ -24,6 +24,13 @@ QDateTime localTime(qint64 ms)
 
 } // namespace
 
+TaskRunResult TaskRunResult::failed(QString reason)
+{
+    TaskRunResult result(false);
+    result.error = std::move(reason);
+    return result;
+}
+
 TaskScheduler::TaskScheduler(std::chrono::milliseconds tickInterval, QObject *parent)
     : QObject(parent), _tickInterval(tickInterval)
 {
@@ -122,7 +129,8 @@ QCoro::Task<void> TaskScheduler::_executeTask(AiScheduledTaskEntity task)
     const Executor execute = onExecute;
     AiScheduledTaskEntity result = task;
     try {
-        const bool ok = co_await execute(task);
+        const TaskRunResult outcome = co_await execute(task);
+        const bool ok = outcome.succeeded;
         if (!self)
             co_return;
         const qint64 t = nowMs();
@@ -147,6 +155,8 @@ QCoro::Task<void> TaskScheduler::_executeTask(AiScheduledTaskEntity task)
         } else {
             const int n = task.consecutiveFailures + 1;
             result.lastExecutionResult = QStringLiteral("failed");
+            if (outcome.error)
+                result.lastExecutionError = outcome.error;
             result.consecutiveFailures = n;
             if (task.maxConsecutiveFailures < 1 || n < task.maxConsecutiveFailures)
                 result = _ensureNextExecutionAt(result);
@@ -197,7 +207,8 @@ AiScheduledTaskEntity TaskScheduler::_ensureNextExecutionAt(const AiScheduledTas
             out.nextExecutionAt = duration.next(localTime(base)).toMSecsSinceEpoch();
         } catch (const std::exception &e) {
             const QString message = base::errorMessage(e);
-            _log.debug(QStringLiteral("Duration 解析失败: ") + task.scheduleExpression + QStringLiteral(", ") + message);
+            _log.debug(QStringLiteral("Duration 解析失败: ") + task.scheduleExpression + QStringLiteral(", ")
+                       + message);
             out.enabled = 0;
             out.lastExecutionError = QStringLiteral("Duration 表达式非法: ") + message;
             out.updateTime = now;

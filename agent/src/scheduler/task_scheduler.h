@@ -14,8 +14,20 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace agent {
+
+// What a run of a task came to: success, or a failure with the reason the
+// person reads on the task. A plain false is a failure whose reason is not told.
+struct TaskRunResult
+{
+    TaskRunResult(bool ok = true) : succeeded(ok) {}
+    static TaskRunResult failed(QString reason);
+
+    bool succeeded;
+    std::optional<QString> error;
+};
 
 // The in-memory timer of one device's scheduled tasks. It stores nothing:
 // every changed task goes to onTaskUpdated, which saves and announces it.
@@ -24,7 +36,7 @@ class TaskScheduler final : public QObject
     Q_OBJECT
 
 public:
-    using Executor = std::function<QCoro::Task<bool>(AiScheduledTaskEntity)>;
+    using Executor = std::function<QCoro::Task<TaskRunResult>(AiScheduledTaskEntity)>;
     using UpdateHandler = std::function<void(const AiScheduledTaskEntity &)>;
 
     static constexpr qint64 kRunTimeoutMs = 10 * 60 * 1000;

@@ -195,17 +195,17 @@ AiScheduledTaskEntity ScheduledTaskManagerImpl::_recalcNextExecution(const AiSch
     }
 }
 
-QCoro::Task<bool> ScheduledTaskManagerImpl::_doExecute(AiScheduledTaskEntity task)
+QCoro::Task<TaskRunResult> ScheduledTaskManagerImpl::_doExecute(AiScheduledTaskEntity task)
 {
     _log.info(QStringLiteral("执行任务: ") + task.name + QStringLiteral(" (") + task.uuid
               + QStringLiteral("), taskType: ") + task.taskType);
     if (!task.employeeId || task.employeeId->isEmpty()) {
         _log.warn(QStringLiteral("任务无 employeeId，跳过"));
-        co_return false;
+        co_return TaskRunResult::failed(QStringLiteral("任务没有所属的员工"));
     }
     if (!task.taskConfig || task.taskConfig->isEmpty()) {
         _log.warn(QStringLiteral("任务无 taskConfig，跳过"));
-        co_return false;
+        co_return TaskRunResult::failed(QStringLiteral("任务没有内容"));
     }
     try {
         const base::Json config = base::parseJson(*task.taskConfig);
@@ -215,69 +215,84 @@ QCoro::Task<bool> ScheduledTaskManagerImpl::_doExecute(AiScheduledTaskEntity tas
             co_return co_await _executeTask(task, config);
         co_return co_await _executeReminder(task, config);
     } catch (const std::exception &e) {
-        _log.error(QStringLiteral("任务执行异常"), base::errorMessage(e));
-        co_return false;
+        const QString message = base::errorMessage(e);
+        _log.error(QStringLiteral("任务执行异常"), message);
+        co_return TaskRunResult::failed(QStringLiteral("任务执行出错: ") + message);
     }
 }
 
-QCoro::Task<IAgent *> ScheduledTaskManagerImpl::_lookUpAgent(const QString &employeeId)
+QCoro::Task<ScheduledTaskManagerImpl::FoundAgent> ScheduledTaskManagerImpl::_lookUpAgent(QString employeeId)
 {
     if (!getAgent) {
         _log.error(QStringLiteral("getAgent 未注入"));
-        co_return nullptr;
+        co_return FoundAgent{nullptr, QStringLiteral("定时任务服务未就绪")};
     }
+    QPointer<ScheduledTaskManagerImpl> self(this);
     const AgentLookup lookup = getAgent;
-    IAgent *agent = co_await lookup(employeeId);
-    if (!agent)
-        _log.warn(QStringLiteral("Agent ") + employeeId + QStringLiteral(" 不存在"));
-    co_return agent;
+    FoundAgent found;
+    try {
+        found.agent = co_await lookup(employeeId);
+    } catch (const std::exception &e) {
+        found.whyNot = base::errorMessage(e);
+    }
+    if (!found.agent) {
+        if (found.whyNot.isEmpty())
+            found.whyNot = QStringLiteral("找不到员工的 Agent");
+        if (self)
+            _log.warn(QStringLiteral("Agent ") + employeeId + QStringLiteral(" 不存在: ") + found.whyNot);
+    }
+    co_return found;
 }
 
-QCoro::Task<bool> ScheduledTaskManagerImpl::_executeReminder(AiScheduledTaskEntity task, base::Json config)
+QCoro::Task<TaskRunResult> ScheduledTaskManagerImpl::_executeReminder(AiScheduledTaskEntity task, base::Json config)
 {
-    IAgent *agent = co_await _lookUpAgent(*task.employeeId);
-    if (!agent)
-        co_return false;
     const QString text = firstText(config, {"preRenderedMessage", "message", "taskPrompt"});
+    const FoundAgent found = co_await _lookUpAgent(*task.employeeId);
+    if (!found.agent)
+        co_return TaskRunResult::failed(found.whyNot);
     if (text.isEmpty())
-        co_return false;
-    if (auto *local = dynamic_cast<AgentImpl *>(agent)) {
+        co_return TaskRunResult::failed(QStringLiteral("提醒没有内容"));
+    if (auto *local = dynamic_cast<AgentImpl *>(found.agent)) {
         const std::optional<QString> id = co_await local->injectReminderMessage(text, task.uuid, task.name);
         _log.debug(QStringLiteral("injectReminderMessage: msgId=") + id.value_or(QStringLiteral("null")));
-        co_return id.has_value();
+        if (!id)
+            co_return TaskRunResult::failed(QStringLiteral("员工的 Agent 已关闭，提醒未送达"));
+        co_return TaskRunResult();
     }
     MessageInput input;
     input.content = text;
     input.type = QStringLiteral("text");
     input.employeeId = task.employeeId;
     input.metadata = triggerMetadata("scheduled_reminder", task);
-    co_await agent->sendMessage(input);
-    co_return true;
+    co_await found.agent->sendMessage(input);
+    co_return TaskRunResult();
 }
 
-QCoro::Task<bool> ScheduledTaskManagerImpl::_executeTask(AiScheduledTaskEntity task, base::Json config)
+QCoro::Task<TaskRunResult> ScheduledTaskManagerImpl::_executeTask(AiScheduledTaskEntity task, base::Json config)
 {
-    IAgent *agent = co_await _lookUpAgent(*task.employeeId);
-    if (!agent)
-        co_return false;
     const QString prompt = firstText(config, {"message", "taskPrompt"});
+    const FoundAgent found = co_await _lookUpAgent(*task.employeeId);
+    if (!found.agent)
+        co_return TaskRunResult::failed(found.whyNot);
     if (prompt.isEmpty())
-        co_return false;
+        co_return TaskRunResult::failed(QStringLiteral("任务没有要执行的内容"));
     const QString heading = QStringLiteral("【定时任务执行：") + task.name + QStringLiteral("】\n\n");
-    if (auto *local = dynamic_cast<AgentImpl *>(agent)) {
+    if (auto *local = dynamic_cast<AgentImpl *>(found.agent)) {
         const QString text = heading + QStringLiteral("以下是需要执行的定时任务，请根据任务资料和要求开始执行：\n\n")
                              + prompt;
         const std::optional<QString> id = co_await local->triggerSystemTask(text, task.name);
         _log.debug(QStringLiteral("triggerSystemTask (task): msgId=") + id.value_or(QStringLiteral("null")));
-        co_return id.has_value();
+        if (!id)
+            co_return TaskRunResult::failed(QStringLiteral("员工的 Agent 已关闭，任务未执行"));
+        co_return TaskRunResult();
     }
     MessageInput input;
     input.content = heading + prompt;
     input.type = QStringLiteral("text");
     input.employeeId = task.employeeId;
     input.metadata = triggerMetadata("scheduled_task", task);
-    co_await agent->sendMessage(input);
-    co_return true;
+    co_await found.agent->sendMessage(input);
+    co_return TaskRunResult();
 }
 
 void ScheduledTaskManagerImpl::_emit(ScheduledTaskEventType type, const QString &taskId,

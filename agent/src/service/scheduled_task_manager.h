@@ -26,6 +26,8 @@ class ScheduledTaskManagerImpl final : public QObject
     Q_OBJECT
 
 public:
+    // The employee's agent on this device, built when needed; none, or a
+    // raised error whose text says why, when the task cannot run here.
     using AgentLookup = std::function<QCoro::Task<IAgent *>(QString employeeId)>;
 
     explicit ScheduledTaskManagerImpl(const QString &deviceId,
@@ -51,10 +53,15 @@ private:
     static AiScheduledTaskEntity _computeFirstExecution(const AiScheduledTaskEntity &task);
     static AiScheduledTaskEntity _recalcNextExecution(const AiScheduledTaskEntity &task);
     QCoro::Task<void> _saveReported(AiScheduledTaskEntity task);
-    QCoro::Task<bool> _doExecute(AiScheduledTaskEntity task);
-    QCoro::Task<bool> _executeReminder(AiScheduledTaskEntity task, base::Json config);
-    QCoro::Task<bool> _executeTask(AiScheduledTaskEntity task, base::Json config);
-    QCoro::Task<IAgent *> _lookUpAgent(const QString &employeeId);
+    QCoro::Task<TaskRunResult> _doExecute(AiScheduledTaskEntity task);
+    QCoro::Task<TaskRunResult> _executeReminder(AiScheduledTaskEntity task, base::Json config);
+    QCoro::Task<TaskRunResult> _executeTask(AiScheduledTaskEntity task, base::Json config);
+    struct FoundAgent
+    {
+        IAgent *agent = nullptr;
+        QString whyNot; // when there is none
+    };
+    QCoro::Task<FoundAgent> _lookUpAgent(QString employeeId);
     void _emit(ScheduledTaskEventType type, const QString &taskId, const std::optional<QString> &employeeId);
 
     ScheduledTaskStore _store;

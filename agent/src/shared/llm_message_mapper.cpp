@@ -43,7 +43,8 @@ QString roleText(MessageRole role)
 
 ChatMessage rebuiltGroup(const ChatMessage &from, QList<ToolResult> results)
 {
-    ChatMessage g = ChatMessage::toolResultGroup(from.id, from.employeeId, std::move(results), from.createdAt, from.deviceId);
+    ChatMessage g = ChatMessage::toolResultGroup(from.id, from.employeeId, std::move(results), from.createdAt,
+                                                 from.deviceId);
     return g;
 }
 
@@ -85,7 +86,8 @@ LlmMessage attachThinking(LlmMessage message, const ChatMessage &m, std::optiona
         signature = base::fromStd((*m.metadata)[kThinkingSignatureKey].get<std::string>());
     message.withThinking(*m.thinking, signature);
     // Each kind reads only its own extra.
-    message.extensions.remove(provider == LLMProvider::anthropic ? QStringLiteral("deepseek") : QStringLiteral("anthropic"));
+    message.extensions.remove(provider == LLMProvider::anthropic ? QStringLiteral("deepseek")
+                                                                 : QStringLiteral("anthropic"));
     return message;
 }
 
@@ -126,7 +128,8 @@ QList<ChatMessage> LlmMessageMapper::mergeConsecutiveToolResults(const QList<Cha
     };
     for (const ChatMessage &m : messages) {
         if (m.role == MessageRole::tool && !m.isToolResultGroup()) {
-            run.append(ToolResult{m.toolCallId.value_or(QString()), m.content.value_or(QString()), m.isError(), m.toolName});
+            run.append(
+                ToolResult{m.toolCallId.value_or(QString()), m.content.value_or(QString()), m.isError(), m.toolName});
             continue;
         }
         close(true);
@@ -141,7 +144,8 @@ QString LlmMessageMapper::_strippedNote(const QList<ToolCall> &calls)
     QStringList parts;
     for (const ToolCall &c : calls)
         parts.append(describe(c));
-    return QStringLiteral("[已调用工具: ") + parts.join(QStringLiteral("; ")) + QStringLiteral("，但结果因消息序列修复被移除，请勿重复调用]");
+    return QStringLiteral("[已调用工具: ") + parts.join(QStringLiteral("; "))
+           + QStringLiteral("，但结果因消息序列修复被移除，请勿重复调用]");
 }
 
 void LlmMessageMapper::_stripAssistantToolCallsAt(QList<ChatMessage> &messages, qsizetype index)
@@ -149,7 +153,8 @@ void LlmMessageMapper::_stripAssistantToolCallsAt(QList<ChatMessage> &messages, 
     if (index < 0 || index >= messages.size() || !hasCalls(messages[index]))
         return;
     const ChatMessage &m = messages[index];
-    messages[index] = m.copyWith({.type = QStringLiteral("text"), .content = withNote(m.content, _strippedNote(*m.toolCalls)),
+    messages[index] = m.copyWith({.type = QStringLiteral("text"),
+                                  .content = withNote(m.content, _strippedNote(*m.toolCalls)),
                                   .clearToolCalls = true});
 }
 
@@ -180,11 +185,78 @@ void LlmMessageMapper::_stripUnmatchedToolCallsAt(QList<ChatMessage> &messages, 
     messages[index] = m.copyWith({.content = withNote(m.content, _strippedNote(removed)), .toolCalls = kept});
 }
 
-QList<ChatMessage> LlmMessageMapper::sanitizeForLlm(const QList<ChatMessage> &messages, bool strictMode,
+QList<ChatMessage> LlmMessageMapper::_keepOneResultPerCall(const QList<ChatMessage> &messages)
+{
+    // Each result filed under the call it answers: the nearest earlier call with its id.
+    struct Filed
+    {
+        qsizetype messageIndex;
+        qsizetype resultIndex; // -1 for a single result message
+        bool cancelled;
+    };
+    QHash<QString, qsizetype> lastCaller;
+    std::map<std::pair<qsizetype, QString>, QList<Filed>> byCall;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const ChatMessage &m = messages[i];
+        if (hasCalls(m)) {
+            for (const ToolCall &c : *m.toolCalls)
+                lastCaller[c.id] = i;
+        } else if (m.role == MessageRole::tool && m.isToolResultGroup()) {
+            for (qsizetype r = 0; r < m.toolResults->size(); ++r) {
+                const ToolResult &result = m.toolResults->at(r);
+                if (const auto owner = lastCaller.find(result.toolCallId); owner != lastCaller.end())
+                    byCall[{*owner, result.toolCallId}].append({i, r, result.isCancelled()});
+            }
+        } else if (m.role == MessageRole::tool) {
+            const QString id = m.toolCallId.value_or(QString());
+            const bool cancelled = m.isError() && ToolResult{id, m.content.value_or(QString()), true}.isCancelled();
+            if (const auto owner = lastCaller.find(id); owner != lastCaller.end())
+                byCall[{*owner, id}].append({i, -1, cancelled});
+        }
+    }
+    QSet<QPair<qsizetype, qsizetype>> dropped;
+    for (const auto &[call, filed] : byCall) {
+        if (filed.size() < 2)
+            continue;
+        const auto real = std::find_if(filed.begin(), filed.end(), [](const Filed &f) { return !f.cancelled; });
+        const qsizetype kept = real == filed.end() ? 0 : real - filed.begin();
+        for (qsizetype k = 0; k < filed.size(); ++k)
+            if (k != kept)
+                dropped.insert({filed[k].messageIndex, filed[k].resultIndex});
+        log().warn(QStringLiteral("sanitizeForLlm: toolCallId=%1 有 %2 条结果，只保留一条")
+                       .arg(call.second)
+                       .arg(filed.size()));
+    }
+    if (dropped.isEmpty())
+        return messages;
+    QList<ChatMessage> out;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const ChatMessage &m = messages[i];
+        if (m.role != MessageRole::tool) {
+            out.append(m);
+        } else if (!m.isToolResultGroup()) {
+            if (!dropped.contains({i, -1}))
+                out.append(m);
+        } else {
+            QList<ToolResult> kept;
+            for (qsizetype r = 0; r < m.toolResults->size(); ++r)
+                if (!dropped.contains({i, r}))
+                    kept.append(m.toolResults->at(r));
+            if (kept.size() == m.toolResults->size())
+                out.append(m);
+            else if (!kept.isEmpty())
+                out.append(rebuiltGroup(m, kept));
+        }
+    }
+    return out;
+}
+
+QList<ChatMessage> LlmMessageMapper::sanitizeForLlm(const QList<ChatMessage> &input, bool strictMode,
                                                     const std::optional<QSet<QString>> &knownToolCallIds)
 {
-    if (messages.isEmpty())
-        return messages;
+    if (input.isEmpty())
+        return input;
+    const QList<ChatMessage> messages = _keepOneResultPerCall(input);
     const bool crossRound = !strictMode && knownToolCallIds && !knownToolCallIds->isEmpty();
     auto known = [&](const QString &id) { return crossRound && knownToolCallIds->contains(id); };
     QStringList pending;
@@ -196,8 +268,8 @@ QList<ChatMessage> LlmMessageMapper::sanitizeForLlm(const QList<ChatMessage> &me
                 ids.append(c.id);
             if (!pending.isEmpty()) {
                 if (crossRound) {
-                    log().debug(QStringLiteral("sanitizeForLlm: 跨轮次模式，保留之前未匹配的 expectedIds=") + listText(pending)
-                                + QStringLiteral(", 新增 toolCallIds=") + listText(ids));
+                    log().debug(QStringLiteral("sanitizeForLlm: 跨轮次模式，保留之前未匹配的 expectedIds=")
+                                + listText(pending) + QStringLiteral(", 新增 toolCallIds=") + listText(ids));
                 } else {
                     log().warn(QStringLiteral("sanitizeForLlm: 新 assistant(toolCalls) 但有未匹配的 expectedIds=")
                                + listText(pending) + QStringLiteral(", 新 toolCallIds=") + listText(ids)
@@ -232,7 +304,9 @@ QList<ChatMessage> LlmMessageMapper::sanitizeForLlm(const QList<ChatMessage> &me
             } else if (kept.size() == m.toolResults->size()) {
                 out.append(m);
             } else {
-                log().warn(QStringLiteral("sanitizeForLlm: 部分 tool result 孤立，保留 %1/%2 条").arg(kept.size()).arg(m.toolResults->size()));
+                log().warn(QStringLiteral("sanitizeForLlm: 部分 tool result 孤立，保留 %1/%2 条")
+                               .arg(kept.size())
+                               .arg(m.toolResults->size()));
                 out.append(rebuiltGroup(m, kept));
             }
         } else {
@@ -241,12 +315,10 @@ QList<ChatMessage> LlmMessageMapper::sanitizeForLlm(const QList<ChatMessage> &me
                     log().debug(QStringLiteral("sanitizeForLlm: 跨轮次模式，遇到 ") + roleText(m.role)
                                 + QStringLiteral(" 消息时保留未匹配的 expectedIds=") + listText(pending));
                 } else {
-                    QString content = m.content.value_or(QString());
-                    if (content.size() > 60)
-                        content = content.left(60) + QStringLiteral("...");
                     log().warn(QStringLiteral("sanitizeForLlm: 遇到 ") + roleText(m.role)
                                + QStringLiteral(" 消息但有未匹配的 toolCallIds=") + listText(pending)
-                               + QStringLiteral(", msgId=") + m.id + QStringLiteral(", content=") + content
+                               + QStringLiteral(", msgId=") + m.id
+                               + QStringLiteral(", contentLength=%1").arg(m.content.value_or(QString()).size())
                                + QStringLiteral(", strictMode=") + flag(strictMode)
                                + QStringLiteral(", 触发 _stripLastAssistantToolCalls"));
                     _stripLastAssistantToolCalls(out);
@@ -258,8 +330,8 @@ QList<ChatMessage> LlmMessageMapper::sanitizeForLlm(const QList<ChatMessage> &me
     }
     if (!pending.isEmpty() && !crossRound) {
         log().warn(QStringLiteral("sanitizeForLlm: 序列末尾仍有未匹配的 toolCallIds=") + listText(pending)
-                   + QStringLiteral(", 总消息数=%1").arg(messages.size()) + QStringLiteral(", strictMode=") + flag(strictMode)
-                   + QStringLiteral(", 触发 _stripLastAssistantToolCalls"));
+                   + QStringLiteral(", 总消息数=%1").arg(messages.size()) + QStringLiteral(", strictMode=")
+                   + flag(strictMode) + QStringLiteral(", 触发 _stripLastAssistantToolCalls"));
         _stripLastAssistantToolCalls(out);
     }
     return _validateStrictSequence(out);
@@ -337,7 +409,8 @@ QList<ChatMessage> LlmMessageMapper::_validateStrictSequence(const QList<ChatMes
                 if (consumed.contains(info.key()))
                     continue;
                 consumed.insert(info.key());
-                auto it = std::find_if(filed.begin(), filed.end(), [&](const auto &p) { return p.first == info.messageIndex; });
+                auto it = std::find_if(filed.begin(), filed.end(),
+                                       [&](const auto &p) { return p.first == info.messageIndex; });
                 if (it == filed.end())
                     filed.push_back({info.messageIndex, {info.resultIndex}});
                 else
@@ -356,7 +429,8 @@ QList<ChatMessage> LlmMessageMapper::_validateStrictSequence(const QList<ChatMes
             }
         } else if (m.role == MessageRole::tool) {
             const QList<ResultInfo> &infos = byMessage[i];
-            const bool allConsumed = std::all_of(infos.begin(), infos.end(), [&](const ResultInfo &r) { return consumed.contains(r.key()); });
+            const bool allConsumed = std::all_of(infos.begin(), infos.end(),
+                                                 [&](const ResultInfo &r) { return consumed.contains(r.key()); });
             if (allConsumed)
                 continue;
             QStringList ids;
@@ -376,7 +450,8 @@ QList<ChatMessage> LlmMessageMapper::_validateStrictSequence(const QList<ChatMes
     return out;
 }
 
-QList<LlmMessage> LlmMessageMapper::toLlmMessageList(const QList<ChatMessage> &messages, std::optional<LLMProvider> provider)
+QList<LlmMessage> LlmMessageMapper::toLlmMessageList(const QList<ChatMessage> &messages,
+                                                     std::optional<LLMProvider> provider)
 {
     QList<LlmMessage> out;
     for (const ChatMessage &m : messages) {
@@ -388,9 +463,11 @@ QList<LlmMessage> LlmMessageMapper::toLlmMessageList(const QList<ChatMessage> &m
                 continue;
             }
             if (!blank(m.thinking))
-                log().debug(QStringLiteral("toLlmMessageList: assistant 消息有 thinking (%1 chars), hasContent=").arg(m.thinking->size())
+                log().debug(QStringLiteral("toLlmMessageList: assistant 消息有 thinking (%1 chars), hasContent=")
+                                .arg(m.thinking->size())
                             + flag(!blank(m.content)) + QStringLiteral(", hasToolCalls=") + flag(calls)
-                            + QStringLiteral(", provider=") + (provider ? llmProviderName(*provider) : QStringLiteral("null")));
+                            + QStringLiteral(", provider=")
+                            + (provider ? llmProviderName(*provider) : QStringLiteral("null")));
         }
         out.append(toLlmMessage(m, provider));
     }
@@ -411,8 +488,7 @@ LlmMessage LlmMessageMapper::toLlmMessage(const ChatMessage &m, std::optional<LL
         return attachThinking(LlmMessage::assistant(text), m, provider);
     };
     switch (m.role) {
-    case MessageRole::user:
-        return LlmMessage::user(m.content.value_or(QString()));
+    case MessageRole::user: return LlmMessage::user(m.content.value_or(QString()));
     case MessageRole::system:
         // Sent as a system text, some providers would fold it into their
         // instructions and leave the task's turn without a request.
@@ -436,8 +512,7 @@ LlmMessage LlmMessageMapper::toLlmMessage(const ChatMessage &m, std::optional<LL
         return LlmMessage::toolResult(content, {{m.toolCallId.value_or(QString()), QStringLiteral("function"), name,
                                                  resultArguments(content, m.isError())}});
     }
-    case MessageRole::assistant:
-        break;
+    case MessageRole::assistant: break;
     }
     if (hasCalls(m)) {
         QList<LlmToolCall> calls;
@@ -446,7 +521,8 @@ LlmMessage LlmMessageMapper::toLlmMessage(const ChatMessage &m, std::optional<LL
                 calls.append({c.id, QStringLiteral("function"), c.name, base::fromStd(c.arguments.dump())});
         if (!calls.isEmpty())
             return attachThinking(LlmMessage::toolUse(m.content.value_or(QString()), calls), m, provider);
-        log().warn(QStringLiteral("toLlmMessage: assistant 消息的所有 toolCall name 为空，降级为纯文本 (id=") + m.id + u')');
+        log().warn(QStringLiteral("toLlmMessage: assistant 消息的所有 toolCall name 为空，降级为纯文本 (id=") + m.id
+                   + u')');
         return plain();
     }
     if (m.toolCallId && m.toolName) {

@@ -28,11 +28,15 @@ struct LlmMessageMapper final
     // The metadata of an assistant message that keeps a thinking signature, none without one.
     static std::optional<base::Json> thinkingMetadata(const QString &signature);
 
+    // One result per call: a history may hold several for one (a waiting turn
+    // settled by more than one run); a real result wins over a cancelled one.
+    static QList<ChatMessage> _keepOneResultPerCall(const QList<ChatMessage> &messages);
     static QList<ChatMessage> _validateStrictSequence(const QList<ChatMessage> &messages);
     static QString _strippedNote(const QList<ToolCall> &calls);
     static void _stripLastAssistantToolCalls(QList<ChatMessage> &messages);
     static void _stripAssistantToolCallsAt(QList<ChatMessage> &messages, qsizetype index);
-    static void _stripUnmatchedToolCallsAt(QList<ChatMessage> &messages, qsizetype index, const QSet<QString> &unmatched);
+    static void _stripUnmatchedToolCallsAt(QList<ChatMessage> &messages, qsizetype index,
+                                           const QSet<QString> &unmatched);
 };
 
 } // namespace agent

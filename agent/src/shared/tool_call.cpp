@@ -31,7 +31,7 @@ base::Json listValue(const base::Json &value)
     return base::Json::array();
 }
 
-template<typename T>
+template <typename T>
 QList<T> parseObjects(const base::Json &value)
 {
     QList<T> out;
@@ -108,6 +108,23 @@ ToolResult ToolResult::fromMap(const base::Json &map)
 QList<ToolResult> ToolResult::parseList(const base::Json &value)
 {
     return parseObjects<ToolResult>(value);
+}
+
+namespace {
+QString cancelledPrefix()
+{
+    return QStringLiteral("工具调用已取消: ");
+}
+} // namespace
+
+ToolResult ToolResult::cancelled(QString toolCallId, const QString &toolName)
+{
+    return ToolResult{std::move(toolCallId), cancelledPrefix() + toolName, true, toolName};
+}
+
+bool ToolResult::isCancelled() const
+{
+    return isError && content.startsWith(cancelledPrefix());
 }
 
 size_t qHash(const ToolCall &call, size_t seed)

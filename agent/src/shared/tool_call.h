@@ -35,6 +35,9 @@ struct ToolResult
     base::Json toMap() const;
     static ToolResult fromMap(const base::Json &map);
     static QList<ToolResult> parseList(const base::Json &value);
+    // The answer a call gets when it never ran to its end (a stop, a quit).
+    static ToolResult cancelled(QString toolCallId, const QString &toolName);
+    bool isCancelled() const;
 
     friend bool operator==(const ToolResult &, const ToolResult &) = default;
 };

@@ -46,9 +46,10 @@ protected:
 TEST_F(OpenAiChatClientTest, StreamsTextAndUsageAndSendsTheExpectedBody)
 {
     FakeLlmServer server([](const auto &) {
-        return Reply{200, FakeLlmServer::sse({chunk(R"({"role":"assistant","content":"你"})"), chunk(R"({"content":"好"})"),
-                                              chunk("{}", "stop"),
-                                              R"({"choices":[],"usage":{"prompt_tokens":12,"completion_tokens":3}})", "[DONE]"})};
+        return Reply{200, FakeLlmServer::sse({chunk(R"({"role":"assistant","content":"你"})"),
+                                              chunk(R"({"content":"好"})"), chunk("{}", "stop"),
+                                              R"({"choices":[],"usage":{"prompt_tokens":12,"completion_tokens":3}})",
+                                              "[DONE]"})};
     });
     auto c = client(server.baseUrl());
     QStringList deltas;
@@ -75,13 +76,17 @@ TEST_F(OpenAiChatClientTest, StreamsTextAndUsageAndSendsTheExpectedBody)
 TEST_F(OpenAiChatClientTest, ParallelToolCallDeltasAreJoinedByIndex)
 {
     FakeLlmServer server([](const auto &) {
-        return Reply{200, FakeLlmServer::sse({
-                              chunk(R"({"tool_calls":[{"index":0,"id":"call_a","type":"function","function":{"name":"read","arguments":""}}]})"),
-                              chunk(R"({"tool_calls":[{"index":1,"id":"call_b","type":"function","function":{"name":"list","arguments":"{\"d"}}]})"),
-                              chunk(R"({"tool_calls":[{"index":0,"function":{"arguments":"{\"p\":"}}]})"),
-                              chunk(R"({"tool_calls":[{"index":1,"function":{"arguments":"ir\":1}"}}]})"),
-                              chunk(R"({"tool_calls":[{"index":0,"function":{"arguments":"\"a.txt\"}"}}]})"),
-                              chunk("{}", "tool_calls"), "[DONE]"})};
+        return Reply{
+            200,
+            FakeLlmServer::sse(
+                {chunk(
+                     R"({"tool_calls":[{"index":0,"id":"call_a","type":"function","function":{"name":"read","arguments":""}}]})"),
+                 chunk(
+                     R"({"tool_calls":[{"index":1,"id":"call_b","type":"function","function":{"name":"list","arguments":"{\"d"}}]})"),
+                 chunk(R"({"tool_calls":[{"index":0,"function":{"arguments":"{\"p\":"}}]})"),
+                 chunk(R"({"tool_calls":[{"index":1,"function":{"arguments":"ir\":1}"}}]})"),
+                 chunk(R"({"tool_calls":[{"index":0,"function":{"arguments":"\"a.txt\"}"}}]})"),
+                 chunk("{}", "tool_calls"), "[DONE]"})};
     });
     auto c = client(server.baseUrl());
     QList<LlmToolCall> deltas;
@@ -112,9 +117,11 @@ TEST_F(OpenAiChatClientTest, FailuresBecomeTypedErrors)
     const std::vector<Case> cases{
         {"dropped mid-stream", Reply{200, FakeLlmServer::sse({chunk(R"({"content":"par"})")}), {}, true}, true},
         {"no final event", Reply{200, FakeLlmServer::sse({chunk(R"({"content":"x"})")})}, true},
-        {"429 quota", Reply{429, {R"({"error":{"code":"insufficient_quota"}})"}, {{"Content-Type", "application/json"}}}, false},
+        {"429 quota",
+         Reply{429, {R"({"error":{"code":"insufficient_quota"}})"}, {{"Content-Type", "application/json"}}}, false},
         {"429 slow down", Reply{429, {R"({"error":"rate limited"})"}, {{"Content-Type", "application/json"}}}, true},
-        {"token limit", Reply{400, {R"({"error":{"message":"This model's maximum context length is 8192 tokens"}})"}}, false},
+        {"token limit", Reply{400, {R"({"error":{"message":"This model's maximum context length is 8192 tokens"}})"}},
+         false},
         {"redirect not followed", Reply{302, {}, {{"Location", "http://127.0.0.1:1/elsewhere"}}}, false},
     };
     ConsoleCapture quiet;
@@ -128,7 +135,8 @@ TEST_F(OpenAiChatClientTest, FailuresBecomeTypedErrors)
             const auto error = std::current_exception();
             EXPECT_EQ(RetryUtil::isRetryableError(error), tc.retryable) << tc.name;
             const bool streamEnd = RetryUtil::isStreamCompletionError(error);
-            EXPECT_EQ(streamEnd, QByteArray(tc.name) == "no final event") << tc.name << ": " << RetryUtil::errorText(error).toStdString();
+            EXPECT_EQ(streamEnd, QByteArray(tc.name) == "no final event")
+                << tc.name << ": " << RetryUtil::errorText(error).toStdString();
         }
         EXPECT_EQ(server.requests.size(), 1) << tc.name;
     }
@@ -156,27 +164,34 @@ TEST_F(OpenAiChatClientTest, ThreeUnavailableAnswersThenSuccessUnderRetry)
     EXPECT_EQ(waits, (QList<int>{2000, 4000, 8000}));
 }
 
+// Nor the conversation it sends: the body goes into the log as its size.
 TEST_F(OpenAiChatClientTest, RequestLogNeverCarriesTheKey)
 {
-    FakeLlmServer server([](const auto &) { return Reply{200, FakeLlmServer::sse({chunk(R"({"content":"x"})", "stop"), "[DONE]"})}; });
+    FakeLlmServer server([](const auto &) {
+        return Reply{200, FakeLlmServer::sse({chunk(R"({"content":"x"})", "stop"), "[DONE]"})};
+    });
     ConsoleCapture console;
     Logger::setMinimumLevel(LogLevel::debug);
     auto c = client(server.baseUrl() + "?key=" + kKey, true);
     try {
-        wait(c.streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()));
+        wait(c.streamChat({LlmMessage::user(QStringLiteral("我的日记内容"))}, {}, {}, AbortHandle()));
     } catch (...) {
     }
     Logger::setMinimumLevel(LogLevel::info);
     ASSERT_FALSE(console.lines().isEmpty());
     EXPECT_TRUE(console.contains("Authorization: ***"));
-    for (const QString &line : console.lines())
+    for (const QString &line : console.lines()) {
         EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("日记"))) << line.toStdString();
+    }
     EXPECT_EQ(RequestLog::redactedUrl(QUrl("https://h/v1?key=abc&x=1")), "https://h/v1?key=***&x=1");
 }
 
 TEST_F(OpenAiChatClientTest, AbortCancelsTheRunningRequest)
 {
-    FakeLlmServer server([](const auto &) { return Reply{200, FakeLlmServer::sse({chunk(R"({"content":"x"})")}), {}, false}; });
+    FakeLlmServer server([](const auto &) {
+        return Reply{200, FakeLlmServer::sse({chunk(R"({"content":"x"})")}), {}, false};
+    });
     auto c = client(server.baseUrl());
     AbortHandle handle;
     handle.abort();
@@ -199,11 +214,12 @@ namespace {
 TEST_F(OpenAiChatClientTest, DeepSeekAnswersWholeWithReasoningContent)
 {
     FakeLlmServer server([](const auto &) {
-        return Reply{200,
-                     {R"({"choices":[{"index":0,"message":{"role":"assistant","content":"答案","reasoning_content":"先想想",)"
-                      R"("tool_calls":[{"id":"c1","type":"function","function":{"name":"read","arguments":"{\"p\":1}"}}]},)"
-                      R"("finish_reason":"tool_calls"}],"usage":{"prompt_tokens":5,"completion_tokens":7}})"},
-                     {{"Content-Type", "application/json"}}};
+        return Reply{
+            200,
+            {R"({"choices":[{"index":0,"message":{"role":"assistant","content":"答案","reasoning_content":"先想想",)"
+             R"("tool_calls":[{"id":"c1","type":"function","function":{"name":"read","arguments":"{\"p\":1}"}}]},)"
+             R"("finish_reason":"tool_calls"}],"usage":{"prompt_tokens":5,"completion_tokens":7}})"},
+            {{"Content-Type", "application/json"}}};
     });
     LlmClientSettings s;
     s.model = "deepseek-reasoner";
@@ -229,13 +245,19 @@ TEST_F(OpenAiChatClientTest, OllamaStreamsNdjsonAndNeedsItsDoneLine)
 {
     FakeLlmServer server([](const FakeLlmServer::Request &req) {
         if (base::parseJson(req.body)["messages"][0]["content"] == "cut")
-            return Reply{200, {R"({"message":{"role":"assistant","content":"half"},"done":false})" "\n"},
+            return Reply{200,
+                         {R"({"message":{"role":"assistant","content":"half"},"done":false})"
+                          "\n"},
                          {{"Content-Type", "application/x-ndjson"}}};
-        return Reply{200,
-                     {R"({"message":{"role":"assistant","content":"Hel"},"done":false})" "\n",
-                      R"({"message":{"role":"assistant","content":"lo","tool_calls":[{"function":{"name":"ls","arguments":{"d":"/"}}}]},"done":false})" "\n",
-                      R"({"message":{"role":"assistant","content":""},"done":true,"done_reason":"stop","prompt_eval_count":9,"eval_count":2})" "\n"},
-                     {{"Content-Type", "application/x-ndjson"}}};
+        return Reply{
+            200,
+            {R"({"message":{"role":"assistant","content":"Hel"},"done":false})"
+             "\n",
+             R"({"message":{"role":"assistant","content":"lo","tool_calls":[{"function":{"name":"ls","arguments":{"d":"/"}}}]},"done":false})"
+             "\n",
+             R"({"message":{"role":"assistant","content":""},"done":true,"done_reason":"stop","prompt_eval_count":9,"eval_count":2})"
+             "\n"},
+            {{"Content-Type", "application/x-ndjson"}}};
     });
     LlmClientSettings s;
     s.model = "llama3";
@@ -271,17 +293,30 @@ QByteArray event(const char *type, const QByteArray &json)
 TEST_F(OpenAiChatClientTest, AnthropicContentBlocksWithThinkingAndToolUse)
 {
     FakeLlmServer server([](const auto &) {
-        return Reply{200,
-                     {event("message_start", R"({"type":"message_start","message":{"usage":{"input_tokens":20,"output_tokens":1}}})"),
-                      event("content_block_start", R"({"type":"content_block_start","index":0,"content_block":{"type":"thinking","thinking":""}})"),
-                      event("content_block_delta", R"({"type":"content_block_delta","index":0,"delta":{"type":"thinking_delta","thinking":"想"}})"),
-                      event("content_block_start", R"({"type":"content_block_start","index":1,"content_block":{"type":"text","text":""}})"),
-                      event("content_block_delta", R"({"type":"content_block_delta","index":1,"delta":{"type":"text_delta","text":"Hi"}})"),
-                      event("content_block_start", R"({"type":"content_block_start","index":2,"content_block":{"type":"tool_use","id":"toolu_1","name":"read","input":{}}})"),
-                      event("content_block_delta", R"({"type":"content_block_delta","index":2,"delta":{"type":"input_json_delta","partial_json":"{\"p\":"}})"),
-                      event("content_block_delta", R"({"type":"content_block_delta","index":2,"delta":{"type":"input_json_delta","partial_json":"2}"}})"),
-                      event("message_delta", R"({"type":"message_delta","delta":{"stop_reason":"tool_use"},"usage":{"output_tokens":15}})"),
-                      event("message_stop", R"({"type":"message_stop"})")}};
+        return Reply{
+            200,
+            {event("message_start",
+                   R"({"type":"message_start","message":{"usage":{"input_tokens":20,"output_tokens":1}}})"),
+             event("content_block_start",
+                   R"({"type":"content_block_start","index":0,"content_block":{"type":"thinking","thinking":""}})"),
+             event("content_block_delta",
+                   R"({"type":"content_block_delta","index":0,"delta":{"type":"thinking_delta","thinking":"想"}})"),
+             event("content_block_start",
+                   R"({"type":"content_block_start","index":1,"content_block":{"type":"text","text":""}})"),
+             event("content_block_delta",
+                   R"({"type":"content_block_delta","index":1,"delta":{"type":"text_delta","text":"Hi"}})"),
+             event(
+                 "content_block_start",
+                 R"({"type":"content_block_start","index":2,"content_block":{"type":"tool_use","id":"toolu_1","name":"read","input":{}}})"),
+             event(
+                 "content_block_delta",
+                 R"({"type":"content_block_delta","index":2,"delta":{"type":"input_json_delta","partial_json":"{\"p\":"}})"),
+             event(
+                 "content_block_delta",
+                 R"({"type":"content_block_delta","index":2,"delta":{"type":"input_json_delta","partial_json":"2}"}})"),
+             event("message_delta",
+                   R"({"type":"message_delta","delta":{"stop_reason":"tool_use"},"usage":{"output_tokens":15}})"),
+             event("message_stop", R"({"type":"message_stop"})")}};
     });
     LlmClientSettings s;
     s.model = "claude";
@@ -290,10 +325,10 @@ TEST_F(OpenAiChatClientTest, AnthropicContentBlocksWithThinkingAndToolUse)
     s.logRequests = true;
     AnthropicChatClient claude(s, &_network);
     ConsoleCapture console;
-    const auto r = wait(claude.streamChat({LlmMessage::system("sys"), LlmMessage::user("hi"),
-                                           LlmMessage::toolUse("", {{"t0", "function", "ls", "{}"}}),
-                                           LlmMessage::toolResult("x", {{"t0", "function", "ls", R"({"error":"denied"})"}})},
-                                          {{"read", "reads", base::Json{{"type", "object"}}}}, {}, AbortHandle()));
+    const auto r = wait(claude.streamChat(
+        {LlmMessage::system("sys"), LlmMessage::user("hi"), LlmMessage::toolUse("", {{"t0", "function", "ls", "{}"}}),
+         LlmMessage::toolResult("x", {{"t0", "function", "ls", R"({"error":"denied"})"}})},
+        {{"read", "reads", base::Json{{"type", "object"}}}}, {}, AbortHandle()));
     EXPECT_EQ(r.thinking, QStringLiteral("想"));
     EXPECT_EQ(r.text, "Hi");
     ASSERT_EQ(r.toolCalls.size(), 1);
@@ -326,12 +361,15 @@ namespace {
 TEST_F(OpenAiChatClientTest, GoogleStreamsPartsAndTheFactoryPicksEachKind)
 {
     FakeLlmServer server([](const auto &) {
-        return Reply{200, FakeLlmServer::sse({
-                              R"({"candidates":[{"content":{"role":"model","parts":[{"text":"plan","thought":true}]}}]})",
-                              R"({"candidates":[{"content":{"role":"model","parts":[{"text":"He"}]}}]})",
-                              R"({"candidates":[{"content":{"role":"model","parts":[{"text":"y"},{"functionCall":{"name":"ls","args":{"d":"/"}}}]},"finishReason":"STOP"}],"usageMetadata":{"promptTokenCount":4,"candidatesTokenCount":6}})"})};
+        return Reply{
+            200,
+            FakeLlmServer::sse(
+                {R"({"candidates":[{"content":{"role":"model","parts":[{"text":"plan","thought":true}]}}]})",
+                 R"({"candidates":[{"content":{"role":"model","parts":[{"text":"He"}]}}]})",
+                 R"({"candidates":[{"content":{"role":"model","parts":[{"text":"y"},{"functionCall":{"name":"ls","args":{"d":"/"}}}]},"finishReason":"STOP"}],"usageMetadata":{"promptTokenCount":4,"candidatesTokenCount":6}})"})};
     });
-    ProviderConfig config = ProviderConfig::fromMap(base::Json{{"provider", "google"}, {"model", "gemini-pro"},
+    ProviderConfig config = ProviderConfig::fromMap(base::Json{{"provider", "google"},
+                                                               {"model", "gemini-pro"},
                                                                {"apiKey", base::toStd(kKey)},
                                                                {"baseUrl", base::toStd(server.baseUrl().chopped(3))}});
     ConsoleCapture console;
@@ -369,11 +407,15 @@ TEST_F(OpenAiChatClientTest, CapabilityKeepsReasoningOffAndPassesOnlyAKnownEffor
 {
     FakeLlmServer server([](const FakeLlmServer::Request &req) {
         if (req.target == "/api/chat")
-            return Reply{200, {R"({"message":{"role":"assistant","content":"ok"},"done":true})" "\n"},
+            return Reply{200,
+                         {R"({"message":{"role":"assistant","content":"ok"},"done":true})"
+                          "\n"},
                          {{"Content-Type", "application/x-ndjson"}}};
         if (base::parseJson(req.body)["stream"] == false)
-            return Reply{200, {R"({"choices":[{"index":0,"message":{"role":"assistant","content":"ok"},"finish_reason":"stop"}]})"},
-                         {{"Content-Type", "application/json"}}};
+            return Reply{
+                200,
+                {R"({"choices":[{"index":0,"message":{"role":"assistant","content":"ok"},"finish_reason":"stop"}]})"},
+                {{"Content-Type", "application/json"}}};
         return Reply{200, FakeLlmServer::sse({chunk(R"({"content":"ok"})", "stop"), "[DONE]"})};
     });
     const struct
@@ -381,8 +423,8 @@ TEST_F(OpenAiChatClientTest, CapabilityKeepsReasoningOffAndPassesOnlyAKnownEffor
         const char *provider;
         const char *effort;
         const char *sent; // reasoning_effort in the body, or nullptr when absent
-    } cases[] = {{"openai", "HIGH", "high"}, {"openai", "extreme", nullptr}, {"openai", "Minimal", "minimal"},
-                 {"openai", nullptr, nullptr},  {"deepseek", "xhigh", "xhigh"},  {"ollama", "high", nullptr}};
+    } cases[] = {{"openai", "HIGH", "high"},   {"openai", "extreme", nullptr}, {"openai", "Minimal", "minimal"},
+                 {"openai", nullptr, nullptr}, {"deepseek", "xhigh", "xhigh"}, {"ollama", "high", nullptr}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.provider) + " " + (c.effort ? c.effort : "-"));
         base::Json options{{"temperature", 0.2}};
@@ -390,8 +432,11 @@ TEST_F(OpenAiChatClientTest, CapabilityKeepsReasoningOffAndPassesOnlyAKnownEffor
             options["reasoningEffort"] = c.effort;
         const bool ollama = QByteArray(c.provider) == "ollama";
         const QString base = ollama ? server.baseUrl().chopped(3) : server.baseUrl();
-        const ProviderConfig config = ProviderConfig::fromMap(base::Json{
-            {"provider", c.provider}, {"model", "m"}, {"apiKey", "k"}, {"baseUrl", base::toStd(base)}, {"options", options}});
+        const ProviderConfig config = ProviderConfig::fromMap(base::Json{{"provider", c.provider},
+                                                                         {"model", "m"},
+                                                                         {"apiKey", "k"},
+                                                                         {"baseUrl", base::toStd(base)},
+                                                                         {"options", options}});
         ConsoleCapture quiet;
         auto client = LlmChatAdapter::_buildChatCapability(config, &_network);
         server.requests.clear();
@@ -414,12 +459,14 @@ TEST_F(OpenAiChatClientTest, CapabilityLogLineNamesTheClientKind)
     Logger::setMinimumLevel(LogLevel::debug);
     ConsoleCapture console;
     LlmChatAdapter adapter;
-    adapter.updateProvider(base::Json{{"provider", "deepseek"}, {"model", "deepseek-chat"}, {"apiKey", base::toStd(kKey)}},
-                           &_network);
+    adapter.updateProvider(
+        base::Json{{"provider", "deepseek"}, {"model", "deepseek-chat"}, {"apiKey", base::toStd(kKey)}}, &_network);
     adapter.updateProvider(base::Json{{"provider", "ollama"}}, &_network);
     Logger::setMinimumLevel(before);
-    EXPECT_TRUE(console.contains("_chatCapability created: DeepSeekChatClient(ProviderConfig(provider: LLMProvider.deepseek, model: deepseek-chat)"));
-    EXPECT_TRUE(console.contains("_chatCapability created: OllamaChatClient(ProviderConfig(provider: LLMProvider.ollama, model: llama3)"));
+    EXPECT_TRUE(console.contains("_chatCapability created: DeepSeekChatClient(ProviderConfig(provider: "
+                                 "LLMProvider.deepseek, model: deepseek-chat)"));
+    EXPECT_TRUE(console.contains(
+        "_chatCapability created: OllamaChatClient(ProviderConfig(provider: LLMProvider.ollama, model: llama3)"));
     for (const QString &line : console.lines())
         EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
 }
@@ -437,19 +484,28 @@ TEST_F(OpenAiChatClientTest, EveryKindFailsADroppedStreamAndOneWithoutItsFinalEv
     const struct
     {
         const char *provider;
-        bool root; // the kind's base URL is the server root, not "/v1"
+        bool root;                 // the kind's base URL is the server root, not "/v1"
         QList<QByteArray> partial; // the reply without its final event
         QByteArray contentType;
     } kinds[] = {
         {"openai", false, FakeLlmServer::sse({chunk(R"({"content":"par"})")}), "text/event-stream"},
         {"deepseek", false, FakeLlmServer::sse({chunk(R"({"content":"par"})")}), "text/event-stream"},
-        {"ollama", true, {R"({"message":{"role":"assistant","content":"par"},"done":false})" "\n"}, "application/x-ndjson"},
-        {"anthropic", true,
-         {event("message_start", R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})"),
-          event("content_block_start", R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})"),
-          event("content_block_delta", R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"par"}})")},
+        {"ollama",
+         true,
+         {R"({"message":{"role":"assistant","content":"par"},"done":false})"
+          "\n"},
+         "application/x-ndjson"},
+        {"anthropic",
+         true,
+         {event("message_start",
+                R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})"),
+          event("content_block_start",
+                R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})"),
+          event("content_block_delta",
+                R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"par"}})")},
          "text/event-stream"},
-        {"google", true, FakeLlmServer::sse({R"({"candidates":[{"content":{"role":"model","parts":[{"text":"par"}]}}]})"}),
+        {"google", true,
+         FakeLlmServer::sse({R"({"candidates":[{"content":{"role":"model","parts":[{"text":"par"}]}}]})"}),
          "text/event-stream"},
     };
     ConsoleCapture quiet;
@@ -478,7 +534,8 @@ TEST_F(OpenAiChatClientTest, EveryKindFailsADroppedStreamAndOneWithoutItsFinalEv
             } catch (...) {
                 const auto error = std::current_exception();
                 EXPECT_TRUE(RetryUtil::isRetryableError(error)) << RetryUtil::errorText(error).toStdString();
-                EXPECT_EQ(RetryUtil::isStreamCompletionError(error), !dropped) << RetryUtil::errorText(error).toStdString();
+                EXPECT_EQ(RetryUtil::isStreamCompletionError(error), !dropped)
+                    << RetryUtil::errorText(error).toStdString();
             }
             EXPECT_EQ(server.requests.size(), 1);
             EXPECT_EQ(deltas, QStringList{"par"}); // what came before the cut still reached the sink
@@ -517,39 +574,96 @@ TEST_F(OpenAiChatClientTest, EveryKindReportsTheProvidersOwnFailure)
         QList<QByteArray> partial; // some text before the failure
         std::vector<Case> cases;
     } kinds[] = {
-        {"openai", false, sseType, FakeLlmServer::sse({chunk(R"({"content":"半句"})")}),
-         {{"error event", Reply{200, FakeLlmServer::sse({R"({"error":{"message":"Rate limit reached for gpt-4o","type":"rate_limit_error"}})", "[DONE]"})},
+        {"openai",
+         false,
+         sseType,
+         FakeLlmServer::sse({chunk(R"({"content":"半句"})")}),
+         {{"error event",
+           Reply{200,
+                 FakeLlmServer::sse(
+                     {R"({"error":{"message":"Rate limit reached for gpt-4o","type":"rate_limit_error"}})", "[DONE]"})},
            "Rate limit reached for gpt-4o", true},
-          {"refused request event", Reply{200, FakeLlmServer::sse({R"({"error":{"message":"Invalid schema for tool","type":"invalid_request_error"}})", "[DONE]"})},
+          {"refused request event",
+           Reply{200,
+                 FakeLlmServer::sse(
+                     {R"({"error":{"message":"Invalid schema for tool","type":"invalid_request_error"}})", "[DONE]"})},
            "Invalid schema for tool", false},
-          {"401", Reply{401, {R"({"error":{"message":")" + keyEcho + R"(","type":"invalid_request_error"}})"}, {{"Content-Type", json}}},
+          {"401",
+           Reply{401,
+                 {R"({"error":{"message":")" + keyEcho + R"(","type":"invalid_request_error"}})"},
+                 {{"Content-Type", json}}},
            "HTTP 401: Incorrect API key provided: ***", false},
-          {"nested 100,000 deep", Reply{200, FakeLlmServer::sse({"{\"a\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}", "[DONE]"})},
+          {"nested 100,000 deep",
+           Reply{200,
+                 FakeLlmServer::sse({"{\"a\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}", "[DONE]"})},
            "嵌套超过 256 层", false}}},
-        {"deepseek", false, sseType, FakeLlmServer::sse({chunk(R"({"reasoning_content":"想"})")}),
-         {{"error event", Reply{200, FakeLlmServer::sse({R"({"error":{"message":"Server overloaded, please retry","type":"server_error"}})", "[DONE]"})},
+        {"deepseek",
+         false,
+         sseType,
+         FakeLlmServer::sse({chunk(R"({"reasoning_content":"想"})")}),
+         {{"error event",
+           Reply{200,
+                 FakeLlmServer::sse(
+                     {R"({"error":{"message":"Server overloaded, please retry","type":"server_error"}})", "[DONE]"})},
            "Server overloaded, please retry", true},
-          {"401", Reply{401, {R"x({"error":{"message":"Authentication Fails (no such user)","type":"authentication_error"}})x"}, {{"Content-Type", json}}},
+          {"401",
+           Reply{401,
+                 {R"x({"error":{"message":"Authentication Fails (no such user)","type":"authentication_error"}})x"},
+                 {{"Content-Type", json}}},
            "HTTP 401: Authentication Fails (no such user)", false}}},
-        {"anthropic", true, sseType,
-         {event("message_start", R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})")},
-         {{"error event", Reply{200, {event("message_start", R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})"),
-                                      event("error", R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})")}},
+        {"anthropic",
+         true,
+         sseType,
+         {event("message_start",
+                R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})")},
+         {{"error event",
+           Reply{200,
+                 {event("message_start",
+                        R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})"),
+                  event("error", R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})")}},
            "overloaded_error", true},
-          {"refused request event", Reply{200, {event("error", R"({"type":"error","error":{"type":"invalid_request_error","message":"messages: 缺少内容"}})")}},
+          {"refused request event",
+           Reply{
+               200,
+               {event("error",
+                      R"({"type":"error","error":{"type":"invalid_request_error","message":"messages: 缺少内容"}})")}},
            "messages: 缺少内容", false},
-          {"401", Reply{401, {R"({"type":"error","error":{"type":"authentication_error","message":"invalid x-api-key"}})"}, {{"Content-Type", json}}},
+          {"401",
+           Reply{401,
+                 {R"({"type":"error","error":{"type":"authentication_error","message":"invalid x-api-key"}})"},
+                 {{"Content-Type", json}}},
            "HTTP 401: invalid x-api-key", false}}},
-        {"google", true, sseType, FakeLlmServer::sse({R"({"candidates":[{"content":{"role":"model","parts":[{"text":"半句"}]}}]})"}),
-         {{"error event", Reply{200, FakeLlmServer::sse({R"({"error":{"code":503,"message":"The model is overloaded.","status":"UNAVAILABLE"}})"})},
+        {"google",
+         true,
+         sseType,
+         FakeLlmServer::sse({R"({"candidates":[{"content":{"role":"model","parts":[{"text":"半句"}]}}]})"}),
+         {{"error event",
+           Reply{200, FakeLlmServer::sse(
+                          {R"({"error":{"code":503,"message":"The model is overloaded.","status":"UNAVAILABLE"}})"})},
            "The model is overloaded.", true},
-          {"400 key", Reply{400, {R"([{"error":{"code":400,"message":"API key not valid. Please pass a valid API key.","status":"INVALID_ARGUMENT"}}])"}, {{"Content-Type", json}}},
+          {"400 key",
+           Reply{
+               400,
+               {R"([{"error":{"code":400,"message":"API key not valid. Please pass a valid API key.","status":"INVALID_ARGUMENT"}}])"},
+               {{"Content-Type", json}}},
            "HTTP 400: API key not valid. Please pass a valid API key.", false}}},
-        {"ollama", true, ndjson, {R"({"message":{"role":"assistant","content":"半句"},"done":false})" "\n"},
-         {{"error line", Reply{200, {R"({"error":"model requires more system memory (16 GiB) than is available"})" "\n"}},
+        {"ollama",
+         true,
+         ndjson,
+         {R"({"message":{"role":"assistant","content":"半句"},"done":false})"
+          "\n"},
+         {{"error line",
+           Reply{200,
+                 {R"({"error":"model requires more system memory (16 GiB) than is available"})"
+                  "\n"}},
            "model requires more system memory", false},
-          {"busy line", Reply{200, {R"({"error":"server busy, rate limit exceeded"})" "\n"}}, "server busy", true},
-          {"404", Reply{404, {R"({"error":"model \"qwen9\" not found, try pulling it first"})"}, {{"Content-Type", json}}},
+          {"busy line",
+           Reply{200,
+                 {R"({"error":"server busy, rate limit exceeded"})"
+                  "\n"}},
+           "server busy", true},
+          {"404",
+           Reply{404, {R"({"error":"model \"qwen9\" not found, try pulling it first"})"}, {{"Content-Type", json}}},
            "HTTP 404: model \"qwen9\" not found", false}}},
     };
     ConsoleCapture quiet;
@@ -567,13 +681,14 @@ TEST_F(OpenAiChatClientTest, EveryKindReportsTheProvidersOwnFailure)
                 tc.reply.headers = {{"Content-Type", kind.contentType}};
             FakeLlmServer server([&](const auto &) { return tc.reply; });
             const QString base = kind.root ? server.baseUrl().chopped(3) : server.baseUrl();
-            const ProviderConfig config = ProviderConfig::fromMap(base::Json{{"provider", kind.provider},
-                                                                             {"model", "m"},
-                                                                             {"apiKey", base::toStd(kKey)},
-                                                                             {"baseUrl", base::toStd(base)},
-                                                                             {"streamEnabled", true},
-                                                                             {"streamIdleTimeoutMs", stalls ? 300 : 10000},
-                                                                             {"requestTimeoutMs", 10000}});
+            const ProviderConfig config = ProviderConfig::fromMap(
+                base::Json{{"provider", kind.provider},
+                           {"model", "m"},
+                           {"apiKey", base::toStd(kKey)},
+                           {"baseUrl", base::toStd(base)},
+                           {"streamEnabled", true},
+                           {"streamIdleTimeoutMs", stalls ? 300 : 10000},
+                           {"requestTimeoutMs", 10000}});
             auto client = createLlmClient(config, &_network);
             try {
                 wait(client->streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()));
@@ -603,7 +718,8 @@ TEST_F(OpenAiChatClientTest, RetryWaitsWhatTheServerAsksWithinThePolicy)
     {
         QByteArray retryAfter;
         int waited;
-    } cases[] = {{"7", 7000}, {"1", 2000}, {"60", 16000}, {"Sun, 01 Mar 2026 10:00:09 GMT", 9000}, {"soon", 2000}, {"", 2000}};
+    } cases[] = {{"7", 7000},    {"1", 2000}, {"60", 16000}, {"Sun, 01 Mar 2026 10:00:09 GMT", 9000},
+                 {"soon", 2000}, {"", 2000}};
     ConsoleCapture quiet;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.retryAfter.toStdString());
@@ -629,7 +745,8 @@ TEST_F(OpenAiChatClientTest, RetryWaitsWhatTheServerAsksWithinThePolicy)
             co_return;
         };
         auto op = [&]() { return c2.streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()); };
-        EXPECT_EQ(wait(RetryUtil::executeWithRetry<LlmResponse>(op, RetryConfig::defaults(), {}, onRetry, sleep)).text, "ok");
+        EXPECT_EQ(wait(RetryUtil::executeWithRetry<LlmResponse>(op, RetryConfig::defaults(), {}, onRetry, sleep)).text,
+                  "ok");
         EXPECT_EQ(waits, QList<int>{c.waited});
         EXPECT_EQ(told, waits); // the retry event says how long it waits
     }
@@ -667,13 +784,14 @@ TEST_P(OneShotQuestionTest, GoesOutUnstreamedAndReadsTheWholeAnswer)
         return Reply{200, {QByteArray(c.answer)}, {{"Content-Type", "application/json"}}};
     });
     const QByteArray provider(c.provider);
-    const QString base = provider == "openai" || provider == "deepseek" ? server.baseUrl() : server.baseUrl().chopped(3);
+    const QString base = provider == "openai" || provider == "deepseek" ? server.baseUrl()
+                                                                        : server.baseUrl().chopped(3);
     QNetworkAccessManager network;
     LlmChatAdapter adapter;
     adapter.setSleeper([](int) -> QCoro::Task<void> { co_return; });
-    adapter.updateProvider(base::Json{{"provider", c.provider}, {"model", "m"}, {"apiKey", "sk-test"},
-                                      {"baseUrl", base.toStdString()}},
-                           &network);
+    adapter.updateProvider(
+        base::Json{{"provider", c.provider}, {"model", "m"}, {"apiKey", "sk-test"}, {"baseUrl", base.toStdString()}},
+        &network);
     EXPECT_EQ(wait(adapter.invokeOnce(QStringLiteral("总结: 今天下雨"))), QStringLiteral("一句话"));
     ASSERT_EQ(server.requests.size(), 1);
     const auto &request = server.requests[0];
@@ -689,20 +807,26 @@ TEST_P(OneShotQuestionTest, GoesOutUnstreamedAndReadsTheWholeAnswer)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OneShotQuestionTest,
     ::testing::Values(
-        OneShotCase{"openai",
-                    R"({"choices":[{"index":0,"message":{"role":"assistant","content":"一句话"},"finish_reason":"stop"}]})",
-                    "/v1/chat/completions"},
-        OneShotCase{"deepseek",
-                    R"({"choices":[{"index":0,"message":{"role":"assistant","content":"一句话"},"finish_reason":"stop"}]})",
-                    "/v1/chat/completions"},
-        OneShotCase{"ollama",
-                    R"({"model":"m","message":{"role":"assistant","content":"一句话"},"done":true,"done_reason":"stop"})",
-                    "/api/chat"},
-        OneShotCase{"anthropic",
-                    R"({"type":"message","role":"assistant","content":[{"type":"text","text":"一句话"}],"stop_reason":"end_turn","usage":{"input_tokens":3,"output_tokens":2}})",
-                    "/v1/messages"},
-        OneShotCase{"google", R"({"candidates":[{"content":{"role":"model","parts":[{"text":"一句话"}]},"finishReason":"STOP"}]})",
-                    "/v1beta/models/m:generateContent"}),
+        OneShotCase{
+            "openai",
+            R"({"choices":[{"index":0,"message":{"role":"assistant","content":"一句话"},"finish_reason":"stop"}]})",
+            "/v1/chat/completions"},
+        OneShotCase{
+            "deepseek",
+            R"({"choices":[{"index":0,"message":{"role":"assistant","content":"一句话"},"finish_reason":"stop"}]})",
+            "/v1/chat/completions"},
+        OneShotCase{
+            "ollama",
+            R"({"model":"m","message":{"role":"assistant","content":"一句话"},"done":true,"done_reason":"stop"})",
+            "/api/chat"},
+        OneShotCase{
+            "anthropic",
+            R"({"type":"message","role":"assistant","content":[{"type":"text","text":"一句话"}],"stop_reason":"end_turn","usage":{"input_tokens":3,"output_tokens":2}})",
+            "/v1/messages"},
+        OneShotCase{
+            "google",
+            R"({"candidates":[{"content":{"role":"model","parts":[{"text":"一句话"}]},"finishReason":"STOP"}]})",
+            "/v1beta/models/m:generateContent"}),
     [](const auto &info) { return std::string(info.param.provider); });
 
 } // namespace

@@ -40,8 +40,8 @@ TEST(SessionInitTest, InitSessionLoadsTheStoredHistory)
 {
     StoredMessages store;
     for (int i = 0; i < 250; ++i) {
-        ChatMessage m = ChatMessage::user(QStringLiteral("m%1").arg(i), QStringLiteral("emp"), QStringLiteral("问%1").arg(i),
-                                          base::DateTime::fromMs(1000 + i));
+        ChatMessage m = ChatMessage::user(QStringLiteral("m%1").arg(i), QStringLiteral("emp"),
+                                          QStringLiteral("问%1").arg(i), base::DateTime::fromMs(1000 + i));
         m.seq = i + 1;
         store.stored.append(m);
     }
@@ -61,7 +61,10 @@ TEST(SessionInitTest, InitSessionLoadsTheStoredHistory)
 // history: a user message still queued, processing or retrying becomes
 // interrupted (and takes a new sequence number), and tool calls of the last
 // message that never got their results are answered as cancelled; finished
-// turns and calls followed by anything else are left as they are.
+// turns and calls followed by anything else are left as they are. A run
+// killed mid-turn may leave its last questions with no status at all: they
+// too read as interrupted when nothing, or only unanswered calls, follow them.
+// Settling twice writes nothing more.
 TEST(SessionInitTest, SettlingMarksWhatAnEarlierRunLeftUnfinished)
 {
     const auto user = [](const char *id, MessageStatus status, qint64 at) {
@@ -86,24 +89,43 @@ TEST(SessionInitTest, SettlingMarksWhatAnEarlierRunLeftUnfinished)
         m.seq = at;
         return m;
     };
+    const auto firstAnswered = [](qint64 at) {
+        ChatMessage m = ChatMessage::toolResultGroup(QStringLiteral("g%1").arg(at), QStringLiteral("emp"),
+                                                     {ToolResult{QStringLiteral("c1"), QStringLiteral("通过")}},
+                                                     base::DateTime::fromMs(at));
+        m.seq = at;
+        return m;
+    };
+    const QStringList both{QStringLiteral("工具调用已取消: run_check"), QStringLiteral("工具调用已取消: read_file")};
     struct Case
     {
         const char *name;
         QList<ChatMessage> stored;
         QStringList interrupted; // user ids written back as interrupted
-        bool callsCancelled;
+        QStringList cancelled;   // the results written, in order
     };
     const QList<Case> cases{
-        {"a quit while a card waited", {user("u1", MessageStatus::processing, 10), calls(11)}, {"u1"}, true},
+        {"a quit while a card waited", {user("u1", MessageStatus::processing, 10), calls(11)}, {"u1"}, both},
         {"a queued message behind it",
          {user("u1", MessageStatus::processing, 10), calls(11), user("u2", MessageStatus::queued, 12)},
          {"u1", "u2"},
-         false},
-        {"a retrying call", {user("u1", MessageStatus::retrying, 10)}, {"u1"}, false},
+         {}},
+        {"a retrying call", {user("u1", MessageStatus::retrying, 10)}, {"u1"}, {}},
         {"finished turns",
          {user("u1", MessageStatus::completed, 10), reply(11), user("u2", MessageStatus::failed, 12)},
          {},
-         false},
+         {}},
+        {"a killed run's bare questions",
+         {user("u0", MessageStatus::none, 8), reply(9), user("u1", MessageStatus::none, 10),
+          user("u2", MessageStatus::none, 11)},
+         {"u1", "u2"},
+         {}},
+        {"a killed run's waiting calls", {user("u1", MessageStatus::none, 10), calls(11)}, {"u1"}, both},
+        {"a call answered already",
+         {user("u1", MessageStatus::none, 10), calls(11), firstAnswered(12)},
+         {"u1"},
+         {QStringLiteral("工具调用已取消: read_file")}},
+        {"a reply with no status", {user("u1", MessageStatus::none, 10), reply(11)}, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +134,7 @@ TEST(SessionInitTest, SettlingMarksWhatAnEarlierRunLeftUnfinished)
         LlmChatAdapter adapter;
         adapter.configurePersistence(QStringLiteral("dev"), &store);
         base::test::wait(adapter.initSession(QStringLiteral("emp")));
+        base::test::wait(adapter.settleUnfinishedTurns());
         base::test::wait(adapter.settleUnfinishedTurns());
 
         QStringList interrupted;
@@ -126,18 +149,15 @@ TEST(SessionInitTest, SettlingMarksWhatAnEarlierRunLeftUnfinished)
             }
         }
         EXPECT_EQ(interrupted, c.interrupted);
-        if (c.callsCancelled) {
-            ASSERT_EQ(results.size(), 2);
-            EXPECT_EQ(results[0].toolCallId, QStringLiteral("c1"));
-            EXPECT_EQ(results[0].content, QStringLiteral("工具调用已取消: run_check"));
-            EXPECT_EQ(results[1].content, QStringLiteral("工具调用已取消: read_file"));
-            EXPECT_TRUE(results[0].isError && results[1].isError);
-        } else {
-            EXPECT_TRUE(results.isEmpty());
+        QStringList cancelled;
+        for (const ToolResult &r : results) {
+            EXPECT_TRUE(r.isError && r.isCancelled()) << r.content.toStdString();
+            cancelled << r.content;
         }
+        EXPECT_EQ(cancelled, c.cancelled);
         // The history in memory holds each message once, as settled.
         const auto history = test::waitWithin(adapter.getSessionMessages(QStringLiteral("emp")));
-        EXPECT_EQ(history.size(), c.stored.size() + (c.callsCancelled ? 1 : 0));
+        EXPECT_EQ(history.size(), c.stored.size() + (c.cancelled.isEmpty() ? 0 : 1));
         for (const ChatMessage &m : history)
             if (c.interrupted.contains(m.id))
                 EXPECT_EQ(m.status, MessageStatus::interrupted) << m.id.toStdString();
@@ -190,7 +210,8 @@ TEST_F(SessionOperationsTest, HistoryRemovalAndInjectedMessages)
 
 TEST_F(SessionOperationsTest, WholeAnswersReachTheStreamOnceAndContextMerges)
 {
-    auto client = std::make_shared<test::ScriptedChatClient>([](int) { return test::ScriptedRound{QStringLiteral("整段回答")}; });
+    auto client = std::make_shared<test::ScriptedChatClient>(
+        [](int) { return test::ScriptedRound{QStringLiteral("整段回答")}; });
     adapter.setChatCapability(client, ProviderConfig::fromMap(base::Json{{"provider", "deepseek"}, {"apiKey", "k"}}));
     QStringList chunks;
     test::waitWithin([&]() -> QCoro::Task<int> {
@@ -207,7 +228,8 @@ TEST_F(SessionOperationsTest, WholeAnswersReachTheStreamOnceAndContextMerges)
     adapter.updateProjectContext(base::Json{{"workPath", "/w"}});
     adapter.setChatCapability(client, std::nullopt);
     test::waitWithin([&]() -> QCoro::Task<int> {
-        co_await adapter.streamMessage(MessageInput{QStringLiteral("再问"), std::nullopt}, [](const StreamResponse &) {});
+        co_await adapter.streamMessage(MessageInput{QStringLiteral("再问"), std::nullopt},
+                                       [](const StreamResponse &) {});
         co_return 0;
     }());
     const QString prompt = client->requests().last().first().text;
@@ -236,7 +258,8 @@ TEST_F(SessionOperationsTest, InvokeOnceRetriesOnlyWhatIsTransient)
         EXPECT_EQ(client->calls(), c.attempts) << c.status;
     }
 
-    auto answering = std::make_shared<test::ScriptedChatClient>([](int) { return test::ScriptedRound{QStringLiteral("答")}; });
+    auto answering = std::make_shared<test::ScriptedChatClient>(
+        [](int) { return test::ScriptedRound{QStringLiteral("答")}; });
     adapter.setChatCapability(answering, std::nullopt);
     EXPECT_EQ(test::waitWithin(adapter.invokeOnce(QStringLiteral("q"))), QStringLiteral("答"));
     EXPECT_EQ(answering->requests().first().size(), 1);

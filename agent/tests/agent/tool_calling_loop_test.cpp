@@ -63,15 +63,18 @@ protected:
     {
         QList<StreamResponse> items;
         auto task = [&]() -> QCoro::Task<int> {
-            co_await adapter.streamMessage(MessageInput{content, std::nullopt}, [&](const StreamResponse &r) { items << r; },
-                                           token);
+            co_await adapter.streamMessage(
+                MessageInput{content, std::nullopt}, [&](const StreamResponse &r) { items << r; }, token);
             co_return 0;
         };
         test::waitWithin(task(), 20000);
         return items;
     }
 
-    QList<ChatMessage> stored() { return adapter.sessionMemory().getOrCreateSession(QStringLiteral("emp-1")).allMessages(); }
+    QList<ChatMessage> stored()
+    {
+        return adapter.sessionMemory().getOrCreateSession(QStringLiteral("emp-1")).allMessages();
+    }
 
     LlmChatAdapter adapter;
     std::shared_ptr<ToolRegistry> registry;
@@ -93,11 +96,13 @@ TEST_F(ToolCallingLoopTest, SixIdenticalRoundsTripTheLoopDetector)
     addTool(QStringLiteral("probe"));
     // Each round gets a fresh id so only the signature repeats.
     script([](int i) {
-        return test::ScriptedRound{{}, {}, {call(QStringLiteral("c%1").arg(i), QStringLiteral("probe"), QStringLiteral("{\"a\":1}"))}};
+        return test::ScriptedRound{
+            {}, {}, {call(QStringLiteral("c%1").arg(i), QStringLiteral("probe"), QStringLiteral("{\"a\":1}"))}};
     });
     const auto items = run();
     EXPECT_EQ(lastError(items),
-              QStringLiteral("检测到工具调用死循环：LLM 连续 5 轮发出相同的工具调用。请尝试修改您的需求或手动提供相关信息。"));
+              QStringLiteral(
+                  "检测到工具调用死循环：LLM 连续 5 轮发出相同的工具调用。请尝试修改您的需求或手动提供相关信息。"));
     EXPECT_EQ(runs.size(), 5);
     EXPECT_EQ(client->calls(), 6);
     int assistants = 0;
@@ -125,7 +130,8 @@ TEST_F(ToolCallingLoopTest, RoundTwoHundredHitsTheLimitAfterItsResults)
 {
     addTool(QStringLiteral("probe"));
     script([](int i) {
-        return test::ScriptedRound{{}, {}, {call(QStringLiteral("c%1").arg(i), QStringLiteral("probe"), QStringLiteral("{\"i\":%1}").arg(i))}};
+        return test::ScriptedRound{
+            {}, {}, {call(QStringLiteral("c%1").arg(i), QStringLiteral("probe"), QStringLiteral("{\"i\":%1}").arg(i))}};
     });
     const auto items = run();
     EXPECT_EQ(runs.size(), 200);
@@ -143,9 +149,7 @@ TEST_F(ToolCallingLoopTest, EndAmongOtherToolsRunsAllThenFinishes)
         runs << QStringLiteral("end");
         co_return tool::ToolResult::success(QStringLiteral("全部完成"));
     });
-    script([](int) {
-        return test::ScriptedRound{{}, {}, {call("1", "a"), call("2", "end"), call("3", "b")}};
-    });
+    script([](int) { return test::ScriptedRound{{}, {}, {call("1", "a"), call("2", "end"), call("3", "b")}}; });
     const auto items = run();
     EXPECT_EQ(runs, QStringList({"a", "end", "b"}));
     ASSERT_GE(items.size(), 5);
@@ -167,7 +171,8 @@ TEST_F(ToolCallingLoopTest, DuplicateCallIdsInOneRoundBothCarryTheSkipResult)
     run();
     EXPECT_EQ(runs.size(), 1);
     const auto messages = stored();
-    const auto group = std::find_if(messages.begin(), messages.end(), [](const ChatMessage &m) { return m.toolResults.has_value(); });
+    const auto group = std::find_if(messages.begin(), messages.end(),
+                                    [](const ChatMessage &m) { return m.toolResults.has_value(); });
     ASSERT_NE(group, messages.end());
     ASSERT_EQ(group->toolResults->size(), 2);
     for (const auto &r : *group->toolResults) {
@@ -189,7 +194,8 @@ TEST_F(ToolCallingLoopTest, CancellingDuringTheThirdOfFiveCallsStopsTheRest)
         co_return tool::ToolResult::success(QStringLiteral("done"));
     });
     script([](int) {
-        return test::ScriptedRound{{}, {}, {call("1", "slow"), call("2", "slow"), call("3", "slow"), call("4", "slow"), call("5", "slow")}};
+        return test::ScriptedRound{
+            {}, {}, {call("1", "slow"), call("2", "slow"), call("3", "slow"), call("4", "slow"), call("5", "slow")}};
     });
     const auto items = run(QStringLiteral("你好"), &token);
     EXPECT_EQ(runs.size(), 3);
@@ -229,16 +235,20 @@ TEST_F(ToolCallingLoopTest, FailingToolIsAnnouncedWithItsFirstLine)
 
 TEST_F(ToolCallingLoopTest, OverflowCompressesOnceAndRetries)
 {
-    const auto overflow = std::make_exception_ptr(
-        std::runtime_error("This model's maximum context length is 1400 tokens; please reduce the length of the messages"));
+    const auto overflow = std::make_exception_ptr(std::runtime_error(
+        "This model's maximum context length is 1400 tokens; please reduce the length of the messages"));
     for (const bool secondOverflow : {false, true}) {
         SCOPED_TRACE(secondOverflow);
         base::test::wait(adapter.initSession(secondOverflow ? QStringLiteral("emp-3") : QStringLiteral("emp-2")));
         const QString employee = secondOverflow ? QStringLiteral("emp-3") : QStringLiteral("emp-2");
         adapter.sessionMemory().getOrCreateSession(employee);
         for (int t = 0; t < 8; ++t) {
-            adapter.sessionMemory().addMessage(employee, QString(), ChatMessage::user(QStringLiteral("%1-u%2").arg(employee).arg(t), employee, QStringLiteral("问%1").arg(t)));
-            adapter.sessionMemory().addMessage(employee, QString(), ChatMessage::assistant(QStringLiteral("%1-a%2").arg(employee).arg(t), employee, QString(800, u'x')));
+            adapter.sessionMemory().addMessage(employee, QString(),
+                                               ChatMessage::user(QStringLiteral("%1-u%2").arg(employee).arg(t),
+                                                                 employee, QStringLiteral("问%1").arg(t)));
+            adapter.sessionMemory().addMessage(
+                employee, QString(),
+                ChatMessage::assistant(QStringLiteral("%1-a%2").arg(employee).arg(t), employee, QString(800, u'x')));
         }
         auto scripted = std::make_shared<test::ScriptedChatClient>([overflow, secondOverflow](int i) {
             test::ScriptedRound round{QStringLiteral("压缩后回答")};
@@ -246,8 +256,10 @@ TEST_F(ToolCallingLoopTest, OverflowCompressesOnceAndRetries)
                 round.error = overflow;
             return round;
         });
-        ProviderConfig config = ProviderConfig::fromMap(base::Json{
-            {"provider", "openai"}, {"apiKey", "k"}, {"compression", {{"maxContextTokens", 1400}, {"reservedOutputTokens", 200}}}});
+        ProviderConfig config = ProviderConfig::fromMap(
+            base::Json{{"provider", "openai"},
+                       {"apiKey", "k"},
+                       {"compression", {{"maxContextTokens", 1400}, {"reservedOutputTokens", 200}}}});
         adapter.setChatCapability(scripted, config);
         ASSERT_NE(adapter.contextCompressor(), nullptr);
         QList<RetryStatus> statuses;
@@ -363,7 +375,9 @@ TEST_F(ToolCallingLoopTest, DiagnosticSequenceNamesEachMessageKind)
     DebugLogging debug;
     test::ConsoleCapture console;
     run(QStringLiteral("查一下"));
-    EXPECT_TRUE(console.contains(QStringLiteral("user (userText) content=\"查一下\"")));
+    // The person's words stay out of it: their length stands in.
+    EXPECT_TRUE(console.contains(QStringLiteral("user (userText) content_length=3")));
+    EXPECT_FALSE(console.contains(QStringLiteral("查一下")));
     EXPECT_TRUE(console.contains(QStringLiteral("assistant (toolUse) tool_use_ids=[c0] [NO reasoning_content]")));
     EXPECT_TRUE(console.contains(QStringLiteral("tool (toolResult) tool_result_ids=[c0]")));
 }

@@ -2,6 +2,8 @@
 
 #include "agent/src/agent/adapter/llm_loop_records.h"
 
+#include "base/error.h"
+
 #include <qcoro/qcorotimer.h>
 
 #include <chrono>
@@ -27,6 +29,8 @@ QCoro::Task<LlmResponse> GatedChatClient::streamChat(QList<LlmMessage>, QList<Ll
         if (abort.isAborted())
             throw RetryCancelledException();
     }
+    if (turn.failure)
+        throw base::Error(*turn.failure);
     const LlmResponse response{text, {}, turn.calls, turn.usage, QStringLiteral("stop"), {}};
     onEvent({LlmStreamEvent::Kind::completion, {}, {}, response});
     co_return response;

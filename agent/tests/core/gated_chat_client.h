@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 namespace agent::test {
 
 // A model that answers from a list of turns (the last one repeats). A held
@@ -23,6 +25,8 @@ public:
         bool hold;
         LlmUsage usage;
         QList<LlmToolCall> calls;
+        // Set: the call fails with it after the deltas, as a provider's error does.
+        std::optional<QString> failure;
     };
 
     QList<Turn> turns{Turn{{QStringLiteral("好的")}}};

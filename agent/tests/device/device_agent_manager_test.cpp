@@ -145,7 +145,8 @@ TEST_F(DeviceAgentManagerTest, TheTargetDeviceDecidesLocalOrRemoteAndProxiesAreC
         EXPECT_EQ(base::test::wait(a.getOrCreateAgentProxy(id, true, c.deviceArgument)), proxy);
         if (local) {
             // The employee now lives on this device.
-            const auto stored = base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).getEmployee(id));
+            const auto stored = base::test::wait(
+                EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).getEmployee(id));
             ASSERT_TRUE(stored);
             EXPECT_EQ(stored->currentDeviceId.value_or(QString()), QStringLiteral("dev-a"));
         }
@@ -183,8 +184,9 @@ TEST_F(DeviceAgentManagerTest, AChatDeletedWhileAPermissionCardWaitsStaysEmpty)
     storeEmployee(QStringLiteral("dev-a"), id, QStringLiteral("dev-a"));
     const QString written = _home->file(QStringLiteral("written.txt"));
     const Json write{{"path", written.toStdString()}, {"content", "x"}};
-    model->turns = {{{}, false, {}, {LlmToolCall{"c1", "function", "file_write", QString::fromStdString(write.dump())}}},
-                    {{QStringLiteral("好的")}}};
+    model->turns = {
+        {{}, false, {}, {LlmToolCall{"c1", "function", "file_write", QString::fromStdString(write.dump())}}},
+        {{QStringLiteral("好的")}}};
     CachedAgentProxy *proxy = base::test::wait(a.getOrCreateAgentProxy(id));
     ASSERT_EQ(adapters.size(), 1u);
     const std::weak_ptr<LlmChatAdapter> firstTurn = adapters.front();
@@ -217,11 +219,14 @@ TEST_F(DeviceAgentManagerTest, AChatDeletedWhileAPermissionCardWaitsStaysEmpty)
     EXPECT_TRUE(base::test::wait(revived->getFileOperations()).isEmpty());
     // The preview is of the new conversation (either message: the two may share a time).
     std::optional<QString> preview;
-    ASSERT_TRUE(test::waitUntil([&] {
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
         const auto summary = base::test::wait(messages.getLatestMessageSummary(QStringLiteral("dev-a"), id));
         preview = summary ? summary->lastMsgContent : std::nullopt;
         return preview == QStringLiteral("好的") || preview == QStringLiteral("再来");
-    }, 15000)) << preview.value_or(QStringLiteral("<none>")).toStdString();
+        },
+        15000))
+        << preview.value_or(QStringLiteral("<none>")).toStdString();
 }
 
 // A reply stopped mid-stream keeps what streamed; the stop a 清空会话 or a
@@ -339,6 +344,55 @@ TEST_F(DeviceAgentManagerTest, ASendRightAfterDeletingAChatGoesToALiveAgent)
     EXPECT_FALSE(before) << "the old agent went with the delete";
 }
 
+// A click on the employee's row asks for its agent from several places at
+// once (the chat, the list, the summary, the notifications): one agent is
+// built, the others wait for it, and the turn the last run left waiting is
+// settled once.
+TEST_F(DeviceAgentManagerTest, RequestsAtOnceBuildOneAgentThatSettlesTheLastTurnOnce)
+{
+    const QString id = QStringLiteral("emp-w");
+    storeEmployee(QStringLiteral("dev-a"), id, QStringLiteral("dev-a"));
+    base::test::wait(SessionManagerImpl::getInstance(QStringLiteral("dev-a")).getOrCreateSession(id));
+    MessageStoreServiceImpl &messages = MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a"));
+    ChatMessage question = ChatMessage::user(QStringLiteral("u1"), id, QStringLiteral("写个文件"),
+                                             base::DateTime::fromMs(1000));
+    question.status = MessageStatus::processing;
+    base::test::wait(messages.addMessage(QStringLiteral("dev-a"), question));
+    base::test::wait(messages.addMessage(
+        QStringLiteral("dev-a"),
+        ChatMessage::assistant(QStringLiteral("a1"), id, QString(),
+                               QList<ToolCall>{{QStringLiteral("c1"), QStringLiteral("file_write")}}, std::nullopt,
+                               base::DateTime::fromMs(1001))));
+
+    const auto viaProxy = [](DeviceAgentManager &manager, QString id) -> QCoro::Task<AgentImpl *> {
+        co_await manager.getOrCreateAgentProxy(id);
+        co_return manager.getLocalAgent(id);
+    };
+    std::vector<QCoro::Task<AgentImpl *>> requests;
+    for (int i = 0; i < 6; ++i)
+        requests.push_back(i % 3 == 2 ? a.ensureLocalAgentForRpc(id) : viaProxy(a, id));
+    QSet<AgentImpl *> agents;
+    for (QCoro::Task<AgentImpl *> &request : requests)
+        agents << base::test::wait(std::move(request));
+    EXPECT_EQ(agents.size(), 1);
+    EXPECT_FALSE(agents.contains(nullptr));
+    EXPECT_EQ(adapters.size(), 1u) << "agents built";
+
+    QStringList rows;
+    for (const ChatMessage &m :
+         base::test::wait(messages.getMessagesWithDeviceId(QStringLiteral("dev-a"), id, std::nullopt, std::nullopt))) {
+        QString row = messageRoleName(m.role);
+        if (m.role == MessageRole::user)
+            row += u' ' + messageStatusName(m.status);
+        for (const ToolResult &r : m.toolResults.value_or(QList<ToolResult>()))
+            row += u' ' + r.toolCallId + u' ' + r.content;
+        rows << row;
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("user interrupted"), QStringLiteral("assistant"),
+                                 QStringLiteral("tool c1 工具调用已取消: file_write")}))
+        << rows.join(u'|').toStdString();
+}
+
 TEST_F(DeviceAgentManagerTest, LookupPrefersTheLocalProxyAndDestroyHonoursTheTargetDevice)
 {
     AiEmployeeEntity employee;
@@ -395,7 +449,8 @@ TEST_F(DeviceAgentManagerTest, AnRpcForAnUnknownEmployeeMakesADefaultOneOnThisDe
     AgentImpl *agent = base::test::wait(b.ensureLocalAgentForRpc(QStringLiteral("emp-new")));
     ASSERT_NE(agent, nullptr);
     EXPECT_EQ(base::test::wait(b.ensureLocalAgentForRpc(QStringLiteral("emp-new"))), agent);
-    const auto stored = base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-b")).getEmployee(QStringLiteral("emp-new")));
+    const auto stored = base::test::wait(
+        EmployeeManagerImpl::getInstance(QStringLiteral("dev-b")).getEmployee(QStringLiteral("emp-new")));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->name, QStringLiteral("AI Assistant"));
     EXPECT_EQ(stored->currentDeviceId.value_or(QString()), QStringLiteral("dev-b"));
@@ -404,7 +459,8 @@ TEST_F(DeviceAgentManagerTest, AnRpcForAnUnknownEmployeeMakesADefaultOneOnThisDe
 
 TEST_F(DeviceAgentManagerTest, AFilePostedByTheAgentBecomesReadableToOtherDevicesAndNothingElse)
 {
-    handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), b, _home->file(QStringLiteral("skills")));
+    handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), b,
+                                                 _home->file(QStringLiteral("skills")));
     b.setFileRoots(&handler->fileRoots());
     const QString folder = _home->file(QStringLiteral("outside"));
     QDir().mkpath(folder);
@@ -436,7 +492,8 @@ TEST_F(DeviceAgentManagerTest, AMessageToAnEmployeeOnAnotherDeviceRunsThereAndIt
     test::MessageLog &logA = watch(lanA);
     calls = std::make_unique<RemoteCallManager>(lanA, QStringLiteral("dev-a"));
     server = std::make_unique<RemoteCallServer>(lanB, QStringLiteral("dev-b"));
-    handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), b, _home->file(QStringLiteral("skills")));
+    handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), b,
+                                                 _home->file(QStringLiteral("skills")));
     handler->registerAll(*server);
     b.setLanClient(&lanB);
     b.setNotifications(&notificationsB);
@@ -472,7 +529,8 @@ TEST_F(DeviceAgentManagerTest, AMessageToAnEmployeeOnAnotherDeviceRunsThereAndIt
     ASSERT_TRUE(test::waitUntil([&] { return model->calls >= 1 && b.getLocalAgent(QStringLiteral("emp-1")); }, 10000));
     EXPECT_EQ(a.localAgentCount(), 0);
     // The agent's status and message events reach dev-a under its employee.
-    ASSERT_TRUE(test::waitUntil([&] {
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
         for (const LanMessage &m : logA.messages) {
             if (m.type != LanMessageType::agentMessageStatusChanged || m.fromId != QStringLiteral("dev-b"))
                 continue;
@@ -481,10 +539,12 @@ TEST_F(DeviceAgentManagerTest, AMessageToAnEmployeeOnAnotherDeviceRunsThereAndIt
                 return true;
         }
         return false;
-    }, 10000));
+        },
+        10000));
     EXPECT_GE(logA.countOfType(LanMessageType::agentStatusChanged), 1);
     // The session summary with its unread count follows, and dev-b shows the reply as latest.
-    ASSERT_TRUE(test::waitUntil([&] {
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
         for (const LanMessage &m : logA.messages) {
             if (m.type != LanMessageType::agentSessionSummaryChanged)
                 continue;
@@ -494,7 +554,8 @@ TEST_F(DeviceAgentManagerTest, AMessageToAnEmployeeOnAnotherDeviceRunsThereAndIt
                 return true;
         }
         return false;
-    }, 10000));
+        },
+        10000));
     const auto latest = notificationsB.latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-b"));
     ASSERT_TRUE(latest);
     EXPECT_EQ(latest->role, QStringLiteral("assistant"));
@@ -547,6 +608,45 @@ TEST_F(DeviceAgentManagerTest, PermissionAndConfirmRequestsOfALocalAgentReachThe
     subscription.cancel();
 }
 
+// The chat's preview follows a turn to its end: the reply when it is
+// answered, the failure when it fails, not the question it was asked.
+TEST_F(DeviceAgentManagerTest, TheLatestMessageOfAChatIsItsReplyOrItsFailure)
+{
+    b.setNotifications(&notificationsB);
+    struct Case
+    {
+        const char *employee;
+        test::GatedChatClient::Turn answer;
+        const char *role;
+        const char *shown;
+    };
+    test::GatedChatClient::Turn failing{{QStringLiteral("先")}};
+    failing.failure = QStringLiteral("服务错误: HTTP 400");
+    const Case cases[] = {
+        {"emp-reply", test::GatedChatClient::Turn{{QStringLiteral("好的")}}, "assistant", "好的"},
+        {"emp-fail", failing, "assistant", "处理失败: LLM 最后一次错误: 服务错误: HTTP 400"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.employee);
+        const QString id = QLatin1String(c.employee);
+        storeEmployee(QStringLiteral("dev-b"), id, QStringLiteral("dev-b"));
+        model->turns = {c.answer};
+        AgentImpl *agent = base::test::wait(b.ensureLocalAgentForRpc(id));
+        MessageInput input;
+        input.content = QStringLiteral("写周报");
+        base::test::wait(agent->sendMessage(input));
+        std::optional<AgentMessage> latest;
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+            latest = notificationsB.latestMessage(id, QStringLiteral("dev-b"));
+            return latest && latest->content == QString::fromUtf8(c.shown);
+            },
+            15000))
+            << (latest ? latest->content.value_or(QString()).toStdString() : std::string("<none>"));
+        EXPECT_EQ(latest->role, QLatin1String(c.role));
+    }
+}
+
 TEST_F(DeviceAgentManagerTest, AnnouncedMessagesShowTheNewestAndCountOnlyTheAssistantsReplies)
 {
     b.setNotifications(&notificationsB);
@@ -559,8 +659,9 @@ TEST_F(DeviceAgentManagerTest, AnnouncedMessagesShowTheNewestAndCountOnlyTheAssi
         return m.toMap();
     };
     // Only user messages: no unread, but the newest (the later of two equal times) is shown.
-    base::test::wait(b.onUnreceivedMessagesBatch(QStringLiteral("emp-1"), QStringLiteral("dev-a"),
-                                                 {map("u1", "user", 2000), map("u2", "user", 1000), map("u3", "user", 2000)}));
+    base::test::wait(
+        b.onUnreceivedMessagesBatch(QStringLiteral("emp-1"), QStringLiteral("dev-a"),
+                                    {map("u1", "user", 2000), map("u2", "user", 1000), map("u3", "user", 2000)}));
     ASSERT_TRUE(notificationsB.latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-a")));
     EXPECT_EQ(notificationsB.latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-a"))->id, QStringLiteral("u3"));
     test::settle(20);
@@ -649,9 +750,70 @@ TEST_F(DeviceAgentManagerTest, ThisDevicesSessionSettingsComeFirstAndTheAgentsSc
     EXPECT_EQ(Json::parse(tasks[0].taskConfig.value_or(QString()).toStdString()),
               (Json{{"action", "sendMessage"}, {"message", "写日报"}}));
     EXPECT_FALSE(base::test::wait(tool->execute(Json{{"action", "list"}})).isError);
-    const tool::ToolResult cancelled = base::test::wait(tool->execute(Json{{"action", "cancel"}, {"taskId", base::toStd(tasks[0].uuid)}}));
+    const tool::ToolResult cancelled = base::test::wait(
+        tool->execute(Json{{"action", "cancel"}, {"taskId", base::toStd(tasks[0].uuid)}}));
     EXPECT_FALSE(cancelled.isError) << cancelled.content.toStdString();
     EXPECT_TRUE(base::test::wait(b.scheduledTasks().getTasks(QStringLiteral("emp-own"))).isEmpty());
+}
+
+// A task that comes due before anyone opened its employee's chat builds the
+// employee's agent and runs; one that cannot run here says why on the task.
+TEST_F(DeviceAgentManagerTest, AScheduledTaskBuildsItsAgentOrStoresWhyItCouldNotRun)
+{
+    storeEmployee(QStringLiteral("dev-b"), QStringLiteral("emp-t"), QStringLiteral("dev-b"));
+    storeEmployee(QStringLiteral("dev-b"), QStringLiteral("emp-away"), QStringLiteral("dev-a"));
+    struct Case
+    {
+        const char *employee;
+        const char *result;
+        std::optional<QString> error;
+    };
+    const Case cases[] = {
+        {"emp-t", "success", std::nullopt},
+        {"ghost", "failed", QStringLiteral("员工不存在或已删除")},
+        {"emp-away", "failed", QStringLiteral("员工当前在另一台设备上运行，此设备不执行它的定时任务")},
+    };
+    ScheduledTaskManagerImpl &tasks = b.scheduledTasks();
+    for (const Case &c : cases) {
+        AiScheduledTaskEntity task;
+        task.uuid = QStringLiteral("task-") + QLatin1String(c.employee);
+        task.employeeId = QLatin1String(c.employee);
+        task.name = QStringLiteral("喝水");
+        task.scheduleExpression = QStringLiteral("P1D");
+        task.taskConfig = QStringLiteral(R"({"action":"sendMessage","message":"该喝水了"})");
+        // Due since yesterday: the start keeps a past time computed from the last run.
+        task.lastExecutedAt = QDateTime::currentMSecsSinceEpoch() - 2 * 86'400'000;
+        task.nextExecutionAt = QDateTime::currentMSecsSinceEpoch() - 86'400'000;
+        base::test::wait(tasks.createTask(task));
+    }
+    b.initialize(std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] { return tasks.isStarted(); }));
+    tasks.scheduler()._tick();
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.employee);
+        const QString id = QLatin1String(c.employee);
+        AiScheduledTaskEntity ran;
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+            const auto stored = base::test::wait(tasks.getTasks(id));
+            if (stored.size() == 1)
+                ran = stored[0];
+            return ran.lastExecutionResult.has_value();
+            },
+            15000));
+        EXPECT_EQ(ran.lastExecutionResult, QLatin1String(c.result));
+        EXPECT_EQ(ran.lastExecutionError, c.error);
+        EXPECT_EQ(b.getLocalAgent(id) != nullptr, !c.error) << "an agent of an employee that does not run here";
+    }
+    EXPECT_EQ(adapters.size(), 1u) << "agents built";
+    QStringList shown;
+    for (const ChatMessage &m :
+         base::test::wait(MessageStoreServiceImpl::getInstance(QStringLiteral("dev-b"))
+                              .getMessagesWithDeviceId(QStringLiteral("dev-b"), QStringLiteral("emp-t"), std::nullopt,
+                                                       std::nullopt)))
+        shown << m.content.value_or(QString());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("该喝水了")});
 }
 
 TEST_F(DeviceAgentManagerTest, AStoredChangeOfAnEmployeeReachesItsRunningAgent)
@@ -687,7 +849,8 @@ TEST_F(DeviceAgentManagerTest, AStoredChangeOfAnEmployeeReachesItsRunningAgent)
         record.model = QStringLiteral("m2");
         record.apiKey = QStringLiteral("sk-test");
         record.apiBaseUrl = QStringLiteral("http://127.0.0.1:9/v1");
-        record.permissionConfig = QStringLiteral(R"({"whitelist":[{"tool":"file_read","pattern":"","mode":"all"}],"blacklist":[]})");
+        record.permissionConfig = QStringLiteral(
+            R"({"whitelist":[{"tool":"file_read","pattern":"","mode":"all"}],"blacklist":[]})");
         base::test::wait(employees.updateEmployee(record));
         ASSERT_TRUE(test::waitUntil([&] { return agent->getProviderConfig().has_value(); }, 5000));
         EXPECT_EQ(agent->getProviderConfig()->toMap().value("model", std::string()), "m2");
@@ -695,7 +858,8 @@ TEST_F(DeviceAgentManagerTest, AStoredChangeOfAnEmployeeReachesItsRunningAgent)
         EXPECT_EQ(agent->permissionManager().config()->whitelist.size(), 1);
         // This device's own prompt of the conversation still comes first.
         const QString expected = overridden ? QStringLiteral("会话提示") : QStringLiteral("你是写作助手。");
-        EXPECT_TRUE(test::waitUntil([&] { return promptOf(agent) == expected; }, 5000)) << promptOf(agent).value_or("none").toStdString();
+        EXPECT_TRUE(test::waitUntil([&] { return promptOf(agent) == expected; }, 5000))
+            << promptOf(agent).value_or("none").toStdString();
         EXPECT_EQ(before.has_value(), overridden);
 
         // A merge from another device that clears the prompt takes it away; its

@@ -34,13 +34,22 @@ QList<QByteArray> FakeLlmServer::sse(const QList<QByteArray> &dataLines)
 
 void FakeLlmServer::finishStalled(const QList<QByteArray> &chunks)
 {
+    streamStalled(chunks);
     for (const QPointer<QTcpSocket> &socket : std::exchange(_stalled, {})) {
+        if (!socket)
+            continue;
+        socket->write("0\r\n\r\n");
+        socket->disconnectFromHost();
+    }
+}
+
+void FakeLlmServer::streamStalled(const QList<QByteArray> &chunks)
+{
+    for (const QPointer<QTcpSocket> &socket : _stalled) {
         if (!socket)
             continue;
         for (const QByteArray &chunk : chunks)
             socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
-        socket->write("0\r\n\r\n");
-        socket->disconnectFromHost();
     }
 }
 
@@ -85,7 +94,8 @@ void FakeLlmServer::_onReadable(QTcpSocket *socket)
     if (reply.dropBeforeEnd) {
         // Announce more than is sent, then hang up: the body is cut short.
         const QByteArray partial = reply.chunks.join();
-        head += "Content-Type: text/event-stream\r\nContent-Length: " + QByteArray::number(partial.size() + 4096) + "\r\n\r\n";
+        head += "Content-Type: text/event-stream\r\nContent-Length: " + QByteArray::number(partial.size() + 4096)
+                + "\r\n\r\n";
         socket->write(head + partial);
         socket->disconnectFromHost();
         return;

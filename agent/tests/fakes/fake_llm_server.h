@@ -57,6 +57,8 @@ public:
     static QList<QByteArray> sse(const QList<QByteArray> &dataLines);
     // Sends `chunks` on every stalled reply and ends it: a slow reply that goes on.
     void finishStalled(const QList<QByteArray> &chunks);
+    // Sends `chunks` on every stalled reply, which stays open: a slow reply's next pieces.
+    void streamStalled(const QList<QByteArray> &chunks);
     int stalledCount() const;
 
 private:

@@ -156,6 +156,7 @@ TEST_F(ManagerTest, RunWithoutAnAgentFailsAndIsSaved)
     manager->scheduler()._tick();
     ASSERT_TRUE(test::waitUntil([&] { return stored("a").consecutiveFailures == 1; }));
     EXPECT_EQ(stored("a").lastExecutionResult, QStringLiteral("failed"));
+    EXPECT_EQ(stored("a").lastExecutionError, QStringLiteral("找不到员工的 Agent"));
     EXPECT_EQ(events, QStringList{"ScheduledTaskEvent(executed, taskId: a, employeeId: emp-1)"});
 }
 
@@ -194,17 +195,21 @@ TEST_F(ManagerTest, ATaskRunReachesTheModelOnceAndStaysTheSchedules)
     base::setConsoleSinkForTesting([](const QString &) {});
     MessageStoreServiceImpl::resetForTesting();
     test::FakeLlmServer server([](const test::FakeLlmServer::Request &) {
-        return test::FakeLlmServer::Reply{200, test::FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"日报已整理"}}]})",
-                                                                       R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})",
-                                                                       "[DONE]"})};
+        return test::FakeLlmServer::Reply{
+            200,
+            test::FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"日报已整理"}}]})",
+                                      R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
     });
     MessageStoreServiceImpl &messages = MessageStoreServiceImpl::getInstance(kSchedulerDevice);
     auto adapter = std::make_shared<LlmChatAdapter>();
     adapter->configurePersistence(kSchedulerDevice, &messages);
     AgentImpl agent(adapter, kSchedulerDevice, QStringLiteral("emp-1"));
     base::test::wait(agent.initialize(QStringLiteral("emp-1")));
-    base::test::wait(agent.setProvider(ProviderConfig::fromMap(base::Json{
-        {"provider", "openai"}, {"model", "gpt-4o"}, {"apiKey", "sk-test"}, {"baseUrl", server.baseUrl().toStdString()}})));
+    base::test::wait(
+        agent.setProvider(ProviderConfig::fromMap(base::Json{{"provider", "openai"},
+                                                             {"model", "gpt-4o"},
+                                                             {"apiKey", "sk-test"},
+                                                             {"baseUrl", server.baseUrl().toStdString()}})));
     manager->getAgent = [&agent](QString) -> QCoro::Task<IAgent *> { co_return &agent; };
 
     AiScheduledTaskEntity t = task("daily");
@@ -216,10 +221,12 @@ TEST_F(ManagerTest, ATaskRunReachesTheModelOnceAndStaysTheSchedules)
     base::test::wait(store->save(t));
     base::test::wait(manager->start());
     manager->scheduler()._tick();
-    ASSERT_TRUE(test::waitUntil([&] {
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
         return server.requests.size() == 1 && agent.status() == AgentStatus::idle
                && !agent.processor()->currentMessageId();
-    }, 20000));
+        },
+        20000));
 
     const base::Json sent = base::parseJson(server.requests[0].body)["messages"];
     QStringList carrying;
@@ -231,10 +238,11 @@ TEST_F(ManagerTest, ATaskRunReachesTheModelOnceAndStaysTheSchedules)
 
     base::test::wait(adapter->sessionMemory().waitForPendingWrites());
     QStringList stored;
-    for (const ChatMessage &m : base::test::wait(messages.getMessagesWithDeviceId(kSchedulerDevice, QStringLiteral("emp-1"),
-                                                                                 std::nullopt, std::nullopt)))
+    for (const ChatMessage &m : base::test::wait(
+             messages.getMessagesWithDeviceId(kSchedulerDevice, QStringLiteral("emp-1"), std::nullopt, std::nullopt)))
         stored << messageRoleName(m.role) + u':' + m.content.value_or(QString()).section(u'\n', 0, 0);
-    EXPECT_EQ(stored, (QStringList{QStringLiteral("system:【定时任务：日报】"), QStringLiteral("assistant:日报已整理")}));
+    EXPECT_EQ(stored,
+              (QStringList{QStringLiteral("system:【定时任务：日报】"), QStringLiteral("assistant:日报已整理")}));
 
     base::test::wait(agent.dispose());
     test::settle();

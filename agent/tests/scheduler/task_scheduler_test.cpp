@@ -44,14 +44,14 @@ protected:
     void answer(QList<bool> outcomes)
     {
         script = std::move(outcomes);
-        scheduler.onExecute = [this](AiScheduledTaskEntity t) -> QCoro::Task<bool> {
+        scheduler.onExecute = [this](AiScheduledTaskEntity t) -> QCoro::Task<TaskRunResult> {
             ran << t.uuid;
             co_return script.isEmpty() ? true : script.takeFirst();
         };
     }
     void gated()
     {
-        scheduler.onExecute = [this](AiScheduledTaskEntity t) -> QCoro::Task<bool> {
+        scheduler.onExecute = [this](AiScheduledTaskEntity t) -> QCoro::Task<TaskRunResult> {
             ran << t.uuid;
             co_return co_await gate.wait();
         };
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SchedulerTest, SuccessAfterFailureClearsTheError)
 {
-    scheduler.onExecute = [this](AiScheduledTaskEntity t) -> QCoro::Task<bool> {
+    scheduler.onExecute = [this](AiScheduledTaskEntity t) -> QCoro::Task<TaskRunResult> {
         ran << t.uuid;
         if (ran.size() == 1)
             throw base::Error(QStringLiteral("坏了"));

@@ -12,6 +12,13 @@ AIDeviceClient::Factory &factory()
 }
 } // namespace
 
+AIDeviceClient::AIDeviceClient(QObject *parent) : QObject(parent)
+{
+    // Made first, so it has heard an event before any chat page does.
+    connect(this, &AIDeviceClient::agentEvent, this,
+            [this](const agent::AgentEvent &event) { _streamedReplies.onAgentEvent(event); });
+}
+
 void AIDeviceClient::setFactory(Factory f)
 {
     factory() = std::move(f);

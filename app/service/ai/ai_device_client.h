@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/service/ai/streamed_replies.h"
+
 #include "agent/src/agent/entity/agent_event.h"
 #include "agent/src/entity/lan_device_info.h"
 #include "agent/src/persistence/entities/employee_entity.h"
@@ -43,7 +45,11 @@ public:
     // The client of the current space, or none before the device layer is up.
     static AIDeviceClient *forCurrentSpace();
 
-    using QObject::QObject;
+    explicit AIDeviceClient(QObject *parent = nullptr);
+
+    // The text the employee's running reply has streamed in its current
+    // round; empty when none streams.
+    QString streamedReplyOf(const QString &employeeId) const { return _streamedReplies.textOf(employeeId); }
 
     virtual bool isInitialized() const = 0;
     // Still opening the agent database: a list read now finds none yet, and
@@ -117,6 +123,9 @@ Q_SIGNALS:
     void dataSynced(const tavrio::AIDeviceClient::DataSync &event);
     void connectionStateChanged(tavrio::AIDeviceClient::ConnectionState state);
     void deviceEvent(tavrio::AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &device);
+
+private:
+    StreamedReplies _streamedReplies;
 };
 
 } // namespace tavrio

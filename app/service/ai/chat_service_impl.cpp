@@ -21,6 +21,7 @@
 
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -29,6 +30,8 @@ namespace tavrio {
 namespace {
 
 const QString kDefaultTitle = QStringLiteral("新对话");
+// Where a stored message keeps how its reply ended.
+constexpr const char *kStatusKey = "processingStatus";
 
 QMap<QString, ChatServiceImpl *> &services()
 {
@@ -172,7 +175,19 @@ ChatServiceImpl::ChatServiceImpl(QString spaceId, std::shared_ptr<ChatToolRunner
     });
 }
 
-ChatServiceImpl::~ChatServiceImpl() = default;
+ChatServiceImpl::~ChatServiceImpl()
+{
+    // A turn still running ends with the service: the exit no longer waits for it.
+    for (const std::shared_ptr<Turn> &turn : std::as_const(_turns)) {
+        turn->stopped = true;
+        turn->abort.abort();
+        turn->exitWatch.reset();
+        turn->exitHold.release();
+    }
+}
+
+ChatServiceImpl::Turn::Turn() = default;
+ChatServiceImpl::Turn::~Turn() = default;
 
 // ---- start and configuration ----
 
@@ -307,6 +322,18 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
     session->updateStreaming(true);
     const auto turn = std::make_shared<Turn>();
     _turns.insert(session->id, turn);
+    turn->exitHold = base::PendingWork::begin(QStringLiteral("AI 助手 reply"));
+    turn->exitWatch = std::make_unique<QTimer>();
+    turn->exitWatch->setInterval(kExitWatchMs);
+    QObject::connect(
+        turn->exitWatch.get(), &QTimer::timeout,
+        [this, alive, weakTurn = std::weak_ptr<Turn>(turn), weakSession = std::weak_ptr<ChatSession>(session)] {
+        const std::shared_ptr<Turn> running = weakTurn.lock();
+        const std::shared_ptr<ChatSession> of = weakSession.lock();
+        if (!alive.expired() && running && of && base::PendingWork::isDraining())
+            _endTurnForExit(of, running);
+        });
+    turn->exitWatch->start();
     const auto release = qScopeGuard([this, alive, turn, id = session->id] {
         if (!alive.expired() && _turns.value(id) == turn)
             _turns.remove(id);
@@ -358,7 +385,7 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
             if (step.functionCall) {
                 const FunctionCall &call = *step.functionCall;
                 const QString result = resultText(call.result);
-                aiTraceLine(lcAiSteps(), QStringLiteral("函数结果: ") + result);
+                aiTraceLine(lcAiSteps(), QStringLiteral("函数结果: %1 字").arg(result.size()));
                 session->addMessage(ChatMessage::makeFunctionResult(call.name, result, call.errorMessage,
                                                                     QString::number(base::Clock::current().nowMs()),
                                                                     call.isError));
@@ -366,7 +393,7 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
             } else {
                 session->addMessage(ChatMessage(newChatId(QStringLiteral("msg_")), ChatMessageRole::assistant,
                                                 ChatMessageType::text, step.content));
-                aiTraceLine(lcAiSteps(), QStringLiteral("【ai 对话内容】：") + step.content);
+                aiTraceLine(lcAiSteps(), QStringLiteral("【ai 对话内容】：%1 字").arg(step.content.size()));
                 out = StreamChatResponse::text(step.content);
             }
             saveLater(this, session);
@@ -442,14 +469,31 @@ QString ChatServiceImpl::streamingText(const QString &sessionId) const
     return turn ? turn->streamed : QString();
 }
 
-bool ChatServiceImpl::keepStreamed(ChatSession &session, Turn &turn)
+bool ChatServiceImpl::keepStreamed(ChatSession &session, Turn &turn, MessageProcessingStatus mark)
 {
     const QString text = std::exchange(turn.streamed, QString());
     if (text.trimmed().isEmpty())
         return false;
-    session.addMessage(
-        ChatMessage(newChatId(QStringLiteral("msg_")), ChatMessageRole::assistant, ChatMessageType::text, text));
+    ChatMessage kept(newChatId(QStringLiteral("msg_")), ChatMessageRole::assistant, ChatMessageType::text, text);
+    kept.processingStatus = mark;
+    session.addMessage(kept);
     return true;
+}
+
+QCoro::Task<void> ChatServiceImpl::_endTurnForExit(std::shared_ptr<ChatSession> session, std::shared_ptr<Turn> turn)
+{
+    if (turn->stopped)
+        co_return;
+    turn->exitWatch->stop();
+    turn->stopped = true;
+    turn->abort.abort();
+    if (_turns.value(session->id) == turn)
+        _turns.remove(session->id);
+    session->updateStreaming(false);
+    keepStreamed(*session, *turn, MessageProcessingStatus::interrupted);
+    co_await saveSessionHistory(session);
+    // Saved, or the service went: either way the exit has nothing more to wait for here.
+    turn->exitHold.release();
 }
 
 QCoro::Task<void> ChatServiceImpl::stopStreaming()
@@ -463,7 +507,7 @@ QCoro::Task<void> ChatServiceImpl::stopStreaming()
         if (const std::shared_ptr<Turn> turn = _turns.take(session->id)) {
             turn->stopped = true;
             turn->abort.abort();
-            keepStreamed(*session, *turn);
+            keepStreamed(*session, *turn, MessageProcessingStatus::interrupted);
         }
         co_await saveSessionHistory(session);
         if (alive.expired())
@@ -595,11 +639,15 @@ base::RowMap ChatServiceImpl::messageRow(const ChatMessage &m, const QString &se
 {
     // Every save writes every row again: one line per stored tool row and save.
     if (m.functionName && lcAiSteps().isDebugEnabled())
-        base::printLine(QStringLiteral("保存函数消息: ") + *m.functionName + QStringLiteral(", 结果: ")
-                        + (m.functionResult
-                               ? (m.functionResult->size() > 100 ? m.functionResult->left(100) + QStringLiteral("...")
-                                                                 : *m.functionResult)
-                               : QStringLiteral("null")));
+        base::printLine(QStringLiteral("保存函数消息: ") + *m.functionName
+                        + QStringLiteral(", 结果: %1 字").arg(m.functionResult.value_or(QString()).size()));
+    // The rows have no status column: a reply's end (已打断) rides in its metadata.
+    std::optional<base::Json> metadata = m.metadata;
+    if (m.processingStatus != MessageProcessingStatus::none) {
+        if (!metadata || !metadata->is_object())
+            metadata = base::Json::object();
+        (*metadata)[kStatusKey] = base::toStd(messageProcessingStatusName(m.processingStatus));
+    }
     return base::RowMap{
         {QStringLiteral("uuid"), m.id},
         {QStringLiteral("sessionUuid"), sessionId},
@@ -609,7 +657,7 @@ base::RowMap ChatServiceImpl::messageRow(const ChatMessage &m, const QString &se
         {QStringLiteral("functionName"), optionalText(m.functionName)},
         {QStringLiteral("functionArguments"), optionalText(m.functionArguments)},
         {QStringLiteral("functionResult"), optionalText(m.functionResult)},
-        {QStringLiteral("metadata"), m.metadata ? base::SqlValue(base::jsonToString(*m.metadata)) : base::SqlValue()},
+        {QStringLiteral("metadata"), metadata ? base::SqlValue(base::jsonToString(*metadata)) : base::SqlValue()},
         {QStringLiteral("createdOn"), qint64(m.createdAt.toMSecsSinceEpoch())},
         {QStringLiteral("deleted"), qint64(0)}};
 }
@@ -646,9 +694,16 @@ ChatMessage ChatServiceImpl::messageFromRow(const base::RowMap &row)
         } catch (const std::exception &) {
         }
     }
+    base::Json status = "none";
+    if (metadata.is_object() && metadata.contains(kStatusKey)) {
+        status = metadata[kStatusKey];
+        metadata.erase(kStatusKey);
+        if (metadata.empty())
+            metadata = base::Json();
+    }
     if (const auto name = text("functionName"); name && lcAiSteps().isDebugEnabled())
-        base::printLine(QStringLiteral("读取函数消息: ") + *name + QStringLiteral(", 结果: ")
-                        + text("functionResult").value_or(QStringLiteral("null")));
+        base::printLine(QStringLiteral("读取函数消息: ") + *name
+                        + QStringLiteral(", 结果: %1 字").arg(text("functionResult").value_or(QString()).size()));
     return ChatMessage::fromJson(base::Json{{"id", base::toStd(text("uuid").value_or(QString()))},
                                             {"role", base::toStd(namesRole(role) ? role : QStringLiteral("user"))},
                                             {"type", base::toStd(namesType(type) ? type : QStringLiteral("text"))},
@@ -659,6 +714,7 @@ ChatMessage ChatServiceImpl::messageFromRow(const base::RowMap &row)
                                             {"metadata", metadata},
                                             {"createdAt", localTimeText(msOf(row.value(QStringLiteral("createdOn"))))},
                                             {"isStreaming", false},
+                                            {"processingStatus", status},
                                             {"streamingContent", ""}});
 }
 

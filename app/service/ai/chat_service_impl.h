@@ -3,10 +3,13 @@
 #include "app/service/ai/chat_service.h"
 
 #include "base/async_mutex.h"
+#include "base/pending_work.h"
 #include "base/sql/row_map.h"
 
 #include <QMap>
 #include <QSet>
+
+class QTimer;
 
 namespace local_store {
 class LocalAIChatService;
@@ -67,13 +70,24 @@ private:
     // makes every later step of it void.
     struct Turn
     {
+        Turn();
+        ~Turn();
         agent::AbortHandle abort;
         bool stopped = false;
         // Reply text that arrived since the turn's last step, which a stop keeps.
         QString streamed;
+        // The exit waits for the turn, which ends as soon as the exit begins:
+        // what streamed is kept then, as a stop keeps it.
+        base::PendingWork::Ticket exitHold;
+        std::unique_ptr<QTimer> exitWatch;
     };
-    // Adds what streamed of a turn cut before its step came as a reply of its session.
-    static bool keepStreamed(ChatSession &session, Turn &turn);
+    static constexpr int kExitWatchMs = 25;
+    // Adds what streamed of a turn cut before its step came as a reply of its
+    // session; `mark` tells how the turn ended (已打断 for a stop or a quit).
+    static bool keepStreamed(ChatSession &session, Turn &turn,
+                             MessageProcessingStatus mark = MessageProcessingStatus::none);
+    // The exit began while the turn ran: it stops and its session is saved with what streamed.
+    QCoro::Task<void> _endTurnForExit(std::shared_ptr<ChatSession> session, std::shared_ptr<Turn> turn);
 
     QString _spaceId;
     std::shared_ptr<ChatToolRunner> _tools;

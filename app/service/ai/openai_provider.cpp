@@ -57,11 +57,6 @@ base::Json convertProperty(const base::Json &schema)
     return p;
 }
 
-QString cut(const QString &text)
-{
-    return text.size() > 100 ? text.left(100) + QStringLiteral("...") : text;
-}
-
 } // namespace
 
 OpenAIProvider::OpenAIProvider(std::shared_ptr<ChatToolRunner> tools) : BaseAIProvider(placeholder(), std::move(tools))
@@ -262,12 +257,12 @@ QCoro::Task<void> OpenAIProvider::_doToolUse(agent::LlmResponse response, QList<
             if (executed.contains(call.id))
                 continue;
             executed.insert(call.id);
-            trace(QStringLiteral("执行工具: ") + call.name + QStringLiteral(" 参数: ") + call.arguments);
+            trace(QStringLiteral("执行工具: ") + call.name + QStringLiteral(" 参数: %1 字").arg(call.arguments.size()));
             const AIAction action = co_await executeFunctionCall(
                 FunctionCall{call.name, call.arguments, std::nullopt, false, std::nullopt});
             const QString text = action.resultText();
             trace((action.status == AIActionStatus::success ? QStringLiteral("成功: ") : QStringLiteral("失败: "))
-                  + cut(text));
+                  + QStringLiteral("%1 字").arg(text.size()));
             if (!sink(callStep(action, call.name, call.arguments)))
                 co_return;
             ran.append(call);

@@ -12,13 +12,13 @@
 #include "app/service/project/project_service.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/service/tag/row_map_json.h"
+#include "app/service/version/app_version_service.h"
 #include "app/utils/space_util.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "local_store/src/models/zolt_file_info.h"
 #include "local_store/src/services/zolt_tag.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -112,7 +112,8 @@ QCoro::Task<ZipExportResult> ZipExportService::exportToZip(QString outputPath, Z
 {
     try {
         config.onProgress(0.0, QStringLiteral("开始导出..."));
-        const QString appVersion = QCoreApplication::applicationVersion();
+        // The version 关于 shows: nothing else names the build.
+        const QString appVersion = QString::fromLatin1(AppVersionService::kCurrentVersion);
         ZipDataStats stats;
         ZipDataStats items;
         QStringList skipped;
@@ -285,7 +286,8 @@ QCoro::Task<ZipDataStats> ZipExportService::_exportTags(SpaceArchiveWriter &zip)
             try {
                 zip.addBytes(tagRelationEntryName(*uuid), entryBytes(tagRelationEntry(row, *name)));
             } catch (const std::exception &e) {
-                base::printLine(QStringLiteral("导出标签关联失败: ") + *uuid + QStringLiteral(" - ") + base::errorMessage(e));
+                base::printLine(QStringLiteral("导出标签关联失败: ") + *uuid + QStringLiteral(" - ")
+                                + base::errorMessage(e));
             }
         }
     }
@@ -339,7 +341,8 @@ QCoro::Task<ZipDataStats> ZipExportService::_exportFiles(SpaceArchiveWriter &zip
             ++stats.fileCount;
         } catch (const std::exception &e) {
             zip.remove(QStringLiteral("files/meta/") + file.uuid + QStringLiteral(".json"));
-            base::printLine(QStringLiteral("导出文件 ") + file.uuid + QStringLiteral(" 失败: ") + base::errorMessage(e));
+            base::printLine(QStringLiteral("导出文件 ") + file.uuid + QStringLiteral(" 失败: ")
+                            + base::errorMessage(e));
             skipped.append(QStringLiteral("文件 ") + file.uuid + QStringLiteral("：无法读取，已跳过"));
         }
     }

@@ -1,4 +1,5 @@
 #include "app/service/content/content_data_kinds.h"
+#include "app/service/content/kind_record_forms.h"
 
 #include "app/service/sync/data_kind_registry.h"
 
@@ -13,6 +14,7 @@ void registerDataKinds(DataKindRegistry &registry)
     registerLinkDataKinds(registry);
     registerFileDataKinds(registry);
     registerTagDataKinds(registry);
+    setKindRecordForms(registry);
 }
 
 } // namespace tavrio

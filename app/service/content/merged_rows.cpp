@@ -2,14 +2,14 @@
 
 #include "app/service/content/row_readers.h"
 #include "app/service/sync/data_kind_registry.h"
+#include "app/service/sync/pushed_rows.h"
 #include "app/service/sync/sync_conflict_notices.h"
 #include "app/service/sync/zolt_model_convert.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
-#include "app/service/tag/row_map_json.h"
 #include "app/utils/space_util.h"
 #include "base/console.h"
 #include "base/sql/sql.h"
-#include "local_store/src/services/instance_map.h"
+#include "local_store/src/database/local_database.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 
 #include <QHash>
@@ -55,24 +55,25 @@ QString uuidOf(const base::Json &row)
 QCoro::Task<QHash<QString, qint64>> tableTimes(QString spaceId, ZoltbakDataType type, QStringList uuids)
 {
     QHash<QString, qint64> times;
-    const QString table = DataKindRegistry::instance().kind(type).table;
-    if (table.isEmpty() || uuids.isEmpty())
+    const DataKind *kind = &DataKindRegistry::instance().kind(type);
+    if (kind->table.isEmpty() || uuids.isEmpty())
         co_return times;
     const QString path = co_await SpaceUtil::getDatabasePath(spaceId);
+    auto db = co_await local_store::LocalDatabase::getInstance(path);
     constexpr qsizetype kChunk = 500;
     for (qsizetype start = 0; start < uuids.size(); start += kChunk) {
         const QStringList chunk = uuids.mid(start, kChunk);
-        QList<base::SqlValue> args;
+        base::sql::Args args;
         for (const QString &uuid : chunk)
             args << base::SqlValue(uuid);
-        // The table name comes from the kinds' registry, never from outside.
-        const auto rows = co_await local_store::queryRows(
-            path,
-            QStringLiteral("SELECT * FROM %1 WHERE uuid IN (%2)").arg(table, base::sql::placeholders(chunk.size())),
-            std::move(args));
-        for (const auto &row : rows) {
-            const base::Json json = rowMapToJson(row);
-            times.insert(uuidOf(json), ZoltbakRowMergeHelper::rowTime(json));
+        // Read as the service pushes them, the form the received rows have.
+        auto read = [kind, args, count = chunk.size()](SQLite::Database &raw) {
+            return readPushedRows(raw, *kind, QStringLiteral("p.uuid IN (") + base::sql::placeholders(count) + u')',
+                                  args);
+        };
+        for (const PushedRow &row : co_await db->run(std::move(read))) {
+            if (!row.error)
+                times.insert(uuidOf(row.row), ZoltbakRowMergeHelper::rowTime(row.row));
         }
     }
     co_return times;

@@ -9,6 +9,7 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/tag/tag_service_impl.h"
 #include "app/utils/space_util.h"
+#include "base/clock.h"
 #include "base/instance_map.h"
 #include "local_store/src/database/model_converter.h"
 #include "local_store/src/services/instance_map.h"
@@ -220,6 +221,7 @@ QCoro::Task<void> DocServiceImpl::updateDocNode(Node node)
     Node stored = node;
     co_await docs(path).updateDocNode(std::move(node), &stored);
     afterWrite(ZoltbakDataType::docNode, content::rowsOf(stored));
+    co_await contentsFollow(path, {stored});
     co_await tagStep(path, ZoltbakDataType::docNode, stored.tags, stored.uuid.toString());
 }
 
@@ -229,6 +231,23 @@ QCoro::Task<void> DocServiceImpl::updateDocNodeList(QList<Node> nodes)
     QList<Node> stored = nodes;
     co_await docs(path).updateDocNodeList(std::move(nodes), &stored);
     afterWrite(ZoltbakDataType::docNode, content::rowsOf(stored));
+    co_await contentsFollow(path, stored);
+}
+
+QCoro::Task<void> DocServiceImpl::contentsFollow(QString databasePath, QList<Node> nodes)
+{
+    QStringList ids;
+    for (const Node &node : nodes)
+        ids << node.uuid.toString();
+    const QList<Content> followed = co_await contents(databasePath).followNodes(std::move(ids), false);
+    if (followed.isEmpty())
+        co_return;
+    std::vector<base::Json> rows = content::rowsOf(followed);
+    // The same version of the words, only its copies of the node changed: a device that
+    // holds it takes the row and finds no edit of its own replaced.
+    for (base::Json &row : rows)
+        ZoltbakRowMergeHelper::nameReplacedVersion(row, ZoltbakRowMergeHelper::rowTime(row));
+    afterWrite(ZoltbakDataType::docNodeContent, std::move(rows));
 }
 
 QCoro::Task<DocService::Response> DocServiceImpl::deleteDocNode(Node node)
@@ -341,8 +360,16 @@ QCoro::Task<std::optional<DocServiceImpl::RestoredNode>> DocServiceImpl::restore
     co_await docs(path).updateDocNode(node, &stored);
     node = stored;
     afterWrite(ZoltbakDataType::docNode, content::rowsOf(stored));
+    co_await contentsFollow(path, {stored});
     co_await tagStep(path, ZoltbakDataType::docNode, stored.tags, stored.uuid.toString());
     co_return restored;
+}
+
+QCoro::Task<void> DocServiceImpl::keepContentVersion(Content content)
+{
+    const QString path = co_await databasePath();
+    content.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
+    co_await contents(path).keepVersions({std::move(content)});
 }
 
 QCoro::Task<QList<DocService::Content>> DocServiceImpl::queryDocList(QString keyword, QStringList tagNames,
@@ -476,7 +503,12 @@ QCoro::Task<void> DocServiceImpl::mergeRows(ZoltbakDataType type, std::vector<ba
             break;
         const QList<Node> goneHere = co_await liveAmong<Node>(
             deletedIdsOf(list), [&](QStringList ids) { return docs(path).queryLiveDocNodes(std::move(ids)); });
+        QStringList written;
+        for (const Node &node : list)
+            written << node.uuid.toString();
         co_await docs(path).batchInsertDocNodes(std::move(list));
+        // The other device's content rows carry the change too; these may come later.
+        co_await contents(path).followNodes(std::move(written), true);
         guard.unlock();
         // As for a deletion made here: an open editor must not save the node back.
         for (const Node &node : goneHere)
@@ -486,8 +518,13 @@ QCoro::Task<void> DocServiceImpl::mergeRows(ZoltbakDataType type, std::vector<ba
     case ZoltbakDataType::docNodeContent:
         if (auto list = content::recordsOf<Content>(winners); !list.isEmpty()) {
             QList<Content> replacedHere;
+            QStringList nodes;
+            for (const Content &row : list)
+                nodes << row.docNodeId.value_or(QString());
             list = co_await contents(path).oneRowPerNode(std::move(list), &replacedHere);
             co_await docs(path).batchInsertDocNodeContents(std::move(list));
+            // A row saved before its node moved here names the node's old place.
+            co_await contents(path).followNodes(std::move(nodes), true);
             // Those rows went among the node's versions already.
             co_await tellReplacedContents(path, replacedHere);
         }
@@ -531,7 +568,19 @@ QCoro::Task<void> DocServiceImpl::tellReplacedContents(QString path, QList<Conte
 
 QCoro::Task<void> DocServiceImpl::sendToZoltbak(ZoltbakDataType type, std::vector<base::Json> rows)
 {
+    // Nodes written past this service (a tag renamed or taken off everywhere): their
+    // content rows follow them too.
+    QList<Node> nodes;
+    if (type == ZoltbakDataType::docNode)
+        for (const base::Json &row : rows)
+            if (const auto uuid = row.find("uuid"); uuid != row.end() && uuid->is_string()) {
+                Node node;
+                node.uuid = cloud_client::UuidValue(base::fromStd(uuid->get<std::string>()));
+                nodes << node;
+            }
     co_await content::pushRows(_spaceId, type, std::move(rows));
+    if (!nodes.isEmpty())
+        co_await contentsFollow(co_await databasePath(), std::move(nodes));
 }
 
 void DocServiceImpl::onUpdateRows(ZoltbakDataType type, std::vector<base::Json> rows)

@@ -55,6 +55,9 @@ public:
     // at the root of its repository's first group. None when it has no row here, or no
     // live group of its repository is left.
     QCoro::Task<std::optional<RestoredNode>> restoreDocNode(QString uuid);
+    // Puts the content among its node's saved versions, as of now; the node and its content
+    // row stay as they are (an edit of a deleted document, kept without bringing it back).
+    QCoro::Task<void> keepContentVersion(Content content);
     QCoro::Task<QList<Content>> queryDocList(QString keyword, QStringList tagNames, QString dayText,
                                              std::optional<qint64> beforeTime = std::nullopt) override;
     QCoro::Task<QList<Content>> searchDocByKeyword(std::optional<QString> repoUuid, QString keyword,
@@ -86,6 +89,9 @@ private:
     // One notice per node whose words here were replaced.
     QCoro::Task<void> tellReplacedContents(QString path, QList<Content> replaced);
     QCoro::Task<void> tagStep(QString databasePath, ZoltbakDataType type, std::optional<QString> tags, QString uuid);
+    // The content rows of nodes written here take the nodes' title, place and tags, and
+    // travel like any other write.
+    QCoro::Task<void> contentsFollow(QString databasePath, QList<Node> nodes);
 
     QString _spaceId;
     base::AsyncMutex _mergeLock;

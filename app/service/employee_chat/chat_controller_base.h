@@ -276,6 +276,8 @@ private:
 
     // The reply the agent streams before it stores it.
     void _onStreamDelta(const QString &text);
+    // Takes up a reply that streamed before this controller listened.
+    void _resumeLiveReply(const QString &streamedSoFar);
     void _closeLiveReply();
     // After a load: a closed reply goes once the stored one is there, or once the agent is idle.
     void _settleLiveReply();

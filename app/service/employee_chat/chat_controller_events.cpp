@@ -15,13 +15,13 @@ namespace tavrio {
 
 namespace {
 
-using base::Json;
 using agent::AgentEventType;
+using base::Json;
 
 } // namespace
 
-std::optional<MessageProcessingStatus>
-ChatControllerBase::messageProcessingStatusFromString(const std::optional<QString> &text)
+std::optional<MessageProcessingStatus> ChatControllerBase::messageProcessingStatusFromString(
+    const std::optional<QString> &text)
 {
     static const QHash<QString, MessageProcessingStatus> table{
         {QStringLiteral("queued"), MessageProcessingStatus::queued},
@@ -57,8 +57,9 @@ void ChatControllerBase::subscribeAgentState()
 
 void ChatControllerBase::_onAgentState(const agent::AgentStateSnapshot &snapshot)
 {
-    const std::optional<agent::AgentStatus> before =
-        agentStateSnapshot ? std::optional<agent::AgentStatus>(agentStateSnapshot->status) : std::nullopt;
+    const std::optional<agent::AgentStatus> before = agentStateSnapshot
+                                                         ? std::optional<agent::AgentStatus>(agentStateSnapshot->status)
+                                                         : std::nullopt;
     agentStateSnapshot = snapshot;
     if (snapshot.status == agent::AgentStatus::retrying && snapshot.retryProgress)
         _applyRetryProgressToMessage(snapshot.currentProcessingMessageId, *snapshot.retryProgress);
@@ -81,7 +82,11 @@ void ChatControllerBase::subscribeDeviceAgentEvents(AIDeviceClient *client)
     QObject::disconnect(_agentEventSubscription);
     if (!client)
         return;
-    _agentEventSubscription = connect(client, &AIDeviceClient::agentEvent, this, &ChatControllerBase::_onDeviceAgentEvent);
+    _agentEventSubscription = connect(client, &AIDeviceClient::agentEvent, this,
+                                      &ChatControllerBase::_onDeviceAgentEvent);
+    // A page that opens on a running reply shows all it has streamed so far;
+    // the pieces after this come through the subscription.
+    _resumeLiveReply(client->streamedReplyOf(employeeId));
 }
 
 void ChatControllerBase::_onDeviceAgentEvent(const agent::AgentEvent &event)
@@ -231,7 +236,8 @@ void ChatControllerBase::updateMessageStatus(const QString &messageId, MessagePr
                                              const std::optional<QString> &error,
                                              const std::optional<agent::AgentRetryProgress> &progress)
 {
-    const auto it = std::find_if(messages.begin(), messages.end(), [&](const ChatMessage &m) { return m.id == messageId; });
+    const auto it = std::find_if(messages.begin(), messages.end(),
+                                 [&](const ChatMessage &m) { return m.id == messageId; });
     if (it != messages.end()) {
         it->processingStatus = status;
         if (error)
@@ -339,8 +345,8 @@ void ChatControllerBase::subscribeNotificationHubEvents(AIDeviceClient *client)
     QPointer<ChatControllerBase> self(this);
     _notificationHubSubscription = hub->subscribe(
         [self](const agent::AgentNotificationEvent &event) {
-            if (self)
-                self->_onNotification(event);
+        if (self)
+            self->_onNotification(event);
         },
         employeeId);
 }
@@ -383,7 +389,8 @@ void ChatControllerBase::subscribeMessageArrival(AIDeviceClient *client)
         return;
     QPointer<ChatControllerBase> self(this);
     QPointer<AIDeviceClient> guardClient(client);
-    _messageArrivalSubscription = hub->subscribeMessages([self, guardClient](const agent::AgentNotificationEvent &event) {
+    _messageArrivalSubscription = hub->subscribeMessages(
+        [self, guardClient](const agent::AgentNotificationEvent &event) {
         const auto *arrived = std::get_if<agent::AgentMessageArrivedEvent>(&event);
         if (!self || !arrived || arrived->employeeId != self->employeeId)
             return;
@@ -407,16 +414,16 @@ void ChatControllerBase::subscribeEmployeeOnlineState()
     }
     if (!client)
         return;
-    _employeeOnlineSubscription =
-        connect(client, &AIDeviceClient::employeeOnlineChanged, this, [this](const QString &id, bool online) {
-            if (id != employeeId)
-                return;
-            const ConnectionState state = online ? ConnectionState::connected : ConnectionState::disconnected;
-            if (employeeConnectionState != state) {
-                employeeConnectionState = state;
-                updateView();
-            }
-        });
+    _employeeOnlineSubscription = connect(client, &AIDeviceClient::employeeOnlineChanged, this,
+                                          [this](const QString &id, bool online) {
+        if (id != employeeId)
+            return;
+        const ConnectionState state = online ? ConnectionState::connected : ConnectionState::disconnected;
+        if (employeeConnectionState != state) {
+            employeeConnectionState = state;
+            updateView();
+        }
+    });
 }
 
 void ChatControllerBase::subscribeDeviceConnectionState(AIDeviceClient *client)
@@ -428,7 +435,7 @@ void ChatControllerBase::subscribeDeviceConnectionState(AIDeviceClient *client)
     _connectionStateSubscription = connect(client, &AIDeviceClient::connectionStateChanged, this,
                                            [this, guardClient](ConnectionState state) {
         const bool remote = employee && employee->currentDeviceId && !employee->currentDeviceId->isEmpty()
-            && *employee->currentDeviceId != localDeviceId();
+                            && *employee->currentDeviceId != localDeviceId();
         if (!remote)
             return;
         if (state == ConnectionState::disconnected) {

@@ -24,6 +24,23 @@ void ChatControllerBase::_onStreamDelta(const QString &text)
     updateView();
 }
 
+void ChatControllerBase::_resumeLiveReply(const QString &streamedSoFar)
+{
+    if (streamedSoFar.isEmpty() || _disposed)
+        return;
+    if (_liveReply && !_liveReply->closed && _liveReply->message.streamingContent == streamedSoFar)
+        return;
+    ChatMessage message = _liveReply ? _liveReply->message
+                                     : ChatMessage(newChatId(QStringLiteral("stream_")), ChatMessageRole::assistant,
+                                                   ChatMessageType::text, QString(),
+                                                   QDateTime::fromMSecsSinceEpoch(base::Clock::current().nowMs()));
+    message.isStreaming = true;
+    message.streamingContent = streamedSoFar;
+    message.content = streamedSoFar;
+    _liveReply = LiveReply{std::move(message), false};
+    scheduleUpdateView();
+}
+
 void ChatControllerBase::_closeLiveReply()
 {
     if (_liveReply)

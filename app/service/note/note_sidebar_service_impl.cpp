@@ -416,23 +416,29 @@ QCoro::Task<void> NoteSidebarServiceImpl::onDataChanged(DataKindChange change)
     if (change.ids.isEmpty())
         co_return;
     QPointer<NoteSidebarServiceImpl> self(this);
+    // The tags follow every change of notes, here or received: a note brings a tag, or
+    // takes away the last use of one (the tag taken off it, the note deleted), and a
+    // note the list does not show says nothing of the tags it had.
+    const QStringList tagsBefore = _allNoteTags;
+    const QStringList selectedBefore = _selectedTags;
+    co_await refreshTags();
+    if (!self)
+        co_return;
+    // A selected tag that went away filters the list no more.
+    if (_selectedTags != selectedBefore) {
+        co_await reloadList();
+        co_return;
+    }
+    const bool tagsChanged = _allNoteTags != tagsBefore;
     const QList<ZoltNote> found = co_await lookUp(change.ids);
     if (!self)
         co_return;
     const bool listed = std::any_of(change.ids.cbegin(), change.ids.cend(),
                                     [this](const QString &id) { return indexOf(_notes, id) >= 0; });
-    if (found.isEmpty() && !listed)
+    if (found.isEmpty() && !listed) {
+        if (tagsChanged)
+            notifyListeners();
         co_return;
-    // A note may bring a tag the filter does not offer yet (its tag row is
-    // made here from the note, and such rows are not announced).
-    const bool newTag = std::any_of(found.cbegin(), found.cend(), [this](const ZoltNote &note) {
-        const QStringList names = content::readTagNames(note.tags);
-        return std::any_of(names.cbegin(), names.cend(), [this](const QString &n) { return !_allNoteTags.contains(n); });
-    });
-    if (newTag) {
-        co_await refreshTags();
-        if (!self)
-            co_return;
     }
     if (change.flags.testFlag(DataChangeFlag::created) && !found.isEmpty()) {
         co_await reloadList();
@@ -448,7 +454,7 @@ QCoro::Task<void> NoteSidebarServiceImpl::onDataChanged(DataKindChange change)
         base::printLine(QString(QStringLiteral("NoteSidebarServiceImpl: delete事件 - 删除") + idListText(change.ids)
                                 + QStringLiteral("，当前") + QString::number(before) + QStringLiteral("条，过滤后")
                                 + QString::number(_notes.size()) + QStringLiteral("条")));
-    if (changed)
+    if (changed || tagsChanged)
         notifyListeners();
 }
 

@@ -1,16 +1,16 @@
 #include "app/service/sync/data_cache_service_impl.h"
 
 #include "app/service/sync/data_kind_registry.h"
+#include "app/service/sync/pushed_rows.h"
 #include "app/utils/space_util.h"
-#include "app/utils/sql_row_json.h"
 #include "base/box/box.h"
 #include "base/box/box_store.h"
 #include "base/console.h"
+#include "base/error.h"
 #include "base/json_util.h"
 #include "local_store/src/database/local_database.h"
 
 #include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 #include <QDir>
 
@@ -27,50 +27,46 @@ QCoro::Task<base::Box *> DataCacheServiceImpl::cacheBox()
     co_return static_cast<base::Box *>(_box);
 }
 
-QCoro::Task<void> DataCacheServiceImpl::packTable(const QString &typeName, const QString &table, bool liveRowsOnly,
-                                                  int &running)
+QCoro::Task<void> DataCacheServiceImpl::packTable(const DataKind &kind, int &running)
 {
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     auto db = co_await local_store::LocalDatabase::getInstance(path);
-    // Table names and filters come from the kinds' registry entries.
-    const std::string sql = "SELECT * FROM " + table.toStdString() + (liveRowsOnly ? " WHERE deleted = 0" : "")
-        + " LIMIT ? OFFSET ?";
+    const QString where = kind.packing->liveRowsOnly ? QStringLiteral("k.deleted = 0") : QString();
+    const DataKind *packed = &kind;
     int count = 0;
     int batches = 0;
     for (int page = 0;; ++page) {
-        const int offset = page * kPageSize;
-        // A named job: GCC 12 destroys a capturing temporary inside co_await twice.
-        auto readPage = [sql, offset](SQLite::Database &database) {
-            std::vector<base::Json> out;
-            SQLite::Statement st(database, sql);
-            st.bind(1, kPageSize);
-            st.bind(2, offset);
-            while (st.executeStep())
-                out.push_back(sqlRowToJson(st));
-            return out;
+        const qint64 offset = qint64(page) * kPageSize;
+        // The rows as the kind's service pushes them: the other devices read
+        // them as they read every push (yes/no as booleans, times as texts).
+        auto readPage = [packed, where, offset](SQLite::Database &database) {
+            return readPushedRows(database, *packed, where, {qint64(kPageSize), offset},
+                                  QStringLiteral("ORDER BY k.rowid LIMIT ? OFFSET ?"));
         };
-        const std::vector<base::Json> rows = co_await db->run(std::move(readPage));
+        const std::vector<PushedRow> rows = co_await db->run(std::move(readPage));
         if (rows.empty())
             break;
         ++batches;
-        for (const base::Json &row : rows) {
+        for (const PushedRow &row : rows) {
             try {
+                if (row.error)
+                    throw base::Error(*row.error);
                 base::Json entry = base::Json::object();
-                entry["type"] = base::toStd(typeName);
-                entry["content"] = row.dump(-1, ' ', false, base::Json::error_handler_t::strict);
+                entry["type"] = base::toStd(kind.wireName);
+                entry["content"] = row.row.dump(-1, ' ', false, base::Json::error_handler_t::strict);
                 _box->put(QStringLiteral("data_") + QString::number(running), base::jsonToString(entry));
                 ++running;
                 ++count;
             } catch (const std::exception &e) {
-                base::printLine(QStringLiteral("⚠️ 打包 ") + typeName + QStringLiteral(" 第 ") + QString::number(running)
-                      + QStringLiteral(" 项失败: ") + QString::fromUtf8(e.what()));
+                base::printLine(QStringLiteral("⚠️ 打包 ") + kind.wireName + QStringLiteral(" 第 ")
+                                + QString::number(running) + QStringLiteral(" 项失败: ") + base::errorMessage(e));
             }
         }
         if (int(rows.size()) < kPageSize)
             break;
     }
-    base::printLine(QStringLiteral("✅ 打包 ") + typeName + QStringLiteral(": 共 ") + QString::number(count)
-          + QStringLiteral(" 条，分 ") + QString::number(batches) + QStringLiteral(" 批"));
+    base::printLine(QStringLiteral("✅ 打包 ") + kind.wireName + QStringLiteral(": 共 ") + QString::number(count)
+                    + QStringLiteral(" 条，分 ") + QString::number(batches) + QStringLiteral(" 批"));
 }
 
 QCoro::Task<bool> DataCacheServiceImpl::packLocalData()
@@ -83,7 +79,7 @@ QCoro::Task<bool> DataCacheServiceImpl::packLocalData()
         // newly configured server.
         for (const DataKind *kind : DataKindRegistry::instance().packedKinds()) {
             try {
-                co_await packTable(kind->wireName, kind->table, kind->packing->liveRowsOnly, running);
+                co_await packTable(*kind, running);
             } catch (const std::exception &e) {
                 base::printLine(kind->packing->failureText + QString::fromUtf8(e.what()));
             }
@@ -137,14 +133,16 @@ QCoro::Task<QList<BackupDataRow>> DataCacheServiceImpl::readCachedData()
                     rows.append(BackupDataRow{*type, *content});
                 } catch (const std::exception &e) {
                     base::printLine(QStringLiteral("⚠️ 解析缓存数据失败: ") + keys[i] + QStringLiteral(", ")
-                          + QString::fromUtf8(e.what()));
+                                    + QString::fromUtf8(e.what()));
                 }
             }
-            base::printLine(QStringLiteral("📖 读取缓存进度: ") + QString::number(end) + u'/' + QString::number(keys.size())
-                  + QStringLiteral(" (") + QString::number(100.0 * double(end) / double(keys.size()), 'f', 1)
-                  + QStringLiteral("%)"));
+            base::printLine(QStringLiteral("📖 读取缓存进度: ") + QString::number(end) + u'/'
+                            + QString::number(keys.size()) + QStringLiteral(" (")
+                            + QString::number(100.0 * double(end) / double(keys.size()), 'f', 1)
+                            + QStringLiteral("%)"));
         }
-        base::printLine(QStringLiteral("📖 读取缓存数据完成: 共 ") + QString::number(rows.size()) + QStringLiteral(" 条"));
+        base::printLine(QStringLiteral("📖 读取缓存数据完成: 共 ") + QString::number(rows.size())
+                        + QStringLiteral(" 条"));
         co_return rows;
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("❌ 读取缓存失败: ") + QString::fromUtf8(e.what()));

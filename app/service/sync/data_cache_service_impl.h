@@ -13,6 +13,8 @@ class Box;
 
 namespace tavrio {
 
+struct DataKind;
+
 // Copies what a local-only space already holds into a persistent box, so
 // that a cache upload task can hand it to the backup storage once the space
 // gets a server. Failures only print and give an empty result.
@@ -31,7 +33,7 @@ public:
 
 private:
     QCoro::Task<base::Box *> cacheBox();
-    QCoro::Task<void> packTable(const QString &typeName, const QString &table, bool liveRowsOnly, int &running);
+    QCoro::Task<void> packTable(const DataKind &kind, int &running);
 
     QString _spaceId;
     base::Box *_box = nullptr;

@@ -15,8 +15,12 @@ const DataKindRegistry &DataKindRegistry::instance()
         DataKindRegistry filled;
         registerDataKinds(filled);
         for (ZoltbakDataType type : allZoltbakDataTypes()) {
-            if (!filled._kinds[std::size_t(type)])
+            const auto &kind = filled._kinds[std::size_t(type)];
+            if (!kind)
                 qFatal("data kind %d has no registry entry", int(type));
+            // Rows of a table leave in their service's form, or not at all.
+            if (!kind->table.isEmpty() && (!kind->record || !kind->record->read || !kind->record->pushed))
+                qFatal("data kind %d has a table but no record form", int(type));
         }
         return filled;
     }();
@@ -31,6 +35,14 @@ void DataKindRegistry::add(DataKind kind)
     if (kind.wireName.isEmpty() || !kind.converter)
         throw std::logic_error("data kind without wire name or converter");
     slot = std::move(kind);
+}
+
+void DataKindRegistry::setRecordForm(ZoltbakDataType type, DataKindRecordForm form)
+{
+    auto &slot = _kinds[std::size_t(type)];
+    if (!slot)
+        throw std::logic_error("record form for a kind not registered: " + std::to_string(int(type)));
+    slot->record = std::move(form);
 }
 
 const DataKind &DataKindRegistry::kind(ZoltbakDataType type) const

@@ -22,6 +22,8 @@ public:
 
     // Throws std::logic_error for a kind registered twice or without a wire name.
     void add(DataKind kind);
+    // The record of a kind added before; the area that knows the records sets it.
+    void setRecordForm(ZoltbakDataType type, DataKindRecordForm form);
 
     // Throws std::logic_error for a kind nobody registered.
     const DataKind &kind(ZoltbakDataType type) const;

@@ -146,8 +146,8 @@ QCoro::Task<void> LanAutoStarter::_startClient(std::optional<QString> requested)
             client.updateConfig(settings->hostIp, settings->port, settings->topic);
         }
         co_await client.connect();
-        print(QStringLiteral("DeviceClient connected for spaceId=") + spaceId + QStringLiteral(" to ") + settings->hostIp
-              + u':' + QString::number(settings->port));
+        print(QStringLiteral("DeviceClient connected for spaceId=") + spaceId + QStringLiteral(" to ")
+              + settings->hostIp + u':' + QString::number(settings->port));
         try {
             co_await client.restoreUnreadStatus();
             print(QStringLiteral("Read status synced after connect for spaceId=") + spaceId);
@@ -170,8 +170,11 @@ void LanAutoStarter::_watchHub(const QString &spaceId, LanDeviceClient &client)
     auto &hub = client.notificationHub();
     QList<agent::AgentNotificationSubscription> subscriptions;
     subscriptions << hub.subscribeMessages([](const agent::AgentNotificationEvent &event) {
+        // The person's words stay out of the console: ids and a length only.
         if (const auto *arrived = std::get_if<agent::AgentMessageArrivedEvent>(&event))
-            base::printLine(base::jsonToString(arrived->message.toMap()));
+            base::printLine(QStringLiteral("[LanAutoStarter] 消息到达: id=") + arrived->message.id
+                            + QStringLiteral(", role=") + arrived->message.role + QStringLiteral(", 长度=")
+                            + QString::number(arrived->message.content.value_or(QString()).size()));
     });
     subscriptions << hub.subscribe([](const agent::AgentNotificationEvent &event) {
         const auto *status = std::get_if<agent::AgentStatusNotifyEvent>(&event);

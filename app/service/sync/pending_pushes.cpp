@@ -1,72 +1,33 @@
 #include "app/service/sync/pending_pushes.h"
 
+#include "app/service/sync/data_kind_registry.h"
+#include "app/service/sync/pushed_rows.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
-#include "app/service/tag/row_map_json.h"
 #include "app/utils/space_util.h"
 #include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
-#include "local_store/src/database/model_converter.h"
 
 #include <SQLiteCpp/Database.h>
 
 #include <QHash>
+#include <QSet>
 
 namespace tavrio {
 
 namespace {
 
-using local_store::ModelConverter;
-
-// A stored row in the shape its service pushes it.
-using RowToJson = base::Json (*)(const base::RowMap &row);
-
-template<auto FromMap>
-base::Json entityJson(const base::RowMap &row)
+// A kind of the registry that keeps its rows in a table.
+const DataKind *kindOf(ZoltbakDataType type)
 {
-    return FromMap(row).toJson();
+    const DataKind &kind = DataKindRegistry::instance().kind(type);
+    return kind.table.isEmpty() ? nullptr : &kind;
 }
 
-struct Kind
+const DataKind *kindOf(const QString &table)
 {
-    ZoltbakDataType type;
-    const char *table;
-    RowToJson toJson;
-};
-
-// Files and tags are pushed as their stored rows; the others as records.
-const Kind kKinds[] = {
-    {ZoltbakDataType::note, "zolt_note", &entityJson<&ModelConverter::noteFromMap>},
-    {ZoltbakDataType::docRepository, "zolt_doc_repository", &entityJson<&ModelConverter::docRepositoryFromMap>},
-    {ZoltbakDataType::docGroup, "zolt_doc_group", &entityJson<&ModelConverter::docGroupFromMap>},
-    {ZoltbakDataType::docNode, "zolt_doc_node", &entityJson<&ModelConverter::docNodeFromMap>},
-    {ZoltbakDataType::docNodeContent, "zolt_doc_node_content", &entityJson<&ModelConverter::docNodeContentFullFromMap>},
-    {ZoltbakDataType::task, "zolt_task", &entityJson<&ModelConverter::taskFromMap>},
-    {ZoltbakDataType::taskNode, "zolt_task_node", &entityJson<&ModelConverter::taskNodeFromMap>},
-    {ZoltbakDataType::taskNodeNote, "zolt_task_node_note", &entityJson<&ModelConverter::taskNodeNoteFromMap>},
-    {ZoltbakDataType::taskNodeFile, "zolt_task_node_file", &entityJson<&ModelConverter::taskNodeFileFromMap>},
-    {ZoltbakDataType::taskNodeIssue, "zolt_task_node_issue", &entityJson<&ModelConverter::taskNodeIssueFromMap>},
-    {ZoltbakDataType::taskNodeLink, "zolt_task_node_link", &entityJson<&ModelConverter::taskNodeLinkFromMap>},
-    {ZoltbakDataType::taskNodeRecord, "zolt_task_node_record", &entityJson<&ModelConverter::taskNodeRecordFromMap>},
-    {ZoltbakDataType::link, "zolt_link", &entityJson<&ModelConverter::linkFromMap>},
-    {ZoltbakDataType::linkSet, "zolt_link_set", &entityJson<&ModelConverter::linkSetFromMap>},
-    {ZoltbakDataType::file, "zolt_file_info", &rowMapToJson},
-    {ZoltbakDataType::tag, "zolt_tag", &rowMapToJson},
-};
-
-const Kind *kindOf(ZoltbakDataType type)
-{
-    for (const Kind &kind : kKinds) {
-        if (kind.type == type)
-            return &kind;
-    }
-    return nullptr;
-}
-
-const Kind *kindOf(const QString &table)
-{
-    for (const Kind &kind : kKinds) {
-        if (table == QLatin1String(kind.table))
-            return &kind;
+    for (const DataKind *kind : DataKindRegistry::instance().kinds()) {
+        if (!kind->table.isEmpty() && kind->table == table)
+            return kind;
     }
     return nullptr;
 }
@@ -117,13 +78,12 @@ PendingPushes::Versions PendingPushes::versionsOf(const std::vector<base::Json> 
 
 QCoro::Task<void> PendingPushes::settle(QString spaceId, ZoltbakDataType type, Versions versions)
 {
-    const Kind *kind = kindOf(type);
+    const DataKind *kind = kindOf(type);
     if (!kind || versions.isEmpty())
         co_return;
     auto db = co_await databaseOf(spaceId);
     // Read and delete in one job: a write of the same row cannot slip between.
     auto job = [kind, versions = std::move(versions)](SQLite::Database &raw) {
-        const QString table = QString::fromLatin1(kind->table);
         for (qsizetype start = 0; start < versions.size(); start += kChunk) {
             QHash<QString, qint64> pushed;
             base::sql::Args ids;
@@ -131,25 +91,29 @@ QCoro::Task<void> PendingPushes::settle(QString spaceId, ZoltbakDataType type, V
                 pushed[uuid] = std::max(pushed.value(uuid), time);
                 ids << uuid;
             }
-            const auto stored = base::sql::query(
-                raw, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE uuid IN (") + marks(ids.size())
-                         + u')',
-                ids);
-            QStringList newer;
-            for (const base::RowMap &row : stored) {
-                if (ZoltbakRowMergeHelper::rowTime(kind->toJson(row)) > pushed.value(uuidText(row)))
-                    newer << uuidText(row);
+            // The journal names rows of the kind's table; the push carried the
+            // rows its service sends, which may lie in another table.
+            QSet<QString> newer;
+            QSet<QString> settled;
+            const auto stored = readPushedRows(raw, *kind, QStringLiteral("p.uuid IN (") + marks(ids.size()) + u')',
+                                               ids);
+            for (const PushedRow &row : stored) {
+                if (!row.error)
+                    (ZoltbakRowMergeHelper::rowTime(row.row) > pushed.value(uuidText(row.row)) ? newer : settled)
+                        .insert(row.key);
             }
-            base::sql::Args done{table};
-            for (auto it = pushed.constBegin(); it != pushed.constEnd(); ++it) {
-                if (!newer.contains(it.key()))
-                    done << it.key();
-            }
+            // A row no longer stored owes nothing either.
+            for (auto it = pushed.constBegin(); it != pushed.constEnd(); ++it)
+                settled.insert(it.key());
+            settled.subtract(newer);
+            base::sql::Args done{kind->table};
+            for (const QString &key : std::as_const(settled))
+                done << key;
             if (done.size() > 1)
                 base::sql::execute(raw,
-                                          QStringLiteral("DELETE FROM zolt_pending_push WHERE tableName = ? AND uuid IN (")
-                                              + marks(done.size() - 1) + u')',
-                                          done);
+                                   QStringLiteral("DELETE FROM zolt_pending_push WHERE tableName = ? AND uuid IN (")
+                                       + marks(done.size() - 1) + u')',
+                                   done);
         }
     };
     co_await db->run(std::move(job));
@@ -167,11 +131,11 @@ QCoro::Task<std::optional<PendingPushes::Owed>> PendingPushes::nextOwed(QString 
             if (!first)
                 return std::nullopt;
             const auto tableValue = first->value(QStringLiteral("tableName"));
-            const QString table = std::holds_alternative<QString>(tableValue) ? std::get<QString>(tableValue) : QString();
-            const Kind *kind = kindOf(table);
+            const QString table = std::holds_alternative<QString>(tableValue) ? std::get<QString>(tableValue)
+                                                                              : QString();
+            const DataKind *kind = kindOf(table);
             if (!kind) {
-                base::sql::execute(raw, QStringLiteral("DELETE FROM zolt_pending_push WHERE tableName = ?"),
-                                          {table});
+                base::sql::execute(raw, QStringLiteral("DELETE FROM zolt_pending_push WHERE tableName = ?"), {table});
                 continue;
             }
             Owed owed{kind->type, table, {}, 0, {}};
@@ -189,12 +153,12 @@ QCoro::Task<std::optional<PendingPushes::Owed>> PendingPushes::nextOwed(QString 
             base::sql::Args ids;
             for (const QString &uuid : std::as_const(owed.uuids))
                 ids << uuid;
-            const auto stored = base::sql::query(
-                raw, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE uuid IN (") + marks(ids.size())
-                         + u')',
-                ids);
-            for (const base::RowMap &row : stored)
-                owed.rows.push_back(kind->toJson(row));
+            // A row no record reads cannot go; its entry goes with the others.
+            for (PushedRow &row :
+                 readPushedRows(raw, *kind, QStringLiteral("k.uuid IN (") + marks(ids.size()) + u')', ids)) {
+                if (!row.error)
+                    owed.rows.push_back(std::move(row.row));
+            }
             return owed;
         }
     };
@@ -211,10 +175,10 @@ QCoro::Task<void> PendingPushes::forget(QString spaceId, Owed owed)
         for (const QString &uuid : owed.uuids)
             args << uuid;
         base::sql::execute(raw,
-                                  QStringLiteral("DELETE FROM zolt_pending_push WHERE tableName = ? AND seq <= ? "
-                                                 "AND uuid IN (")
-                                      + marks(owed.uuids.size()) + u')',
-                                  args);
+                           QStringLiteral("DELETE FROM zolt_pending_push WHERE tableName = ? AND seq <= ? "
+                                          "AND uuid IN (")
+                               + marks(owed.uuids.size()) + u')',
+                           args);
     };
     co_await db->run(std::move(job));
 }
@@ -222,9 +186,7 @@ QCoro::Task<void> PendingPushes::forget(QString spaceId, Owed owed)
 QCoro::Task<int> PendingPushes::count(QString spaceId)
 {
     auto db = co_await databaseOf(spaceId);
-    auto job = [](SQLite::Database &raw) {
-        return raw.execAndGet("SELECT count(*) FROM zolt_pending_push").getInt();
-    };
+    auto job = [](SQLite::Database &raw) { return raw.execAndGet("SELECT count(*) FROM zolt_pending_push").getInt(); };
     co_return co_await db->run(std::move(job));
 }
 

@@ -1,5 +1,6 @@
 #include "app/service/sync/received_rows_merger.h"
 
+#include "app/service/log/log_util.h"
 #include "app/service/sync/data_kind_registry.h"
 #include "app/utils/space_util.h"
 #include "base/console.h"
@@ -9,11 +10,38 @@
 
 namespace tavrio {
 
+UnreadableRowsError::UnreadableRowsError(int count, QString first)
+    : base::Error(QString::number(count) + QStringLiteral(" 条数据无法读取，已跳过，首条: ") + first), count(count),
+      first(std::move(first))
+{
+}
+
 QCoro::Task<void> mergeReceivedRows(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows)
 {
-    const DataKindMergeHandler &merge = DataKindRegistry::instance().kind(type).merge;
+    const DataKind &kind = DataKindRegistry::instance().kind(type);
+    const DataKindMergeHandler &merge = kind.merge;
     if (!merge)
         co_return;
+    int unreadable = 0;
+    QString first;
+    std::erase_if(rows, [&](const base::Json &row) {
+        const auto reason = kind.unreadableReason(row);
+        if (!reason)
+            return false;
+        const auto uuid = row.is_object() ? row.find("uuid") : row.end();
+        const QString id = uuid != row.end() && uuid->is_string() ? base::fromStd(uuid->get<std::string>())
+                                                                  : QStringLiteral("(无)");
+        LogUtil::error(QStringLiteral("跳过无法读取的数据行(") + kind.wireName + QStringLiteral("): uuid=") + id
+                       + QStringLiteral(", 原因: ") + *reason);
+        if (unreadable++ == 0)
+            first = kind.wireName + u' ' + id + QStringLiteral(": ") + *reason;
+        return true;
+    });
+    if (rows.empty()) {
+        if (unreadable > 0)
+            throw UnreadableRowsError(unreadable, first);
+        co_return;
+    }
     // Rows a device's message brings are merged outside any download, so the
     // exit (and a test's end) waits for them before the services go.
     const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("received rows merge ")
@@ -29,6 +57,8 @@ QCoro::Task<void> mergeReceivedRows(QString spaceId, ZoltbakDataType type, std::
         }
     }
     co_await merge(std::move(spaceId), std::move(rows));
+    if (unreadable > 0)
+        throw UnreadableRowsError(unreadable, first);
 }
 
 QCoro::Task<void> restoreHeldNoteSearch(QString spaceId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/service/sync/zoltbak_data_type.h"
+#include "base/error.h"
 #include "base/json_util.h"
 
 #include <QSet>
@@ -19,7 +20,19 @@ namespace tavrio {
 using ReceivedRowsMerger =
     std::function<QCoro::Task<void>(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows)>;
 
+// Some rows could not be read as their records: the others were merged.
+class UnreadableRowsError final : public base::Error
+{
+public:
+    UnreadableRowsError(int count, QString first);
+    int count;
+    // Kind, uuid and why, of the first of them.
+    QString first;
+};
+
 bool isMergedKind(ZoltbakDataType type);
+// Rows whose records cannot be read are left out, each logged; the others are
+// merged, and then UnreadableRowsError says how many were left out.
 QCoro::Task<void> mergeReceivedRows(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows);
 // Builds the note search index that mergeReceivedRows let go while filling an
 // empty note table; called once a download is through, whatever its outcome.

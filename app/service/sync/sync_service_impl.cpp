@@ -8,6 +8,7 @@
 #include "app/service/sync/data_cache_service_impl.h"
 #include "app/service/sync/sync_bridge.h"
 #include "app/service/sync/sync_state_notifier.h"
+#include "app/service/sync/sync_task_coverage.h"
 #include "app/service/sync/sync_task_row.h"
 #include "app/service/sync/sync_timers.h"
 #include "app/utils/sha256_util.h"
@@ -229,20 +230,39 @@ QCoro::Task<QString> SyncServiceImpl::syncData(SyncOperation operation)
 QCoro::Task<QStringList> SyncServiceImpl::fullSync()
 {
     const auto alive = keepAlive();
+    const QStringList ids = co_await queueFullSync();
+    if (!ids.isEmpty())
+        startRun();
+    co_return ids;
+}
+
+QCoro::Task<QStringList> SyncServiceImpl::queueFullSync()
+{
+    const auto alive = keepAlive();
     if (!co_await checkSpaceConfigured())
         co_return QStringList();
-    const QString upload = co_await syncData(SyncOperation::upload);
-    const QString download = co_await syncData(SyncOperation::download);
+    co_await startSyncTimer();
     QStringList ids;
-    for (const QString &id : {upload, download}) {
-        if (!id.isEmpty())
-            ids << id;
+    for (SyncOperation operation : {SyncOperation::upload, SyncOperation::download}) {
+        SyncTask task = newTask(SyncTaskType::data, operation);
+        base::printLine(QStringLiteral("🔄 [SyncService] 创建 syncData 任务: taskId=") + task.taskId
+                        + QStringLiteral(", operation=") + operationText(operation));
+        ids << co_await addTask(std::move(task));
     }
-    if (!ids.isEmpty()) {
-        co_await queueFileUpload(SyncOperation::upload);
-        startRun();
-    }
+    co_await queueFileUpload(SyncOperation::upload);
     co_return ids;
+}
+
+void SyncServiceImpl::startRunning()
+{
+    startRun();
+}
+
+QCoro::Task<bool> SyncServiceImpl::hasWaitingTasks()
+{
+    const QString path = co_await databasePath();
+    auto &dao = local_store::SyncTaskDao::getInstance(path);
+    co_return !(co_await dao.queryPending(1)).isEmpty() || !(co_await dao.queryRunning()).isEmpty();
 }
 
 QCoro::Task<QStringList> SyncServiceImpl::reload()
@@ -533,6 +553,7 @@ QCoro::Task<void> SyncServiceImpl::recoverRunningTasks()
 
 QCoro::Task<bool> SyncServiceImpl::executeTask(SyncTask task)
 {
+    const qint64 startedMs = nowMs();
     co_await updateTaskStatus(task.taskId, SyncTaskStatus::running, 0);
     task.status = SyncTaskStatus::running;
     task.progress = 0;
@@ -545,6 +566,9 @@ QCoro::Task<bool> SyncServiceImpl::executeTask(SyncTask task)
         co_await doWork(task, *bridge);
         if (!base::PendingWork::isDraining())
             co_await SyncTimers::current().sleep(kPauseAfterTaskMs);
+        // Before the completion is told, so the status shows no failure
+        // whose work is done now.
+        co_await settleCoveredFailures(task, startedMs);
         co_await updateTaskStatus(task.taskId, SyncTaskStatus::completed, std::nullopt, std::nullopt, nowMs());
         if (task.operation == SyncOperation::syncTimer)
             co_await removeTaskSilently(task.taskId);
@@ -576,10 +600,93 @@ QCoro::Task<bool> SyncServiceImpl::executeTask(SyncTask task)
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("🔄 [SyncService] 记录任务失败日志失败: ") + what(e));
     }
-    co_await updateTaskStatus(task.taskId, SyncTaskStatus::failed, std::nullopt, failure, nowMs());
+    // A failed timed round stays, with its reason, until a later success
+    // settles it; it replaces the timed rounds that failed before it.
     if (task.operation == SyncOperation::syncTimer)
-        co_await removeTaskSilently(task.taskId);
+        co_await removeFailedTimerTasks(task.taskId);
+    co_await updateTaskStatus(task.taskId, SyncTaskStatus::failed, std::nullopt, failure, nowMs());
     co_return true;
+}
+
+QCoro::Task<void> SyncServiceImpl::removeFailedTimerTasks(QString except)
+{
+    const QString path = co_await databasePath();
+    for (const auto &row : co_await local_store::SyncTaskDao::getInstance(path).queryFailed()) {
+        if (row.operation == local_store::SyncOperation::syncTimer && row.taskId != except)
+            co_await removeTaskSilently(row.taskId);
+    }
+}
+
+QCoro::Task<void> SyncServiceImpl::settleCoveredFailures(SyncTask done, qint64 startedMs)
+{
+    try {
+        const QString path = co_await databasePath();
+        const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
+        for (auto row : co_await dao().queryFailed()) {
+            const SyncTask failed = fromSyncTaskRow(row);
+            // What failed while this work ran may have missed it.
+            if (failed.taskId == done.taskId || row.updatedAt > startedMs || !coversWorkOf(done, failed))
+                continue;
+            if (failed.operation == SyncOperation::syncTimer) {
+                co_await removeTaskSilently(failed.taskId);
+                continue;
+            }
+            row.status = local_store::SyncTaskStatus::completed;
+            row.errorMessage.reset();
+            row.completedAt = nowMs();
+            co_await dao().update(row);
+            base::printLine(QStringLiteral("🔄 [SyncService] 失败任务已由后续同步完成: taskId=") + failed.taskId
+                            + QStringLiteral(", by=") + done.taskId);
+            if (const auto stored = co_await dao().queryByTaskId(failed.taskId))
+                co_await publishTaskChanged(fromSyncTaskRow(*stored));
+        }
+    } catch (const std::exception &e) {
+        // The failures stay shown; a later success settles them.
+        base::printLine(QStringLiteral("🔄 [SyncService] 结清失败任务失败: ") + what(e));
+    }
+}
+
+QCoro::Task<void> SyncServiceImpl::recordFailedSend(std::optional<ZoltbakDataType> kind, QString reason)
+{
+    const auto alive = keepAlive();
+    if (!co_await checkSpaceConfigured())
+        co_return;
+    // The sync list names the content: task items count as tasks.
+    std::optional<DataType> dataType;
+    if (kind) {
+        const QString name = zoltbakDataTypeName(*kind);
+        dataType = name.startsWith(QStringLiteral("task")) ? DataType::task : dataTypeFromName(name);
+    }
+    const QString path = co_await databasePath();
+    const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
+    std::optional<SyncTask> stored;
+    // One row however many sends failed: an upload sends them all.
+    for (auto row : co_await dao().queryFailed()) {
+        const SyncTask task = fromSyncTaskRow(row);
+        if (!isFailedSendRecord(task))
+            continue;
+        if (dataType)
+            row.dataType = dataTypeName(*dataType);
+        row.errorMessage = reason;
+        row.completedAt = nowMs();
+        co_await dao().update(row);
+        if (const auto updated = co_await dao().queryByTaskId(task.taskId))
+            stored = fromSyncTaskRow(*updated);
+        break;
+    }
+    if (!stored) {
+        SyncTask task = newTask(SyncTaskType::data, SyncOperation::upload);
+        task.dataType = dataType.value_or(DataType::other);
+        task.status = SyncTaskStatus::failed;
+        task.errorMessage = reason;
+        task.completedAt = task.updatedAt;
+        base::printLine(QStringLiteral("🔄 [SyncService] 本机修改未能发送: taskId=") + task.taskId + QStringLiteral(", ")
+                        + reason);
+        co_await dao().insert(toSyncTaskRow(task));
+        stored = task;
+    }
+    co_await publishTaskChanged(*stored);
+    co_await publishFinished(*stored);
 }
 
 QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &bridge)
@@ -589,7 +696,8 @@ QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &brid
         base::printLine(QStringLiteral("🔄 [SyncService] 执行数据同步: taskId=") + task.taskId
                         + QStringLiteral(", operation=") + operationText(task.operation));
         switch (task.operation) {
-        case SyncOperation::upload: co_await bridge.uploadAllData(true); break;
+        // Sends that failed wrote into the current hour: its block goes too.
+        case SyncOperation::upload: co_await bridge.uploadAllData(!isFailedSendRecord(task)); break;
         case SyncOperation::download: co_await bridge.downloadAllData(); break;
         case SyncOperation::sync:
             co_await bridge.uploadAllData(true);
@@ -663,6 +771,8 @@ QCoro::Task<void> SyncServiceImpl::executeUploadCachedData(SyncBridge &bridge)
         const QList<BackupDataRow> rows = co_await cache.readCachedData();
         if (rows.isEmpty()) {
             base::printLine(QStringLiteral("🔄 [SyncService] 缓存为空，跳过上传"));
+            // A retry after the hand-over: what it stored still has to reach the storage.
+            co_await bridge.uploadAllData(false);
             co_return;
         }
         const qsizetype total = rows.size();
@@ -675,7 +785,10 @@ QCoro::Task<void> SyncServiceImpl::executeUploadCachedData(SyncBridge &bridge)
             base::printLine(QStringLiteral("🔄 [SyncService] 上传缓存数据: ") + QString::number(handed) + u'/'
                             + QString::number(total));
         }
+        // The rows are in the space's block files now: the cache may go, and
+        // the task is done once they are on the storage, not before.
         co_await cache.clearCache();
+        co_await bridge.uploadAllData(false);
         base::printLine(QStringLiteral("🔄 [SyncService] 缓存数据上传成功，已清除缓存"));
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("🔄 [SyncService] 上传缓存数据失败: ") + what(e));
@@ -704,10 +817,17 @@ QCoro::Task<void> SyncServiceImpl::updateTaskStatus(QString taskId, SyncTaskStat
     const auto stored = co_await dao().queryByTaskId(taskId);
     const SyncTask task = fromSyncTaskRow(stored ? *stored : *row);
     co_await publishTaskChanged(task);
-    if (status != SyncTaskStatus::completed && status != SyncTaskStatus::failed)
+    co_await publishFinished(task);
+}
+
+QCoro::Task<void> SyncServiceImpl::publishFinished(SyncTask task)
+{
+    if (task.status != SyncTaskStatus::completed && task.status != SyncTaskStatus::failed)
         co_return;
-    const SyncTaskStats stats = SyncTaskStats::fromTasks(fromRows(co_await dao().queryAll()));
-    if (status == SyncTaskStatus::completed)
+    const QString path = co_await databasePath();
+    const SyncTaskStats stats = SyncTaskStats::fromTasks(
+        fromRows(co_await local_store::SyncTaskDao::getInstance(path).queryAll()));
+    if (task.status == SyncTaskStatus::completed)
         co_await stateNotifier().notifyCompleted(stats.completed, stats.total, stats.failed);
     else
         co_await stateNotifier().notifyFailed(stats.completed, task.errorMessage, stats.failed, task, stats.total);

@@ -3,6 +3,7 @@
 #include "app/service/sync/sync_queue_state.h"
 #include "app/service/sync/sync_state_source.h"
 #include "app/service/sync/sync_task.h"
+#include "app/service/sync/zoltbak_data_type.h"
 #include "base/async_mutex.h"
 
 #include <QObject>
@@ -59,6 +60,17 @@ public:
     // Creating tasks; each answers at once and leaves the work to the runner.
     QCoro::Task<QString> syncData(SyncOperation operation);
     QCoro::Task<QStringList> fullSync();
+    // The tasks of fullSync, stored but not started: a join queues them
+    // before the space's upgrades, so a quit meanwhile leaves them for the next start.
+    QCoro::Task<QStringList> queueFullSync();
+    // Starts a run without waiting; what is pending goes, oldest first.
+    void startRunning();
+    // Whether tasks wait, or were running when the app last ended.
+    QCoro::Task<bool> hasWaitingTasks();
+    // Rows this device changed whose send did not reach the storage: one
+    // failed upload row, naming the kind last met and the reason, until an
+    // upload sends them.
+    QCoro::Task<void> recordFailedSend(std::optional<ZoltbakDataType> kind, QString reason);
     QCoro::Task<QStringList> reload();
     QCoro::Task<QString> syncFiles(QStringList fileIds);
     QCoro::Task<QString> syncCachedData();
@@ -123,6 +135,11 @@ private:
                                        std::optional<QString> errorMessage = std::nullopt,
                                        std::optional<qint64> completedAt = std::nullopt);
     QCoro::Task<void> removeTaskSilently(QString taskId);
+    QCoro::Task<void> removeFailedTimerTasks(QString except);
+    // Failed tasks whose work `done`, started at `startedMs`, did: completed
+    // now (timed rounds removed), so the status no longer shows them.
+    QCoro::Task<void> settleCoveredFailures(SyncTask done, qint64 startedMs);
+    QCoro::Task<void> publishFinished(SyncTask task);
     QCoro::Task<void> uploadFileToLan(QString fileId);
     QCoro::Task<void> publishTaskChanged(SyncTask task);
     void setState(SyncQueueState state);

@@ -1,6 +1,7 @@
 #include "app/service/sync/sync_state_notifier.h"
 #include "base/app_context.h"
 
+#include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "base/error.h"
 #include "base/reset_registry.h"
@@ -65,6 +66,17 @@ void SyncStateNotifier::connectBridge()
         if (!spaceId.isEmpty())
             quietly(getInstance(spaceId).notifyCompleted(1, 1, 0));
     });
+    // This device's own changes that did not leave read failed in the queue,
+    // not "暂无进行中的同步任务".
+    ZoltbakServiceImpl::setSendFailedHook(
+        [](const QString &spaceId, std::optional<ZoltbakDataType> type, const QString &reason) {
+        try {
+            if (!spaceId.isEmpty())
+                quietly(SyncServiceImpl::getInstance(spaceId).recordFailedSend(type, reason));
+        } catch (...) {
+            // The services are ending: the rows stay owed and go at the next start.
+        }
+    });
 }
 
 void SyncStateNotifier::addListener(QObject *owner, AsyncListener listener)
@@ -79,9 +91,8 @@ void SyncStateNotifier::removeListener(QObject *owner)
 
 void SyncStateNotifier::addStateListener(QObject *owner, Listener listener)
 {
-    addListener(owner, [listener = std::move(listener)](const SyncStateEvent &event) {
-        return callPlain(listener, event);
-    });
+    addListener(owner,
+                [listener = std::move(listener)](const SyncStateEvent &event) { return callPlain(listener, event); });
 }
 
 void SyncStateNotifier::removeStateListener(QObject *owner)
@@ -116,8 +127,7 @@ QCoro::Task<void> SyncStateNotifier::notifyFailed(int completed, std::optional<Q
                                    std::move(extra)));
 }
 
-QCoro::Task<void> SyncStateNotifier::notifyCancelled(int total, int completed, int failed,
-                                                     std::optional<SyncTask> task)
+QCoro::Task<void> SyncStateNotifier::notifyCancelled(int total, int completed, int failed, std::optional<SyncTask> task)
 {
     co_await notify(SyncStateEvent(SyncEventType::cancelled, total, completed, failed, std::move(task)));
 }

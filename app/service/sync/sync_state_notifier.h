@@ -26,7 +26,8 @@ public:
     static SyncStateNotifier &getInstance(const QString &spaceId);
     static void resetForTesting();
     // Makes the backup bridges report finished downloads and received
-    // messages as completed events (1 of 1, none failed) of their space.
+    // messages as completed events (1 of 1, none failed) of their space,
+    // and this device's sends that failed as failed tasks of its queue.
     static void connectBridge();
 
     ~SyncStateNotifier() override;

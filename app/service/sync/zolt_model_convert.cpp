@@ -151,7 +151,7 @@ base::Json ZoltModelConvert::parseDateTimeAsEpoch(const base::Json &value)
 
 std::vector<base::Json> &ZoltModelConvert::convertToVoMap(ZoltbakDataType type, std::vector<base::Json> &rows)
 {
-    const DataKindConverter convertRow = DataKindRegistry::instance().kind(type).converter;
+    const DataKind &kind = DataKindRegistry::instance().kind(type);
     std::vector<base::Json> result;
     result.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -159,7 +159,7 @@ std::vector<base::Json> &ZoltModelConvert::convertToVoMap(ZoltbakDataType type, 
             if (!rows[i].is_object())
                 throw std::invalid_argument("row is not a map");
             base::Json copy = rows[i];
-            convertRow(copy);
+            kind.convertReceived(copy);
             result.push_back(std::move(copy));
         } catch (const std::exception &e) {
             std::printf("转换第 %zu 行数据失败(ZoltbakDataType.%s): %s, 数据: %s\n", i,

@@ -10,8 +10,7 @@
 namespace tavrio {
 
 ZoltbakMessageReceiver::ZoltbakMessageReceiver(QString spaceId, ReceivedRowsMerger merger)
-    : _spaceId(std::move(spaceId))
-    , _merger(std::move(merger))
+    : _spaceId(std::move(spaceId)), _merger(std::move(merger))
 {
 }
 
@@ -66,6 +65,9 @@ QCoro::Task<void> ZoltbakMessageReceiver::dealMessages(QString typeName)
     } else {
         try {
             co_await _merger(_spaceId, *type, rows);
+        } catch (const UnreadableRowsError &) {
+            // Each was logged and the others are in; the block that holds
+            // them says so in the sync's status.
         } catch (const std::exception &e) {
             base::printLine(QStringLiteral("合并 dataList 数据失败: ") + base::errorMessage(e));
         }

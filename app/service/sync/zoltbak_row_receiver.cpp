@@ -3,10 +3,12 @@
 #include "app/entity/backup_data_row.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
+#include "backup/src/utils/backup_error.h"
 #include "base/background.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "base/outside_json.h"
+#include "base/pending_work.h"
 
 #include <memory>
 #include <utility>
@@ -87,8 +89,12 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceive(QList<backup::ZoltbakDataLine> l
     std::exception_ptr failure;
     try {
         for (auto &[typeName, rows] : decoded.rows) {
-            if (_buffers.append(typeName, std::move(rows)) > kFlushAbove)
+            if (_buffers.append(typeName, std::move(rows)) > kFlushAbove) {
+                // The app is ending: no new merge starts; the block, not
+                // recorded as read, comes whole at the next download.
+                backup::stopIfExiting();
                 co_await startDealing(typeName);
+            }
         }
     } catch (...) {
         failure = std::current_exception();
@@ -97,12 +103,23 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceive(QList<backup::ZoltbakDataLine> l
         failure = decoded.failure;
     if (!failure)
         co_return;
-    // A failed block leaves no merge running behind it.
+    // A failed block leaves no merge running behind it, and its tally goes with it.
     try {
         co_await finishDealing();
     } catch (...) {
     }
+    dropBlock();
     std::rethrow_exception(failure);
+}
+
+void ZoltbakRowReceiver::dropBlock()
+{
+    // The block comes again whole: nothing of it waits here for the next one.
+    const QStringList names = _buffers.typeNames();
+    for (const QString &name : names)
+        _buffers.take(name);
+    _unreadable = 0;
+    _firstUnreadable.clear();
 }
 
 QCoro::Task<void> ZoltbakRowReceiver::onReceiveEnd()
@@ -112,6 +129,10 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceiveEnd()
         co_await finishDealing();
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!failure && base::PendingWork::isDraining()) {
+        dropBlock();
+        throw backup::SyncStoppedError();
     }
     const QStringList names = _buffers.typeNames();
     for (const QString &name : names) {
@@ -123,8 +144,12 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceiveEnd()
         }
     }
     co_await _tagTargets.rebuild(_spaceId);
+    const int unreadable = std::exchange(_unreadable, 0);
+    const QString first = std::exchange(_firstUnreadable, QString());
     if (failure)
         std::rethrow_exception(failure);
+    if (unreadable > 0)
+        throw base::Error(QString::number(unreadable) + QStringLiteral(" 条数据无法读取，已跳过，首条: ") + first);
 }
 
 QCoro::Task<void> ZoltbakRowReceiver::startDealing(QString typeName)
@@ -165,7 +190,14 @@ QCoro::Task<void> ZoltbakRowReceiver::dealRows(QString typeName)
     }
     std::exception_ptr failure;
     try {
-        co_await _merger(_spaceId, *type, rows);
+        try {
+            co_await _merger(_spaceId, *type, rows);
+        } catch (const UnreadableRowsError &e) {
+            // The others are in: the block goes on, and fails at its end.
+            if (_unreadable == 0)
+                _firstUnreadable = e.first;
+            _unreadable += e.count;
+        }
         _tagTargets.collect(*type, rows);
     } catch (const std::exception &e) {
         const QString message = base::errorMessage(e);

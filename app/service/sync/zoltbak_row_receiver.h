@@ -14,6 +14,9 @@ namespace tavrio {
 // (merging the same rows twice changes nothing).
 // One batch merges while the next lines are read and the next batch starts
 // its own merge; everything is through when onReceiveEnd completes.
+// A row its record cannot be read from is left out, and once the block's
+// other rows are in, the block fails saying so: the sync reads failed, and
+// the block comes again, readable once this device can read it.
 class ZoltbakRowReceiver final : public backup::ZoltbakDataReceiver,
                                  public std::enable_shared_from_this<ZoltbakRowReceiver>
 {
@@ -34,12 +37,16 @@ private:
     QCoro::Task<void> startDealing(QString typeName);
     // Waits for the merge in flight, rethrowing its failure.
     QCoro::Task<void> finishDealing();
+    void dropBlock();
 
     QString _spaceId;
     ReceivedRowsMerger _merger;
     ReceivedRowBuffers _buffers;
     ReceivedTagTargets _tagTargets;
     std::optional<QCoro::Task<void>> _dealing;
+    // Rows of this block left out, and the first of them.
+    int _unreadable = 0;
+    QString _firstUnreadable;
 };
 
 } // namespace tavrio

@@ -70,6 +70,12 @@ ZoltbakServiceImpl::CompletedHook &completedHook()
     return hook;
 }
 
+ZoltbakServiceImpl::SendFailedHook &sendFailedHook()
+{
+    static ZoltbakServiceImpl::SendFailedHook hook;
+    return hook;
+}
+
 QString what(const std::exception &e)
 {
     return base::errorMessage(e);
@@ -132,6 +138,28 @@ bool replaceFile(const QString &from, const QString &to)
 #endif
 }
 
+bool isStop(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const backup::SyncStoppedError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return base::errorMessage(e);
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
+
 // Fire and forget, failures only printed.
 QCoro::Task<void> detached(QCoro::Task<void> task, QString label)
 {
@@ -144,7 +172,8 @@ QCoro::Task<void> detached(QCoro::Task<void> task, QString label)
 
 } // namespace
 
-QCoro::Task<void> ZoltbakServiceImpl::receiveFor(std::weak_ptr<ZoltbakServiceImpl> bridge, backup::ZoltbakMessage message)
+QCoro::Task<void> ZoltbakServiceImpl::receiveFor(std::weak_ptr<ZoltbakServiceImpl> bridge,
+                                                 backup::ZoltbakMessage message)
 {
     auto alive = base::keepAliveLater(bridge.lock());
     // A bridge dropped from the map (tests reset them) hears no more messages.
@@ -185,6 +214,7 @@ void ZoltbakServiceImpl::resetForTesting()
     clientFactory() = &defaultClient;
     receiversFactory() = {};
     completedHook() = {};
+    sendFailedHook() = {};
 }
 
 void ZoltbakServiceImpl::setClientFactory(ClientFactory factory)
@@ -200,6 +230,11 @@ void ZoltbakServiceImpl::setReceiversFactory(ZoltbakReceiversFactory factory)
 void ZoltbakServiceImpl::setCompletedHook(CompletedHook hook)
 {
     completedHook() = std::move(hook);
+}
+
+void ZoltbakServiceImpl::setSendFailedHook(SendFailedHook hook)
+{
+    sendFailedHook() = std::move(hook);
 }
 
 void ZoltbakServiceImpl::restartAllMessageTimers(int seconds)
@@ -236,6 +271,12 @@ void ZoltbakServiceImpl::notifyCompleted()
         completedHook()(_spaceId);
 }
 
+void ZoltbakServiceImpl::notifySendFailed(std::optional<ZoltbakDataType> type, const QString &reason)
+{
+    if (sendFailedHook())
+        sendFailedHook()(_spaceId, type, reason);
+}
+
 QCoro::Task<bool> ZoltbakServiceImpl::isConfigured() const
 {
     const auto space = co_await SpaceConfigService::instance().queryConfig(_spaceId);
@@ -260,7 +301,8 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
             _initialized = false;
             co_return false;
         }
-        const QString configText = space->serverConfig.value_or(QString()) + u'\n' + space->keyConfig.value_or(QString());
+        const QString configText = space->serverConfig.value_or(QString()) + u'\n'
+                                   + space->keyConfig.value_or(QString());
         if (_keyRefusal && configText == _refusedConfig) {
             _initialized = false;
             co_return false;
@@ -288,9 +330,15 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         // message for a bridge that is gone is dropped.
         auto callback = std::make_shared<backup::ZoltbakMessageReceiverCallback>(
             [bridge = weak_from_this()](backup::ZoltbakMessage message) {
-                return receiveFor(bridge, std::move(message));
-            });
+            return receiveFor(bridge, std::move(message));
+        });
         client->addMessageReceiver(callback);
+        // Messages whose send was put off and then failed: this device's
+        // changes did not leave, and the sync status says so.
+        client->setSendFailureListener([bridge = weak_from_this()](const QString &reason) {
+            if (auto self = bridge.lock(); self && registry().value(self->_spaceId).get() == self.get())
+                self->notifySendFailed(std::nullopt, reason);
+        });
         if (receiversFactory()) {
             _receivers = receiversFactory()(_spaceId);
             if (_receivers)
@@ -353,25 +401,38 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
     QElapsedTimer timer;
     timer.start();
     bool ok = false;
+    // Why this device's change did not reach the storage: the sync status
+    // says so until a later upload sends it.
+    std::optional<QString> failure;
     try {
         QList<BackupDataRow> backupRows;
         for (const auto &row : rows)
             backupRows.append(BackupDataRow{typeName, base::fromStd(row.dump())});
+        _sendFailure.reset();
         if (!co_await addBackupDataList(std::move(backupRows))) {
             base::printLine(QStringLiteral("发送备份数据失败"));
+            failure = _sendFailure.value_or(
+                _keyRefusal.value_or(_initFailure ? QStringLiteral("无法连接存储服务: ") + *_initFailure
+                                                  : QStringLiteral("发送备份数据失败")));
         } else {
+            std::optional<QString> uploadFailure = std::exchange(_sendFailure, std::nullopt);
             co_await settlePending(type, versions);
             if (!uuids.isEmpty()) {
                 ZoltbakSyncMessage message = ZoltbakSyncMessage::dataUpdate(rows, typeName, uuids, fromSpaceId);
-                co_await sendMessage(std::move(message));
+                if (!co_await sendMessage(std::move(message)) && !uploadFailure)
+                    uploadFailure = _sendFailure;
             }
+            failure = std::move(uploadFailure);
             base::printLine(QStringLiteral("发送 ") + QString::number(rows.size()) + QStringLiteral(" 条 ") + typeName
-                  + QStringLiteral(" 数据到 zoltbak 成功"));
+                            + QStringLiteral(" 数据到 zoltbak 成功"));
             ok = true;
         }
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("发送数据到 zoltbak 失败: ") + what(e));
+        failure = QStringLiteral("发送数据到 zoltbak 失败: ") + what(e);
     }
+    if (failure)
+        notifySendFailed(type, *failure);
     base::printLine(QStringLiteral("发送数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
     co_return ok;
 }
@@ -420,7 +481,7 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendMessage(ZoltbakSyncMessage message)
     try {
         const QString text = base::jsonToString(message.toJson());
         base::printLine(QStringLiteral("准备发送同步消息: type=") + zoltbakMessageTypeName(message.type)
-              + QStringLiteral(", dataType=") + message.dataType.value_or(QStringLiteral("null")));
+                        + QStringLiteral(", dataType=") + message.dataType.value_or(QStringLiteral("null")));
         {
             auto guard = co_await _messageLock.scopedLock();
             backup::ZoltbakMessage wrapped;
@@ -434,6 +495,7 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendMessage(ZoltbakSyncMessage message)
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("发送同步消息失败: ") + what(e));
         base::printLine(what(e));
+        _sendFailure = QStringLiteral("发送同步消息失败: ") + what(e);
         co_return false;
     }
 }
@@ -461,22 +523,24 @@ QCoro::Task<bool> ZoltbakServiceImpl::addBackupDataList(QList<BackupDataRow> row
         }
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("备份数据失败: ") + what(e));
+        _sendFailure = QStringLiteral("备份数据失败: ") + what(e);
         co_return false;
     }
     // The lines are stored: an upload that could not reach the storage
     // leaves them for the next one, and nothing is owed again.
     try {
-        co_await uploadAllData(endedHoursOnly);
+        co_await uploadAllData(endedHoursOnly, WhenBusy::skip);
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("上传备份数据失败: ") + what(e));
+        _sendFailure = QStringLiteral("上传备份数据失败: ") + what(e);
     }
     co_return true;
 }
 
-QCoro::Task<void> ZoltbakServiceImpl::uploadAllData(bool endedHoursOnly)
+QCoro::Task<void> ZoltbakServiceImpl::uploadAllData(bool endedHoursOnly, WhenBusy whenBusy)
 {
     const auto alive = keepAlive();
-    if (_uploadLock.isLocked())
+    if (whenBusy == WhenBusy::skip && _uploadLock.isLocked())
         co_return;
     if (!co_await initializeClient()) {
         throwIfKeyRefused();
@@ -490,8 +554,6 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadAllData(bool endedHoursOnly)
 QCoro::Task<void> ZoltbakServiceImpl::downloadAllData()
 {
     const auto alive = keepAlive();
-    if (_downloadLock.isLocked())
-        co_return;
     if (!co_await initializeClient()) {
         throwIfKeyRefused();
         co_return;
@@ -501,18 +563,29 @@ QCoro::Task<void> ZoltbakServiceImpl::downloadAllData()
         co_return;
     QElapsedTimer timer;
     timer.start();
-    std::exception_ptr failure;
+    // Both run to their end, whatever becomes of the other; what failed is
+    // passed on, so the sync does not read as done.
+    std::exception_ptr messageFailure;
+    std::exception_ptr blockFailure;
+    auto messages = _client->readMessage();
+    auto blocks = _client->downloadAllData();
     try {
-        auto messages = _client->readMessage();
-        auto blocks = _client->downloadAllData();
         co_await std::move(messages);
+    } catch (...) {
+        messageFailure = std::current_exception();
+    }
+    try {
         co_await std::move(blocks);
     } catch (...) {
-        failure = std::current_exception();
+        blockFailure = std::current_exception();
     }
     co_await restoreHeldNoteSearch(_spaceId);
-    if (failure)
-        std::rethrow_exception(failure);
+    if (blockFailure && messageFailure && !isStop(blockFailure) && !isStop(messageFailure))
+        throw base::Error(failureText(blockFailure) + QStringLiteral("；") + failureText(messageFailure));
+    if (blockFailure)
+        std::rethrow_exception(blockFailure);
+    if (messageFailure)
+        std::rethrow_exception(messageFailure);
     base::printLine(QStringLiteral("下载数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
 }
 

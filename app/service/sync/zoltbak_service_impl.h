@@ -13,8 +13,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace backup {
@@ -34,6 +34,11 @@ class ZoltbakServiceImpl final : public std::enable_shared_from_this<ZoltbakServ
 public:
     using ClientFactory = std::function<QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>>(SpaceConfig)>;
     using CompletedHook = std::function<void(const QString &spaceId)>;
+    // Told when rows this device changed (of a kind, when known) could not be sent to the storage.
+    using SendFailedHook =
+        std::function<void(const QString &spaceId, std::optional<ZoltbakDataType> type, const QString &reason)>;
+    // What a transfer does when one of its kind runs already.
+    enum class WhenBusy { wait, skip };
     // Told after each file of an upload of every file: how many of how many.
     using FileProgress = std::function<QCoro::Task<void>(int done, int total)>;
 
@@ -53,6 +58,7 @@ public:
     static void setReceiversFactory(ZoltbakReceiversFactory factory);
     // Told when a download or a received message completed (the sync-state notifier).
     static void setCompletedHook(CompletedHook hook);
+    static void setSendFailedHook(SendFailedHook hook);
     static void restartAllMessageTimers(int seconds);
 
     explicit ZoltbakServiceImpl(QString spaceId);
@@ -66,8 +72,13 @@ public:
     QCoro::Task<void> requireClient();
     QCoro::Task<bool> sendData(std::vector<base::Json> rows, ZoltbakDataType type, QString fromSpaceId);
     QCoro::Task<bool> sendMessage(ZoltbakSyncMessage message);
+    // The lines are stored, then uploaded unless an upload runs already;
+    // false when they were not stored.
     QCoro::Task<bool> addBackupDataList(QList<BackupDataRow> rows, bool endedHoursOnly = true);
-    QCoro::Task<void> uploadAllData(bool endedHoursOnly);
+    // A transfer asked while another runs waits for it and then runs itself:
+    // finding the other one running is not having done the work. A push's
+    // upload skips instead; its lines go with the upload under way or the next.
+    QCoro::Task<void> uploadAllData(bool endedHoursOnly, WhenBusy whenBusy = WhenBusy::wait);
     QCoro::Task<void> downloadAllData();
     QCoro::Task<void> reloadAllData();
     QCoro::Task<void> uploadFile(QString fileUuid);
@@ -104,6 +115,7 @@ private:
     // Moves a downloaded asset from the client's folder to its place among the assets.
     static QCoro::Task<void> placeDownload(QString downloaded, QString target);
     void notifyCompleted();
+    void notifySendFailed(std::optional<ZoltbakDataType> type, const QString &reason);
     // The sync tasks fail, not complete, while the key is refused.
     void throwIfKeyRefused() const;
 
@@ -116,6 +128,8 @@ private:
     std::optional<QString> _keyRefusal;
     // Why the last build of the client failed, when it did.
     std::optional<QString> _initFailure;
+    // Why the last hand-over of rows or messages did not reach the storage.
+    std::optional<QString> _sendFailure;
     // The server and key configuration that was refused, so a push does not
     // ask the storage again until one of them changes.
     QString _refusedConfig;

@@ -6,12 +6,16 @@
 #include "base/box/box_store.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "cloud_client/src/protocol/entity_records.h"
 #include "local_store/src/database/local_database.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
 #include <gtest/gtest.h>
+
+#include <QUuid>
 
 using namespace tavrio;
 using base::test::wait;
@@ -45,7 +49,10 @@ protected:
             SQLite::Transaction tx(d);
             SQLite::Statement st(d, sql);
             for (int i = 0; i < count; ++i) {
-                st.bind(1, std::string(table) + "-" + std::to_string(startAt + i));
+                // The uuid its record reads: rows are packed in their service's form.
+                st.bind(1, QUuid::createUuidV5(QUuid(), QString::fromLatin1(table) + QString::number(startAt + i))
+                               .toString(QUuid::WithoutBraces)
+                               .toStdString());
                 st.bind(2, deleted);
                 st.exec();
                 st.reset();
@@ -92,8 +99,11 @@ TEST_F(DataCacheServiceTest, PacksEverySynchronisedKindButDeletedRows)
     EXPECT_TRUE(types.contains("linkSet"));
     EXPECT_EQ(types.count("file"), 2); // file records are packed whatever their flag
     EXPECT_EQ(types.count("note"), 3);
+    // As the note service pushes it: yes/no as booleans, which every device reads.
     const base::Json note = base::parseJson(rows[std::size_t(types.indexOf("note"))].content);
-    EXPECT_EQ(note["deleted"], 0);
+    EXPECT_EQ(note["deleted"], false);
+    EXPECT_EQ(note["top"], false);
+    EXPECT_NO_THROW(cloud_client::ZoltNote::fromJson(note));
     // The cached box answers a second read the same way: returning it left it in place.
     EXPECT_TRUE(wait(cache.hasCache()));
     EXPECT_EQ(wait(cache.readCachedData()).size(), rows.size());

@@ -3,11 +3,14 @@
 #include "app/theme/desktop_layout_tokens.h"
 
 #include <QDialog>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavrio {
 
@@ -31,23 +34,76 @@ QWidget *toastHost(QWidget *window)
         window = top;
     }
 }
-// Over the bottom of `host`; a dialog that closes while the toast shows hands
-// it to what it covered, or the toast would go with the dialog.
-void placeToast(QLabel *label, QWidget *host)
+const char *const kShownAt = "toastShownAt";
+constexpr int kBottom = 56;
+
+// Toasts shown together stand one over another, the newest at the bottom, so
+// none hides another; as one goes, those above it move down.
+void stackToasts(QWidget *host)
 {
+    if (!host)
+        return;
+    QList<QLabel *> shown;
+    for (QLabel *toast : host->findChildren<QLabel *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly))
+        if (toast->isVisible())
+            shown << toast;
+    std::stable_sort(shown.begin(), shown.end(), [](const QLabel *a, const QLabel *b) {
+        return a->property(kShownAt).toULongLong() > b->property(kShownAt).toULongLong();
+    });
+    int bottom = host->height() - kBottom;
+    for (QLabel *toast : std::as_const(shown)) {
+        toast->move((host->width() - toast->width()) / 2, bottom - toast->height());
+        bottom = toast->y() - DesktopLayoutTokens::Space::sm;
+    }
+}
+
+// Sizes the toast for its text in the font it paints with now; stackToasts places it.
+void fitToast(QLabel *label)
+{
+    QWidget *host = label->parentWidget();
+    if (!host)
+        return;
     using Space = DesktopLayoutTokens::Space;
-    label->setParent(host);
     // A long message (a port already taken, with the system's reason) wraps
     // inside a phone-wide window instead of running past both of its edges.
     const QMargins margins = label->contentsMargins();
-    const int natural = label->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), 0, label->text()).width()
+    const QFontMetricsF metrics(label->font(), label);
+    const int natural = int(std::ceil(metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), 0, label->text()).width()))
                         + margins.left() + margins.right() + 2;
     const int room = std::max(1, host->width() - 2 * Space::lg);
     const int width = std::min(natural, room);
     label->resize(width, label->heightForWidth(width));
-    label->move((host->width() - label->width()) / 2, host->height() - label->height() - 56);
+}
+
+// The toast's label: a font that changes while it shows (the theme's, or the screen's
+// resolution when the window moves) sizes it again, so the message never runs past it.
+class ToastLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            fitToast(this);
+            stackToasts(parentWidget());
+        }
+    }
+};
+
+// Over the bottom of `host`; a dialog that closes while the toast shows hands
+// it to what it covered, or the toast would go with the dialog.
+void placeToast(QLabel *label, QWidget *host)
+{
+    label->setParent(host);
+    // Measured in the font it paints with: the style's polish may change it.
+    label->ensurePolished();
+    fitToast(label);
     label->show();
     label->raise();
+    stackToasts(host);
     auto *dialog = qobject_cast<QDialog *>(host);
     if (dialog && dialog->parentWidget())
         QObject::connect(
@@ -73,7 +129,7 @@ void Toast::show(QWidget *context, const QString &message)
     if (!window)
         return;
     const auto &tokens = DesktopLayoutTokens::current();
-    auto *label = new QLabel(message);
+    auto *label = new ToastLabel(message);
     label->setObjectName(QStringLiteral("toast"));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAutoFillBackground(true);
@@ -84,11 +140,16 @@ void Toast::show(QWidget *context, const QString &message)
     using Space = DesktopLayoutTokens::Space;
     label->setContentsMargins(Space::lg + Space::xxs, Space::md, Space::lg + Space::xxs, Space::md);
     label->setWordWrap(true);
+    static quint64 shownCount = 0;
+    label->setProperty(kShownAt, ++shownCount);
     placeToast(label, toastHost(window));
     QPointer<QLabel> guard(label);
     QTimer::singleShot(kShowMs, label, [guard] {
-        if (guard)
-            guard->deleteLater();
+        if (!guard)
+            return;
+        guard->hide();
+        stackToasts(guard->parentWidget());
+        guard->deleteLater();
     });
 }
 

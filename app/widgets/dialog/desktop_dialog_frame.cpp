@@ -207,6 +207,14 @@ QSize DesktopDialogFrame::sizeHint() const
     return {_options.width, _options.height.value_or(_column->sizeHint().height())};
 }
 
+QRegion DesktopDialogFrame::opaqueRegion() const
+{
+    if (_style.background.alpha() != 255)
+        return {};
+    const int r = _style.radius;
+    return QRegion(rect().adjusted(r, 0, -r, 0)) + QRegion(rect().adjusted(0, r, 0, -r));
+}
+
 void DesktopDialogFrame::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

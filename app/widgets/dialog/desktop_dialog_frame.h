@@ -3,6 +3,7 @@
 #include "app/widgets/dialog/desktop_dialog_style.h"
 
 #include <QMargins>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -49,6 +50,8 @@ public:
     QToolButton *closeButton() const { return _close; }
     QLabel *titleLabel() const { return _title; }
     QSize sizeHint() const override;
+    // The part it paints whole, inside its rounded corners, in its own coordinates.
+    QRegion opaqueRegion() const;
 
 Q_SIGNALS:
     // The close button without an own action: the dialog ends without a result.

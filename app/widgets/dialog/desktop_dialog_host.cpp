@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app/compositor_probe.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/window_picture.h"
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_keeper.h"
@@ -37,10 +38,9 @@ DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool bar
     if (QWidget *window = parentWidget()) {
         setGeometry(window->geometry());
         _behind = new WindowPicture(window, this);
-        connect(_behind, &WindowPicture::changed, this, [this](const QRect &area) {
-            if (QWidget *window = parentWidget())
-                update(area.translated(window->mapToGlobal(QPoint()) - mapToGlobal(QPoint())));
-        });
+        _behind->setCovered([this] { return coveredBehind(); });
+        connect(_behind, &WindowPicture::changed, this,
+                [this](const QRegion &area) { update(area.translated(-offsetInWindow())); });
     }
 }
 
@@ -49,6 +49,9 @@ void DesktopDialogHost::showEvent(QShowEvent *event)
     _ended = false;
     if (_paintsBehind && _behind)
         _behind->take();
+    // Assistive tools read the window by its dialog's own name where no frame titles it.
+    if (accessibleName().isEmpty() && _dialog)
+        setAccessibleName(_dialog->accessibleName());
     QDialog::showEvent(event);
 }
 
@@ -63,8 +66,26 @@ void DesktopDialogHost::paintEvent(QPaintEvent *event)
 {
     if (!_paintsBehind || !_behind || _behind->isNull())
         return QDialog::paintEvent(event);
+    // A part that went stale under a card now gone is drawn before it shows.
+    _behind->catchUp(event->region().translated(offsetInWindow()));
     QPainter p(this);
     paintWindowBehind(p);
+}
+
+QPoint DesktopDialogHost::offsetInWindow() const
+{
+    const QWidget *window = parentWidget();
+    return window ? mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()) : QPoint();
+}
+
+QRegion DesktopDialogHost::coveredBehind() const
+{
+    QRegion covered;
+    for (const DesktopDialogFrame *frame : findChildren<DesktopDialogFrame *>()) {
+        if (frame->isVisibleTo(this))
+            covered += frame->opaqueRegion().translated(frame->mapTo(this, QPoint()) + offsetInWindow());
+    }
+    return covered;
 }
 
 void DesktopDialogHost::paintWindowBehind(QPainter &painter) const
@@ -72,8 +93,7 @@ void DesktopDialogHost::paintWindowBehind(QPainter &painter) const
     if (!_paintsBehind || !_behind || _behind->isNull())
         return;
     // The part of the window this host covers, pixel for pixel.
-    const QWidget *window = parentWidget();
-    const QPoint offset = window ? mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()) : QPoint();
+    const QPoint offset = offsetInWindow();
     const QPixmap &behind = _behind->pixmap();
     const qreal ratio = behind.devicePixelRatio();
     painter.drawPixmap(rect(), behind, QRectF(QPointF(offset) * ratio, QSizeF(size()) * ratio));

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QRegion>
 #include <QVariant>
 
 #include <qcoro/qcorotask.h>
@@ -57,6 +58,11 @@ protected:
     void paintWindowBehind(QPainter &painter) const;
 
 private:
+    // Where this host's origin lies in the window behind it.
+    QPoint offsetInWindow() const;
+    // What of the window behind the dialogs' cards hide, in its coordinates.
+    QRegion coveredBehind() const;
+
     QWidget *_dialog;
     QPointer<ui_kit::KeyHold> _hold;
     bool _holdForPage = false;

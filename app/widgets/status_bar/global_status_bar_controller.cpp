@@ -167,6 +167,9 @@ QCoro::Task<void> GlobalStatusBarController::checkFailedTasks()
         co_return;
     if (!failed.isEmpty() && _status != SyncStatus::syncing)
         setStatus(SyncStatus::unsynced);
+    // Settled by a later sync or deleted: nothing stands unsynced any more.
+    if (failed.isEmpty() && _status == SyncStatus::unsynced)
+        setStatus(SyncStatus::idle);
     const SyncTask *newest = nullptr;
     for (const SyncTask &task : failed) {
         if (task.errorMessage && !task.errorMessage->isEmpty() && (!newest || task.updatedAt > newest->updatedAt))

@@ -17,7 +17,8 @@ namespace editor {
 
 CodeBlock::CodeBlock(BlockHost &host, std::shared_ptr<PryxCodeElement> element)
     : ZoltBlock(host), codeElement(std::move(element))
-{}
+{
+}
 
 QRectF CodeBlock::languagePickerRect() const
 {
@@ -69,8 +70,8 @@ void CodeBlock::layout(const QSizeF &size)
         return;
     needLayout = false;
     const HighlightResult result = CodeHighlighter::instance().parse(codeElement->code, codeElement->language);
-    const CodeTheme &codeTheme =
-        CodeTheme::named(theme().isDark ? QStringLiteral("atom-one-dark") : QStringLiteral("atom-one-light"));
+    const CodeTheme &codeTheme = CodeTheme::named(theme().isDark ? QStringLiteral("atom-one-dark")
+                                                                 : QStringLiteral("atom-one-light"));
     RichTextStyle style;
     style.font.setFamily(QStringLiteral("DejaVu Sans Mono"));
     style.fallbackFamilies = codeFontFamilies();
@@ -105,7 +106,17 @@ void CodeBlock::paint(QPainter &painter, const QPointF &origin) const
         painter.fillRect(rect.translated(codeOrigin), QColor(68, 138, 255, 102));
 
     // The strip's controls: the language name with a drop-down mark, and the
-    // copy and delete icons in the editor's button colour.
+    // copy and delete icons in the editor's button colour. A picture of the
+    // note leaves them out: nobody can press them there.
+    if (!host.paintsForExport())
+        paintControls(painter, origin);
+    painter.restore();
+
+    CodePainter(textLayout).paint(painter, codeOrigin);
+}
+
+void CodeBlock::paintControls(QPainter &painter, const QPointF &origin) const
+{
     const QColor iconColor = [&] {
         QColor c = systemColor(theme().isDark, QStringLiteral("buttonIconColor"));
         c.setAlphaF(0.8f);
@@ -134,9 +145,6 @@ void CodeBlock::paint(QPainter &painter, const QPointF &origin) const
     painter.drawLine(QPointF(bin.left(), bin.top() + 2), QPointF(bin.right(), bin.top() + 2));
     painter.drawLine(QPointF(bin.center().x() - 2, bin.top()), QPointF(bin.center().x() + 2, bin.top()));
     painter.drawRect(QRectF(bin.left() + 2, bin.top() + 4, bin.width() - 4, bin.height() - 4));
-    painter.restore();
-
-    CodePainter(textLayout).paint(painter, codeOrigin);
 }
 
 QRectF CodeBlock::getCursorRect(const TextPosition &position) const

@@ -50,6 +50,9 @@ public:
     void deleteRange(const TextPosition &start, const TextPosition &end) override;
     // The highlighted selection rectangles, under the text.
     std::vector<QRectF> selectionRects() const;
+
+private:
+    void paintControls(QPainter &painter, const QPointF &origin) const;
 };
 
 } // namespace editor

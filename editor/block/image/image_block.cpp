@@ -63,6 +63,11 @@ bool ImageBlock::hasNaturalSize() const
     return imageElement->width > 0 && imageElement->height > 0;
 }
 
+bool ImageBlock::isLoadingImage() const
+{
+    return !deleted && hasNaturalSize() && image.isNull() && !_loadEnded;
+}
+
 Qt::Alignment ImageBlock::imageAlignment() const
 {
     return calcAlignment(imageElement->alignment);
@@ -204,7 +209,14 @@ std::optional<QRectF> ImageBlock::toolbarRect() const
     // At the image's right edge: a centred, right-aligned or indented image
     // moves its toolbar with it.
     const double right = padding.left() + imageOrigin().x() + showWidth + 4;
-    return QRectF(right - w, y, w, 24);
+    QRectF bar(right - w, y, w, 24);
+    // Kept inside the window: beside a picture narrower than the toolbar at
+    // the left edge (a phone's page, a table's first column) it would stick out.
+    const double toWindow = host.floatOffsetX() + toolbarShiftX();
+    const double window = host.viewportSize().width() + 2 * host.floatOffsetX();
+    if (window > 0)
+        bar.moveLeft(std::clamp(bar.left() + toWindow, 0.0, std::max(0.0, window - w)) - toWindow);
+    return bar;
 }
 
 void ImageBlock::paintFloat(QPainter &painter) const
@@ -409,8 +421,10 @@ QCoro::Task<void> ImageBlock::readImageId()
 QCoro::Task<void> ImageBlock::loadImage()
 {
     ZoltAssetsFileManager *assets = host.assetsFileManager();
-    if (!assets)
+    if (!assets) {
+        _loadEnded = true;
         co_return;
+    }
     const MultiSourceFileImage source(
         [assets](QString id) -> QCoro::Task<QByteArray> {
             if (!assets)
@@ -429,9 +443,14 @@ QCoro::Task<void> ImageBlock::loadImage()
         if (alive.expired())
             co_return;
         image = std::move(loaded);
+        _loadEnded = true;
     } catch (const std::exception &error) {
         // The dark loading box stays in place of a failed image.
         qWarning().noquote() << error.what();
+        if (alive.expired())
+            co_return;
+        _loadEnded = true;
+        host.requestRepaint();
         co_return;
     }
     host.requestRepaint();

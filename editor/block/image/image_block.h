@@ -48,6 +48,8 @@ public:
     // A natural width or height of 0 cannot be fitted: the block shows a
     // placeholder box instead.
     bool hasNaturalSize() const;
+    // Whether the picture is still being read: it is neither shown nor known to fail.
+    bool isLoadingImage() const;
     Qt::Alignment imageAlignment() const;
     double calcIndentWidth() const;
     QPointF imageOrigin() const;
@@ -71,6 +73,9 @@ public:
     // The toolbar over the image that holds the caret, in viewport
     // coordinates; none when the caret is elsewhere.
     std::optional<QRectF> toolbarRect() const;
+    // How far right of those coordinates the toolbar is drawn: a cell's
+    // toolbar is drawn at the cell's place in its table.
+    virtual double toolbarShiftX() const { return 0; }
     void paintFloat(QPainter &painter) const override;
     // The toolbar's icons, in the toolbar's coordinates; none without a
     // toolbar.
@@ -119,6 +124,7 @@ private:
     std::optional<QSizeF> _dragStart;
     bool _fileResolved = false;
     bool _loadStarted = false;
+    bool _loadEnded = false;
     // Dropped with the block: tasks still waiting for assets check it.
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
 };

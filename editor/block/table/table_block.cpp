@@ -109,6 +109,14 @@ bool ImageTableCell::isFocusBlock() const
     return tableBlock->getCellByOffset(tableBlock->getCursorTextOffset()).get() == this;
 }
 
+double ImageTableCell::toolbarShiftX() const
+{
+    if (!tableBlock)
+        return 0;
+    const auto index = tableBlock->cellAt(offset);
+    return index ? tableBlock->cellContentOrigin(index->row, index->col).x() : 0;
+}
+
 QRectF ImageTableCell::getCursorRect(const TextPosition &position) const
 {
     const QPointF box = calcAlignmentOffset(QSizeF(showWidth, showHeight), imageAlignment());
@@ -520,13 +528,15 @@ void TableBlock::paint(QPainter &painter, const QPointF &origin) const
     painter.save();
     painter.setClipRect(QRectF(origin, QSizeF(blockWidth, blockHeight)), Qt::IntersectClip);
     const double x0 = -horizontalOffset();
+    // A picture of the note holds every cell; the editor skips those far off screen.
+    const bool whole = host.paintsForExport();
     double a = topMargin;
     for (qint64 r = 0; r < rowCount(); ++r) {
         double x = x0;
         const double rh = rowHeights[size_t(r)];
         for (qint64 c = 0; c < qint64(cells[size_t(r)].size()) && c < qint64(colWidths.size()); ++c) {
             const double cw = colWidths[size_t(c)];
-            if (isCellVision(QPointF(x, top - host.scrollOffset() + a), QSizeF(cw, rh))) {
+            if (whole || isCellVision(QPointF(x, top - host.scrollOffset() + a), QSizeF(cw, rh))) {
                 if (r % 2 == 0)
                     painter.fillRect(QRectF(origin + QPointF(x, a), QSizeF(cw, rh)), stripeColor());
                 const auto &cell = cells[size_t(r)][size_t(c)];
@@ -552,8 +562,9 @@ void TableBlock::paint(QPainter &painter, const QPointF &origin) const
                          line);
     painter.fillRect(
         QRectF(origin + QPointF(tableRealWidth() - horizontalOffset() - 1, topMargin), QSizeF(1, gridHeight)), line);
-    // The scroll bar sits in the bottom strip, only while the table scrolls.
-    if (maxScrollExtent() > 0) {
+    // The scroll bar sits in the bottom strip, only while the table scrolls,
+    // and never in a picture of the note.
+    if (maxScrollExtent() > 0 && !whole) {
         const double track = blockWidth;
         const double thumb = std::max(24.0, track * blockWidth / tableRealWidth());
         const double left = (track - thumb) * horizontalOffset() / maxScrollExtent();

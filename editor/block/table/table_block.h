@@ -64,6 +64,7 @@ public:
     void calcOriginSize() override;
     void layout(const QSizeF &size) override;
     bool isFocusBlock() const override;
+    double toolbarShiftX() const override;
     // The caret stands at the image's display box aligned in the cell,
     // without the frame a free image block draws around it.
     QRectF getCursorRect(const TextPosition &position) const override;

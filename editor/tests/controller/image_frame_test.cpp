@@ -415,3 +415,62 @@ TEST(ImagePreview, TheEyeOfAnImageOrAnImageCellOpensTheHostsViewerAtThatImage)
 
 } // namespace
 } // namespace editor
+
+namespace editor {
+namespace {
+
+// A picture narrower than its toolbar at the left of a phone-wide page, free or
+// in a table's first column: the toolbar stays inside the window, and its eye
+// still opens the viewer.
+TEST(ImageToolbar, BesideANarrowPictureAtTheLeftEdgeItStaysInsideTheWindow)
+{
+    const QString narrow = QStringLiteral(R"({"type":"image","level":0,"id":"%1","width":40,"height":30})");
+    const QString inCell = QStringLiteral(R"({"type":"table","level":0,"rows":[[%1,{"type":"text","level":0,)"
+                                          R"("text":"乙"}],[{"type":"text","level":0,"text":"丙"},)"
+                                          R"({"type":"text","level":0,"text":"丁"}]]})");
+    PictureAssets pictures({QStringLiteral("a"), QStringLiteral("b")});
+    ControllerFixture f(docOf({narrow.arg(QStringLiteral("a")), para(QStringLiteral("中")),
+                               inCell.arg(narrow.arg(QStringLiteral("b")))}),
+                        QSize(390, 700), &pictures.assets);
+    int previews = 0;
+    f.surface.onPreviewImages = [&](const QStringList &, int) { ++previews; };
+    f.surface.show();
+    paintFrame(f);
+    const auto &blocks = f.controller.blockManager().blocks;
+    struct Case
+    {
+        const char *what;
+        ImageBlock *image;
+        // Where the toolbar's coordinates start: a cell's at its place in the table.
+        QPointF origin;
+    };
+    const TableBlock &table = *blocks[2]->asTable();
+    const Case cases[] = {
+        {"free picture", blocks[0]->asImage(), {}},
+        {"picture in the first column", ImageTableCell::of(table.cells[0][0].get()), table.cellContentOrigin(0, 0)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.image);
+        DragResizeContainer *frame = f.surface.imageFrame(*c.image);
+        ASSERT_TRUE(frame);
+        clickAt(f.surface, frame->geometry().center());
+        paintFrame(f);
+        const auto bar = c.image->toolbarRect();
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(c.image->toolbarShiftX(), c.origin.x());
+        const QPointF toWindow = c.origin + QPointF(f.controller.viewport().floatOffsetX(), 0);
+        const QRectF shown = bar->translated(toWindow);
+        EXPECT_GE(shown.left(), 0);
+        EXPECT_LE(shown.right(), f.surface.width());
+        const auto eye = c.image->toolbarButtonRect(ImageBlock::ToolbarButton::preview);
+        ASSERT_TRUE(eye);
+        const int before = previews;
+        clickAt(f.surface, eye->translated(toWindow).center().toPoint());
+        EXPECT_EQ(previews, before + 1);
+        if (c.image == cases[1].image)
+            ASSERT_TRUE(f.surface.grab().save(ui_kit::test::galleryPath(QStringLiteral("image_toolbar_narrow_left"))));
+    }
+}
+
+} // namespace
+} // namespace editor

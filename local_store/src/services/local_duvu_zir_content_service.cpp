@@ -1,7 +1,9 @@
 #include "local_store/src/services/local_duvu_zir_content_service.h"
 
 #include "base/sql/sql.h"
+#include "local_store/src/database/local_database.h"
 #include "local_store/src/database/model_converter.h"
+#include "local_store/src/database/pending_push_journal.h"
 #include "local_store/src/database/sql_batch.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
@@ -10,6 +12,8 @@
 #include "local_store/src/services/query_records.h"
 
 #include "base/clock.h"
+
+#include <SQLiteCpp/Database.h>
 
 #include <QHash>
 #include <QSet>
@@ -92,16 +96,25 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
     const QString findText = QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE docNodeId = ? LIMIT 1");
     QList<base::SqlValue> argsstored{nodeId};
     const auto stored = co_await firstRow(_path, findText, std::move(argsstored));
-    // The node's row, deleted or not: its tags are the document's. An editor's copy of the
-    // content may predate a tag another device gave the node, and must not take it away.
+    // The node's row, deleted or not: its title, place and tags are the document's. An
+    // editor's copy of the content may predate a move, a rename or a tag another device
+    // gave the node, and must not take them back.
     std::optional<base::RowMap> node;
     if (!nodeId.isEmpty()) {
-        const QString nodeText = QStringLiteral("SELECT uuid, tags FROM zolt_doc_node WHERE uuid = ? LIMIT 1");
+        const QString nodeText = QStringLiteral(
+            "SELECT uuid, title, docGroupId, docRepoId, tags FROM zolt_doc_node WHERE uuid = ? LIMIT 1");
         QList<base::SqlValue> argsnode{nodeId};
         node = co_await firstRow(_path, nodeText, std::move(argsnode));
     }
-    if (node)
+    if (node) {
+        // A node row without a place or a title (an old one) leaves the content's own.
+        for (const auto &[column, field] : {std::pair{QStringLiteral("title"), &Content::title},
+                                            std::pair{QStringLiteral("docGroupId"), &Content::docGroupId},
+                                            std::pair{QStringLiteral("docRepoId"), &Content::docRepoId}})
+            if (const auto value = node->optText(column))
+                content.*field = value;
         content.tags = node->optText(QStringLiteral("tags"));
+    }
     std::optional<Content> before;
     SqlBatch batch;
     if (!stored) {
@@ -239,6 +252,67 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
     if (batch.size() > 0)
         co_await commitBatch(_path, std::move(batch));
     co_return out;
+}
+
+QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::followNodes(QStringList nodeIds,
+                                                                                                bool received)
+{
+    nodeIds.removeAll(QString());
+    nodeIds.removeDuplicates();
+    if (nodeIds.isEmpty())
+        co_return QList<Content>{};
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [nodeIds, received](SQLite::Database &raw) {
+        std::optional<PendingPushJournal::ReceivedWrites> quiet;
+        if (received)
+            quiet.emplace(raw);
+        return base::sql::transaction(raw, [&] {
+            QList<Content> out;
+            constexpr qsizetype kChunk = 400;
+            for (qsizetype at = 0; at < nodeIds.size(); at += kChunk) {
+                const QStringList part = nodeIds.mid(at, kChunk);
+                base::sql::Args args;
+                for (const QString &id : part)
+                    args << id;
+                const QString marks = base::sql::placeholders(part.size());
+                // The node's row, deleted or not, is what the document is.
+                const QString stale = QStringLiteral("FROM zolt_doc_node_content c JOIN zolt_doc_node n ON n.uuid = "
+                                                     "c.docNodeId WHERE c.docNodeId IN (")
+                                      + marks
+                                      + QStringLiteral(
+                                          ") AND ((n.title IS NOT NULL AND c.title IS NOT n.title) OR (n.docGroupId "
+                                          "IS NOT NULL AND c.docGroupId IS NOT n.docGroupId) OR (n.docRepoId IS NOT "
+                                          "NULL AND c.docRepoId IS NOT n.docRepoId) OR c.tags IS NOT n.tags)");
+                const auto rows = base::sql::query(raw, QStringLiteral("SELECT c.uuid AS uuid ") + stale, args);
+                if (rows.isEmpty())
+                    continue;
+                base::sql::Args changed;
+                for (const base::RowMap &row : rows)
+                    changed << row.requireText(QStringLiteral("uuid"));
+                const QString changedMarks = base::sql::placeholders(changed.size());
+                base::sql::execute(
+                    raw,
+                    QStringLiteral(
+                        "UPDATE zolt_doc_node_content SET "
+                        "title = COALESCE((SELECT n.title FROM zolt_doc_node n WHERE n.uuid = docNodeId), title), "
+                        "docGroupId = COALESCE((SELECT n.docGroupId FROM zolt_doc_node n WHERE n.uuid = docNodeId), "
+                        "docGroupId), "
+                        "docRepoId = COALESCE((SELECT n.docRepoId FROM zolt_doc_node n WHERE n.uuid = docNodeId), "
+                        "docRepoId), "
+                        "tags = (SELECT n.tags FROM zolt_doc_node n WHERE n.uuid = docNodeId) "
+                        "WHERE uuid IN (")
+                        + changedMarks + u')',
+                    changed);
+                for (const base::RowMap &row : base::sql::query(
+                         raw,
+                         QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE uuid IN (") + changedMarks + u')',
+                         changed))
+                    out << ModelConverter::docNodeContentFullFromMap(row);
+            }
+            return out;
+        });
+    };
+    co_return co_await db->run(std::move(job));
 }
 
 QCoro::Task<void> LocalDuvuZirContentService::keepVersions(QList<Content> versions)

@@ -39,6 +39,11 @@ public:
     // for the caller to write. Given `replacedHere`, puts there the rows stored here whose
     // words a received version replaced that way.
     QCoro::Task<QList<Content>> oneRowPerNode(QList<Content> received, QList<Content> *replacedHere = nullptr);
+    // The content rows of these nodes take their node's title, group, repository and tags
+    // where they differ (search filters and finds by them), their update times kept; in one
+    // transaction. Answers the rows so changed, as stored. `received`: the nodes came from
+    // another device, whose own rows carry the change, so nothing is owed to the change log.
+    QCoro::Task<QList<Content>> followNodes(QStringList nodeIds, bool received);
     // Puts these versions of nodes' contents among their nodes' saved versions, those not
     // there yet, each under its own update time.
     QCoro::Task<void> keepVersions(QList<Content> versions);

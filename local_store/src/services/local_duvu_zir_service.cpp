@@ -11,6 +11,7 @@
 
 #include "base/clock.h"
 
+#include <QSet>
 #include <QTimeZone>
 
 using cloud_client::ZoltResponse;
@@ -226,6 +227,8 @@ QCoro::Task<QStringList> LocalDuvuZirService::queryDocRepoTagList()
 {
     const QString textrows = QStringLiteral(
         "SELECT DISTINCT t.name FROM zolt_tag t INNER JOIN zolt_tag_relation r ON t.uuid = r.tagUuid "
+        // A deleted repository keeps its links: its tags are offered no more all the same.
+        "INNER JOIN zolt_doc_repository p ON p.uuid = r.targetId AND p.deleted = 0 "
         "WHERE r.targetType = 'doc_repo' AND r.deleted = 0 AND t.deleted = 0 ORDER BY t.name ASC");
     QList<base::SqlValue> argsrows{};
     const auto rows = co_await queryRows(_path, textrows, std::move(argsrows));
@@ -613,7 +616,45 @@ QCoro::Task<void> insertBatch(const QString &path, const QString &table, QList<R
 
 QCoro::Task<void> LocalDuvuZirService::batchInsertDocRepos(QList<Repo> repos)
 {
-    return insertBatch(_path, kRepo, std::move(repos), &ModelConverter::docRepositoryToMap);
+    if (repos.isEmpty())
+        co_return;
+    co_await insertBatch(_path, kRepo, repos, &ModelConverter::docRepositoryToMap);
+    QList<std::pair<QString, QStringList>> links;
+    for (const Repo &repo : repos)
+        links.append({repo.uuid.toString(), repo.deleted ? QStringList() : LocalTagService::splitTagsText(repo.tags)});
+    co_await mirrorReceivedTags(QStringLiteral("doc_repo"), std::move(links));
+}
+
+QCoro::Task<void> LocalDuvuZirService::mirrorReceivedTags(QString targetType,
+                                                          QList<std::pair<QString, QStringList>> links)
+{
+    // A row without tags, or deleted, lets go of the tags it had here: only those that
+    // hold a link are looked at, so a burst of untagged rows costs one read.
+    QStringList untagged;
+    for (const auto &[target, names] : links)
+        if (names.isEmpty())
+            untagged << target;
+    QSet<QString> linked;
+    constexpr qsizetype kChunk = 400;
+    for (qsizetype at = 0; at < untagged.size(); at += kChunk) {
+        const QStringList part = untagged.mid(at, kChunk);
+        QList<base::SqlValue> args{targetType};
+        for (const QString &id : part)
+            args << id;
+        const auto rows = co_await queryRows(
+            _path,
+            QStringLiteral("SELECT DISTINCT targetId FROM zolt_tag_relation WHERE targetType = ? AND deleted = 0 AND "
+                           "targetId IN (")
+                + base::sql::placeholders(part.size()) + u')',
+            std::move(args));
+        for (const base::RowMap &row : rows)
+            if (const auto id = row.optText(QStringLiteral("targetId")))
+                linked.insert(*id);
+    }
+    auto &tags = LocalTagService::getInstance(_path);
+    for (const auto &[target, names] : links)
+        if (!names.isEmpty() || linked.contains(target))
+            co_await tags.refreshTagsForTarget(names, targetType, target);
 }
 
 QCoro::Task<void> LocalDuvuZirService::batchInsertDocGroups(QList<Group> groups)
@@ -631,15 +672,10 @@ QCoro::Task<void> LocalDuvuZirService::batchInsertDocNodes(QList<Node> nodes)
 QCoro::Task<void> LocalDuvuZirService::mirrorNodeTagsOf(QList<Node> nodes)
 {
     co_await insertBatch(_path, kNode, nodes, &ModelConverter::docNodeToMap);
-    auto &tags = LocalTagService::getInstance(_path);
-    for (const Node &n : nodes) {
-        const QStringList names = LocalTagService::splitTagsText(n.tags);
-        if (!names.isEmpty()) {
-            const QString type = QStringLiteral("doc_node");
-            const QString target = n.uuid.toString();
-            co_await tags.refreshTagsForTarget(names, type, target);
-        }
-    }
+    QList<std::pair<QString, QStringList>> links;
+    for (const Node &n : nodes)
+        links.append({n.uuid.toString(), n.deleted ? QStringList() : LocalTagService::splitTagsText(n.tags)});
+    co_await mirrorReceivedTags(QStringLiteral("doc_node"), std::move(links));
 }
 
 QCoro::Task<void> LocalDuvuZirService::batchInsertDocNodeContents(QList<Content> contents)

@@ -84,6 +84,8 @@ public:
 private:
     explicit LocalDuvuZirService(QString path);
     QCoro::Task<void> mirrorNodeTagsOf(QList<Node> nodes);
+    // Received rows' tags as links of theirs, (target id, tag names) each; no names unlink.
+    QCoro::Task<void> mirrorReceivedTags(QString targetType, QList<std::pair<QString, QStringList>> links);
 
     QString _path;
 };

@@ -435,13 +435,24 @@ QCoro::Task<void> LocalZoltNoteService::restoreSearchIndex()
 
 QCoro::Task<void> LocalZoltNoteService::keepConflictVersions(QList<ZoltNote> notes)
 {
+    return keepRecords(std::move(notes), QString::fromLatin1(kConflictMark));
+}
+
+QCoro::Task<void> LocalZoltNoteService::keepVersions(QList<ZoltNote> notes)
+{
+    return keepRecords(std::move(notes), std::nullopt);
+}
+
+QCoro::Task<void> LocalZoltNoteService::keepRecords(QList<ZoltNote> notes, std::optional<QString> mark)
+{
     if (notes.isEmpty())
         co_return;
     SqlBatch batch;
     for (ZoltNote &note : notes) {
         note.userId = _localUserId;
         ZoltNoteRecord record = recordOf(note);
-        record.createBy = QString::fromLatin1(kConflictMark);
+        if (mark)
+            record.createBy = mark;
         batch.insert(kRecord, ModelConverter::noteRecordToMap(record), base::sql::Conflict::Replace);
     }
     co_await commitBatch(_path, std::move(batch));

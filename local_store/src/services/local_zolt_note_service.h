@@ -45,6 +45,8 @@ public:
     // get them back from the note's history.
     QCoro::Task<void> keepConflictVersions(QList<cloud_client::ZoltNote> notes);
     static constexpr auto kConflictMark = "sync-conflict";
+    // Keeps versions of notes among their history records; the note rows stay as they are.
+    QCoro::Task<void> keepVersions(QList<cloud_client::ZoltNote> notes);
     QCoro::Task<QList<base::RowMap>> removeTagFromAllNotes(QString tagName);
     QCoro::Task<QList<base::RowMap>> renameTagInAllNotes(QString oldName, QString newName);
 
@@ -55,6 +57,7 @@ public:
 private:
     explicit LocalZoltNoteService(QString path);
     QCoro::Task<void> insertAll(QList<cloud_client::ZoltNote> notes);
+    QCoro::Task<void> keepRecords(QList<cloud_client::ZoltNote> notes, std::optional<QString> mark);
     QCoro::Task<QList<cloud_client::ZoltNote>> queryByUuids(QStringList uuids);
 
     qint64 _localUserId = 0;

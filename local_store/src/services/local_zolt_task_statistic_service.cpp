@@ -14,24 +14,18 @@ enum class Period { Day, Week, Month };
 QString format(Period p)
 {
     switch (p) {
-    case Period::Day:
-        return QStringLiteral("'%Y-%m-%d'");
-    case Period::Week:
-        return QStringLiteral("'%Y-%W'");
-    case Period::Month:
-        break;
+    case Period::Day: return QStringLiteral("'%Y-%m-%d'");
+    case Period::Week: return QStringLiteral("'%Y-%W'");
+    case Period::Month: break;
     }
     return QStringLiteral("'%Y-%m'");
 }
 QString key(Period p)
 {
     switch (p) {
-    case Period::Day:
-        return QStringLiteral("day_date");
-    case Period::Week:
-        return QStringLiteral("week_date");
-    case Period::Month:
-        break;
+    case Period::Day: return QStringLiteral("day_date");
+    case Period::Week: return QStringLiteral("week_date");
+    case Period::Month: break;
     }
     return QStringLiteral("month_date");
 }
@@ -39,46 +33,51 @@ QString key(Period p)
 // Formats and aliases come from the fixed tables above, never from a caller.
 QString countSql(Period p, const QString &table, const QString &alias, bool withUser)
 {
-    return QString(QStringLiteral("SELECT strftime(") + format(p) + QStringLiteral(", datetime(completeDate/1000, 'unixepoch')) as ")
-                   + key(p) + QStringLiteral(", COUNT(*) AS ") + alias + QStringLiteral(" FROM ") + table
+    return QString(QStringLiteral("SELECT strftime(") + format(p)
+                   + QStringLiteral(", datetime(completeDate/1000, 'unixepoch')) as ") + key(p)
+                   + QStringLiteral(", COUNT(*) AS ") + alias + QStringLiteral(" FROM ") + table
                    + QStringLiteral(" WHERE deleted = 0") + (withUser ? QStringLiteral(" AND userId = ?") : QString())
                    + QStringLiteral(" AND isCompleted = 1 AND completeDate IS NOT NULL AND "
                                     "strftime('%Y', datetime(completeDate/1000, 'unixepoch')) = ? GROUP BY ")
                    + key(p) + QStringLiteral(" ORDER BY ") + key(p));
 }
+// Tracked time is every record but a timer start, each holding the time since
+// the event before it: a task's total counts the same records.
 QString durationSql(Period p, const QString &alias)
 {
-    return QString(QStringLiteral("SELECT strftime(") + format(p) + QStringLiteral(", datetime(eventTime/1000, 'unixepoch')) as ") + key(p)
-                   + QStringLiteral(", SUM(actualTime) as ") + alias
-                   + QStringLiteral(" FROM zolt_task_node_record WHERE deleted = 0 AND userId = ? AND eventType NOT IN "
-                                    "('startTimer', 'stopTimer', 'pauseTimer') AND actualTime IS NOT NULL AND "
-                                    "strftime('%Y', datetime(eventTime/1000, 'unixepoch')) = ? GROUP BY ")
-                   + key(p) + QStringLiteral(" ORDER BY ") + key(p));
+    return QString(
+        QStringLiteral("SELECT strftime(") + format(p) + QStringLiteral(", datetime(eventTime/1000, 'unixepoch')) as ")
+        + key(p) + QStringLiteral(", SUM(actualTime) as ") + alias
+        + QStringLiteral(" FROM zolt_task_node_record WHERE deleted = 0 AND userId = ? AND eventType != 'startTimer' "
+                         "AND actualTime IS NOT NULL AND "
+                         "strftime('%Y', datetime(eventTime/1000, 'unixepoch')) = ? GROUP BY ")
+        + key(p) + QStringLiteral(" ORDER BY ") + key(p));
 }
+// A task's records reach it by their own task id, so the timer's runs of the
+// whole task count as its item entries do; an item's only through the item.
 QString topSql(bool nodes)
 {
     const QString select = nodes ? QStringLiteral("tn.uuid as node_id, tn.name AS task_node_name")
                                  : QStringLiteral("t.uuid as task_id, t.name AS task_name");
+    const QString from = nodes ? QStringLiteral(
+                             "zolt_task_node_record r JOIN zolt_task_node tn ON r.taskNodeId = tn.uuid "
+                             "JOIN zolt_task t ON tn.taskId = t.uuid")
+                               : QStringLiteral("zolt_task_node_record r JOIN zolt_task t ON r.taskId = t.uuid");
     const QString group = nodes ? QStringLiteral("tn.uuid, tn.name") : QStringLiteral("t.uuid, t.name");
-    return QString(QStringLiteral("SELECT ") + select
-                   + QStringLiteral(", SUM(r.actualTime) AS total_time FROM zolt_task_node_record r JOIN zolt_task_node tn "
-                                    "ON r.taskNodeId = tn.uuid JOIN zolt_task t ON tn.taskId = t.uuid WHERE r.deleted = 0 AND "
-                                    "r.userId = ? AND r.eventType NOT IN ('startTimer', 'stopTimer', 'pauseTimer') AND "
+    return QString(QStringLiteral("SELECT ") + select + QStringLiteral(", SUM(r.actualTime) AS total_time FROM ") + from
+                   + QStringLiteral(" WHERE r.deleted = 0 AND r.userId = ? AND r.eventType != 'startTimer' AND "
                                     "r.actualTime IS NOT NULL AND t.deleted = 0 AND t.userId = ? AND "
                                     "strftime('%Y', datetime(r.eventTime/1000, 'unixepoch')) = ? GROUP BY ")
                    + group + QStringLiteral(" ORDER BY total_time DESC LIMIT 5"));
 }
 } // namespace
 
-LocalZoltTaskStatisticService::LocalZoltTaskStatisticService(QString path)
-    : _path(std::move(path))
-{
-}
+LocalZoltTaskStatisticService::LocalZoltTaskStatisticService(QString path) : _path(std::move(path)) {}
 
 LocalZoltTaskStatisticService &LocalZoltTaskStatisticService::getInstance(const QString &databasePath)
 {
-    return InstanceMap<LocalZoltTaskStatisticService>::get(localUserKey(databasePath),
-                                                           [&] { return new LocalZoltTaskStatisticService(databasePath); });
+    return InstanceMap<LocalZoltTaskStatisticService>::get(
+        localUserKey(databasePath), [&] { return new LocalZoltTaskStatisticService(databasePath); });
 }
 
 void LocalZoltTaskStatisticService::resetForTesting()
@@ -111,27 +110,33 @@ QCoro::Task<ZoltResponse> LocalZoltTaskStatisticService::totals(QString sqlText,
 
 QCoro::Task<ZoltResponse> LocalZoltTaskStatisticService::queryTaskDailyCountStatistics(int year)
 {
-    return totals(countSql(Period::Day, QStringLiteral("zolt_task"), QStringLiteral("task_count"), true), true, 1, year);
+    return totals(countSql(Period::Day, QStringLiteral("zolt_task"), QStringLiteral("task_count"), true), true, 1,
+                  year);
 }
 QCoro::Task<ZoltResponse> LocalZoltTaskStatisticService::queryTaskWeeklyCountStatistics(int year)
 {
-    return totals(countSql(Period::Week, QStringLiteral("zolt_task"), QStringLiteral("task_count"), false), false, 0, year);
+    return totals(countSql(Period::Week, QStringLiteral("zolt_task"), QStringLiteral("task_count"), false), false, 0,
+                  year);
 }
 QCoro::Task<ZoltResponse> LocalZoltTaskStatisticService::queryTaskMonthlyCountStatistics(int year)
 {
-    return totals(countSql(Period::Month, QStringLiteral("zolt_task"), QStringLiteral("task_count"), false), false, 0, year);
+    return totals(countSql(Period::Month, QStringLiteral("zolt_task"), QStringLiteral("task_count"), false), false, 0,
+                  year);
 }
 QCoro::Task<ZoltResponse> LocalZoltTaskStatisticService::queryTaskItemDailyCountStatistics(int year)
 {
-    return totals(countSql(Period::Day, QStringLiteral("zolt_task_node"), QStringLiteral("task_node_count"), true), true, 1, year);
+    return totals(countSql(Period::Day, QStringLiteral("zolt_task_node"), QStringLiteral("task_node_count"), true),
+                  true, 1, year);
 }
 QCoro::Task<ZoltResponse> LocalZoltTaskStatisticService::queryTaskItemWeeklyCountStatistics(int year)
 {
-    return totals(countSql(Period::Week, QStringLiteral("zolt_task_node"), QStringLiteral("task_node_count"), false), false, 0, year);
+    return totals(countSql(Period::Week, QStringLiteral("zolt_task_node"), QStringLiteral("task_node_count"), false),
+                  false, 0, year);
 }
 QCoro::Task<ZoltResponse> LocalZoltTaskStatisticService::queryTaskItemMonthlyCountStatistics(int year)
 {
-    return totals(countSql(Period::Month, QStringLiteral("zolt_task_node"), QStringLiteral("task_node_count"), false), false, 0, year);
+    return totals(countSql(Period::Month, QStringLiteral("zolt_task_node"), QStringLiteral("task_node_count"), false),
+                  false, 0, year);
 }
 QCoro::Task<ZoltResponse> LocalZoltTaskStatisticService::queryTaskDailyDurationStatistics(int year)
 {

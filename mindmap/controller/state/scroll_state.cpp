@@ -1,6 +1,7 @@
 #include "mindmap/controller/state/scroll_state.h"
 
 #include "mindmap/controller/mind_map_controller.h"
+#include "mindmap/style/mind_style.h"
 
 #include <algorithm>
 
@@ -28,20 +29,26 @@ void MindScrollState::scrollToNode(const MindNodePtr &node, bool expand)
         return;
     }
     const QPointF at = getScrollOffset();
-    const QRectF r = node->getStackRect(*view, at.x(), at.y(), _controller.scale);
+    QRectF r = node->getStackRect(*view, at.x(), at.y(), _controller.scale);
+    // The node's tool bar stands on it: it comes into view with the node.
+    if (const MindStyle *style = _controller.style())
+        if (const auto bar = style->toolBarRect(*node, r))
+            r = r.united(*bar);
     constexpr int kMs = 200;
-    if (xAxis) {
-        if (r.left() - 50 < 0)
-            xAxis->animateTo(at.x() + r.left() - 50, kMs);
-        if (r.right() + 50 > view->width())
-            xAxis->animateTo(at.x() + (r.right() + 50 - view->width()), kMs);
-    }
-    if (yAxis) {
-        if (r.top() - 50 < 0)
-            yAxis->animateTo(at.y() + r.top() - 50, kMs);
-        if (r.bottom() + 50 > view->height())
-            yAxis->animateTo(at.y() + (r.bottom() + 50 - view->height()), kMs);
-    }
+    constexpr double kMargin = 50;
+    // A node larger than the view shows its start, where its tool bar is.
+    const auto shift = [](double low, double high, double size) {
+        double by = high + kMargin > size ? high + kMargin - size : 0;
+        if (low - kMargin - by < 0)
+            by = low - kMargin;
+        return by;
+    };
+    if (xAxis)
+        if (const double dx = shift(r.left(), r.right(), view->width()); dx != 0)
+            xAxis->animateTo(at.x() + dx, kMs);
+    if (yAxis)
+        if (const double dy = shift(r.top(), r.bottom(), view->height()); dy != 0)
+            yAxis->animateTo(at.y() + dy, kMs);
 }
 
 void MindScrollState::expectOpening()

@@ -1,7 +1,7 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 
-#include "agent/src/agent/adapter/llm_loop_records.h"
 #include "agent/src/agent/adapter/context_compressor.h"
+#include "agent/src/agent/adapter/llm_loop_records.h"
 #include "agent/src/agent/adapter/system_prompt.h"
 #include "agent/src/agent/client/llm_client_factory.h"
 #include "agent/src/agent/tool/agent_tool.h"
@@ -78,7 +78,8 @@ void LlmChatAdapter::updateProvider(const base::Json &map, QNetworkAccessManager
     config.validate();
     log().debug(QStringLiteral("config validated successfully"));
     std::shared_ptr<LlmChatClient> capability = _buildChatCapability(config, network);
-    log().debug(QStringLiteral("_chatCapability created: %1(%2)").arg(llmClientKind(config.provider), config.toString()));
+    log().debug(
+        QStringLiteral("_chatCapability created: %1(%2)").arg(llmClientKind(config.provider), config.toString()));
     setChatCapability(std::move(capability), std::move(config));
 }
 
@@ -183,7 +184,8 @@ base::Json LlmChatAdapter::_parseArguments(const QString &json)
     return base::Json::object();
 }
 
-QCoro::Task<void> LlmChatAdapter::streamMessage(MessageInput input, StreamSink sink, CancellationToken *cancellationToken)
+QCoro::Task<void> LlmChatAdapter::streamMessage(MessageInput input, StreamSink sink,
+                                                CancellationToken *cancellationToken)
 {
     log().debug(QStringLiteral("stream start, model: ") + (_providerConfig ? _providerConfig->model : QString()));
     co_await runTurn(std::move(input), std::move(sink), QPointer<CancellationToken>(cancellationToken));
@@ -209,11 +211,20 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
 
     try {
         addUserMessage(input);
+        // What the turn stores goes in its order, each a stored millisecond
+        // after the one before: rows of one millisecond would be ordered by a
+        // sequence number that moves whenever a row's status does.
+        base::DateTime stamp = base::DateTime::now();
+        const auto nextStamp = [&stamp] {
+            stamp = std::max(base::DateTime::now(), base::DateTime::fromMs(stamp.ms() + 1));
+            return stamp;
+        };
         const bool hasTools = _toolRegistry && !_toolRegistry->isEmpty();
         const QString systemPrompt = _buildSystemPrompt();
         prepareCompression(systemPrompt);
         if (token) {
-            subscription = QObject::connect(token.data(), &CancellationToken::onCancel, token.data(), [this, &cancelRequested] {
+            subscription = QObject::connect(token.data(), &CancellationToken::onCancel, token.data(),
+                                            [this, &cancelRequested] {
                 cancelRequested = true;
                 if (_cancelToken)
                     _cancelToken->abort();
@@ -233,6 +244,9 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                 failed = true;
                 break;
             }
+            // A round's reply dates from when it began to come, so what the
+            // conversation gets meanwhile (a scheduled task's card) follows it.
+            const base::DateTime roundStarted = nextStamp();
             LlmStreamResult result = co_await callLlmStream(
                 knownToolCallIds, token, hasTools, [&sink](const QString &text) { sink(StreamResponse::chunk(text)); },
                 &cancelRequested, systemPrompt);
@@ -243,7 +257,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                         QUuid::createUuid().toString(QUuid::WithoutBraces), _currentEmployeeUuid.value_or(QString()),
                         result.text, std::nullopt,
                         result.thinking.isEmpty() ? std::nullopt : std::optional<QString>(result.thinking),
-                        base::DateTime::now()));
+                        roundStarted));
                     lastContent = result.text;
                 }
                 sink(StreamResponse::errorItem(QStringLiteral("Cancelled")));
@@ -258,15 +272,15 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                         QUuid::createUuid().toString(QUuid::WithoutBraces), _currentEmployeeUuid.value_or(QString()),
                         result.text, std::nullopt,
                         result.thinking.isEmpty() ? std::nullopt : std::optional<QString>(result.thinking),
-                        base::DateTime::now()));
+                        roundStarted));
                     lastContent = result.text;
                 }
                 sink(StreamResponse::errorItem(*result.error));
                 failed = true;
                 break;
             }
-            const std::optional<QString> thinking =
-                result.thinking.isEmpty() ? std::nullopt : std::optional<QString>(result.thinking);
+            const std::optional<QString> thinking = result.thinking.isEmpty() ? std::nullopt
+                                                                              : std::optional<QString>(result.thinking);
 
             if (!result.toolCalls.isEmpty() && hasTools) {
                 notReplyCount = 0;
@@ -274,18 +288,23 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                 for (const auto &call : result.toolCalls)
                     calls << ToolCall{call.id, call.name, _parseArguments(call.arguments)};
                 const ChatMessage assistant = ChatMessage::assistant(
-                    QUuid::createUuid().toString(QUuid::WithoutBraces), _currentEmployeeUuid.value_or(QString()), result.text, calls, thinking,
-                    base::DateTime::now(), LlmMessageMapper::thinkingMetadata(result.thinkingSignature));
+                    QUuid::createUuid().toString(QUuid::WithoutBraces), _currentEmployeeUuid.value_or(QString()),
+                    result.text, calls, thinking, roundStarted,
+                    LlmMessageMapper::thinkingMetadata(result.thinkingSignature));
 
                 const DuplicateCheckResult dup = checkDuplicateToolCalls(result.toolCalls, lastSignature, currentCount);
                 lastSignature = dup.signature;
                 currentCount = dup.updatedCount;
                 if (dup.isLoop) {
-                    const QString shown =
-                        dup.signature.size() > 200 ? dup.signature.left(200) + QStringLiteral("...") : dup.signature;
-                    log().error(QStringLiteral("工具调用死循环中断: 连续 %1 轮相同调用, signature=%2").arg(dup.updatedCount).arg(shown));
+                    QStringList names;
+                    for (const auto &call : result.toolCalls)
+                        names << call.name;
+                    log().error(QStringLiteral("工具调用死循环中断: 连续 %1 轮相同调用, tools=%2")
+                                    .arg(dup.updatedCount)
+                                    .arg(names.join(QStringLiteral(", "))));
                     sink(StreamResponse::errorItem(
-                        QStringLiteral("检测到工具调用死循环：LLM 连续 %1 轮发出相同的工具调用。请尝试修改您的需求或手动提供相关信息。")
+                        QStringLiteral("检测到工具调用死循环：LLM 连续 %1 "
+                                       "轮发出相同的工具调用。请尝试修改您的需求或手动提供相关信息。")
                             .arg(dup.updatedCount)));
                     failed = true;
                     break;
@@ -297,40 +316,43 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                 // A repeated id is a duplicate within one response only: servers that
                 // number their calls per response send call_0 again in the next round.
                 QSet<QString> alreadyCallsSet;
-                const ToolExecSummary summary =
-                    co_await executeToolCalls(result.toolCalls, alreadyCallsSet, token, cancelRequested);
+                const ToolExecSummary summary = co_await executeToolCalls(result.toolCalls, alreadyCallsSet, token,
+                                                                          cancelRequested);
                 if (summary.cancelled) {
                     sink(StreamResponse::errorItem(QStringLiteral("Cancelled")));
                     failed = true;
                     break;
                 }
-                persistToolResults(summary.results);
+                persistToolResults(summary.results, nextStamp());
                 for (const auto &r : summary.results) {
                     const QString name = r.name.value_or(QString());
                     sink(StreamResponse::toolCallResult(r.toolCallId, name, r.content, r.isError));
                     if (onToolEvent)
                         onToolEvent(ToolCallResultEvent{r.toolCallId, name, r.content, r.isError});
                     if (r.isError) {
-                        sink(StreamResponse::chunk(QStringLiteral("\n⚠️ 工具 ") + name + QStringLiteral(" 执行失败: ")
-                                                   + r.content.section(u'\n', 0, 0)));
+                        sink(StreamResponse::chunk(QStringLiteral("\n⚠️ 工具 ") + name
+                                                   + QStringLiteral(" 执行失败: ") + r.content.section(u'\n', 0, 0)));
                     }
                 }
                 const auto endResult = std::find_if(summary.results.begin(), summary.results.end(),
-                                                    [](const ToolResult &r) { return r.name == QStringLiteral("end"); });
+                                                    [](const ToolResult &r) {
+                    return r.name == QStringLiteral("end");
+                });
                 if (endResult != summary.results.end()) {
-                    log().info(QStringLiteral("end tool called, breaking tool-calling loop:") + endResult->content);
+                    log().info(QStringLiteral("end tool called, breaking tool-calling loop, result length: %1")
+                                   .arg(endResult->content.size()));
                     if (!endResult->content.isEmpty()) {
                         sink(StreamResponse::chunk(endResult->content));
                         storeMessage(ChatMessage::assistant(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                            _currentEmployeeUuid.value_or(QString()), endResult->content, std::nullopt,
-                                                            thinking, base::DateTime::now()));
+                                                            _currentEmployeeUuid.value_or(QString()),
+                                                            endResult->content, std::nullopt, thinking, nextStamp()));
                         lastContent = endResult->content;
                     }
                     break;
                 }
                 if (round == 199) {
-                    const QString limit =
-                        QStringLiteral("已达到最大工具调用轮次（200 次），请尝试简化您的需求或拆分为多个问题");
+                    const QString limit = QStringLiteral(
+                        "已达到最大工具调用轮次（200 次），请尝试简化您的需求或拆分为多个问题");
                     sink(StreamResponse::errorItem(limit));
                     log().error(limit);
                     failed = true;
@@ -341,13 +363,13 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
             // A text round.
             if (!result.text.isEmpty()) {
                 storeMessage(ChatMessage::assistant(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                    _currentEmployeeUuid.value_or(QString()), result.text, std::nullopt, thinking,
-                                                    base::DateTime::now()));
+                                                    _currentEmployeeUuid.value_or(QString()), result.text, std::nullopt,
+                                                    thinking, roundStarted));
                 lastContent = result.text;
             }
             log().info(QStringLiteral("tool use empty, stop tool calling loop"));
             if (result.hasContent) {
-                log().debug(QStringLiteral("ai call tool done: ") + result.text);
+                log().debug(QStringLiteral("ai call tool done, reply length: %1").arg(result.text.size()));
                 break;
             }
             ++notReplyCount;

@@ -47,8 +47,8 @@ class LlmChatAdapter final
 public:
     using StreamSink = std::function<void(const StreamResponse &)>;
     // Gives the deny reason, or nothing when the tool may run.
-    using PermissionCheck = std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<AgentTool> tool,
-                                                                               base::Json arguments)>;
+    using PermissionCheck =
+        std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<AgentTool> tool, base::Json arguments)>;
 
     LlmChatAdapter();
     ~LlmChatAdapter();
@@ -66,8 +66,9 @@ public:
     // Creates the employee's session and fills it from the message store.
     QCoro::Task<void> initSession(QString employeeUuid);
     // A new agent has no turn running: the stored turn an earlier run left
-    // unfinished (a quit while a card waited) reads as interrupted, and its
-    // unanswered tool calls as cancelled, instead of running for ever.
+    // unfinished (a quit while a card waited, a process killed mid-turn) reads
+    // as interrupted, and its unanswered tool calls as cancelled, instead of
+    // running for ever. Settling again changes nothing.
     QCoro::Task<void> settleUnfinishedTurns();
     void configurePersistence(QString deviceId, MessageStoreService *messageStore);
     void setToolRegistry(std::shared_ptr<ToolRegistry> registry) { _toolRegistry = std::move(registry); }
@@ -87,7 +88,8 @@ public:
     const QList<std::shared_ptr<AgentTool>> &activeTools() const { return _activeTools; }
 
     // Runs one turn; items go to the sink as they happen and the task ends with the turn.
-    QCoro::Task<void> streamMessage(MessageInput input, StreamSink sink, CancellationToken *cancellationToken = nullptr);
+    QCoro::Task<void> streamMessage(MessageInput input, StreamSink sink,
+                                    CancellationToken *cancellationToken = nullptr);
     void stopStreaming();
     void dispose();
     // A stop that follows stores nothing of the running round: a clear or a
@@ -132,7 +134,8 @@ private:
                                              const QString &systemPrompt, bool hasTools);
     QCoro::Task<LlmResponse> callNonStreamingLlm(CallState &state, std::function<void(const QString &)> onChunk);
     QCoro::Task<LlmResponse> callStreamingLlm(CallState &state, QPointer<CancellationToken> token,
-                                              const bool *cancelRequested, std::function<void(const QString &)> onChunk);
+                                              const bool *cancelRequested,
+                                              std::function<void(const QString &)> onChunk);
     void _logDiagnosticSequence(const QList<LlmMessage> &messages) const;
     void prepareCompression(const QString &systemPrompt);
     bool compressAfterContextOverflow(CallState &state, std::exception_ptr error, const QSet<QString> &knownToolCallIds,
@@ -145,7 +148,8 @@ private:
                                                   std::shared_ptr<AgentTool> tool, QPointer<CancellationToken> token);
     static DuplicateCheckResult checkDuplicateToolCalls(const QList<LlmToolCall> &calls,
                                                         const std::optional<QString> &lastSignature, int currentCount);
-    void persistToolResults(const QList<ToolResult> &results);
+    // `at` dates the results' row; now when none is given.
+    void persistToolResults(const QList<ToolResult> &results, std::optional<base::DateTime> at = std::nullopt);
     static QList<ToolResult> _resultsInOrder(const QList<LlmToolCall> &calls, const QHash<QString, ToolResult> &byId);
     QString _buildSystemPrompt() const;
     void storeMessage(const ChatMessage &message);

@@ -32,10 +32,48 @@ QCoro::Task<void> LlmChatAdapter::settleUnfinishedTurns()
         co_return;
     const QList<ChatMessage> messages = history->allMessages();
     const QString device = _deviceId.value_or(QString());
-    for (const ChatMessage &m : messages) {
-        if (m.role != MessageRole::user
-            || (m.status != MessageStatus::queued && m.status != MessageStatus::processing
-                && m.status != MessageStatus::retrying))
+
+    // Calls of the last assistant message that no result after it answers yet.
+    // Only those: a result group placed anywhere else would break the order
+    // the model is sent, and a call answered already is not answered again.
+    qsizetype caller = messages.size() - 1;
+    QSet<QString> answered;
+    for (; caller >= 0 && messages[caller].role == MessageRole::tool; --caller) {
+        const ChatMessage &m = messages[caller];
+        for (const ToolResult &r : m.toolResults.value_or(QList<ToolResult>()))
+            answered.insert(r.toolCallId);
+        if (m.toolCallId)
+            answered.insert(*m.toolCallId);
+    }
+    QList<ToolResult> cancelled;
+    if (caller >= 0 && messages[caller].role == MessageRole::assistant && messages[caller].toolCalls)
+        for (const ToolCall &call : *messages[caller].toolCalls)
+            if (!answered.contains(call.id))
+                cancelled << ToolResult::cancelled(call.id, call.name);
+
+    // The questions of a last turn that was cut off (a question with nothing
+    // after it, or calls left unanswered): a run killed mid-turn may have
+    // stored them before any status was, so they read as none.
+    qsizetype lastQuestion = -1;
+    qsizetype firstQuestion = 0;
+    const bool cut = !cancelled.isEmpty() || (!messages.isEmpty() && messages.last().role == MessageRole::user);
+    if (cut) {
+        for (lastQuestion = messages.size() - 1; lastQuestion >= 0; --lastQuestion)
+            if (messages[lastQuestion].role == MessageRole::user)
+                break;
+        for (firstQuestion = lastQuestion; firstQuestion > 0; --firstQuestion)
+            if (messages[firstQuestion - 1].role != MessageRole::user)
+                break;
+    }
+
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const ChatMessage &m = messages[i];
+        if (m.role != MessageRole::user)
+            continue;
+        const bool running = m.status == MessageStatus::queued || m.status == MessageStatus::processing
+                             || m.status == MessageStatus::retrying;
+        const bool bare = m.status == MessageStatus::none && i >= firstQuestion && i <= lastQuestion;
+        if (!running && !bare)
             continue;
         ChatMessage settled = m;
         settled.status = MessageStatus::interrupted;
@@ -44,14 +82,7 @@ QCoro::Task<void> LlmChatAdapter::settleUnfinishedTurns()
         history->removeMessage(m.id);
         _sessionMemory.addMessage(*_currentEmployeeUuid, device, settled);
     }
-    // Only the last message's calls: a result group placed anywhere else
-    // would break the order the model is sent.
-    if (!messages.isEmpty() && messages.last().role == MessageRole::assistant && messages.last().toolCalls) {
-        QList<ToolResult> results;
-        for (const ToolCall &call : *messages.last().toolCalls)
-            results << ToolResult{call.id, QStringLiteral("工具调用已取消: ") + call.name, true, call.name};
-        persistToolResults(results);
-    }
+    persistToolResults(cancelled);
     co_await _sessionMemory.waitForPendingWrites();
 }
 

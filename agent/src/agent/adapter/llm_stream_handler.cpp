@@ -1,7 +1,7 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 
-#include "agent/src/agent/adapter/llm_loop_records.h"
 #include "agent/src/agent/adapter/context_compressor.h"
+#include "agent/src/agent/adapter/llm_loop_records.h"
 #include "agent/src/agent/adapter/token_estimator.h"
 #include "agent/src/agent/tool/cancellation_token.h"
 #include "agent/src/agent/tool/tool_registry.h"
@@ -113,7 +113,8 @@ QStringList LlmChatAdapter::_validateLlmMessageSequence(const QList<LlmMessage> 
         const LlmMessage &m = messages[i];
         if (m.kind == LlmMessage::Kind::toolUse && !m.toolCalls.isEmpty()) {
             if (!pending.isEmpty()) {
-                add(QStringLiteral("_validateLlmMessageSequence: assistant[%1] 有未匹配的 tool_use_ids=%2 （紧随其后应为 tool_result，但遇到了新的 assistant[toolUse]）")
+                add(QStringLiteral("_validateLlmMessageSequence: assistant[%1] 有未匹配的 tool_use_ids=%2 "
+                                   "（紧随其后应为 tool_result，但遇到了新的 assistant[toolUse]）")
                         .arg(pendingIndex)
                         .arg(setText(pending)));
             }
@@ -124,7 +125,8 @@ QStringList LlmChatAdapter::_validateLlmMessageSequence(const QList<LlmMessage> 
             if (!pending.isEmpty()) {
                 for (const auto &id : ids) {
                     if (!pending.contains(id)) {
-                        add(QStringLiteral("_validateLlmMessageSequence: tool_result[%1] id=%2 不在紧邻前一条 assistant[%3] 的 tool_use_ids=%4 中！")
+                        add(QStringLiteral("_validateLlmMessageSequence: tool_result[%1] id=%2 不在紧邻前一条 "
+                                           "assistant[%3] 的 tool_use_ids=%4 中！")
                                 .arg(i)
                                 .arg(id)
                                 .arg(pendingIndex)
@@ -134,12 +136,14 @@ QStringList LlmChatAdapter::_validateLlmMessageSequence(const QList<LlmMessage> 
                 for (const auto &id : ids)
                     pending.removeAll(id);
             } else {
-                add(QStringLiteral("_validateLlmMessageSequence: tool_result[%1] ids=[%2] 没有前序 assistant(toolUse) 消息！")
+                add(QStringLiteral(
+                        "_validateLlmMessageSequence: tool_result[%1] ids=[%2] 没有前序 assistant(toolUse) 消息！")
                         .arg(i)
                         .arg(ids.join(QStringLiteral(", "))));
             }
         } else if (!pending.isEmpty()) {
-            add(QStringLiteral("_validateLlmMessageSequence: %1[%2] 出现在 assistant[%3] 和其 tool_result 之间！未匹配的 tool_use_ids=%4")
+            add(QStringLiteral("_validateLlmMessageSequence: %1[%2] 出现在 assistant[%3] 和其 tool_result "
+                               "之间！未匹配的 tool_use_ids=%4")
                     .arg(m.role())
                     .arg(i)
                     .arg(pendingIndex)
@@ -166,8 +170,8 @@ void LlmChatAdapter::_logDiagnosticSequence(const QList<LlmMessage> &messages) c
             line += QStringLiteral(" [HAS reasoning_content]");
         else if (m.kind == LlmMessage::Kind::assistantText || m.kind == LlmMessage::Kind::toolUse)
             line += QStringLiteral(" [NO reasoning_content]");
-        const QString content = m.text.size() > 60 ? m.text.left(60) + QStringLiteral("...") : m.text;
-        line += QStringLiteral(" content=\"") + content + u'"';
+        // The conversation's words stay out of the log: their length tells enough.
+        line += QStringLiteral(" content_length=%1").arg(m.text.size());
         lines << line;
     }
     lines << QStringLiteral("=== End Sequence (%1 messages) ===").arg(messages.size());
@@ -187,8 +191,8 @@ std::optional<QString> LlmChatAdapter::rebuildLlmRequest(CallState &state, const
         messages = _contextCompressor->buildCompressedMessages(history->allMessages(), *_currentEmployeeUuid, *history,
                                                                systemPrompt);
     }
-    const std::optional<LLMProvider> provider =
-        _providerConfig ? std::optional<LLMProvider>(_providerConfig->provider) : std::nullopt;
+    const std::optional<LLMProvider> provider = _providerConfig ? std::optional<LLMProvider>(_providerConfig->provider)
+                                                                : std::nullopt;
     const bool isAnthropic = provider == LLMProvider::anthropic;
     const QList<ChatMessage> sanitized = LlmMessageMapper::sanitizeForLlm(
         LlmMessageMapper::mergeConsecutiveToolResults(messages), isAnthropic, knownToolCallIds);
@@ -207,7 +211,8 @@ std::optional<QString> LlmChatAdapter::rebuildLlmRequest(CallState &state, const
                    .arg(hasTools ? QStringLiteral("true") : QStringLiteral("false"))
                    .arg(state.estimatedTokens));
     if (_contextCompressor && _contextCompressor->config.maxContextTokens > 0) {
-        const int budget = _contextCompressor->config.maxContextTokens - _contextCompressor->config.reservedOutputTokens;
+        const int budget = _contextCompressor->config.maxContextTokens
+                           - _contextCompressor->config.reservedOutputTokens;
         if (budget > 0 && budget < state.estimatedTokens) {
             log().warn(QStringLiteral("压缩后估算 token (%1) 仍超出预算 (%2)，LLM 可能返回 token 超限错误")
                            .arg(state.estimatedTokens)
@@ -262,7 +267,8 @@ bool LlmChatAdapter::compressAfterContextOverflow(CallState &state, std::excepti
     return true;
 }
 
-QCoro::Task<LlmResponse> LlmChatAdapter::callNonStreamingLlm(CallState &state, std::function<void(const QString &)> onChunk)
+QCoro::Task<LlmResponse> LlmChatAdapter::callNonStreamingLlm(CallState &state,
+                                                             std::function<void(const QString &)> onChunk)
 {
     // The whole answer at once: deltas of the client are not forwarded.
     const LlmResponse response = co_await _chatCapability->streamChat(
@@ -283,8 +289,8 @@ QCoro::Task<LlmResponse> LlmChatAdapter::callNonStreamingLlm(CallState &state, s
 }
 
 QCoro::Task<LlmResponse> LlmChatAdapter::callStreamingLlm(CallState &state, QPointer<CancellationToken> token,
-                                                         const bool *cancelRequested,
-                                                         std::function<void(const QString &)> onChunk)
+                                                          const bool *cancelRequested,
+                                                          std::function<void(const QString &)> onChunk)
 {
     bool stopped = false;
     AbortHandle abort = _cancelToken.value_or(AbortHandle());
@@ -319,9 +325,7 @@ QCoro::Task<LlmResponse> LlmChatAdapter::callStreamingLlm(CallState &state, QPoi
             state.receivedDelta = true;
             mergeDelta(state.aggregated, event.toolCall);
             break;
-        case LlmStreamEvent::Kind::completion:
-            finalResponse = event.response;
-            break;
+        case LlmStreamEvent::Kind::completion: finalResponse = event.response; break;
         }
     };
     std::exception_ptr failure;

@@ -19,33 +19,37 @@ const Logger &log()
     return logger;
 }
 
-QString cut200(const QString &text)
+// The calls as the log names them: names and the size of their arguments.
+QString callNames(const QList<LlmToolCall> &calls)
 {
-    return text.size() > 200 ? text.left(200) + QStringLiteral("...") : text;
+    QStringList names;
+    for (const auto &call : calls)
+        names << call.name + QStringLiteral("(%1 chars)").arg(call.arguments.size());
+    return u'[' + names.join(QStringLiteral(", ")) + u']';
 }
 
 } // namespace
 
-LlmChatAdapter::DuplicateCheckResult LlmChatAdapter::checkDuplicateToolCalls(const QList<LlmToolCall> &calls,
-                                                                             const std::optional<QString> &lastSignature,
-                                                                             int currentCount)
+LlmChatAdapter::DuplicateCheckResult LlmChatAdapter::checkDuplicateToolCalls(
+    const QList<LlmToolCall> &calls, const std::optional<QString> &lastSignature, int currentCount)
 {
     QStringList parts;
     for (const auto &call : calls)
         parts << call.name + u':' + call.arguments;
     const QString signature = parts.join(u'|');
-    log().debug(QStringLiteral("checkDuplicateToolCalls: signature=%1, lastSignature=%2, currentCount=%3")
-                    .arg(cut200(signature), lastSignature ? cut200(*lastSignature) : QStringLiteral("null"))
-                    .arg(currentCount));
+    // The arguments carry the conversation's words: the log names the calls only.
+    log().debug(
+        QStringLiteral("checkDuplicateToolCalls: calls=%1, currentCount=%2").arg(callNames(calls)).arg(currentCount));
     if (lastSignature && signature == *lastSignature) {
         const int updated = currentCount + 1;
-        log().warn(QStringLiteral("检测到重复工具调用 (第 %1 次): %2").arg(updated).arg(signature));
+        log().warn(QStringLiteral("检测到重复工具调用 (第 %1 次): %2").arg(updated).arg(callNames(calls)));
         return {signature, updated, updated >= 5};
     }
     return {signature, 0, false};
 }
 
-QList<ToolResult> LlmChatAdapter::_resultsInOrder(const QList<LlmToolCall> &calls, const QHash<QString, ToolResult> &byId)
+QList<ToolResult> LlmChatAdapter::_resultsInOrder(const QList<LlmToolCall> &calls,
+                                                  const QHash<QString, ToolResult> &byId)
 {
     QList<ToolResult> results;
     for (const auto &call : calls) {
@@ -55,12 +59,12 @@ QList<ToolResult> LlmChatAdapter::_resultsInOrder(const QList<LlmToolCall> &call
     return results;
 }
 
-void LlmChatAdapter::persistToolResults(const QList<ToolResult> &results)
+void LlmChatAdapter::persistToolResults(const QList<ToolResult> &results, std::optional<base::DateTime> at)
 {
     if (results.isEmpty() || !_currentEmployeeUuid)
         return;
     ChatMessage group = ChatMessage::toolResultGroup(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                     *_currentEmployeeUuid, results);
+                                                     *_currentEmployeeUuid, results, at);
     base::Json names = base::Json::array();
     for (const auto &r : results)
         names.push_back(r.name.value_or(QString()).toStdString());
@@ -69,8 +73,8 @@ void LlmChatAdapter::persistToolResults(const QList<ToolResult> &results)
 }
 
 QCoro::Task<LlmChatAdapter::ToolExecResult> LlmChatAdapter::executeSingleTool(base::Json arguments, LlmToolCall call,
-                                                                             std::shared_ptr<AgentTool> tool,
-                                                                             QPointer<CancellationToken> token)
+                                                                              std::shared_ptr<AgentTool> tool,
+                                                                              QPointer<CancellationToken> token)
 {
     QElapsedTimer stopwatch;
     stopwatch.start();
@@ -85,23 +89,20 @@ QCoro::Task<LlmChatAdapter::ToolExecResult> LlmChatAdapter::executeSingleTool(ba
         result = tool::ToolResult::error(QStringLiteral("工具调用已取消: ") + name);
         cancelled = true;
     } catch (...) {
-        result = tool::ToolResult::error(QStringLiteral("工具执行异常: ") + RetryUtil::errorText(std::current_exception()));
+        result = tool::ToolResult::error(QStringLiteral("工具执行异常: ")
+                                         + RetryUtil::errorText(std::current_exception()));
     }
-    const QString shown = result.content.size() > 100
-                              ? result.content.left(100)
-                                    + QStringLiteral("...(truncated, total %1 chars)").arg(result.content.size())
-                              : result.content;
-    log().debug(QStringLiteral("工具执行完成: %1, isError=%2, duration=%3ms, result=%4")
+    log().debug(QStringLiteral("工具执行完成: %1, isError=%2, duration=%3ms, result=%4 chars")
                     .arg(name, result.isError ? QStringLiteral("true") : QStringLiteral("false"))
                     .arg(stopwatch.elapsed())
-                    .arg(shown));
+                    .arg(result.content.size()));
     co_return ToolExecResult{call, name, result, cancelled};
 }
 
 QCoro::Task<LlmChatAdapter::ToolExecSummary> LlmChatAdapter::executeToolCalls(QList<LlmToolCall> calls,
-                                                                             QSet<QString> &alreadyCallsSet,
-                                                                             QPointer<CancellationToken> token,
-                                                                             bool cancelRequested)
+                                                                              QSet<QString> &alreadyCallsSet,
+                                                                              QPointer<CancellationToken> token,
+                                                                              bool cancelRequested)
 {
     QHash<QString, ToolResult> resultsById;
     bool cancelled = false;
@@ -127,7 +128,8 @@ QCoro::Task<LlmChatAdapter::ToolExecSummary> LlmChatAdapter::executeToolCalls(QL
                 if (parsed.is_object())
                     arguments = std::move(parsed);
                 else
-                    log().debug(QStringLiteral("failed to parse tool arguments as JSON, using empty map: not an object"));
+                    log().debug(
+                        QStringLiteral("failed to parse tool arguments as JSON, using empty map: not an object"));
             } catch (const std::exception &e) {
                 log().debug(QStringLiteral("failed to parse tool arguments as JSON, using empty map: ")
                             + QString::fromUtf8(e.what()));
@@ -154,8 +156,8 @@ QCoro::Task<LlmChatAdapter::ToolExecSummary> LlmChatAdapter::executeToolCalls(QL
                     _activeTools << tool;
                     const ToolExecResult run = co_await executeSingleTool(arguments, call, tool, token);
                     _activeTools.removeOne(tool);
-                    resultsById[call.id] =
-                        ToolResult{call.id, run.result.content, run.result.isError || run.cancelled, run.toolName};
+                    resultsById[call.id] = ToolResult{call.id, run.result.content, run.result.isError || run.cancelled,
+                                                      run.toolName};
                     if (run.cancelled && token && token->isCancelled()) {
                         cancelled = true;
                         break;
@@ -172,7 +174,8 @@ QCoro::Task<LlmChatAdapter::ToolExecSummary> LlmChatAdapter::executeToolCalls(QL
     if (cancelled) {
         for (const auto &call : calls) {
             if (!resultsById.contains(call.id))
-                resultsById[call.id] = ToolResult{call.id, QStringLiteral("工具调用已取消: ") + call.name, true, call.name};
+                resultsById[call.id] = ToolResult{call.id, QStringLiteral("工具调用已取消: ") + call.name, true,
+                                                  call.name};
         }
     }
     co_return ToolExecSummary{cancelled, _resultsInOrder(calls, resultsById)};

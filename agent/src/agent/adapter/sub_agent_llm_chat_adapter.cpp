@@ -66,10 +66,12 @@ void SubAgentLlmChatAdapter::initSession(const QString &sessionId)
 void SubAgentLlmChatAdapter::updateProvider(const base::Json &map, const CapabilityFactory &factory)
 {
     ProviderConfig config = ProviderConfig::fromMap(map);
-    log().debug(QStringLiteral("parsed config: provider=LLMProvider.%1, model=%2").arg(llmProviderName(config.provider), config.model));
+    log().debug(QStringLiteral("parsed config: provider=LLMProvider.%1, model=%2")
+                    .arg(llmProviderName(config.provider), config.model));
     config.validate();
     std::shared_ptr<LlmChatClient> capability = factory(config);
-    log().debug(QStringLiteral("_chatCapability created: %1(%2)").arg(llmClientKind(config.provider), config.toString()));
+    log().debug(
+        QStringLiteral("_chatCapability created: %1(%2)").arg(llmClientKind(config.provider), config.toString()));
     _chatCapability = std::move(capability);
     _providerConfig = std::move(config);
 }
@@ -121,7 +123,8 @@ QString SubAgentLlmChatAdapter::_buildSystemPrompt() const
         if (const auto project = SystemPrompt::_buildProjectSection(map))
             parts << *project;
         if (const auto info = map.find("additionalInfo"); info != map.end() && !info->is_null()) {
-            const QString text = info->is_string() ? QString::fromStdString(info->get<std::string>()) : base::jsonToString(*info);
+            const QString text = info->is_string() ? QString::fromStdString(info->get<std::string>())
+                                                   : base::jsonToString(*info);
             parts << QStringLiteral("补充信息:\n") + text;
         }
     }
@@ -130,8 +133,8 @@ QString SubAgentLlmChatAdapter::_buildSystemPrompt() const
 
 QList<LlmMessage> SubAgentLlmChatAdapter::_buildLlmMessages(const QString &systemPrompt) const
 {
-    const std::optional<LLMProvider> provider =
-        _providerConfig ? std::optional<LLMProvider>(_providerConfig->provider) : std::nullopt;
+    const std::optional<LLMProvider> provider = _providerConfig ? std::optional<LLMProvider>(_providerConfig->provider)
+                                                                : std::nullopt;
     const QList<ChatMessage> sanitized = LlmMessageMapper::sanitizeForLlm(
         LlmMessageMapper::mergeConsecutiveToolResults(_messages), provider == LLMProvider::anthropic);
     QList<LlmMessage> request = LlmMessageMapper::toLlmMessageList(sanitized, provider);
@@ -190,19 +193,21 @@ QCoro::Task<void> SubAgentLlmChatAdapter::_run(MessageInput input, StreamSink si
             co_return;
         }
         const QList<LlmMessage> request = _buildLlmMessages(systemPrompt);
-        const QList<LlmToolDefinition> tools =
-            hasTools && _providerConfig ? registry->getLlmTools(_providerConfig->provider) : QList<LlmToolDefinition>{};
+        const QList<LlmToolDefinition> tools = hasTools && _providerConfig
+                                                   ? registry->getLlmTools(_providerConfig->provider)
+                                                   : QList<LlmToolDefinition>{};
         log().debug(QStringLiteral("calling LLM, messages: %1, hasTools: %2, iteration: %3")
                         .arg(request.size())
                         .arg(hasTools ? QStringLiteral("true") : QStringLiteral("false"))
                         .arg(round));
-        const StreamResult result =
-            co_await _callLlmStream(request, tools, [&sink](const QString &text) { sink(StreamResponse::chunk(text)); });
+        const StreamResult result = co_await _callLlmStream(
+            request, tools, [&sink](const QString &text) { sink(StreamResponse::chunk(text)); });
         if (result.error) {
             sink(StreamResponse::errorItem(*result.error));
             co_return;
         }
-        const std::optional<QString> thinking = result.thinking.isEmpty() ? std::nullopt : std::optional<QString>(result.thinking);
+        const std::optional<QString> thinking = result.thinking.isEmpty() ? std::nullopt
+                                                                          : std::optional<QString>(result.thinking);
 
         if (!result.toolCalls.isEmpty() && hasTools) {
             notReplyCount = 0;
@@ -225,9 +230,9 @@ QCoro::Task<void> SubAgentLlmChatAdapter::_run(MessageInput input, StreamSink si
             QList<ToolCall> calls;
             for (const auto &call : result.toolCalls)
                 calls << ToolCall{call.id, call.name, LlmChatAdapter::_parseArguments(call.arguments)};
-            const ChatMessage assistant =
-                ChatMessage::assistant(newUuid(), sessionId, result.text, calls, thinking, base::DateTime::now(),
-                                       LlmMessageMapper::thinkingMetadata(result.thinkingSignature));
+            const ChatMessage assistant = ChatMessage::assistant(
+                newUuid(), sessionId, result.text, calls, thinking, base::DateTime::now(),
+                LlmMessageMapper::thinkingMetadata(result.thinkingSignature));
 
             // Duplicates count within one response: a later round may number its calls from call_0 again.
             QSet<QString> alreadyCallsSet;
@@ -258,7 +263,8 @@ QCoro::Task<void> SubAgentLlmChatAdapter::_run(MessageInput input, StreamSink si
             const auto end = std::find_if(results.begin(), results.end(),
                                           [](const ToolResult &r) { return r.name == QStringLiteral("end"); });
             if (end != results.end()) {
-                log().info(QStringLiteral("end tool called, breaking tool-calling loop:") + end->content);
+                log().info(QStringLiteral("end tool called, breaking tool-calling loop, result length: %1")
+                               .arg(end->content.size()));
                 if (!end->content.isEmpty())
                     sink(StreamResponse::chunk(QStringLiteral("\n执行结束,结果如下:\n") + end->content));
                 break;
@@ -271,9 +277,10 @@ QCoro::Task<void> SubAgentLlmChatAdapter::_run(MessageInput input, StreamSink si
         }
 
         if (!result.text.isEmpty())
-            _messages << ChatMessage::assistant(newUuid(), sessionId, result.text, std::nullopt, thinking, base::DateTime::now());
+            _messages << ChatMessage::assistant(newUuid(), sessionId, result.text, std::nullopt, thinking,
+                                                base::DateTime::now());
         if (result.hasContent) {
-            log().debug(QStringLiteral("ai done: ") + result.text);
+            log().debug(QStringLiteral("ai done, reply length: %1").arg(result.text.size()));
             break;
         }
         ++notReplyCount;
@@ -288,9 +295,8 @@ QCoro::Task<void> SubAgentLlmChatAdapter::_run(MessageInput input, StreamSink si
     log().debug(QStringLiteral("stream done"));
 }
 
-QCoro::Task<SubAgentLlmChatAdapter::StreamResult>
-SubAgentLlmChatAdapter::_callLlmStream(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
-                                       std::function<void(const QString &)> onChunk)
+QCoro::Task<SubAgentLlmChatAdapter::StreamResult> SubAgentLlmChatAdapter::_callLlmStream(
+    QList<LlmMessage> messages, QList<LlmToolDefinition> tools, std::function<void(const QString &)> onChunk)
 {
     QString text;
     QString thinking;
@@ -327,14 +333,13 @@ SubAgentLlmChatAdapter::_callLlmStream(QList<LlmMessage> messages, QList<LlmTool
                 receivedDelta = true;
                 mergeDelta(aggregated, event.toolCall);
                 break;
-            case LlmStreamEvent::Kind::completion:
-                completion = event.response;
-                break;
+            case LlmStreamEvent::Kind::completion: completion = event.response; break;
             }
         };
         LlmResponse returned = co_await capability->streamChat(messages, tools, onEvent, abort);
         if (streamed && !completion) {
-            log().warn(QStringLiteral("Sub-agent LLM stream completed without CompletionEvent; using buffered deltas as final response: textLength=%1, thinkingLength=%2, toolCalls=%3")
+            log().warn(QStringLiteral("Sub-agent LLM stream completed without CompletionEvent; using buffered deltas "
+                                      "as final response: textLength=%1, thinkingLength=%2, toolCalls=%3")
                            .arg(text.size())
                            .arg(thinking.size())
                            .arg(aggregated.size()));
@@ -346,7 +351,8 @@ SubAgentLlmChatAdapter::_callLlmStream(QList<LlmMessage> messages, QList<LlmTool
     };
     auto shouldRetry = [&](std::exception_ptr error) {
         if (receivedDelta) {
-            log().warn(QStringLiteral("子 Agent 流式响应已收到增量，后续错误不再自动重试: ") + RetryUtil::errorText(error));
+            log().warn(QStringLiteral("子 Agent 流式响应已收到增量，后续错误不再自动重试: ")
+                       + RetryUtil::errorText(error));
             return false;
         }
         if (RetryUtil::isStreamCompletionError(error))
@@ -371,7 +377,8 @@ SubAgentLlmChatAdapter::_callLlmStream(QList<LlmMessage> messages, QList<LlmTool
         response = co_await RetryUtil::executeWithRetry<LlmResponse>(operation, policy, shouldRetry, onRetry, _sleep);
     } catch (const AggregateException &aggregate) {
         log().error(QStringLiteral("LLM stream error after retries"));
-        const QString last = aggregate.errors().isEmpty() ? aggregate.toString() : RetryUtil::errorText(aggregate.errors().last());
+        const QString last = aggregate.errors().isEmpty() ? aggregate.toString()
+                                                          : RetryUtil::errorText(aggregate.errors().last());
         co_return StreamResult{{}, {}, {}, QStringLiteral("LLM 最后一次错误: ") + last, true, {}};
     } catch (...) {
         const QString error = RetryUtil::errorText(std::current_exception());
@@ -384,11 +391,13 @@ SubAgentLlmChatAdapter::_callLlmStream(QList<LlmMessage> messages, QList<LlmTool
     }
     if (!response.thinking.isEmpty() && thinking.isEmpty())
         thinking = response.thinking;
-    log().debug(QStringLiteral("finalResponse: %1, %2, %3")
-                    .arg(response.text,
-                         response.usage ? QStringLiteral("%1/%2").arg(response.usage->inputTokens).arg(response.usage->outputTokens)
-                                        : QStringLiteral("null"))
-                    .arg(aggregated.size()));
+    log().debug(
+        QStringLiteral("finalResponse: %1, %2, %3")
+            .arg(response.text,
+                 response.usage
+                     ? QStringLiteral("%1/%2").arg(response.usage->inputTokens).arg(response.usage->outputTokens)
+                     : QStringLiteral("null"))
+            .arg(aggregated.size()));
     StreamResult result;
     result.text = text;
     result.thinking = thinking;
@@ -402,8 +411,8 @@ SubAgentLlmChatAdapter::_callLlmStream(QList<LlmMessage> messages, QList<LlmTool
 }
 
 QCoro::Task<QList<ToolResult>> SubAgentLlmChatAdapter::_executeToolCalls(QList<LlmToolCall> calls,
-                                                                       QSet<QString> &alreadyCallsSet,
-                                                                       std::shared_ptr<ToolRegistry> registry)
+                                                                         QSet<QString> &alreadyCallsSet,
+                                                                         std::shared_ptr<ToolRegistry> registry)
 {
     QList<ToolResult> results;
     for (const auto &call : calls) {
@@ -421,7 +430,8 @@ QCoro::Task<QList<ToolResult>> SubAgentLlmChatAdapter::_executeToolCalls(QList<L
             if (parsed.is_object())
                 arguments = std::move(parsed);
         } catch (const std::exception &e) {
-            log().debug(QStringLiteral("failed to parse tool arguments, using empty map: ") + QString::fromUtf8(e.what()));
+            log().debug(QStringLiteral("failed to parse tool arguments, using empty map: ")
+                        + QString::fromUtf8(e.what()));
         }
         if (onToolEvent)
             onToolEvent(ToolCallStartEvent{call.id, call.name, arguments});
@@ -433,10 +443,12 @@ QCoro::Task<QList<ToolResult>> SubAgentLlmChatAdapter::_executeToolCalls(QList<L
             errorText = QStringLiteral("工具 \"%1\" 未注册").arg(call.name);
         } else if (tool->requiresPermission() || (gate && !tool->readPaths(arguments).isEmpty())) {
             // Without a permission gate nothing that needs permission runs.
-            const PermissionDecision decision = gate ? co_await gate->checkPermission(tool, arguments) : PermissionDecision::deny;
+            const PermissionDecision decision = gate ? co_await gate->checkPermission(tool, arguments)
+                                                     : PermissionDecision::deny;
             if (decision == PermissionDecision::deny) {
                 const QString reason = gate ? gate->lastDenyReason().value_or(QString()) : QString();
-                errorText = reason.isEmpty() ? QStringLiteral("权限被拒绝: 用户拒绝了工具 \"%1\" 的执行").arg(call.name) : reason;
+                errorText = reason.isEmpty() ? QStringLiteral("权限被拒绝: 用户拒绝了工具 \"%1\" 的执行").arg(call.name)
+                                             : reason;
             }
         }
         if (errorText) {
@@ -456,7 +468,8 @@ QCoro::Task<QList<ToolResult>> SubAgentLlmChatAdapter::_executeToolCalls(QList<L
             result = tool::ToolResult::error(QStringLiteral("工具调用已取消: ") + tool->name());
             cancelled = true;
         } catch (...) {
-            result = tool::ToolResult::error(QStringLiteral("工具执行异常: ") + RetryUtil::errorText(std::current_exception()));
+            result = tool::ToolResult::error(QStringLiteral("工具执行异常: ")
+                                             + RetryUtil::errorText(std::current_exception()));
         }
         _activeTools.removeOne(tool);
         results << ToolResult{call.id, result.content, result.isError || cancelled, tool->name()};

@@ -12,7 +12,7 @@ bool secretName(const QByteArray &name)
 {
     const QByteArray n = name.toLower();
     return n == "authorization" || n == "x-api-key" || n == "x-goog-api-key" || n == "api-key" || n == "key"
-        || n == "api_key" || n == "apikey" || n.contains("token") || n.contains("secret");
+           || n == "api_key" || n == "apikey" || n.contains("token") || n.contains("secret");
 }
 
 } // namespace
@@ -37,9 +37,9 @@ void RequestLog::logRequest(const QString &tag, const QByteArray &method, const 
     for (const auto &[name, value] : headers)
         shown.append(QString::fromLatin1(name) + QStringLiteral(": ")
                      + (secretName(name) ? QStringLiteral("***") : QString::fromUtf8(value)));
+    // The body is the conversation: only its size goes into the log.
     log.info(QString::fromLatin1(method) + u' ' + redactedUrl(url) + QStringLiteral(" headers=[")
              + shown.join(QStringLiteral(", ")) + QStringLiteral("] bodyBytes=") + QString::number(body.size()));
-    log.debug(QStringLiteral("body=") + QString::fromUtf8(body));
 }
 
 } // namespace agent

@@ -23,10 +23,12 @@
 #include "agent/src/service/scheduled_task_manager.h"
 #include "agent/src/service/session_manager.h"
 
+#include "base/async_mutex.h"
 #include "base/error.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUuid>
 
@@ -70,10 +72,13 @@ DeviceAgentManager::DeviceAgentManager(DeviceServices services, QObject *parent)
     : QObject(parent), _deviceId(services.deviceId), _services(services),
       _scheduledTasks(std::make_unique<ScheduledTaskManagerImpl>(_deviceId))
 {
-    // Scheduled tasks run on this device's own agents only.
+    // Scheduled tasks run on this device's own agents, built when the
+    // employee's chat has not been opened since the start.
     QPointer<DeviceAgentManager> self(this);
     _scheduledTasks->getAgent = [self](QString employeeId) -> QCoro::Task<IAgent *> {
-        co_return self ? static_cast<IAgent *>(self->getLocalAgent(employeeId)) : nullptr;
+        if (!self)
+            co_return nullptr;
+        co_return co_await self->_localAgentForTask(employeeId);
     };
     connect(&_services.employees, &EmployeeManagerImpl::employeeEvent, this, [this](const EmployeeChangeEvent &event) {
         if (event.type == EmployeeChangeType::updated && event.employee && getLocalAgent(event.employeeId))
@@ -248,6 +253,22 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
 QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString employeeId, AiEmployeeEntity employee)
 {
     QPointer<DeviceAgentManager> self(this);
+    // Requests that overlap (a click on the employee's row asks from several
+    // places at once) build one agent: the first builds it, the later ones
+    // wait and take it. A second build would settle the stored turn again.
+    std::shared_ptr<base::AsyncMutex> &slot = _agentBuilds[employeeId];
+    if (!slot)
+        slot = std::make_shared<base::AsyncMutex>();
+    const std::shared_ptr<base::AsyncMutex> building = slot;
+    auto guard = co_await building->scopedLock();
+    if (!self)
+        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    const auto forget = qScopeGuard([self, employeeId, building] {
+        if (self && building->waiterCount() == 0)
+            if (const auto it = self->_agentBuilds.find(employeeId);
+                it != self->_agentBuilds.end() && it->second == building)
+                self->_agentBuilds.erase(it);
+    });
     for (;;) {
         co_await _services.sessions.deletesSettled(employeeId);
         if (!self)
@@ -268,11 +289,6 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
                 throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
             continue;
         }
-        if (AgentImpl *other = getLocalAgent(employeeId)) {
-            // An overlapping request made the employee's agent first; one agent per employee.
-            co_await agent->dispose();
-            co_return other;
-        }
         _injectPermissionConfig(agent.get(), employee);
         AgentImpl *result = agent.get();
         _localAgents[employeeId] = std::move(agent);
@@ -281,7 +297,7 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
 }
 
 QCoro::Task<std::unique_ptr<AgentImpl>> DeviceAgentManager::_buildLocalAgent(QString employeeId,
-                                                                            AiEmployeeEntity employee)
+                                                                             AiEmployeeEntity employee)
 {
     QPointer<DeviceAgentManager> self(this);
     std::shared_ptr<LlmChatAdapter> adapter = _adapterFactory ? _adapterFactory(employee)
@@ -383,6 +399,33 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::ensureLocalAgentForRpc(QString empl
     agent->warmup();
     if (!_agentEventSubscriptions.count(employeeId))
         _subscribeAgentEvents(employeeId, agent);
+    co_return agent;
+}
+
+QCoro::Task<AgentImpl *> DeviceAgentManager::_localAgentForTask(QString employeeId)
+{
+    if (AgentImpl *agent = getLocalAgent(employeeId))
+        co_return agent;
+    QPointer<DeviceAgentManager> self(this);
+    std::optional<AiEmployeeEntity> employee = co_await _services.employees.getEmployee(employeeId);
+    if (!self)
+        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    if (!employee)
+        throw base::Error(QStringLiteral("员工不存在或已删除"));
+    if (nonEmpty(employee->currentDeviceId) && *employee->currentDeviceId != _deviceId)
+        throw base::Error(QStringLiteral("员工当前在另一台设备上运行，此设备不执行它的定时任务"));
+    if (!nonEmpty(employee->currentDeviceId)) {
+        co_await _services.employees.updateCurrentDeviceId(employeeId, _deviceId);
+        if (!self)
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+        employee->currentDeviceId = _deviceId;
+    }
+    AgentImpl *agent = co_await _getOrCreateLocalAgent(employeeId, *employee);
+    if (!self)
+        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    if (!_agentEventSubscriptions.count(employeeId))
+        _subscribeAgentEvents(employeeId, agent);
+    agent->warmup();
     co_return agent;
 }
 
@@ -879,6 +922,24 @@ void DeviceAgentManager::_notify(const QString &employeeId, const AgentEvent &ev
             _notifications->updateLatestMessageCache(employeeId, _deviceId, message);
         } else if (status == QLatin1String("completed")) {
             _onMessageCompleted(employeeId, getLocalAgent(employeeId), data);
+        } else if (status == QLatin1String("failed") && !text("messageId").isEmpty()) {
+            // The chat's preview shows the failure, as it shows a reply: the
+            // failure as the chat's proxy stores it.
+            const QString error = text("error");
+            const QString shown = error.size() > CachedAgentProxy::kErrorTextLimit
+                                      ? error.left(CachedAgentProxy::kErrorTextLimit) + QStringLiteral("...")
+                                      : error;
+            AgentMessage failure;
+            failure.id = CachedAgentProxy::kErrorPrefix + text("messageId");
+            failure.role = QStringLiteral("assistant");
+            failure.type = QStringLiteral("error");
+            failure.content = shown.isEmpty() ? QStringLiteral("处理失败") : QStringLiteral("处理失败: ") + shown;
+            failure.createdAt = base::DateTime::now();
+            failure.metadata = base::Json{{"error", true},
+                                          {"originalMessageId", base::toStd(text("messageId"))},
+                                          {"deviceId", base::toStd(_deviceId)}};
+            failure.status = status;
+            _notifications->updateLatestMessageCache(employeeId, _deviceId, failure);
         }
         return;
     }
@@ -1046,12 +1107,18 @@ void DeviceAgentManager::_injectScheduleTaskCallbacks(AgentImpl *agent, const QS
         QList<base::Json> tasks;
         if (!self)
             co_return tasks;
-        for (const AiScheduledTaskEntity &task : co_await self->_scheduledTasks->getTasks(employeeId))
-            tasks.append(base::Json{{"taskId", base::toStd(task.uuid)},
-                                    {"name", base::toStd(task.name)},
-                                    {"schedule", base::toStd(task.scheduleExpression)},
-                                    {"nextExecutionAt", iso(task.nextExecutionAt)},
-                                    {"enabled", task.enabled != 0 && task.deleted == 0}});
+        for (const AiScheduledTaskEntity &task : co_await self->_scheduledTasks->getTasks(employeeId)) {
+            base::Json map{{"taskId", base::toStd(task.uuid)},
+                           {"name", base::toStd(task.name)},
+                           {"schedule", base::toStd(task.scheduleExpression)},
+                           {"nextExecutionAt", iso(task.nextExecutionAt)},
+                           {"enabled", task.enabled != 0 && task.deleted == 0}};
+            if (task.lastExecutionResult)
+                map["lastExecutionResult"] = base::toStd(*task.lastExecutionResult);
+            if (task.lastExecutionError)
+                map["lastExecutionError"] = base::toStd(*task.lastExecutionError);
+            tasks.append(map);
+        }
         co_return tasks;
     };
     tool->onCancelTask = [self](QString taskId) -> QCoro::Task<bool> {

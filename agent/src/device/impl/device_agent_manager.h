@@ -18,6 +18,10 @@
 #include <optional>
 #include <vector>
 
+namespace base {
+class AsyncMutex;
+}
+
 namespace agent {
 
 class DeviceDataSync;
@@ -100,6 +104,9 @@ private:
     // running meanwhile is waited for, and the agent built after it.
     QCoro::Task<AgentImpl *> _getOrCreateLocalAgent(QString employeeId, AiEmployeeEntity employee);
     QCoro::Task<std::unique_ptr<AgentImpl>> _buildLocalAgent(QString employeeId, AiEmployeeEntity employee);
+    // The agent a scheduled task of the employee runs on; raises, with the
+    // reason the task shows, when it cannot run on this device.
+    QCoro::Task<AgentImpl *> _localAgentForTask(QString employeeId);
     void _subscribeAgentEvents(const QString &employeeId, AgentImpl *agent);
     void _onLocalAgentEvent(const QString &employeeId, const AgentEvent &event);
     void _notify(const QString &employeeId, const AgentEvent &event);
@@ -127,6 +134,8 @@ private:
     DeviceServices _services;
     std::optional<QString> _topic;
     std::map<QString, std::unique_ptr<AgentImpl>> _localAgents;
+    // The build of an employee's agent under way, which overlapping requests wait for.
+    std::map<QString, std::shared_ptr<base::AsyncMutex>> _agentBuilds;
     std::map<QString, std::unique_ptr<CachedAgentProxy>> _localProxies;
     // Keyed "<device>:<employee>", kept in creation order.
     std::vector<std::pair<QString, std::unique_ptr<CachedAgentProxy>>> _remoteProxies;

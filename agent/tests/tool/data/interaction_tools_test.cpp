@@ -42,8 +42,11 @@ protected:
             const QString schedule = QString::fromStdString(task["schedule"].get<std::string>());
             if (schedule == QLatin1String("PT30S"))
                 throw std::invalid_argument("非法的 Duration 表达式: PT30S");
-            co_return base::Json{{"taskId", "t-1"}, {"name", task["name"]}, {"taskType", task["taskType"]},
-                                 {"schedule", task["schedule"]}, {"nextExecutionAt", "2026-01-02T09:00:00.000"}};
+            co_return base::Json{{"taskId", "t-1"},
+                                 {"name", task["name"]},
+                                 {"taskType", task["taskType"]},
+                                 {"schedule", task["schedule"]},
+                                 {"nextExecutionAt", "2026-01-02T09:00:00.000"}};
         };
         tool.onListTasks = [this]() -> QCoro::Task<QList<base::Json>> { co_return QList<base::Json>(listed); };
         tool.onCancelTask = [](QString id) -> QCoro::Task<bool> {
@@ -59,16 +62,23 @@ protected:
 
 TEST_F(ScheduleTaskToolTest, CreatePassesTheMapAndReportsTheStoredTask)
 {
-    const auto r = run(tool, {{"action", "create"}, {"schedule", "0 9 * * 1-5"}, {"name", "日报"}, {"repeatType", "once"},
+    const auto r = run(tool, {{"action", "create"},
+                              {"schedule", "0 9 * * 1-5"},
+                              {"name", "日报"},
+                              {"repeatType", "once"},
                               {"message", "汇报"}});
     ASSERT_FALSE(r.isError);
     ASSERT_EQ(created.size(), 1);
-    EXPECT_EQ(created[0], base::Json({{"name", "日报"}, {"message", "汇报"}, {"schedule", "0 9 * * 1-5"},
-                                      {"taskType", "reminder"}, {"repeatType", "once"}}));
-    EXPECT_EQ(r.content, QStringLiteral("✅ Scheduled task created successfully.\nTask ID: t-1\nName: 日报\nType: reminder\n"
-                                        "Schedule: 0 9 * * 1-5\nNext execution: 2026-01-02T09:00:00.000\n\n"
-                                        "The task is now registered. It will be executed automatically at the scheduled time — "
-                                        "no further action needed now."));
+    EXPECT_EQ(created[0], base::Json({{"name", "日报"},
+                                      {"message", "汇报"},
+                                      {"schedule", "0 9 * * 1-5"},
+                                      {"taskType", "reminder"},
+                                      {"repeatType", "once"}}));
+    EXPECT_EQ(r.content,
+              QStringLiteral("✅ Scheduled task created successfully.\nTask ID: t-1\nName: 日报\nType: reminder\n"
+                             "Schedule: 0 9 * * 1-5\nNext execution: 2026-01-02T09:00:00.000\n\n"
+                             "The task is now registered. It will be executed automatically at the scheduled time — "
+                             "no further action needed now."));
     ASSERT_TRUE(r.metadata);
     EXPECT_EQ((*r.metadata)["taskId"], "t-1");
 
@@ -104,19 +114,31 @@ TEST_F(ScheduleTaskToolTest, FailuresAndMissingOperations)
     EXPECT_EQ(run(bare, {{"action", "create"}, {"schedule", "PT1H"}}).content,
               QStringLiteral("Scheduled task service is not available (onCreateTask is null)"));
     EXPECT_EQ(run(bare, {{"action", "list"}}).content, QStringLiteral("Scheduled task service is not available"));
-    EXPECT_EQ(run(bare, {{"action", "cancel"}, {"taskId", "x"}}).content, QStringLiteral("Scheduled task service is not available"));
+    EXPECT_EQ(run(bare, {{"action", "cancel"}, {"taskId", "x"}}).content,
+              QStringLiteral("Scheduled task service is not available"));
     EXPECT_THROW(run(bare, {{"action", 3}}), TypeError);
 }
 
 TEST_F(ScheduleTaskToolTest, ListShowsEveryTaskWithFallbacks)
 {
     EXPECT_EQ(run(tool, {{"action", "list"}}).content, QStringLiteral("No scheduled tasks found."));
-    listed = {base::Json{{"taskId", "a"}, {"name", "日报"}, {"schedule", "PT1H"}, {"nextExecutionAt", "2026-01-02T09:00:00.000"},
+    listed = {base::Json{{"taskId", "a"},
+                         {"name", "日报"},
+                         {"schedule", "PT1H"},
+                         {"nextExecutionAt", "2026-01-02T09:00:00.000"},
                          {"enabled", true}},
-              base::Json{{"taskId", "b"}, {"name", "旧"}, {"schedule", "0 9 * * *"}, {"enabled", false}}};
-    EXPECT_EQ(run(tool, {{"action", "list"}}).content,
-              QStringLiteral("📋 Scheduled tasks:\n  • [a] 日报 | PT1H | next: 2026-01-02T09:00:00.000 | enabled: true\n"
-                             "  • [b] 旧 | 0 9 * * * | next: N/A | enabled: false\n"));
+              base::Json{{"taskId", "b"}, {"name", "旧"}, {"schedule", "0 9 * * *"}, {"enabled", false}},
+              base::Json{{"taskId", "c"},
+                         {"name", "周报"},
+                         {"schedule", "P1D"},
+                         {"enabled", true},
+                         {"lastExecutionResult", "failed"},
+                         {"lastExecutionError", "员工不存在或已删除"}}};
+    EXPECT_EQ(
+        run(tool, {{"action", "list"}}).content,
+        QStringLiteral("📋 Scheduled tasks:\n  • [a] 日报 | PT1H | next: 2026-01-02T09:00:00.000 | enabled: true\n"
+                       "  • [b] 旧 | 0 9 * * * | next: N/A | enabled: false\n"
+                       "  • [c] 周报 | P1D | next: N/A | enabled: true | last run: failed (员工不存在或已删除)\n"));
 }
 
 // --- project_list --------------------------------------------------------
@@ -127,8 +149,12 @@ protected:
     void SetUp() override
     {
         base::Clock::setCurrentForTesting(&clock);
-        projects = {base::Json{{"uuid", "p1"}, {"title", "Tavrio"}, {"description", "桌面应用"}, {"workPath", "/src/tavrio"},
-                               {"gitUrl", "git@example.org:t.git"}, {"createTime", localMs(2024, 3, 5, 7, 9)},
+        projects = {base::Json{{"uuid", "p1"},
+                               {"title", "Tavrio"},
+                               {"description", "桌面应用"},
+                               {"workPath", "/src/tavrio"},
+                               {"gitUrl", "git@example.org:t.git"},
+                               {"createTime", localMs(2024, 3, 5, 7, 9)},
                                {"updateTime", localMs(2025, 12, 31, 23, 59)}},
                     base::Json{{"uuid", "p2"}}};
         tool.listProjects = [this]() -> QCoro::Task<QList<base::Json>> { co_return QList<base::Json>(projects); };
@@ -158,18 +184,25 @@ protected:
 
 TEST_F(ProjectListToolTest, ListSearchAndDetailMarkTheCurrentProject)
 {
-    const QString lines = QStringLiteral("1. **Tavrio**%1\n   - UUID: p1\n   - 路径: /src/tavrio\n   - 描述: 桌面应用\n2. **未命名**\n   - UUID: p2");
-    EXPECT_EQ(run(tool, {{"action", "list"}}).content, QStringLiteral("## 项目列表（共 2 个）\n\n") + lines.arg(QString()));
+    const QString lines = QStringLiteral(
+        "1. **Tavrio**%1\n   - UUID: p1\n   - 路径: /src/tavrio\n   - 描述: 桌面应用\n2. **未命名**\n   - UUID: p2");
+    EXPECT_EQ(run(tool, {{"action", "list"}}).content,
+              QStringLiteral("## 项目列表（共 2 个）\n\n") + lines.arg(QString()));
     tool.getCurrentProjectUuid = [] { return std::optional<QString>(QStringLiteral("p1")); };
-    EXPECT_EQ(run(tool, {{"action", "list"}}).content, QStringLiteral("## 项目列表（共 2 个）\n\n") + lines.arg(QStringLiteral(" ← 当前项目")));
+    EXPECT_EQ(run(tool, {{"action", "list"}}).content,
+              QStringLiteral("## 项目列表（共 2 个）\n\n") + lines.arg(QStringLiteral(" ← 当前项目")));
     EXPECT_EQ(run(tool, {{"action", "search"}, {"keyword", "%"}}).content,
-              QStringLiteral("## 搜索结果：\"%\"（共 1 个）\n\n1. **Tavrio** ← 当前项目\n   - UUID: p1\n   - 路径: /src/tavrio\n   - 描述: 桌面应用"));
+              QStringLiteral("## 搜索结果：\"%\"（共 1 个）\n\n1. **Tavrio** ← 当前项目\n   - UUID: p1\n   - 路径: "
+                             "/src/tavrio\n   - 描述: 桌面应用"));
     EXPECT_EQ(searched, QStringList{QStringLiteral("%")});
-    EXPECT_EQ(run(tool, {{"action", "search"}, {"keyword", "none"}}).content, QStringLiteral("未找到匹配 \"none\" 的项目。"));
+    EXPECT_EQ(run(tool, {{"action", "search"}, {"keyword", "none"}}).content,
+              QStringLiteral("未找到匹配 \"none\" 的项目。"));
     EXPECT_EQ(run(tool, {{"action", "detail"}, {"project_uuid", "p1"}}).content,
-              QStringLiteral("## 项目详情\n\n- 名称: Tavrio（当前项目）\n- UUID: p1\n- 描述: 桌面应用\n- 工作路径: /src/tavrio\n"
-                             "- Git URL: git@example.org:t.git\n- 创建时间: 2024-03-05 07:09\n- 更新时间: 2025-12-31 23:59"));
-    EXPECT_EQ(run(tool, {{"action", "detail"}, {"project_uuid", "p2"}}).content, QStringLiteral("## 项目详情\n\n- 名称: 未命名\n- UUID: p2"));
+              QStringLiteral(
+                  "## 项目详情\n\n- 名称: Tavrio（当前项目）\n- UUID: p1\n- 描述: 桌面应用\n- 工作路径: /src/tavrio\n"
+                  "- Git URL: git@example.org:t.git\n- 创建时间: 2024-03-05 07:09\n- 更新时间: 2025-12-31 23:59"));
+    EXPECT_EQ(run(tool, {{"action", "detail"}, {"project_uuid", "p2"}}).content,
+              QStringLiteral("## 项目详情\n\n- 名称: 未命名\n- UUID: p2"));
 }
 
 TEST_F(ProjectListToolTest, ErrorsAndEmptyList)
@@ -205,13 +238,17 @@ protected:
     {
         base::Clock::setCurrentForTesting(&clock);
         for (int seq = 0; seq < 30; ++seq) {
-            const MessageRole role = seq % 3 == 0 ? MessageRole::user : seq % 3 == 1 ? MessageRole::assistant : MessageRole::tool;
+            const MessageRole role = seq % 3 == 0   ? MessageRole::user
+                                     : seq % 3 == 1 ? MessageRole::assistant
+                                                    : MessageRole::tool;
             ChatMessage m;
             m.id = QStringLiteral("m%1").arg(seq);
             m.employeeId = QStringLiteral("E");
             m.role = role;
             m.seq = seq;
-            m.content = seq == 7 ? QString(501, u'长') : seq == 8 ? QString(500, u'满') : QStringLiteral("消息 %1").arg(seq);
+            m.content = seq == 7   ? QString(501, u'长')
+                        : seq == 8 ? QString(500, u'满')
+                                   : QStringLiteral("消息 %1").arg(seq);
             m.createdAt = base::DateTime::fromMs(1'700'000'000'000 + seq * 1000);
             history.addMessage(QStringLiteral("D"), m);
         }
@@ -238,7 +275,8 @@ protected:
 TEST_F(HistoryToolTest, LimitsParseAndClamp)
 {
     const std::pair<base::Json, int> cases[] = {
-        {base::Json::object(), 20}, {{{"limit", 500}}, 100}, {{{"limit", "30"}}, 30}, {{{"limit", -1}}, 20}, {{{"limit", "x"}}, 20},
+        {base::Json::object(), 20}, {{{"limit", 500}}, 100}, {{{"limit", "30"}}, 30},
+        {{{"limit", -1}}, 20},      {{{"limit", "x"}}, 20},
     };
     for (const auto &[args, limit] : cases) {
         queries.clear();
@@ -248,7 +286,8 @@ TEST_F(HistoryToolTest, LimitsParseAndClamp)
         EXPECT_EQ(out["total"], 30);
         EXPECT_EQ(out["hasMore"], limit < 30);
     }
-    const QString none = QStringLiteral(R"({"messages":[],"total":0,"hasMore":false,"message":"未找到匹配的历史消息"})");
+    const QString none = QStringLiteral(
+        R"({"messages":[],"total":0,"hasMore":false,"message":"未找到匹配的历史消息"})");
     EXPECT_EQ(run(tool, {{"limit", 0}}).content, none);
     EXPECT_EQ(run(tool, {{"offset", 40}}).content, none);
 }
@@ -268,7 +307,8 @@ TEST_F(HistoryToolTest, FiltersAndTheCompactJson)
 
     const base::Json longOnes = answer({{"afterSeq", 6}, {"beforeSeq", 9}});
     ASSERT_EQ(longOnes["messages"].size(), 2u);
-    EXPECT_EQ(QString::fromStdString(longOnes["messages"][0]["content"].get<std::string>()), QString(500, u'长') + QStringLiteral("..."));
+    EXPECT_EQ(QString::fromStdString(longOnes["messages"][0]["content"].get<std::string>()),
+              QString(500, u'长') + QStringLiteral("..."));
     EXPECT_EQ(QString::fromStdString(longOnes["messages"][1]["content"].get<std::string>()), QString(500, u'满'));
     EXPECT_THROW(run(tool, {{"beforeSeq", "10"}}), TypeError);
 }
@@ -311,7 +351,8 @@ TEST(ConfirmToolTest, ValidationTable)
         EXPECT_EQ(r.content, QString::fromUtf8(text));
     }
     ConfirmTool bare;
-    EXPECT_EQ(run(bare, {{"title", "t"}, {"options", {a, b}}}).content, QStringLiteral("confirm 工具未初始化（回调未注入）"));
+    EXPECT_EQ(run(bare, {{"title", "t"}, {"options", {a, b}}}).content,
+              QStringLiteral("confirm 工具未初始化（回调未注入）"));
 }
 
 TEST(ConfirmToolTest, AnswerPathAndDistinctIds)
@@ -325,13 +366,17 @@ TEST(ConfirmToolTest, AnswerPathAndDistinctIds)
             throw base::Error(QStringLiteral("Agent disposed"));
         co_return next;
     };
-    const base::Json args{{"title", "部署"}, {"message", "选方案"},
-                          {"options", {{{"key", "a"}, {"label", "甲"}, {"description", "慢"}}, {{"key", "b"}, {"label", "乙"}}}},
-                          {"defaultOption", "a"}};
+    const base::Json args{
+        {"title", "部署"},
+        {"message", "选方案"},
+        {"options", {{{"key", "a"}, {"label", "甲"}, {"description", "慢"}}, {{"key", "b"}, {"label", "乙"}}}},
+        {"defaultOption", "a"}};
     const auto chosen = run(tool, args);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(chosen.content, QStringLiteral("用户选择了: 乙 (key: b)"));
-    EXPECT_EQ(*chosen.metadata, base::Json({{"selectedOption", "b"}, {"selectedLabel", "乙"}, {"requestId", asked[0].requestId.toStdString()}}));
+    EXPECT_EQ(*chosen.metadata,
+              base::Json(
+                  {{"selectedOption", "b"}, {"selectedLabel", "乙"}, {"requestId", asked[0].requestId.toStdString()}}));
     const base::Json map = asked[0].toMap();
     EXPECT_EQ(map["options"][0], base::Json({{"key", "a"}, {"label", "甲"}, {"description", "慢"}}));
     EXPECT_EQ(map["defaultOption"], "a");
@@ -373,7 +418,8 @@ TEST(SendFileMessageToolTest, ToolTextsAndFailures)
     std::optional<QString> seenMime;
     tool.sendFileMessage = [&](QString path, std::optional<QString> mime) -> QCoro::Task<QString> {
         seenMime = mime;
-        const ChatMessage m = co_await SendFileMessageTool::buildFileMessage(path, mime, QStringLiteral("E"), QStringLiteral("D"));
+        const ChatMessage m = co_await SendFileMessageTool::buildFileMessage(path, mime, QStringLiteral("E"),
+                                                                             QStringLiteral("D"));
         co_return m.id;
     };
     EXPECT_EQ(run(tool, base::Json::object()).content, QStringLiteral("参数错误: path 不能为空"));
@@ -390,7 +436,8 @@ TEST(SendFileMessageToolTest, ToolTextsAndFailures)
     f.close();
     const auto sent = run(tool, {{"path", path.toStdString()}});
     ASSERT_FALSE(sent.isError);
-    EXPECT_TRUE(sent.content.startsWith(QStringLiteral("文件消息已发送成功。\n- 文件路径: ") + path + QStringLiteral("\n- 消息ID: ")));
+    EXPECT_TRUE(sent.content.startsWith(QStringLiteral("文件消息已发送成功。\n- 文件路径: ") + path
+                                        + QStringLiteral("\n- 消息ID: ")));
     EXPECT_TRUE(sent.content.endsWith(QStringLiteral("\n用户可以在聊天界面中看到并下载该文件。")));
 }
 
@@ -411,7 +458,8 @@ TEST(SendFileMessageToolTest, FileMessageFactsAndStreamedHash)
         }
         expected = hash.result().toHex();
     }
-    const ChatMessage m = wait(SendFileMessageTool::buildFileMessage(big, std::nullopt, QStringLiteral("E"), QStringLiteral("D")));
+    const ChatMessage m = wait(
+        SendFileMessageTool::buildFileMessage(big, std::nullopt, QStringLiteral("E"), QStringLiteral("D")));
     EXPECT_EQ(m.role, MessageRole::assistant);
     EXPECT_EQ(m.type, QStringLiteral("file"));
     EXPECT_EQ(m.content, QStringLiteral("report.PDF"));
@@ -435,12 +483,16 @@ TEST(SendFileMessageToolTest, FileMessageFactsAndStreamedHash)
     QFile f(bin);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    const ChatMessage empty = wait(SendFileMessageTool::buildFileMessage(bin, std::nullopt, QStringLiteral("E"), QStringLiteral("D")));
+    const ChatMessage empty = wait(
+        SendFileMessageTool::buildFileMessage(bin, std::nullopt, QStringLiteral("E"), QStringLiteral("D")));
     EXPECT_FALSE(empty.metadata->contains("mimeType"));
     EXPECT_EQ((*empty.metadata)["fileHash"], "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 
     const std::pair<const char *, const char *> mimes[] = {
-        {"a.jpg", "image/jpeg"}, {"a.JPEG", "image/jpeg"}, {"b.md", "text/markdown"}, {"c.tar.zip", "application/zip"},
+        {"a.jpg", "image/jpeg"},
+        {"a.JPEG", "image/jpeg"},
+        {"b.md", "text/markdown"},
+        {"c.tar.zip", "application/zip"},
         {"d.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"}};
     for (const auto &[name, mime] : mimes)
         EXPECT_EQ(SendFileMessageTool::mimeTypeFor(QString::fromLatin1(name)), QString::fromLatin1(mime)) << name;

@@ -1,4 +1,5 @@
 #include "app/service/archive/zip_export_service.h"
+#include "app/service/version/app_version_service.h"
 #include "app/tests/service/archive/archive_test_support.h"
 #include "base/testing/wait.h"
 
@@ -58,11 +59,17 @@ TEST_F(ArchiveTest, ExportWritesEveryRowAsDeflatedFileEntriesWithTheManifestLast
         EXPECT_TRUE(names.match(line).hasMatch()) << line.toStdString();
 
     EXPECT_EQ(runProgram(QStringLiteral("unzip"), {QStringLiteral("-tq"), zip}).code, 0);
-    const ProgramRun manifest = runProgram(QStringLiteral("sh"), {QStringLiteral("-c"),
-        QStringLiteral("unzip -p '%1' manifest.json | jq -r '[.version, .dataStats.noteCount, .dataStats.fileCount, "
-                       "(.exportTime|test(\"^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\\\.[0-9]{3}\")), (keys_unsorted|join(\",\"))] | join(\" \")'")
-            .arg(zip)});
-    EXPECT_EQ(manifest.out.trimmed(), QStringLiteral("1.0.0 530 2 true version,exportTime,appVersion,dataStats"));
+    const ProgramRun manifest = runProgram(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "unzip -p '%1' manifest.json | jq -r '[.version, .appVersion, .dataStats.noteCount, .dataStats.fileCount, "
+             "(.exportTime|test(\"^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\\\.[0-9]{3}\")), "
+             "(keys_unsorted|join(\",\"))] | join(\" \")'")
+             .arg(zip)});
+    // The version 关于 shows, whatever the process was told at its start.
+    EXPECT_EQ(manifest.out.trimmed(), QStringLiteral("1.0.0 ") + QString::fromLatin1(AppVersionService::kCurrentVersion)
+                                          + QStringLiteral(" 530 2 true version,exportTime,appVersion,dataStats"));
 }
 
 TEST_F(ArchiveTest, ExportCountsOnlyTheChosenSectionsAndProjectsAndTagsAlways)

@@ -181,20 +181,33 @@ TEST_F(SyncQueueTest, EachTaskDoesTheWorkOfItsTypeAndOperation)
     }
 }
 
-TEST_F(SyncQueueTest, TimerTasksLeaveTheTableWhetherTheySucceedOrFail)
+// A timed round that succeeded leaves the table; one that failed stays with
+// its reason, replaces the failed round before it, and goes when a later
+// round succeeds.
+TEST_F(SyncQueueTest, TimerTasksLeaveTheTableOnceARoundSucceeds)
 {
-    for (bool fail : {false, true}) {
+    const auto timerRound = [&](bool fail) {
         events.clear();
-        if (fail)
-            bridge->failing = {"download"};
+        bridge->failing = fail ? QSet<QString>{"download"} : QSet<QString>{};
         const QString id = wait(queue().addTask(makeTask(SyncTaskType::data, SyncOperation::syncTimer)));
         runQueue(spaceId);
-        EXPECT_FALSE(wait(queue().getTask(id))) << "fail=" << fail;
-        ASSERT_FALSE(events.isEmpty());
-        EXPECT_EQ(events.last().type, fail ? SyncEventType::failed : SyncEventType::completed)
-            << "its events went out before it was removed";
-    }
-    EXPECT_EQ(bridge->calls, (QStringList{"upload:all", "download", "upload:all", "download"}));
+        EXPECT_FALSE(events.isEmpty());
+        if (!events.isEmpty())
+            EXPECT_EQ(events.last().type, fail ? SyncEventType::failed : SyncEventType::completed) << "fail=" << fail;
+        return id;
+    };
+    EXPECT_FALSE(wait(queue().getTask(timerRound(false))));
+    const QString first = timerRound(true);
+    const QString second = timerRound(true);
+    EXPECT_FALSE(wait(queue().getTask(first))) << "replaced by the round that failed after it";
+    const auto kept = wait(queue().getTask(second));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->status, SyncTaskStatus::failed);
+    EXPECT_FALSE(kept->errorMessage.value_or(QString()).isEmpty());
+    timerRound(false);
+    EXPECT_TRUE(wait(queue().getAllTasks()).isEmpty()) << "the round that succeeded settled the failed one";
+    EXPECT_EQ(bridge->calls, (QStringList{"upload:all", "download", "upload:all", "download", "upload:all", "download",
+                                          "upload:all", "download"}));
 }
 
 TEST_F(SyncQueueTest, AFailedTaskIsLoggedAndReportedAndTheRunGoesOn)
@@ -387,6 +400,71 @@ TEST_F(SyncQueueTest, CancelledPendingTaskNeverRuns)
     const auto stored = wait(queue().getTask(pending));
     EXPECT_EQ(stored->status, SyncTaskStatus::cancelled);
     EXPECT_TRUE(stored->completedAt);
+}
+
+// A failed task is settled by a later task that did all of its work, and
+// only then: the status then shows no failure whose work is done, and keeps
+// every other one with its reason.
+TEST_F(SyncQueueTest, ASucceedingTaskSettlesTheFailuresWhoseWorkItDid)
+{
+    auto &dao = local_store::SyncTaskDao::getInstance(databasePath(spaceId));
+    struct Failed
+    {
+        SyncTaskType type;
+        SyncOperation operation;
+        QStringList targets;
+        std::optional<DataType> dataType;
+    };
+    const Failed sendOfANote{SyncTaskType::data, SyncOperation::upload, {}, DataType::note};
+    const struct
+    {
+        const char *name;
+        SyncOperation done;
+        Failed failed;
+        bool settled;
+    } cases[] = {
+        {"立即同步 after a failed 立即同步", SyncOperation::sync, {SyncTaskType::data, SyncOperation::sync}, true},
+        {"立即同步 after a failed download", SyncOperation::sync, {SyncTaskType::data, SyncOperation::download}, true},
+        {"a download after a failed upload",
+         SyncOperation::download,
+         {SyncTaskType::data, SyncOperation::upload},
+         false},
+        {"a reload after a failed download",
+         SyncOperation::reload,
+         {SyncTaskType::data, SyncOperation::download},
+         true},
+        {"a download after a failed reload",
+         SyncOperation::download,
+         {SyncTaskType::data, SyncOperation::reload},
+         false},
+        // Ended hours only: the current hour's block, where a failed send wrote, stays behind.
+        {"立即同步 after a failed send", SyncOperation::sync, sendOfANote, false},
+        {"a timed round after a failed send", SyncOperation::syncTimer, sendOfANote, true},
+        {"a timed round after a failed cache upload",
+         SyncOperation::syncTimer,
+         {SyncTaskType::data, SyncOperation::uploadCached},
+         false},
+        {"a timed round after a failed message",
+         SyncOperation::syncTimer,
+         {SyncTaskType::message, SyncOperation::sync, {"消息"}},
+         false},
+    };
+    for (const auto &c : cases) {
+        SyncTask failed = makeTask(c.failed.type, c.failed.operation, c.failed.targets);
+        failed.dataType = c.failed.dataType;
+        failed.status = SyncTaskStatus::failed;
+        failed.errorMessage = QStringLiteral("网络请求失败");
+        failed.completedAt = base::DateTime::now(base::Clock::current());
+        wait(dao.insert(toSyncTaskRow(failed)));
+        const QString done = wait(queue().addTask(makeTask(SyncTaskType::data, c.done)));
+        runQueue(spaceId);
+        const auto after = wait(queue().getTask(failed.taskId));
+        ASSERT_TRUE(after) << c.name;
+        EXPECT_EQ(after->status, c.settled ? SyncTaskStatus::completed : SyncTaskStatus::failed) << c.name;
+        EXPECT_EQ(after->errorMessage.has_value(), !c.settled) << c.name;
+        wait(dao.deleteByTaskId(failed.taskId));
+        wait(dao.deleteByTaskId(done));
+    }
 }
 
 TEST_F(SyncQueueTest, RemovalRules)
@@ -598,11 +676,12 @@ TEST_F(SyncQueueTest, CachedRowsGoUpInChunksAndStayUntilTheyAreStored)
     bridge->storeRows = true;
     bridge->calls.clear();
     ASSERT_TRUE(wait(queue().retryTask(id)));
-    ASSERT_TRUE(driveUntil([&] { return bridge->calls.size() >= 2 && !queue().isRunning(); }));
+    ASSERT_TRUE(driveUntil([&] { return bridge->calls.size() >= 3 && !queue().isRunning(); }));
     EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::completed);
-    ASSERT_EQ(bridge->calls.size(), 2);
+    ASSERT_EQ(bridge->calls.size(), 3);
     EXPECT_EQ(bridge->calls[0], "rows:500:0") << "chunks of 500, the current hour included";
     EXPECT_EQ(bridge->calls[1], "rows:1:0");
+    EXPECT_EQ(bridge->calls[2], "upload:all") << "done once the rows are on the storage";
     EXPECT_FALSE(wait(DataCacheService(spaceId).hasCache()));
     EXPECT_EQ(wait(queue().syncCachedData()), "") << "nothing left to upload";
 }

@@ -4,6 +4,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/data_change_notifier.h"
 #include "app/service/sync/space_receivers.h"
+#include "app/service/sync/space_sync_start.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/sync_state_notifier.h"
 #include "app/service/sync/sync_timers.h"
@@ -35,10 +36,19 @@ using test::settle;
 
 QStringList webDavArguments(const QString &root, int port)
 {
-    return {QStringLiteral("serve"), QStringLiteral("webdav"), root, QStringLiteral("--addr"),
-            QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--user"), QStringLiteral("u"),
-            QStringLiteral("--pass"), QStringLiteral("p"), QStringLiteral("--config"), root + "/none.conf",
-            QStringLiteral("--log-level"), QStringLiteral("ERROR")};
+    return {QStringLiteral("serve"),
+            QStringLiteral("webdav"),
+            root,
+            QStringLiteral("--addr"),
+            QStringLiteral("127.0.0.1:%1").arg(port),
+            QStringLiteral("--user"),
+            QStringLiteral("u"),
+            QStringLiteral("--pass"),
+            QStringLiteral("p"),
+            QStringLiteral("--config"),
+            root + "/none.conf",
+            QStringLiteral("--log-level"),
+            QStringLiteral("ERROR")};
 }
 
 // Started again on the port it had, so the queued sync finds it where it was.
@@ -258,7 +268,8 @@ TEST_F(WebDavQueueTest, QuittingDuringAFirstSyncStopsItAtItsNextBlockAndTheNextS
     const base::Json config = {
         {"url", base::toStd(server->baseUrl() + "/first")}, {"username", "u"}, {"password", "p"}};
     const QString c = QStringLiteral("cccccccc-0000-4000-8000-0000000000c1");
-    for (const QString &id : {a, b, c}) {
+    const QString d = QStringLiteral("dddddddd-0000-4000-8000-0000000000d1");
+    for (const QString &id : {a, b, c, d}) {
         SpaceConfig space;
         space.uuid = id;
         space.storagePath = home.file(id);
@@ -312,7 +323,18 @@ TEST_F(WebDavQueueTest, QuittingDuringAFirstSyncStopsItAtItsNextBlockAndTheNextS
             {"the reload a joined space's upgrade runs", c,
              [&] { content::startDetached(AppUpgradeServiceImpl::getInstance(c).checkAndUpgrade(), "升级失败: "); },
              [&] { return AppUpgradeServiceImpl::getInstance(c).getCurrentVersion() == 0; }},
-    };
+            // Joined from the space pane (not made current): its tasks were
+            // stored before its upgrade began, and wait for the next start.
+            {"a join of a space that is not current", d,
+             [&] { content::startDetached(startSpaceSync(d), "同步触发失败: "); },
+             [&] {
+        QStringList waiting;
+        for (const SyncTask &task : wait(SyncServiceImpl::getInstance(d).getPendingTasks()))
+            waiting << syncTaskTypeName(task.type) + u'/' + syncOperationName(task.operation);
+        return waiting == QStringList{"data/upload", "data/download", "file/upload"}
+               && AppUpgradeServiceImpl::getInstance(d).getCurrentVersion() == 0;
+             }},
+      };
     for (const auto &cs : cases) {
         leftAtExit.reset();
         cs.start();
@@ -324,11 +346,90 @@ TEST_F(WebDavQueueTest, QuittingDuringAFirstSyncStopsItAtItsNextBlockAndTheNextS
         EXPECT_TRUE(cs.resumed()) << cs.name << ": not left to go on at the next start";
     }
 
-    // The next start: the queue's waiting task, and the upgrade again.
+    // The next start: the queue's waiting task, and the upgrade again; the
+    // start itself goes on with the join of the space that is not current.
     SyncServiceImpl::getInstance(b).executePendingTasks();
     wait(AppUpgradeServiceImpl::getInstance(c).checkAndUpgrade());
-    EXPECT_TRUE(driveUntil([&] { return noteIds(b) == written && noteIds(c) == written; }));
+    content::startDetached(resumeWaitingQueues(a), "同步触发失败: ");
+    const auto joinDone = [&] {
+        const auto tasks = wait(SyncServiceImpl::getInstance(d).getAllTasks());
+        return !tasks.isEmpty() && std::all_of(tasks.begin(), tasks.end(), [](const SyncTask &t) {
+            return t.status == SyncTaskStatus::completed;
+        });
+    };
+    EXPECT_TRUE(driveUntil([&] {
+        return noteIds(b) == written && noteIds(c) == written && noteIds(d) == written && joinDone()
+               && !SyncServiceImpl::getInstance(d).isRunning();
+    }));
     EXPECT_GT(AppUpgradeServiceImpl::getInstance(c).getCurrentVersion(), 0);
-    for (const auto &task : wait(SyncServiceImpl::getInstance(b).getAllTasks()))
-        EXPECT_EQ(task.status, SyncTaskStatus::completed) << task.toString().toStdString();
+    EXPECT_GT(AppUpgradeServiceImpl::getInstance(d).getCurrentVersion(), 0);
+    for (const QString &space : {b, d}) {
+        for (const auto &task : wait(SyncServiceImpl::getInstance(space).getAllTasks()))
+            EXPECT_EQ(task.status, SyncTaskStatus::completed) << task.toString().toStdString();
+    }
+}
+
+// One block holding many notes: the exit stops its download between two
+// batches of its lines, well inside the drain's bound, and the block, not
+// recorded as read, comes whole at the next download.
+TEST_F(WebDavQueueTest, QuittingInsideABigBlockStopsAtItsNextBatch)
+{
+    QTemporaryDir root;
+    auto server = backup::test::PeerServer::startOnFreePort(
+        QStringLiteral("rclone"), [&root](int port) { return webDavArguments(root.path(), port); });
+    if (!server)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    backup::WebDAVStorageClient admin(server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+    wait(admin.createFolder("big"));
+    const base::Json config = {{"url", base::toStd(server->baseUrl() + "/big")}, {"username", "u"}, {"password", "p"}};
+    for (const QString &id : {a, b}) {
+        SpaceConfig space;
+        space.uuid = id;
+        space.storagePath = home.file(id);
+        space.serverType = QStringLiteral("webdav");
+        space.serverConfig = base::jsonToString(config);
+        wait(SpaceConfigService::instance().addConfig(space));
+    }
+    // More than the two merges the receiver keeps going at once.
+    constexpr int kNotes = 4000;
+    QSet<QString> written;
+    QList<BackupDataRow> rows;
+    for (int i = 0; i < kNotes; ++i) {
+        cloud_client::ZoltNote note;
+        note.title = QStringLiteral("大块%1").arg(i);
+        note.noteContent = QString(R"([{"insert":"%1\n"}])").arg(QString(200, u'字'));
+        note.createTime = note.updateTime = base::DateTime::now();
+        written << note.uuid.toString();
+        rows.append(BackupDataRow{QStringLiteral("note"), base::fromStd(note.toJson().dump())});
+    }
+    ASSERT_TRUE(wait(ZoltbakServiceImpl::getInstance(a).addBackupDataList(rows, false)));
+    wait(ZoltbakServiceImpl::getInstance(a).uploadAllData(false));
+
+    QObject listening;
+    std::optional<QStringList> leftAtExit;
+    qint64 drainMs = 0;
+    DataChangeNotifier::instance().addListener(&listening, [&](const DataChangeEvent &event) -> QCoro::Task<void> {
+        if (event.dataType == ZoltbakDataType::note && !leftAtExit)
+            QTimer::singleShot(0, &listening, [&] {
+                if (leftAtExit)
+                    return;
+                QElapsedTimer drain;
+                drain.start();
+                leftAtExit = base::PendingWork::drain(std::chrono::seconds(60));
+                drainMs = drain.elapsed();
+            });
+        co_return;
+    });
+    ASSERT_FALSE(wait(SyncServiceImpl::getInstance(b).syncData(SyncOperation::download)).isEmpty());
+    ASSERT_TRUE(driveUntil([&] { return leftAtExit.has_value(); }));
+    EXPECT_EQ(*leftAtExit, QStringList());
+    // The exit's own bound is 5 s: a stop at the block's end would take most of it here.
+    EXPECT_LT(drainMs, 4000);
+    const int arrived = int(noteIds(b).size());
+    EXPECT_GT(arrived, 0);
+    EXPECT_LT(arrived, kNotes) << "the block was read to its end under the exit";
+    ASSERT_EQ(wait(SyncServiceImpl::getInstance(b).getPendingTasks()).size(), 1);
+
+    SyncServiceImpl::getInstance(b).executePendingTasks();
+    EXPECT_TRUE(driveUntil([&] { return noteIds(b) == written; }, 120000));
 }

@@ -9,6 +9,7 @@
 #include "app/view/desktop/doc/import/import_duvuzir_dialog.h"
 #include "app/view/desktop/doc/import/import_log_view.h"
 #include "app/view/desktop/doc/import/import_markdown_dialog.h"
+#include "app/view/desktop/doc/import/lazy_row_list.h"
 #include "app/view/desktop/note/import/import_markdown_dialog.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
@@ -17,13 +18,14 @@
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 #include "base/testing/wait.h"
 
-#include <QAccessible>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -48,7 +50,10 @@ public:
         EXPECT_EQ(filter.extensions, QStringList{"md"});
         co_return files.isEmpty() ? QStringList() : files.takeFirst();
     }
-    QCoro::Task<std::optional<QString>> saveFile(QWidget *, QString, QString, FileFilter) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> saveFile(QWidget *, QString, QString, FileFilter) override
+    {
+        co_return std::nullopt;
+    }
     QCoro::Task<std::optional<QString>> pickFolder(QWidget *, QString) override
     {
         co_return folders.isEmpty() ? std::nullopt : folders.takeFirst();
@@ -248,6 +253,12 @@ TEST_P(ImportDialogsTest, MarkdownIntoDocumentsFromTheMenuToTheNodes)
     const auto content_ = wait(docs.queryNodeContent(inner->uuid.toString()));
     ASSERT_TRUE(content_);
     EXPECT_TRUE(content_->docNodeContent->contains("Inner"));
+    // 搜索文档 finds it, in its repository, under its title.
+    const auto found = wait(docs.searchDocByKeyword(repo.uuid.toString(), QStringLiteral("Inner"), std::nullopt));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].docNodeId, inner->uuid.toString());
+    EXPECT_EQ(found[0].docGroupId, group.uuid.toString());
+    EXPECT_EQ(found[0].title, QStringLiteral("inner"));
 
     click(host, "完成");
     EXPECT_TRUE(waitUntil([&] { return !host->isVisible(); }));
@@ -312,7 +323,8 @@ TEST_P(ImportDialogsTest, MarkdownIntoNotesShowsFailuresAndKeepsRunningWhenClose
 
     bool importingShot = false;
     QObject::connect(c, &ui_kit::MvcController::changed, host, [&] {
-        if (!importingShot && c->currentStep() == note_import::ImportMarkdownStep::importing && c->processedCount() == 1) {
+        if (!importingShot && c->currentStep() == note_import::ImportMarkdownStep::importing
+            && c->processedCount() == 1) {
             importingShot = true;
             snap(host, "note_md_3_importing");
         }
@@ -399,6 +411,90 @@ TEST_P(ImportDialogsTest, MarkdownIntoNotesShowsEachFileWithoutBuildingTheDialog
     ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }));
 }
 
+// A folder of 2,000 files lists at once, in both Markdown dialogs: rows are
+// made as they come in sight, and the keyboard still walks every row in order.
+TEST_P(ImportDialogsTest, AFolderOfTwoThousandFilesListsAtOnceAndEveryRowStaysReachable)
+{
+    constexpr int kFiles = 2000;
+    const QString root = home.file(QStringLiteral("thousands"));
+    for (int n = 0; n < kFiles; ++n)
+        writeFile(QStringLiteral("%1/part%2/file%3.md").arg(root).arg(n / 500).arg(n, 4, 10, QLatin1Char('0')),
+                  "# 页\n");
+    const auto nameOf = [](QWidget *row) {
+        for (auto *label : row->findChildren<QLabel *>())
+            if (label->text().endsWith(".md") || label->text().startsWith("part"))
+                return label->text();
+        return QString();
+    };
+    for (const bool notes : {true, false}) {
+        SCOPED_TRACE(notes ? "notes" : "documents");
+        auto *host = openFromMenu(notes ? "导入Markdown到笔记" : "导入Markdown到文档");
+        ASSERT_TRUE(host);
+        dialogs->folders << root;
+        click(host, "选择文件夹");
+        doc_import::LazyRowList *list = nullptr;
+        // The list of the current build; the one it replaced goes later.
+        const auto shownList = [&] {
+            list = nullptr;
+            for (auto *l : host->dialog()->findChildren<doc_import::LazyRowList *>())
+                if (l->isVisibleTo(host))
+                    list = l;
+            return list != nullptr;
+        };
+        ASSERT_TRUE(waitUntil(shownList));
+        QStringList names;
+        if (auto *content = dynamic_cast<note_import::ImportMarkdownDialogContent *>(host->dialog())) {
+            for (const auto &file : content->controller()->files())
+                names << file.name;
+        } else {
+            auto *c = dynamic_cast<doc_import::ImportMarkdownDialogContent *>(host->dialog())->controller();
+            for (const auto &row : c->flatFileList())
+                names << row.name;
+            EXPECT_TRUE(subtitle(host).contains("共 2000 个文件"));
+        }
+        ASSERT_GE(names.size(), kFiles);
+        ASSERT_EQ(list->count(), names.size());
+        EXPECT_LT(list->madeCount(), 100);
+        for (const int at : {0, 1, int(names.size()) - 1})
+            EXPECT_EQ(nameOf(list->madeRow(at)), names[at]) << at;
+        // Dragged to the middle, the rows there are made and shown.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+        const int middle = int(names.size()) / 2;
+        ASSERT_TRUE(waitUntil([&] { return list->madeRow(middle) && list->madeRow(middle)->isVisible(); }));
+        EXPECT_EQ(nameOf(list->madeRow(middle)), names[middle]);
+        snap(host, notes ? "note_md_2000_files_middle" : "doc_md_2000_files_middle");
+        if (notes) {
+            // Tab from the first row's 移除 goes row by row, each scrolled into sight.
+            list->verticalScrollBar()->setValue(0);
+            QWidget *first = list->madeRow(0)->findChild<QToolButton *>();
+            first->setFocus(Qt::TabFocusReason);
+            for (int row = 1; row <= 30; ++row) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget *focus = QApplication::focusWidget();
+                ASSERT_TRUE(focus && list->madeRow(row) && list->madeRow(row)->isAncestorOf(focus)) << row;
+                EXPECT_EQ(focus->accessibleName(), "移除");
+                const QRect seen(focus->mapTo(list->viewport(), QPoint()), focus->size());
+                EXPECT_TRUE(list->viewport()->rect().contains(seen)) << row;
+            }
+            // Space on the focused 移除 removes that row's file.
+            const QString gone = names[30];
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            auto *c = dynamic_cast<note_import::ImportMarkdownDialogContent *>(host->dialog())->controller();
+            ASSERT_TRUE(waitUntil([&] { return c->files().size() == kFiles - 1; }));
+            EXPECT_TRUE(
+                std::none_of(c->files().begin(), c->files().end(), [&](const auto &f) { return f.name == gone; }));
+            // Shift+Tab from the footer's first button reaches the last row.
+            ASSERT_TRUE(waitUntil(shownList));
+            button(host, "清空")->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus && list->madeRow(kFiles - 2) && list->madeRow(kFiles - 2)->isAncestorOf(focus));
+        }
+        host->dismiss();
+        ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }));
+    }
+}
+
 TEST_P(ImportDialogsTest, LegacyFolderFromTheMenuToANewRepository)
 {
     auto *host = openFromMenu("导入Duvuzir仓库");
@@ -455,6 +551,12 @@ TEST_P(ImportDialogsTest, LegacyFolderFromTheMenuToANewRepository)
     EXPECT_EQ((*repos.data)["data"][0]["title"], "旧仓库");
     const auto groups = wait(docs.queryDocGroupList(*c->newRepoId(), std::nullopt));
     EXPECT_EQ((*groups.data)["data"].size(), 2u);
+    // 搜索文档 finds what came in: every content is in the new repository, its group, under its title.
+    const QStringList stored = sql(
+        "SELECT c.docRepoId = n.docRepoId AND c.docGroupId = n.docGroupId AND c.title = n.title "
+        "FROM zolt_doc_node_content c JOIN zolt_doc_node n ON n.uuid = c.docNodeId");
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored, QStringList(stored.size(), QStringLiteral("1")));
 }
 
 TEST_P(ImportDialogsTest, TheRepositoryAndGroupStepsTellWhatIsMissing)
@@ -521,7 +623,8 @@ TEST(ImportDialogPartsTest, AtMostThreeCutsAreNamed)
 TEST(ImportDialogPartsTest, AtMostThreeFailuresAreNamed)
 {
     using doc_import::ImportResult;
-    const QList<ImportResult> results{{"a", false}, {"b", true}, {"c", false}, {"d", false}, {"e", false}, {"f", false}};
+    const QList<ImportResult> results{{"a", false}, {"b", true},  {"c", false},
+                                      {"d", false}, {"e", false}, {"f", false}};
     EXPECT_EQ(doc_import::parts::failedLines(results, 5), (QStringList{"• a", "• c", "• d", "...还有 2 个"}));
     EXPECT_EQ(doc_import::parts::failedLines(results.mid(0, 3), 2), (QStringList{"• a", "• c"}));
     EXPECT_EQ(doc_import::parts::failedLines({}, 0), QStringList{});

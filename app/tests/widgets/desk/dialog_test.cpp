@@ -1,7 +1,8 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/theme/tavrio_proxy_style.h"
-#include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/view/desktop/search/search_dialog_host.h"
+#include "app/widgets/dialog/desktop_confirm_dialog.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
@@ -9,8 +10,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +45,22 @@ void savePng(QWidget &widget, const QString &name)
     widget.resize(widget.sizeHint());
     EXPECT_TRUE(widget.grab().save(ui_kit::test::galleryPath(name)));
 }
+
+// A patch of one colour that counts how often it was painted.
+class Patch final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QColor colour = Qt::white;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
 
 enum class Answer { confirm, cancel, close, escape, barrier };
 
@@ -220,4 +239,61 @@ TEST(DesktopDialogHostTest, WithoutACompositorTheWindowBehindStaysInSight)
         savePng(*host, QStringLiteral("desktop_dialog_host_window_behind_%1").arg(QLatin1String(name)));
         delete host;
     }
+}
+
+// A window that repaints all the time under a dialog (a long import) pays
+// little for the picture behind it: what the card hides is not drawn again
+// until it comes in sight, and what shows is drawn again at most every other frame.
+TEST(DesktopDialogHostTest, ThePictureBehindDrawsOnlyWhatShowsAndAtMostEveryOtherFrame)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto *outside = new Patch(&window);
+    outside->setGeometry(10, 10, 60, 60);
+    auto *under = new Patch(&window);
+    under->setGeometry(270, 170, 60, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+    DesktopDialogFrameOptions options;
+    options.title = QStringLiteral("导入");
+    options.width = 300;
+    options.height = 200;
+    auto *frame = new DesktopDialogFrame(new QLabel(QStringLiteral("内容")), options);
+    QPointer<DesktopDialogHost> host = new DesktopDialogHost(&window, frame);
+    ASSERT_TRUE(host->paintsWindowBehind());
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.data(), 5000));
+    const auto seen = [&](Patch *patch) {
+        const QPoint at = host->mapFromGlobal(patch->mapToGlobal(patch->rect().center()));
+        return host->grab().toImage().pixelColor(at).rgb();
+    };
+    ASSERT_TRUE(QRect(frame->mapTo(host.data(), QPoint()), frame->size())
+                    .contains(host->mapFromGlobal(under->mapToGlobal(under->rect().center()))));
+
+    // Each turn both patches paint once for the window; anything more is the picture's drawing.
+    constexpr int kTurns = 60;
+    const int outsideBefore = outside->paints;
+    const int underBefore = under->paints;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int i = 0; i < kTurns; ++i) {
+        const QColor colour = QColor::fromHsv(i * 5, 200, 200);
+        for (Patch *patch : {outside, under}) {
+            patch->colour = colour;
+            patch->repaint();
+        }
+        QCoreApplication::processEvents();
+    }
+    const QRgb last = outside->colour.rgb();
+    EXPECT_TRUE(tavrio::test::waitUntil([&] { return seen(outside) == last; }));
+    // Drawn again from what the window painted: a second paint at most every other frame.
+    const int drawn = outside->paints - outsideBefore - kTurns;
+    EXPECT_LE(drawn, elapsed.elapsed() / 33 + 2) << "in " << elapsed.elapsed() << " ms";
+    EXPECT_EQ(under->paints - underBefore, kTurns);
+
+    // The card goes: what changed under it shows at once.
+    frame->hide();
+    EXPECT_EQ(seen(under), last);
+    EXPECT_TRUE(host->grab().save(ui_kit::test::galleryPath(QStringLiteral("desktop_dialog_host_behind_after_card"))));
+    delete host;
 }

@@ -1,5 +1,6 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
+#include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/space_receivers.h"
 #include "app/service/sync/sync_service_impl.h"
@@ -268,6 +269,111 @@ TEST(StatusBarOverTheQueue, ASyncThatCannotReachTheStorageReadsFailedWithTheReas
         EXPECT_TRUE(bar->controller()->failureReason().contains(QStringLiteral("网络请求失败")));
         EXPECT_EQ(bar->syncButton()->accessibleName(), syncStatusLook(bar->controller()->syncStatus()).tooltip);
         ui_kit::test::saveGallery(&window, QStringLiteral("status_bar_sync_failed_popup"));
+    }
+    SyncTaskQueue::setProvider({});
+    test::resetAppSingletonsForTesting();
+}
+
+namespace {
+
+QStringList webDavArguments(const QString &folder, int port)
+{
+    return QStringLiteral("serve webdav %1 --addr 127.0.0.1:%2 --user u --pass p --config %1/none.conf")
+        .arg(folder)
+        .arg(port)
+        .split(u' ');
+}
+
+} // namespace
+
+// The storage goes away: A's own edit that could not leave and a timed round
+// that failed both read failed with why, not "暂无进行中的同步任务", also in a
+// bar built anew. Once the storage is back, a timed round that succeeds
+// settles both, and the bar reads as nothing waits, its reason gone.
+TEST(StatusBarOverTheQueue, AFailureStaysShownWithItsReasonUntilALaterSyncHasDoneItsWork)
+{
+    QTemporaryDir root;
+    const QString folder = root.path();
+    auto server = backup::test::PeerServer::startOnFreePort(
+        QStringLiteral("rclone"), [&folder](int port) { return webDavArguments(folder, port); });
+    if (!server)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    const int port = server->port();
+    base::test::TempHome home;
+    test::resetAppSingletonsForTesting();
+    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
+    test::useTheme(false);
+    SpaceReceivers::install();
+    SyncStateNotifier::connectBridge();
+    const QString id = QStringLiteral("6c6c6c6c-0000-4000-8000-0000000000c6");
+    base::test::wait(
+        SpaceConfigService::instance().addConfig(test::webDavSpace(id, home.file("space"), server->baseUrl())));
+    base::test::wait(SpaceConfigService::instance().updateCurrentSpace(id));
+    SyncServiceTaskQueue queue(id);
+    SyncTaskQueue::setProvider([&queue](const QString &) -> SyncTaskQueue * { return &queue; });
+    auto &tasks = SyncServiceImpl::getInstance(id);
+    const auto failedTasks = [&] { return base::test::wait(tasks.getFailedTasks()); };
+    const auto timerRound = [&] {
+        base::test::wait(tasks.syncData(SyncOperation::syncTimer));
+        return test::waitUntil(
+            [&] { return !tasks.isRunning() && base::test::wait(tasks.getPendingTasks()).isEmpty(); }, 60000);
+    };
+    cloud_client::ZoltNote note;
+    note.title = QStringLiteral("离线前");
+    note.noteContent = QStringLiteral("[]");
+    auto created = base::test::wait(NoteServiceImpl::getInstance(id).createNote(note));
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(timerRound());
+    ASSERT_TRUE(failedTasks().isEmpty());
+    {
+        QWidget window;
+        window.resize(1100, 200);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addStretch(1);
+        auto *bar = new GlobalStatusBar(new GlobalStatusBarController, {QStringLiteral("笔记")}, &window);
+        column->addWidget(bar);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        server.reset();
+        created->title = QStringLiteral("离线时改的");
+        base::test::wait(NoteServiceImpl::getInstance(id).updateNote(*created));
+        ASSERT_TRUE(test::waitUntil([&] { return !failedTasks().isEmpty(); }, 60000)) << "the send failed unseen";
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+            return bar->controller()->syncStatus() == SyncStatus::unsynced
+                   && !bar->controller()->failureReason().isEmpty();
+            },
+            30000));
+        EXPECT_NE(bar->syncButton()->toolTip(), QStringLiteral("暂无进行中的同步任务"));
+        ui_kit::test::saveGallery(&window, QStringLiteral("status_bar_own_send_failed"));
+
+        ASSERT_TRUE(timerRound());
+        const auto failed = failedTasks();
+        ASSERT_EQ(failed.size(), 2) << "the failed send and the failed timed round, each with its reason";
+        for (const SyncTask &task : failed)
+            EXPECT_FALSE(task.errorMessage.value_or(QString()).isEmpty()) << task.toString().toStdString();
+    }
+    {
+        // A bar built anew, as after a restart: the failures are still told.
+        auto bar = std::make_unique<GlobalStatusBar>(new GlobalStatusBarController,
+                                                     QStringList{QStringLiteral("笔记")});
+        bar->resize(1100, 30);
+        bar->show();
+        ASSERT_TRUE(test::waitUntil([&] { return bar->controller()->syncStatus() == SyncStatus::unsynced; }, 30000));
+        EXPECT_FALSE(bar->controller()->failureReason().isEmpty());
+
+        server = backup::test::PeerServer::start(QStringLiteral("rclone"), webDavArguments(folder, port), port);
+        ASSERT_TRUE(server) << "the WebDAV server did not come back on its port";
+        ASSERT_TRUE(timerRound());
+        EXPECT_TRUE(failedTasks().isEmpty()) << "settled by the round that did their work";
+        for (const SyncTask &task : base::test::wait(tasks.getAllTasks()))
+            EXPECT_EQ(task.status, SyncTaskStatus::completed) << task.toString().toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return bar->controller()->syncStatus() == SyncStatus::idle; }, 30000));
+        EXPECT_TRUE(bar->controller()->failureReason().isEmpty());
+        EXPECT_EQ(bar->syncButton()->toolTip(), QStringLiteral("暂无进行中的同步任务"));
+        ui_kit::test::saveGallery(bar.get(), QStringLiteral("status_bar_failures_settled"));
     }
     SyncTaskQueue::setProvider({});
     test::resetAppSingletonsForTesting();

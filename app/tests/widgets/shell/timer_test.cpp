@@ -179,6 +179,56 @@ TEST_F(TimerViewTest, ChipFollowsTheStoredTimerAndCountsDown)
     EXPECT_FALSE(view.chip()->isVisibleTo(&view));
 }
 
+// The chip is white in both themes: its time is drawn in the chip's own
+// colours, grey while counting down and red past the limit, never in the
+// theme's text colour.
+TEST_F(TimerViewTest, TheChipsTimeIsDrawnInItsOwnColourInEitherTheme)
+{
+    auto &config = ConfigServiceImpl::instance();
+    config.writeConfig(AppBarTimerController::kRunningKey, true);
+    struct Case
+    {
+        qint64 startedMinutesAgo;
+        QRgb colour;
+        const char *name;
+    };
+    const Case cases[] = {{5, AppBarTimerView::kTextColour, "running"},
+                          {26, AppBarTimerView::kTimeoutColour, "timeout"}};
+    for (const bool dark : {false, true}) {
+        test::useTheme(dark);
+        for (const Case &c : cases) {
+            auto *controller = new AppBarTimerController;
+            AppBarTimerView view(controller);
+            view.resize(140, 30);
+            config.writeConfig(AppBarTimerController::kLastTimeKey, clock.nowMs() - c.startedMinutesAgo * kMinute);
+            delays.advanceMs(AppBarTimerController::kCheckMs);
+            view.show();
+            ASSERT_TRUE(view.chip()->isVisible());
+            const QString name = QStringLiteral("timer_chip_%1_%2")
+                                     .arg(QLatin1String(c.name),
+                                          dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            ui_kit::test::saveGallery(&view, name);
+            const QImage chip = view.chip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect label = view.timeLabel()->geometry();
+            // Glyph pixels: all but the white of the chip; the fully covered ones carry the text colour.
+            int ink = 0, inColour = 0;
+            for (int y = label.top(); y <= label.bottom(); ++y)
+                for (int x = label.left(); x <= label.right(); ++x) {
+                    const QColor p = chip.pixelColor(x, y);
+                    if (p.lightness() > 245)
+                        continue;
+                    ++ink;
+                    const QColor want = QColor::fromRgb(c.colour);
+                    inColour += std::abs(p.red() - want.red()) <= 6 && std::abs(p.green() - want.green()) <= 6
+                                && std::abs(p.blue() - want.blue()) <= 6;
+                }
+            EXPECT_GT(ink, 20) << name.toStdString();
+            EXPECT_GT(inColour, 10) << name.toStdString() << ": " << inColour << " of " << ink;
+        }
+    }
+    test::useTheme(false);
+}
+
 // The kit names the popup; the task pages fill it in and it finds the
 // timer view's controller above the button.
 TEST_F(TimerViewTest, TheTaskButtonOpensTheTodoPopupTheTaskPagesFillIn)

@@ -131,7 +131,9 @@ QCoro::Task<void> DuvuZirContentLayoutController::followStoredNodes(QStringList 
             continue;
         // The editor's own writes come back as they went: nothing to take.
         const auto shown = shownNode(id);
-        if (shown && sameText(shown->title, stored->title) && sameText(shown->tags, stored->tags))
+        if (shown && sameText(shown->title, stored->title) && sameText(shown->tags, stored->tags)
+            && sameText(shown->docGroupId, stored->docGroupId) && sameText(shown->docRepoId, stored->docRepoId)
+            && sameText(shown->puuid, stored->puuid))
             continue;
         takeNode(*stored);
     }
@@ -419,16 +421,19 @@ void DuvuZirContentLayoutController::takeNode(const cloud_client::DuvuZirNode &n
         auto tab = paneTabs->getItem(id);
         if (!tab)
             continue;
-        tab->title = node.title.value_or(QString());
+        // The open editor decides the title: one it is still writing outlives an older row.
+        QString title = node.title.value_or(QString());
+        if (auto *content = qobject_cast<DuvuZirDocTabContent *>(paneTabs->contentCache.value(id).data()))
+            title = content->takeNode(node);
+        tab->title = title;
         tab->titleWidth.reset();
         if (auto item = itemOf(*tab)) {
             item->node = node;
-            item->title = tab->title;
+            item->node.title = title;
+            item->title = title;
             tab->contentItem.setValue(*item);
         }
         paneTabs->updateView();
-        if (auto *content = qobject_cast<DuvuZirDocTabContent *>(paneTabs->contentCache.value(id).data()))
-            content->takeNode(node);
     }
     saveLayoutState();
 }

@@ -65,7 +65,7 @@ public:
     // editor keeps nothing and saves nothing back as its tab closes.
     void closeDeletedTab(const QString &id);
     // Another device deleted the node alone: its tabs stay with what is typed in them until
-    // the page is built again, and a save brings the node back.
+    // the page is built again, and the person's save brings the node back.
     void keepTabDeletedElsewhere(const QString &id);
     void closeOtherTabs(const QString &id, ui_kit::ReorderableTabController *pane);
     void closeTabsToLeft(const QString &id, ui_kit::ReorderableTabController *pane);

@@ -166,25 +166,41 @@ void DuvuZirDocTabContent::markDeletedElsewhere()
         p->markDeletedElsewhere();
 }
 
-void DuvuZirDocTabContent::takeNode(const cloud_client::DuvuZirNode &node)
+QString DuvuZirDocTabContent::takeNode(const cloud_client::DuvuZirNode &node)
 {
-    _node.title = node.title;
-    _node.tags = node.tags;
-    // A title the person is typing stays theirs: a tree refresh carrying an older one is late.
-    const bool typing = _rich && _rich->isTitleEditing();
-    if (auto *p = provider(); p && p->info) {
+    auto *p = provider();
+    // A title the person is typing stays theirs, and so does one this editor is still
+    // writing: a refresh carrying an older one is late.
+    const bool ownWrite = p && p->isWritingInfo();
+    const bool typing = (_rich && _rich->isTitleEditing()) || ownWrite;
+    if (!typing)
+        _node.title = node.title;
+    if (!ownWrite)
+        _node.tags = node.tags;
+    // Moved: the next save names the node's new place, as its content row must.
+    _node.docGroupId = node.docGroupId;
+    _node.docRepoId = node.docRepoId;
+    _node.puuid = node.puuid;
+    if (p && p->info) {
         if (!typing)
             p->info->title = node.title;
-        p->info->tags = node.tags;
+        if (!ownWrite)
+            p->info->tags = node.tags;
+        p->info->docGroupId = node.docGroupId;
+        p->info->docRepoId = node.docRepoId;
+        p->info->puuid = node.puuid;
     }
-    const QString title = node.title.value_or(QString());
+    const auto shown = currentNode();
+    const QString title = shown ? shown->title.value_or(QString()) : node.title.value_or(QString());
+    const QString tags = shown ? shown->tags.value_or(QString()) : node.tags.value_or(QString());
     if (_rich) {
         _rich->takeTitle(title);
-        _rich->takeTags(node.tags.value_or(QString()));
+        _rich->takeTags(tags);
     } else if (_mind) {
         _mind->takeTitle(title);
-        _mind->takeTags(node.tags.value_or(QString()));
+        _mind->takeTags(tags);
     }
+    return title;
 }
 
 } // namespace tavrio

@@ -51,8 +51,10 @@ public:
     // Another device deleted the node: the editor goes on with what is typed in it, and its
     // next save brings the node back.
     void markDeletedElsewhere();
-    // A title changed elsewhere (the tree): the editor saves with it from now on.
-    void takeNode(const cloud_client::DuvuZirNode &node);
+    // A title changed elsewhere (the tree): the editor saves with it from now on. A row read
+    // while the editor's own title or tags were being written may be older than them: those
+    // stay. Answers the title the tab shows now.
+    QString takeNode(const cloud_client::DuvuZirNode &node);
 
     // Told after the editor changed the node's title or tags.
     std::function<void(const cloud_client::DuvuZirNode &)> onTitleUpdated;

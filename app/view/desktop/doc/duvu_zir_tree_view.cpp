@@ -173,13 +173,16 @@ void DuvuZirTreeView::collectBody()
     };
     // Controllers of the rows built from the last results; the rows are made again.
     _results.clear();
+    _shownResults.clear();
+    _shownKeyword = _controller->searchText();
     if (!_controller->searchText().isEmpty()) {
         // A rebuilt result keeps its collapsed or expanded state while the keyword stays.
         if (_collapsedKeyword != _controller->searchText()) {
             _collapsed.clear();
             _collapsedKeyword = _controller->searchText();
         }
-        const auto &results = _controller->searchResults();
+        _shownResults = _controller->searchResults();
+        const auto &results = _shownResults;
         _items.reserve(size_t(results.size()) * 3 + 1);
         for (int r = 0; r < int(results.size()); ++r) {
             BodyItem header;
@@ -292,12 +295,11 @@ QWidget *DuvuZirTreeView::buildItem(int index, QWidget *reuse)
 
 std::shared_ptr<DocPageSearchResultController> DuvuZirTreeView::resultController(int index)
 {
-    const SearchResult &result = _controller->searchResults()[index];
+    const SearchResult &result = _shownResults.at(index);
     const QString key = result.node.uuid.toString();
     if (auto made = _results.value(key))
         return made;
-    auto made = std::make_shared<DocPageSearchResultController>(_controller->searchText(), result,
-                                                                !_collapsed.contains(key));
+    auto made = std::make_shared<DocPageSearchResultController>(_shownKeyword, result, !_collapsed.contains(key));
     made->onInitState(_controller);
     QPointer<DocPageSearchResultController> weak(made.get());
     connect(made.get(), &DocPageSearchResultController::updateView, this, [this, weak, key] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/view/desktop/doc/doc_search_helper.h"
 #include "app/view/desktop/doc/duvu_zir_tree_node.h"
 
 #include <QHash>
@@ -90,6 +91,10 @@ private:
     DocTreeDragLayer *_dragLayer;
     std::vector<BodyItem> _items;
     QList<cloud_client::DuvuZirGroup> _groups;
+    // The results and keyword the items were collected from: rows made later, as they
+    // scroll in, show these even when a newer search has dropped the controller's.
+    QList<SearchResult> _shownResults;
+    QString _shownKeyword;
     QHash<QString, std::shared_ptr<DocPageSearchResultController>> _results;
     // Results the user folded, by node, for the keyword they were folded under.
     QSet<QString> _collapsed;

@@ -6,8 +6,21 @@
 #include "app/service/sync/sync_conflict_notices.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/note/note_types.h"
+#include "base/pending_work.h"
+
+#include <QScopeGuard>
 
 namespace tavrio {
+
+namespace {
+
+QCoro::Task<void> keepDocVersion(QString spaceId, cloud_client::DuvuZirNodeContent version)
+{
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("document version"));
+    co_await DocServiceImpl::getInstance(spaceId).keepContentVersion(std::move(version));
+}
+
+} // namespace
 
 DuvuZirNoteProvider::DuvuZirNoteProvider(std::optional<cloud_client::DuvuZirNode> info_, QString spaceId)
     : info(std::move(info_))
@@ -96,8 +109,22 @@ QCoro::Task<void> DuvuZirNoteProvider::updateTitle(QString title)
 
 QCoro::Task<void> DuvuZirNoteProvider::updateInfo()
 {
-    if (info)
-        co_await docService().updateDocNode(*info);
+    if (!info)
+        co_return;
+    ++*_infoWrites;
+    const auto ended = qScopeGuard([writes = _infoWrites] { --*writes; });
+    // The node's row written back would bring a deleted document back: a title or tag
+    // typed meanwhile waits in the tab for the person's save, which restores the node.
+    const std::weak_ptr<bool> alive = lifeHandle();
+    const bool deleted = isDeletedElsewhere() || co_await storedAsDeleted();
+    if (alive.expired() || !info)
+        co_return;
+    if (deleted) {
+        if (!isDeletedElsewhere())
+            takeStoredDeletion();
+        co_return;
+    }
+    co_await docService().updateDocNode(*info);
 }
 
 QCoro::Task<void> DuvuZirNoteProvider::setNoteTags(QString tags)
@@ -206,9 +233,18 @@ void DuvuZirNoteProvider::prepareForSave(std::optional<qint64> userId)
     content->userId = userId;
 }
 
-QCoro::Task<cloud_client::ZoltResponse> DuvuZirNoteProvider::storeContent()
+QCoro::Task<cloud_client::ZoltResponse> DuvuZirNoteProvider::storeContent(SaveCause cause, bool *keptAsDeleted)
 {
     cloud_client::DuvuZirNodeContent snapshot = *content;
+    // A delete stands against any save but the person's: what was typed goes to the
+    // document's saved versions, and the node stays deleted.
+    if (co_await readStoredDeletion() && cause != SaveCause::person) {
+        co_await keepDocVersion(spaceId(), std::move(snapshot));
+        *keptAsDeleted = true;
+        cloud_client::ZoltResponse kept;
+        kept.code = 200;
+        co_return kept;
+    }
     // The service names the version this edit replaced by the update time it was given.
     if (baseTime())
         snapshot.updateTime = baseTime();
@@ -255,10 +291,18 @@ QCoro::Task<cloud_client::ZoltResponse> DuvuZirNoteProvider::storeContent()
     if (restored) {
         takeBackFromDeletion();
         if (info) {
+            // A title or tags given in the tab while the node was deleted go with it now.
+            const bool renamed = info->title != restored->node.title || info->tags != restored->node.tags;
             info->docGroupId = restored->node.docGroupId;
             info->docRepoId = restored->node.docRepoId;
             info->puuid = restored->node.puuid;
             info->deleted = false;
+            if (renamed) {
+                cloud_client::DuvuZirNode node = restored->node;
+                node.title = info->title;
+                node.tags = info->tags;
+                co_await docService().updateDocNode(std::move(node));
+            }
         }
         const QString title = infoTitle();
         SyncConflictNotices::instance().reportSaveKept(
@@ -267,6 +311,19 @@ QCoro::Task<cloud_client::ZoltResponse> DuvuZirNoteProvider::storeContent()
                               : restoredMessage(title));
     }
     co_return result;
+}
+
+QCoro::Task<bool> DuvuZirNoteProvider::storedAsDeleted()
+{
+    // The service answers no node for a deleted one.
+    const auto node = co_await docService().queryNode(itemId());
+    co_return !node.has_value();
+}
+
+QCoro::Task<void> DuvuZirNoteProvider::keepAsSavedVersion()
+{
+    // Taken now: the provider may go before the write ends.
+    return keepDocVersion(spaceId(), *content);
 }
 
 void DuvuZirNoteProvider::takeSavedId(qint64 id)

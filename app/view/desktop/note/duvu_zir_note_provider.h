@@ -34,6 +34,9 @@ public:
 
     QCoro::Task<void> updateTitle(QString title) override;
     QCoro::Task<void> updateInfo() override;
+    // A write of the node's row by this editor has not ended: a stored row read meanwhile
+    // may be older than the title and tags the editor holds.
+    bool isWritingInfo() const { return *_infoWrites > 0; }
     QCoro::Task<void> setNoteTags(QString tags) override;
     QString cacheKey() const override;
     DocServiceImpl &docService() const;
@@ -62,10 +65,16 @@ protected:
     // A node is created before its first content is written.
     bool missingMeansDeleted() const override { return false; }
     void prepareForSave(std::optional<qint64> userId) override;
-    QCoro::Task<cloud_client::ZoltResponse> storeContent() override;
+    QCoro::Task<cloud_client::ZoltResponse> storeContent(SaveCause cause, bool *keptAsDeleted) override;
+    QCoro::Task<bool> storedAsDeleted() override;
+    QCoro::Task<void> keepAsSavedVersion() override;
     void takeSavedId(qint64 id) override;
     QCoro::Task<void> notifyUpdated() override;
     void setType(const QString &type) override;
+
+private:
+    // Shared with the writes, which may end after the provider went.
+    std::shared_ptr<int> _infoWrites = std::make_shared<int>(0);
 };
 
 } // namespace tavrio

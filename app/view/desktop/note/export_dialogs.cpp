@@ -9,6 +9,7 @@
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/dialog/styled_push_button.h"
+#include "editor/block/block_picture.h"
 #include "editor/block/zolt_block.h"
 
 #include <QAbstractButton>
@@ -144,21 +145,18 @@ void ExportPdfDialog::show(QWidget *context, ExportPdfController *controller)
                            QStringLiteral("导出PDF失败"));
 }
 
-NoteImageRender NoteImageRender::render(const std::vector<std::shared_ptr<editor::ZoltBlock>> &blocks,
-                                        const QColor &background, double padding, double devicePixelRatio)
+std::unique_ptr<editor::BlockPicture> NoteImageRender::layout(
+    const std::vector<std::shared_ptr<editor::ZoltBlock>> &blocks, std::function<void()> changed)
 {
-    // Fresh copies: the note's own blocks keep their layout and selection.
-    std::vector<std::shared_ptr<editor::ZoltBlock>> copies;
-    double height = 0;
-    for (const auto &block : blocks) {
-        auto copy = block->copyBlock();
-        copy->layout(QSizeF(kContentWidth, kContentWidth));
-        height += copy->height();
-        copies.push_back(std::move(copy));
-    }
-    if (copies.size() > 1)
-        height += kBlockGap * double(copies.size() - 1);
-    const double full = 2 * padding + height + kTrailingSpace;
+    // Fresh copies: the note's own blocks keep their layout, selection and scroll.
+    return std::make_unique<editor::BlockPicture>(blocks, QSizeF(kContentWidth, kContentWidth), kBlockGap,
+                                                  std::move(changed));
+}
+
+NoteImageRender NoteImageRender::render(const editor::BlockPicture &picture, const QColor &background, double padding,
+                                        double devicePixelRatio)
+{
+    const double full = 2 * padding + picture.height() + kTrailingSpace;
     NoteImageRender result;
     result.cut = full > kMaxHeight;
     const QSizeF logical(kContentWidth + 2 * padding, std::min<double>(full, kMaxHeight));
@@ -169,13 +167,7 @@ NoteImageRender NoteImageRender::render(const std::vector<std::shared_ptr<editor
     QPainter painter(&result.image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    double y = padding;
-    for (const auto &copy : copies) {
-        if (y > logical.height())
-            break;
-        copy->paint(painter, QPointF(padding, y));
-        y += copy->height() + kBlockGap;
-    }
+    picture.paint(painter, QPointF(padding, padding), logical.height());
     return result;
 }
 
@@ -290,6 +282,7 @@ RichTextExportImagePreview::RichTextExportImagePreview(std::vector<std::shared_p
     outer->addWidget(frame);
 
     takeThemeColour();
+    layoutBlocks();
     _slider->setValue(int(_padding / 4));
     setPadding(_padding);
 }
@@ -349,10 +342,22 @@ void RichTextExportImagePreview::setPadding(double padding)
     rerender();
 }
 
+void RichTextExportImagePreview::layoutBlocks()
+{
+    _picture = NoteImageRender::layout(_blocks, [this] { rerender(); });
+}
+
+bool RichTextExportImagePreview::isLoadingPictures() const
+{
+    return _picture && _picture->isLoading();
+}
+
 void RichTextExportImagePreview::rerender()
 {
+    if (!_picture)
+        return;
     const double dpr = window() ? window()->devicePixelRatioF() : 1.0;
-    _rendered = NoteImageRender::render(_blocks, _background, _padding, dpr);
+    _rendered = NoteImageRender::render(*_picture, _background, _padding, dpr);
     _canvas->setImage(_rendered.image);
     // The panel is the chosen colour around the capture, as the picture will be.
     QPalette panel = _panel->viewport()->palette();
@@ -383,6 +388,8 @@ void RichTextExportImagePreview::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && _swatches) {
         takeThemeColour();
+        // The blocks are laid out in the theme's colours again.
+        layoutBlocks();
         rerender();
     }
 }

@@ -19,8 +19,9 @@ class QScrollArea;
 class QSlider;
 
 namespace editor {
+class BlockPicture;
 class ZoltBlock;
-}
+} // namespace editor
 
 namespace tavrio {
 
@@ -66,8 +67,12 @@ struct NoteImageRender
     QImage image;
     bool cut = false;
 
-    static NoteImageRender render(const std::vector<std::shared_ptr<editor::ZoltBlock>> &blocks,
-                                  const QColor &background, double padding, double devicePixelRatio);
+    // Copies of the blocks laid out as the image shows them; `changed` runs
+    // when a picture among them has been read.
+    static std::unique_ptr<editor::BlockPicture> layout(const std::vector<std::shared_ptr<editor::ZoltBlock>> &blocks,
+                                                        std::function<void()> changed = {});
+    static NoteImageRender render(const editor::BlockPicture &picture, const QColor &background, double padding,
+                                  double devicePixelRatio);
 };
 
 // The PNG export preview: background colour and padding, then "导出" hands the
@@ -95,6 +100,10 @@ public:
     void setBackgroundColor(const QColor &color);
     void setPadding(double padding);
     const NoteImageRender &rendered() const { return _rendered; }
+    // Whether a picture of the note is still being read into the preview.
+    bool isLoadingPictures() const;
+    // The blocks as the image lays them out.
+    const editor::BlockPicture &picture() const { return *_picture; }
     QLabel *cutLabel() const { return _cutLabel; }
     QSlider *paddingSlider() const { return _slider; }
     // Captures and saves; false when nothing came of the capture.
@@ -109,11 +118,14 @@ protected:
 private:
     class Canvas;
     void takeThemeColour();
+    void layoutBlocks();
     void rerender();
     void rebuildSwatches();
 
     std::vector<std::shared_ptr<editor::ZoltBlock>> _blocks;
     std::shared_ptr<void> _keepAlive;
+    // Goes before the editor `_keepAlive` holds.
+    std::unique_ptr<editor::BlockPicture> _picture;
     SaveCallback _onSave;
     QColor _background;
     double _padding = 16;

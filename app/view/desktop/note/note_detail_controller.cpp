@@ -374,8 +374,9 @@ QCoro::Task<void> NoteDetailController::onNoteEditChanged(EditEvent event)
 {
     if (event.type == EditEventType::noteDeleted) {
         // Deleted while open, here (its card, an AI tool, the MCP server) or on another
-        // device: the tab and the editor stay as they are until the page is built again,
-        // and a save brings the note back with what was typed in it, and says so.
+        // device: the tab and the editor stay as they are until the page is built again.
+        // The person's save brings the note back with what was typed in it, and says so;
+        // any other save keeps the typing among the note's versions and the delete stands.
         const bool elsewhere = event.extra && event.extra->is_object()
                                && event.extra->value(NoteServiceImpl::kReceivedDeletionKey, false) == true;
         const auto keepOpen = [elsewhere](NoteItemProvider &provider) {

@@ -148,24 +148,37 @@ void NoteItemProvider::clearCache()
 void NoteItemProvider::markDeleted()
 {
     _deleted = true;
-    if (_isCache)
-        clearCache();
+    if (!_isCache)
+        return;
+    // What was typed stays with the deleted item, among its saved versions.
+    if (hasContent())
+        content::startDetached(keepAsSavedVersion(), QStringLiteral("保留已删除内容的编辑失败"));
+    clearCache();
 }
 
-QCoro::Task<void> NoteItemProvider::saveNote()
+QCoro::Task<SaveOutcome> NoteItemProvider::saveNote(SaveCause cause)
 {
     if (!hasContent() || !_isCache || _deleted)
-        co_return;
+        co_return SaveOutcome::nothing;
     const std::weak_ptr<bool> life = _life;
     const auto lock = _lock;
     auto guard = co_await lock->scopedLock();
     if (life.expired() || !hasContent() || !_isCache)
-        co_return;
+        co_return SaveOutcome::nothing;
     const quint64 saving = _generation;
     prepareForSave(signedInUser());
-    const cloud_client::ZoltResponse result = co_await storeContent();
-    if (life.expired() || result.code != 200)
-        co_return;
+    bool keptAsDeleted = false;
+    const cloud_client::ZoltResponse result = co_await storeContent(cause, &keptAsDeleted);
+    if (life.expired())
+        co_return keptAsDeleted ? SaveOutcome::keptAsDeleted : SaveOutcome::nothing;
+    if (keptAsDeleted) {
+        // The lists are told nothing: the item they dropped stays dropped.
+        if (_generation == saving)
+            clearCache();
+        co_return SaveOutcome::keptAsDeleted;
+    }
+    if (result.code != 200)
+        co_return SaveOutcome::nothing;
     if (result.data && result.data->is_object()) {
         const auto id = result.data->find("id");
         if (id != result.data->end() && id->is_number_integer())
@@ -175,6 +188,22 @@ QCoro::Task<void> NoteItemProvider::saveNote()
     if (_generation == saving)
         clearCache();
     co_await notifyUpdated();
+    co_return SaveOutcome::stored;
+}
+
+QCoro::Task<bool> NoteItemProvider::readStoredDeletion()
+{
+    // The store decides, not what the page heard: a delete may come from a writer the page
+    // never hears of, and a deleted item may have come back meanwhile.
+    const std::weak_ptr<bool> life = _life;
+    const bool deleted = co_await storedAsDeleted();
+    if (life.expired())
+        co_return deleted;
+    if (!deleted)
+        takeBackFromDeletion();
+    else if (!_deletedElsewhere)
+        takeStoredDeletion();
+    co_return deleted;
 }
 
 QCoro::Task<void> NoteItemProvider::setNoteTypeAndContent(QString type, QString content)
@@ -184,7 +213,7 @@ QCoro::Task<void> NoteItemProvider::setNoteTypeAndContent(QString type, QString 
     const std::weak_ptr<bool> life = _life;
     co_await saveCache();
     if (!life.expired())
-        co_await saveNote();
+        co_await saveNote(SaveCause::automatic);
 }
 
 } // namespace tavrio

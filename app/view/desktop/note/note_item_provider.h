@@ -28,6 +28,20 @@ class OutlineController;
 // Who wrote a version of an item that its editor had not shown.
 enum class VersionSource { otherDevice, thisDevice };
 
+// Who asked for a save: the person (保存, Ctrl+S) or the page on its own (a tab closed,
+// a page left or built again, the exit, a search opened from the page).
+enum class SaveCause { person, automatic };
+
+// What a save did with the item's edit.
+enum class SaveOutcome {
+    // Nothing to store, or the store refused it.
+    nothing,
+    stored,
+    // The store reads the item as deleted and the person did not ask: the edit went to
+    // the item's saved versions and the item stays deleted.
+    keptAsDeleted,
+};
+
 // The item a note view shows (a note or a document node), its editable
 // content and this device's cache of unsaved edits. Operations on one item
 // run one at a time whichever provider started them, so a save and the edits
@@ -72,13 +86,17 @@ public:
     // never saved again, which would write the row back as not deleted.
     void markDeleted();
     // Another device deleted the item while it was open here: the editor goes on as it
-    // was, and a save writes the item back with what was typed, and says so.
+    // was, and the person's save writes the item back with what was typed, and says so.
     void markDeletedElsewhere() { _deletedElsewhere = true; }
     bool isDeletedElsewhere() const { return _deletedElsewhere; }
-    QCoro::Task<void> saveNote();
+    // Stores the cached edit. An item the store reads as deleted comes back only by the
+    // person's save; any other keeps the edit among the item's saved versions, so a
+    // delete stays a delete and nothing typed is lost.
+    QCoro::Task<SaveOutcome> saveNote(SaveCause cause);
     virtual QCoro::Task<void> updateTitle(QString title) = 0;
     virtual QCoro::Task<void> updateInfo() { co_return; }
     virtual QCoro::Task<void> setNoteTags(QString tags) = 0;
+    // A conversion the person asked for; it brings back no deleted item.
     QCoro::Task<void> setNoteTypeAndContent(QString type, QString content);
 
     virtual QString cacheKey() const = 0;
@@ -119,13 +137,27 @@ protected:
     // Whether a missing stored record means the item was deleted.
     virtual bool missingMeansDeleted() const = 0;
     virtual void prepareForSave(std::optional<qint64> userId) = 0;
-    // Takes the content as it is when called, before its first suspension.
-    virtual QCoro::Task<cloud_client::ZoltResponse> storeContent() = 0;
+    // Takes the content as it is when called, before its first suspension. When the store
+    // reads the item as deleted (readStoredDeletion) and the person did not ask, it puts
+    // that content among the item's saved versions instead, leaves the item deleted and
+    // sets `keptAsDeleted`.
+    virtual QCoro::Task<cloud_client::ZoltResponse> storeContent(SaveCause cause, bool *keptAsDeleted) = 0;
+    // Whether the store holds the item as deleted (or no more).
+    virtual QCoro::Task<bool> storedAsDeleted() = 0;
+    // The same, and the item marked so, or no longer so.
+    QCoro::Task<bool> readStoredDeletion();
+    // A delete the page did not hear of, found by a save.
+    virtual void takeStoredDeletion() { markDeletedElsewhere(); }
+    // Puts the content as it is now among the item's saved versions, leaving the item's
+    // row as it is; the provider may go before the write ends.
+    virtual QCoro::Task<void> keepAsSavedVersion() = 0;
     virtual void takeSavedId(qint64 id) = 0;
     virtual QCoro::Task<void> notifyUpdated() = 0;
     virtual void setType(const QString &type) = 0;
 
     static std::optional<qint64> signedInUser();
+    // Expires when the provider goes: a coroutine of its own checks it once resumed.
+    std::weak_ptr<bool> lifeHandle() const { return _life; }
     void setSpaceId(QString spaceId) { _spaceId = std::move(spaceId); }
     // The content now holds the stored version of `time` (loaded or just saved).
     void setBaseTime(std::optional<base::DateTime> time);

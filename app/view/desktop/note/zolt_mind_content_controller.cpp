@@ -346,11 +346,21 @@ QCoro::Task<void> ZoltMindContentController::contentChanged()
 
 QCoro::Task<void> ZoltMindContentController::saveNote()
 {
+    return save(SaveCause::person);
+}
+
+QCoro::Task<void> ZoltMindContentController::storePendingEdit()
+{
+    return save(SaveCause::automatic);
+}
+
+QCoro::Task<void> ZoltMindContentController::save(SaveCause cause)
+{
     QPointer<ZoltMindContentController> self(this);
     co_await flushPendingChange();
     if (!self)
         co_return;
-    co_await _provider->saveNote();
+    co_await _provider->saveNote(cause);
     if (self)
         Q_EMIT updateView();
 }
@@ -507,7 +517,7 @@ QCoro::Task<void> ZoltMindContentController::onDispose()
     // goes out on the next turn, once the page and its listeners are gone.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     co_await flushPendingChange();
-    co_await _provider->saveNote();
+    co_await _provider->saveNote(SaveCause::automatic);
 }
 
 QWidget *ZoltMindContentController::mountedContext(QWidget *given) const

@@ -104,7 +104,11 @@ public:
     // when the map holds no unsaved change; else the next save keeps it in the history.
     QCoro::Task<void> followReceivedVersion();
     ReceivedVersionFollower &follower() const { return *_follower; }
+    // The person's save (保存, Ctrl+S): the only one that brings back a deleted item.
     QCoro::Task<void> saveNote();
+    // Stores what is typed without the person asking (before a search opened from the
+    // page): a deleted item stays deleted, the edit kept among its saved versions.
+    QCoro::Task<void> storePendingEdit();
     void jumpToSearchItem(const SearchItem &item);
     QCoro::Task<void> createTaskFromContent(QWidget *context);
     QCoro::Task<void> convertToRichText(QWidget *context);
@@ -137,6 +141,7 @@ Q_SIGNALS:
     void mapAboutToChange();
 
 private:
+    QCoro::Task<void> save(SaveCause cause);
     QCoro::Task<void> initMindMapEditor();
     std::unique_ptr<DMindMapController> createMapController(const QString &rootDir, bool richClipboard);
     // Shared with the maps that read them, which may outlive a later root folder's.

@@ -154,13 +154,14 @@ ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, 
             day = QDateTime::fromMSecsSinceEpoch(time->ms());
         // As the tag chip: the search finds the note as it was just edited.
         openSearchAfterStoring(
-            this, [this] { return _controller.saveNote(); },
+            this, [this] { return _controller.storePendingEdit(); },
             [day](QWidget *w) { openGlobalSearch(w, QStringLiteral("笔记"), day); });
     });
     connect(_info, &NoteMetadataRow::tagPickerRequested, this, &ZoltMindContentView::showTagPicker);
     connect(_info, &NoteMetadataRow::tagSearchRequested, this, [this](const QString &tag) {
         openSearchAfterStoring(
-            this, [this] { return _controller.saveNote(); }, [tag](QWidget *w) { TagLinkDialog::show(w, tag); });
+            this, [this] { return _controller.storePendingEdit(); },
+            [tag](QWidget *w) { TagLinkDialog::show(w, tag); });
     });
 
     controller.setContext(this);

@@ -39,7 +39,7 @@ ZoltMobileMindContentView::ZoltMobileMindContentView(ZoltMindContentController &
 
     connect(_info, &MobileNoteInfoPanel::dateRequested, this, [this](const std::optional<QDateTime> &day) {
         openSearchAfterStoring(
-            this, [this] { return _controller.saveNote(); },
+            this, [this] { return _controller.storePendingEdit(); },
             [day, type = phoneSearchType(_controller.noteProvider().isNote())](QWidget *w) {
             openPhoneSearch(w, type, day, std::nullopt);
             });
@@ -53,7 +53,7 @@ ZoltMobileMindContentView::ZoltMobileMindContentView(ZoltMindContentController &
     });
     connect(_info, &MobileNoteInfoPanel::tagSearchRequested, this, [this](const QString &tag) {
         openSearchAfterStoring(
-            this, [this] { return _controller.saveNote(); },
+            this, [this] { return _controller.storePendingEdit(); },
             [tag, type = phoneSearchType(_controller.noteProvider().isNote())](QWidget *w) {
             openPhoneSearch(w, type, std::nullopt, tag);
             });

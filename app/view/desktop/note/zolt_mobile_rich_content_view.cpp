@@ -136,7 +136,7 @@ QWidget *ZoltMobileRichContentView::buildHeader()
     _info = new MobileNoteInfoPanel(header);
     connect(_info, &MobileNoteInfoPanel::dateRequested, this, [this](const std::optional<QDateTime> &day) {
         openSearchAfterStoring(
-            this, [this] { return _controller.saveNote(); },
+            this, [this] { return _controller.storePendingEdit(); },
             [day, type = phoneSearchType(_controller.noteProvider().isNote())](QWidget *w) {
             openPhoneSearch(w, type, day, std::nullopt);
             });
@@ -150,7 +150,7 @@ QWidget *ZoltMobileRichContentView::buildHeader()
     });
     connect(_info, &MobileNoteInfoPanel::tagSearchRequested, this, [this](const QString &tag) {
         openSearchAfterStoring(
-            this, [this] { return _controller.saveNote(); },
+            this, [this] { return _controller.storePendingEdit(); },
             [tag, type = phoneSearchType(_controller.noteProvider().isNote())](QWidget *w) {
             openPhoneSearch(w, type, std::nullopt, tag);
             });

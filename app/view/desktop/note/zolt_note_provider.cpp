@@ -5,11 +5,29 @@
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/sync_conflict_notices.h"
 #include "app/utils/space_util.h"
+#include "base/clock.h"
+#include "base/pending_work.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 
 #include <QDebug>
 
 namespace tavrio {
+
+namespace {
+
+// The note as typed among its history records, as of now, listed like any other version.
+QCoro::Task<void> keepNoteVersion(QString spaceId, cloud_client::ZoltNote version)
+{
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("note version"));
+    version.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
+    version.deleted = false;
+    version.deleteTime.reset();
+    version.deleteBy.reset();
+    const QString path = co_await SpaceUtil::getDatabasePath(spaceId);
+    co_await local_store::LocalZoltNoteService::getInstance(path).keepVersions({std::move(version)});
+}
+
+} // namespace
 
 ZoltNoteProvider::ZoltNoteProvider(std::optional<cloud_client::ZoltNote> info_, QString spaceId)
     : info(std::move(info_))
@@ -197,9 +215,18 @@ QString ZoltNoteProvider::keptMessage(VersionSource source, const QString &title
     return kKeptFromThisDevice.arg(title.isEmpty() ? QStringLiteral("无标题") : title);
 }
 
-QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent()
+QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent(SaveCause cause, bool *keptAsDeleted)
 {
     cloud_client::ZoltNote snapshot = *content;
+    // A delete stands against any save but the person's: what was typed goes to the
+    // note's history, and the note stays deleted.
+    if (co_await readStoredDeletion() && cause != SaveCause::person) {
+        co_await keepNoteVersion(spaceId(), std::move(snapshot));
+        *keptAsDeleted = true;
+        cloud_client::ZoltResponse kept;
+        kept.code = 200;
+        co_return kept;
+    }
     // The service names the version this edit replaced by the update time it was given.
     if (baseTime())
         snapshot.updateTime = baseTime();
@@ -237,6 +264,19 @@ QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent()
         restoreKeepReceived(*keepReceived);
     }
     co_return result;
+}
+
+QCoro::Task<bool> ZoltNoteProvider::storedAsDeleted()
+{
+    // The service answers no note for a deleted one.
+    const auto stored = co_await noteService().queryNoteByUuid(itemId());
+    co_return !stored.has_value();
+}
+
+QCoro::Task<void> ZoltNoteProvider::keepAsSavedVersion()
+{
+    // Taken now: the provider may go before the write ends.
+    return keepNoteVersion(spaceId(), *content);
 }
 
 QString ZoltNoteProvider::restoredMessage(const QString &title)

@@ -44,8 +44,8 @@ public:
     QCoro::Task<bool> storedVersionDiffers() override;
     bool mayConcern(const DataKindChange &change) const override;
     // Deleted on this device while open (from its card, by an AI tool, through the MCP
-    // server): the editor goes on as it was, and a save writes the note back with what
-    // was typed, and says so.
+    // server): the editor goes on as it was, and the person's save writes the note back
+    // with what was typed, and says so.
     void markDeletedHere();
     // Told when a save brought back a note another device had deleted.
     static QString restoredMessage(const QString &title);
@@ -63,7 +63,11 @@ protected:
     void makeNewContent(std::optional<qint64> userId) override;
     bool missingMeansDeleted() const override { return true; }
     void prepareForSave(std::optional<qint64> userId) override;
-    QCoro::Task<cloud_client::ZoltResponse> storeContent() override;
+    QCoro::Task<cloud_client::ZoltResponse> storeContent(SaveCause cause, bool *keptAsDeleted) override;
+    QCoro::Task<bool> storedAsDeleted() override;
+    // Whoever deleted it, the words name no other device.
+    void takeStoredDeletion() override { markDeletedHere(); }
+    QCoro::Task<void> keepAsSavedVersion() override;
     void takeSavedId(qint64 id) override;
     QCoro::Task<void> notifyUpdated() override;
     void setType(const QString &type) override;

@@ -288,11 +288,21 @@ QCoro::Task<void> ZoltRichContentController::contentChanged()
 
 QCoro::Task<void> ZoltRichContentController::saveNote()
 {
+    return save(SaveCause::person);
+}
+
+QCoro::Task<void> ZoltRichContentController::storePendingEdit()
+{
+    return save(SaveCause::automatic);
+}
+
+QCoro::Task<void> ZoltRichContentController::save(SaveCause cause)
+{
     QPointer<ZoltRichContentController> self(this);
     co_await flushPendingChange();
     if (!self)
         co_return;
-    co_await _provider->saveNote();
+    co_await _provider->saveNote(cause);
     if (self)
         Q_EMIT updateView();
 }
@@ -593,7 +603,7 @@ QCoro::Task<void> ZoltRichContentController::onDispose()
     if (_refreshing > 0)
         co_await qCoro(this, &ZoltRichContentController::refreshFinished, std::chrono::milliseconds(5000));
     co_await flushPendingChange();
-    co_await _provider->saveNote();
+    co_await _provider->saveNote(SaveCause::automatic);
 }
 
 QWidget *ZoltRichContentController::mountedContext(QWidget *given) const

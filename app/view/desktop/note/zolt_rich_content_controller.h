@@ -109,7 +109,11 @@ public:
     // kept, when the editor holds no unsaved edit; else the next save keeps it in the history.
     QCoro::Task<void> followReceivedVersion();
     ReceivedVersionFollower &follower() const { return *_follower; }
+    // The person's save (保存, Ctrl+S): the only one that brings back a deleted item.
     QCoro::Task<void> saveNote();
+    // Stores what is typed without the person asking (before a search opened from the
+    // page): a deleted item stays deleted, the edit kept among its saved versions.
+    QCoro::Task<void> storePendingEdit();
     QCoro::Task<void> updateTitle(QString title);
     void updateTags();
     void togglePreviewMode();
@@ -158,6 +162,7 @@ Q_SIGNALS:
     void refreshFinished();
 
 private:
+    QCoro::Task<void> save(SaveCause cause);
     void buildEditor();
     void scheduleSearchJump();
     void startContentChanged();

@@ -251,13 +251,14 @@ QWidget *ZoltRichContentView::buildHeader()
             day = QDateTime::fromMSecsSinceEpoch(time->ms());
         // As the tag chip: the search finds the note as it was just edited.
         openSearchAfterStoring(
-            this, [this] { return _controller.saveNote(); },
+            this, [this] { return _controller.storePendingEdit(); },
             [day](QWidget *w) { openGlobalSearch(w, QStringLiteral("笔记"), day); });
     });
     connect(_metadata, &NoteMetadataRow::tagPickerRequested, this, &ZoltRichContentView::showTagPicker);
     connect(_metadata, &NoteMetadataRow::tagSearchRequested, this, [this](const QString &tag) {
         openSearchAfterStoring(
-            this, [this] { return _controller.saveNote(); }, [tag](QWidget *w) { TagLinkDialog::show(w, tag); });
+            this, [this] { return _controller.storePendingEdit(); },
+            [tag](QWidget *w) { TagLinkDialog::show(w, tag); });
     });
     column->addWidget(_metadata);
     return header;

@@ -89,6 +89,10 @@ void MobileDocController::onInitState(QWidget *context, ui_kit::MvcViewBase *sta
         return;
     _watchingCounts = true;
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        // The tags follow removals as they follow additions: a tag taken off the last
+        // repository that had it, a repository deleted, a tag deleted.
+        if (change.kind == ZoltbakDataType::docRepository || change.kind == ZoltbakDataType::tag)
+            content::startDetached(followTags(), QStringLiteral("加载文档标签失败"));
         if (change.kind != ZoltbakDataType::docGroup && change.kind != ZoltbakDataType::docNode)
             return;
         folderCounts.clear();
@@ -223,6 +227,22 @@ QCoro::Task<void> MobileDocController::fetchTags()
                                         [this](const QString &tag) { return !tags.contains(tag); }),
                          selectTags.end());
     updateView();
+}
+
+QCoro::Task<void> MobileDocController::followTags()
+{
+    QPointer<MobileDocController> self(this);
+    const QStringList selected = selectTags;
+    co_await fetchTags();
+    if (!self || selectTags == selected)
+        co_return;
+    try {
+        co_await fetchDocList(true);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "加载文档仓库失败:" << base::errorMessage(e);
+    }
+    if (self)
+        updateView();
 }
 
 void MobileDocController::refreshCounts()

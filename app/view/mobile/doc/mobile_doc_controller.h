@@ -97,6 +97,9 @@ private:
     QString _listeningSpace;
     bool _recountQueued = false;
     QCoro::Task<void> fetchTags();
+    // The tags again after a repository or a tag was written, here or received: a selected
+    // tag that went away filters the list no more.
+    QCoro::Task<void> followTags();
     QCoro::Task<void> fetchDocCount();
     QCoro::Task<void> fetchDocList(bool reset);
     QCoro::Task<void> countRepo(QString repoUuid, int generation);

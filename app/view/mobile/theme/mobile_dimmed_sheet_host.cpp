@@ -11,7 +11,11 @@ MobileDimmedSheetHost::MobileDimmedSheetHost(QWidget *context, QWidget *sheet, d
 
 void MobileDimmedSheetHost::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), _barrier);
+    QPainter p(this);
+    // Where nothing composes windows the barrier alone reads black: the page
+    // goes under it.
+    paintWindowBehind(p);
+    p.fillRect(rect(), _barrier);
 }
 
 } // namespace tavrio

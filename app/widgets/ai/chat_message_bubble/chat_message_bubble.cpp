@@ -234,7 +234,9 @@ ChatMessageBubble::Geometry ChatMessageBubble::layoutFor(int width) const
     int avatarWidth = 0;
     QSize avatarSize;
     if (_options.avatar) {
-        avatarSize = _options.avatar->sizeHint();
+        // A fixed-size avatar without a hint of its own answers an invalid one:
+        // its minimum is then the room it takes beside the card.
+        avatarSize = _options.avatar->sizeHint().expandedTo(_options.avatar->minimumSize());
         avatarWidth = avatarSize.width() + kAvatarGap;
     }
     const int available = std::max(0, width - avatarWidth);

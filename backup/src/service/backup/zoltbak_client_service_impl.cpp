@@ -1,4 +1,5 @@
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "backup/src/service/message/zoltbak_message_upload_service_impl.h"
 
 #include "backup/src/logger/zoltbak_logger.h"
 #include "backup/src/service/data/zoltbak_block_data_service_impl.h"
@@ -24,6 +25,8 @@ QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientService::checkSpaceKey()
     co_return ZoltbakKeyVerdict::nothingToRead;
 }
 
+void ZoltbakClientService::setSendFailureListener(std::function<void(const QString &)>) {}
+
 QCoro::Task<std::optional<QStringList>> ZoltbakClientService::storedAssetNames()
 {
     co_return std::nullopt;
@@ -43,8 +46,7 @@ QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientServiceImpl::checkSpaceKey()
 }
 
 ZoltbakClientServiceImpl::ZoltbakClientServiceImpl(ZoltbakConfig config)
-    : _config(std::move(config)),
-      _dataService(std::make_unique<ZoltbakBlockDataServiceImpl>(_config)),
+    : _config(std::move(config)), _dataService(std::make_unique<ZoltbakBlockDataServiceImpl>(_config)),
       _fileService(std::make_unique<ZoltbakFileServiceImpl>(_config)),
       _messageService(std::make_unique<ZoltbakMessageServiceImpl>(_config)),
       _deviceService(std::make_unique<ZoltbakDeviceServiceImpl>(_config))
@@ -96,6 +98,11 @@ QCoro::Task<void> ZoltbakClientServiceImpl::sendMessage(ZoltbakMessage message)
     co_await _messageService->sendMessage(std::move(message));
 }
 
+void ZoltbakClientServiceImpl::setSendFailureListener(std::function<void(const QString &)> listener)
+{
+    _messageService->uploadService().setFailureListener(std::move(listener));
+}
+
 QCoro::Task<void> ZoltbakClientServiceImpl::readMessage()
 {
     co_await _messageService->readMessage();
@@ -121,7 +128,7 @@ QCoro::Task<void> ZoltbakClientServiceImpl::addBackupDataList(QList<ZoltbakDataL
     co_await _dataService->addBackupDataList(std::move(lines));
 }
 
-template<typename Run>
+template <typename Run>
 QCoro::Task<void> ZoltbakClientServiceImpl::guarded(bool &flag, QString failureText, Run run)
 {
     if (flag) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,9 @@ public:
     virtual void addDataReceiver(std::shared_ptr<ZoltbakDataReceiver> receiver) = 0;
     virtual void addMessageReceiver(ZoltbakMessageReceiver callback) = 0;
     virtual QCoro::Task<void> sendMessage(ZoltbakMessage message) = 0;
+    // Told when messages sent earlier failed to reach the storage in a run
+    // nobody waits for; they stay queued. A client without one tells nothing.
+    virtual void setSendFailureListener(std::function<void(const QString &reason)> listener);
     virtual QCoro::Task<void> readMessage() = 0;
     virtual QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) = 0;
     // The names of the objects stored in the remote assets folder, so an
@@ -71,6 +75,7 @@ public:
     void addDataReceiver(std::shared_ptr<ZoltbakDataReceiver> receiver) override;
     void addMessageReceiver(ZoltbakMessageReceiver callback) override;
     QCoro::Task<void> sendMessage(ZoltbakMessage message) override;
+    void setSendFailureListener(std::function<void(const QString &reason)> listener) override;
     QCoro::Task<void> readMessage() override;
     QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) override;
     QCoro::Task<std::optional<QStringList>> storedAssetNames() override;
@@ -89,7 +94,7 @@ public:
     ZoltbakDeviceServiceImpl &deviceService() { return *_deviceService; }
 
 private:
-    template<typename Run>
+    template <typename Run>
     QCoro::Task<void> guarded(bool &flag, QString failureText, Run run);
 
     QList<std::shared_ptr<ZoltbakDataReceiver>> _dataReceivers;

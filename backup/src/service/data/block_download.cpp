@@ -42,6 +42,17 @@ bool unreachable(const std::exception_ptr &failure)
     }
 }
 
+bool stopped(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SyncStoppedError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 QString strictUtf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -91,6 +102,15 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
             throw;
     }
     qInfo().noquote() << (reload ? "待下载设备列表:" : "待下载文件列表:") << entries.size();
+    // What could not be read: the run goes on with the other objects and
+    // then fails naming them, so the sync does not read as done while a
+    // device's data stayed behind. Those objects are fetched again next time.
+    int failed = 0;
+    QString firstFailure;
+    const auto remember = [&](const QString &what, const std::exception_ptr &error) {
+        if (failed++ == 0)
+            firstFailure = QString(what + QStringLiteral(": ") + errorText(error));
+    };
     int position = 0;
     for (const ZoltbakStorageFile &entry : entries) {
         ++position;
@@ -116,6 +136,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
                 std::rethrow_exception(indexFailure);
             _config.log().error(QString(QStringLiteral("读取设备索引失败，本次跳过: ") + *entry.path
                                         + QStringLiteral(", 错误: ") + errorText(indexFailure)));
+            remember(*entry.path, indexFailure);
             continue;
         }
         if (!parsed)
@@ -134,12 +155,17 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
             } catch (...) {
                 failure = std::current_exception();
             }
-            if (failure && unreachable(failure))
+            if (!failure)
+                continue;
+            if (unreachable(failure) || stopped(failure))
                 std::rethrow_exception(failure);
-            if (failure)
-                _config.log().error(QString(QStringLiteral("下载数据失败(reload all data)：") + errorText(failure)));
+            _config.log().error(QString(QStringLiteral("下载数据失败(reload all data)：") + errorText(failure)));
+            remember(path, failure);
         }
     }
+    if (failed > 0)
+        throw BackupError(
+            QString(QString::number(failed) + QStringLiteral(" 个数据文件未能读取，首个: ") + firstFailure));
 }
 
 QCoro::Task<std::optional<IndexEntries>> ZoltbakBlockDataServiceImpl::_readDeviceIndex(
@@ -217,8 +243,12 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
         const FileLineReaderUtil::LineCallback onLine = [&](QString line, int) -> QCoro::Task<void> {
             batchLength += line.size();
             batch.append({std::nullopt, std::move(line)});
-            if (batch.size() == batchSize || batchLength >= limits::kMaxBlockBatchLength)
+            if (batch.size() == batchSize || batchLength >= limits::kMaxBlockBatchLength) {
+                // Between two batches: a large block does not hold the exit
+                // for its whole length; unrecorded, it is read again next time.
+                stopIfExiting();
                 co_await handOver();
+            }
         };
         FileLineReaderUtil::Options options;
         options.maxLineLength = limits::kMaxBlockLineLength;

@@ -18,6 +18,7 @@
 #include <QFile>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace backup {
@@ -52,22 +53,42 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::readMessage(MessageReceiver
         _config.log().error(QStringLiteral("未配置存储服务"), tag);
         throw BackupError(QStringLiteral("未配置存储服务"));
     }
-    const QStringList ids = co_await ZoltbakDeviceService::getInstance(_config)->queryDeviceIdList();
+    // No device has written its record yet: WebDAV answers 404 where S3 lists nothing.
+    QStringList ids;
+    try {
+        ids = co_await ZoltbakDeviceService::getInstance(_config)->queryDeviceIdList();
+    } catch (const HttpStatusError &e) {
+        if (e.statusCode() != 404)
+            throw;
+    }
     const QString root = _config.getRemoteMessageRootPath();
-    std::vector<QCoro::Task<void>> devices;
+    std::vector<QCoro::Task<FileOutcome>> devices;
     for (const QString &id : ids) {
         if (id != _config.id)
             devices.push_back(_readDeviceMessage(root, id, storage, receivers));
     }
-    for (auto &device : devices)
-        co_await std::move(device);
+    std::exception_ptr firstFailure;
+    int failed = 0;
+    for (auto &device : devices) {
+        if (const std::exception_ptr error = (co_await std::move(device)).error) {
+            if (failed++ == 0)
+                firstFailure = error;
+        }
+    }
     _cleanOldFileSha256Cache();
     _cleanOldProcessedMessageUuids();
     _saveCaches();
+    // What was read stays read; the devices that failed are read again next
+    // time, and the pass does not read as done meanwhile.
+    if (failed == 1)
+        std::rethrow_exception(firstFailure);
+    if (failed > 1)
+        throw BackupError(QString(errorText(firstFailure) + QStringLiteral("（共 ") + QString::number(failed)
+                                  + QStringLiteral(" 台设备未能读取）")));
 }
 
-QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_readDeviceMessage(QString root, QString deviceId,
-                                                                       Storage storage, MessageReceivers receivers)
+QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownloadServiceImpl::_readDeviceMessage(
+    QString root, QString deviceId, Storage storage, MessageReceivers receivers)
 {
     std::exception_ptr failure;
     try {
@@ -76,14 +97,14 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_readDeviceMessage(QString 
         const QString folder = QString(root + u'/' + deviceId);
         const auto lockBytes = co_await storage->readFile(QString(folder + QStringLiteral("/msg.lock")));
         if (!lockBytes || lockBytes->size() < 16)
-            co_return;
+            co_return FileOutcome{};
         const ZoltbakMessageLock lock = ZoltbakMessageLock::fromBytes(*lockBytes);
         if (auto cached = _deviceLockCache.constFind(deviceId); cached != _deviceLockCache.constEnd()) {
             const bool writeNewer = lock.timestamp && (!cached->timestamp || *lock.timestamp > *cached->timestamp);
             const bool messageNewer = lock.msgTimestamp
-                && (!cached->msgTimestamp || *lock.msgTimestamp > *cached->msgTimestamp);
+                                      && (!cached->msgTimestamp || *lock.msgTimestamp > *cached->msgTimestamp);
             if (!writeNewer && !messageNewer)
-                co_return;
+                co_return FileOutcome{};
         }
         const auto entries = co_await storage->listFiles(folder);
         std::optional<QDateTime> latest;
@@ -98,7 +119,7 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_readDeviceMessage(QString 
                 latest = hour;
         }
         if (!latest)
-            co_return;
+            co_return FileOutcome{};
         const QDateTime start = latest->addSecs(-2 * 3600);
         // A few files at a time: a device's files read all at once held every
         // message of the last hours in memory together.
@@ -127,7 +148,7 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_readDeviceMessage(QString 
         failure = std::current_exception();
     }
     if (!failure)
-        co_return;
+        co_return FileOutcome{};
     bool notFound = false;
     try {
         std::rethrow_exception(failure);
@@ -135,9 +156,13 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_readDeviceMessage(QString 
         notFound = e.statusCode() == 404;
     } catch (...) {
     }
-    if (!notFound)
-        _config.log().error(QString(QStringLiteral("处理设备消息失败: ") + deviceId + QStringLiteral(", 错误: ")
-                                    + errorText(failure)), tag);
+    // The device has no messages there (yet).
+    if (notFound)
+        co_return FileOutcome{};
+    const QString reason = QString(QStringLiteral("处理设备消息失败: ") + deviceId + QStringLiteral(", 错误: ")
+                                   + errorText(failure));
+    _config.log().error(reason, tag);
+    co_return FileOutcome{std::make_exception_ptr(BackupError(reason))};
 }
 
 QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownloadServiceImpl::_readDeviceMessageFile(
@@ -157,7 +182,7 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
         failure = std::current_exception();
     }
     if (failure)
-        co_return FileOutcome{failure};  // ends the device's part of the pass
+        co_return FileOutcome{failure}; // ends the device's part of the pass
     if (!sidecar)
         co_return FileOutcome{};
     const QString expected = QString::fromUtf8(*sidecar).trimmed();
@@ -173,10 +198,14 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
-        _config.log().error(QString(QStringLiteral("下载消息文件失败: ") + path + QStringLiteral(", 错误: ")
-                                    + errorText(failure)), tag);
-    co_return FileOutcome{};
+    if (!failure)
+        co_return FileOutcome{};
+    // Not read: the device's lock is not recorded, so the file is fetched
+    // again at the next pass.
+    const QString reason = QString(QStringLiteral("下载消息文件失败: ") + path + QStringLiteral(", 错误: ")
+                                   + errorText(failure));
+    _config.log().error(reason, tag);
+    co_return FileOutcome{std::make_exception_ptr(BackupError(reason))};
 }
 
 bool ZoltbakMessageDownloadServiceImpl::isProcessed(const QString &uuid) const
@@ -189,8 +218,8 @@ bool ZoltbakMessageDownloadServiceImpl::isProcessed(const QString &uuid) const
 }
 
 QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFile(QString path,
-                                                                                 MessageReceivers receivers,
-                                                                                 QString deviceId, QString expected)
+                                                                                  MessageReceivers receivers,
+                                                                                  QString deviceId, QString expected)
 {
     _config.log().debug(QString(QStringLiteral("下载消息文件: ") + path), tag);
     auto storage = ZoltbakStorageClientService::getInstance(_config);
@@ -212,7 +241,8 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
     }
     QString toParse = target;
     if (_config.hasSecretKey()) {
-        toParse = target.endsWith(QStringLiteral(".enc")) ? target.chopped(4) : QString(target + QStringLiteral(".plain"));
+        toParse = target.endsWith(QStringLiteral(".enc")) ? target.chopped(4)
+                                                          : QString(target + QStringLiteral(".plain"));
         const QString secretKey = _config.secretKey.value_or(QString());
         const QString secret = _config.secret.value_or(QString());
         std::exception_ptr failure;
@@ -228,30 +258,47 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
     }
     // Streamed line by line within caps: a message file is written by another
     // device or anyone with access to the server, and may be a gzip bomb.
+    // A line that is no message stays so and is only left out; a receiver
+    // that failed may take the message next time, so the file is not taken
+    // as read then.
+    std::exception_ptr receiverFailure;
     auto skipLine = [this, path](int number, const QString &reason) {
         _config.log().error(QString(QStringLiteral("解析消息失败: ") + path + QStringLiteral(" 第 ")
-                                    + QString::number(number) + QStringLiteral(" 行, 错误: ") + reason), tag);
+                                    + QString::number(number) + QStringLiteral(" 行, 错误: ") + reason),
+                            tag);
     };
     const FileLineReaderUtil::LineCallback onLine = [&](QString line, int) -> QCoro::Task<void> {
         if (line.isEmpty())
             co_return;
         std::exception_ptr lineFailure;
+        std::optional<ZoltbakMessage> message;
         try {
-            const ZoltbakMessage message = ZoltbakMessage::fromJson(base::parseJson(line));
-            line = QString();  // the message holds its own copy of the content
-            if (!message.uuid || isProcessed(*message.uuid))
-                co_return;
+            message = ZoltbakMessage::fromJson(base::parseJson(line));
+        } catch (...) {
+            lineFailure = std::current_exception();
+        }
+        line = QString(); // the message holds its own copy of the content
+        if (lineFailure) {
+            _config.log().error(QString(QStringLiteral("解析消息失败: ") + errorText(lineFailure)), tag);
+            co_return;
+        }
+        if (!message->uuid || isProcessed(*message->uuid))
+            co_return;
+        try {
             for (const auto &receiver : receivers)
-                co_await (*receiver)(message);
-            if (message.timestamp) {
-                const QDateTime time = QDateTime::fromMSecsSinceEpoch(*message.timestamp, _config.clock().zone());
-                _processedMessageUuids[FileUtils::getTimeFilePath(time)].insert(*message.uuid);
+                co_await (*receiver)(*message);
+            if (message->timestamp) {
+                const QDateTime time = QDateTime::fromMSecsSinceEpoch(*message->timestamp, _config.clock().zone());
+                _processedMessageUuids[FileUtils::getTimeFilePath(time)].insert(*message->uuid);
             }
         } catch (...) {
             lineFailure = std::current_exception();
         }
-        if (lineFailure)
+        if (lineFailure) {
             _config.log().error(QString(QStringLiteral("解析消息失败: ") + errorText(lineFailure)), tag);
+            if (!receiverFailure)
+                receiverFailure = lineFailure;
+        }
     };
     FileLineReaderUtil::Options options;
     options.maxLineLength = limits::kMaxMessageLineLength;
@@ -265,6 +312,8 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
     FileUtils::deleteFile(toParse);
     if (failure)
         std::rethrow_exception(failure);
+    if (receiverFailure)
+        std::rethrow_exception(receiverFailure);
 }
 
 void ZoltbakMessageDownloadServiceImpl::_cleanOldFileSha256Cache()

@@ -45,10 +45,11 @@ private:
         std::exception_ptr error;
     };
     using Storage = std::shared_ptr<ZoltbakStorageClientService>;
-    QCoro::Task<void> _readDeviceMessage(QString root, QString deviceId, Storage storage, MessageReceivers receivers);
-    QCoro::Task<FileOutcome> _readDeviceMessageFile(QString path, QDateTime start, QDateTime end,
-                                                           Storage storage, MessageReceivers receivers,
-                                                           QString deviceId);
+    // The error of a device whose messages were not all read.
+    QCoro::Task<FileOutcome> _readDeviceMessage(QString root, QString deviceId, Storage storage,
+                                                MessageReceivers receivers);
+    QCoro::Task<FileOutcome> _readDeviceMessageFile(QString path, QDateTime start, QDateTime end, Storage storage,
+                                                    MessageReceivers receivers, QString deviceId);
     QCoro::Task<void> _downloadAndParseMessageFile(QString path, MessageReceivers receivers, QString deviceId,
                                                    QString expected);
     bool isProcessed(const QString &uuid) const;

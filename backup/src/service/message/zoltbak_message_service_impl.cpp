@@ -4,6 +4,7 @@
 #include "backup/src/service/message/zoltbak_message_download_service_impl.h"
 #include "backup/src/service/message/zoltbak_message_upload_service_impl.h"
 #include "backup/src/utils/backup_error.h"
+#include "base/async_mutex.h"
 #include "base/pending_work.h"
 
 namespace backup {
@@ -11,8 +12,7 @@ namespace backup {
 ZoltbakMessageService::~ZoltbakMessageService() = default;
 
 ZoltbakMessageServiceImpl::ZoltbakMessageServiceImpl(ZoltbakConfig config)
-    : _config(std::move(config)),
-      _uploadService(std::make_shared<ZoltbakMessageUploadServiceImpl>(_config)),
+    : _config(std::move(config)), _uploadService(std::make_shared<ZoltbakMessageUploadServiceImpl>(_config)),
       _downloadService(std::make_shared<ZoltbakMessageDownloadServiceImpl>(_config))
 {
     startUpload();
@@ -59,36 +59,64 @@ void ZoltbakMessageServiceImpl::startTimer()
     _timer.reset();
     _timer = std::make_unique<QTimer>();
     _timer->setInterval(timerIntervalMs());
-    QObject::connect(_timer.get(), &QTimer::timeout, _timer.get(), [this] { readMessage(); });
+    QObject::connect(_timer.get(), &QTimer::timeout, _timer.get(), [this] { readOnTimer(); });
     _timer->start();
-    readMessage();
+    readOnTimer();
+}
+
+QCoro::Task<void> ZoltbakMessageServiceImpl::readOnTimer()
+{
+    if (_readLock->isLocked()) {
+        _config.log().debug(QStringLiteral("消息读取进行中，跳过本次读取"), QStringLiteral("MessageService"));
+        co_return;
+    }
+    try {
+        co_await readPass();
+    } catch (...) {
+        // Logged by the pass; the next tick reads again.
+    }
 }
 
 QCoro::Task<void> ZoltbakMessageServiceImpl::readMessage()
 {
-    if (_isReading) {
-        _config.log().debug(QStringLiteral("消息读取进行中，跳过本次读取"), QStringLiteral("MessageService"));
-        co_return;
-    }
-    _isReading = true;
+    // Asked by a sync that reports what it did: a pass under way may have
+    // listed the files before the change it wants, so it waits and reads anew.
+    co_await readPass();
+}
+
+QCoro::Task<void> ZoltbakMessageServiceImpl::readPass()
+{
+    // Shared with the pass, so a waiter resumes into a lock that still
+    // exists after this service is gone.
+    const std::shared_ptr<base::AsyncMutex> lock = _readLock;
+    const std::weak_ptr<const bool> alive = _alive;
     // Pending work: the exit (and a test's end) waits for a read under way
     // before the services its receivers and its log use go.
     const base::PendingWork::Ticket pending = base::PendingWork::begin(
         QString(QStringLiteral("message read ") + _config.id));
-    const std::weak_ptr<const bool> alive = _alive;
+    auto guard = co_await lock->scopedLock();
+    if (alive.expired())
+        co_return;
+    _isReading = true;
     std::exception_ptr failure;
     const std::shared_ptr<ZoltbakMessageDownloadServiceImpl> download = _downloadService;
+    const MessageReceivers receivers = _messageReceivers;
     try {
-        co_await download->readMessage(_messageReceivers);
+        co_await download->readMessage(receivers);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (alive.expired())
+    if (alive.expired()) {
+        if (failure)
+            std::rethrow_exception(failure);
         co_return;
+    }
     _isReading = false;
-    if (failure)
-        _config.log().error(QString(QStringLiteral("消息读取失败: ") + errorText(failure)),
-                            QStringLiteral("MessageService"));
+    if (!failure)
+        co_return;
+    const QString reason = QString(QStringLiteral("消息读取失败: ") + errorText(failure));
+    _config.log().error(reason, QStringLiteral("MessageService"));
+    throw BackupError(reason);
 }
 
 QCoro::Task<void> ZoltbakMessageServiceImpl::sendMessage(ZoltbakMessage message)

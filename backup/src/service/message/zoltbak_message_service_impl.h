@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include "base/async_mutex.h"
+
 #include <memory>
 
 namespace backup {
@@ -36,6 +38,8 @@ public:
     ~ZoltbakMessageServiceImpl() override;
 
     void startTimer() override;
+    // One pass of its own, after any pass under way; fails with
+    // "消息读取失败: " and why when the other devices' messages were not all read.
     QCoro::Task<void> readMessage() override;
     QCoro::Task<void> sendMessage(ZoltbakMessage message) override;
     void addMessageReceiver(ZoltbakMessageReceiver receiver) override;
@@ -50,6 +54,9 @@ public:
 
 private:
     QCoro::Task<void> startUpload();
+    // A tick: skipped while a pass runs; a failure is only logged.
+    QCoro::Task<void> readOnTimer();
+    QCoro::Task<void> readPass();
 
     ZoltbakConfig _config;
     // Both shared with a run under way, which goes on through its remaining
@@ -59,6 +66,7 @@ private:
     MessageReceivers _messageReceivers;
     std::unique_ptr<QTimer> _timer;
     bool _isReading = false;
+    std::shared_ptr<base::AsyncMutex> _readLock = std::make_shared<base::AsyncMutex>();
     // Expires with the service: a coroutine resumed after it is gone stops
     // before it touches a member.
     std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);

@@ -112,7 +112,10 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::_executeLogged()
     try {
         co_await executeUploadTask();
     } catch (const std::exception &e) {
-        _config.log().error(QString(QStringLiteral("消息上传失败: ") + errorText(e)), QStringLiteral("MessageService"));
+        const QString reason = QString(QStringLiteral("消息上传失败: ") + errorText(e));
+        _config.log().error(reason, QStringLiteral("MessageService"));
+        if (_failureListener)
+            _failureListener(reason);
     }
 }
 
@@ -148,8 +151,8 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::_uploadRun()
                 continue;
             pending.append(*message);
             const QDateTime time = QDateTime::fromMSecsSinceEpoch(*message->timestamp, _config.clock().zone());
-            const QString file = _calcMsgFileIndex(QString(root + u'/' + FileUtils::getTimeFilePath(time)
-                                                           + QStringLiteral(".msg")));
+            const QString file = _calcMsgFileIndex(
+                QString(root + u'/' + FileUtils::getTimeFilePath(time) + QStringLiteral(".msg")));
             _msgLock.msgTimestamp = std::max(_msgLock.msgTimestamp.value_or(*message->timestamp), *message->timestamp);
             _msgLock.timestamp = _config.nowMs();
             FileUtils::appendLine(file, message->toJsonString());
@@ -161,7 +164,7 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::_uploadRun()
         const bool encrypting = _config.hasSecretKey();
         const QString secretKey = _config.secretKey.value_or(QString());
         const QString secret = _config.secret.value_or(QString());
-        QList<QPair<QString, QString>> prepared;  // (file to send, checksum)
+        QList<QPair<QString, QString>> prepared; // (file to send, checksum)
         for (const QString &file : touched) {
             auto job1 = [=] {
                 const QString gzip = QString(file + QStringLiteral(".gz"));
@@ -228,8 +231,8 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::_deleteOldMsg()
             failure = std::current_exception();
         }
         if (failure)
-            _config.log().error(QString(QStringLiteral("删除文件失败: ") + path + QStringLiteral(", 错误: ")
-                                        + errorText(failure)));
+            _config.log().error(
+                QString(QStringLiteral("删除文件失败: ") + path + QStringLiteral(", 错误: ") + errorText(failure)));
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -41,6 +43,13 @@ public:
     QCoro::Task<void> addMessage(ZoltbakMessage message) override;
     QCoro::Task<void> executeUploadTask() override;
 
+    // Told why a run nobody waits for (one postponed by the throttle) failed;
+    // its messages stay queued for the next run.
+    void setFailureListener(std::function<void(const QString &reason)> listener)
+    {
+        _failureListener = std::move(listener);
+    }
+
     QList<ZoltbakMessage> queue() const { return _msgQueue; }
     ZoltbakMessageLock msgLock() const { return _msgLock; }
     QString _calcMsgFileIndex(const QString &basePath) const;
@@ -60,7 +69,8 @@ private:
     mutable QHash<QString, int> _msgFileIndex;
     std::optional<qint64> _lastUploadTime;
     bool _postponed = false;
-    QObject _timerContext;  // postponed runs die with the service
+    std::function<void(const QString &reason)> _failureListener;
+    QObject _timerContext; // postponed runs die with the service
 };
 
 } // namespace backup

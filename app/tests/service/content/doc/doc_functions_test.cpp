@@ -373,12 +373,11 @@ TEST_F(DocFunctionsTest, ContentSearchGivesNumberedContextAndSearchDocsTheConten
     const QString repo = newRepo("仓库");
     const QString group = newGroup(repo, "分组");
     const QString node = newNode(group, "节点", std::nullopt, "Keyword 开头\n二\n三\n四\n五\n六");
-    // The store matches only contents that carry their repository.
-    EXPECT_EQ(ok("search_doc_node_content", {{"keyword", "keyword"}})["count"], 0);
+    // The content row carries its node's repository and group, which the search goes by.
     auto content = wait(docs().queryNodeContent(node));
-    content->docRepoId = repo;
-    content->docGroupId = group;
-    wait(docs().updateDocNodeContent(*content));
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->docRepoId, repo);
+    EXPECT_EQ(content->docGroupId, group);
 
     const FunctionResult r = call("search_doc_node_content", {{"keyword", "keyword"}});
     EXPECT_EQ(r.functionName, QStringLiteral("search_doc_content"));

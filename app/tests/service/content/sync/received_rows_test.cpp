@@ -1,6 +1,6 @@
 #include "app/service/note/note_service_impl.h"
-#include "app/service/sync/sync_conflict_notices.h"
 #include "app/service/sync/received_rows_merger.h"
+#include "app/service/sync/sync_conflict_notices.h"
 #include "app/service/sync/zoltbak_merge_store.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/sync/zoltbak_row_receiver.h"
@@ -100,9 +100,17 @@ TEST_F(ReceivedRowsTest, AnUnreadableRowIsSkippedAndTheRestOfItsBlockApplies)
         lines << lineOf("note", base::fromStd(noteRow(after, "后", 1700000001000).dump()));
         testing::internal::CaptureStdout();
         wait(receiver.onReceive(lines));
-        // Not thrown: the engine records the block as consumed.
-        EXPECT_NO_THROW(wait(receiver.onReceiveEnd()));
+        // The block fails once its other rows are in, saying why: the sync
+        // reads failed, and the block comes again at the next download.
+        QString failure;
+        try {
+            wait(receiver.onReceiveEnd());
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
         const QString logged = QString::fromStdString(testing::internal::GetCapturedStdout());
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("1 条数据无法读取，已跳过，首条: note ")))
+            << failure.toStdString();
         EXPECT_EQ(title(before), "前") << console.join(u'\n').toStdString();
         EXPECT_EQ(title(after), "后");
         // One error line in the log for the skipped row, naming its kind, its uuid and why.
@@ -230,7 +238,8 @@ TEST_F(ReceivedRowsTest, AReceivedRowNamingTheLocalEditItReplacedIsNoConflict)
         if (c.names > 0)
             ZoltbakRowMergeHelper::nameReplacedVersion(received, c.names);
         else if (c.names < 0)
-            received[ZoltbakRowMergeHelper::kReplacedTimeKey] = base::toStd(base::DateTime::fromMs(1700000003000).toIso8601());
+            received[ZoltbakRowMergeHelper::kReplacedTimeKey] = base::toStd(
+                base::DateTime::fromMs(1700000003000).toIso8601());
         wait(notes.mergeRows({received}));
         EXPECT_EQ(title(id), "另一台");
         EXPECT_EQ(int(toasts.size()), c.toasts);
@@ -327,8 +336,8 @@ namespace {
 TEST_F(ReceivedRowsTest, AMergeUnderWayHoldsTheResetOfTheServicesUntilItEnds)
 {
     const QString uuid = newUuid();
-    QCoro::Task<void> merging =
-        mergeReceivedRows(spaceId, ZoltbakDataType::note, {noteRow(uuid, QStringLiteral("途中"), 1700000000000)});
+    QCoro::Task<void> merging = mergeReceivedRows(spaceId, ZoltbakDataType::note,
+                                                  {noteRow(uuid, QStringLiteral("途中"), 1700000000000)});
     ASSERT_FALSE(merging.isReady());
     test::resetAppSingletonsForTesting();
     EXPECT_TRUE(merging.isReady());

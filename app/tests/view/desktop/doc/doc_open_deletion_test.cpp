@@ -1,6 +1,7 @@
 #include "app/tests/view/desktop/doc/doc_pages_fixture.h"
 #include "app/view/desktop/doc/doc_sidebar_header.h"
 #include "app/view/desktop/doc/duvu_zir_tree_controller.h"
+#include "local_store/src/services/local_duvu_zir_content_service.h"
 
 using base::test::wait;
 
@@ -172,6 +173,12 @@ TEST_P(DocOpenDeletionTest, ADocumentDeletedFromTheTreeSavesNothingBack)
     settleWrites();
     EXPECT_FALSE(wait(docs().queryNode(w->inFirst.uuid.toString())));
     expectEditDropped(w->inFirst);
+    // What was typed stays with the deleted document, among its saved versions.
+    const auto versions = wait(
+        local_store::LocalDuvuZirContentService::getInstance(databasePath()).queryVersions(w->inFirst.uuid.toString()));
+    EXPECT_TRUE(std::any_of(versions.begin(), versions.end(), [](const auto &version) {
+        return version.docNodeContent.value_or(QString()).contains(QStringLiteral("unsaved"));
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DocOpenDeletionTest, ::testing::Bool(),

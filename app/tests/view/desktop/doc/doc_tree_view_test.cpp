@@ -2,13 +2,16 @@
 #include "app/tests/view/desktop/doc/doc_tree_view_fixture.h"
 #include "app/view/desktop/doc/create_doc_button.h"
 #include "app/view/desktop/doc/doc_group_tree_item.h"
+#include "app/view/desktop/doc/doc_page_search_result_controller.h"
 #include "app/view/desktop/doc/doc_page_search_result_widget.h"
 #include "app/view/desktop/doc/doc_tree_drag_layer.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace tavrio::test {
 namespace {
@@ -44,8 +47,9 @@ TEST_F(DocTreeRowDragTest, OverlayFollowsTheRightZoneAndTheHalves)
         int x, y;
         DragPosition want;
     } cases[] = {
-        {w - 1, 2, DragPosition::center},  {w - 96, h - 1, DragPosition::center}, {w - 97, 2, DragPosition::top},
-        {20, 0, DragPosition::top},        {20, h / 2 - 1, DragPosition::top},   {20, h / 2, DragPosition::bottom},
+        {w - 1, 2, DragPosition::center},      {w - 96, h - 1, DragPosition::center},
+        {w - 97, 2, DragPosition::top},        {20, 0, DragPosition::top},
+        {20, h / 2 - 1, DragPosition::top},    {20, h / 2, DragPosition::bottom},
         {w - 97, h - 1, DragPosition::bottom},
     };
     for (const auto &c : cases) {
@@ -213,6 +217,47 @@ TEST_F(DocTreeViewTest, DeleteTakesTheWholeSubtree)
     EXPECT_EQ(stored("g1"), "b<-:1");
     EXPECT_EQ(host.closed, (QStringList{"a", "a1", "a2"}));
     EXPECT_EQ(visibleRows(), QStringList{"b"});
+}
+
+// Typed at full speed over the 400 hits of a long document: each key starts a new search,
+// which drops the old results at once, and a wheel turn before the pane is
+// rebuilt makes the rows still to come. They are made from what the pane
+// shows, never from results already gone.
+TEST_F(DocTreeViewTest, AWheelTurnBetweenKeystrokesOfTheSearchMakesRowsOfWhatShows)
+{
+    QStringList lines;
+    for (int i = 1; i <= 400; ++i)
+        lines << QStringLiteral("line %1").arg(i, 4, 10, QLatin1Char('0'));
+    addNode("long", "g1", nullptr, 0, QStringLiteral("长文档"));
+    addContent("long", "g1", QStringLiteral("长文档"), lines.join(u'\n'));
+    open();
+    auto *field = named<QLineEdit>(view, DuvuZirTreeView::kSearchHint);
+    ASSERT_TRUE(field);
+    field->setFocus();
+    const auto wheel = [&] {
+        QWidget *port = view->list()->viewport();
+        const QPointF at(port->width() / 2, port->height() / 2);
+        QWheelEvent turn(at, port->mapToGlobal(at), QPoint(), QPoint(0, -120 * 20), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(port, &turn);
+    };
+    QTest::keyClicks(field, QStringLiteral("line"));
+    ASSERT_TRUE(waitUntil([&] { return controller->searchResults().size() == 1; }));
+    idle();
+    const QString typed = QStringLiteral(" 0344");
+    for (const QChar c : typed) {
+        QTest::keyClick(field, c.toLatin1());
+        wheel();
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] { return controller->searchResults().size() == 1 && controller->searchResults()[0].items.size() == 1; }));
+    idle();
+    QStringList shown;
+    for (QWidget *w : view->rowWidgets())
+        if (auto *r = dynamic_cast<DocPageSearchResultWidget *>(w); r && r->hitIndex() >= 0)
+            shown << r->controller()->result().items[r->hitIndex()].text;
+    EXPECT_EQ(shown, QStringList{QStringLiteral("line 0344")});
+    snap(window.get(), QStringLiteral("doc-tree-search-typed-over-long-results"));
 }
 
 } // namespace

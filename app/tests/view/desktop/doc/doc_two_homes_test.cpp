@@ -11,15 +11,27 @@
 #include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/tag_popup_widget.h"
+#include "app/view/mobile/doc/mobile_doc_controller.h"
+#include "app/view/mobile/doc/mobile_doc_page.h"
+#include "app/view/mobile/main/mobile_main_controller.h"
+#include "app/view/mobile/main/mobile_main_page.h"
+#include "app/view/mobile/main/mobile_main_pages.h"
+#include "app/view/mobile/main/mobile_tabs.h"
+#include "app/view/mobile/widgets/mobile_drawer/mobile_drawer.h"
+#include "app/view/mobile/widgets/mobile_drawer/mobile_tag_chip.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "base/pending_work.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/local_duvu_zir_content_service.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace tavrio::test {
 namespace {
@@ -260,6 +272,189 @@ TEST_F(DocTwoHomesTest, ADocumentDeletedOnAnotherDeviceKeepsItsTabAndASaveBrings
         return wait(docsOf(a).queryNode(id)).has_value() && storedBody(a, id).contains(QStringLiteral("B draft"));
     }));
     EXPECT_TRUE(messagesFor(a).isEmpty());
+}
+
+// A deletes the document B is typing in, and B closes its tab with Ctrl+W without
+// saving: the document stays deleted on both devices, and B's typing is among the
+// document's saved versions on B.
+TEST_F(DocTwoHomesTest, ADocumentDeletedOnAnotherDeviceStaysDeletedWhenItsTabClosesUnsaved)
+{
+    const auto node = makeDocOnA(QStringLiteral("第一行"));
+    const QString id = node.uuid.toString();
+    ASSERT_TRUE(showPageOnB(node));
+    auto *tab = tabOnB(node);
+    ASSERT_TRUE(typeInto(tab, QStringLiteral(" B draft")));
+
+    wait(docsOf(a).deleteDocNode(node));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return !wait(docsOf(b).queryNode(id)).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return tab->richController()->noteProvider().isDeletedElsewhere(); }));
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+
+    const QPointer<DuvuZirDocTabContent> closing(tab);
+    QTest::keyClick(viewOf(tab)->surface(), Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closing.isNull() && tabIds(layout()->primaryTabs()).isEmpty() && content::runningDetached() == 0
+               && base::PendingWork::isIdle();
+    }));
+    for (const auto &[from, to] : {std::pair{b, a}, std::pair{a, b}}) {
+        wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
+        wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
+    }
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+
+    for (const QString &space : {a, b}) {
+        const auto rows = wait(
+            local_store::queryRows(wait(SpaceUtil::getDatabasePath(space)),
+                                   QStringLiteral("SELECT deleted FROM zolt_doc_node WHERE uuid = ?"), {id}));
+        ASSERT_EQ(rows.size(), 1) << space.toStdString();
+        EXPECT_EQ(rows.first().optInt(QStringLiteral("deleted")), 1) << space.toStdString();
+        EXPECT_FALSE(storedBody(space, id).contains(QStringLiteral("B draft"))) << space.toStdString();
+    }
+    const auto versions = wait(
+        local_store::LocalDuvuZirContentService::getInstance(wait(SpaceUtil::getDatabasePath(b))).queryVersions(id));
+    EXPECT_TRUE(std::any_of(versions.begin(), versions.end(), [](const auto &version) {
+        return version.docNodeContent.value_or(QString()).contains(QStringLiteral("B draft"));
+    }));
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0).second.toStdString();
+}
+
+// A takes the last tag off its repository while B's phone documents tab filters by it:
+// once the row arrives, B's drawer offers the tag no more and the list is whole again.
+TEST_F(DocTwoHomesTest, ARepositoryTagTakenOffOnAnotherDeviceLeavesThePhoneDrawer)
+{
+    const auto node = makeDocOnA();
+    auto repo = *wait(docsOf(a).queryDocRepo(node.docRepoId.value_or(QString())));
+    repo.tags = QStringLiteral("手册");
+    wait(docsOf(a).updateDocRepository(repo));
+    ASSERT_TRUE(
+        syncUntil(a, b, [&] { return wait(docsOf(b).queryDocRepoTagList()) == QStringList{QStringLiteral("手册")}; }));
+
+    wait(SpaceConfigService::instance().updateCurrentSpace(b));
+    const auto phoneGone = qScopeGuard([this] {
+        window.reset();
+        Routes::resetForTesting();
+        resetMobileMainPagesForTesting();
+        MobileTabs::resetForTesting();
+    });
+    Routes::resetForTesting();
+    GlobalRouteHistoryService::resetForTesting();
+    GlobalRouteHistoryService::instance().initializeWithRoute(QStringLiteral("/mobile"));
+    GlobalRouteHistoryService::instance().setNavigator(&Routes::webRouter());
+    Routes::webRouter().setSpaceProvider([this] { return b; });
+    openWindow();
+    window->resize(390, 844);
+    auto *column = new QVBoxLayout(window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(Routes::webRouter().view());
+    showWindow();
+    Routes::webRouter().goTo(QStringLiteral("/mobile"));
+    MobileMainPage *main = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *current = Routes::webRouter().view()->currentWidget();
+        main = current ? current->findChild<MobileMainPage *>() : nullptr;
+        return main != nullptr;
+    }));
+    main->controller()->setIndex(MobileTabs::doc);
+    MobileDocPage *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = main->findChild<MobileDocPage *>();
+        return page && page->controller()->repositories.size() == 1 && page->controller()->tagNames().size() == 1;
+    }));
+    QTest::mouseClick(page->menuButton(), Qt::LeftButton);
+    const auto chips = [&] {
+        QStringList out;
+        for (auto *chip : main->drawer()->findChildren<MobileTagChip *>())
+            if (chip->isVisibleTo(main->drawer()))
+                out << chip->text();
+        return out;
+    };
+    MobileTagChip *chip = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *c : main->drawer()->findChildren<MobileTagChip *>())
+            if (c->isVisibleTo(main->drawer()))
+                chip = c;
+        return chip != nullptr;
+    }));
+    QTest::mouseClick(chip, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->selectTags == QStringList{QStringLiteral("手册")}; }));
+
+    repo.tags = QString();
+    wait(docsOf(a).updateDocRepository(repo));
+    ASSERT_TRUE(syncUntil(a, b, [&] {
+        return !wait(docsOf(b).queryDocRepo(repo.uuid.toString()))
+                    ->tags.value_or(QString())
+                    .contains(QStringLiteral("手册"));
+    }));
+    EXPECT_TRUE(waitUntil([&] { return chips().isEmpty() && page->controller()->selectTags.isEmpty(); }))
+        << chips().join(u',').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return page->controller()->repositories.size() == 1; }));
+    EXPECT_TRUE(wait(docsOf(b).queryDocRepoTagList()).isEmpty());
+    savePicture(*window, QStringLiteral("doc_repo_tag_taken_off_elsewhere_phone_drawer"));
+}
+
+// B renames the open document in its tab, moves it to another group by the tree and
+// saves an edit: the content row names the new title and group on both devices (search
+// goes by it), so the document is still found once its old group is deleted; a tag A
+// gives the node with no tab open reaches the content row on both too.
+TEST_F(DocTwoHomesTest, TheContentRowFollowsTheDocumentsMoveRenameAndTagsOnBothDevices)
+{
+    const auto node = makeDocOnA(QStringLiteral("第一行"));
+    const QString id = node.uuid.toString();
+    const QString repo = node.docRepoId.value_or(QString());
+    const QString oldGroup = node.docGroupId.value_or(QString());
+    cloud_client::DuvuZirGroup archive;
+    archive.title = QStringLiteral("归档");
+    archive.docRepoId = repo;
+    archive.orderIndex = 1;
+    wait(docsOf(a).createDocGroup(archive));
+    const QString newGroup = archive.uuid.toString();
+    ASSERT_TRUE(syncUntil(a, b, [&] { return wait(docsOf(b).queryDocGroup(newGroup)).has_value(); }));
+    ASSERT_TRUE(showPageOnB(node));
+    auto *tab = tabOnB(node);
+    const auto contentOn = [&](const QString &space) {
+        return wait(docsOf(space).queryNodeContent(id)).value_or(cloud_client::DuvuZirNodeContent());
+    };
+
+    QLineEdit *title = viewOf(tab)->titleField();
+    title->setFocus();
+    QTest::keyClick(title, Qt::Key_End);
+    QTest::keyClicks(title, QStringLiteral("B"));
+    viewOf(tab)->surface()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return wait(docsOf(b).queryNode(id))->title == QStringLiteral("周报B"); }));
+    EXPECT_TRUE(waitUntil([&] { return contentOn(b).title == QStringLiteral("周报B"); }));
+
+    // A drop of the row on the other group's header.
+    DuvuZirTreeNodePtr row;
+    for (const auto &each : treeOnB()->getExpandedDocNodeList(oldGroup))
+        if (each->uuid() == id)
+            row = each;
+    ASSERT_TRUE(row);
+    wait(treeOnB()->moveDocNodeToGroup(row, newGroup, repo));
+    ASSERT_TRUE(waitUntil([&] { return wait(docsOf(b).queryNode(id))->docGroupId == newGroup; }));
+    ASSERT_TRUE(typeInto(tab, QStringLiteral(" moved")));
+    ASSERT_TRUE(saveWithButton(tab, b, QStringLiteral("moved")));
+    EXPECT_EQ(contentOn(b).docGroupId, newGroup);
+    EXPECT_EQ(contentOn(b).title, QStringLiteral("周报B"));
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("moved")); }));
+    EXPECT_EQ(contentOn(a).docGroupId, newGroup);
+    EXPECT_EQ(contentOn(a).title, QStringLiteral("周报B"));
+
+    // The old group goes on A: search on both still finds the document by its words.
+    wait(docsOf(a).deleteDocGroup(*wait(docsOf(a).queryDocGroup(oldGroup))));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return !wait(docsOf(b).queryDocGroup(oldGroup)).has_value(); }));
+    for (const QString &space : {a, b}) {
+        const auto found = wait(docsOf(space).searchDocByKeyword(repo, QStringLiteral("moved")));
+        EXPECT_EQ(found.size(), 1) << space.toStdString();
+    }
+
+    // No tab open on A: the tag given to the node reaches its content row on both.
+    auto tagged = *wait(docsOf(a).queryNode(id));
+    tagged.tags = QStringLiteral("周报标签");
+    wait(docsOf(a).updateDocNode(tagged));
+    EXPECT_EQ(contentOn(a).tags, QStringLiteral("周报标签"));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return contentOn(b).tags == QStringLiteral("周报标签"); }));
+    savePicture(*window, QStringLiteral("doc_moved_renamed_content_follows"));
 }
 
 // Apart (no sync between them), A and B each add a line and save, B later. Once they

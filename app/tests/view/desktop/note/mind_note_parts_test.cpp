@@ -10,6 +10,7 @@
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "editor/commons/util/rich_clipboard.h"
+#include "mindmap/style/mind_style.h"
 #include "mindmap/widgets/mind_map_widget.h"
 #include "mindmap/widgets/node_tool_bar.h"
 
@@ -188,6 +189,61 @@ TEST_F(MindNotePartsTest, TheImageEntriesReachTheDocHostAndAreGreyWithoutOne)
     dark.canvas()->onNodeTap(node);
     savePicture(dark, QStringLiteral("mind-image-node-dark"));
     useTheme(false);
+}
+
+// A picture wider than the room right of its node: the canvas brings the node
+// in, with its tool bar above it and the picture's own bar at its corner.
+TEST_F(MindNotePartsTest, ANodeGivenALargePictureIsBroughtIntoViewWithItsToolBars)
+{
+    auto controller = openController(makeMindNote(QStringLiteral("图"), kTwoLevels));
+    auto *map = controller->mindMapController();
+    const QString assetId = QStringLiteral("asset-1");
+    const QString root = map->options.docRootDir;
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/assets/") + assetId));
+    {
+        QFile out(root + QStringLiteral("/assets/") + assetId + QStringLiteral("/shot.png"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pngBytes(QSize(300, 200), QColor(0, 120, 200)));
+    }
+    ZoltMindContentView view(*controller);
+    view.resize(900, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    mindmap::MindMap *canvas = view.canvas();
+    const auto node = map->getNodeByUuid(QStringLiteral("b"));
+    // The leaf sits right of the middle: a 300-wide picture would leave the canvas.
+    const auto boxNow = [&] {
+        return node->getStackRect(canvas->size(), canvas->xAxis().pixels(), canvas->yAxis().pixels(), map->scale);
+    };
+    ASSERT_GT(boxNow().left() + 300, canvas->width());
+    const auto click = [&] {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, boxNow().center().toPoint());
+        QCoreApplication::processEvents();
+    };
+    click();
+    ASSERT_EQ(map->selectState().selectNode(), node);
+    // What 添加图片 hands the map once the picture is stored.
+    map->addImage(assetId, 300, 200, 1);
+    EXPECT_EQ(node->info->imageShowWidth, 300.0);
+    const QRectF inside = QRectF(canvas->rect());
+    const auto reachable = [&] {
+        const QRectF box = boxNow();
+        const auto bar = map->style()->toolBarRect(*node, box);
+        // With room around it, as the canvas brings a node in.
+        return box.width() > 300 && bar && inside.adjusted(40, 40, -40, -40).contains(box) && inside.contains(*bar);
+    };
+    EXPECT_TRUE(waitUntil(reachable)) << boxNow().x() << "," << boxNow().y() << " " << boxNow().width() << "x"
+                                      << boxNow().height() << " in " << canvas->width() << "x" << canvas->height();
+    // A tap on the picture stands the picture's own bar on its corner, in view too
+    // (a second click this soon would be a double click).
+    canvas->onNodeTap(node);
+    const auto card = canvas->imageToolBarRect();
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(waitUntil([&] { return inside.contains(*canvas->imageToolBarRect()); }));
+    // It stands above the node's own bar and covers none of its buttons.
+    const QRectF nodeBar = mindmap::toolBarCard(*node, *map->style()->toolBarRect(*node, boxNow()));
+    EXPECT_FALSE(canvas->imageToolBarRect()->intersects(nodeBar));
+    savePicture(view, QStringLiteral("mind-large-picture-node"));
 }
 
 struct DialogRun

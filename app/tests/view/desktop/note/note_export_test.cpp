@@ -1,4 +1,6 @@
 #include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/tests/view/desktop/note/block_picture_checks.h"
+#include "app/tests/view/desktop/note/image_preview_steps.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
 #include "app/tests/view/desktop/note/png_export_steps.h"
 #include "app/tests/widgets/note/scripted_file_dialogs.h"
@@ -9,7 +11,10 @@
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "editor/block/block_picture.h"
+#include "editor/block/code/code_block.h"
 #include "editor/crdt/ys_edit_controller.h"
+#include "editor/theme/edit_theme.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -19,6 +24,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmark-gfm.h>
 #include <qcoro/qcorotimer.h>
@@ -290,6 +296,77 @@ TEST_F(NoteExportTest, PngCapturesTheWholeNoteAtItsWidthAndSaysWhenCut)
     EXPECT_TRUE(cut.cutLabel()->isVisibleTo(&cut));
 }
 
+// Exported while the editor is scrolled to the end, the image still holds every
+// cell of the table, the code and the picture, and none of the code block's
+// controls: the block copies are painted whole, not as the editor culls them.
+TEST_F(NoteExportTest, APngHoldsTheWholeNoteWhereverTheEditorIsScrolled)
+{
+    const QColor red(0xD0, 0x30, 0x30);
+    const QSize pictureSize(160, 90);
+    const QString picture = storePicture(spaceId, pictureSize, red);
+    ASSERT_FALSE(picture.isEmpty());
+    const QStringList cellTexts{QStringLiteral("甲甲甲"), QStringLiteral("乙乙乙"), QStringLiteral("丙丙丙"),
+                                QStringLiteral("丁丁丁")};
+    QStringList blocks{para(QStringLiteral("导出"), 1)};
+    blocks << pictureCodeAndTable(imageJson(picture, pictureSize), cellTexts);
+    for (int i = 0; i < 80; ++i)
+        blocks << para(QStringLiteral("第 %1 段").arg(i));
+    const auto note = makeNote(QStringLiteral("滚动"), doc(blocks));
+    controller = std::make_unique<ZoltRichContentController>(std::make_unique<ZoltNoteProvider>(note, spaceId));
+    ZoltRichContentView view(*controller);
+    view.resize(900, 600);
+    view.show();
+    controller->onInit();
+    ASSERT_TRUE(waitUntil([&] { return controller->editController() != nullptr && view.surface() != nullptr; }));
+    editor::EditSurface *surface = view.surface();
+    // The wheel, notch by notch, until the editor shows its last paragraph.
+    auto &shown = controller->editController()->blockManager();
+    ASSERT_TRUE(waitUntil([&] {
+        const QPointF at(surface->width() / 2.0, surface->height() / 2.0);
+        QWheelEvent wheel(at, surface->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(surface, &wheel);
+        surface->repaint();
+        return !shown.visibleBlocks.empty() && shown.visibleBlocks.back() == shown.blocks.back();
+    }));
+    // Far enough that the editor itself paints none of the table.
+    ASSERT_GT(controller->editController()->scrollOffset(), 3.0 * surface->height());
+
+    QByteArray saved;
+    RichTextExportImagePreview preview(shown.blocks, [&saved](QByteArray bytes) -> QCoro::Task<void> {
+        saved = bytes;
+        co_return;
+    });
+    // The picture is read after the preview opened.
+    ASSERT_TRUE(waitUntil([&] { return !preview.isLoadingPictures(); }));
+    preview.resize(800, 700);
+    savePicture(preview, QStringLiteral("png-preview-scrolled"));
+    ASSERT_TRUE(preview.exportImage());
+    ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }));
+    const QString path = notePictureFolder() + QStringLiteral("/png-export-scrolled.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(saved);
+    file.close();
+    const QImage png(path);
+    ASSERT_FALSE(png.isNull());
+    const double scale = png.width() / (NoteImageRender::kContentWidth + 2 * preview.padding());
+    BlockPictureReader(png, scale, QPointF(preview.padding(), preview.padding()))
+        .expectWholeBlocks(preview.picture(), red);
+
+    // The PDF is written from the blocks' elements: the same note holds the same cells.
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        dialogs->answers.push_back({out(QStringLiteral("scrolled.pdf"))});
+        ExportPdfController pdf(shown.blocks, QStringLiteral("滚动.pdf"), QStringLiteral("滚动"));
+        wait(pdf.startExport());
+        const QString text = runTool(QStringLiteral("pdftotext"),
+                                     {out(QStringLiteral("scrolled.pdf")), QStringLiteral("-")});
+        for (const QString &cell : cellTexts)
+            EXPECT_TRUE(text.contains(cell)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("选择语言"))) << text.toStdString();
+    }
+}
+
 // The preview closes as soon as 导出 is clicked, while the save question is
 // still open: the save's callback must outlive it, twice in a row.
 TEST_F(NoteExportTest, APngSavedFromTheEditorOutlivesItsPreview)
@@ -301,8 +378,9 @@ TEST_F(NoteExportTest, APngSavedFromTheEditorOutlivesItsPreview)
     for (const QString name : {QStringLiteral("a.png"), QStringLiteral("b.png")}) {
         wait(controller->exportAsPng(&window));
         ASSERT_TRUE(clickExportThenSaveAs(*dialogs, out(name))) << name.toStdString();
-        ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == ZoltRichContentController::kMarkdownDone + out(name); }))
-            << Toast::lastMessage().toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            return Toast::lastMessage() == ZoltRichContentController::kMarkdownDone + out(name);
+        })) << Toast::lastMessage().toStdString();
         EXPECT_FALSE(QImage(out(name)).isNull()) << name.toStdString();
         EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
     }

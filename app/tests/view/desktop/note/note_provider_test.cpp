@@ -28,10 +28,10 @@ public:
     int stores = 0;
 
 protected:
-    QCoro::Task<cloud_client::ZoltResponse> storeContent() override
+    QCoro::Task<cloud_client::ZoltResponse> storeContent(SaveCause cause, bool *keptAsDeleted) override
     {
         ++stores;
-        auto pending = ZoltNoteProvider::storeContent();
+        auto pending = ZoltNoteProvider::storeContent(cause, keptAsDeleted);
         co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
         co_return co_await std::move(pending);
     }
@@ -104,7 +104,7 @@ TEST_F(NoteProviderTest, CachedEditWinsUntilSavedThenTheServiceIsReadAgain)
     EXPECT_TRUE(reopened.storedContent()->contains(QStringLiteral("缓存")));
 
     edits.clear();
-    wait(reopened.saveNote());
+    wait(reopened.saveNote(SaveCause::person));
     EXPECT_FALSE(reopened.isCache());
     EXPECT_TRUE(cacheOf(reopened.cacheKey()).isNull());
     EXPECT_EQ(edits.size(), 1);
@@ -140,7 +140,7 @@ TEST_F(NoteProviderTest, AWorkingCopyNamesTheVersionItStartedFromInItsSave)
     ASSERT_TRUE(reopened.isCache());
     EXPECT_EQ(reopened.baseTime(), original.updateTime);
     pushes.clear();
-    wait(reopened.saveNote());
+    wait(reopened.saveNote(SaveCause::person));
     settle();
     const auto pushed = pushesOf(ZoltbakDataType::note);
     ASSERT_EQ(pushed.size(), 1);
@@ -164,7 +164,7 @@ TEST_F(NoteProviderTest, SavingWithoutACachedEditCallsNoService)
     SlowSaveNoteProvider provider(note, spaceId);
     wait(provider.fetchContent());
     edits.clear();
-    wait(provider.saveNote());
+    wait(provider.saveNote(SaveCause::person));
     EXPECT_EQ(provider.stores, 0);
     EXPECT_TRUE(edits.isEmpty());
 }
@@ -178,7 +178,7 @@ TEST_F(NoteProviderTest, AnEditTypedDuringASlowSaveSurvivesIt)
     provider.setStoredContent(QStringLiteral("第一次"));
     wait(provider.saveCache());
 
-    auto saving = provider.saveNote();
+    auto saving = provider.saveNote(SaveCause::person);
     provider.setStoredContent(QStringLiteral("第二次"));
     auto caching = provider.saveCache();
     wait(std::move(saving));
@@ -190,7 +190,7 @@ TEST_F(NoteProviderTest, AnEditTypedDuringASlowSaveSurvivesIt)
     wait(reopened.fetchContent());
     EXPECT_TRUE(reopened.isCache());
     EXPECT_EQ(reopened.storedContent(), QStringLiteral("第二次"));
-    wait(reopened.saveNote());
+    wait(reopened.saveNote(SaveCause::person));
     EXPECT_EQ(reread(note)->noteContent, QStringLiteral("第二次"));
 }
 
@@ -205,12 +205,12 @@ TEST_F(NoteProviderTest, AProviderThatGoesWhileItWaitsForTheNotesLockEndsItsWait
     wait(holder.fetchContent());
     holder.setStoredContent(QStringLiteral("留下的"));
     wait(holder.saveCache());
-    auto saving = holder.saveNote();
+    auto saving = holder.saveNote(SaveCause::person);
 
     auto gone = std::make_unique<ZoltNoteProvider>(note, spaceId);
     auto fetching = gone->fetchContent();
     auto caching = gone->saveCache();
-    auto storing = gone->saveNote();
+    auto storing = gone->saveNote(SaveCause::person);
     gone.reset();
 
     wait(std::move(saving));
@@ -231,7 +231,7 @@ TEST_F(NoteProviderTest, ANoteTheServiceNoLongerHasOpensDeletedAndSavesNothing)
     EXPECT_EQ(provider.content->title, QStringLiteral("已删"));
     provider.setStoredContent(QStringLiteral("[]"));
     wait(provider.saveCache());
-    wait(provider.saveNote());
+    wait(provider.saveNote(SaveCause::person));
     EXPECT_FALSE(provider.isCache());
     EXPECT_EQ(provider.stores, 0);
     EXPECT_TRUE(cacheOf(provider.cacheKey()).isNull());
@@ -323,7 +323,7 @@ TEST_F(NoteProviderTest, ANodeWithoutContentOpensNewAndSavesWithTheNodesPlace)
     edits.clear();
     provider.setStoredContent(QStringLiteral("[]"));
     wait(provider.saveCache());
-    wait(provider.saveNote());
+    wait(provider.saveNote(SaveCause::person));
     EXPECT_FALSE(provider.isCache());
     ASSERT_GE(edits.size(), 2);
     EXPECT_EQ(edits.last().type, EditEventType::docUpdated);

@@ -24,9 +24,11 @@
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_controller.h"
+#include "app/view/mobile/note/detail/mobile_note_detail_texts.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_view.h"
 #include "app/view/mobile/note/detail/mobile_note_rich_body.h"
 #include "app/widgets/ai/editor_markdown_converter.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "editor/block/zolt_block.h"
 #include "editor/crdt/ys_edit_controller.h"
@@ -373,6 +375,32 @@ TEST_P(DeletedHereTest, ANoteDeletedHereWhileOpenKeepsItsTabAndWhatIsTyped)
 
 INSTANTIATE_TEST_SUITE_P(Deleters, DeletedHereTest, ::testing::Values(Writer::mcp, Writer::aiTool),
                          [](const auto &info) { return std::string(info.param == Writer::mcp ? "mcp" : "ai_tool"); });
+
+// An outside agent deletes, through the MCP server, the note open on the phone with keys
+// typed into it: the page says so and keeps the typing; the person's save brings the note
+// back with it, and says so.
+TEST_F(LocalWriterTest, ThePhonePageHearsAnOutsideDeleteAndItsSaveBringsTheNoteBack)
+{
+    if (!startMcp())
+        GTEST_SKIP() << "node or the npm MCP packages are missing (install node and run npm ci)";
+    const QString id = createNote(doc({para(QStringLiteral("第一行"))}));
+    openNote(Page::phone, id);
+    typeAtEnd(QStringLiteral(" phone"));
+    ASSERT_TRUE(waitUntil([&] { return unsaved(); }));
+
+    ASSERT_EQ(deleteNote(Writer::mcp, id), QStringLiteral("笔记删除成功: ") + id);
+    ASSERT_TRUE(waitUntil([&] { return !stored(id) && provider()->isDeletedElsewhere(); }));
+    EXPECT_TRUE(waitUntil([] { return Toast::lastMessage() == MobileNoteDetailTexts::kDeletedWhileOpen; }))
+        << Toast::lastMessage().toStdString();
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("第一行 phone")});
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0).toStdString();
+
+    save();
+    ASSERT_TRUE(waitUntil([&] { return storedBody(id).contains(QStringLiteral("第一行 phone")); }));
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("笔记「周会」已被删除，保存时已将它恢复")});
+    EXPECT_TRUE(waitUntil([&] { return !unsaved(); }));
+}
 
 class OwnSavesTest : public LocalWriterTest, public ::testing::WithParamInterface<Page>
 {

@@ -19,9 +19,11 @@
 #include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/note_detail_controller.h"
 #include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/note/note_tab_view.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/received_version_follower.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/view/desktop/note/zolt_mind_content_view.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
@@ -39,6 +41,7 @@
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 #include "mindmap/data/mind_node.h"
+#include "mindmap/widgets/mind_map_widget.h"
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -478,6 +481,75 @@ TEST_F(OpenNoteSyncTest, ANoteDeletedOnAnotherDeviceKeepsItsTabAndWhatIsTypedInt
     ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
     EXPECT_EQ(toasts.value(0), std::make_pair(b, QStringLiteral("笔记「周会」已在其他设备上删除，保存时已将它恢复")));
     ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("typed on B")); }));
+}
+
+// A deletes the map B has open with a node typed into it and not saved. B closes the
+// tab without saving: the map stays deleted on B, no revived row reaches A, and B keeps
+// the typed node in the map's history.
+TEST_F(OpenNoteSyncTest, AMapDeletedOnAnotherDeviceStaysDeletedOnBothWhenItsTabCloses)
+{
+    const QString id = createOnA(NoteTypes::kMindMap,
+                                 QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"周会"}]})"));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("周会")); }));
+    wait(SpaceConfigService::instance().updateCurrentSpace(b));
+    auto &tabs = NoteTabServiceImpl::getInstance(b);
+    wait(tabs.addTab(NoteTab{id, QStringLiteral("周会"), 0, false}));
+    wait(tabs.switchTab(id));
+    openWindow();
+    auto *page = new NoteDetailPage(id, window.get());
+    page->resize(1100, 700);
+    window->resize(1100, 700);
+    showWindow();
+    ZoltMindContentController *mind = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        host = page->currentHost();
+        mind = host && host->noteId() == id ? host->mindController() : nullptr;
+        return mind && mind->mindMapController() && host->mindView() && host->mindView()->canvas();
+    }));
+    auto *map = mind->mindMapController();
+    auto *canvas = host->mindView()->canvas();
+    map->selectState().setSelectNode(map->root());
+    canvas->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return canvas->hasFocus(); }));
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return canvas->editor() && canvas->editor()->hasFocus(); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Bnode"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return mind->isCache(); }));
+
+    wait(NoteServiceImpl::getInstance(a).deleteNote({id}));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return !wait(NoteServiceImpl::getInstance(b).queryNoteByUuid(id)); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return mind->noteProvider().isDeletedElsewhere() && content::runningDetached() == 0; }));
+
+    NoteTabView *strip = page->tabView();
+    QWidget *frame = strip->tabFrame(id);
+    ASSERT_TRUE(frame);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, strip->closeButtonRect(id).center());
+    // The host goes by deferred deletion, and its save with it.
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return host.isNull() && content::runningDetached() == 0;
+    }));
+    // A full round each way: whatever B wrote reaches A.
+    for (const auto &[from, to] : {std::pair{b, a}, std::pair{a, b}}) {
+        wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
+        wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
+    }
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+
+    for (const QString &space : {a, b}) {
+        const auto rows = wait(local_store::queryRows(wait(SpaceUtil::getDatabasePath(space)),
+                                                      QStringLiteral("SELECT deleted FROM zolt_note WHERE uuid = ?"),
+                                                      {id}));
+        ASSERT_EQ(rows.size(), 1) << space.toStdString();
+        EXPECT_EQ(rows.first().optInt(QStringLiteral("deleted")), 1) << space.toStdString();
+    }
+    const auto versions = wait(NoteServiceImpl::getInstance(b).queryNoteRecords(id));
+    EXPECT_TRUE(std::any_of(versions.begin(), versions.end(), [](const auto &record) {
+        return record.noteContent.value_or(QString()).contains(QStringLiteral("Bnode"));
+    }));
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0).second.toStdString();
 }
 
 // A mind map shown on A takes B's new node at once and keeps the node A had selected.

@@ -1,6 +1,7 @@
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/tag/tag_service_impl.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
 #include "app/tests/view/desktop/note/two_homes_fixture.h"
 #include "app/utils/space_util.h"
@@ -12,6 +13,7 @@
 #include "app/view/desktop/note/note_sidebar_controller.h"
 #include "app/view/desktop/note/note_sidebar_view.h"
 #include "app/view/desktop/note/note_types.h"
+#include "app/view/desktop/note/tag_filter_panel.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
@@ -238,6 +240,81 @@ TEST_F(ReceivedNotePartsTest, ATagFromAnotherDeviceFiltersTheListAsTheNoteArrive
     EXPECT_TRUE(controller.selectedTags().isEmpty());
     savePicture(*window, QStringLiteral("received_tag_taken_off"));
 }
+
+// How the last use of a tag goes.
+enum class TagRemoval { takenOffNote, noteDeleted, tagDeleted };
+
+struct TagRemovalCase
+{
+    const char *name;
+    TagRemoval how;
+    // Done on B and received by sync, or done on A itself.
+    bool onOtherDevice;
+};
+
+class TagRemovalTest : public ReceivedNotePartsTest, public ::testing::WithParamInterface<TagRemovalCase>
+{
+};
+
+// The last use of a tag goes, here or on another device, while A's note list filters
+// nothing: A's 标签筛选 no longer offers it, as it offers a tag the moment a note brings one.
+TEST_P(TagRemovalTest, ATagWhoseLastUseWentLeavesTheTagFilter)
+{
+    const TagRemovalCase c = GetParam();
+    const QString writer = c.onOtherDevice ? b : a;
+    const auto kept = createRichNote(writer, QStringLiteral("另一篇"), doc({para(QStringLiteral("留"))}),
+                                     QStringLiteral("留下"));
+    const auto gone = createRichNote(writer, QStringLiteral("周会"), doc({para(QStringLiteral("去"))}),
+                                     QStringLiteral("qatag"));
+    ASSERT_TRUE(kept && gone);
+    const QString id = gone->uuid.toString();
+    if (c.onOtherDevice)
+        ASSERT_TRUE(syncUntil(b, a, [&] {
+            return linkedTags(a, id) == QStringList{QStringLiteral("qatag")}
+                   && linkedTags(a, kept->uuid.toString()) == QStringList{QStringLiteral("留下")};
+        }));
+    NoteSidebarController controller(a);
+    openWindow();
+    auto *list = new NoteSidebarView(&controller, window.get());
+    list->resize(320, 640);
+    showWindow();
+    wait(controller.refresh());
+    const QStringList both{QStringLiteral("qatag"), QStringLiteral("留下")};
+    ASSERT_TRUE(waitUntil([&] { return controller.tagList() == both; }))
+        << controller.tagList().join(u',').toStdString();
+
+    switch (c.how) {
+    case TagRemoval::takenOffNote: {
+        auto note = *wait(NoteServiceImpl::getInstance(writer).queryNoteByUuid(id));
+        note.tags = QString();
+        wait(NoteServiceImpl::getInstance(writer).updateNote(note));
+        break;
+    }
+    case TagRemoval::noteDeleted: wait(NoteServiceImpl::getInstance(writer).deleteNote({id})); break;
+    case TagRemoval::tagDeleted: wait(TagServiceImpl::getInstance(writer).deleteTag(QStringLiteral("qatag"))); break;
+    }
+    if (c.onOtherDevice)
+        ASSERT_TRUE(syncUntil(b, a, [&] { return linkedTags(a, id).isEmpty(); }));
+
+    EXPECT_TRUE(waitUntil([&] { return controller.tagList() == QStringList{QStringLiteral("留下")}; }))
+        << controller.tagList().join(u',').toStdString();
+    // The popup offers what the list offers.
+    QTest::mouseClick(list->tagButton(), Qt::LeftButton);
+    TagFilterPanel *panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (panel = window->findChild<TagFilterPanel *>()) && panel->isVisible(); }));
+    EXPECT_EQ(panel->shownTags(), QStringList{QStringLiteral("留下")});
+    if (c.how == TagRemoval::tagDeleted && c.onOtherDevice)
+        savePicture(*window, QStringLiteral("tag_filter_after_tag_deleted_elsewhere"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+}
+
+INSTANTIATE_TEST_SUITE_P(Removals, TagRemovalTest,
+                         ::testing::Values(TagRemovalCase{"taken_off_on_b", TagRemoval::takenOffNote, true},
+                                           TagRemovalCase{"note_deleted_on_b", TagRemoval::noteDeleted, true},
+                                           TagRemovalCase{"tag_deleted_on_b", TagRemoval::tagDeleted, true},
+                                           TagRemovalCase{"taken_off_here", TagRemoval::takenOffNote, false},
+                                           TagRemovalCase{"note_deleted_here", TagRemoval::noteDeleted, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tavrio::test

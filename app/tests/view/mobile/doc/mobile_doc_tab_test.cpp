@@ -1,22 +1,27 @@
+#include "app/service/content/content_support.h"
+#include "app/service/tag/tag_service_impl.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/view/mobile/doc/mobile_doc_tab_fixture.h"
 #include "app/view/mobile/doc/mobile_doc_card.h"
 #include "app/view/mobile/doc/mobile_doc_count_footer.h"
 #include "app/view/mobile/doc/mobile_doc_meta_row.h"
 #include "app/view/mobile/doc/mobile_doc_texts.h"
-#include "app/view/mobile/widgets/mobile_edge_drawer.h"
-#include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/main/mobile_main_controller.h"
 #include "app/view/mobile/main/mobile_main_page.h"
-#include "app/view/mobile/widgets/mobile_drawer/mobile_drawer.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
+#include "app/view/mobile/widgets/mobile_drawer/mobile_drawer.h"
+#include "app/view/mobile/widgets/mobile_drawer/mobile_tag_chip.h"
+#include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
+#include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_surface_card.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 
 #include <QDateTime>
+
 #include <QScrollArea>
 #include <QScrollBar>
+#include <functional>
 
 #include "ui_kit/heatmap/heat_map.h"
 #include "ui_kit/heatmap/heat_map_page.h"
@@ -316,6 +321,89 @@ TEST_P(MobileDocTabPageTest, DrawerLightsTheDayOfADocumentMadeToday)
     EXPECT_NE(dayColour(drawer, today.addDays(-1)), lit) << "only the day with a document";
     ASSERT_TRUE(waitUntil([&] { return main->edgeDrawer()->progress() >= 1.0; }));
     png(window.get(), QStringLiteral("mobile_doc_drawer_today"));
+}
+
+// The last use of a tag goes while the drawer's chip filters the list by it: the tag
+// taken off its repository, the repository deleted, the tag deleted. The chip goes, the
+// list is filtered by it no more, and the other chips stay.
+TEST_P(MobileDocTabPageTest, ATagWhoseLastRepositoryLetGoLeavesTheDrawerAndTheFilter)
+{
+    const QString untagged = addTaggedRepo(QStringLiteral("甲"), kBase + 4000, QStringLiteral("设计"));
+    const QString deleted = addTaggedRepo(QStringLiteral("丙"), kBase + 3000, QStringLiteral("规范"));
+    addTaggedRepo(QStringLiteral("丁"), kBase + 2000, QStringLiteral("流程"));
+    addTaggedRepo(QStringLiteral("乙"), kBase + 1000, QStringLiteral("研发"));
+    go(QStringLiteral("/mobile"));
+    auto *main = Routes::webRouter().view()->currentWidget()->findChild<MobileMainPage *>();
+    ASSERT_TRUE(main);
+    main->controller()->setIndex(MobileTabs::doc);
+    settleUi();
+    ASSERT_TRUE(waitUntil([&] { return docs_page() && settled() && tab()->repositories.size() == 4; }));
+    tap(docs_page()->menuButton());
+    MobileDrawer *drawer = main->drawer();
+    const auto chips = [&] {
+        settleUi();
+        QStringList out;
+        for (auto *chip : drawer->findChildren<MobileTagChip *>())
+            if (chip->isVisibleTo(drawer))
+                out << chip->text();
+        out.sort();
+        return out;
+    };
+    const auto chip = [&](const QString &name) -> QWidget * {
+        for (auto *c : drawer->findChildren<MobileTagChip *>())
+            if (c->isVisibleTo(drawer) && c->text() == name)
+                return c;
+        return nullptr;
+    };
+    QStringList offered{QStringLiteral("流程"), QStringLiteral("研发"), QStringLiteral("规范"), QStringLiteral("设计")};
+    offered.sort();
+    ASSERT_TRUE(waitUntil([&] { return chips() == offered; })) << chips().join(u',').toStdString();
+
+    struct Removal
+    {
+        QString tag;
+        QString filtered;
+        std::function<void()> run;
+        QStringList listed;
+    };
+    const Removal removals[] =
+        {
+            {QStringLiteral("设计"),
+             QStringLiteral("甲"),
+             [&] {
+        auto repo = *base::test::wait(docs().queryDocRepo(untagged));
+        repo.tags = QString();
+        base::test::wait(docs().updateDocRepository(repo));
+             },
+             {QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁"), QStringLiteral("乙")}},
+            {QStringLiteral("规范"),
+             QStringLiteral("丙"),
+             [&] { base::test::wait(docs().deleteDocRepository(*base::test::wait(docs().queryDocRepo(deleted)))); },
+             {QStringLiteral("甲"), QStringLiteral("丁"), QStringLiteral("乙")}},
+            {QStringLiteral("流程"),
+             QStringLiteral("丁"),
+             [&] { base::test::wait(TagServiceImpl::getInstance(spaceId).deleteTag(QStringLiteral("流程"))); },
+             {QStringLiteral("甲"), QStringLiteral("丁"), QStringLiteral("乙")}},
+    };
+    for (const Removal &removal : removals) {
+        SCOPED_TRACE(removal.tag.toStdString());
+        // The drawer builds its chips again as the tags change: the one asked for, once shown.
+        QWidget *tapped = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            settleUi();
+            return (tapped = chip(removal.tag)) != nullptr;
+        }));
+        tap(tapped);
+        ASSERT_TRUE(waitUntil([&] { return titles() == QStringList{removal.filtered} && settled(); }));
+        removal.run();
+        offered.removeOne(removal.tag);
+        EXPECT_TRUE(waitUntil([&] { return chips() == offered; })) << chips().join(u',').toStdString();
+        EXPECT_TRUE(tab()->selectTags.isEmpty());
+        EXPECT_TRUE(waitUntil([&] { return titles() == removal.listed && settled(); }))
+            << titles().join(u',').toStdString();
+    }
+    ASSERT_TRUE(waitUntil([&] { return main->edgeDrawer()->progress() >= 1.0; }));
+    png(window.get(), QStringLiteral("mobile_doc_drawer_tags_gone"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileDocTabPageTest, ::testing::Bool());

@@ -14,8 +14,10 @@
 #include "app/view/mobile/search/mobile_search_texts.h"
 #include "app/view/mobile/search/mobile_search_type_bar.h"
 #include "app/widgets/app/toast.h"
+#include "ui_kit/popup/drop_menu_panel.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -313,6 +315,43 @@ TEST_F(MobileSearchTest, CardMenusAndCopyingATitle)
     ASSERT_EQ(ctl()->results.size(), 1);
     EXPECT_EQ(noteMenuTexts(page->cardMenuEntries(ctl()->results.first())),
               (QStringList{stexts::kOpen, stexts::kCopyTitle}));
+}
+
+// Assistive tools find the hit's ⋮ and, once pressed, a menu named after it
+// with its entries, not an anonymous pane.
+TEST_F(MobileSearchTest, TheHitsMoreButtonAndItsMenuAreInTheAccessibilityTree)
+{
+    addNote(QStringLiteral("周报"), QStringLiteral("x"));
+    open();
+    ASSERT_EQ(page->cards().size(), 1);
+    QAbstractButton *more = page->cards().first()->moreButton();
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(more);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), stexts::kMore);
+    tap(more);
+    ui_kit::DropMenuPanel *panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto panels = window->findChildren<ui_kit::DropMenuPanel *>();
+        panel = panels.isEmpty() ? nullptr : panels.first();
+        return panel && panel->isVisible();
+    }));
+    QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(panel);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(menu->text(QAccessible::Name), stexts::kMore);
+    // Its entries are reached from the window down, as the tree is walked.
+    QStringList items;
+    const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        for (int i = 0; node && i < node->childCount(); ++i) {
+            QAccessibleInterface *child = node->child(i);
+            if (child && child->role() == QAccessible::MenuItem)
+                items << child->text(QAccessible::Name);
+            walk(child);
+        }
+    };
+    walk(menu);
+    EXPECT_EQ(items, (QStringList{stexts::kOpen, stexts::kCopyTitle, stexts::kSendToEmployee}));
 }
 
 TEST(MobileSearchHits, WhereEachHitLeads)

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include "ui_kit/tests/gallery.h"
+
 #include <gtest/gtest.h>
 
 namespace tavrio::test {
@@ -170,6 +172,41 @@ TEST_P(TagPickerSheetTest, EmptyKindsShowNoMatchInEveryStyle)
     // The task copy is a card no taller than 560.
     EXPECT_LE(TagPickerSheet::heightShare(TagPickerStyle::Task, 844) * 844, 560.0 + 1e-9);
     EXPECT_DOUBLE_EQ(TagPickerSheet::heightShare(TagPickerStyle::Note, 844), 0.76);
+}
+
+// Where nothing composes windows (an X server without a compositing manager,
+// this offscreen run) the sheet's host itself is all that shows above the
+// sheet: it holds the page, dimmed, not black.
+TEST_P(TagPickerSheetTest, ThePageShowsDimmedBehindTheSheet)
+{
+    const bool dark = GetParam();
+    useTheme(dark);
+    seed(QStringLiteral("甲"), 1000, QStringLiteral("工作"));
+    go(QStringLiteral("/mobile/note"));
+    TagPopupController tags(TagPopupController::kNoteType, spaceId);
+    ASSERT_TRUE(open(tags, TagPickerStyle::Note));
+    BottomSheetHost *host = shownSheet();
+    ASSERT_TRUE(host->paintsWindowBehind());
+    const QImage alone = host->grab().toImage();
+    const QImage under = window->grab().toImage();
+    ui_kit::test::saveGallery(host, QStringLiteral("mobile_tag_sheet_host_alone_") + (dark ? "dark" : "light"));
+    // Above the sheet, where the page's list lies: each channel dimmed by the 34 % black barrier.
+    int compared = 0;
+    for (int y = 20; y < host->height() / 5; y += 11)
+        for (int x = 10; x < host->width(); x += 37) {
+            const QPoint at(x, y);
+            const QPoint atWindow = window->mapFromGlobal(host->mapToGlobal(at));
+            if (!under.rect().contains(atWindow))
+                continue;
+            const QColor page = under.pixelColor(atWindow);
+            const QColor shown = alone.pixelColor(at);
+            const auto dimmed = [](int channel) { return channel * (255 - 87) / 255; };
+            EXPECT_NEAR(shown.red(), dimmed(page.red()), 3) << x << "," << y;
+            EXPECT_NEAR(shown.green(), dimmed(page.green()), 3) << x << "," << y;
+            EXPECT_NEAR(shown.blue(), dimmed(page.blue()), 3) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, TagPickerSheetTest, ::testing::Bool(),

@@ -3,6 +3,7 @@
 #include "app/widgets/app/toast.h"
 #include "base/console.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -163,6 +164,10 @@ TEST_F(RuleDialogTest, ShowYieldsTheTrimmedPatternOrNone)
             return dialog && dialog->isVisible();
             },
             5000));
+        // Its window is named as the dialog, not an empty window among the tree's.
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(dialog->window());
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("自定义授权规则"));
         dialog->findChild<QPushButton *>(confirm ? QStringLiteral("ruleConfirm") : QStringLiteral("ruleCancel"))
             ->click();
         const std::optional<QString> result = finishWithin(std::move(task), 5000);

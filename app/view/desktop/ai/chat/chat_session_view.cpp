@@ -2,6 +2,7 @@
 
 #include "app/service/employee_chat/chat_selectors.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/ai/employee/chat/message_status_indicator.h"
 #include "app/view/desktop/ai/employee/team_style/team_avatar.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
@@ -211,6 +212,9 @@ void ChatSessionView::rebuildMessages()
         options.isGenerating = c->isSending && i == shown.size() - 1 && m.role == ChatMessageRole::assistant;
         if (m.role != ChatMessageRole::user)
             options.avatar = new TeamAvatar(QStringLiteral("AI"), 32);
+        // A reply a stop or a quit cut off says so under it.
+        if (m.role == ChatMessageRole::assistant && m.processingStatus == MessageProcessingStatus::interrupted)
+            options.statusIndicator = new MessageStatusIndicator({.status = m.processingStatus});
         auto *bubble = new ChatMessageBubble(m, c, options, _list);
         bubble->setObjectName(m.id);
         _listLayout->addWidget(bubble);

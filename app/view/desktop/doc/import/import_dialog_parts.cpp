@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/doc/import/import_run_controller.h"
+#include "app/view/desktop/doc/import/lazy_row_list.h"
 #include "app/view/desktop/doc/import/outlined_icon_button.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/desktop_icon_box.h"
@@ -161,6 +162,12 @@ QWidget *rowList(const QList<QWidget *> &rows)
     }
     list->addStretch(1);
     return box(scrolling(inner), tokens().neutralSurfaceColor(), tokens().neutralLineColor(0.16), 0);
+}
+
+QWidget *lazyRowList(int count, std::function<int(int)> kindOf, std::function<QWidget *(int)> make)
+{
+    return box(new LazyRowList(count, std::move(kindOf), std::move(make)), tokens().neutralSurfaceColor(),
+               tokens().neutralLineColor(0.16), 0);
 }
 
 QWidget *emptyState(const QString &glyph, const QStringList &lines)

@@ -39,6 +39,9 @@ QWidget *titledPanel(const QString &title, QWidget *body);
 QWidget *scrolling(QWidget *inner);
 // Rows in a bordered box, thin dividers between them, scrolling.
 QWidget *rowList(const QList<QWidget *> &rows);
+// The same for a list that may be long: `make` makes the row at an index as it
+// comes in sight; rows of one kind (`kindOf`) are of one height.
+QWidget *lazyRowList(int count, std::function<int(int)> kindOf, std::function<QWidget *(int)> make);
 // An icon over muted lines, centred: the empty list.
 QWidget *emptyState(const QString &glyph, const QStringList &lines);
 // Widgets over one another at the large spacing, each with its stretch (0 where none is given).

@@ -402,8 +402,18 @@ QCoro::Task<void> ImportDuvuzirController::_importNodeContent(DuvuzirNodeInfo no
                         + editor::MarkdownBounds::blockCut(cutBlocks);
         const QString content = base::fromStd(elements.dump());
         const QString markdown = (co_await tavrio::NoteTypeConverter::richTextToMarkdown(content)).value_or(QString());
+        // The document search finds contents by their repository, and lists them by title:
+        // they carry the created node's (the folder's own group ids are the old repository's).
+        const auto created = co_await docService().queryNode(newUuid);
+        if (!self)
+            co_return;
         DuvuZirNodeContent stored;
         stored.docNodeId = newUuid;
+        if (created) {
+            stored.docRepoId = created->docRepoId;
+            stored.docGroupId = created->docGroupId;
+            stored.title = created->title;
+        }
         stored.docNodeType = kRichText;
         stored.docNodeContent = content;
         stored.textContent = markdown;

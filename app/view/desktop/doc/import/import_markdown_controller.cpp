@@ -389,6 +389,10 @@ QCoro::Task<void> ImportMarkdownController::_importFile(FileTreeNode file, QCoro
         next.node.docRepoId = repoId;
         next.node.docGroupId = groupId;
         next.content.docNodeId = next.node.uuid.toString();
+        // The document search finds contents by their repository, and lists them by title.
+        next.content.docRepoId = repoId;
+        next.content.docGroupId = groupId;
+        next.content.title = next.node.title;
         next.content.docNodeType = kRichText;
         next.content.textContent = std::move(parsed.source);
         next.content.previewContent = std::move(parsed.preview);

@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace doc_import {
 
 using tavrio::DesktopLayoutTokens;
@@ -91,16 +93,11 @@ ImportMarkdownDialogContent::ImportMarkdownDialogContent(ImportMarkdownControlle
 QString ImportMarkdownDialogContent::_subtitle() const
 {
     switch (controller()->currentStep()) {
-    case Step::selectFiles:
-        return QStringLiteral("选择要导入的 Markdown 文件");
-    case Step::selectRepo:
-        return QStringLiteral("选择导入到的文档仓库");
-    case Step::selectGroup:
-        return QStringLiteral("选择导入到的文档分组");
-    case Step::importing:
-        return QStringLiteral("正在导入文件...");
-    case Step::completed:
-        break;
+    case Step::selectFiles: return QStringLiteral("选择要导入的 Markdown 文件");
+    case Step::selectRepo: return QStringLiteral("选择导入到的文档仓库");
+    case Step::selectGroup: return QStringLiteral("选择导入到的文档分组");
+    case Step::importing: return QStringLiteral("正在导入文件...");
+    case Step::completed: break;
     }
     return QStringLiteral("导入完成！");
 }
@@ -123,16 +120,11 @@ void ImportMarkdownDialogContent::build()
 QWidget *ImportMarkdownDialogContent::_buildStepContent()
 {
     switch (controller()->currentStep()) {
-    case Step::selectFiles:
-        return _buildSelectFiles();
-    case Step::selectRepo:
-        return _buildSelectRepo();
-    case Step::selectGroup:
-        return _buildSelectGroup();
-    case Step::importing:
-        return _buildImporting();
-    case Step::completed:
-        break;
+    case Step::selectFiles: return _buildSelectFiles();
+    case Step::selectRepo: return _buildSelectRepo();
+    case Step::selectGroup: return _buildSelectGroup();
+    case Step::importing: return _buildImporting();
+    case Step::completed: break;
     }
     return _buildCompleted();
 }
@@ -165,11 +157,8 @@ std::vector<QWidget *> ImportMarkdownDialogContent::_buildFooter()
         buttons.push_back(start);
         break;
     }
-    case Step::importing:
-        break;
-    case Step::completed:
-        buttons.push_back(parts::button(QStringLiteral("完成"), true, [c] { c->finish(); }));
-        break;
+    case Step::importing: break;
+    case Step::completed: buttons.push_back(parts::button(QStringLiteral("完成"), true, [c] { c->finish(); })); break;
     }
     return buttons;
 }
@@ -180,18 +169,24 @@ QWidget *ImportMarkdownDialogContent::_buildSelectFiles()
     auto *pickers = new QWidget;
     auto *row = new QHBoxLayout(pickers);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(parts::iconButton(QStringLiteral("insert_drive_file"), QStringLiteral("选择文件"), [c] { c->selectFiles(); }), 1);
-    row->addWidget(parts::iconButton(QStringLiteral("folder_open"), QStringLiteral("选择文件夹"), [c] { c->selectFolder(); }), 1);
+    row->addWidget(
+        parts::iconButton(QStringLiteral("insert_drive_file"), QStringLiteral("选择文件"), [c] { c->selectFiles(); }),
+        1);
+    row->addWidget(
+        parts::iconButton(QStringLiteral("folder_open"), QStringLiteral("选择文件夹"), [c] { c->selectFolder(); }), 1);
     if (c->fileTree().empty())
-        return parts::column({pickers, parts::emptyState(QStringLiteral("inbox"), {QStringLiteral("暂无文件")})}, {0, 1});
+        return parts::column({pickers, parts::emptyState(QStringLiteral("inbox"), {QStringLiteral("暂无文件")})},
+                             {0, 1});
 
-    QList<QWidget *> rows;
-    for (const auto &row : c->flatFileList())
-        rows << fileRow(row);
-    auto *files = parts::rowList(rows);
-    return parts::column({pickers, files,
-                   infoLine(QStringLiteral("共 ") + QString::number(c->totalFileCount()) + QStringLiteral(" 个文件"))},
-                  {0, 1, 0});
+    // Rows are made as they scroll in: a folder may hold thousands of files.
+    auto flat = std::make_shared<const std::vector<FileTreeRow>>(c->flatFileList());
+    auto *files = parts::lazyRowList(
+        int(flat->size()), [flat](int i) { return (*flat)[i].isFolder && (*flat)[i].childrenCount > 0 ? 1 : 0; },
+        [flat](int i) { return fileRow((*flat)[i]); });
+    return parts::column(
+        {pickers, files,
+         infoLine(QStringLiteral("共 ") + QString::number(c->totalFileCount()) + QStringLiteral(" 个文件"))},
+        {0, 1, 0});
 }
 
 QWidget *ImportMarkdownDialogContent::_buildSelectRepo()
@@ -200,18 +195,20 @@ QWidget *ImportMarkdownDialogContent::_buildSelectRepo()
     QWidget *body = nullptr;
     if (!c->repositoriesLoaded()) {
         auto *ring = new tavrio::ProgressRing;
-        body = parts::centred({ring, parts::text(QStringLiteral("正在加载仓库列表..."), 13, tokens().neutralMutedColor())});
+        body = parts::centred(
+            {ring, parts::text(QStringLiteral("正在加载仓库列表..."), 13, tokens().neutralMutedColor())});
     } else if (c->repositoryLoadError()) {
         auto *error = parts::text(*c->repositoryLoadError(), 12, tokens().neutralMutedColor());
         error->setTextFormat(Qt::PlainText);
         error->setWordWrap(true);
         error->setAlignment(Qt::AlignCenter);
-        body = parts::centred({parts::icon(QStringLiteral("error_outline"), 40, tokens().errorColor()),
-                               parts::text(QStringLiteral("加载失败"), 14, tokens().neutralTextColor(), true), error,
-                               parts::iconButton(QStringLiteral("refresh"), QStringLiteral("重试"),
-                                                 [c] { c->reloadRepositories(); })});
+        body = parts::centred(
+            {parts::icon(QStringLiteral("error_outline"), 40, tokens().errorColor()),
+             parts::text(QStringLiteral("加载失败"), 14, tokens().neutralTextColor(), true), error,
+             parts::iconButton(QStringLiteral("refresh"), QStringLiteral("重试"), [c] { c->reloadRepositories(); })});
     } else if (c->repositories().isEmpty()) {
-        body = parts::emptyState(QStringLiteral("inbox"), {QStringLiteral("暂无仓库"), QStringLiteral("请先创建文档仓库")});
+        body = parts::emptyState(QStringLiteral("inbox"),
+                                 {QStringLiteral("暂无仓库"), QStringLiteral("请先创建文档仓库")});
     } else {
         QList<QWidget *> cards;
         for (const auto &repo : c->repositories()) {
@@ -223,10 +220,12 @@ QWidget *ImportMarkdownDialogContent::_buildSelectRepo()
         }
         body = cardList(cards);
     }
-    auto *panel = parts::box(parts::column({panelHeader(QStringLiteral("inventory_2"), QStringLiteral("选择文档仓库")), body}, {0, 1}),
-                             tokens().neutralSurfaceColor(), tokens().neutralLineColor(0.16));
-    return parts::column({panel, infoLine(QStringLiteral("已选择 ") + QString::number(c->totalFileCount()) + QStringLiteral(" 个文件"))},
-                  {1, 0});
+    auto *panel = parts::box(
+        parts::column({panelHeader(QStringLiteral("inventory_2"), QStringLiteral("选择文档仓库")), body}, {0, 1}),
+        tokens().neutralSurfaceColor(), tokens().neutralLineColor(0.16));
+    return parts::column(
+        {panel, infoLine(QStringLiteral("已选择 ") + QString::number(c->totalFileCount()) + QStringLiteral(" 个文件"))},
+        {1, 0});
 }
 
 QWidget *ImportMarkdownDialogContent::_buildSelectGroup()
@@ -250,12 +249,15 @@ QWidget *ImportMarkdownDialogContent::_buildSelectGroup()
         body = cardList(cards);
     }
     auto *panel = parts::box(
-        parts::column({panelHeader(QStringLiteral("folder"), QStringLiteral("选择文档分组 (") + repoTitle + QStringLiteral(")")), body},
-               {0, 1}),
+        parts::column(
+            {panelHeader(QStringLiteral("folder"), QStringLiteral("选择文档分组 (") + repoTitle + QStringLiteral(")")),
+             body},
+            {0, 1}),
         tokens().neutralSurfaceColor(), tokens().neutralLineColor(0.16));
-    return parts::column({panel, infoLine(QStringLiteral("将 ") + QString::number(c->totalFileCount()) + QStringLiteral(" 个文件导入到 \"")
-                                   + repoTitle + QStringLiteral("\" / \"") + groupTitle + QStringLiteral("\""))},
-                  {1, 0});
+    return parts::column({panel, infoLine(QStringLiteral("将 ") + QString::number(c->totalFileCount())
+                                          + QStringLiteral(" 个文件导入到 \"") + repoTitle + QStringLiteral("\" / \"")
+                                          + groupTitle + QStringLiteral("\""))},
+                         {1, 0});
 }
 
 QWidget *ImportMarkdownDialogContent::_buildImporting()

@@ -138,13 +138,15 @@ QWidget *ImportMarkdownDialogContent::_buildSelectFiles()
         column->addWidget(parts::emptyState(QStringLiteral("inbox"), {QStringLiteral("暂无文件")}), 1);
         return w;
     }
-    QList<QWidget *> rows;
-    for (int i = 0; i < c->files().size(); ++i)
-        rows << fileRow(c->files().at(i), [c, i] {
+    // Rows are made as they scroll in: a folder may hold thousands of files.
+    const QList<ImportFile> files = c->files();
+    auto makeRow = [c, files](int i) {
+        return fileRow(files.at(i), [c, i] {
             if (c)
                 c->removeFile(i);
         });
-    column->addWidget(parts::rowList(rows), 1);
+    };
+    column->addWidget(parts::lazyRowList(int(files.size()), {}, makeRow), 1);
     return w;
 }
 

@@ -305,6 +305,8 @@ MobileAiChatPage::MobileAiChatPage(ChatViewController *chat, QWidget *parent, bo
     if (!chat->inputText.isEmpty()) {
         _settingText = true;
         _input->setPlainText(chat->inputText);
+        // A restored draft is written on from its end.
+        _input->moveCursor(QTextCursor::End);
         _settingText = false;
     }
     rebuild();

@@ -2,6 +2,7 @@
 
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,35 @@
 namespace tavrio {
 
 namespace {
+
+// A read-only text field to assistive tools: named by its label, holding the
+// text it shows.
+class AccessiblePathField final : public QAccessibleWidget
+{
+public:
+    explicit AccessiblePathField(MobileSkillPathField *field) : QAccessibleWidget(field, QAccessible::EditableText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return static_cast<MobileSkillPathField *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+};
+
+QAccessibleInterface *pathFieldFactory(const QString &, QObject *object)
+{
+    if (auto *field = qobject_cast<MobileSkillPathField *>(object))
+        return new AccessiblePathField(field);
+    return nullptr;
+}
+
 constexpr int kTextLeft = 44;
 constexpr int kRight = 14;
 constexpr int kVertical = 14;
@@ -23,6 +53,11 @@ QFont fieldFont()
 MobileSkillPathField::MobileSkillPathField(Options options, QWidget *parent)
     : QWidget(parent), _options(std::move(options))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(pathFieldFactory);
+        return true;
+    }();
+    (void)accessible;
     setAccessibleName(_options.label);
     setAccessibleDescription(_options.hint);
     setFocusPolicy(Qt::StrongFocus);
@@ -35,6 +70,8 @@ void MobileSkillPathField::setText(const QString &text)
     _text = text;
     setToolTip(text);
     update();
+    QAccessibleEvent changed(this, QAccessible::ValueChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QSize MobileSkillPathField::sizeHint() const

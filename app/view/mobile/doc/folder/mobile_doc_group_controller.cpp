@@ -261,7 +261,7 @@ void MobileDocGroupController::onReplace(QWidget *, ui_kit::MvcController *old)
     }
     bindSplit();
     if (previous->docGroupId != docGroupId) {
-        startDetached(previous->saveNote(), QStringLiteral("保存文档失败"));
+        startDetached(previous->storePendingEdit(), QStringLiteral("保存文档失败"));
         _tree->selectedNodeUuid.reset();
     } else {
         _rich = std::move(previous->_rich);
@@ -333,7 +333,7 @@ void MobileDocGroupController::onDeletedElsewhere(const EditEvent &event)
         return;
     const QString open = openNodeId();
     // Deleted alone on another device: the editor stays with what is typed in it until the
-    // page is built again, and a save brings the document back.
+    // page is built again, and the person's save brings the document back.
     if (event.type == EditEventType::docDeleted && !open.isEmpty() && gone.contains(open)) {
         NoteItemProvider &provider = _rich ? _rich->noteProvider() : _mind->noteProvider();
         provider.markDeletedElsewhere();
@@ -476,11 +476,17 @@ QCoro::Task<void> MobileDocGroupController::openDocNode(std::optional<cloud_clie
     if (hasContent()) {
         // The node record is stored from a copy: the provider may go before the write ends.
         const NoteItemProvider &provider = _rich ? _rich->noteProvider() : _mind->noteProvider();
-        // Not a node another device deleted: only its save may bring it back, and says so.
+        // Not a deleted node, whoever deleted it: only its save may bring it back, and says so.
         if (const auto *doc = dynamic_cast<const DuvuZirNoteProvider *>(&provider);
             doc && doc->info && !doc->isDeletedElsewhere())
-            content::startDetached(docService().updateDocNode(*doc->info), QStringLiteral("保存文档信息失败"));
-        co_await saveNote();
+            content::startDetached(
+                [](QString spaceId, cloud_client::DuvuZirNode node) -> QCoro::Task<void> {
+                    auto &docs = DocServiceImpl::getInstance(spaceId);
+                    if (co_await docs.queryNode(node.uuid.toString()))
+                        co_await docs.updateDocNode(std::move(node));
+                }(_spaceId, *doc->info),
+                QStringLiteral("保存文档信息失败"));
+        co_await storePendingEdit();
         if (!self)
             co_return;
     }
@@ -534,6 +540,17 @@ QCoro::Task<void> MobileDocGroupController::saveNote()
         co_await _rich->saveNote();
     else if (_mind)
         co_await _mind->saveNote();
+    if (self)
+        updateView();
+}
+
+QCoro::Task<void> MobileDocGroupController::storePendingEdit()
+{
+    QPointer<MobileDocGroupController> self(this);
+    if (_rich)
+        co_await _rich->storePendingEdit();
+    else if (_mind)
+        co_await _mind->storePendingEdit();
     if (self)
         updateView();
 }

@@ -78,7 +78,10 @@ public:
 
     QCoro::Task<void> queryAndOpenDocNode(QString nodeId);
     QCoro::Task<void> openDocNode(std::optional<cloud_client::DuvuZirNode> node);
+    // The person's save from the sheet: the only one that brings back a deleted document.
     QCoro::Task<void> saveNote();
+    // Stores the open document's edit as leaving it does, without the person asking.
+    QCoro::Task<void> storePendingEdit();
     QCoro::Task<void> switchDocGroup(cloud_client::DuvuZirGroup group);
     QCoro::Task<void> refresh();
     QCoro::Task<void> renameDocGroup(cloud_client::DuvuZirGroup group, QString title);

@@ -106,10 +106,10 @@ void MobileDocRepositoryController::listenForDeletions(QWidget *context)
         {[this] { return docRepoId.isEmpty() ? std::nullopt : std::optional<QString>(docRepoId); },
          [this] { return groups; }, [this] { return readGroupsIfMounted(); }},
         this);
-    // Documents moved between folders on another device change their counts.
+    // Documents created, deleted, restored or moved between folders change the counts,
+    // whoever wrote them: another page, the AI tools, the MCP server, another device.
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
-        if (change.kind == ZoltbakDataType::docNode && change.flags.testFlag(DataChangeFlag::receivedFromSync)
-            && !docRepoId.isEmpty())
+        if (change.kind == ZoltbakDataType::docNode && !docRepoId.isEmpty())
             _groupFollower->markUnread();
     });
 }

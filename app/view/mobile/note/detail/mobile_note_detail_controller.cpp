@@ -69,12 +69,16 @@ QCoro::Task<void> handleNoteExit(std::shared_ptr<ZoltNoteProvider> provider, clo
         }
         if (!unsaved)
             co_return;
+        SaveOutcome outcome = SaveOutcome::nothing;
         try {
-            co_await provider->saveNote();
+            // Nobody asked for this save: a note deleted meanwhile stays deleted.
+            outcome = co_await provider->saveNote(SaveCause::automatic);
         } catch (const std::exception &e) {
             qWarning().noquote() << T::kExitSaveFailedLog + base::errorMessage(e);
         }
-        co_await EditServiceImpl::getInstance(spaceId).notifyNoteUpdated(noteId, noteExtra(note));
+        // The lists must not take the page's copy of a deleted note for a live one.
+        if (outcome != SaveOutcome::keptAsDeleted)
+            co_await EditServiceImpl::getInstance(spaceId).notifyNoteUpdated(noteId, noteExtra(note));
     } catch (const std::exception &e) {
         qWarning().noquote() << T::kExitFailedLog + base::errorMessage(e);
     }
@@ -188,6 +192,27 @@ void MobileNoteDetailController::onInitState(QWidget *context, ui_kit::MvcViewBa
 void MobileNoteDetailController::listenForReceived()
 {
     _follower->listen();
+    QPointer<MobileNoteDetailController> self(this);
+    EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
+        if (self && event.type == EditEventType::noteDeleted && event.id == self->noteId)
+            self->takeDeletion(event);
+        co_return;
+    });
+}
+
+void MobileNoteDetailController::takeDeletion(const EditEvent &event)
+{
+    if (!_provider || _provider->isDeleted())
+        return;
+    // The editor stays with what is typed: the person's save brings the note back and says
+    // so; leaving the page keeps the typing among the note's versions, and the delete stands.
+    const bool received = event.extra && event.extra->is_object()
+                          && event.extra->value(NoteServiceImpl::kReceivedDeletionKey, false) == true;
+    if (received)
+        _provider->markDeletedElsewhere();
+    else
+        _provider->markDeletedHere();
+    toast(T::kDeletedWhileOpen);
 }
 
 QCoro::Task<void> MobileNoteDetailController::followReceivedVersion()
@@ -575,7 +600,7 @@ QCoro::Task<void> MobileNoteDetailController::saveNote()
         if (!self)
             co_return;
         const quint64 saving = provider->generation();
-        co_await provider->saveNote();
+        co_await provider->saveNote(SaveCause::person);
         if (!self)
             co_return;
         // The provider keeps the cache when the service refused the row; an
@@ -608,7 +633,7 @@ QCoro::Task<void> MobileNoteDetailController::storePendingEdit()
     co_await flushSnapshot();
     if (!self)
         co_return;
-    co_await provider->saveNote();
+    co_await provider->saveNote(SaveCause::automatic);
     if (!self)
         co_return;
     hasUnsavedChanges = provider->isCache();

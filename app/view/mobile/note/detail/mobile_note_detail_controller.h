@@ -21,6 +21,7 @@ class YsEditController;
 namespace tavrio {
 
 class DMindMapController;
+struct EditEvent;
 class EditPauseTimer;
 class MindMapPictures;
 class NoteEditor;
@@ -139,6 +140,8 @@ private:
     void watchPictures();
     void requestSnapshot();
     void listenForReceived();
+    // The open note was deleted (here by another writer, or on another device).
+    void takeDeletion(const EditEvent &event);
     QCoro::Task<void> saveRichTextContent();
     QCoro::Task<void> saveMindMapContent();
     std::optional<QString> selectedTags() const;

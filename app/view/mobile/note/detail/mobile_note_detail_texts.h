@@ -16,6 +16,8 @@ struct MobileNoteDetailTexts
     static inline const QString kMore = QStringLiteral("更多");
     static inline const QString kTitleHint = QStringLiteral("标题");
     static inline const QString kDeleted = QStringLiteral("该笔记已被删除，内容只读且不会保存");
+    // Told when the open note is deleted elsewhere (an outside agent, another device).
+    static inline const QString kDeletedWhileOpen = QStringLiteral("该笔记已被删除，保存可将它恢复");
 
     // The action sheet and its second level.
     static inline const QString kActions = QStringLiteral("笔记操作");

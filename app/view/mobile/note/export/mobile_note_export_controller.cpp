@@ -16,6 +16,7 @@
 #include "app/widgets/note/note_editor.h"
 #include "base/clock.h"
 #include "base/error.h"
+#include "editor/block/block_picture.h"
 #include "editor/block/zolt_block.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/theme/edit_theme.h"
@@ -141,18 +142,13 @@ void MobileNoteExportController::applyEditorTheme()
     _editor->controller().setTheme(base.copyWith(changes));
 }
 
-MobileNoteExportController::Blocks MobileNoteExportController::buildContentWidgets(double width)
+std::unique_ptr<editor::BlockPicture> MobileNoteExportController::buildContentWidgets(double width,
+                                                                                      std::function<void()> changed)
 {
-    Blocks out;
-    if (!blocks)
-        return out;
-    applyEditorTheme();
-    for (const auto &block : *blocks) {
-        auto copy = block->copyBlock();
-        copy->layout(QSizeF(std::max(1.0, width), 1e9));
-        out.push_back(std::move(copy));
-    }
-    return out;
+    if (blocks)
+        applyEditorTheme();
+    return std::make_unique<editor::BlockPicture>(blocks ? *blocks : Blocks{}, QSizeF(std::max(1.0, width), 1e9),
+                                                  kBlockGap, std::move(changed));
 }
 
 QString MobileNoteExportController::exportFileName(const std::optional<QString> &title, const QDateTime &now)

@@ -14,8 +14,9 @@
 #include <vector>
 
 namespace editor {
+class BlockPicture;
 class ZoltBlock;
-}
+} // namespace editor
 
 namespace tavrio {
 
@@ -32,6 +33,8 @@ class MobileNoteExportController final : public ui_kit::MvcContextController
 
 public:
     using Blocks = std::vector<std::shared_ptr<editor::ZoltBlock>>;
+    // Between two blocks of the image.
+    static constexpr double kBlockGap = 8;
     // The view's capture of the preview at a pixel ratio: PNG bytes, or none.
     using Capture = std::function<QByteArray(double pixelRatio)>;
 
@@ -63,8 +66,9 @@ public:
     QCoro::Task<void> loadNote();
     QCoro::Task<void> initializeEditor();
     QCoro::Task<void> exportImage();
-    // Fresh laid-out copies of the blocks at `width`, in the theme of the mode.
-    Blocks buildContentWidgets(double width);
+    // Fresh laid-out copies of the blocks at `width`, in the theme of the mode;
+    // `changed` runs when a picture among them has been read.
+    std::unique_ptr<editor::BlockPicture> buildContentWidgets(double width, std::function<void()> changed = {});
 
     void updateBackgroundColor(const QColor &colour);
     void updatePadding(double value);

@@ -2,7 +2,7 @@
 
 #include "app/view/mobile/note/export/note_export_pattern.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
-#include "editor/block/zolt_block.h"
+#include "editor/block/block_picture.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -31,9 +31,20 @@ double NoteExportPreview::contentWidth() const
     return std::max(1.0, available - 2 * _controller->padding);
 }
 
+NoteExportPreview::~NoteExportPreview() = default;
+
+bool NoteExportPreview::isLoadingPictures() const
+{
+    return _picture && _picture->isLoading();
+}
+
 void NoteExportPreview::refresh()
 {
-    _copies = _controller->buildContentWidgets(contentWidth());
+    // A picture read later only needs the area drawn again.
+    _picture = _controller->buildContentWidgets(contentWidth(), [this] {
+        setFixedHeight(heightForWidth(width()));
+        update();
+    });
     _laidOutWidth = contentWidth();
     updateGeometry();
     setFixedHeight(heightForWidth(width()));
@@ -49,11 +60,7 @@ void NoteExportPreview::resizeEvent(QResizeEvent *event)
 
 double NoteExportPreview::contentHeight() const
 {
-    double height = 0;
-    for (const auto &copy : _copies)
-        height += copy->height();
-    if (_copies.size() > 1)
-        height += kBlockGap * double(_copies.size() - 1);
+    double height = _picture ? _picture->height() : 0;
     height += kWatermarkGap;
     if (_controller->watermark)
         height += QFontMetricsF(watermarkFont()).height();
@@ -80,12 +87,10 @@ void NoteExportPreview::paintArea(QPainter &p, const QSizeF &size) const
     p.setRenderHint(QPainter::TextAntialiasing);
     const double margin = _controller->padding;
     double y = margin;
-    for (const auto &copy : _copies) {
-        copy->paint(p, QPointF(margin, y));
-        y += copy->height() + kBlockGap;
+    if (_picture) {
+        _picture->paint(p, QPointF(margin, y));
+        y += _picture->height();
     }
-    if (!_copies.empty())
-        y -= kBlockGap;
     y += kWatermarkGap;
     if (const auto &mark = _controller->watermark) {
         const MobileKitStyle k = MobileKitStyle::current();

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
 namespace tavrio {
 
 // The area that is exported: the background colour, the pattern over the
@@ -15,14 +17,19 @@ class NoteExportPreview final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr double kBlockGap = 8;
+    static constexpr double kBlockGap = MobileNoteExportController::kBlockGap;
     static constexpr double kWatermarkGap = 16;
 
     explicit NoteExportPreview(MobileNoteExportController *controller, QWidget *parent = nullptr);
+    ~NoteExportPreview() override;
 
     // Lays the blocks out anew at the current width, as every choice needs.
     void refresh();
     double contentWidth() const;
+    // Whether a picture of the note is still being read into the preview.
+    bool isLoadingPictures() const;
+    // The blocks as the area lays them out; none before the first layout.
+    const editor::BlockPicture *picture() const { return _picture.get(); }
     // The area drawn at `ratio` pixels per logical pixel.
     QImage render(double ratio) const;
 
@@ -39,7 +46,7 @@ private:
     void paintArea(QPainter &painter, const QSizeF &size) const;
 
     MobileNoteExportController *_controller;
-    MobileNoteExportController::Blocks _copies;
+    std::unique_ptr<editor::BlockPicture> _picture;
     double _laidOutWidth = -1;
 };
 

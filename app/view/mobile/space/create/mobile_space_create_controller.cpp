@@ -5,8 +5,7 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/space_key_check.h"
-#include "app/service/sync/sync_service_impl.h"
-#include "app/service/upgrade/app_upgrade_service_impl.h"
+#include "app/service/sync/space_sync_start.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
 #include "app/view/mobile/user/welcome/mobile_space_create_route.h"
 #include "app/widgets/app/toast.h"
@@ -74,8 +73,8 @@ bool backFromLogin()
 
 QCoro::Task<void> upgradeAndSync(QString spaceId)
 {
-    co_await AppUpgradeServiceImpl::getInstance(spaceId).checkAndUpgrade();
-    co_await SyncServiceImpl::getInstance(spaceId).fullSync();
+    // Its tasks stored before its upgrades: a quit meanwhile leaves them for the next start.
+    co_await startSpaceSync(spaceId);
 }
 
 QCoro::Task<void> startInBackground(QString spaceId)
@@ -295,7 +294,10 @@ QCoro::Task<void> MobileSpaceCreateController::createSpace()
     creating() = true;
     try {
         // Looked up again after each wait, never held across one.
-        const auto spaces = [&]() -> auto & { return SpaceConfigService::instance(); };
+        const auto spaces = [&]() -> auto &
+        {
+            return SpaceConfigService::instance();
+        };
         // A key that cannot read what the storage holds is told before the space exists.
         co_await SpaceKeyCheck::requireReadable(space);
         if (!self) {

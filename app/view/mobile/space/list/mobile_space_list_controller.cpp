@@ -4,8 +4,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/space/space_engines.h"
 #include "app/service/sync/lan_auto_starter.h"
-#include "app/service/sync/sync_service_impl.h"
-#include "app/service/upgrade/app_upgrade_service_impl.h"
+#include "app/service/sync/space_sync_start.h"
 #include "app/view/mobile/user/kit/mobile_account_routes.h"
 #include "app/view/mobile/user/welcome/mobile_space_create_route.h"
 #include "app/widgets/app/toast.h"
@@ -40,8 +39,8 @@ QCoro::Task<void> upgradeAndSync(QString spaceId)
         if (starter()) {
             co_await starter()(spaceId);
         } else {
-            co_await AppUpgradeServiceImpl::getInstance(spaceId).checkAndUpgrade();
-            co_await SyncServiceImpl::getInstance(spaceId).fullSync();
+            // Its tasks stored before its upgrades: a quit meanwhile leaves them for the next start.
+            co_await startSpaceSync(spaceId);
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << MobileSpaceListController::kSyncFailed + base::errorMessage(e);

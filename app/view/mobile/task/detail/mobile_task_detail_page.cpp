@@ -228,7 +228,23 @@ void MobileTaskDetailPage::build()
     _scroll->setWidget(body);
     main->addWidget(_scroll, 1);
     _pull = new MobilePullToRefresh(_scroll, [this]() -> QCoro::Task<void> { return pullRefresh(); });
-    main->addWidget(buildBottomBar());
+    _deletedNotice = new QWidget;
+    _deletedNotice->setAccessibleName(TaskDetailController::kDeletedTitle);
+    auto *notice = column(_deletedNotice, {kSide, 0, kSide, 0}, 8);
+    notice->addStretch(1);
+    auto *noticeTitle = new MobileText(TaskDetailController::kDeletedTitle, MobileKitStyle::font(18, QFont::DemiBold),
+                                       &MobileKitStyle::error, 1);
+    noticeTitle->setAlignment(Qt::AlignHCenter);
+    notice->addWidget(noticeTitle);
+    auto *noticeHint = new MobileText(TaskDetailController::kDeletedHint, MobileKitStyle::font(13),
+                                      MobileRole(&MobileKitStyle::onSurface, 0.6), 2);
+    noticeHint->setAlignment(Qt::AlignHCenter);
+    notice->addWidget(noticeHint);
+    notice->addStretch(2);
+    _deletedNotice->hide();
+    main->addWidget(_deletedNotice, 1);
+    _bottomBar = buildBottomBar();
+    main->addWidget(_bottomBar);
 
     _dragLayer = MobileTaskItemRow::makeDragLayer(_rowsBox, taskNodeList(), this);
     // The cards take their colours when made, so a new theme remakes them.
@@ -303,6 +319,13 @@ void MobileTaskDetailPage::rebuild()
     rebuildTreeHeader();
     rebuildRows();
     rebuildActivity();
+    // A deleted task offers nothing to edit: any write would put it or its items back.
+    const bool deleted = controller()->isTaskDeleted();
+    _scroll->setVisible(!deleted);
+    _bottomBar->setVisible(!deleted);
+    _deletedNotice->setVisible(deleted);
+    _more->setEnabled(!deleted);
+    _share->setEnabled(!deleted);
     _rebuilding = false;
 }
 

@@ -65,6 +65,8 @@ public:
     QList<MobileTaskItemRow *> rows() const { return _rowList; }
     QScrollArea *scrollArea() const { return _scroll; }
     MobilePullToRefresh *pullToRefresh() const { return _pull; }
+    // Shown in place of the task once it is deleted.
+    QWidget *deletedNotice() const { return _deletedNotice; }
     TreeDragLayer *dragLayer() const { return _dragLayer; }
 
     // The task menu's values: "progress", "edit", "refresh".
@@ -108,6 +110,8 @@ private:
     MobileIconButton *_more = nullptr;
     QScrollArea *_scroll = nullptr;
     MobilePullToRefresh *_pull = nullptr;
+    QWidget *_deletedNotice = nullptr;
+    QWidget *_bottomBar = nullptr;
     QWidget *_info = nullptr;
     QWidget *_loadingCard = nullptr;
     QWidget *_hero = nullptr;

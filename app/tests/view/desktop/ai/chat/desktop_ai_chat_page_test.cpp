@@ -7,11 +7,14 @@
 #include "app/view/desktop/ai/chat/chat_session_view.h"
 #include "app/view/desktop/ai/chat/desktop_ai_chat_controller.h"
 #include "app/view/desktop/ai/chat/desktop_ai_chat_view.h"
+#include "app/view/desktop/ai/employee/chat/message_status_indicator.h"
+#include "app/view/desktop/ai/employee/team_style/team_avatar.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/ai/permission/permission_decision_menu.h"
 #include "app/widgets/ai/permission/permission_request_card.h"
 #include "app/widgets/ai/typing_indicator/typing_indicator.h"
+#include "base/pending_work.h"
 #include "editor/widget/edit_surface.h"
 
 #include <QAbstractButton>
@@ -387,4 +390,107 @@ TEST_F(DesktopAIChatPageTest, AReplyShowsAsItStreamsAndKeepsWhatStreamedWhenCut)
     };
     EXPECT_EQ(texts(first), QStringList({"周报怎么写", "先列出本周", "还有呢", "第二件事：风险。"}));
     EXPECT_EQ(texts(second), QStringList({"换个话题", "好的"}));
+}
+
+// The app quits while a reply streams: the exit's drain ends the turn at once,
+// keeping what had streamed as the reply, marked 已打断 as a stop marks it, in
+// the stored rows and on the page opened again after the restart.
+TEST_F(DesktopAIChatPageTest, AQuitDuringAReplyKeepsWhatStreamedAsInterrupted)
+{
+    QString session;
+    {
+        QWidget window;
+        auto *page = showPage(window);
+        ASSERT_TRUE(waitUntil([&] { return page->controller()->loaded() && page->sessionView(); }, 8000));
+        ChatInputEditor *editor = page->sessionView()->editor();
+        ASSERT_TRUE(composerTakesKeys(editor));
+        Reply slow{200, agent::test::FakeLlmServer::sse({oaChunk(R"({"content":"先列出本周"})")})};
+        slow.stallAfter = true;
+        replies.push_back(slow);
+        typeInto(editor->surface(), QStringLiteral("周报怎么写"));
+        pressEnter(editor->surface());
+        ASSERT_TRUE(waitUntil(
+            [&] { return server.stalledCount() == 1 && shows(page->sessionView(), QStringLiteral("先列出本周")); },
+            10000));
+        session = page->controller()->currentSession()->id;
+    }
+    // The exit as it runs: the window and its pages go, pending work drains, the services end.
+    EXPECT_EQ(base::PendingWork::drain(std::chrono::seconds(5)), QStringList()) << "the exit waited out its bound";
+    restart();
+
+    const auto stored = wait(service->getSession(session));
+    ASSERT_TRUE(stored);
+    QStringList rows;
+    for (const ChatMessage &m : stored->messages)
+        rows << chatMessageRoleName(m.role) + u':' + m.content + u':' + messageProcessingStatusName(m.processingStatus);
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("user:周报怎么写:none"), QStringLiteral("assistant:先列出本周:interrupted")}))
+        << rows.join(u'|').toStdString();
+
+    QWidget window;
+    auto *page = showPage(window);
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->loaded() && page->sessionView(); }, 8000));
+    wait(page->controller()->switchSession(session));
+    QStringList chips;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        chips.clear();
+        if (!page->sessionView() || !shows(page->sessionView(), QStringLiteral("先列出本周")))
+            return false;
+        for (MessageStatusIndicator *chip : page->sessionView()->findChildren<MessageStatusIndicator *>())
+            if (chip->isVisible())
+                chips << chip->label();
+        return !chips.isEmpty();
+        },
+        8000));
+    EXPECT_EQ(chips, QStringList{QStringLiteral("已打断")});
+    saveEmployeePicture(window, QStringLiteral("standalone_chat_reply_cut_by_quit"));
+}
+
+// The AI 助手's avatar stands beside its reply and beside the error of a
+// failed reply: neither the card nor the line under it lies under the avatar.
+TEST_F(DesktopAIChatPageTest, TheAvatarStandsBesideTheReplyAndItsError)
+{
+    QWidget window;
+    auto *page = showPage(window);
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->loaded() && page->sessionView(); }, 8000));
+    ChatInputEditor *editor = page->sessionView()->editor();
+    ASSERT_TRUE(composerTakesKeys(editor));
+    titleReplies.push_back(oaText("问候"));
+    replies.push_back(oaText("你好，有什么可以帮你？"));
+    typeInto(editor->surface(), QStringLiteral("你好"));
+    pressEnter(editor->surface());
+    ChatSessionController *turn = page->controller()->getCurrentSessionController();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !turn->isSending && shows(page->sessionView(), QStringLiteral("你好，有什么可以帮你？")); },
+        10000));
+    // No reply left to give: the next request fails.
+    ASSERT_TRUE(composerTakesKeys(editor));
+    typeInto(editor->surface(), QStringLiteral("再说一遍"));
+    pressEnter(editor->surface());
+    const auto spoken = [&] {
+        QList<ChatMessageBubble *> out;
+        for (ChatMessageBubble *b : page->sessionView()->bubbles())
+            if (b->isVisible() && b->message().role != ChatMessageRole::user)
+                out << b;
+        return out;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        const auto bubbles = spoken();
+        return !turn->isSending && bubbles.size() == 2 && bubbles.last()->message().type == ChatMessageType::error;
+        },
+        15000));
+    saveEmployeePicture(window, QStringLiteral("standalone_chat_avatar_beside_reply_and_error"));
+    for (ChatMessageBubble *bubble : spoken()) {
+        SCOPED_TRACE(bubble->message().content.toStdString());
+        auto *avatar = bubble->findChild<TeamAvatar *>();
+        auto *card = bubble->findChild<QWidget *>(QStringLiteral("bubbleCard"), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(avatar && card);
+        EXPECT_EQ(avatar->geometry().size(), QSize(32, 32));
+        EXPECT_FALSE(avatar->geometry().intersects(card->geometry()));
+        for (QWidget *below : bubble->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (below != avatar && below != card && below->isVisible())
+                EXPECT_FALSE(avatar->geometry().intersects(below->geometry())) << below->metaObject()->className();
+    }
 }

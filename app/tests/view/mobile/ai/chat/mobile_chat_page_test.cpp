@@ -623,6 +623,27 @@ TEST_F(MobileChatPageTest, TheHeaderFollowsTheRecordTheDeviceAndTheTokens)
     EXPECT_TRUE(page->subtitleText().startsWith(QStringLiteral("本机")));
 }
 
+// A draft kept over a restart comes back with the caret at its end, where
+// the next keys go on from it.
+TEST_F(MobileChatPageTest, ARestoredDraftTakesTheCaretAtItsEnd)
+{
+    ConfigServiceImpl::instance().writeConfig(MobileChat::draftKey(QStringLiteral("s1")), QStringLiteral("明天继续"));
+    auto *c = new MobileChat(QStringLiteral("emp-1"), QStringLiteral("s1"), &device, timers.get());
+    c->deviceClient = &device;
+    c->agentProxy = cached.get();
+    page = std::make_unique<MobileAiChatPage>(c, nullptr, true);
+    page->resize(390, 844);
+    page->show();
+    pump();
+    QPlainTextEdit *input = page->input();
+    ASSERT_EQ(input->toPlainText(), QStringLiteral("明天继续"));
+    EXPECT_EQ(input->textCursor().position(), input->toPlainText().size());
+    input->setFocus();
+    QTest::keyClicks(input, QStringLiteral(" ok"));
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("明天继续 ok"));
+    savePng(QStringLiteral("mobile_chat_restored_draft"));
+}
+
 TEST_F(MobileChatPageTest, TheComposerSendsWhenThereIsTextOrAFileAndStopsWhileTheAgentReplies)
 {
     openPage();

@@ -245,6 +245,85 @@ TEST(MobileChatTurnTest, AReplyShowsItsTextAsItStreams)
     const QStringList timings = printed.filter(
         QRegularExpression(QStringLiteral("ChatPerf|AgentMessageConverter\\] (开始|转换完成)")));
     EXPECT_TRUE(timings.isEmpty()) << timings.size() << " lines, first: " << timings.value(0).toStdString();
+    // Nor any line with the person's words or the reply's.
+    for (const QString &line : printed) {
+        EXPECT_FALSE(line.contains(QStringLiteral("周报怎么写"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("本周完成的事"))) << line.toStdString();
+    }
+}
+
+// The phone's chat left while its reply streams and opened again shows all
+// the reply has streamed so far, and the pieces after that join on.
+TEST(MobileChatTurnTest, AChatOpenedOnARunningReplyShowsAllThatStreamedSoFar)
+{
+    base::test::TempHome home;
+    base::setConsoleSinkForTesting([](const QString &) {});
+    useTheme(false);
+    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    const auto piece = [](const char *text) {
+        return FakeLlmServer::sse({QByteArray(R"({"choices":[{"index":0,"delta":{"content":")") + text + R"("}}]})"});
+    };
+    turn.script = [&](int, const FakeLlmServer::Request &) {
+        FakeLlmServer::Reply slow{200, piece("先列出") + piece("本周")};
+        slow.stallAfter = true;
+        return slow;
+    };
+    const auto shownReplies = [](mobile::MobileAiChatPage *page) {
+        page->list()->scrollToNewest();
+        QStringList out;
+        for (ChatMessageBubble *b : page->list()->findChildren<ChatMessageBubble *>())
+            if (b->isVisible() && b->message().role == ChatMessageRole::assistant && b->textContent())
+                out << b->textContent()->shownText();
+        return out;
+    };
+    {
+        PhoneChatWindow left(turn.device);
+        ASSERT_TRUE(waitUntil([&] { return left.chat->agentProxy && left.page->bodyPage() == "empty"; }, 10000));
+        QPlainTextEdit *input = left.page->input();
+        input->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return input->hasFocus(); }, 3000));
+        typeInto(input, QStringLiteral("周报怎么写"));
+        QTest::keyClick(input, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            return turn.server.stalledCount() == 1
+                   && shownReplies(left.page) == QStringList{QStringLiteral("先列出本周")};
+            },
+            20000))
+            << shownReplies(left.page).join(u'|').toStdString();
+    }
+    {
+        PhoneChatWindow back(turn.device);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            // Laid out, the question read back: the composer sits at the foot of the window.
+            const int composerTop = back.page->input()->mapTo(&back.window, QPoint()).y();
+            return back.chat->agentProxy && shownReplies(back.page) == QStringList{QStringLiteral("先列出本周")}
+                   && back.page->list()->findChildren<ChatMessageBubble *>().size() >= 2
+                   && composerTop > back.window.height() * 3 / 4;
+            },
+            20000))
+            << shownReplies(back.page).join(u'|').toStdString();
+        EXPECT_TRUE(ui_kit::test::saveGallery(&back.window, QStringLiteral("mobile_chat_reopened_on_running_reply")));
+        turn.server.streamStalled(piece("完成的"));
+        ASSERT_TRUE(waitUntil(
+            [&] { return shownReplies(back.page) == QStringList{QStringLiteral("先列出本周完成的")}; }, 20000))
+            << shownReplies(back.page).join(u'|').toStdString();
+        turn.server.finishStalled(
+            piece("事。")
+            + FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"}));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            return back.chat->chatWindowStatus() == ChatWindowStatus::idle && !back.chat->streamedReply()
+                   && shownReplies(back.page) == QStringList{QStringLiteral("先列出本周完成的事。")};
+            },
+            20000))
+            << shownReplies(back.page).join(u'|').toStdString();
+    }
+    turn.tearDown();
+    ConfigServiceImpl::resetForTesting();
+    base::setConsoleSinkForTesting({});
 }
 
 // The model server's connection is cut after part of the reply: the phone's

@@ -79,7 +79,7 @@ protected:
     const QString kId = QStringLiteral("e-1");
 };
 
-TEST_F(MobileEmployeeDetailTest, OpeningStoresNoSessionAndSendMessageOpensTheChatOverTheRoot)
+TEST_F(MobileEmployeeDetailTest, OpeningStoresNoSessionAndSendMessageOpensTheChatOverThePage)
 {
     go(texts::listRoute);
     open();
@@ -93,10 +93,18 @@ TEST_F(MobileEmployeeDetailTest, OpeningStoresNoSessionAndSendMessageOpensTheCha
     tap(detail()->sendButton());
     ASSERT_TRUE(waitFor([&] { return currentKey() == texts::chatRoute + kId; }));
     EXPECT_TRUE(session());
-    // Back leads to the root page only.
+    // 返回 in the chat leads back to the employee's page it was opened from.
     const QList<PageItem> back = GlobalRouteHistoryService::instance().backList();
-    ASSERT_EQ(back.size(), 1);
-    EXPECT_EQ(back[0].key, QStringLiteral("/mobile"));
+    ASSERT_FALSE(back.isEmpty());
+    EXPECT_EQ(back.last().key, texts::detailRoute + kId);
+    QAbstractButton *leave = button(page(), QStringLiteral("返回"));
+    ASSERT_TRUE(leave);
+    tap(leave);
+    ASSERT_TRUE(waitFor([&] { return currentKey() == texts::detailRoute + kId && detail(); }));
+    EXPECT_TRUE(waitFor([&] { return detail()->isShowingContent(); }));
+    EXPECT_EQ(detail()->title(), QStringLiteral("代码助手"));
+    EXPECT_EQ(GlobalRouteHistoryService::instance().backList().size(), back.size() - 1);
+    png(QStringLiteral("mobile_employee_detail_back_from_chat"), false);
 }
 
 TEST_F(MobileEmployeeDetailTest, FromTheChatTheSendButtonIsOffAndAMissingEmployeeKeepsLoading)
@@ -219,9 +227,8 @@ TEST_F(MobileEmployeeDetailTest, FieldEditsStoreAndClearingClears)
         // The summary above the tabs follows the record on a later turn, and a
         // shorter one moves the fields up: the next tap waits for it, or its
         // field could move between the finger's press and its release.
-        ASSERT_TRUE(waitFor([&] {
-            return detail()->summaryDescription() == info()->employee()->description.value_or(QString());
-        }));
+        ASSERT_TRUE(waitFor(
+            [&] { return detail()->summaryDescription() == info()->employee()->description.value_or(QString()); }));
         settle();
     }
     EXPECT_EQ(detail()->title(), QStringLiteral("代码专家"));

@@ -27,6 +27,7 @@
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/global_skill_manager.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -441,6 +442,15 @@ TEST_F(MobileSkillPagesTest, AUserAddsEditsAndDeletesAFolderSkill)
     dialog->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return edit->folderField()->text() == folder; }));
     EXPECT_EQ(edit->nameField()->text(), QStringLiteral("写作助手"));
+    // Assistive tools read both as read-only fields named by their label, holding what they show.
+    for (auto *field : {edit->nameField(), edit->folderField()}) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(field);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->role(), QAccessible::EditableText);
+        EXPECT_TRUE(read->state().readOnly);
+        EXPECT_EQ(read->text(QAccessible::Name), field->accessibleName());
+        EXPECT_EQ(read->text(QAccessible::Value), field->text());
+    }
     snap(&window, QStringLiteral("global_skill_edit_filled"));
 
     // 添加 stores the row and the list shows it.
@@ -506,8 +516,8 @@ TEST_F(MobileSkillPagesTest, AUserAddsEditsAndDeletesAFolderSkill)
     // The deletion reaches the other device as a change of its own; the
     // record it marks there carries the edit's name.
     EXPECT_TRUE(waitUntil([&] { return library(b).isEmpty(); }, 10000));
-    const QList<agent::GlobalSkillEntity> kept =
-        wait(agent::GlobalSkillManagerImpl::getInstance(b).getAllSkillsIncludingDeleted());
+    const QList<agent::GlobalSkillEntity> kept = wait(
+        agent::GlobalSkillManagerImpl::getInstance(b).getAllSkillsIncludingDeleted());
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(kept[0].name, QStringLiteral("翻译"));
     EXPECT_EQ(kept[0].deleted, 1);

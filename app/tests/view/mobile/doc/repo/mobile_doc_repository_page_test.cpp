@@ -168,7 +168,8 @@ TEST_P(MobileDocRepositoryPageTest, ShowsTheRepositoryAndItsFoldersInOrderWithTh
 // open repository page as a receiver hands their rows over.
 TEST_P(MobileDocRepositoryPageTest, FoldersMadeOnAnotherDeviceJoinTheOpenPage)
 {
-    const QString id = addTaggedRepo(QStringLiteral("产品手册"), kCreated, QString(), QStringLiteral("小林"), QString());
+    const QString id = addTaggedRepo(QStringLiteral("产品手册"), kCreated, QString(), QStringLiteral("小林"),
+                                     QString());
     const QString first = addGroup(id, QStringLiteral("入门"), 0);
     auto moved = addNode(id, first, QStringLiteral("欢迎"));
     open(id);
@@ -189,19 +190,77 @@ TEST_P(MobileDocRepositoryPageTest, FoldersMadeOnAnotherDeviceJoinTheOpenPage)
     receive(ZoltbakDataType::docGroup, made.toJson());
     moved.docGroupId = made.uuid.toString();
     receive(ZoltbakDataType::docNode, moved.toJson());
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitUntil(
+        [&] {
         return loadedWith(2) && repo()->groupDocCounts.value(made.uuid.toString()) == 1
                && repo()->groupDocCounts.value(first) == 0;
-    }, kRepoWait));
+        },
+        kRepoWait));
     settleUi();
     EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("入门"), QStringLiteral("会议纪要")}));
     png(window.get(), QStringLiteral("mobile_doc_repo_folder_made_elsewhere"));
 
     made.title = QStringLiteral("周会纪要");
     receive(ZoltbakDataType::docGroup, made.toJson());
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(waitUntil(
+        [&] {
         return shownTitles() == QStringList{QStringLiteral("入门"), QStringLiteral("周会纪要")};
-    }, kRepoWait)) << shownTitles().join(u',').toStdString();
+        },
+        kRepoWait))
+        << shownTitles().join(u',').toStdString();
+}
+
+// Documents written while the page shows, by whoever writes them (here through the
+// service, as another page, the AI tools and the MCP server write), reach the page's
+// count and each folder's: created, deleted, restored and moved.
+TEST_P(MobileDocRepositoryPageTest, TheCountsFollowDocumentsWrittenWhileThePageShows)
+{
+    const QString id = addTaggedRepo(QStringLiteral("产品手册"), kCreated, QString(), QStringLiteral("小林"),
+                                     QString());
+    const QString first = addGroup(id, QStringLiteral("入门"), 0);
+    const QString second = addGroup(id, QStringLiteral("设计规范"), 1);
+    const auto node = addNode(id, first, QStringLiteral("欢迎"));
+    const QString uuid = node.uuid.toString();
+    open(id);
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(2) && repo()->docCount() == 1; }, kRepoWait));
+    const auto countOf = [&](const QString &group) {
+        MobileText *count = textNamed(repoPage()->groupItem(group), QStringLiteral("groupDocCount"));
+        return count ? count->text() : QString();
+    };
+    const auto shows = [&](int inFirst, int inSecond) {
+        return repoPage()->subtitleLine() == QStringLiteral("2 个文件夹 · %1 篇文档").arg(inFirst + inSecond)
+               && countOf(first) == QStringLiteral("%1 篇文档").arg(inFirst)
+               && countOf(second) == QStringLiteral("%1 篇文档").arg(inSecond);
+    };
+    struct Write
+    {
+        const char *what;
+        std::function<void()> write;
+        int inFirst;
+        int inSecond;
+    };
+    const std::vector<Write> writes{
+        {"created", [&] { addNode(id, second, QStringLiteral("颜色")); }, 1, 1},
+        {"deleted", [&] { base::test::wait(docs().deleteDocNodeList({*base::test::wait(docs().queryNode(uuid))})); }, 0,
+         1},
+        {"restored", [&] { ASSERT_TRUE(base::test::wait(docs().restoreDocNode(uuid))); }, 1, 1},
+        {"moved",
+         [&] {
+        auto moved = *base::test::wait(docs().queryNode(uuid));
+        moved.docGroupId = second;
+        base::test::wait(docs().updateDocNode(moved));
+         },
+         0, 2},
+        };
+    for (const auto &step : writes) {
+        SCOPED_TRACE(step.what);
+        step.write();
+        EXPECT_TRUE(waitUntil([&] { return shows(step.inFirst, step.inSecond); }, kRepoWait))
+            << repoPage()->subtitleLine().toStdString() << " | " << countOf(first).toStdString() << " | "
+            << countOf(second).toStdString();
+    }
+    settleUi();
+    png(window.get(), QStringLiteral("mobile_doc_repo_counts_follow_writes"));
 }
 
 TEST_P(MobileDocRepositoryPageTest, AnUnknownRepositoryShowsTheEmptyFolderState)

@@ -1,5 +1,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/tests/view/desktop/note/block_picture_checks.h"
+#include "app/tests/view/desktop/note/image_preview_steps.h"
 #include "app/tests/view/mobile/note/mobile_note_extras_fixture.h"
 #include "app/view/desktop/settings/blocks/settings_switch.h"
 #include "app/view/mobile/note/export/mobile_note_export_texts.h"
@@ -129,6 +131,29 @@ TEST_P(MobileNoteExportPageTest, ExportsThePreviewAtTwiceItsSizeOnTheChosenBackg
     }
     // A saved export leaves the page.
     EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }, 5000));
+}
+
+// As on the desktop, the image holds the picture, read after the page opened,
+// the code and every table cell, and none of the code block's controls.
+TEST_P(MobileNoteExportPageTest, ThePictureCodeAndTableShowWholeWithoutControls)
+{
+    const bool dark = GetParam();
+    const QColor red(0xD0, 0x30, 0x30);
+    const QSize size(160, 90);
+    const QString picture = storePicture(spaceId, size, red);
+    ASSERT_FALSE(picture.isEmpty());
+    const auto note = seed(
+        QStringLiteral("图表"), 1000, {}, NoteTypes::kRichText,
+        doc(pictureCodeAndTable(imageJson(picture, size), {QStringLiteral("甲"), QStringLiteral("乙"),
+                                                           QStringLiteral("丙"), QStringLiteral("丁")})));
+    MobileNoteExportView *view = open(note.uuid.toString());
+    ASSERT_TRUE(view);
+    NoteExportPreview *preview = view->preview();
+    ASSERT_TRUE(waitUntil([&] { return preview->picture() && !preview->isLoadingPictures(); }));
+    settleUi();
+    shot(QStringLiteral("mobile_note_export_blocks"), dark);
+    const double margin = view->controller()->padding;
+    BlockPictureReader(preview->render(2), 2, QPointF(margin, margin)).expectWholeBlocks(*preview->picture(), red);
 }
 
 TEST_P(MobileNoteExportPageTest, EveryPatternMarginAndWatermarkRedrawsThePreview)

@@ -16,6 +16,7 @@
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_text.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/drag/drag_zone_position.h"
 #include "ui_kit/popup/popup_window.h"
 #include "ui_kit/popup/popup_window_widget.h"
@@ -540,6 +541,27 @@ TEST_F(MobileTaskDetailTest, RenameAndDeleteThroughTheMenu)
 }
 
 // A page stand-in for the rows: the real tree of one task, counting the calls.
+// The task open on the phone is deleted by another writer (another page, an AI tool, the
+// MCP server or a sync): the page says so in place of the task, with no button left to
+// write it or its items back.
+TEST_F(MobileTaskDetailTest, ADeletedTaskSaysSoAndOffersNoEdit)
+{
+    const auto task = seedTask(QStringLiteral("删掉的任务"));
+    seedItem(task, QStringLiteral("一项"), 0);
+    MobileTaskDetailPage *p = open(task.uuid.toString(), 1);
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->deletedNotice()->isVisible());
+
+    base::test::wait(service().deleteTask({task.uuid.toString()}));
+    ASSERT_TRUE(waitUntil([&] { return p->deletedNotice()->isVisible(); }));
+    EXPECT_FALSE(p->scrollArea()->isVisible());
+    EXPECT_FALSE(p->completeButton()->isVisible());
+    EXPECT_EQ(p->deletedNotice()->accessibleName(), QStringLiteral("该任务已被删除"));
+    EXPECT_EQ(Toast::lastMessage(), QStringLiteral("该任务已被删除"));
+    png(window.get(), QStringLiteral("mobile_task_detail_deleted"), false);
+    EXPECT_FALSE(base::test::wait(service().queryTask(task.uuid.toString())));
+}
+
 class RowHost final : public MobileTaskItemRowHost
 {
 public:

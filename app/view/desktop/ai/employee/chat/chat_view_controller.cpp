@@ -19,11 +19,6 @@ using base::Json;
 
 const QString kTag = QStringLiteral("[文件发送] ");
 
-std::string std8(const QString &text)
-{
-    return text.toStdString();
-}
-
 QString errorText(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
@@ -90,8 +85,8 @@ QCoro::Task<void> ChatViewController::sendMessage(QString text)
     const int waiting = _pendingFiles.untakenCount();
     const bool willReturn = contentEmpty && waiting == 0;
     AILogger::info(kTag + QStringLiteral("========== sendMessage 开始 =========="),
+                   // The person's words stay out of the log: their length tells enough.
                    Json{{"contentLength", text.size()},
-                        {"contentPreview", std8(text.size() <= 50 ? text : text.left(50) + QStringLiteral("..."))},
                         {"contentEmpty", contentEmpty},
                         {"pendingFiles", waiting},
                         {"willReturn", willReturn}});

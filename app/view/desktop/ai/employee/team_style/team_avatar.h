@@ -23,6 +23,7 @@ public:
     QColor accent() const;
     // True when the picture loaded and is what the avatar shows.
     bool showsImage() const { return !_image.isNull(); }
+    QSize sizeHint() const override { return {_size, _size}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

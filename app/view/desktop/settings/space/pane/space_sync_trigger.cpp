@@ -1,11 +1,9 @@
 #include "app/view/desktop/settings/space/pane/space_sync_trigger.h"
 
 #include "app/service/content/content_support.h"
-#include "app/service/sync/sync_service_impl.h"
-#include "app/service/upgrade/app_upgrade_service_impl.h"
+#include "app/service/sync/space_sync_start.h"
 #include "base/console.h"
 #include "base/error.h"
-#include "base/pending_work.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -15,19 +13,14 @@ namespace tavrio {
 
 namespace {
 
-QCoro::Task<void> upgradeThenSync(QString uuid)
+QCoro::Task<void> queueThenUpgrade(QString uuid)
 {
     // After the caller's turn, so what it shows comes first.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     try {
-        // The exit waits for this: once it began, what is not done yet runs
-        // at the next start (the upgrade stops at its next safe point).
-        if (base::PendingWork::isDraining())
-            co_return;
-        co_await AppUpgradeServiceImpl::getInstance(uuid).checkAndUpgrade();
-        if (base::PendingWork::isDraining())
-            co_return;
-        co_await SyncServiceImpl::getInstance(uuid).fullSync();
+        // Stored before the upgrades run: a quit during them leaves the
+        // space's tasks, and the next start goes on with them.
+        co_await startSpaceSync(uuid);
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("同步触发失败: ") + base::errorMessage(e));
     }
@@ -41,7 +34,7 @@ void triggerSpaceSync(const SpaceConfig &space)
         return;
     const QString uuid = space.uuid.value_or(QString());
     // Detached work, so whatever waits for the app's open work waits for this too.
-    content::startDetached(upgradeThenSync(uuid), QStringLiteral("同步触发失败"));
+    content::startDetached(queueThenUpgrade(uuid), QStringLiteral("同步触发失败"));
 }
 
 } // namespace tavrio

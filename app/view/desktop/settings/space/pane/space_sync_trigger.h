@@ -4,9 +4,9 @@
 
 namespace tavrio {
 
-// After the caller's turn: the space's pending data upgrades, then its full
-// sync (an upload and a download task). Nothing for a space without a
-// server type; a failure is printed only.
+// After the caller's turn: the space's full sync (an upload and a download
+// task) is stored, its pending data upgrades run, then its queue. Nothing for
+// a space without a server type; a failure is printed only.
 void triggerSpaceSync(const SpaceConfig &space);
 
 } // namespace tavrio

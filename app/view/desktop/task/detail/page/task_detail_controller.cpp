@@ -3,6 +3,7 @@
 #include "app/service/ai/context_service.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/task/detail/files/task_node_file_controller.h"
@@ -16,6 +17,7 @@
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 #include "app/view/desktop/task/tree/task_node_list_controller.h"
 #include "app/view/desktop/task/tree/task_node_list_prompts.h"
+#include "app/widgets/app/toast.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
 #include <QTimer>
@@ -85,6 +87,33 @@ TaskDetailController::TaskDetailController(QString id, std::optional<QString> in
     panes.sideSplitController->size = kInfoHeight;
     panes.sideSplitController->defaultSize = kInfoHeight;
     wirePanes();
+    // The task's delete reaches the hub whoever made it: this page, another page, an AI
+    // tool, the MCP server, or another device by sync.
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        if (change.kind == ZoltbakDataType::task && change.ids.contains(taskId))
+            content::startDetached(followStoredTask(), QStringLiteral("[TaskDetail] follow"));
+    });
+}
+
+QCoro::Task<void> TaskDetailController::followStoredTask()
+{
+    QPointer<TaskDetailController> self(this);
+    const QString id = taskId;
+    const auto stored = co_await _taskService->queryTask(id);
+    if (!self || id != taskId)
+        co_return;
+    const bool deleted = !stored.has_value();
+    if (deleted == _taskDeleted)
+        co_return;
+    _taskDeleted = deleted;
+    if (!deleted) {
+        // Brought back meanwhile: the page shows it again.
+        co_await refresh();
+        co_return;
+    }
+    if (_page)
+        Toast::show(_page, kDeletedTitle);
+    updateView();
 }
 
 TaskDetailController::~TaskDetailController()
@@ -119,6 +148,7 @@ void TaskDetailController::wirePanes()
 void TaskDetailController::onInitState(QWidget *context, ui_kit::MvcViewBase *state)
 {
     ui_kit::MvcController::onInitState(context, state);
+    _page = context;
     panes.taskTimerController->read();
     setupTaskContext();
     // A turn later: the view builds its panes first, and the item tree must
@@ -133,6 +163,7 @@ void TaskDetailController::onInitState(QWidget *context, ui_kit::MvcViewBase *st
 void TaskDetailController::onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old)
 {
     ui_kit::MvcController::onDidUpdateWidget(context, old);
+    _page = context;
     auto *previous = qobject_cast<TaskDetailController *>(old);
     if (!previous)
         return;
@@ -149,6 +180,7 @@ void TaskDetailController::onDidUpdateWidget(QWidget *context, ui_kit::MvcContro
     taskId = previous->taskId;
     task = previous->task;
     _tabIndex = previous->_tabIndex;
+    _taskDeleted = previous->_taskDeleted;
     _prompts = previous->_prompts;
     _nodeGeneration = previous->_nodeGeneration;
     // A taken-over page neither reloads nor jumps.
@@ -172,6 +204,9 @@ QCoro::Task<void> TaskDetailController::refresh()
     auto loaded = co_await _taskService->queryTask(id);
     if (!self)
         co_return;
+    // A task shown before and gone now was deleted meanwhile.
+    if (!loaded && self->task)
+        self->_taskDeleted = true;
     self->task = loaded ? std::make_shared<Task>(std::move(*loaded)) : nullptr;
     co_await self->reloadActivityRecords();
     if (!self)

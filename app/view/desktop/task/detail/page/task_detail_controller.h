@@ -79,6 +79,9 @@ public:
     static constexpr double kSideDefaultWidth = 300;
     static constexpr double kInfoHeight = 180;
     static inline const QString kUntitled = QStringLiteral("任务详情");
+    // Shown in place of the panes once the task is deleted, here or on another device.
+    static inline const QString kDeletedTitle = QStringLiteral("该任务已被删除");
+    static inline const QString kDeletedHint = QStringLiteral("请返回任务列表或打开其它任务");
 
     explicit TaskDetailController(QString taskId, std::optional<QString> initialTaskItemId = std::nullopt,
                                   QObject *parent = nullptr);
@@ -96,6 +99,9 @@ public:
     Pane *addItemPane(Pane *controller);
 
     QCoro::Task<void> refresh();
+    // The task the page showed is deleted now: the page says so and offers no edit, which
+    // would write the task or its items back.
+    bool isTaskDeleted() const { return _taskDeleted; }
     void openTaskNode(const Item &item);
     quint64 nodeGeneration() const { return _nodeGeneration; }
     void refreshActualTime();
@@ -127,11 +133,16 @@ private:
     QCoro::Task<void> writeTimerRecord(QString eventType);
     void followTreeRecord();
     void wirePanes();
+    // Reads the task again after a write of it: a delete, from anywhere, is taken here.
+    QCoro::Task<void> followStoredTask();
 
     TaskService *_taskService;
     TaskNodeListPrompts *_prompts = nullptr;
     quint64 _nodeGeneration = 0;
     int _tabIndex = 0;
+    bool _taskDeleted = false;
+    // Where the page's toasts show.
+    QPointer<QWidget> _page;
     QMetaObject::Connection _treeUpdates;
 };
 

@@ -12,6 +12,7 @@
 #include "app/view/desktop/task/detail/links/task_node_link_view.h"
 #include "app/view/desktop/task/detail/notes/task_node_issue_view.h"
 #include "app/view/desktop/task/detail/notes/task_node_note_view.h"
+#include "app/view/desktop/task/detail/page/task_deleted_notice.h"
 #include "app/view/desktop/task/detail/page/task_detail_tab_bar.h"
 #include "app/view/desktop/task/detail/progress/task_node_progress_view.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_view.h"
@@ -92,6 +93,10 @@ void TaskDetailPage::build()
     auto *bodyLayout = new QVBoxLayout(_body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->addWidget(_mainSplit);
+    _deletedNotice = new TaskDeletedNotice(TaskDetailController::kDeletedTitle, TaskDetailController::kDeletedHint,
+                                           _body);
+    _deletedNotice->hide();
+    bodyLayout->addWidget(_deletedNotice);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     buildFrame();
@@ -221,6 +226,11 @@ void TaskDetailPage::rebuild()
     }
     if (_tabs)
         _tabs->setCurrentIndex(c->tabIndex());
+    // A deleted task offers nothing to edit: any write would put it or its items back.
+    if (_mainSplit && _deletedNotice) {
+        _mainSplit->setVisible(!c->isTaskDeleted());
+        _deletedNotice->setVisible(c->isTaskDeleted());
+    }
 }
 
 void TaskDetailPage::openTaskNode(const cloud_client::ZoltTaskNode &item)

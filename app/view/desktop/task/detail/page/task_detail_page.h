@@ -20,6 +20,7 @@ class SplitLayout;
 namespace tavrio {
 
 class DesktopPageWrapper;
+class TaskDeletedNotice;
 class TaskDetailTabBar;
 class TaskInfoPage;
 class TaskNodeInfoView;
@@ -64,6 +65,7 @@ public:
     TaskDetailTabBar *tabBar() const { return _tabBar; }
     QStackedWidget *tabViews() const { return _tabs; }
     TaskNodeTerminalView *terminalView() const { return _terminal; }
+    TaskDeletedNotice *deletedNotice() const { return _deletedNotice; }
 
     static void registerPage();
 
@@ -85,6 +87,7 @@ private:
     bool _shownTreeOpen = true;
     bool _framePending = false;
     ui_kit::SplitLayout *_mainSplit = nullptr;
+    TaskDeletedNotice *_deletedNotice = nullptr;
     TaskInfoPage *_taskInfo = nullptr;
     TaskNodeListPage *_tree = nullptr;
     TaskNodeInfoView *_nodeInfo = nullptr;

@@ -224,7 +224,9 @@ QChart *StatisticChartView::buildChart() const
         auto *line = new QLineSeries;
         line->setName(look.seriesName);
         line->setPen(QPen(colour, 2));
-        line->setPointsVisible(false);
+        // A lone day draws no line: its point shows instead.
+        line->setPointsVisible(values.size() == 1);
+        line->setMarkerSize(8);
         auto *series = qobject_cast<SeriesChartController *>(_controller.data());
         for (int i = 0; i < values.size(); ++i)
             line->append(dated ? double(series->chartData[i].day->toMSecsSinceEpoch()) : double(i), values[i]);
@@ -232,6 +234,12 @@ QChart *StatisticChartView::buildChart() const
         if (dated) {
             auto *axis = new QDateTimeAxis;
             axis->setFormat(QStringLiteral("MM-dd"));
+            // One day alone spans no range: the day before and after frame it.
+            if (values.size() == 1) {
+                const QDateTime day = *series->chartData[0].day;
+                axis->setRange(day.addDays(-1), day.addDays(1));
+                axis->setTickCount(3);
+            }
             x = axis;
         } else {
             auto *axis = new QBarCategoryAxis;

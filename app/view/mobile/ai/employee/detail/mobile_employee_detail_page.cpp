@@ -297,7 +297,8 @@ QCoro::Task<void> MobileEmployeeDetailPage::sendMessage()
     }
     if (!isVisible())
         co_return;
-    MobileEmployeeRoutes::openChat(*id, c->employeeId(), MobileEmployeeRoutes::Close::toRoot);
+    // Over this page: back from the chat comes back here, where the person was.
+    MobileEmployeeRoutes::openChat(*id, c->employeeId(), MobileEmployeeRoutes::Close::none);
 }
 
 } // namespace tavrio

@@ -23,6 +23,7 @@
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/agent/tool/builtin/table_tool.h"
 #include "agent/src/persistence/entities/mcp_server_config.h"
+#include "agent/src/utils/logger.h"
 
 #include "editor/widget/edit_surface.h"
 
@@ -484,6 +485,70 @@ TEST_F(DesktopChatStackTurnTest, AReplyShowsItsTextAsItStreamsAndThenAsStored)
     turn.tearDown();
 }
 
+// The person leaves the chat while its reply streams (a click on another
+// employee's row drops the chat) and comes back: the page shows all the reply
+// has streamed so far, and the pieces after that join on.
+TEST_F(DesktopChatStackTurnTest, AChatOpenedOnARunningReplyShowsAllThatStreamedSoFar)
+{
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    const auto piece = [](const char *text) {
+        return FakeLlmServer::sse({QByteArray(R"({"choices":[{"index":0,"delta":{"content":")") + text + R"("}}]})"});
+    };
+    turn.script = [&](int, const FakeLlmServer::Request &) {
+        FakeLlmServer::Reply slow{200, piece("先列出") + piece("本周")};
+        slow.stallAfter = true;
+        return slow;
+    };
+    const auto shownReplies = [](DesktopEmployeeChatStack *stack) {
+        stack->chatView()->scrollToEnd();
+        QStringList out;
+        for (ChatMessageBubble *b : stack->findChildren<ChatMessageBubble *>())
+            if (b->isVisible() && b->message().role == ChatMessageRole::assistant && b->textContent())
+                out << b->textContent()->shownText();
+        return out;
+    };
+    {
+        StackWindow left(new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), &turn.device));
+        ASSERT_TRUE(left.opensEmpty());
+        send(left.stack, QStringLiteral("周报怎么写"));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            return turn.server.stalledCount() == 1
+                   && shownReplies(left.stack) == QStringList{QStringLiteral("先列出本周")};
+            },
+            20000))
+            << shownReplies(left.stack).join(u'|').toStdString();
+    }
+
+    {
+        QPointer<ChatViewController> back = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                                   &turn.device);
+        StackWindow again(back);
+        ASSERT_TRUE(waitUntil(
+            [&] { return back->agentProxy && shownReplies(again.stack) == QStringList{QStringLiteral("先列出本周")}; },
+            20000))
+            << shownReplies(again.stack).join(u'|').toStdString();
+        EXPECT_EQ(back->chatWindowStatus(), ChatWindowStatus::replying);
+        again.window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_reopened_on_running_reply")));
+
+        turn.server.streamStalled(piece("完成的"));
+        ASSERT_TRUE(waitUntil(
+            [&] { return shownReplies(again.stack) == QStringList{QStringLiteral("先列出本周完成的")}; }, 20000))
+            << shownReplies(again.stack).join(u'|').toStdString();
+        turn.server.finishStalled(
+            piece("事。")
+            + FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"}));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            return back->chatWindowStatus() == ChatWindowStatus::idle && !back->streamedReply()
+                   && shownReplies(again.stack) == QStringList{QStringLiteral("先列出本周完成的事。")};
+            },
+            20000))
+            << shownReplies(again.stack).join(u'|').toStdString();
+    }
+    turn.tearDown();
+}
+
 // The model server's connection is cut after two pieces of the reply: what
 // streamed stays as the reply and the failure is told beside it, in the rows
 // the store keeps and on the page opened again from them.
@@ -640,6 +705,13 @@ TEST_F(DesktopChatStackTurnTest, AQuitWhileACardWaitsLeavesTheTurnInterruptedAft
                    && !calls[0].isRunning() && !calls[0].isSuccess();
         };
         ASSERT_TRUE(waitUntil(settled, 20000)) << chips.join(u'|').toStdString();
+        // The question stays above the call it led to, also once its status moved its row.
+        QStringList order;
+        for (const ThreadEntry &e : stack->chatView()->entries())
+            if (e.group)
+                order << (e.group->toolCalls.isEmpty() ? e.group->message.content : QStringLiteral("<calls>"));
+        EXPECT_EQ(order, (QStringList{QStringLiteral("跑一下检查"), QStringLiteral("<calls>")}))
+            << order.join(u'|').toStdString();
         EXPECT_FALSE(chat->groupedMessages.pendingPermissionMessage);
         EXPECT_EQ(chat->chatWindowStatus(), ChatWindowStatus::idle);
         auto *tail = stack->findChild<QWidget *>(QStringLiteral("tailStatus"));
@@ -859,6 +931,111 @@ TEST_F(DesktopChatStackTurnTest, AScheduledTaskShowsAsTheSchedulesNotTheUsers)
         window.grab().save(ui_kit::test::galleryPath(QStringLiteral("employee_chat_scheduled_task")));
     }
     turn.tearDown();
+}
+
+// A schedule fires while a reply streams: the reply, begun first, stays
+// before the task's cards, on the page and in the stored conversation, and the
+// task's turn runs after it.
+TEST_F(DesktopChatStackTurnTest, AReplyUnderWayWhenAScheduleFiresStaysBeforeTheTasksCards)
+{
+    LocalAgentTurn turn(home, {}, QStringLiteral("小检"));
+    turn.script = [](int served, const FakeLlmServer::Request &) {
+        if (served > 0)
+            return textAnswer(QStringLiteral("日报已整理"));
+        FakeLlmServer::Reply slow{200,
+                                  FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"先列出"}}]})"})};
+        slow.stallAfter = true;
+        return slow;
+    };
+    const QStringList expected{QStringLiteral("user:周报怎么写"), QStringLiteral("other:先列出本周完成的事。"),
+                               QStringLiteral("other:【定时任务：日报】"), QStringLiteral("other:日报已整理")};
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &turn.device);
+    {
+        StackWindow stackWindow(chat);
+        DesktopEmployeeChatStack *stack = stackWindow.stack;
+        ASSERT_TRUE(stackWindow.opensEmpty());
+        send(stack, QStringLiteral("周报怎么写"));
+        ASSERT_TRUE(waitUntil([&] { return turn.server.stalledCount() == 1; }, 20000));
+        ASSERT_TRUE(base::test::wait(
+            turn.agentImpl->triggerSystemTask(QStringLiteral("整理今天的日报"), QStringLiteral("日报"))));
+        turn.server.finishStalled(
+            FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"本周完成的事。"}}]})",
+                                R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"}));
+        QStringList shown;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            stack->chatView()->scrollToEnd();
+            shown.clear();
+            for (ChatMessageBubble *b : stack->findChildren<ChatMessageBubble *>())
+                if (b->isVisible())
+                    shown << QStringLiteral("%1:%2").arg(b->message().role == ChatMessageRole::user ? "user" : "other",
+                                                         b->message().content.section(u'\n', 0, 0));
+            return turn.served == 2 && chat->chatWindowStatus() == ChatWindowStatus::idle && shown == expected;
+            },
+            30000))
+            << shown.join("|").toStdString();
+        stackWindow.window.grab().save(
+            ui_kit::test::galleryPath(QStringLiteral("employee_chat_reply_before_schedule")));
+    }
+    // The conversation as the agent keeps it, and as the model reads it.
+    QStringList stored;
+    for (const agent::AgentMessage &m : base::test::wait(turn.agentImpl->getSessionMessages()))
+        stored << (m.role == QStringLiteral("user") ? QStringLiteral("user:") : QStringLiteral("other:"))
+                      + m.content.value_or(QString()).section(u'\n', 0, 0);
+    EXPECT_EQ(stored, expected) << stored.join("|").toStdString();
+    // The task's turn reads the reply before its own request.
+    ASSERT_EQ(turn.server.requests.size(), 2);
+    QStringList sent;
+    const Json request = Json::parse(turn.server.requests[1].body.toStdString());
+    for (const Json &m : request["messages"])
+        if (m.value("role", "") != "system")
+            sent << QString::fromStdString(m.value("role", "")) + u':'
+                        + QString::fromStdString(m.value("content", "")).section(u'\n', 0, 0);
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("user:周报怎么写"), QStringLiteral("assistant:先列出本周完成的事。"),
+                                 QStringLiteral("user:【定时任务：日报】")}))
+        << sent.join("|").toStdString();
+    turn.tearDown();
+}
+
+// A turn typed into the page, with the agent's log at its most talkative,
+// prints none of the person's words nor the reply's.
+TEST_F(DesktopChatStackTurnTest, ATurnLeavesNoWordOfTheChatInTheLog)
+{
+    QStringList printed;
+    // Both go back however the test ends: the next tests print into neither.
+    struct Talkative
+    {
+        explicit Talkative(QStringList &into)
+        {
+            base::setConsoleSinkForTesting([&into](const QString &line) { into << line; });
+            agent::Logger::setMinimumLevel(agent::LogLevel::debug);
+        }
+        ~Talkative()
+        {
+            agent::Logger::setMinimumLevel(agent::LogLevel::info);
+            base::setConsoleSinkForTesting([](const QString &) {});
+        }
+    };
+    std::optional<Talkative> talkative(std::in_place, printed);
+    LocalAgentTurn turn(home, {"体检报告", "在抽屉里"}, QStringLiteral("小检"));
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &turn.device);
+    {
+        StackWindow stackWindow(chat);
+        ASSERT_TRUE(stackWindow.opensEmpty());
+        send(stackWindow.stack, QStringLiteral("我的体检报告呢"));
+        ASSERT_TRUE(waitUntil([&] { return chat->groupedMessages.pendingPermissionMessage.has_value(); }, 20000));
+        ASSERT_TRUE(turn.agentImpl->getPendingPermissionRequest());
+        base::test::wait(chat->handlePermissionDecision(turn.agentImpl->getPendingPermissionRequest()->requestId,
+                                                        PermissionDecision::allowOnce));
+        ASSERT_TRUE(waitUntil([&] { return repliedLast(chat, QStringLiteral("体检报告在抽屉里")); }, 20000));
+    }
+    turn.tearDown();
+    talkative.reset();
+    ASSERT_FALSE(printed.isEmpty());
+    for (const QString &line : printed)
+        EXPECT_FALSE(line.contains(QStringLiteral("体检报告"))) << line.toStdString();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "app/view/mobile/devices/mobile_device_pages.h"
 #include "app/view/mobile/doc/mobile_doc_pages.h"
 #include "app/view/mobile/import/mobile_import_pages.h"
+#include "app/view/mobile/main/mobile_back_key.h"
 #include "app/view/mobile/main/mobile_shell_pages.h"
 #include "app/view/mobile/note/mobile_note_extra_pages.h"
 #include "app/view/mobile/note/mobile_note_pages.h"
@@ -32,8 +33,12 @@
 
 #include "base/app_context.h"
 #include "base/reset_registry.h"
+#include "ui_kit/popup/page_return.h"
+#include "ui_kit/utils/platform.h"
 
 #include <QStackedWidget>
+
+#include <algorithm>
 
 namespace tavrio {
 
@@ -70,6 +75,8 @@ QStackedWidget *AppRouter::view()
     if (!_view) {
         _view = new QStackedWidget;
         _view->setObjectName(QStringLiteral("routerView"));
+        if (ui_kit::platformIsMobile())
+            MobileBackKey::install(_view);
     }
     return _view;
 }
@@ -103,6 +110,8 @@ void AppRouter::go(const QString &location, const QVariantMap &extra)
 
 void AppRouter::goTo(const QString &location, const QVariant &extra)
 {
+    const QString leftPath = _state.path;
+    QPointer<QWidget> left = _page;
     const std::optional<QString> target = resolve(location);
     RouteState state = RouteState::fromLocation(target.value_or(location), extra);
     const auto match = target ? RouteTable::match(state.path) : std::nullopt;
@@ -127,7 +136,33 @@ void AppRouter::goTo(const QString &location, const QVariant &extra)
         return;
     }
     _identity = identity;
+    if (left)
+        rememberKeyboard(leftPath, left);
     showPage(buildPage(state, entry, inputs));
+    returnKeyboard(_page);
+}
+
+void AppRouter::rememberKeyboard(const QString &leftPath, QWidget *left)
+{
+    std::erase_if(_leftPlaces, [&](const auto &entry) { return entry.first == leftPath; });
+    if (const auto place = ui_kit::KeyboardKeeper::instance()->placeIn(left)) {
+        _leftPlaces.emplace_back(leftPath, *place);
+        // A few pages back is as far as a person goes by the back button.
+        if (_leftPlaces.size() > kLeftPlaces)
+            _leftPlaces.erase(_leftPlaces.begin());
+    }
+}
+
+void AppRouter::returnKeyboard(QWidget *page)
+{
+    const auto it = std::find_if(_leftPlaces.begin(), _leftPlaces.end(),
+                                 [&](const auto &entry) { return entry.first == _state.path; });
+    if (it == _leftPlaces.end())
+        return;
+    // Only on the way back: a page opened anew starts where it starts.
+    if (GlobalRouteHistoryService::instance().isRestoring())
+        ui_kit::PageReturn::start(page, it->second);
+    _leftPlaces.erase(it);
 }
 
 void AppRouter::showPage(QWidget *page)

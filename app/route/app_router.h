@@ -2,12 +2,15 @@
 
 #include "app/route/route_table.h"
 #include "app/service/nav/route_navigator.h"
+#include "ui_kit/popup/keyboard_keeper.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QStackedWidget;
 class QWidget;
@@ -63,12 +66,18 @@ private:
     };
 
     QWidget *buildPage(const RouteState &state, const RouteEntry &entry, const RouteInputs &inputs);
+    void rememberKeyboard(const QString &leftPath, QWidget *left);
+    void returnKeyboard(QWidget *page);
+    static constexpr size_t kLeftPlaces = 16;
     void showPage(QWidget *page);
     // Hands the page on show the new visit when its identity matches and its
     // view can take a visit over; false when it must be built anew.
     bool reusePage(const PageIdentity &identity, const RouteState &state, const RouteEntry &entry,
                    const RouteInputs &inputs);
 
+    // What had the keyboard in each page left for another, by its path, to
+    // give back when the person comes back to it and it is built again.
+    std::vector<std::pair<QString, ui_kit::KeyboardKeeper::PagePlace>> _leftPlaces;
     QPointer<QStackedWidget> _view;
     QPointer<QWidget> _page;
     std::optional<PageIdentity> _identity;

@@ -20,7 +20,6 @@
 #include "ui_kit/popup/popup_window_widget.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -680,28 +679,6 @@ void EditSurface::focusOutEvent(QFocusEvent *event)
             _controller->onSelectHandleUp();
     }
     onFocus(false);
-}
-
-void EditSurface::childEvent(QChildEvent *event)
-{
-    QWidget::childEvent(event);
-    // Polished as it first shows, by when the dialog is whole.
-    if (event->type() != QEvent::ChildPolished)
-        return;
-    if (auto *dialog = qobject_cast<QDialog *>(event->child()))
-        connect(dialog, &QDialog::finished, this, &EditSurface::takeKeyboardBack, Qt::UniqueConnection);
-}
-
-void EditSurface::takeKeyboardBack()
-{
-    if (!_controller || !isVisible())
-        return;
-    // The dialog was ours and is gone. Asked even when the toolkit already
-    // counts our window active: the system may still hold the keyboard on
-    // the dialog's window, and report no window active once that goes.
-    if (!QApplication::activeModalWidget())
-        window()->activateWindow();
-    _controller->requestFocus();
 }
 
 const EditTheme &EditSurface::editTheme() const

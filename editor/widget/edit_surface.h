@@ -12,6 +12,7 @@
 #include "editor/widget/float_tool.h"
 #include "editor/widget/link_panel.h"
 #include "editor/widget/view_insets_observer.h"
+#include "ui_kit/popup/caret_keeping.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -43,11 +44,15 @@ struct EditScrollPhysics
 
 // The one widget that shows a document: the blocks lay out and paint into
 // it, with the quote bands behind them, the selection and the caret on top.
-class EditSurface : public QWidget, public BlockHost
+class EditSurface : public QWidget, public BlockHost, public ui_kit::CaretKeeping
 {
 public:
     explicit EditSurface(QWidget *parent = nullptr);
     ~EditSurface() override;
+
+    // The controller's caret and selection, kept while another window has the keyboard.
+    std::any keptCaret() const override;
+    void restoreKeptCaret(const std::any &caret) override;
 
     BlockManager manager;
     CursorState cursor;
@@ -149,8 +154,6 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    // A dialog the editor opens over itself gives the keyboard back as it closes.
-    void childEvent(QChildEvent *event) override;
 
 public:
     // Whether a drag from outside is over the view; the view is shaded.
@@ -166,7 +169,6 @@ private:
     // A key press with printable text and no shortcut, typed as a commit.
     bool commitTypedText(const QKeyEvent &event);
     void onFocus(bool hasFocus);
-    void takeKeyboardBack();
     void onPointer(PointerKind kind, const QPointF &position, Qt::MouseButtons buttons);
     // The selection handle under a point, if any.
     std::optional<SelectHandle> handleAt(const QPointF &position) const;

@@ -7,6 +7,7 @@
 #include "mindmap/widgets/mind_doc_host.h"
 #include "mindmap/widgets/mind_tree_node_state.h"
 #include "mindmap/widgets/node_tool_bar.h"
+#include "ui_kit/popup/caret_keeping.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -21,11 +22,15 @@ namespace mindmap {
 
 // The mind-map canvas: one widget paints connectors, node boxes, expand
 // controls and the drop preview, scrolls both ways, zooms and pans.
-class MindMap final : public QWidget
+class MindMap final : public QWidget, public ui_kit::CaretKeeping
 {
 public:
     explicit MindMap(MindMapController &controller, QWidget *parent = nullptr);
     ~MindMap() override;
+
+    // The selected nodes, kept while another window has the keyboard.
+    std::any keptCaret() const override;
+    void restoreKeptCaret(const std::any &caret) override;
 
     MindMapController &controller() { return _controller; }
     std::function<void(const MindNodePtr &)> onNodeTap;

@@ -15,7 +15,12 @@ void giveKeyboardBack(QWidget *widget, bool activate, Qt::FocusReason reason)
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != window)
         return;
+    const bool takes = widget != window && widget->isVisible() && widget->isEnabled();
     if (activate) {
+        // The window's own focus first, so the window, activated, gives the
+        // keyboard there and not to its first control on the way.
+        if (takes && !window->isActiveWindow())
+            widget->setFocus(reason);
         // Asked also when the toolkit counts the window active already: the
         // system may still hold the keyboard on the closed one.
         window->activateWindow();
@@ -24,7 +29,7 @@ void giveKeyboardBack(QWidget *widget, bool activate, Qt::FocusReason reason)
         if (QApplication::activeWindow() != window)
             QApplication::setActiveWindow(window);
     }
-    if (widget != window && widget->isVisible() && widget->isEnabled())
+    if (takes)
         widget->setFocus(reason);
 }
 

@@ -1,7 +1,7 @@
 #include "ui_kit/popup/popup_window_widget.h"
 
 #include "ui_kit/popup/key_hold.h"
-#include "ui_kit/popup/keyboard_return.h"
+#include "ui_kit/popup/keyboard_keeper.h"
 #include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_stack.h"
 
@@ -36,8 +36,7 @@ private:
 } // namespace
 
 PopupWindowWidget::PopupWindowWidget(PopupOverlay *overlay, QWidget *child, bool isRoute, const PopupKit &kit)
-    : QWidget(nullptr), _overlay(overlay), _keyboardReturn(QApplication::focusWidget()), _child(child),
-      _isRoute(isRoute), _kit(kit)
+    : QWidget(nullptr), _overlay(overlay), _child(child), _isRoute(isRoute), _kit(kit)
 {
     child->setParent(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -71,20 +70,14 @@ void PopupWindowWidget::close()
     if (_closed)
         return;
     _closed = true;
-    // Asked before it hides: a focused widget that hides hands the keyboard
-    // to the next one in the window, which nobody chose.
-    QWidget *focus = QApplication::focusWidget();
-    const bool hadKeyboard = focus && (focus == this || isAncestorOf(focus));
-    if (hadKeyboard)
-        focus->clearFocus();
+    // As it hides, the keeper gives the keyboard back to where it was, before
+    // anyone hears of the close: what they open next takes it on.
+    QWidget *back = KeyboardKeeper::instance()->returnFor(this);
     hide();
     if (_overlay)
         _overlay->updateHitArea();
-    // Before anyone hears of the close: what they open next takes it on.
     if (_holdForPage && window()->isVisible())
-        _hold = KeyHold::start(window(), _keyboardReturn, isActiveWindow());
-    else if (hadKeyboard)
-        giveKeyboardBack(_keyboardReturn, isActiveWindow(), Qt::PopupFocusReason);
+        _hold = KeyHold::start(window(), back, isActiveWindow());
     Q_EMIT closed();
     deleteLater();
 }

@@ -13,8 +13,8 @@ class PopupOverlay;
 // One shown popup: fills its overlay and holds the content. A non-modal popup
 // closes on any press outside its content; a modal one (`isRoute`) covers the
 // window with a transparent barrier that closes it when pressed. Closed while
-// the keyboard is in it, it hands the keyboard back at once to the widget
-// that had it as it opened.
+// the keyboard is in it, the keyboard keeper hands the keyboard back at once
+// to the widget that had it as it opened.
 class PopupWindowWidget final : public QWidget
 {
     Q_OBJECT
@@ -55,7 +55,6 @@ private:
     void updateHitRegion();
 
     QPointer<PopupOverlay> _overlay;
-    QPointer<QWidget> _keyboardReturn;
     QPointer<KeyHold> _hold;
     bool _holdForPage = false;
     QWidget *_child;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -58,10 +59,14 @@ TEST(SingleInstanceTest, ASecondStartBringsTheWindowForwardWithItsModalDialogAbo
     modal.setWindowModality(Qt::ApplicationModal);
     modal.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal, 5000));
-    // Someone clicked into the window meanwhile: it sits above its dialogs.
+    // Someone clicked into the window meanwhile: it sits above its dialogs,
+    // and the keyboard the window system gave it went back to the modal one.
+    bool clickedInto = false;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &window,
+                     [&](QWindow *now) { clickedInto |= now == window.windowHandle(); });
     window.raise();
     window.activateWindow();
-    ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &window; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return clickedInto; }, 5000));
 
     RaiseOrder order;
     for (QWidget *w : {&window, static_cast<QWidget *>(&side), static_cast<QWidget *>(&modal)})

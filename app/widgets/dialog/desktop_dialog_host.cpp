@@ -5,7 +5,7 @@
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/window_picture.h"
 #include "ui_kit/popup/key_hold.h"
-#include "ui_kit/popup/keyboard_return.h"
+#include "ui_kit/popup/keyboard_keeper.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,21 +42,10 @@ DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool bar
         connect(_behind, &WindowPicture::changed, this,
                 [this](const QRegion &area) { update(area.translated(-offsetInWindow())); });
     }
-    takeKeyboardReturn();
-}
-
-void DesktopDialogHost::takeKeyboardReturn()
-{
-    QWidget *focus = QApplication::focusWidget();
-    if (focus && focus != this && !isAncestorOf(focus))
-        _keyboardReturn = focus;
 }
 
 void DesktopDialogHost::showEvent(QShowEvent *event)
 {
-    // Opened again, or made well before it showed.
-    if (_ended || !_keyboardReturn)
-        takeKeyboardReturn();
     _ended = false;
     if (_paintsBehind && _behind)
         _behind->take();
@@ -133,18 +122,16 @@ void DesktopDialogHost::done(int result)
 {
     if (!_ended && isVisible()) {
         _ended = true;
-        QWidget *back = _keyboardReturn ? _keyboardReturn.data() : parentWidget();
+        QWidget *back = ui_kit::KeyboardKeeper::instance()->returnFor(this);
         // Asked while it shows: a hidden window has given the keyboard up.
         // Not yet active, it may still be on its way to the keyboard.
         const bool hadKeyboard = isActiveWindow() || (back && back->isActiveWindow());
-        // Hidden first, so that the window behind is no longer blocked when
-        // it takes the keyboard back, and has it before anyone hears of the
-        // end: keys typed at once, and a dialog opened next, find it there.
+        // As it hides the keeper gives the keyboard back, before anyone hears
+        // of the end: keys typed at once, and a dialog opened next, find it there.
         hide();
-        if (_holdForPage && back)
-            _hold = ui_kit::KeyHold::start(back->window(), _keyboardReturn, hadKeyboard);
-        else
-            ui_kit::giveKeyboardBack(back, hadKeyboard);
+        QWidget *window = back ? back->window() : parentWidget();
+        if (_holdForPage && window)
+            _hold = ui_kit::KeyHold::start(window, back, hadKeyboard);
     }
     _holdForPage = false;
     QDialog::done(result);

@@ -58,14 +58,12 @@ protected:
     void paintWindowBehind(QPainter &painter) const;
 
 private:
-    void takeKeyboardReturn();
     // Where this host's origin lies in the window behind it.
     QPoint offsetInWindow() const;
     // What of the window behind the dialogs' cards hide, in its coordinates.
     QRegion coveredBehind() const;
 
     QWidget *_dialog;
-    QPointer<QWidget> _keyboardReturn;
     QPointer<ui_kit::KeyHold> _hold;
     bool _holdForPage = false;
     bool _ended = false;

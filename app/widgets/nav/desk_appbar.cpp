@@ -3,8 +3,11 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPointer>
 
 namespace tavrio {
 
@@ -66,6 +69,8 @@ DeskAppbar::DeskAppbar(const std::vector<QWidget *> &children, QWidget *parent) 
             window()->showMaximized();
     });
     connect(_close, &QAbstractButton::clicked, this, [this] { window()->close(); });
+    // A dialog over the whole window lies over these buttons too.
+    qApp->installEventFilter(this);
 }
 
 void DeskAppbar::showEvent(QShowEvent *event)
@@ -85,7 +90,44 @@ bool DeskAppbar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _watched && event->type() == QEvent::WindowStateChange)
         setMaximized(_watched->isMaximized());
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
+        && pressThroughDialog(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event)))
+        return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool DeskAppbar::pressThroughDialog(QWidget *receiver, const QMouseEvent *event)
+{
+    // A modal dialog of this window that covers it covers its title bar:
+    // pressed there, the window's own buttons still do what they say, the
+    // first time, and the dialog goes with the window it belongs to.
+    QWidget *win = window();
+    QWidget *over = receiver->window();
+    if (event->button() != Qt::LeftButton || !isVisible() || over == win || !over->isModal() || !over->parentWidget()
+        || over->parentWidget()->window() != win)
+        return false;
+    const QPoint at = event->globalPosition().toPoint();
+    for (ChromeIconButton *button : {_minimise, _maximise, _close}) {
+        if (!button->isVisible() || !button->isEnabled()
+            || !QRect(button->mapToGlobal(QPoint()), button->size()).contains(at))
+            continue;
+        // After the press is done with: the click may close the window, and
+        // the dialog goes first, as it would with the window.
+        QPointer<QWidget> dialog(over);
+        QPointer<ChromeIconButton> pressed(button);
+        const bool closes = button == _close;
+        QMetaObject::invokeMethod(
+            this,
+            [dialog, pressed, closes] {
+            if (closes && dialog)
+                dialog->close();
+            if (pressed)
+                pressed->click();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    return false;
 }
 
 void DeskAppbar::setMaximized(bool maximized)

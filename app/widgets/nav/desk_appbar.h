@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class QMouseEvent;
+
 namespace tavrio {
 
 class ChromeIconButton;
@@ -35,6 +37,7 @@ protected:
 
 private:
     void setMaximized(bool maximized);
+    bool pressThroughDialog(QWidget *receiver, const QMouseEvent *event);
 
     ChromeIconButton *_minimise;
     ChromeIconButton *_maximise;

@@ -5,7 +5,6 @@
 #include "app/widgets/pinned_view/pinned_view_controller.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -92,30 +91,14 @@ PinnedView::PinnedView(PinnedViewController *controller, QWidget *parent) : QWid
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(_controller, &ui_kit::MvcController::changed, this, &PinnedView::rebuild);
-    connect(_controller, &PinnedViewController::focusRequested, this, [this] {
-        QWidget *had = QApplication::focusWidget();
-        if (had && had != this && !isAncestorOf(had))
-            _returnFocus = had;
-        setFocus(Qt::OtherFocusReason);
-    });
+    // Takes the keyboard as it shows; hidden with it, the keyboard keeper gives
+    // it back to where it was.
+    connect(_controller, &PinnedViewController::focusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
     rebuild();
-}
-
-void PinnedView::giveBackFocus()
-{
-    QWidget *focus = QApplication::focusWidget();
-    const bool holdsIt = focus && (focus == this || isAncestorOf(focus));
-    // Hidden with the keyboard, the panel would pass it on to the window's first
-    // control, where the next keys typed press buttons; it goes back where it was.
-    if (holdsIt && _returnFocus && _returnFocus->isVisible() && _returnFocus->isEnabled())
-        _returnFocus->setFocus(Qt::OtherFocusReason);
-    _returnFocus = nullptr;
 }
 
 void PinnedView::rebuild()
 {
-    if (!_controller->isShown())
-        giveBackFocus();
     if (_container) {
         _container->deleteLater();
         _container = nullptr;
@@ -134,6 +117,8 @@ void PinnedView::rebuild()
         setFixedSize(0, 0);
         return;
     }
+    // The panel holds the keyboard itself, so it reads as what it shows.
+    setAccessibleName(_content->accessibleName().isEmpty() ? kName : _content->accessibleName());
     _container = new PinnedContainer(
         _content, [c = _controller] { c->hide(); }, this);
     layout()->addWidget(_container);

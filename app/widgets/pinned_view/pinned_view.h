@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -36,6 +35,9 @@ class PinnedView final : public QWidget
 public:
     explicit PinnedView(PinnedViewController *controller, QWidget *parent = nullptr);
 
+    // Its name when what it shows has none, as the title bar's 关闭置顶视图 calls it.
+    static inline const QString kName = QStringLiteral("置顶视图");
+
     PinnedContainer *container() const { return _container; }
     QWidget *content() const { return _content; }
 
@@ -49,13 +51,10 @@ protected:
 
 private:
     void rebuild();
-    void giveBackFocus();
 
     PinnedViewController *_controller;
     PinnedContainer *_container = nullptr;
     QWidget *_content = nullptr;
-    // What had the keyboard when the panel took it.
-    QPointer<QWidget> _returnFocus;
 };
 
 } // namespace tavrio

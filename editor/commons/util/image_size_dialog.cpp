@@ -1,6 +1,8 @@
 #include "editor/commons/util/image_size_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +120,7 @@ ImageSizeDialog::ImageSizeDialog(int naturalWidth, int naturalHeight, double sho
     });
     connect(_apply, &QPushButton::clicked, this, &ImageSizeDialog::applyClicked);
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    qApp->installEventFilter(this);
 }
 
 ImageSizeDialog *ImageSizeDialog::open(QWidget *context, int naturalWidth, int naturalHeight, double shownWidth,
@@ -127,7 +130,8 @@ ImageSizeDialog *ImageSizeDialog::open(QWidget *context, int naturalWidth, int n
     auto *dialog = new ImageSizeDialog(naturalWidth, naturalHeight, shownWidth, shownHeight, ratio, std::move(onApply),
                                        context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
+    // Not modal: a click beside it reaches the window behind, which a modal
+    // dialog would keep from it, and closes the dialog on its way.
     dialog->show();
     return dialog;
 }
@@ -136,6 +140,26 @@ void showImageSizeAdjustmentDialog(QWidget *context, int naturalWidth, int natur
                                    double shownHeight, ImageSizeDialog::Apply onApply)
 {
     ImageSizeDialog::open(context, naturalWidth, naturalHeight, shownWidth, shownHeight, std::move(onApply));
+}
+
+bool ImageSizeDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && isVisible() && watched->isWidgetType() && parentWidget()) {
+        QWidget *window = static_cast<QWidget *>(watched)->window();
+        if (window != this && window == parentWidget()->window())
+            reject();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ImageSizeDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isVisible() || isActiveWindow() || !parentWidget())
+        return;
+    QWidget *active = QApplication::activeWindow();
+    if (active && active == parentWidget()->window())
+        reject();
 }
 
 void ImageSizeDialog::widthEdited(const QString &text)

@@ -42,6 +42,12 @@ public:
     static inline const QString kTitle = QStringLiteral("调整图片大小");
     static inline const QString kInvalid = QStringLiteral("请输入有效的数字");
 
+protected:
+    // A click beside the dialog cancels it, as 取消 does, and still reaches
+    // what it lands on; so does the window behind taking the keyboard.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     void widthEdited(const QString &text);
     void heightEdited(const QString &text);

@@ -3,14 +3,15 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/widgets/app/app_widget.h"
 #include "app/widgets/app/global_ticker_provider.h"
+#include "app/widgets/app/window_frame.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/layout/split_row.h"
-#include "app/widgets/app/window_frame.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/nav/desk_appbar.h"
-#include "app/widgets/nav/window_drag_to_move_area.h"
 #include "app/widgets/nav/global_nav_buttons.h"
 #include "app/widgets/nav/module_tab_button.h"
+#include "app/widgets/nav/window_drag_to_move_area.h"
 #include "app/widgets/nav/zolt_app_bar.h"
 #include "app/widgets/nav/zolt_drawer_view.h"
 #include "app/widgets/pinned_view/pinned_view.h"
@@ -21,11 +22,12 @@
 #include "ui_kit/tests/gallery.h"
 #include "ui_kit/utils/delay_scheduler.h"
 
-#include <QLabel>
-#include <QVariantAnimation>
-#include <QVBoxLayout>
 #include "app/tests/support/timed_wait.h"
+#include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -53,8 +55,8 @@ protected:
 TEST_F(ChromeTest, AccountRoutesHideTheNavigation)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"/login", true}, {"/sign", true}, {"/resetPassword", true}, {"/forgotPassword", true}, {"/verify", true},
-        {"/loginx", false}, {"/login/more", false}, {"/note", false}};
+        {"/login", true},  {"/sign", true},    {"/resetPassword", true}, {"/forgotPassword", true},
+        {"/verify", true}, {"/loginx", false}, {"/login/more", false},   {"/note", false}};
     for (const auto &[path, auth] : cases) {
         ZoltAppBar::Options options;
         options.title = QStringLiteral("登录");
@@ -79,7 +81,8 @@ TEST_F(ChromeTest, AccountRoutesHideTheNavigation)
 
 TEST_F(ChromeTest, ModuleTabFollowsThePathAndSpacersAreDropped)
 {
-    const std::pair<const char *, int> cases[] = {{"/note/detail/x", 0}, {"/doc", 1}, {"/document", 1}, {"/ai/chat", 2}, {"/", -1}, {"/task", -1}};
+    const std::pair<const char *, int> cases[] = {{"/note/detail/x", 0}, {"/doc", 1}, {"/document", 1},
+                                                  {"/ai/chat", 2},       {"/", -1},   {"/task", -1}};
     for (const auto &[path, active] : cases) {
         std::unique_ptr<ZoltAppBar> bar(barOn(path));
         for (int i = 0; i < 3; ++i)
@@ -230,6 +233,43 @@ TEST_F(ChromeTest, WindowButtonsAndFrameFollowTheMaximisedState)
     WindowDragToMoveArea::setAlwaysOnTop(&window, !WindowDragToMoveArea::isAlwaysOnTop(&window));
     EXPECT_FALSE(WindowDragToMoveArea::isAlwaysOnTop(&window));
     EXPECT_TRUE(window.isVisible());
+}
+
+// A dialog over the whole window, 设置 or the join wizard: one press on the
+// title bar's 关闭 closes the window, the dialog with it; on 最小化 it minimises.
+TEST_F(ChromeTest, TheWindowButtonsDoWhatTheySayWithADialogOverTheWindow)
+{
+    for (const bool closing : {true, false}) {
+        SCOPED_TRACE(closing ? "关闭" : "最小化");
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *strip = new DeskAppbar({new WindowDragToMoveArea}, &window);
+        layout->addWidget(strip);
+        layout->addWidget(new QLabel(QStringLiteral("页")), 1);
+        window.resize(800, 500);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+        QPointer<DesktopDialogHost> host = new DesktopDialogHost(&window, new QLabel(QStringLiteral("加入空间")),
+                                                                 /*barrierDismissible*/ false);
+        showDesktopDialog(host);
+        ASSERT_TRUE(tavrio::test::waitUntil([&] { return host && host->isVisible(); }));
+        ChromeIconButton *button = closing ? strip->closeButton() : strip->minimiseButton();
+        const QPoint at = host->mapFromGlobal(button->mapToGlobal(button->rect().center()));
+        ASSERT_TRUE(host->rect().contains(at));
+        if (closing)
+            ui_kit::test::saveGallery(&window, QStringLiteral("window_close_with_dialog"));
+        QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, at);
+        if (closing) {
+            EXPECT_TRUE(tavrio::test::waitUntil([&] { return !window.isVisible(); }, 2000));
+            EXPECT_TRUE(!host || !host->isVisible());
+        } else {
+            EXPECT_TRUE(tavrio::test::waitUntil([&] { return window.isMinimized(); }, 2000));
+            EXPECT_TRUE(host && host->isVisible()) << "the dialog stays with the window";
+        }
+        if (host)
+            host->dismiss();
+        tavrio::test::waitUntil([&] { return host.isNull(); });
+    }
 }
 
 TEST(LayoutViews, SeparatorsAndGaps)

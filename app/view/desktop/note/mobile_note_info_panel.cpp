@@ -23,7 +23,12 @@ namespace {
 class DateChip final : public QAbstractButton
 {
 public:
-    explicit DateChip(QWidget *parent) : QAbstractButton(parent) { setCursor(Qt::PointingHandCursor); }
+    explicit DateChip(QWidget *parent) : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        // A tap leaves the keyboard where it was; Tab still reaches the chip.
+        setFocusPolicy(Qt::TabFocus);
+    }
     QSize sizeHint() const override
     {
         QFont f = font();
@@ -53,6 +58,7 @@ public:
     explicit TagIconButton(QWidget *parent) : QAbstractButton(parent)
     {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
         setAccessibleName(MobileNoteInfoPanel::kChooseTags);
         setToolTip(MobileNoteInfoPanel::kChooseTags);
     }
@@ -79,6 +85,7 @@ public:
         setText(tag);
         setAccessibleName(tag);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
     }
     // The whole name: the advance is fractional, and a width rounded down cuts its last letters.
     QSize sizeHint() const override

@@ -14,7 +14,6 @@
 #include "ui_kit/popup/popup_window.h"
 
 #include <QComboBox>
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -246,8 +245,6 @@ void TerminalView::buildTerminal()
     _screen = new TerminalScreenView(_controller->terminal.get(), _controller->viewController.get(), this);
     _content = _screen;
     layout()->addWidget(_screen);
-    connect(_screen, &TerminalScreenView::focusChanged, this,
-            [](bool focused) { qDebug().noquote() << "focus changed:" << focused; });
     connect(_screen, &TerminalScreenView::rightPressed, this, [this] {
         if (_controller->viewController && _controller->viewController->hasSelection())
             _controller->copySelection();

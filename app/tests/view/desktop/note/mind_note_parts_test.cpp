@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace tavrio::test {
@@ -354,6 +356,90 @@ TEST_F(MindNotePartsTest, TheImageSelectDialogAnswersWhatTheUserChose)
         useTheme(false);
     }
     FileDialogService::resetForTesting();
+}
+
+// 插入图片 with the keyboard in its 请输入图片链接, 从文件夹选择图片..., the file
+// dialog closed by Escape: the keys typed next are the field's. Picked from
+// the folder, the picture goes into the node, and Ctrl+S typed straight
+// after stores the map with it, where the keyboard was before the dialog.
+TEST_F(MindNotePartsTest, TheFilePickerOfAPictureGivesTheKeyboardBackSoCtrlSSaves)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("节点图.png"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pngBytes(QSize(48, 32), QColor(30, 150, 90)));
+    out.close();
+    const auto note = makeMindNote(QStringLiteral("图"), kTwoLevels);
+    ZoltMindContentController controller(std::make_unique<ZoltNoteProvider>(note, spaceId));
+    ZoltMindContentView view(controller);
+    view.resize(900, 600);
+    view.show();
+    controller.onInit();
+    ASSERT_TRUE(waitUntil([&] { return view.canvas() != nullptr; }));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view, 5000));
+    auto *map = controller.mindMapController();
+    const auto node = map->getNodeByUuid(QStringLiteral("b"));
+    map->selectState().setSelectNode(node);
+    view.canvas()->setFocus(Qt::MouseFocusReason);
+    // As the window system hands a key on: to the active window's focused widget.
+    const auto keyTo = [] {
+        QWidget *active = QApplication::activeWindow();
+        return active ? (active->focusWidget() ? active->focusWidget() : active) : nullptr;
+    };
+    const auto fileDialog = [] {
+        QFileDialog *shown = nullptr;
+        waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible() && d->isActiveWindow())
+                    shown = d;
+            return shown != nullptr;
+        });
+        return shown;
+    };
+
+    DesktopIconButton *insert = nullptr;
+    for (auto *button : view.toolButtons())
+        if (button->toolTip() == QStringLiteral("插入图片"))
+            insert = button;
+    ASSERT_TRUE(insert);
+    QTest::mouseClick(insert, Qt::LeftButton);
+    ImageSelectDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *shown : view.window()->findChildren<ImageSelectDialog *>())
+            if (shown->isVisible() && shown->field()->hasFocus())
+                dialog = shown;
+        return dialog != nullptr;
+    }));
+    QTest::mouseClick(dialog->pickButton(), Qt::LeftButton);
+    QFileDialog *picker = fileDialog();
+    ASSERT_TRUE(picker);
+    QTest::keyClick(keyTo(), Qt::Key_Escape);
+    ASSERT_TRUE(keyTo());
+    QTest::keyClicks(keyTo(), QStringLiteral("x"));
+    EXPECT_EQ(dialog->field()->text(), QStringLiteral("x"));
+
+    QTest::mouseClick(dialog->pickButton(), Qt::LeftButton);
+    picker = fileDialog();
+    ASSERT_TRUE(picker);
+    auto *name = picker->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    name->setText(file);
+    savePicture(*picker, QStringLiteral("mind-image-file-picker"));
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return node->info->image.has_value() && !node->info->image->isEmpty(); }, 5000));
+    // Back where it was before the dialogs, with the window: Ctrl+S reaches the page.
+    EXPECT_TRUE(waitUntil([&] { return view.isActiveWindow() && view.canvas()->hasFocus(); }))
+        << (keyTo() ? keyTo()->metaObject()->className() : "none");
+    ASSERT_TRUE(keyTo());
+    QTest::keyClick(keyTo(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto saved = stored(note.uuid.toString());
+        return saved && saved->noteContent && saved->noteContent->contains(*node->info->image);
+    })) << "Ctrl+S did not store the map";
+    savePicture(view, QStringLiteral("mind-image-from-folder"));
+    wait(controller.onDispose());
 }
 
 // 插入图片, a picture on the clipboard, 粘贴: the selected node shows the

@@ -11,6 +11,7 @@
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/block/image/image_block.h"
 #include "editor/block/table/table_block.h"
+#include "editor/commons/util/image_size_dialog.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 #include "editor/widget/float_tool.h"
@@ -18,6 +19,7 @@
 #include "editor/widget/link_dialog.h"
 #include "ui_kit/popup/popup_window_widget.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -66,6 +69,14 @@ protected:
     editor::EditSurface *surface() const { return _page->view()->surface(); }
     editor::YsEditController &editor() const { return *_page->controller()->editController(); }
     bool noteHasTheKeyboard() const { return surface()->hasFocus() && _page->isActiveWindow(); }
+    // Where the keys go now, for a failure's message.
+    static std::string keyboardPlace()
+    {
+        QWidget *window = QApplication::activeWindow();
+        QWidget *focus = QApplication::focusWidget();
+        return std::string("window ") + (window ? window->metaObject()->className() : "none") + ", widget "
+               + (focus ? focus->metaObject()->className() : "none");
+    }
 
     static void typeKeys(const QString &keys)
     {
@@ -228,6 +239,202 @@ TEST_F(NoteEditorKeysTest, KeysTypedRightAfterAPastedPictureAreKept)
     const qsizetype image = body.indexOf(QStringLiteral(R"("type":"image")"));
     EXPECT_GE(image, 0) << body.toStdString();
     EXPECT_GT(body.indexOf(QStringLiteral(R"("text":"after")")), image) << body.toStdString();
+}
+
+// A picture's ⋮ → 调整图片大小 and its 👁 → 图片预览, each closed every way a
+// person closes it, and 添加链接 and 输入公式 left open by a click beside them:
+// the keys typed straight after land in the note at the caret, or in the
+// dialog still open, and the stored row has them.
+TEST_F(NoteEditorKeysTest, KeysAfterThePicturesWindowsAndAClickBesideADialogGoWhereTheyWereGoing)
+{
+    const QString picture = storePicture(spaceId, QSize(160, 90), Qt::darkCyan);
+    ASSERT_FALSE(picture.isEmpty());
+    open(doc({para(QStringLiteral("起")), imageJson(picture, QSize(160, 90)), para(QStringLiteral("尾"))}));
+    QWidget *window = _page->window();
+    const auto image = [&]() -> editor::ImageBlock * { return editor().blockManager().blocks[1]->asImage(); };
+    ASSERT_TRUE(image());
+    // As the window system hands a key on: to the active window's focused widget.
+    const auto typed = [](const QString &keys) {
+        for (const QChar c : keys) {
+            QWidget *active = QApplication::activeWindow();
+            ASSERT_TRUE(active) << "no window has the keyboard for " << c.toLatin1();
+            QTest::keyClick(active->focusWidget() ? active->focusWidget() : active, c.toLatin1());
+        }
+    };
+    const auto pressed = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget *active = QApplication::activeWindow();
+        ASSERT_TRUE(active) << "no window has the keyboard";
+        QTest::keyClick(active->focusWidget() ? active->focusWidget() : active, k, m);
+    };
+    // The window system gives the page the keyboard, as after a click on it.
+    const auto clickBeside = [&](QWidget *dialog) {
+        bool activated = false;
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, dialog,
+                         [&](QWindow *now) { activated |= now == window->windowHandle(); });
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(window->width() - 20, 60));
+        window->activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return activated || !dialog->isVisible(); }));
+    };
+    const auto toolbarButton = [&](editor::ImageBlock::ToolbarButton which) {
+        ASSERT_TRUE(waitUntil([&] {
+            surface()->repaint();
+            return surface()->imageFrame(*image()) && surface()->imageFrame(*image())->isVisible();
+        }));
+        editor::DragResizeContainer *frame = surface()->imageFrame(*image());
+        clickInWindow(window, frame->mapTo(window, frame->rect().center()));
+        ASSERT_TRUE(waitUntil([&] {
+            surface()->repaint();
+            return image()->toolbarButtonRect(which).has_value();
+        }));
+        const QPointF at = image()->toolbarButtonRect(which)->center();
+        clickInWindow(window, surface()->mapTo(window, at.toPoint()));
+    };
+    const auto sizeDialog = [&]() -> QPointer<editor::ImageSizeDialog> {
+        toolbarButton(editor::ImageBlock::ToolbarButton::more);
+        ui_kit::PopupWindowWidget *menu = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            for (auto *p : window->findChildren<ui_kit::PopupWindowWidget *>())
+                if (p->isVisible() && !p->isClosed())
+                    menu = p;
+            return menu != nullptr;
+        }));
+        if (!menu)
+            return nullptr;
+        QWidget *entry = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            for (auto *w : menu->findChildren<QWidget *>())
+                if (const QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+                    a && w->isVisible() && a->text(QAccessible::Name) == QStringLiteral("调整图片大小"))
+                    entry = w;
+            return entry != nullptr;
+        }));
+        if (!entry)
+            return nullptr;
+        QTest::mouseClick(entry, Qt::LeftButton);
+        QPointer<editor::ImageSizeDialog> dialog;
+        EXPECT_TRUE(waitUntil([&] {
+            for (auto *d : QApplication::topLevelWidgets())
+                if (auto *s = qobject_cast<editor::ImageSizeDialog *>(d); s && s->isVisible() && s->isActiveWindow())
+                    dialog = s;
+            return dialog != nullptr;
+        }));
+        return dialog;
+    };
+    const auto viewer = [&]() -> QPointer<ImageViewer> {
+        toolbarButton(editor::ImageBlock::ToolbarButton::preview);
+        QPointer<ImageViewer> shown;
+        EXPECT_TRUE(waitUntil([&] {
+            for (ImageViewer *v : window->findChildren<ImageViewer *>())
+                if (v->isVisible())
+                    shown = v;
+            return shown && shown->hasFocus();
+        }));
+        return shown;
+    };
+    // Each door, its close, and the key typed straight after it.
+    struct Door
+    {
+        const char *name;
+        std::function<void()> openAndClose;
+    };
+    const std::vector<Door> doors{
+        {"调整图片大小 by Escape",
+         [&] {
+        ASSERT_TRUE(sizeDialog());
+        pressed(Qt::Key_Escape);
+         }},
+        {"调整图片大小 by 取消",
+         [&] {
+        QPointer<editor::ImageSizeDialog> d = sizeDialog();
+        ASSERT_TRUE(d);
+        QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+         }},
+        {"调整图片大小 by a click beside it",
+         [&] {
+        QPointer<editor::ImageSizeDialog> d = sizeDialog();
+        ASSERT_TRUE(d);
+        savePicture(*d, QStringLiteral("note-keys-image-size-dialog"));
+        clickBeside(d);
+        EXPECT_TRUE(!d || !d->isVisible()) << "a click beside it cancels it";
+         }},
+        {"图片预览 by Escape",
+         [&] {
+        ASSERT_TRUE(viewer());
+        pressed(Qt::Key_Escape);
+         }},
+        {"图片预览 by 关闭",
+         [&] {
+        QPointer<ImageViewer> v = viewer();
+        ASSERT_TRUE(v);
+        QAbstractButton *close = nullptr;
+        for (auto *b : v->findChildren<QAbstractButton *>())
+            if (b->accessibleName() == QStringLiteral("关闭"))
+                close = b;
+        ASSERT_TRUE(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+         }},
+        {"图片预览 by a click on the backdrop",
+         [&] {
+        QPointer<ImageViewer> v = viewer();
+        ASSERT_TRUE(v);
+        savePicture(*_page, QStringLiteral("note-keys-image-viewer"));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(20, window->height() - 20));
+         }},
+        {"添加链接 after a click beside it",
+         [&] {
+        pressed(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        QPointer<editor::LinkDialog> link;
+        ASSERT_TRUE(waitUntil([&] {
+            link = shownDialog<editor::LinkDialog>();
+            return link && link->isActiveWindow();
+        }));
+        clickBeside(link);
+        ASSERT_TRUE(link && link->isVisible()) << "a click beside it leaves it open";
+        typed(QStringLiteral("lk"));
+        EXPECT_TRUE(link->findChild<QLineEdit *>()->text().contains(QStringLiteral("lk")));
+        pressed(Qt::Key_Escape);
+         }},
+        {"输入公式 after a click beside it",
+         [&] {
+        pressed(Qt::Key_9, Qt::ControlModifier);
+        QPointer<editor::FormulaWidget> formula;
+        ASSERT_TRUE(waitUntil([&] {
+            formula = shownDialog<editor::FormulaWidget>();
+            return formula && formula->isActiveWindow();
+        }));
+        clickBeside(formula);
+        ASSERT_TRUE(formula && formula->isVisible()) << "a click beside it leaves it open";
+        typed(QStringLiteral("fx"));
+        EXPECT_EQ(formula->field()->toPlainText(), QStringLiteral("fx"));
+        pressed(Qt::Key_Escape);
+         }},
+        };
+    // The picture's doors leave the caret on the picture, where a person
+    // clicked; the dialogs' doors on the first line, where Ctrl+Shift+L and
+    // Ctrl+9 were typed. The key goes where the caret is.
+    char letter = 'a';
+    QString letters;
+    for (const Door &door : doors) {
+        SCOPED_TRACE(door.name);
+        clickSurfaceAt(pointAt(0, texts().value(0).size()));
+        door.openAndClose();
+        if (HasFatalFailure())
+            return;
+        const QChar key = QLatin1Char(letter++);
+        typed(QString(key));
+        letters += key;
+        EXPECT_TRUE(waitUntil([&] { return texts().join(QString()).contains(key); }, 5000))
+            << texts().join(u'|').toStdString() << " / " << keyboardPlace();
+        EXPECT_TRUE(noteHasTheKeyboard()) << keyboardPlace();
+        if (HasFailure())
+            return;
+    }
+    // What was typed into the dialogs left open stayed in them.
+    EXPECT_FALSE(texts().join(QString()).contains(QStringLiteral("lk")));
+    EXPECT_FALSE(texts().join(QString()).contains(QStringLiteral("fx")));
+    const QString body = storedBody();
+    for (const QChar key : letters)
+        EXPECT_TRUE(body.contains(key)) << key.toLatin1() << " in " << body.toStdString();
 }
 
 // Pixels of `image` inside `box` that stand out from the box's most common

@@ -11,11 +11,14 @@
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/view/desktop/search/global_search_result_card.h"
+#include "app/view/desktop/terminal/list/terminal_list_page.h"
 #include "app/widgets/app/app_widget.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/dialog/styled_push_button.h"
+#include "app/widgets/pinned_view/pinned_view.h"
+#include "app/widgets/status_bar/global_status_bar.h"
 #include "editor/block/element/pryx_element.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
@@ -238,114 +241,136 @@ TEST_F(KeysAfterCloseTest, KeysTypedRightAfterEachCloseLandInTheNote)
     const std::vector<Door> doors{
         {"the search closed by Escape",
          [](KeysAfterCloseTest &t, const QString &) {
-             ASSERT_TRUE(t.openSearch());
-             key(Qt::Key_Escape);
+        ASSERT_TRUE(t.openSearch());
+        key(Qt::Key_Escape);
          }},
         {"the search closed by 关闭",
          [](KeysAfterCloseTest &t, const QString &) {
-             GlobalSearchView *search = t.openSearch();
-             ASSERT_TRUE(search);
-             click(search->closeButton());
+        GlobalSearchView *search = t.openSearch();
+        ASSERT_TRUE(search);
+        click(search->closeButton());
          }},
         {"the search closed by a click beside it",
          [](KeysAfterCloseTest &t, const QString &) {
-             ASSERT_TRUE(t.openSearch());
-             DesktopDialogHost *host = visible<DesktopDialogHost>();
-             ASSERT_TRUE(host);
-             click(host, QPoint(5, host->height() - 5));
+        ASSERT_TRUE(t.openSearch());
+        DesktopDialogHost *host = visible<DesktopDialogHost>();
+        ASSERT_TRUE(host);
+        click(host, QPoint(5, host->height() - 5));
          }},
         {"a search hit's menu closed by Escape, then the search",
          [](KeysAfterCloseTest &t, const QString &) {
-             GlobalSearchView *search = t.openSearch();
-             ASSERT_TRUE(search);
-             ASSERT_TRUE(waitUntil([&] { return !search->cards().isEmpty(); }));
-             click(search->cards().first()->moreButton());
-             ASSERT_TRUE(openPopup());
-             key(Qt::Key_Escape);
-             ASSERT_TRUE(waitUntil([&] { return search->isAncestorOf(QApplication::focusWidget()); }));
-             key(Qt::Key_Escape);
+        GlobalSearchView *search = t.openSearch();
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(waitUntil([&] { return !search->cards().isEmpty(); }));
+        click(search->cards().first()->moreButton());
+        ASSERT_TRUE(openPopup());
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return search->isAncestorOf(QApplication::focusWidget()); }));
+        key(Qt::Key_Escape);
          }},
         {"the note card's menu closed by Escape",
          [](KeysAfterCloseTest &t, const QString &noteId) {
-             click(named(t.card(noteId), NoteCard::kMore));
-             ASSERT_TRUE(openPopup());
-             key(Qt::Key_Escape);
+        click(named(t.card(noteId), NoteCard::kMore));
+        ASSERT_TRUE(openPopup());
+        key(Qt::Key_Escape);
          }},
         {"the note card's menu closed by a click beside it",
          [](KeysAfterCloseTest &t, const QString &noteId) {
-             click(named(t.card(noteId), NoteCard::kMore));
-             ASSERT_TRUE(openPopup());
-             // The gap in the filter row, which takes no keyboard.
-             QWidget *tag = t.page()->sidebarView()->tagButton();
-             QWidget *row = tag->parentWidget();
-             const QPoint gap((tag->geometry().right() + t.page()->sidebarView()->sortButton()->geometry().left()) / 2,
-                              tag->geometry().center().y());
-             ASSERT_EQ(row->childAt(gap), nullptr);
-             click(row, gap);
+        click(named(t.card(noteId), NoteCard::kMore));
+        ASSERT_TRUE(openPopup());
+        // The gap in the filter row, which takes no keyboard.
+        QWidget *tag = t.page()->sidebarView()->tagButton();
+        QWidget *row = tag->parentWidget();
+        const QPoint gap((tag->geometry().right() + t.page()->sidebarView()->sortButton()->geometry().left()) / 2,
+                         tag->geometry().center().y());
+        ASSERT_EQ(row->childAt(gap), nullptr);
+        click(row, gap);
          }},
         {"the note card's 详情 closed by 确定",
          [](KeysAfterCloseTest &t, const QString &noteId) {
-             click(named(t.card(noteId), NoteCard::kMore));
-             ui_kit::PopupWindowWidget *menu = openPopup();
-             ASSERT_TRUE(menu);
-             click(entry(menu, QStringLiteral("详情")));
-             DesktopDialogHost *host = shown<DesktopDialogHost>();
-             ASSERT_TRUE(host);
-             click(named(host, QStringLiteral("确定")));
+        click(named(t.card(noteId), NoteCard::kMore));
+        ui_kit::PopupWindowWidget *menu = openPopup();
+        ASSERT_TRUE(menu);
+        click(entry(menu, QStringLiteral("详情")));
+        DesktopDialogHost *host = shown<DesktopDialogHost>();
+        ASSERT_TRUE(host);
+        click(named(host, QStringLiteral("确定")));
          }},
         {"the note card's tag picker closed by Escape",
          [](KeysAfterCloseTest &t, const QString &noteId) {
-             click(named(t.card(noteId), NoteCard::kEditTags));
-             ASSERT_TRUE(openPopup());
-             ASSERT_TRUE(waitUntil([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }));
-             key(Qt::Key_Escape);
+        click(named(t.card(noteId), NoteCard::kEditTags));
+        ASSERT_TRUE(openPopup());
+        ASSERT_TRUE(waitUntil([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }));
+        key(Qt::Key_Escape);
          }},
         {"the sort menu's 最近创建",
          [](KeysAfterCloseTest &t, const QString &) {
-             click(t.shownSidebarButton(&NoteSidebarView::sortButton));
-             ui_kit::PopupWindowWidget *menu = openPopup();
-             ASSERT_TRUE(menu);
-             click(entry(menu, QStringLiteral("最近创建")));
+        click(t.shownSidebarButton(&NoteSidebarView::sortButton));
+        ui_kit::PopupWindowWidget *menu = openPopup();
+        ASSERT_TRUE(menu);
+        click(entry(menu, QStringLiteral("最近创建")));
          }},
         {"the tag filter's 取消",
          [](KeysAfterCloseTest &t, const QString &) {
-             click(t.shownSidebarButton(&NoteSidebarView::tagButton));
-             ui_kit::PopupWindowWidget *menu = openPopup();
-             ASSERT_TRUE(menu);
-             click(named(menu, QStringLiteral("取消")));
+        click(t.shownSidebarButton(&NoteSidebarView::tagButton));
+        ui_kit::PopupWindowWidget *menu = openPopup();
+        ASSERT_TRUE(menu);
+        click(named(menu, QStringLiteral("取消")));
          }},
         {"the date menu's 选择日期... closed by 取消",
          [](KeysAfterCloseTest &t, const QString &) {
-             click(t.shownSidebarButton(&NoteSidebarView::dateButton));
-             ui_kit::PopupWindowWidget *menu = openPopup();
-             ASSERT_TRUE(menu);
-             click(entry(menu, QStringLiteral("选择日期...")));
-             DesktopDialogHost *host = shown<DesktopDialogHost>();
-             ASSERT_TRUE(host);
-             click(named(host, QStringLiteral("取消")));
+        click(t.shownSidebarButton(&NoteSidebarView::dateButton));
+        ui_kit::PopupWindowWidget *menu = openPopup();
+        ASSERT_TRUE(menu);
+        click(entry(menu, QStringLiteral("选择日期...")));
+        DesktopDialogHost *host = shown<DesktopDialogHost>();
+        ASSERT_TRUE(host);
+        click(named(host, QStringLiteral("取消")));
          }},
         {"the create menu closed by Escape",
          [](KeysAfterCloseTest &t, const QString &) {
-             click(named(t.page()->sidebarView(), NoteSidebarView::kCreateTip));
-             ASSERT_TRUE(openPopup());
-             key(Qt::Key_Escape);
+        click(named(t.page()->sidebarView(), NoteSidebarView::kCreateTip));
+        ASSERT_TRUE(openPopup());
+        key(Qt::Key_Escape);
          }},
         {"the note's 更多 menu closed by Escape",
          [](KeysAfterCloseTest &t, const QString &noteId) {
-             click(named(t.view(noteId), QStringLiteral("更多")));
-             ASSERT_TRUE(openPopup());
-             key(Qt::Key_Escape);
+        click(named(t.view(noteId), QStringLiteral("更多")));
+        ASSERT_TRUE(openPopup());
+        key(Qt::Key_Escape);
+         }},
+        // The panel stays open on a click beside it and keeps the keyboard,
+        // named as what it shows; Escape closes it.
+        {"the 终端列表 panel after a click beside it, by Escape",
+         [](KeysAfterCloseTest &t, const QString &) {
+        auto *bar = t.root->findChild<GlobalStatusBar *>();
+        ASSERT_TRUE(bar);
+        click(named(bar, GlobalStatusBar::kTerminalTip));
+        PinnedView *panel = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (panel = visible<PinnedView>()) && panel->hasFocus(); })) << keyboardPlace();
+        // A point of the bar no control covers.
+        QPoint empty;
+        for (int x = bar->width() / 3; x < bar->width() && empty.isNull(); x += 8)
+            if (!bar->childAt(x, bar->height() / 2))
+                empty = QPoint(x, bar->height() / 2);
+        ASSERT_FALSE(empty.isNull());
+        click(bar, empty);
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->hasFocus()) << keyboardPlace();
+        EXPECT_EQ(panel->accessibleName(), TerminalListPage::kTitle);
+        savePicture(*t.root, QStringLiteral("keys-after-terminal-list"));
+        key(Qt::Key_Escape);
          }},
         {"the note's 详情 closed by Escape",
          [](KeysAfterCloseTest &t, const QString &noteId) {
-             click(named(t.view(noteId), QStringLiteral("更多")));
-             ui_kit::PopupWindowWidget *menu = openPopup();
-             ASSERT_TRUE(menu);
-             click(entry(menu, QStringLiteral("详情")));
-             ASSERT_TRUE(shown<DesktopDialogHost>());
-             key(Qt::Key_Escape);
+        click(named(t.view(noteId), QStringLiteral("更多")));
+        ui_kit::PopupWindowWidget *menu = openPopup();
+        ASSERT_TRUE(menu);
+        click(entry(menu, QStringLiteral("详情")));
+        ASSERT_TRUE(shown<DesktopDialogHost>());
+        key(Qt::Key_Escape);
          }},
-    };
+        };
     QString expected = start;
     char letter = 'a';
     for (const Door &door : doors) {
@@ -379,47 +404,47 @@ TEST_F(KeysAfterCloseTest, KeysTypedAtOnceAfterAChoiceOpensANoteLandInIt)
         // Ctrl+H, a keyword, Tab to the hit, Enter.
         {"a search hit",
          [](KeysAfterCloseTest &t, const QString &target) {
-             GlobalSearchView *search = t.openSearch();
-             ASSERT_TRUE(search);
-             QTest::keyClicks(search->keywordField()->controller(), QStringLiteral("body 07"));
-             ASSERT_TRUE(waitUntil([&] {
-                 return !search->controller()->isLoading() && search->cards().size() == 1
-                        && search->cards()[0]->hit()->uuid == target && search->cards()[0]->isVisible();
-             }));
-             for (int i = 0; i < 40 && !qobject_cast<GlobalSearchResultCard *>(QApplication::focusWidget()); ++i)
-                 key(Qt::Key_Tab);
-             ASSERT_TRUE(qobject_cast<GlobalSearchResultCard *>(QApplication::focusWidget())) << keyboardPlace();
-             key(Qt::Key_Return);
+        GlobalSearchView *search = t.openSearch();
+        ASSERT_TRUE(search);
+        QTest::keyClicks(search->keywordField()->controller(), QStringLiteral("body 07"));
+        ASSERT_TRUE(waitUntil([&] {
+            return !search->controller()->isLoading() && search->cards().size() == 1
+                   && search->cards()[0]->hit()->uuid == target && search->cards()[0]->isVisible();
+        }));
+        for (int i = 0; i < 40 && !qobject_cast<GlobalSearchResultCard *>(QApplication::focusWidget()); ++i)
+            key(Qt::Key_Tab);
+        ASSERT_TRUE(qobject_cast<GlobalSearchResultCard *>(QApplication::focusWidget())) << keyboardPlace();
+        key(Qt::Key_Return);
          }},
         // A click on the other note's card in the list.
         {"a click on a note card",
          [](KeysAfterCloseTest &t, const QString &target) {
-             NoteCard *card = nullptr;
-             ASSERT_TRUE(waitUntil([&] { return (card = t.card(target)) != nullptr && card->isVisible(); }));
-             click(card, QPoint(card->width() / 3, card->height() - 8));
+        NoteCard *card = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (card = t.card(target)) != nullptr && card->isVisible(); }));
+        click(card, QPoint(card->width() / 3, card->height() - 8));
          }},
         // Tab to the other note's card, Enter.
         {"Enter on a note card",
          [](KeysAfterCloseTest &t, const QString &target) {
-             NoteCard *card = nullptr;
-             ASSERT_TRUE(waitUntil([&] { return (card = t.card(target)) != nullptr && card->isVisible(); }));
-             card->setFocus(Qt::TabFocusReason);
-             ASSERT_TRUE(card->hasFocus()) << keyboardPlace();
-             key(Qt::Key_Return);
+        NoteCard *card = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (card = t.card(target)) != nullptr && card->isVisible(); }));
+        card->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(card->hasFocus()) << keyboardPlace();
+        key(Qt::Key_Return);
          }},
         // The other note's card in the list: ⋮, then 编辑笔记 by the keyboard.
         {"编辑笔记 in a note card's menu",
          [](KeysAfterCloseTest &t, const QString &target) {
-             NoteCard *card = nullptr;
-             ASSERT_TRUE(waitUntil([&] { return (card = t.card(target)) != nullptr; }));
-             click(named(card, NoteCard::kMore));
-             ASSERT_TRUE(openPopup());
-             key(Qt::Key_Down);
-             auto *entry = qobject_cast<ui_kit::DropMenuEntryView *>(QApplication::focusWidget());
-             ASSERT_TRUE(entry && entry->entry()->text == QStringLiteral("编辑笔记")) << keyboardPlace();
-             key(Qt::Key_Return);
+        NoteCard *card = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (card = t.card(target)) != nullptr; }));
+        click(named(card, NoteCard::kMore));
+        ASSERT_TRUE(openPopup());
+        key(Qt::Key_Down);
+        auto *entry = qobject_cast<ui_kit::DropMenuEntryView *>(QApplication::focusWidget());
+        ASSERT_TRUE(entry && entry->entry()->text == QStringLiteral("编辑笔记")) << keyboardPlace();
+        key(Qt::Key_Return);
          }},
-    };
+        };
     for (const NoteOpener &opener : openers) {
         SCOPED_TRACE(opener.name);
         const auto start = addRichNote(QStringLiteral("起点"), QStringLiteral("body 01"));

@@ -2,13 +2,13 @@
 
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
-#include "app/widgets/dialog/styled_push_button.h"
-#include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/terminal/terminal_controller.h"
 #include "app/view/desktop/terminal/terminal_view.h"
 #include "app/widgets/desktop/desktop_controls_style.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
+#include "app/widgets/dialog/styled_push_button.h"
+#include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 
 #include <QEvent>
@@ -86,6 +86,7 @@ bool TerminalListCard::eventFilter(QObject *watched, QEvent *event)
 TerminalListPage::TerminalListPage(TerminalListController *controller, QWidget *parent)
     : ui_kit::MvcView<TerminalListController>(controller, {}, parent)
 {
+    setAccessibleName(kTitle);
     initialize();
 }
 
@@ -143,7 +144,8 @@ void TerminalListPage::build()
     open->setAccessibleName(kOpenTerminal);
     connect(open, &QPushButton::clicked, this, [this] {
         auto *frame = DesktopPageWrapper::of(this);
-        GlobalRouteHistoryService::instance().push(this, NavigationHelper::createPageItem(QStringLiteral("/desktop/terminal")));
+        GlobalRouteHistoryService::instance().push(
+            this, NavigationHelper::createPageItem(QStringLiteral("/desktop/terminal")));
         if (frame && frame->isPinnedViewShown())
             frame->hidePinnedView();
     });
@@ -176,10 +178,13 @@ void TerminalListPage::rebuild()
     _cards.clear();
     QPointer<TerminalListController> c(controller());
     for (const auto &item : controller()->terminals) {
-        auto *card = new TerminalListCard(item, [c] {
+        auto *card = new TerminalListCard(
+            item,
+            [c] {
             if (c)
                 c->refresh();
-        }, _grid);
+            },
+            _grid);
         card->show();
         _cards << card;
     }

@@ -56,6 +56,8 @@ public:
     static constexpr int kMaxWidth = 1400;
     static constexpr int kPinnedWidth = 820;
     static constexpr int kPinnedHeight = 620;
+    // What the page reads as to assistive tools, as the status bar's button that opens it.
+    static inline const QString kTitle = QStringLiteral("终端列表");
     static inline const QString kSearchHint = QStringLiteral("搜索终端...");
     static inline const QString kEmpty = QStringLiteral("暂无运行中的终端");
     static inline const QString kOpenTerminal = QStringLiteral("打开终端");

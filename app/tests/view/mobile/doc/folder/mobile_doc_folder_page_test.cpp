@@ -157,7 +157,8 @@ TEST_P(MobileDocFolderPageTest, TheTreeAndTheCrumbFollowARetitledNodeAtOnce)
     EXPECT_TRUE(waitUntil([&] {
         return page()->titleButton()->shownText() == QStringLiteral("设计文档 / 季度计划")
                && shownTitle() == QStringLiteral("季度计划");
-    })) << page()->titleButton()->shownText().toStdString() << " | " << shownTitle().toStdString();
+    })) << page()->titleButton()->shownText().toStdString()
+        << " | " << shownTitle().toStdString();
     settleSplit();
     png(window.get(), QStringLiteral("mobile_doc_folder_retitled_crumb"));
 
@@ -177,7 +178,8 @@ TEST_P(MobileDocFolderPageTest, TheTreeAndTheCrumbFollowARetitledNodeAtOnce)
     EXPECT_TRUE(waitUntil([&] {
         return c->currentDocNodeTitle() == QStringLiteral("年度计划") && shownTitle() == QStringLiteral("年度计划")
                && c->richController()->titleText() == QStringLiteral("年度计划");
-    })) << c->currentDocNodeTitle().toStdString() << " | " << c->richController()->titleText().toStdString();
+    })) << c->currentDocNodeTitle().toStdString()
+        << " | " << c->richController()->titleText().toStdString();
     settleSplit();
     png(window.get(), QStringLiteral("mobile_doc_folder_renamed_tree"));
     tap(page()->toggleButton());
@@ -586,9 +588,10 @@ TEST_P(MobileDocFolderPageTest, BackFromTheDateChipsSearchShowsTheOpenDocumentAg
     }));
     tap(search->cancelButton());
     ASSERT_TRUE(waitUntil([&] {
-        return controller() && controller()->currentNode() && controller()->currentNode()->uuid == rich.uuid && !controller()->treeVisible()
-               && chip() != nullptr;
-    })) << "tree shown: " << (controller() && controller()->treeVisible());
+        return controller() && controller()->currentNode() && controller()->currentNode()->uuid == rich.uuid
+               && !controller()->treeVisible() && chip() != nullptr;
+    })) << "tree shown: "
+        << (controller() && controller()->treeVisible());
     settleSplit();
     // The keyboard is back in the document, not on 返回: a Space goes into the text.
     const auto editorHasTheKeyboard = [&] {
@@ -612,6 +615,74 @@ TEST_P(MobileDocFolderPageTest, BackFromTheDateChipsSearchShowsTheOpenDocumentAg
         return editor && !editor->blockManager().blocks.empty()
                && editor->blockManager().blocks.front()->element()->getText() == QStringLiteral(" ");
     }));
+}
+
+// Keys typed at the end of a document, its date chip, 取消 on the search it
+// opened, keys at once: the page is built again with the keyboard back in the
+// document and the caret where it was, so the keys follow on the end, and the
+// stored content reads so.
+TEST_P(MobileDocFolderPageTest, BackFromTheDateChipsSearchPutsTheCaretWhereItWas)
+{
+    const auto rich = addNode(repo, first, QStringLiteral("接口约定"), 0);
+    cloud_client::DuvuZirNodeContent body;
+    body.docNodeId = rich.uuid.toString();
+    body.docRepoId = repo;
+    body.docGroupId = first;
+    body.textContent = QStringLiteral("doc body one");
+    body.docNodeContent = QStringLiteral(R"([{"type":"text","level":0,"text":"doc body one"}])");
+    wait(docs().updateDocNodeContent(body));
+    NavigationHelper::navigateToMobileDocGroup(nullptr, first);
+    window->show();
+    ASSERT_TRUE(waitUntil([&] { return loaded() && rowTitles().size() == 1; }, 20000));
+    if (!controller()->treeVisible()) {
+        tap(page()->toggleButton());
+        ASSERT_TRUE(waitUntil([&] { return controller()->treeVisible(); }));
+    }
+    settleSplit();
+    tap(row(rich.uuid.toString()));
+    const auto view = [&] {
+        return page() ? qobject_cast<ZoltMobileRichContentView *>(page()->contentView()) : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return view() && view()->surface() && view()->infoPanel()->dateChip()->isVisible(); }));
+    settleSplit();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    // As the window hands keys on: to the active window's focused widget.
+    const auto keys = [](const QString &text) {
+        for (const QChar c : text) {
+            QWidget *active = QApplication::activeWindow();
+            ASSERT_TRUE(active && active->focusWidget()) << "no widget has the keyboard";
+            QTest::keyClick(active->focusWidget(), c.toLatin1());
+        }
+    };
+    QTest::mouseClick(view()->surface(), Qt::LeftButton, {}, QPoint(view()->surface()->width() - 10, 200));
+    ASSERT_TRUE(waitUntil([&] { return view()->surface()->hasFocus(); }));
+    QTest::keyClick(view()->surface(), Qt::Key_End);
+    keys(QStringLiteral(" k2"));
+    const auto text = [&] {
+        auto *editor = controller() && controller()->richController() ? controller()->richController()->editController()
+                                                                      : nullptr;
+        return editor && !editor->blockManager().blocks.empty()
+                   ? editor->blockManager().blocks.front()->element()->getText()
+                   : QString();
+    };
+    ASSERT_EQ(text(), QStringLiteral("doc body one k2"));
+
+    tap(view()->infoPanel()->dateChip());
+    MobileSearchPage *search = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        search = qobject_cast<MobileSearchPage *>(Routes::webRouter().currentPage());
+        return search && search->isVisible();
+    }));
+    tap(search->cancelButton());
+    keys(QStringLiteral("k3"));
+    EXPECT_TRUE(waitUntil([&] { return text() == QStringLiteral("doc body one k2k3"); })) << text().toStdString();
+    png(window.get(), QStringLiteral("mobile_doc_caret_back_from_date_chip_search"));
+    wait(controller()->saveNote());
+    const auto stored = wait(docs().queryNodeContent(rich.uuid.toString()));
+    ASSERT_TRUE(stored && stored->docNodeContent);
+    EXPECT_TRUE(stored->docNodeContent->contains(QStringLiteral(R"("text":"doc body one k2k3")")))
+        << stored->docNodeContent->toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileDocFolderPageTest, ::testing::Bool());

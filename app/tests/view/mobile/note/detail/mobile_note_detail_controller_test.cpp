@@ -119,7 +119,9 @@ TEST_F(MobileNoteEditorTest, AVersionReceivedTwiceInARowIsLoadedOnceAndWhatIsTyp
     const QString id = note.uuid.toString();
     open(id);
     int editors = 0;
-    QObject::connect(controller(), &MobileNoteDetailController::editorAboutToChange, &owner, [&] { ++editors; });
+    // Counted while the test runs: the controller tells it once more as it goes.
+    QObject counting;
+    QObject::connect(controller(), &MobileNoteDetailController::editorAboutToChange, &counting, [&] { ++editors; });
 
     note = *stored(id);
     note.noteContent = doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 加的一行"))});

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <any>
+#include <optional>
+#include <vector>
+
+class QWidget;
+class QWindow;
+
+namespace ui_kit {
+
+// The one place that gives the keyboard back, for the whole application: it
+// watches every widget, so no window, dialog, popup, sheet, panel or page can
+// leave the keys with nobody, whoever made it.
+//
+// It keeps the trail of the widgets that had the keyboard, each with its caret
+// as it left (a line edit's cursor and selection, a CaretKeeping widget's
+// own). When a widget hides while the keyboard is in it, or after the
+// keyboard was left nowhere from inside it, the keyboard goes at once to the
+// newest widget of the trail outside it that still shows, with its caret:
+// the next key, typed before any turn of the event loop, lands there. A
+// button the mouse pressed is passed over: it took the keyboard only with the
+// press. When the person moved the keyboard out meanwhile, it stays where
+// they put it.
+// While a modal window shows, the keyboard stays in it: a window it blocks
+// that the window system activates (a click beside a small dialog) hands
+// the keyboard straight back to it.
+class KeyboardKeeper final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KeyboardKeeper)
+
+public:
+    // The application's keeper; made with the QApplication.
+    static KeyboardKeeper *instance();
+
+    // Where the keyboard goes when `closing` hides now; none when no widget
+    // of the trail outside it still shows. Without `closing`, the newest that shows.
+    QWidget *returnFor(const QWidget *closing) const;
+
+    // What had the keyboard in a page that is about to be replaced, found
+    // again by its type and its name when the page is built anew.
+    struct PagePlace
+    {
+        QString type;
+        QString name;
+        std::any caret;
+    };
+    std::optional<PagePlace> placeIn(const QWidget *page) const;
+
+    // A widget's caret as the keeper keeps it, and putting it back.
+    static std::any caretOf(QWidget *widget);
+    static void restoreCaret(QWidget *widget, const std::any &caret);
+
+    // How many widgets of the trail it remembers.
+    static constexpr int kTrailLength = 24;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Place
+    {
+        QPointer<QWidget> widget;
+        std::any caret;
+        Qt::FocusReason reason = Qt::OtherFocusReason;
+    };
+
+    explicit KeyboardKeeper(QObject *parent);
+    friend void installKeyboardKeeper();
+
+    void onFocusChanged(QWidget *old, QWidget *now);
+    void onFocusWindowChanged(QWindow *window);
+    void onHide(QWidget *widget);
+    void giveBack(QWidget *to, bool activate, bool overlay);
+    Place *find(const QWidget *widget);
+    QWidget *lastPlace() const;
+
+    std::vector<Place> _trail;
+    // The window the keyboard was last in, kept while it is nowhere.
+    QPointer<QWidget> _keyboardWindow;
+    // How the last widget that took the keyboard took it.
+    QPointer<QWidget> _focusedIn;
+    Qt::FocusReason _focusReason = Qt::OtherFocusReason;
+    // Set while the keeper moves the keyboard itself.
+    bool _moving = false;
+};
+
+} // namespace ui_kit

@@ -1,0 +1,292 @@
+#include "popup_test_window.h"
+
+#include "ui_kit/popup/caret_keeping.h"
+#include "ui_kit/popup/keyboard_keeper.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ui_kit;
+using ui_kit::test::TestWindow;
+
+namespace {
+
+template <typename F>
+bool waitFor(F done, int ms = 5000)
+{
+    for (int waited = 0; !done() && waited < ms; waited += 10)
+        QTest::qWait(10);
+    return done();
+}
+
+// As the window system hands a key on: to the active window's focused widget.
+void type(const QString &keys)
+{
+    for (const QChar c : keys) {
+        QWidget *window = QApplication::activeWindow();
+        ASSERT_TRUE(window) << "no window has the keyboard";
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, c.toLatin1());
+    }
+}
+
+// A window whose field has the keyboard with its caret inside the text. The
+// first field comes first in the focus chain, where a focused widget that
+// hides would send the keyboard; nobody chose it.
+struct KeptWindow : TestWindow
+{
+    QLineEdit *first = new QLineEdit(&window);
+    QLineEdit *field = new QLineEdit(&window);
+
+    KeptWindow() : TestWindow(QSize(500, 400))
+    {
+        first->setGeometry(10, 300, 150, 30);
+        first->show();
+        field->setGeometry(10, 10, 150, 30);
+        field->setText("hello world");
+        field->show();
+        window.activateWindow();
+        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(&window, 5000);
+        field->setFocus();
+        field->setCursorPosition(5);
+    }
+};
+
+// A plain dialog with a field of its own, made as code outside the kit makes one.
+QDialog *plainDialog(QWidget *parent)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *inside = new QLineEdit(dialog);
+    new QVBoxLayout(dialog);
+    dialog->layout()->addWidget(inside);
+    return dialog;
+}
+
+struct Taker
+{
+    const char *name;
+    // Takes the keyboard from the window as a person's choice would, and gives
+    // what closes; the field of its own has the keyboard then.
+    std::function<QWidget *(KeptWindow &)> open;
+    std::function<void(QWidget *)> close;
+};
+
+void PrintTo(const Taker &t, std::ostream *out)
+{
+    *out << t.name;
+}
+
+class KeeperGivesTheKeyboardBack : public ::testing::TestWithParam<Taker>
+{
+};
+
+// However a window that took the keyboard closes, the next key, typed at
+// once, lands in the field at its caret.
+TEST_P(KeeperGivesTheKeyboardBack, ToTheFieldAtItsCaret)
+{
+    KeptWindow w;
+    ASSERT_TRUE(waitFor([&] { return w.field->hasFocus(); }));
+    QPointer<QWidget> taker = GetParam().open(w);
+    ASSERT_TRUE(waitFor([&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == taker || taker->isAncestorOf(focus));
+    }));
+    type("ab");
+    GetParam().close(taker);
+    type("XY");
+    EXPECT_EQ(w.field->text(), "helloXY world");
+    EXPECT_EQ(w.first->text(), "");
+    EXPECT_TRUE(w.window.isActiveWindow());
+    // A closed dialog goes on the next turn; the window must not take it first.
+    if (qobject_cast<QDialog *>(taker.data()))
+        EXPECT_TRUE(waitFor([&] { return taker.isNull(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeeperGivesTheKeyboardBack,
+                         ::testing::Values(Taker{"dialog_shown_escape",
+                                                 [](KeptWindow &w) {
+    QDialog *d = plainDialog(&w.window);
+    d->setModal(true);
+    d->show();
+    return d;
+                                                 },
+                                                 [](QWidget *) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                         }},
+                         Taker{"dialog_opened_accepted",
+                               [](KeptWindow &w) {
+    QDialog *d = plainDialog(&w.window);
+    d->open();
+    return d;
+                               },
+                               [](QWidget *d) { static_cast<QDialog *>(d)->accept(); }},
+                         // The keyboard cleared before the window opens, as a page does to
+                         // hide a phone's keyboard.
+                         Taker{"cleared_then_dialog",
+                               [](KeptWindow &w) {
+    w.field->clearFocus();
+    QDialog *d = plainDialog(&w.window);
+    d->open();
+    return d;
+                               },
+                               [](QWidget *d) { static_cast<QDialog *>(d)->reject(); }},
+    Taker{"overlay_hidden",
+          [](KeptWindow &w) {
+    auto *overlay = new QLineEdit(&w.window);
+    overlay->setGeometry(0, 100, 300, 100);
+    overlay->show();
+    overlay->setFocus();
+    return overlay;
+          },
+          [](QWidget *o) { o->hide(); }},
+    Taker{"dialog_over_a_dialog",
+          [](KeptWindow &w) {
+    QDialog *outer = plainDialog(&w.window);
+    outer->open();
+    [[maybe_unused]] bool active = QTest::qWaitForWindowActive(outer, 5000);
+    QDialog *inner = plainDialog(outer);
+    inner->open();
+    return inner;
+          },
+          // The inner one first: the outer one's field has the keys; then the outer one.
+          [](QWidget *inner) {
+    auto *outer = static_cast<QDialog *>(inner->parentWidget());
+    auto *outerField = outer->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    static_cast<QDialog *>(inner)->reject();
+    type("cd");
+    EXPECT_EQ(outerField->text(), "cd");
+    outer->reject();
+    }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The person moved the keyboard while the overlay showed: it stays where
+// they put it when the overlay goes.
+TEST(KeyboardKeeperTest, LeavesTheKeyboardWhereThePersonMovedIt)
+{
+    KeptWindow w;
+    auto *overlay = new QLineEdit(&w.window);
+    overlay->setGeometry(200, 100, 150, 30);
+    overlay->show();
+    overlay->setFocus();
+    QTest::mouseClick(w.first, Qt::LeftButton);
+    ASSERT_TRUE(w.first->hasFocus());
+    overlay->hide();
+    type("z");
+    EXPECT_EQ(w.first->text(), "z");
+    EXPECT_EQ(w.field->text(), "hello world");
+}
+
+// A button pressed with the mouse opens a dialog: the button took the
+// keyboard only with the press, so as the dialog closes the keys go back to
+// the field that had it before.
+TEST(KeyboardKeeperTest, AButtonPressedToOpenAWindowIsPassedOver)
+{
+    KeptWindow w;
+    auto *opener = new QPushButton("打开", &w.window);
+    opener->setGeometry(200, 10, 80, 30);
+    opener->show();
+    QPointer<QDialog> dialog;
+    QObject::connect(opener, &QPushButton::clicked, &w.window, [&] {
+        dialog = plainDialog(&w.window);
+        dialog->open();
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(waitFor([&] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
+    dialog->reject();
+    type("X");
+    EXPECT_EQ(w.field->text(), "helloX world");
+    EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
+}
+
+// A click on a label in a scrolling area, or on its empty part: the area is
+// a filler, the keyboard stays in the field. Tab still reaches the area.
+TEST(KeyboardKeeperTest, AClickOnAScrollingAreaLeavesTheKeyboardWhereItWas)
+{
+    KeptWindow w;
+    auto *area = new QScrollArea(&w.window);
+    area->setGeometry(200, 100, 250, 150);
+    area->setWidget(new QLabel("标签"));
+    area->show();
+    ASSERT_TRUE(waitFor([&] { return w.field->hasFocus(); }));
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, area->geometry().center());
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, QPoint(210, 110));
+    type("X");
+    EXPECT_EQ(w.field->text(), "helloX world");
+    EXPECT_TRUE(area->focusPolicy() & Qt::TabFocus);
+}
+
+// A click beside a small modal dialog makes the window system activate the
+// window it blocks, where every key is dropped: the keyboard goes straight
+// back to the dialog, which stays open, and Escape reaches it.
+TEST(KeyboardKeeperTest, AWindowAModalDialogBlocksHandsTheKeyboardBackToIt)
+{
+    KeptWindow w;
+    QPointer<QDialog> dialog = plainDialog(&w.window);
+    dialog->open();
+    auto *inside = dialog->findChild<QLineEdit *>();
+    ASSERT_TRUE(waitFor([&] { return inside->hasFocus(); }));
+    bool blockedWindowActivated = false;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, dialog,
+                     [&](QWindow *now) { blockedWindowActivated |= now == w.window.windowHandle(); });
+    // The press itself goes nowhere; the window system activates the window under it.
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, QPoint(450, 350));
+    w.window.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return blockedWindowActivated; }));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isActiveWindow());
+    type("ab");
+    EXPECT_EQ(inside->text(), "ab");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+    type("X");
+    EXPECT_EQ(w.field->text(), "helloX world");
+    EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
+}
+
+// A widget with its own caret is asked to put it back before it has the keyboard again.
+class CaretField final : public QLineEdit, public CaretKeeping
+{
+public:
+    using QLineEdit::QLineEdit;
+    std::any keptCaret() const override { return QString(QStringLiteral("kept at ") + QString::number(ownCaret)); }
+    void restoreKeptCaret(const std::any &caret) override
+    {
+        restoredWhileFocused = hasFocus();
+        restored = std::any_cast<QString>(caret);
+    }
+    int ownCaret = 3;
+    QString restored;
+    bool restoredWhileFocused = true;
+};
+
+TEST(KeyboardKeeperTest, AWidgetWithItsOwnCaretGetsItBackBeforeTheKeyboard)
+{
+    KeptWindow w;
+    auto *own = new CaretField(&w.window);
+    own->setGeometry(10, 200, 150, 30);
+    own->show();
+    own->setFocus();
+    QDialog *dialog = plainDialog(&w.window);
+    dialog->open();
+    ASSERT_TRUE(waitFor([&] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
+    own->ownCaret = 9;
+    dialog->reject();
+    EXPECT_TRUE(own->hasFocus());
+    EXPECT_EQ(own->restored, "kept at 3");
+    EXPECT_FALSE(own->restoredWhileFocused);
+    QPointer<QDialog> gone(dialog);
+    EXPECT_TRUE(waitFor([&] { return gone.isNull(); }));
+}
+
+} // namespace

@@ -37,7 +37,7 @@ public:
     static void resetForTesting();
     // A second client for a device id already in the registry (duplicate logins).
     static std::unique_ptr<LanClientServiceImpl> createDetachedForTesting(const QString &deviceId,
-                                                                         std::optional<QString> topic);
+                                                                          std::optional<QString> topic);
 
     void configure(LanClientSettings settings);
 
@@ -117,6 +117,9 @@ private:
     void scheduleReconnect();
     void sendRegistration();
     void startPing();
+    // Anything from the host shows the link carries.
+    void heardFromHost() { _unansweredPings = 0; }
+    void dropSilentLink();
     void flushPending();
     void stampProof(LanMessage &message) const;
     bool sendNow(const LanMessage &message);
@@ -132,6 +135,7 @@ private:
     bool _wasKicked = false;
     bool _authRefused = false;
     bool _registered = false;
+    int _unansweredPings = 0;
     std::optional<QString> _host;
     quint16 _port = 9090;
     std::optional<QString> _clientId;

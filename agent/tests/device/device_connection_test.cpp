@@ -180,6 +180,28 @@ TEST_F(DeviceConnectionTest, ADeviceThatComesOnlineIsKnownByItsKindWithoutARefre
     EXPECT_EQ(seen->status, QStringLiteral("online"));
 }
 
+// A device that links again under another topic is announced there: the
+// devices of that topic list it, those of the old one no longer reach it.
+TEST_F(DeviceConnectionTest, ADeviceThatJoinsAnotherTopicIsListedByTheDevicesOfThatTopic)
+{
+    const QString moved = QStringLiteral("u");
+    b->connection.updateConfig(QStringLiteral("127.0.0.1"), host().hostPort(), moved);
+    b->registry.updateConfig(std::nullopt, moved);
+    base::test::wait(b->connection.connect());
+    base::test::wait(a->connection.connect());
+    ASSERT_TRUE(
+        test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    EXPECT_FALSE(b->registry.getDeviceCache(QStringLiteral("dev-a")));
+
+    base::test::wait(a->connection.disconnect());
+    a->connection.updateConfig(QStringLiteral("127.0.0.1"), host().hostPort(), moved);
+    a->registry.updateConfig(std::nullopt, moved);
+    base::test::wait(a->connection.connect());
+    EXPECT_TRUE(test::waitUntil([&] { return b->registry.getDeviceCache(QStringLiteral("dev-a")).has_value(); }));
+    for (const LanClient &c : host().clients())
+        EXPECT_EQ(c.topic, moved) << c.deviceId.value_or(QString()).toStdString();
+}
+
 TEST_F(DeviceConnectionTest, AnEmployeeUnknownHereIsFetchedFromAnOnlineDeviceBeforeADefaultIsMade)
 {
     base::test::wait(a->connection.connect());

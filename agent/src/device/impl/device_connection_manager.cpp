@@ -327,6 +327,8 @@ QCoro::Task<void> DeviceConnectionManager::_connectInternal()
         _lan = &client();
         if (_clientSettings)
             client().configure(*_clientSettings);
+        if (_topic)
+            client().setTopic(_topic);
         co_await client().connect(_host, quint16(_port));
         if (!self)
             co_return;

@@ -32,7 +32,7 @@ class LanClientServiceImpl final : public QObject, public LanSender
 public:
     static constexpr int maxPending = 100;
 
-    // The instance of `deviceId`; the topic is taken only when it is made.
+    // The instance of `deviceId`; a topic given names the one it is made with.
     static LanClientServiceImpl &getInstance(const QString &deviceId, std::optional<QString> topic = std::nullopt);
     static void resetForTesting();
     // A second client for a device id already in the registry (duplicate logins).
@@ -40,6 +40,9 @@ public:
                                                                           std::optional<QString> topic);
 
     void configure(LanClientSettings settings);
+    // The topic the next registration names: a device that joins another
+    // group is announced to that group's devices.
+    void setTopic(std::optional<QString> topic) { _topic = std::move(topic); }
 
     // Fails with the connection error (also a certificate that is not the pinned one).
     QCoro::Task<void> connect(QString host, quint16 port);

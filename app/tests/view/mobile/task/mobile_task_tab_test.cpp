@@ -1,6 +1,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
 #include "app/service/task/task_service_impl.h"
+#include "app/tests/support/zoned_clock.h"
 #include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
@@ -8,13 +9,11 @@
 #include "app/view/desktop/settings/blocks/settings_switch.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 #include "app/view/mobile/main/mobile_main_page.h"
-#include "app/view/mobile/note/mobile_note_texts.h"
-#include "app/view/mobile/widgets/mobile_drawer/mobile_drawer.h"
-#include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/view/mobile/note/mobile_note_controller.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/note/mobile_note_page.h"
 #include "app/view/mobile/note/mobile_note_tab_label.h"
+#include "app/view/mobile/note/mobile_note_texts.h"
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
 #include "app/view/mobile/task/edit/mobile_task_edit_page.h"
 #include "app/view/mobile/task/edit/task_edit_field.h"
@@ -28,6 +27,8 @@
 #include "app/view/mobile/task/task_list_controller.h"
 #include "app/view/mobile/task/task_row_actions.h"
 #include "app/view/mobile/task/task_row_map.h"
+#include "app/view/mobile/widgets/mobile_drawer/mobile_drawer.h"
+#include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
@@ -452,6 +453,9 @@ TEST_F(MobileTaskTabTest, RowTimerActionsFollowTheStoredTimer)
 // largest whole unit, never as a count of milliseconds.
 TEST_F(MobileTaskTabTest, DrawerShowsTodaysTrackedTimeAsADuration)
 {
+    // Today's figures count the UTC day of local midnight: in UTC that is
+    // the day of what is made now, at any hour.
+    const ZonedClock utc(QTimeZone::utc());
     const ZoltTask task = seedTask(QStringLiteral("计时任务"));
     cloud_client::ZoltTaskNodeRecord record;
     record.taskId = task.uuid.toString();

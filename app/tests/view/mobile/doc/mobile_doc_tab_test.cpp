@@ -1,17 +1,16 @@
-#include "app/tests/support/same_day.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/view/mobile/doc/mobile_doc_tab_fixture.h"
 #include "app/view/mobile/doc/mobile_doc_card.h"
 #include "app/view/mobile/doc/mobile_doc_count_footer.h"
 #include "app/view/mobile/doc/mobile_doc_meta_row.h"
 #include "app/view/mobile/doc/mobile_doc_texts.h"
+#include "app/view/mobile/widgets/mobile_edge_drawer.h"
+#include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/main/mobile_main_controller.h"
 #include "app/view/mobile/main/mobile_main_page.h"
-#include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/widgets/mobile_drawer/mobile_drawer.h"
-#include "app/view/mobile/widgets/mobile_edge_drawer.h"
+#include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
-#include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_surface_card.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 
@@ -21,6 +20,8 @@
 
 #include "ui_kit/heatmap/heat_map.h"
 #include "ui_kit/heatmap/heat_map_page.h"
+
+#include "app/tests/support/same_day.h"
 
 namespace tavrio::test {
 namespace {

@@ -212,7 +212,8 @@ void SyncTaskItem::fill()
         f.setPixelSize(11);
         _error = new DesktopTextBlock(
             {*task.errorMessage, f, toQColor(t.palette().danger), 0, Qt::AlignLeft, kErrorLines}, this);
-        _error->setToolTip(*task.errorMessage);
+        // As rich text the tooltip wraps, so a long reason stays on the screen.
+        _error->setToolTip(QStringLiteral("<p>") + task.errorMessage->toHtmlEscaped() + QStringLiteral("</p>"));
         _error->setAccessibleDescription(*task.errorMessage);
         column->addWidget(_error);
     }

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMap>
+#include <QTextDocumentFragment>
 
 #include <QApplication>
 #include <QLabel>
@@ -173,7 +174,9 @@ TEST_F(SyncPopupTest, AFailuresReasonTakesAtMostTwoLinesAndIsGivenWholeInItsTool
         // The row makes room for what it shows: nothing runs into the row below.
         EXPECT_LE(error->geometry().bottom(), item->height());
         EXPECT_GE(error->height(), int(lines.size()) * error->lineAdvance());
-        EXPECT_EQ(error->toolTip(), reason);
+        // The tooltip reads the whole reason, and wraps as rich text does.
+        EXPECT_TRUE(Qt::mightBeRichText(error->toolTip()));
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(error->toolTip()).toPlainText(), reason);
         EXPECT_EQ(error->accessibleDescription(), reason);
     }
     ui_kit::test::saveGallery(&view, QStringLiteral("sync_popup_long_error"));

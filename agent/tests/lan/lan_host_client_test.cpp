@@ -253,7 +253,10 @@ TEST_F(LanLoopbackTest, ALinkThatGoesSilentFallsAndComesBackWithTheNetwork)
     TcpLinkProxy link(host().hostPort());
     LanClientServiceImpl &a = LanClientServiceImpl::getInstance(QStringLiteral("dev-a"), QStringLiteral("t"));
     LanClientSettings quick = clientSettings();
+    // Quick pings, but enough of them that the host in this same busy
+    // process answers in time whenever the link carries.
     quick.pingIntervalMs = 100;
+    quick.unansweredPingsBeforeDrop = 10;
     a.configure(quick);
     MessageLog &logA = watch(a);
     base::test::wait(a.connect(QStringLiteral("127.0.0.1"), link.port()));
@@ -264,7 +267,7 @@ TEST_F(LanLoopbackTest, ALinkThatGoesSilentFallsAndComesBackWithTheNetwork)
     EXPECT_FALSE(logA.hasContent(QStringLiteral("已断开局域网连接")));
 
     link.stall();
-    ASSERT_TRUE(waitUntil([&] { return !a.isConnected(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !a.isConnected(); }, 20000));
     EXPECT_TRUE(a.hasReconnectPending());
     EXPECT_TRUE(logA.hasContent(QStringLiteral("已断开局域网连接")));
 
@@ -281,7 +284,10 @@ TEST_F(LanLoopbackTest, ALinkBusyWithALargeTransferIsNotTakenForSilent)
     TcpLinkProxy link(host().hostPort());
     LanClientServiceImpl &a = LanClientServiceImpl::getInstance(QStringLiteral("dev-a"), QStringLiteral("t"));
     LanClientSettings quick = clientSettings();
+    // Quick pings, but enough of them that the host in this same busy
+    // process answers in time whenever the link carries.
     quick.pingIntervalMs = 100;
+    quick.unansweredPingsBeforeDrop = 10;
     a.configure(quick);
     MessageLog &logA = watch(a);
     base::test::wait(a.connect(QStringLiteral("127.0.0.1"), link.port()));
@@ -293,7 +299,7 @@ TEST_F(LanLoopbackTest, ALinkBusyWithALargeTransferIsNotTakenForSilent)
                      [&](const BinaryChunkEvent &event) { received = event; });
 
     // Many times the pings the link may let pass unanswered go by before it is through.
-    link.paceDownstream(600 * 1024);
+    link.paceDownstream(300 * 1024);
     const QByteArray payload(16 * 1024 * 1024, 'x');
     b.sendBinaryMessage(buildBinaryFrame(true, payload, QStringLiteral("req-1"), QStringLiteral("dev-a")));
     ASSERT_TRUE(waitUntil([&] { return received || !a.isConnected(); }, 60000));

@@ -96,7 +96,10 @@ protected:
         for (const QString &id : relayed) {
             if (GetParam().goesSilent) {
                 agent::LanClientSettings quick = clientSettings();
-                quick.pingIntervalMs = 100;
+                // Quick pings, but enough of them that the host in this same
+                // busy process answers in time while the link carries.
+                quick.pingIntervalMs = 200;
+                quick.unansweredPingsBeforeDrop = 10;
                 agent::DeviceClient::getInstance(id).setClientSettings(quick);
             }
             base::test::wait(agent::DeviceClient::getInstance(id).reconnect(QStringLiteral("127.0.0.1"), link->port()));

@@ -3,12 +3,12 @@
 #include "agent/src/agent/client/agent_proxy.h"
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/device/app_context.h"
-#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/async_lock.h"
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_config_manager.h"
-#include "agent/src/device/impl/device_file_transfer.h"
 #include "agent/src/device/impl/device_connection_manager.h"
+#include "agent/src/device/impl/device_file_transfer.h"
 #include "agent/src/device/impl/device_message_handler.h"
 #include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/device_state_holder.h"
@@ -76,20 +76,59 @@ AppContext &DeviceClient::context() const
     return *context;
 }
 
-DeviceConnectionManager &DeviceClient::_connectionManager() const { return context().connectionManager(); }
-DeviceRegistry &DeviceClient::_deviceRegistry() const { return context().deviceRegistry(); }
-DeviceConfigManager &DeviceClient::_configManager() const { return context().configManager(); }
-EmployeeOnlineTracker &DeviceClient::_onlineTracker() const { return context().onlineTracker(); }
-DeviceAgentManager &DeviceClient::_agentManager() const { return context().agentManager(); }
-DeviceNotificationManager &DeviceClient::_notificationManager() const { return context().notificationManager(); }
-DeviceMessageHandler &DeviceClient::_messageHandler() const { return context().messageHandler(); }
+DeviceConnectionManager &DeviceClient::_connectionManager() const
+{
+    return context().connectionManager();
+}
+DeviceRegistry &DeviceClient::_deviceRegistry() const
+{
+    return context().deviceRegistry();
+}
+DeviceConfigManager &DeviceClient::_configManager() const
+{
+    return context().configManager();
+}
+EmployeeOnlineTracker &DeviceClient::_onlineTracker() const
+{
+    return context().onlineTracker();
+}
+DeviceAgentManager &DeviceClient::_agentManager() const
+{
+    return context().agentManager();
+}
+DeviceNotificationManager &DeviceClient::_notificationManager() const
+{
+    return context().notificationManager();
+}
+DeviceMessageHandler &DeviceClient::_messageHandler() const
+{
+    return context().messageHandler();
+}
 
-EmployeeManagerImpl &DeviceClient::employeeManager() const { return _services.employees; }
-SessionManagerImpl &DeviceClient::sessionManager() const { return _services.sessions; }
-SkillManagerImpl &DeviceClient::skillManager() const { return _services.skills; }
-ProjectManagerImpl &DeviceClient::projectManager() const { return _services.projects; }
-DeviceStateHolder &DeviceClient::stateHolder() const { return DeviceStateHolder::getInstance(deviceId); }
-AgentNotificationHub &DeviceClient::notificationHub() const { return stateHolder().notificationHub(); }
+EmployeeManagerImpl &DeviceClient::employeeManager() const
+{
+    return _services.employees;
+}
+SessionManagerImpl &DeviceClient::sessionManager() const
+{
+    return _services.sessions;
+}
+SkillManagerImpl &DeviceClient::skillManager() const
+{
+    return _services.skills;
+}
+ProjectManagerImpl &DeviceClient::projectManager() const
+{
+    return _services.projects;
+}
+DeviceStateHolder &DeviceClient::stateHolder() const
+{
+    return DeviceStateHolder::getInstance(deviceId);
+}
+AgentNotificationHub &DeviceClient::notificationHub() const
+{
+    return stateHolder().notificationHub();
+}
 
 QCoro::Task<void> DeviceClient::initialize(DeviceClientConfig config)
 {
@@ -177,7 +216,8 @@ void DeviceClient::_mergeDbConfig(const DeviceConfigEntity &stored)
         _host = textIn(metadata, "host").value_or(variable("LAN_HOST").value_or(QString()));
     if (metadata.is_object() && metadata.contains("port") && !metadata["port"].is_null()) {
         const base::Json &port = metadata["port"];
-        const QString text = port.is_string() ? QString::fromStdString(port.get<std::string>()) : QString::fromStdString(port.dump());
+        const QString text = port.is_string() ? QString::fromStdString(port.get<std::string>())
+                                              : QString::fromStdString(port.dump());
         bool ok = false;
         const int parsed = text.toInt(&ok);
         if (ok)
@@ -239,8 +279,17 @@ QCoro::Task<void> DeviceClient::disconnect()
     co_await _connectionManager().disconnect();
 }
 
-QCoro::Task<void> DeviceClient::reconnect(QString host, int port)
+QCoro::Task<void> DeviceClient::reconnect(QString host, int port, std::optional<QString> topic)
 {
+    _host = host;
+    _port = port;
+    // The parts that name this device's topic (its registration, the device
+    // list it asks for, its notifications) take the joined one at once, not
+    // only after a restart: the host lets devices of one topic reach each other.
+    if (topic) {
+        _topic = std::move(topic);
+        _handSettingsOn(false);
+    }
     co_await _connectionManager().reconnect(std::move(host), port);
 }
 
@@ -317,7 +366,8 @@ QCoro::Task<bool> DeviceClient::isPairedPeer(QString peerId)
     co_return false;
 }
 
-QCoro::Task<std::map<QString, base::Json>> DeviceClient::getModelConfigsFromDevice(QString targetDeviceId, bool forceRefresh)
+QCoro::Task<std::map<QString, base::Json>> DeviceClient::getModelConfigsFromDevice(QString targetDeviceId,
+                                                                                   bool forceRefresh)
 {
     const qint64 now = base::Clock::current().nowMs();
     std::map<QString, base::Json> answer;
@@ -335,8 +385,8 @@ QCoro::Task<std::map<QString, base::Json>> DeviceClient::getModelConfigsFromDevi
         }
     }
     QPointer<DeviceClient> self(this);
-    const base::Json reply =
-        co_await _connectionManager().invokeRemote(targetDeviceId, QStringLiteral("hostGetModelConfigs"), base::Json::object());
+    const base::Json reply = co_await _connectionManager().invokeRemote(
+        targetDeviceId, QStringLiteral("hostGetModelConfigs"), base::Json::object());
     const auto result = reply.find("result");
     if (result != reply.end() && result->is_object()) {
         const auto list = result->find("modelConfigs");
@@ -402,8 +452,10 @@ void DeviceClient::removeRemoteModelConfigUpdatedCallback(int token)
     }
 }
 
-QCoro::Task<CachedAgentProxy *> DeviceClient::getOrCreateAgentProxy(QString employeeId, std::optional<AiEmployeeEntity> employee,
-                                                                    std::optional<QString> targetDeviceId, bool autoCreateSession)
+QCoro::Task<CachedAgentProxy *> DeviceClient::getOrCreateAgentProxy(QString employeeId,
+                                                                    std::optional<AiEmployeeEntity> employee,
+                                                                    std::optional<QString> targetDeviceId,
+                                                                    bool autoCreateSession)
 {
     co_return co_await _agentManager().getOrCreateAgentProxy(std::move(employeeId), autoCreateSession,
                                                              std::move(targetDeviceId), std::move(employee));
@@ -415,15 +467,25 @@ CachedAgentProxy *DeviceClient::getAgentProxy(const QString &employeeId) const
     return c ? c->agentManager().getAgentProxy(employeeId) : nullptr;
 }
 
-QCoro::Task<void> DeviceClient::destroyAgentProxy(QString employeeId, std::optional<QString> targetDeviceId, bool keepLocalAgent)
+QCoro::Task<void> DeviceClient::destroyAgentProxy(QString employeeId, std::optional<QString> targetDeviceId,
+                                                  bool keepLocalAgent)
 {
     co_await _agentManager().destroyAgentProxy(std::move(employeeId), keepLocalAgent, std::move(targetDeviceId));
 }
 
-DataSyncManager &DeviceClient::dataSync() const { return context().dataSyncManager(); }
-DeviceFileTransfer &DeviceClient::fileTransfer() const { return context().fileTransfer(); }
+DataSyncManager &DeviceClient::dataSync() const
+{
+    return context().dataSyncManager();
+}
+DeviceFileTransfer &DeviceClient::fileTransfer() const
+{
+    return context().fileTransfer();
+}
 
-QCoro::Task<void> DeviceClient::syncEmployeesFromDevices() { co_await dataSync().syncEmployeesFromDevices(); }
+QCoro::Task<void> DeviceClient::syncEmployeesFromDevices()
+{
+    co_await dataSync().syncEmployeesFromDevices();
+}
 
 QCoro::Task<std::optional<AiEmployeeEntity>> DeviceClient::syncEmployeeFromDevice(QString employeeId)
 {
@@ -440,41 +502,69 @@ QCoro::Task<void> DeviceClient::broadcastEmployeeToAllDevices(QString employeeId
     co_await dataSync().broadcastEmployeeToAllDevices(std::move(employeeId));
 }
 
-QCoro::Task<void> DeviceClient::deleteEmployee(QString employeeId) { co_await dataSync().deleteEmployeeWithSync(std::move(employeeId)); }
-QCoro::Task<void> DeviceClient::syncSessionsFromDevices() { co_await dataSync().syncSessionsFromDevices(); }
-QCoro::Task<void> DeviceClient::syncSessionSummariesFromDevices() { co_await dataSync().syncSessionSummariesFromDevices(); }
-QCoro::Task<void> DeviceClient::deleteSession(QString employeeId) { co_await dataSync().deleteSessionWithSync(std::move(employeeId)); }
-QCoro::Task<void> DeviceClient::syncSkillsFromDevices() { co_await dataSync().syncSkillsFromDevices(); }
+QCoro::Task<void> DeviceClient::deleteEmployee(QString employeeId)
+{
+    co_await dataSync().deleteEmployeeWithSync(std::move(employeeId));
+}
+QCoro::Task<void> DeviceClient::syncSessionsFromDevices()
+{
+    co_await dataSync().syncSessionsFromDevices();
+}
+QCoro::Task<void> DeviceClient::syncSessionSummariesFromDevices()
+{
+    co_await dataSync().syncSessionSummariesFromDevices();
+}
+QCoro::Task<void> DeviceClient::deleteSession(QString employeeId)
+{
+    co_await dataSync().deleteSessionWithSync(std::move(employeeId));
+}
+QCoro::Task<void> DeviceClient::syncSkillsFromDevices()
+{
+    co_await dataSync().syncSkillsFromDevices();
+}
 
 QCoro::Task<void> DeviceClient::broadcastSkillToAllDevices(QString employeeId)
 {
     co_await dataSync().broadcastSkillToAllDevices(std::move(employeeId));
 }
 
-QCoro::Task<void> DeviceClient::broadcastGlobalSkillsToAllDevices() { co_await dataSync().broadcastGlobalSkillsToAllDevices(); }
-QCoro::Task<void> DeviceClient::syncProjectsFromDevices() { co_await dataSync().syncProjectsFromDevices(); }
+QCoro::Task<void> DeviceClient::broadcastGlobalSkillsToAllDevices()
+{
+    co_await dataSync().broadcastGlobalSkillsToAllDevices();
+}
+QCoro::Task<void> DeviceClient::syncProjectsFromDevices()
+{
+    co_await dataSync().syncProjectsFromDevices();
+}
 
 QCoro::Task<void> DeviceClient::broadcastProjectToAllDevices(QString projectId)
 {
     co_await dataSync().broadcastProjectToAllDevices(std::move(projectId));
 }
 
-QCoro::Task<void> DeviceClient::deleteProjectWithSync(QString projectId) { co_await dataSync().deleteProjectWithSync(std::move(projectId)); }
+QCoro::Task<void> DeviceClient::deleteProjectWithSync(QString projectId)
+{
+    co_await dataSync().deleteProjectWithSync(std::move(projectId));
+}
 
 QCoro::Task<Json> DeviceClient::invokeFileRpc(QString method, Json params, QString targetDeviceId)
 {
     co_return co_await fileTransfer().invokeFileRpc(std::move(method), std::move(params), std::move(targetDeviceId));
 }
 
-QCoro::Task<FileReadResult> DeviceClient::readRemoteFile(QString path, QString targetDeviceId, std::optional<qint64> offset,
-                                                         std::optional<qint64> limit, std::optional<qint64> maxBytes)
+QCoro::Task<FileReadResult> DeviceClient::readRemoteFile(QString path, QString targetDeviceId,
+                                                         std::optional<qint64> offset, std::optional<qint64> limit,
+                                                         std::optional<qint64> maxBytes)
 {
-    co_return co_await fileTransfer().readRemoteFile(std::move(path), std::move(targetDeviceId), offset, limit, maxBytes);
+    co_return co_await fileTransfer().readRemoteFile(std::move(path), std::move(targetDeviceId), offset, limit,
+                                                     maxBytes);
 }
 
-QCoro::Task<FileWriteResult> DeviceClient::writeRemoteFile(QString path, QString contentBase64, QString targetDeviceId, bool append)
+QCoro::Task<FileWriteResult> DeviceClient::writeRemoteFile(QString path, QString contentBase64, QString targetDeviceId,
+                                                           bool append)
 {
-    co_return co_await fileTransfer().writeRemoteFile(std::move(path), std::move(contentBase64), std::move(targetDeviceId), append);
+    co_return co_await fileTransfer().writeRemoteFile(std::move(path), std::move(contentBase64),
+                                                      std::move(targetDeviceId), append);
 }
 
 QCoro::Task<FileInfoResult> DeviceClient::getRemoteFileInfo(QString path, QString targetDeviceId)
@@ -487,17 +577,19 @@ QCoro::Task<DirectoryListingResult> DeviceClient::listRemoteDirectory(QString pa
     co_return co_await fileTransfer().listRemoteDirectory(std::move(path), std::move(targetDeviceId));
 }
 
-QCoro::Task<QString> DeviceClient::downloadFileByMeta(FileMetaMessage file, std::function<void(double)> progress, QString localFolder)
+QCoro::Task<QString> DeviceClient::downloadFileByMeta(FileMetaMessage file, std::function<void(double)> progress,
+                                                      QString localFolder)
 {
     co_return co_await fileTransfer().downloadFileByMeta(std::move(file), std::move(progress), std::move(localFolder));
 }
 
-QCoro::Task<QString> DeviceClient::syncFolderSkillFiles(QString remoteFolderPath, QString sourceDeviceId, QString skillId,
-                                                        std::optional<QString> localSkillsDir,
+QCoro::Task<QString> DeviceClient::syncFolderSkillFiles(QString remoteFolderPath, QString sourceDeviceId,
+                                                        QString skillId, std::optional<QString> localSkillsDir,
                                                         std::optional<QString> targetFolderName)
 {
-    co_return co_await fileTransfer().syncFolderSkillFiles(std::move(remoteFolderPath), std::move(sourceDeviceId), std::move(skillId),
-                                                           std::move(localSkillsDir), std::move(targetFolderName));
+    co_return co_await fileTransfer().syncFolderSkillFiles(std::move(remoteFolderPath), std::move(sourceDeviceId),
+                                                           std::move(skillId), std::move(localSkillsDir),
+                                                           std::move(targetFolderName));
 }
 
 QCoro::Task<std::vector<LanDeviceInfo>> DeviceClient::getOnlineDevices()

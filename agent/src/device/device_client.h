@@ -73,7 +73,9 @@ public:
     void setClientSettings(LanClientSettings settings);
     QCoro::Task<void> connect();
     QCoro::Task<void> disconnect();
-    QCoro::Task<void> reconnect(QString host, int port);
+    // Links again to `host`:`port`; a given topic is the one the link
+    // registers under from then on, as at the next start.
+    QCoro::Task<void> reconnect(QString host, int port, std::optional<QString> topic = std::nullopt);
     bool isConnected() const;
     DeviceConnectionState connectionState() const;
 
@@ -98,7 +100,8 @@ public:
     // The device's event streams (onConnectionStateChanged, onAgentEvent, ...).
     DeviceStateHolder &stateHolder() const;
 
-    QCoro::Task<CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, std::optional<AiEmployeeEntity> employee = std::nullopt,
+    QCoro::Task<CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId,
+                                                          std::optional<AiEmployeeEntity> employee = std::nullopt,
                                                           std::optional<QString> deviceId = std::nullopt,
                                                           bool autoCreateSession = true);
     CachedAgentProxy *getAgentProxy(const QString &employeeId) const;
@@ -131,7 +134,8 @@ public:
                                                  bool append = false);
     QCoro::Task<FileInfoResult> getRemoteFileInfo(QString path, QString targetDeviceId);
     QCoro::Task<DirectoryListingResult> listRemoteDirectory(QString path, QString targetDeviceId);
-    QCoro::Task<QString> downloadFileByMeta(FileMetaMessage file, std::function<void(double)> progress, QString localFolder);
+    QCoro::Task<QString> downloadFileByMeta(FileMetaMessage file, std::function<void(double)> progress,
+                                            QString localFolder);
     QCoro::Task<QString> syncFolderSkillFiles(QString remoteFolderPath, QString sourceDeviceId, QString skillId,
                                               std::optional<QString> localSkillsDir = std::nullopt,
                                               std::optional<QString> targetFolderName = std::nullopt);

@@ -38,6 +38,11 @@ struct LanClientSettings
     QString pinnedFingerprint;
     bool plaintext = false;
     int pingIntervalMs = 9'000;
+    // Pings in a row the host let pass unanswered (a pulled cable, a host
+    // that froze: the socket itself stays open) before the link is taken as
+    // fallen and tried again. Counted in pings, not in time, so a busy event
+    // loop that fires the timer late does not drop a sound link.
+    int unansweredPingsBeforeDrop = 3;
     int reconnectDelayMs = 5'000;
     int handshakeTimeoutMs = 10'000;
 };

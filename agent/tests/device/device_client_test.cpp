@@ -106,7 +106,8 @@ TEST_F(DeviceClientTest, AMessageOnOneDeviceRunsOnTheEmployeesDeviceAndItsEvents
     DeviceClient &b = device(QStringLiteral("dev-b"));
     base::test::wait(a.connect());
     base::test::wait(b.connect());
-    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
     storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));
     storeEmployee(QStringLiteral("dev-b"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));
     std::vector<AgentEvent> events;
@@ -133,8 +134,10 @@ TEST_F(DeviceClientTest, AMessageOnOneDeviceRunsOnTheEmployeesDeviceAndItsEvents
         return false;
     };
     ASSERT_TRUE(test::waitUntil(completed, 10000));
-    ASSERT_TRUE(test::waitUntil([&] { return a.notificationHub().getUnreadCount(QStringLiteral("emp-1")) >= 1; }, 10000));
-    const auto latest = a.context().notificationManager().latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return a.notificationHub().getUnreadCount(QStringLiteral("emp-1")) >= 1; }, 10000));
+    const auto latest = a.context().notificationManager().latestMessage(QStringLiteral("emp-1"),
+                                                                        QStringLiteral("dev-b"));
     ASSERT_TRUE(latest);
     EXPECT_EQ(latest->content.value_or(QString()), QStringLiteral("好的"));
     // dev-b's own view: its agent's reply is unread there too, and no event came back to itself as remote.
@@ -156,8 +159,11 @@ TEST_F(DeviceClientTest, ADeviceThatLeavesTakesItsEmployeesOfflineAndComesBackOn
     QObject scope;
     QObject::connect(&a.stateHolder(), &DeviceStateHolder::onEmployeeOnlineEvent, &scope,
                      [&online](const EmployeeOnlineEvent &e) { online.emplace_back(e.employeeId, e.isOnline); });
-    QObject::connect(&a.stateHolder(), &DeviceStateHolder::onDeviceEvent, &scope,
-                     [&devices](const DeviceEvent &e) { devices.push_back(e); });
+    // Only comings and goings: what dev-b announced of itself on joining may still arrive.
+    QObject::connect(&a.stateHolder(), &DeviceStateHolder::onDeviceEvent, &scope, [&devices](const DeviceEvent &e) {
+        if (e.type != DeviceEventType::infoChanged)
+            devices.push_back(e);
+    });
 
     base::test::wait(b.disconnect());
     ASSERT_TRUE(test::waitUntil([&] { return a.isEmployeeOnline(QStringLiteral("emp-1")) == false; }));
@@ -227,8 +233,9 @@ TEST_F(DeviceClientTest, AnEmployeeWithoutAModelRunsOnItsDevicesDefaultElseTheSe
     test::FakeLlmServer server([&asked](const test::FakeLlmServer::Request &request) {
         asked << request;
         return test::FakeLlmServer::Reply{
-            200, test::FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"默认模型在此"},"finish_reason":null}]})",
-                                           R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
+            200, test::FakeLlmServer::sse(
+                     {R"({"choices":[{"index":0,"delta":{"content":"默认模型在此"},"finish_reason":null}]})",
+                      R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
     });
     startHost(hostSettings());
     DeviceClient &a = device(QStringLiteral("dev-a"));
@@ -239,17 +246,28 @@ TEST_F(DeviceClientTest, AnEmployeeWithoutAModelRunsOnItsDevicesDefaultElseTheSe
         adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
         return adapter;
     });
-    QList<Json> configs{Json{{"uuid", "other"}, {"name", "备用"}, {"type", "openai"}, {"model", "not-this"},
-                             {"apiKey", "sk-other"}, {"baseUrl", base::toStd(server.baseUrl())}, {"isSelected", false}},
-                        Json{{"uuid", "main"}, {"name", "默认"}, {"type", "openai"}, {"model", "house-model"},
-                             {"apiKey", "sk-house"}, {"baseUrl", base::toStd(server.baseUrl())}, {"isSelected", true}}};
+    QList<Json> configs{Json{{"uuid", "other"},
+                             {"name", "备用"},
+                             {"type", "openai"},
+                             {"model", "not-this"},
+                             {"apiKey", "sk-other"},
+                             {"baseUrl", base::toStd(server.baseUrl())},
+                             {"isSelected", false}},
+                        Json{{"uuid", "main"},
+                             {"name", "默认"},
+                             {"type", "openai"},
+                             {"model", "house-model"},
+                             {"apiKey", "sk-house"},
+                             {"baseUrl", base::toStd(server.baseUrl())},
+                             {"isSelected", true}}};
     b.setLocalModelConfigProvider([&configs]() -> QCoro::Task<QList<Json>> {
         QList<Json> copy = configs; // co_return of the captured list would move it out
         co_return copy;
     });
     base::test::wait(a.connect());
     base::test::wait(b.connect());
-    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
 
     const auto lastAssistant = [](CachedAgentProxy *proxy) -> std::optional<AgentMessage> {
         std::optional<AgentMessage> last;
@@ -321,12 +339,13 @@ TEST_F(DeviceClientTest, ASkillSharedWhileTheHostIsStoppedReachesTheOtherDeviceW
     DeviceClient &b = device(QStringLiteral("dev-b"));
     base::test::wait(a.connect());
     base::test::wait(b.connect());
-    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
 
     base::test::wait(host().stop());
     for (DeviceClient *client : {&a, &b})
-        ASSERT_TRUE(test::waitUntil([&] { return client->connectionState() == DeviceConnectionState::reconnecting; },
-                                    10000))
+        ASSERT_TRUE(
+            test::waitUntil([&] { return client->connectionState() == DeviceConnectionState::reconnecting; }, 10000))
             << int(client->connectionState());
     GlobalSkillEntity skill;
     skill.uuid = QStringLiteral("g-shared");
@@ -341,7 +360,10 @@ TEST_F(DeviceClientTest, ASkillSharedWhileTheHostIsStoppedReachesTheOtherDeviceW
     for (DeviceClient *client : {&a, &b})
         ASSERT_TRUE(test::waitUntil([&] { return client->isConnected(); }, 20000)) << int(client->connectionState());
     ASSERT_TRUE(test::waitUntil(
-        [&] { return base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-b")).getSkill(skill.uuid)).has_value(); },
+        [&] {
+        return base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-b")).getSkill(skill.uuid))
+            .has_value();
+        },
         20000));
 }
 
@@ -398,7 +420,8 @@ TEST_F(DeviceClientTest, AClientWithoutTheSpacesSecretIsRefusedEverywhere)
     DeviceClient &b = device(QStringLiteral("dev-b"));
     base::test::wait(a.connect());
     base::test::wait(b.connect());
-    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
     std::vector<LanMessage> seenByB;
     QObject scope;
     QObject::connect(&b.stateHolder(), &DeviceStateHolder::onLanMessage, &scope,
@@ -418,7 +441,8 @@ TEST_F(DeviceClientTest, AClientWithoutTheSpacesSecretIsRefusedEverywhere)
     EXPECT_FALSE(c.isConnected());
     EXPECT_FALSE(registered(QStringLiteral("dev-c")));
     try {
-        base::test::wait(link.invokeRemote(QStringLiteral("dev-b"), QStringLiteral("hostGetEmployee"), Json{{"uuid", "emp-1"}}));
+        base::test::wait(
+            link.invokeRemote(QStringLiteral("dev-b"), QStringLiteral("hostGetEmployee"), Json{{"uuid", "emp-1"}}));
         ADD_FAILURE() << "no failure";
     } catch (const std::exception &e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("未连接到服务器"));
@@ -427,8 +451,9 @@ TEST_F(DeviceClientTest, AClientWithoutTheSpacesSecretIsRefusedEverywhere)
     LanMessage summary = LanMessage::make(LanMessageType::agentSessionSummaryChanged);
     summary.fromId = QStringLiteral("dev-c");
     summary.topic = QStringLiteral("t");
-    summary.content = QString::fromStdString(
-        Json{{"employeeId", "emp-1"}, {"summary", {{"employee_id", "emp-1"}, {"device_id", "dev-c"}, {"unread_count", 9}}}}.dump());
+    summary.content = QString::fromStdString(Json{
+        {"employeeId", "emp-1"}, {"summary", {{"employee_id", "emp-1"}, {"device_id", "dev-c"}, {"unread_count", 9}}}}
+                                                 .dump());
     try {
         base::test::wait(c.sendLanMessage(summary));
     } catch (const std::exception &) {
@@ -506,7 +531,8 @@ TEST_F(DeviceClientTest, ModelConfigsOfAnotherDeviceAreCachedAndABroadcastMakesP
     EXPECT_EQ(providedA, 0);
     base::test::wait(a.connect());
     base::test::wait(b.connect());
-    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
 
     const auto first = base::test::wait(a.getModelConfigsFromDevice(QStringLiteral("dev-b")));
     ASSERT_EQ(first.size(), 2u);
@@ -554,7 +580,8 @@ TEST_F(DeviceClientTest, ADeviceRenamedByAPeerStoresTheNameKeepsItsTagsAndRegist
     }
     base::test::wait(a.connect());
     base::test::wait(b.connect());
-    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
     const std::size_t registrations = _hostLog.countOfType(LanMessageType::clientInfo);
     base::test::wait(a.updateRemoteDeviceInfo(renamed, QStringLiteral("dev-b")));
     EXPECT_EQ(b.deviceName().value_or(QString()), QStringLiteral("新名字"));
@@ -562,7 +589,8 @@ TEST_F(DeviceClientTest, ADeviceRenamedByAPeerStoresTheNameKeepsItsTagsAndRegist
         DeviceConfigStore(DatabaseManager::getInstance(QStringLiteral("dev-b"))).getOrCreate(QStringLiteral("dev-b")));
     EXPECT_EQ(stored.deviceInfo.name.value_or(QString()), QStringLiteral("新名字"));
     EXPECT_EQ(stored.deviceInfo.tags, QStringList{QStringLiteral("办公室")});
-    ASSERT_TRUE(test::waitUntil([&] { return std::size_t(_hostLog.countOfType(LanMessageType::clientInfo)) > registrations; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return std::size_t(_hostLog.countOfType(LanMessageType::clientInfo)) > registrations; }));
     // Without a name the info is stored but nothing is announced.
     DeviceInfoConfig described;
     described.description = QStringLiteral("书房");
@@ -596,7 +624,8 @@ TEST_F(DeviceClientTest, ADeviceInfoRequestIsAnsweredByThePeersAndFillsTheCache)
     base::test::wait(b.updateDeviceInfo(named));
     base::test::wait(a.connect());
     base::test::wait(b.connect());
-    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
     std::vector<DeviceEvent> events;
     QObject scope;
     QObject::connect(&a.stateHolder(), &DeviceStateHolder::onDeviceEvent, &scope,
@@ -646,12 +675,30 @@ TEST_F(DeviceClientTest, InitialisationTakesTheLanSettingsFromTheStoredConfigOnl
         std::optional<QString> topic;
     };
     const Case cases[] = {
-        {"d1", Json{{"host", "10.0.0.5"}, {"port", "9191"}, {"topic", "存"}}, {}, QString(), "10.0.0.5", 9191, QStringLiteral("存")},
+        {"d1",
+         Json{{"host", "10.0.0.5"}, {"port", "9191"}, {"topic", "存"}},
+         {},
+         QString(),
+         "10.0.0.5",
+         9191,
+         QStringLiteral("存")},
         {"d2", Json{{"host", "10.0.0.5"}, {"port", "abc"}}, {}, QString(), "10.0.0.5", 9090, std::nullopt},
-        {"d3", Json::object(), {{QStringLiteral("LAN_HOST"), QStringLiteral("10.0.0.7")}, {QStringLiteral("LAN_TOPIC"), QStringLiteral("变量")}},
-         QString(), "10.0.0.7", 9090, QStringLiteral("变量")},
+        {"d3",
+         Json::object(),
+         {{QStringLiteral("LAN_HOST"), QStringLiteral("10.0.0.7")},
+          {QStringLiteral("LAN_TOPIC"), QStringLiteral("变量")}},
+         QString(),
+         "10.0.0.7",
+         9090,
+         QStringLiteral("变量")},
         {"d4", Json::object(), {}, QString(), "", 9090, std::nullopt},
-        {"d5", Json{{"host", "10.0.0.5"}, {"port", 1}}, {}, QStringLiteral("127.0.0.9"), "127.0.0.9", 9090, std::nullopt},
+        {"d5",
+         Json{{"host", "10.0.0.5"}, {"port", 1}},
+         {},
+         QStringLiteral("127.0.0.9"),
+         "127.0.0.9",
+         9090,
+         std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -682,13 +729,15 @@ TEST_F(DeviceClientTest, InitialisationTakesTheLanSettingsFromTheStoredConfigOnl
         EXPECT_EQ(client.host(), QLatin1String(c.host));
         EXPECT_EQ(client.port(), c.port);
         EXPECT_EQ(client.topic(), c.topic);
-        EXPECT_EQ(client.deviceName(), c.configHost.isEmpty() ? std::optional<QString>(QStringLiteral("存的名字")) : std::nullopt);
+        EXPECT_EQ(client.deviceName(),
+                  c.configHost.isEmpty() ? std::optional<QString>(QStringLiteral("存的名字")) : std::nullopt);
         if (QLatin1String(c.host).isEmpty()) {
             try {
                 base::test::wait(client.connect());
                 ADD_FAILURE() << "no failure";
             } catch (const std::exception &e) {
-                EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("未配置服务器地址(host)，请先通过 initialize() 或 updateConfig() 配置"));
+                EXPECT_EQ(QString::fromUtf8(e.what()),
+                          QStringLiteral("未配置服务器地址(host)，请先通过 initialize() 或 updateConfig() 配置"));
             }
         }
     }
@@ -712,7 +761,8 @@ TEST_F(DeviceClientTest, EachConnectionPullsThePeersDataAndTheClientsForwardsRea
                      [&synced](const DataSyncEvent &e) { synced.push_back(e); });
 
     // Before initialisation the forwards fail, they do not silently do nothing.
-    EXPECT_THROW(base::test::wait(DeviceClient::getInstance(QStringLiteral("dev-c")).syncEmployeesFromDevices()), base::Error);
+    EXPECT_THROW(base::test::wait(DeviceClient::getInstance(QStringLiteral("dev-c")).syncEmployeesFromDevices()),
+                 base::Error);
 
     base::test::wait(b.connect());
     ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-b")); }));
@@ -739,8 +789,8 @@ TEST_F(DeviceClientTest, EachConnectionPullsThePeersDataAndTheClientsForwardsRea
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write("# 网页\n");
     }
-    const QString copied = base::test::wait(
-        a.syncFolderSkillFiles(QDir(b.skillsDir()).filePath(QStringLiteral("web")), QStringLiteral("dev-b"), QStringLiteral("sk-web")));
+    const QString copied = base::test::wait(a.syncFolderSkillFiles(QDir(b.skillsDir()).filePath(QStringLiteral("web")),
+                                                                   QStringLiteral("dev-b"), QStringLiteral("sk-web")));
     EXPECT_EQ(QDir(copied).absolutePath(), QDir(QDir(a.skillsDir()).filePath(QStringLiteral("web"))).absolutePath());
     QFile skill(QDir(copied).filePath(QStringLiteral("SKILL.md")));
     ASSERT_TRUE(skill.open(QIODevice::ReadOnly));
@@ -750,7 +800,8 @@ TEST_F(DeviceClientTest, EachConnectionPullsThePeersDataAndTheClientsForwardsRea
     base::test::wait(a.deleteEmployee(QStringLiteral("emp-b")));
     EXPECT_FALSE(base::test::wait(a.employeeManager().getEmployee(QStringLiteral("emp-b"))).has_value());
     ASSERT_TRUE(test::waitUntil(
-        [&] { return !base::test::wait(b.employeeManager().getEmployee(QStringLiteral("emp-b"))).has_value(); }, 10000));
+        [&] { return !base::test::wait(b.employeeManager().getEmployee(QStringLiteral("emp-b"))).has_value(); },
+        10000));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "agent/src/device/device_form.h"
 #include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
@@ -8,6 +9,7 @@
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/message_store_service.h"
 #include "agent/src/service/session_manager.h"
+#include "agent/src/utils/os_name.h"
 #include "agent/tests/lan/lan_test_support.h"
 
 #include "base/testing/wait.h"
@@ -25,8 +27,8 @@ using base::Json;
 struct ConnectionPeer
 {
     ConnectionPeer(const QString &id, const QString &skills)
-        : services(DeviceServices::of(id)), agents(services), handler(services, agents, skills), connection(id, handler),
-          tracker(services, registry), messages(services)
+        : services(DeviceServices::of(id)), agents(services), handler(services, agents, skills),
+          connection(id, handler), tracker(services, registry), messages(services)
     {
         connection.setOnlineTracker(&tracker);
         messages.bind({nullptr, &connection, &connection, nullptr, &agents, &registry, &tracker});
@@ -110,7 +112,8 @@ TEST_F(DeviceConnectionTest, ConnectedDevicesCallEachOtherAndASecondConnectChang
 {
     base::test::wait(a->connection.connect());
     base::test::wait(b->connection.connect());
-    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
     EXPECT_EQ(a->connection.state(), DeviceConnectionState::connected);
     const std::vector<DeviceConnectionState> once{DeviceConnectionState::connecting, DeviceConnectionState::connected};
     EXPECT_EQ(a->states, once);
@@ -118,8 +121,8 @@ TEST_F(DeviceConnectionTest, ConnectedDevicesCallEachOtherAndASecondConnectChang
     EXPECT_EQ(a->states, once);
 
     storeEmployee(QStringLiteral("dev-b"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));
-    const Json reply = base::test::wait(a->connection.invokeRemote(QStringLiteral("dev-b"), QStringLiteral("hostGetEmployee"),
-                                                                   Json{{"uuid", "emp-1"}}));
+    const Json reply = base::test::wait(a->connection.invokeRemote(
+        QStringLiteral("dev-b"), QStringLiteral("hostGetEmployee"), Json{{"uuid", "emp-1"}}));
     EXPECT_EQ(reply["success"], true) << reply.dump();
     EXPECT_EQ(reply["result"]["employee"]["uuid"], "emp-1");
 
@@ -157,6 +160,48 @@ TEST_F(DeviceConnectionTest, TheHostListsTheDevicesOfTheTopicAndTheRegistryKeeps
     EXPECT_EQ(a->registry.cachedDevices().size(), 2u);
 }
 
+// A device that comes online while another is on the LAN is known there by
+// its kind and system at once, as a device list shows it, without a refresh.
+TEST_F(DeviceConnectionTest, ADeviceThatComesOnlineIsKnownByItsKindWithoutARefresh)
+{
+    base::test::wait(a->connection.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")); }));
+    base::test::wait(b->connection.connect());
+    std::optional<LanDeviceInfo> seen;
+    EXPECT_TRUE(test::waitUntil([&] {
+        seen = a->registry.getDeviceCache(QStringLiteral("dev-b"));
+        return seen && seen->type && seen->os && seen->platform;
+    })) << (seen ? seen->toMap().dump() : std::string("<not known>"));
+    const DeviceForm form = thisDeviceForm();
+    EXPECT_EQ(seen->type, form.type);
+    EXPECT_EQ(seen->platform, form.platform);
+    EXPECT_EQ(seen->os, thisSystemName());
+    EXPECT_EQ(seen->name, QStringLiteral("设备 dev-b"));
+    EXPECT_EQ(seen->status, QStringLiteral("online"));
+}
+
+// A device that links again under another topic is announced there: the
+// devices of that topic list it, those of the old one no longer reach it.
+TEST_F(DeviceConnectionTest, ADeviceThatJoinsAnotherTopicIsListedByTheDevicesOfThatTopic)
+{
+    const QString moved = QStringLiteral("u");
+    b->connection.updateConfig(QStringLiteral("127.0.0.1"), host().hostPort(), moved);
+    b->registry.updateConfig(std::nullopt, moved);
+    base::test::wait(b->connection.connect());
+    base::test::wait(a->connection.connect());
+    ASSERT_TRUE(
+        test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    EXPECT_FALSE(b->registry.getDeviceCache(QStringLiteral("dev-a")));
+
+    base::test::wait(a->connection.disconnect());
+    a->connection.updateConfig(QStringLiteral("127.0.0.1"), host().hostPort(), moved);
+    a->registry.updateConfig(std::nullopt, moved);
+    base::test::wait(a->connection.connect());
+    EXPECT_TRUE(test::waitUntil([&] { return b->registry.getDeviceCache(QStringLiteral("dev-a")).has_value(); }));
+    for (const LanClient &c : host().clients())
+        EXPECT_EQ(c.topic, moved) << c.deviceId.value_or(QString()).toStdString();
+}
+
 TEST_F(DeviceConnectionTest, AnEmployeeUnknownHereIsFetchedFromAnOnlineDeviceBeforeADefaultIsMade)
 {
     base::test::wait(a->connection.connect());
@@ -168,7 +213,8 @@ TEST_F(DeviceConnectionTest, AnEmployeeUnknownHereIsFetchedFromAnOnlineDeviceBef
     });
     storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-9"), QStringLiteral("dev-b"));
     ASSERT_NE(base::test::wait(b->agents.ensureLocalAgentForRpc(QStringLiteral("emp-9"))), nullptr);
-    const auto stored = base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-b")).getEmployee(QStringLiteral("emp-9")));
+    const auto stored = base::test::wait(
+        EmployeeManagerImpl::getInstance(QStringLiteral("dev-b")).getEmployee(QStringLiteral("emp-9")));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->name, QStringLiteral("助手")); // not the default "AI Assistant"
 }
@@ -177,7 +223,8 @@ TEST_F(DeviceConnectionTest, WithoutTheLinkCallsAreRefusedBeforeAnythingIsSent)
 {
     for (int round = 0; round < 2; ++round) {
         try {
-            base::test::wait(a->connection.invokeRemote(QStringLiteral("dev-b"), QStringLiteral("hostGetEmployees"), Json::object()));
+            base::test::wait(a->connection.invokeRemote(QStringLiteral("dev-b"), QStringLiteral("hostGetEmployees"),
+                                                        Json::object()));
             ADD_FAILURE() << "no failure";
         } catch (const std::exception &e) {
             EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("未连接到服务器"));
@@ -245,7 +292,8 @@ TEST_F(DeviceConnectionTest, TheMonitorNoticesALinkThatFellWithoutDisconnect)
     EXPECT_EQ(a->connection.state(), DeviceConnectionState::disconnected);
     ASSERT_TRUE(test::waitUntil([&] { return a->tracker.isEmployeeOnline(QStringLiteral("emp-remote")) == false; }));
     try {
-        base::test::wait(a->connection.invokeRemote(QStringLiteral("dev-b"), QStringLiteral("hostGetEmployees"), Json::object()));
+        base::test::wait(
+            a->connection.invokeRemote(QStringLiteral("dev-b"), QStringLiteral("hostGetEmployees"), Json::object()));
         ADD_FAILURE() << "no failure";
     } catch (const std::exception &e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("未连接到服务器"));

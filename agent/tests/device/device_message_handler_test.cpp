@@ -71,10 +71,13 @@ protected:
         QDir().mkpath(folder);
         base::test::wait(DatabaseManager::getInstance(QStringLiteral("dev-x")).initialize(folder));
         state = std::make_unique<DeviceStateHolder>(DeviceServices::of(QStringLiteral("dev-x")));
-        notifications = std::make_unique<DeviceNotificationManager>(DeviceServices::of(QStringLiteral("dev-x")), state->notificationHub());
+        notifications = std::make_unique<DeviceNotificationManager>(DeviceServices::of(QStringLiteral("dev-x")),
+                                                                    state->notificationHub());
         handler.bind({state.get(), nullptr, &rpc, notifications.get(), nullptr, nullptr, nullptr});
-        QObject::connect(state.get(), &DeviceStateHolder::onLanMessage, &context, [this](const LanMessage &m) { lan.push_back(m); });
-        QObject::connect(state.get(), &DeviceStateHolder::onAgentEvent, &context, [this](const AgentEvent &e) { events.push_back(e); });
+        QObject::connect(state.get(), &DeviceStateHolder::onLanMessage, &context,
+                         [this](const LanMessage &m) { lan.push_back(m); });
+        QObject::connect(state.get(), &DeviceStateHolder::onAgentEvent, &context,
+                         [this](const AgentEvent &e) { events.push_back(e); });
         QObject::connect(state.get(), &DeviceStateHolder::onConnectionStateChanged, &context,
                          [this](DeviceConnectionState s) { states.push_back(s); });
     }
@@ -155,9 +158,9 @@ TEST_F(DeviceMessageHandlerTest, TheRpcEnvelopeGoesToTheCallerOrServerAndEveryMe
 
 TEST_F(DeviceMessageHandlerTest, SummariesOfOtherDevicesAreStoredAndCountedButOwnReadReportsAreNot)
 {
-    const Json summary{{"employee_id", "emp-1"}, {"device_id", "dev-y"}, {"unread_count", 3},
-                       {"last_msg_id", "m9"}, {"last_msg_role", "assistant"}, {"last_msg_content", "完成了"},
-                       {"last_msg_time", 5000}, {"update_time", 5000}};
+    const Json summary{{"employee_id", "emp-1"}, {"device_id", "dev-y"},         {"unread_count", 3},
+                       {"last_msg_id", "m9"},    {"last_msg_role", "assistant"}, {"last_msg_content", "完成了"},
+                       {"last_msg_time", 5000},  {"update_time", 5000}};
     SessionSummaryStore store(DatabaseManager::getInstance(QStringLiteral("dev-x")));
     // This device's own read report coming back, and the agent-event shape: both ignored.
     handler.handleMessage(message(LanMessageType::agentSessionSummaryChanged, QStringLiteral("dev-y"),
@@ -187,16 +190,19 @@ TEST_F(DeviceMessageHandlerTest, AgentEventsOfOtherDevicesBecomeMessagesAndOwnOn
         return Json{{"type", type}, {"employeeId", "emp-1"}, {"data", std::move(data)}};
     };
     // This device's own event: published, but no remote message.
-    handler.handleMessage(message(LanMessageType::agentMessageStatusChanged, QStringLiteral("dev-x"),
-                                  event("messageStatusChanged", {{"status", "completed"}, {"messageId", "m1"}, {"content", "自己"}})));
-    handler.handleMessage(message(LanMessageType::agentMessageStatusChanged, QStringLiteral("dev-y"),
-                                  event("messageStatusChanged", {{"status", "queued"}, {"messageId", "m0"}, {"content", ""}})));
+    handler.handleMessage(
+        message(LanMessageType::agentMessageStatusChanged, QStringLiteral("dev-x"),
+                event("messageStatusChanged", {{"status", "completed"}, {"messageId", "m1"}, {"content", "自己"}})));
+    handler.handleMessage(
+        message(LanMessageType::agentMessageStatusChanged, QStringLiteral("dev-y"),
+                event("messageStatusChanged", {{"status", "queued"}, {"messageId", "m0"}, {"content", ""}})));
     ASSERT_TRUE(test::waitUntil([&] { return events.size() == 2; }));
     EXPECT_FALSE(notifications->latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-x")));
     EXPECT_FALSE(notifications->latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-y")));
 
-    handler.handleMessage(message(LanMessageType::agentMessageStatusChanged, QStringLiteral("dev-y"),
-                                  event("messageStatusChanged", {{"status", "completed"}, {"messageId", "m2"}, {"content", "答复"}})));
+    handler.handleMessage(
+        message(LanMessageType::agentMessageStatusChanged, QStringLiteral("dev-y"),
+                event("messageStatusChanged", {{"status", "completed"}, {"messageId", "m2"}, {"content", "答复"}})));
     auto latest = notifications->latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-y"));
     ASSERT_TRUE(latest);
     EXPECT_EQ(latest->id, QStringLiteral("m2"));
@@ -216,7 +222,8 @@ TEST_F(DeviceMessageHandlerTest, AgentEventsOfOtherDevicesBecomeMessagesAndOwnOn
     EXPECT_EQ((*latest->metadata)["isPermissionRequest"], true);
 
     // An unknown type name is still published, as unknown.
-    handler.handleMessage(message(LanMessageType::agentTokenUsageUpdated, QStringLiteral("dev-y"), event("noSuchType", Json::object())));
+    handler.handleMessage(
+        message(LanMessageType::agentTokenUsageUpdated, QStringLiteral("dev-y"), event("noSuchType", Json::object())));
     ASSERT_TRUE(test::waitUntil([&] { return events.size() == 5; }));
     EXPECT_EQ(events.back().type, AgentEventType::unknown);
 }
@@ -250,6 +257,7 @@ TEST_F(DeviceMessageHandlerTest, DeviceAnswersRefreshOnlyDevicesOnlineHereAndKee
         // The cached entry after it; none when the device is not listed.
         std::optional<QString> name;
         std::optional<QString> os;
+        QString from = QStringLiteral("dev-b");
     };
     const Case cases[] = {
         {"an answer without a name of its own keeps the registered one", LanMessageType::deviceInfoResponse,
@@ -258,6 +266,9 @@ TEST_F(DeviceMessageHandlerTest, DeviceAnswersRefreshOnlyDevicesOnlineHereAndKee
         {"a name it gives replaces it", LanMessageType::deviceInfoChanged,
          deviceMap(QStringLiteral("dev-b"), QStringLiteral("书房电脑"), std::nullopt), QStringLiteral("书房电脑"),
          QStringLiteral("linux")},
+        {"another device cannot speak for it", LanMessageType::deviceInfoChanged,
+         deviceMap(QStringLiteral("dev-b"), QStringLiteral("冒名"), QStringLiteral("android")),
+         QStringLiteral("书房电脑"), QStringLiteral("linux"), QStringLiteral("dev-c")},
         {"a device that left is not listed by its late answer", LanMessageType::deviceOffline,
          deviceMap(QStringLiteral("dev-b"), QStringLiteral("书房电脑"), std::nullopt), std::nullopt, std::nullopt},
         {"...which stays unlisted", LanMessageType::deviceInfoResponse,
@@ -265,7 +276,7 @@ TEST_F(DeviceMessageHandlerTest, DeviceAnswersRefreshOnlyDevicesOnlineHereAndKee
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        handler.handleMessage(message(c.type, QStringLiteral("dev-b"), c.content));
+        handler.handleMessage(message(c.type, c.from, c.content));
         const std::optional<LanDeviceInfo> cached = registry.getDeviceCache(QStringLiteral("dev-b"));
         ASSERT_EQ(cached.has_value(), c.name.has_value());
         if (!cached)
@@ -291,9 +302,11 @@ TEST_F(DeviceMessageHandlerTest, SystemTextsDriveTheConnectionStateAndFileMessag
     back.content = QStringLiteral("已重连成功");
     handler.handleMessage(back);
     ASSERT_TRUE(test::waitUntil([&] { return states.size() == 2; }));
-    EXPECT_EQ(states, (std::vector<DeviceConnectionState>{DeviceConnectionState::disconnected, DeviceConnectionState::connected}));
+    EXPECT_EQ(states, (std::vector<DeviceConnectionState>{DeviceConnectionState::disconnected,
+                                                          DeviceConnectionState::connected}));
 
-    const Json file{{"fileId", "f1"}, {"fileName", "报告.pdf"}, {"fileSize", 12}, {"sha256", "ab"}, {"filePath", "/tmp/报告.pdf"}};
+    const Json file{
+        {"fileId", "f1"}, {"fileName", "报告.pdf"}, {"fileSize", 12}, {"sha256", "ab"}, {"filePath", "/tmp/报告.pdf"}};
     LanMessage withoutRole = message(LanMessageType::file, QStringLiteral("dev-y"), file);
     withoutRole.id = QStringLiteral("file-1");
     handler.handleMessage(withoutRole);
@@ -304,13 +317,15 @@ TEST_F(DeviceMessageHandlerTest, SystemTextsDriveTheConnectionStateAndFileMessag
     withRole.id = QStringLiteral("file-2");
     handler.handleMessage(withRole);
     MessageStoreServiceImpl &messages = MessageStoreServiceImpl::getInstance(QStringLiteral("dev-x"));
-    ASSERT_TRUE(test::waitUntil([&] { return base::test::wait(messages.getMessage(QStringLiteral("file-2"))).has_value(); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return base::test::wait(messages.getMessage(QStringLiteral("file-2"))).has_value(); }));
     EXPECT_FALSE(base::test::wait(messages.getMessage(QStringLiteral("file-1"))));
     const auto stored = base::test::wait(messages.getMessage(QStringLiteral("file-2")));
     EXPECT_EQ(stored->type, QStringLiteral("file"));
     EXPECT_EQ(stored->role, MessageRole::assistant);
     EXPECT_EQ(stored->employeeId, QStringLiteral("emp-1"));
-    EXPECT_NE(QString::fromStdString(stored->metadata.value_or(Json::object()).dump()).indexOf(QStringLiteral("dev-y")), -1);
+    EXPECT_NE(QString::fromStdString(stored->metadata.value_or(Json::object()).dump()).indexOf(QStringLiteral("dev-y")),
+              -1);
 }
 
 } // namespace
@@ -323,19 +338,22 @@ TEST_F(DeviceMessageHandlerTest, ASessionClearedElsewhereDropsTheLocalCopyAndKee
 {
     MessageStoreServiceImpl &messages = MessageStoreServiceImpl::getInstance(QStringLiteral("dev-x"));
     for (const char *id : {"m1", "m2", "m3"})
-        base::test::wait(messages.addMessage(QStringLiteral("dev-x"),
-                                             ChatMessage::user(QLatin1String(id), QStringLiteral("emp-1"), QStringLiteral("你好"))));
+        base::test::wait(
+            messages.addMessage(QStringLiteral("dev-x"),
+                                ChatMessage::user(QLatin1String(id), QStringLiteral("emp-1"), QStringLiteral("你好"))));
     const qint64 maxSeq = base::test::wait(messages.getMaxSeq(QStringLiteral("dev-x"), QStringLiteral("emp-1")));
     ASSERT_GT(maxSeq, 0);
     const Json cleared{{"type", "sessionCleared"}, {"employeeId", "emp-1"}, {"data", Json::object()}};
     // Its own clear coming back changes nothing here.
     handler.handleMessage(message(LanMessageType::agentSessionCleared, QStringLiteral("dev-x"), cleared));
     test::settle(50);
-    EXPECT_EQ(base::test::wait(messages.getMessagesWithDeviceId(QStringLiteral("dev-x"), QStringLiteral("emp-1"))).size(), 3);
+    EXPECT_EQ(
+        base::test::wait(messages.getMessagesWithDeviceId(QStringLiteral("dev-x"), QStringLiteral("emp-1"))).size(), 3);
 
     handler.handleMessage(message(LanMessageType::agentSessionCleared, QStringLiteral("dev-y"), cleared));
     ASSERT_TRUE(test::waitUntil([&] {
-        return base::test::wait(messages.getMessagesWithDeviceId(QStringLiteral("dev-x"), QStringLiteral("emp-1"))).isEmpty();
+        return base::test::wait(messages.getMessagesWithDeviceId(QStringLiteral("dev-x"), QStringLiteral("emp-1")))
+            .isEmpty();
     }));
     ASSERT_TRUE(test::waitUntil([&] {
         return base::test::wait(messages.getLastSeq(QStringLiteral("dev-x"), QStringLiteral("emp-1"))) >= maxSeq;

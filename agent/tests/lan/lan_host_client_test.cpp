@@ -5,6 +5,7 @@
 #include "agent/src/lan/lan_chunk_service.h"
 #include "agent/src/lan/lan_security.h"
 #include "agent/tests/agent_test_support.h"
+#include "agent/tests/lan/tcp_link_proxy.h"
 
 #include "base/clock.h"
 #include "base/testing/wait.h"
@@ -241,6 +242,71 @@ TEST_F(LanLoopbackTest, AClientThatKeepsSendingIsNotDroppedForALatePing)
     EXPECT_TRUE(registered(QStringLiteral("dev-a")));
     EXPECT_TRUE(registered(QStringLiteral("dev-b")));
     base::Clock::setCurrentForTesting(nullptr);
+}
+
+// A link that goes silent without closing (a pulled cable, a frozen host)
+// reads as fallen once its pings go unanswered, and comes back when the
+// network does; a quiet link whose host answers stays up.
+TEST_F(LanLoopbackTest, ALinkThatGoesSilentFallsAndComesBackWithTheNetwork)
+{
+    startHost(hostSettings());
+    TcpLinkProxy link(host().hostPort());
+    LanClientServiceImpl &a = LanClientServiceImpl::getInstance(QStringLiteral("dev-a"), QStringLiteral("t"));
+    LanClientSettings quick = clientSettings();
+    // Quick pings, but enough of them that the host in this same busy
+    // process answers in time whenever the link carries.
+    quick.pingIntervalMs = 100;
+    quick.unansweredPingsBeforeDrop = 10;
+    a.configure(quick);
+    MessageLog &logA = watch(a);
+    base::test::wait(a.connect(QStringLiteral("127.0.0.1"), link.port()));
+    ASSERT_TRUE(waitUntil([&] { return registered(QStringLiteral("dev-a")); }));
+
+    settle(10 * quick.pingIntervalMs);
+    EXPECT_TRUE(a.isConnected()) << "nothing but pings went over it";
+    EXPECT_FALSE(logA.hasContent(QStringLiteral("已断开局域网连接")));
+
+    link.stall();
+    ASSERT_TRUE(waitUntil([&] { return !a.isConnected(); }, 20000));
+    EXPECT_TRUE(a.hasReconnectPending());
+    EXPECT_TRUE(logA.hasContent(QStringLiteral("已断开局域网连接")));
+
+    link.restore();
+    ASSERT_TRUE(waitUntil([&] { return a.isConnected() && a.isRegistered(); }, 15000));
+    EXPECT_TRUE(waitUntil([&] { return registered(QStringLiteral("dev-a")); }));
+}
+
+// A large transfer over a slow network holds the host's answers to the pings
+// behind it: the frames that arrive meanwhile show the link carries.
+TEST_F(LanLoopbackTest, ALinkBusyWithALargeTransferIsNotTakenForSilent)
+{
+    startHost(hostSettings());
+    TcpLinkProxy link(host().hostPort());
+    LanClientServiceImpl &a = LanClientServiceImpl::getInstance(QStringLiteral("dev-a"), QStringLiteral("t"));
+    LanClientSettings quick = clientSettings();
+    // Quick pings, but enough of them that the host in this same busy
+    // process answers in time whenever the link carries.
+    quick.pingIntervalMs = 100;
+    quick.unansweredPingsBeforeDrop = 10;
+    a.configure(quick);
+    MessageLog &logA = watch(a);
+    base::test::wait(a.connect(QStringLiteral("127.0.0.1"), link.port()));
+    ASSERT_TRUE(waitUntil([&] { return registered(QStringLiteral("dev-a")); }));
+    LanClientServiceImpl &b = connectedClient(QStringLiteral("dev-b"), QStringLiteral("t"));
+    QObject receiver;
+    std::optional<BinaryChunkEvent> received;
+    QObject::connect(&a, &LanClientServiceImpl::binaryChunkReceived, &receiver,
+                     [&](const BinaryChunkEvent &event) { received = event; });
+
+    // Many times the pings the link may let pass unanswered go by before it is through.
+    link.paceDownstream(300 * 1024);
+    const QByteArray payload(16 * 1024 * 1024, 'x');
+    b.sendBinaryMessage(buildBinaryFrame(true, payload, QStringLiteral("req-1"), QStringLiteral("dev-a")));
+    ASSERT_TRUE(waitUntil([&] { return received || !a.isConnected(); }, 60000));
+    EXPECT_TRUE(a.isConnected());
+    EXPECT_FALSE(logA.hasContent(QStringLiteral("已断开局域网连接")));
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->data.size(), payload.size());
 }
 
 TEST_F(LanLoopbackTest, TheHundredAndFirstQueuedMessageIsDropped)

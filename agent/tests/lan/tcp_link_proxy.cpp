@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace agent::test {
 
 TcpLinkProxy::TcpLinkProxy(quint16 targetPort) : _target(targetPort)
@@ -46,7 +48,7 @@ void TcpLinkProxy::_accept()
 
 void TcpLinkProxy::_relay(QTcpSocket *from, QTcpSocket *to, bool upstream)
 {
-    if (_cut)
+    if (_cut || _stalled)
         return;
     QByteArray bytes = from->readAll();
     if (upstream && _cutAt) {
@@ -61,7 +63,28 @@ void TcpLinkProxy::_relay(QTcpSocket *from, QTcpSocket *to, bool upstream)
     }
     if (upstream)
         _upstream += bytes.size();
-    to->write(bytes);
+    Link *link = _pace ? _linkOf(upstream ? from : to) : nullptr;
+    if (!link) {
+        to->write(bytes);
+        return;
+    }
+    if (upstream) {
+        to->write(bytes);
+        if (link->client) {
+            link->client->write(link->held.left(*_pace));
+            link->held.remove(0, *_pace);
+        }
+    } else {
+        link->held += bytes;
+    }
+}
+
+TcpLinkProxy::Link *TcpLinkProxy::_linkOf(const QTcpSocket *client)
+{
+    for (Link &link : _links)
+        if (link.client == client)
+            return &link;
+    return nullptr;
 }
 
 void TcpLinkProxy::cut()
@@ -79,10 +102,22 @@ void TcpLinkProxy::cut()
     _links.clear();
 }
 
+void TcpLinkProxy::stall()
+{
+    _stalled = true;
+}
+
 void TcpLinkProxy::restore()
 {
     _cut = false;
     _openLimit.reset();
+    if (std::exchange(_stalled, false))
+        for (const Link &link : std::vector<Link>(_links)) {
+            if (link.client && link.server) {
+                _relay(link.client, link.server, true);
+                _relay(link.server, link.client, false);
+            }
+        }
 }
 
 void TcpLinkProxy::cutAfterUpstreamBytes(qint64 bytes)

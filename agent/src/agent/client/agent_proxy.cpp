@@ -190,8 +190,9 @@ QCoro::Task<QString> AgentProxy::sendMessage(MessageInput input)
     }
     _log.info(QStringLiteral("调用RPC sendMessage"));
     const Json data = inputWithId.toMap();
-    _log.debug(QStringLiteral("发送的消息数据: ") + base::jsonToString(data));
-    _log.debug(QStringLiteral("消息数据中的ID: ") + base::stringMember(data, "id").value_or(QString()));
+    // The message's id and size only: the person's words stay out of the log.
+    _log.debug(QStringLiteral("发送的消息: id=") + base::stringMember(data, "id").value_or(QString())
+               + QStringLiteral(", 长度=") + QString::number(inputWithId.content.size()));
     const Json reply = co_await _rpc().sendMessage({_employeeId, data});
     const QString answered = base::stringMember(resultOf(reply), "messageId").value_or(QString());
     _log.debug(QStringLiteral("远程返回的消息ID: ") + answered);

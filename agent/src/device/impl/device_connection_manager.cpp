@@ -161,6 +161,19 @@ void DeviceRegistry::sendDeviceRegistration()
     message.fileName = _deviceId;
     message.topic = _topic.value_or(QString());
     _connection->lanClient()->sendLanMessage(std::move(message));
+
+    // The host tells the others only a name and an address: they learn this
+    // device's kind as it comes, not when they next ask, so a device list open
+    // elsewhere shows a phone as a phone at once.
+    LanDeviceInfo self;
+    self.id = _deviceId;
+    self.ip = _connection->localIp();
+    LanMessage announced = LanMessage::make(LanMessageType::deviceInfoChanged);
+    announced.fromId = _deviceId;
+    announced.fromName = _deviceName;
+    announced.content = QString::fromStdString(_buildLocalDeviceInfo(self).toMap().dump());
+    announced.topic = _topic;
+    _connection->lanClient()->sendLanMessage(std::move(announced));
 }
 
 void DeviceRegistry::requestDeviceInfoBroadcast()
@@ -314,6 +327,8 @@ QCoro::Task<void> DeviceConnectionManager::_connectInternal()
         _lan = &client();
         if (_clientSettings)
             client().configure(*_clientSettings);
+        if (_topic)
+            client().setTopic(_topic);
         co_await client().connect(_host, quint16(_port));
         if (!self)
             co_return;

@@ -245,8 +245,9 @@ void DeviceMessageHandler::_handleDeviceEventMessage(const LanMessage &message)
             // one that left meanwhile is not brought back as online, and what
             // the message leaves out (a device without a name of its own) keeps
             // what was known, such as the name the host registered.
+            // The host stamps the sender's proved id: a device speaks only of itself.
             const auto cached = _parts.registry->getDeviceCache(info.id);
-            if (!cached)
+            if (!cached || message.fromId != info.id)
                 return;
             info = withKnown(*cached, info);
             _parts.registry->updateDeviceCache(info.id, info);

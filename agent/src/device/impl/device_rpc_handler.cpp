@@ -132,24 +132,26 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
 {
     MethodTable t;
     // Most rows: decode the record, find or start the employee's agent, run one operation.
-    auto onAgent = [this, &t]<typename Request>(const QString &name, Request *,
-                                                std::type_identity_t<std::function<QCoro::Task<Json>(AgentImpl &, Request)>> op) {
+    auto onAgent =
+        [this, &t]<typename Request>(const QString &name, Request *,
+                                     std::type_identity_t<std::function<QCoro::Task<Json>(AgentImpl &, Request)>> op) {
         t.emplace_back(name, [this, op](Json params) -> QCoro::Task<Json> {
             Request request = Request::fromMap(params);
             AgentImpl *agent = co_await _agent(request.employeeId);
             co_return co_await op(*agent, std::move(request));
         });
     };
-#define TAVRIO_ON_AGENT(name, Request, ...)                                                                       \
-    onAgent(name, static_cast<Request *>(nullptr),                                                                 \
-            [this](AgentImpl & a, Request r) -> QCoro::Task<Json> { Q_UNUSED(this) __VA_ARGS__ })
+#define TAVRIO_ON_AGENT(name, Request, ...)                                                                            \
+    onAgent(name, static_cast<Request *>(nullptr), [this](AgentImpl &a, Request r) -> QCoro::Task<Json> {              \
+        Q_UNUSED(this)                                                                                                 \
+        __VA_ARGS__                                                                                                    \
+    })
 
     TAVRIO_ON_AGENT(m::sendMessage, SendMessageRequest, {
-        log().debug(QStringLiteral("RPC sendMessage 接收到消息数据: ") + base::fromStd(r.messageData.dump()));
-        const auto id = base::stringMember(r.messageData, "id");
-        log().debug(QStringLiteral("消息ID: ") + id.value_or(QStringLiteral("null")));
         MessageInput input = MessageInput::fromMap(r.messageData);
-        log().debug(QStringLiteral("MessageInput.id: ") + input.id.value_or(QStringLiteral("null")));
+        // The message's id and size only: the person's words stay out of the log.
+        log().debug(QStringLiteral("RPC sendMessage 接收到消息: id=") + input.id.value_or(QStringLiteral("null"))
+                    + QStringLiteral(", 长度=") + QString::number(input.content.size()));
         QPointer<AgentImpl> agent(&a);
         co_await _agents.prepareRemoteTurn(r.employeeId);
         if (!agent)
@@ -195,8 +197,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
         log().debug(QStringLiteral("RPC getMaxSeq"));
         co_return Json{{"maxSeq", co_await a.readState().getMaxSeq(r.employeeId)}};
     });
-    TAVRIO_ON_AGENT(m::getMinSeq, GetMinSeqRequest,
-                    { co_return Json{{"minSeq", co_await a.readState().getMinSeq(r.employeeId)}}; });
+    TAVRIO_ON_AGENT(m::getMinSeq, GetMinSeqRequest, {
+        co_return Json{{"minSeq", co_await a.readState().getMinSeq(r.employeeId)}};
+    });
 
     // Store reads and writes that need no agent.
     t.emplace_back(m::getClearSeq, [this](Json params) -> QCoro::Task<Json> {
@@ -253,9 +256,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
                 }(&_services.messages, deviceId, r.employeeId, r.readSeq);
                 co_return success;
             });
-    TAVRIO_ON_AGENT(m::getMessagesReadStatus, GetMessagesReadStatusRequest, {
-        co_return (co_await a.readState().getMessagesReadStatus(r.deviceId, r.employeeId)).toMap();
-    });
+    TAVRIO_ON_AGENT(m::getMessagesReadStatus, GetMessagesReadStatusRequest,
+                    { co_return (co_await a.readState().getMessagesReadStatus(r.deviceId, r.employeeId)).toMap(); });
 
     TAVRIO_ON_AGENT(m::getState, GetStateRequest, {
         Q_UNUSED(r)
@@ -314,7 +316,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
                 if (record) {
                     std::optional<QString> modelConfig;
                     if (config.options.reasoningEffort)
-                        modelConfig = base::fromStd(Json{{"reasoningEffort", base::toStd(*config.options.reasoningEffort)}}.dump());
+                        modelConfig = base::fromStd(
+                            Json{{"reasoningEffort", base::toStd(*config.options.reasoningEffort)}}.dump());
                     const QString provider = llmProviderName(config.provider);
                     AiEmployeeEntity next = *record;
                     auto set = [](std::optional<QString> &field, const std::optional<QString> &value) {
@@ -326,8 +329,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
                     set(next.apiKey, config.apiKey);
                     set(next.apiBaseUrl, config.baseUrl);
                     set(next.modelConfig, modelConfig);
-                    if (next.provider != record->provider || next.model != record->model || next.apiKey != record->apiKey
-                        || next.apiBaseUrl != record->apiBaseUrl || next.modelConfig != record->modelConfig) {
+                    if (next.provider != record->provider || next.model != record->model
+                        || next.apiKey != record->apiKey || next.apiBaseUrl != record->apiBaseUrl
+                        || next.modelConfig != record->modelConfig) {
                         co_await employees.updateEmployee(next);
                         log().info(QStringLiteral("methodSetProvider: Employee provider synced: provider=") + provider
                                    + QStringLiteral(", model=") + config.model);
@@ -349,7 +353,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
         for (const AiEmployeeSkillEntity &skill : co_await store.findByEmployee(request.employeeId)) {
             Json map = skill.toMap();
             if (skill.skillType == u"folder")
-                map["resolvedPath"] = base::toStd(QDir::cleanPath(QFileInfo(QDir(_skillsDir).filePath(skill.name)).absoluteFilePath()));
+                map["resolvedPath"] = base::toStd(
+                    QDir::cleanPath(QFileInfo(QDir(_skillsDir).filePath(skill.name)).absoluteFilePath()));
             skills.push_back(std::move(map));
         }
         co_return Json{{"skills", std::move(skills)}};
@@ -424,8 +429,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
         Q_UNUSED(r)
         co_return Json{{"topics", listOf(co_await a.getAllTopics())}};
     });
-    TAVRIO_ON_AGENT(m::getCompletedTopics, GetCompletedTopicsRequest,
-                    { co_return Json{{"topics", listOf(co_await a.getCompletedTopics(r.limit))}}; });
+    TAVRIO_ON_AGENT(m::getCompletedTopics, GetCompletedTopicsRequest, {
+        co_return Json{{"topics", listOf(co_await a.getCompletedTopics(r.limit))}};
+    });
     TAVRIO_ON_AGENT(m::getTodoStats, GetTodoStatsRequest, {
         Q_UNUSED(r)
         co_return co_await a.getTodoStats();
@@ -451,8 +457,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
         co_await a.clearCompletedTopics();
         co_return success;
     });
-    TAVRIO_ON_AGENT(m::getTaskItemsByTopic, GetTaskItemsByTopicRequest,
-                    { co_return Json{{"tasks", listOf(co_await a.getTaskItemsByTopic(r.topicId))}}; });
+    TAVRIO_ON_AGENT(m::getTaskItemsByTopic, GetTaskItemsByTopicRequest, {
+        co_return Json{{"tasks", listOf(co_await a.getTaskItemsByTopic(r.topicId))}};
+    });
     TAVRIO_ON_AGENT(m::updateTaskItemStatus, UpdateTaskItemStatusRequest, {
         co_await a.updateTaskItemStatus(r.taskId, r.status);
         co_return success;
@@ -477,8 +484,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
         Q_UNUSED(r)
         co_return Json{{"specs", listOf(co_await a.getActiveSpecs())}};
     });
-    TAVRIO_ON_AGENT(m::getCompletedSpecs, GetCompletedSpecsRequest,
-                    { co_return Json{{"specs", listOf(co_await a.getCompletedSpecs(r.limit))}}; });
+    TAVRIO_ON_AGENT(m::getCompletedSpecs, GetCompletedSpecsRequest, {
+        co_return Json{{"specs", listOf(co_await a.getCompletedSpecs(r.limit))}};
+    });
     TAVRIO_ON_AGENT(m::getSpecStats, GetSpecStatsRequest, {
         Q_UNUSED(r)
         co_return co_await a.getSpecStats();
@@ -505,10 +513,12 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
         co_return success;
     });
 
-    TAVRIO_ON_AGENT(m::getFileOperations, GetFileOperationsRequest,
-                    { co_return Json{{"operations", listOf(co_await a.getFileOperations(r.limit, r.offset))}}; });
-    TAVRIO_ON_AGENT(m::getFileOperationsByMessage, GetFileOperationsByMessageRequest,
-                    { co_return Json{{"operations", listOf(co_await a.getFileOperationsByMessage(r.messageId))}}; });
+    TAVRIO_ON_AGENT(m::getFileOperations, GetFileOperationsRequest, {
+        co_return Json{{"operations", listOf(co_await a.getFileOperations(r.limit, r.offset))}};
+    });
+    TAVRIO_ON_AGENT(m::getFileOperationsByMessage, GetFileOperationsByMessageRequest, {
+        co_return Json{{"operations", listOf(co_await a.getFileOperationsByMessage(r.messageId))}};
+    });
     TAVRIO_ON_AGENT(m::clearFileOperations, ClearFileOperationsRequest, {
         Q_UNUSED(r)
         co_await a.clearFileOperations();

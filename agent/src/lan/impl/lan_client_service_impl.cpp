@@ -66,7 +66,8 @@ QCoro::Task<void> waitFor(Outcome &outcome, int timeoutMs, QString timeoutText)
 {
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &outcome, [&outcome, timeoutText] { outcome.settle(false, timeoutText); });
+    QObject::connect(&timer, &QTimer::timeout, &outcome,
+                     [&outcome, timeoutText] { outcome.settle(false, timeoutText); });
     timer.start(timeoutMs);
     if (!outcome.done)
         co_await qCoro(&outcome, &Outcome::settled);
@@ -95,8 +96,8 @@ QString lanDownloadPath(const QString &fileId, const std::optional<QString> &fil
 
 LanClientServiceImpl &LanClientServiceImpl::getInstance(const QString &deviceId, std::optional<QString> topic)
 {
-    return base::InstanceMap<LanClientServiceImpl>::get(deviceId,
-                                                        [&] { return new LanClientServiceImpl(deviceId, std::move(topic)); });
+    return base::InstanceMap<LanClientServiceImpl>::get(
+        deviceId, [&] { return new LanClientServiceImpl(deviceId, std::move(topic)); });
 }
 
 void LanClientServiceImpl::resetForTesting()
@@ -105,7 +106,7 @@ void LanClientServiceImpl::resetForTesting()
 }
 
 std::unique_ptr<LanClientServiceImpl> LanClientServiceImpl::createDetachedForTesting(const QString &deviceId,
-                                                                                    std::optional<QString> topic)
+                                                                                     std::optional<QString> topic)
 {
     return std::unique_ptr<LanClientServiceImpl>(new LanClientServiceImpl(deviceId, std::move(topic)));
 }
@@ -186,7 +187,8 @@ QCoro::Task<void> LanClientServiceImpl::connect(QString host, quint16 port)
             out->settle(false, kFingerprintText);
     });
     QObject::connect(socket, &QWebSocket::connected, out, [socket, pin, plaintext, out] {
-        if (!plaintext && (pin.isEmpty() || lan_security::fingerprint(socket->sslConfiguration().peerCertificate()) != pin)) {
+        if (!plaintext
+            && (pin.isEmpty() || lan_security::fingerprint(socket->sslConfiguration().peerCertificate()) != pin)) {
             out->settle(false, kFingerprintText);
             socket->abort();
         }
@@ -204,9 +206,8 @@ QCoro::Task<void> LanClientServiceImpl::connect(QString host, quint16 port)
             log().warn(QStringLiteral("parse server message failed: ") + base::errorMessage(e));
         }
     });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), out, [socket, out](QAbstractSocket::SocketError) {
-        out->settle(false, socket->errorString());
-    });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), out,
+                     [socket, out](QAbstractSocket::SocketError) { out->settle(false, socket->errorString()); });
     QObject::connect(socket, &QWebSocket::disconnected, out, [socket, out] {
         out->settle(false, socket->errorString().isEmpty() ? kClosedText : socket->errorString());
     });
@@ -243,16 +244,22 @@ QCoro::Task<void> LanClientServiceImpl::connect(QString host, quint16 port)
 
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, &LanClientServiceImpl::onText);
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, &LanClientServiceImpl::onBinary);
+    // Every WebSocket peer answers a control ping with a pong. Each frame
+    // counts too, not only a whole message: a large one (a file's chunks)
+    // takes a while on a slow network, and the pong waits behind it.
+    QObject::connect(socket, &QWebSocket::pong, this, [this] { heardFromHost(); });
+    QObject::connect(socket, &QWebSocket::textFrameReceived, this, [this] { heardFromHost(); });
+    QObject::connect(socket, &QWebSocket::binaryFrameReceived, this, [this] { heardFromHost(); });
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { onClosed(socket); });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket](QAbstractSocket::SocketError) {
-        onError(socket);
-    });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     [this, socket](QAbstractSocket::SocketError) { onError(socket); });
 
     _isConnecting = false;
     _isConnected = true;
     _disconnectRequested = false;
     _wasKicked = false;
     _authRefused = false;
+    _unansweredPings = 0;
     status(QStringLiteral("已加入局域网 ") + host + u':' + QString::number(port));
     sendRegistration();
     startPing();
@@ -264,7 +271,8 @@ QCoro::Task<void> LanClientServiceImpl::waitForRegistration()
     QPointer<LanClientServiceImpl> self(this);
     if (!_registered && !_authRefused && (_isConnected || _isConnecting)) {
         Outcome answered;
-        QObject::connect(this, &LanClientServiceImpl::registrationSettled, &answered, [&answered] { answered.settle(true); });
+        QObject::connect(this, &LanClientServiceImpl::registrationSettled, &answered,
+                         [&answered] { answered.settle(true); });
         co_await waitFor(answered, _settings.handshakeTimeoutMs, QStringLiteral("连接超时"));
         if (!self)
             throw base::Error(kClosedText);
@@ -336,13 +344,36 @@ void LanClientServiceImpl::startPing()
             _pingTimer->stop();
             return;
         }
+        if (_settings.unansweredPingsBeforeDrop > 0 && _unansweredPings >= _settings.unansweredPingsBeforeDrop) {
+            dropSilentLink();
+            return;
+        }
         LanMessage ping = LanMessage::make(LanMessageType::ping);
         ping.id = newUuid();
         ping.fromId = _clientId;
         if (!sendNow(ping))
             log().debug(QStringLiteral("send ping failed: socket not connected"));
+        if (_channel) {
+            _channel->ping();
+            ++_unansweredPings;
+        }
     });
     _pingTimer->start();
+}
+
+// A link whose host went silent reads as open until the system gives up on
+// it, many minutes later: it is closed here and tried again, as a reset one.
+void LanClientServiceImpl::dropSilentLink()
+{
+    log().warn(QStringLiteral("主机连续 ") + QString::number(_unansweredPings)
+               + QStringLiteral(" 次未回应 ping，按连接已断开处理"));
+    const QPointer<QWebSocket> socket = _channel;
+    if (!socket)
+        return;
+    socket->abort();
+    // The abort may or may not report the close itself.
+    if (socket && _channel == socket && _isConnected)
+        onClosed(socket);
 }
 
 void LanClientServiceImpl::flushPending()
@@ -375,7 +406,8 @@ QCoro::Task<bool> LanClientServiceImpl::sendLanMessage(LanMessage message)
         co_return false;
     }
     if (_pending.size() >= std::size_t(maxPending)) {
-        log().warn(QStringLiteral("LAN消息缓存队列已满(") + QString::number(maxPending) + QStringLiteral(")，丢弃消息: ")
+        log().warn(QStringLiteral("LAN消息缓存队列已满(") + QString::number(maxPending)
+                   + QStringLiteral(")，丢弃消息: ")
                    + (message.type ? QStringLiteral("LanMessageType.") + lanMessageTypeName(*message.type)
                                    : QStringLiteral("null")));
         co_return false;
@@ -392,8 +424,8 @@ void LanClientServiceImpl::queueText(LanMessage message)
     stampProof(stamped);
     Outgoing out;
     out.text = stamped.content && stamped.content->size() >= kCodeAsideFrom
-        ? QtConcurrent::run([stamped] { return stamped.toJsonText(); })
-        : QtFuture::makeReadyFuture(stamped.toJsonText());
+                   ? QtConcurrent::run([stamped] { return stamped.toJsonText(); })
+                   : QtFuture::makeReadyFuture(stamped.toJsonText());
     out.message = std::move(message);
     _outgoing.push_back(std::move(out));
     if (_outgoing.size() == 1)
@@ -433,7 +465,8 @@ void LanClientServiceImpl::sendBinaryMessage(const QByteArray &bytes)
         _outgoing.push_back(std::move(out));
         return;
     }
-    base::printLine(QStringLiteral("[CLIENT-SEND-BIN] sending ") + QString::number(bytes.size()) + QStringLiteral(" bytes"));
+    base::printLine(QStringLiteral("[CLIENT-SEND-BIN] sending ") + QString::number(bytes.size())
+                    + QStringLiteral(" bytes"));
     _channel->sendBinaryMessage(bytes);
 }
 
@@ -548,13 +581,15 @@ void LanClientServiceImpl::handleBinary(const QByteArray &bytes)
 {
     const bool hasListener = isSignalConnected(QMetaMethod::fromSignal(&LanClientServiceImpl::binaryChunkReceived));
     base::printLine(QStringLiteral("[CLIENT-RECV-BIN] received ") + QString::number(bytes.size())
-                    + QStringLiteral(" bytes, hasListener=") + (hasListener ? QStringLiteral("true") : QStringLiteral("false")));
+                    + QStringLiteral(" bytes, hasListener=")
+                    + (hasListener ? QStringLiteral("true") : QStringLiteral("false")));
     try {
         auto event = decodeBinaryFrame(bytes);
         if (!event)
             return;
-        base::printLine(QStringLiteral("[CLIENT-RECV-BIN] parsed: reqId=") + event->requestId + QStringLiteral(", payloadLen=")
-                        + QString::number(event->data.size()) + QStringLiteral(", isLast=")
+        base::printLine(QStringLiteral("[CLIENT-RECV-BIN] parsed: reqId=") + event->requestId
+                        + QStringLiteral(", payloadLen=") + QString::number(event->data.size())
+                        + QStringLiteral(", isLast=")
                         + (event->isLast ? QStringLiteral("true") : QStringLiteral("false")));
         emit binaryChunkReceived(*event);
     } catch (const std::exception &e) {
@@ -695,7 +730,8 @@ QCoro::Task<QString> LanClientServiceImpl::requestTicket(QString kind, QString f
     if (!answered.ok || !answer)
         throw base::Error(answered.error.isEmpty() ? QStringLiteral("获取传输票据失败") : answered.error);
     if ((*answer)["_type"] != "ok") {
-        const auto message = (*answer).contains("error") ? base::stringMember((*answer)["error"], "message") : std::nullopt;
+        const auto message = (*answer).contains("error") ? base::stringMember((*answer)["error"], "message")
+                                                         : std::nullopt;
         throw base::Error(QStringLiteral("获取传输票据失败: ") + message.value_or(QStringLiteral("未知错误")));
     }
     auto token = (*answer).contains("result") ? base::stringMember((*answer)["result"], "token") : std::nullopt;

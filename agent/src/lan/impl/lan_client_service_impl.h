@@ -32,14 +32,17 @@ class LanClientServiceImpl final : public QObject, public LanSender
 public:
     static constexpr int maxPending = 100;
 
-    // The instance of `deviceId`; the topic is taken only when it is made.
+    // The instance of `deviceId`; a topic given names the one it is made with.
     static LanClientServiceImpl &getInstance(const QString &deviceId, std::optional<QString> topic = std::nullopt);
     static void resetForTesting();
     // A second client for a device id already in the registry (duplicate logins).
     static std::unique_ptr<LanClientServiceImpl> createDetachedForTesting(const QString &deviceId,
-                                                                         std::optional<QString> topic);
+                                                                          std::optional<QString> topic);
 
     void configure(LanClientSettings settings);
+    // The topic the next registration names: a device that joins another
+    // group is announced to that group's devices.
+    void setTopic(std::optional<QString> topic) { _topic = std::move(topic); }
 
     // Fails with the connection error (also a certificate that is not the pinned one).
     QCoro::Task<void> connect(QString host, quint16 port);
@@ -117,6 +120,9 @@ private:
     void scheduleReconnect();
     void sendRegistration();
     void startPing();
+    // Anything from the host shows the link carries.
+    void heardFromHost() { _unansweredPings = 0; }
+    void dropSilentLink();
     void flushPending();
     void stampProof(LanMessage &message) const;
     bool sendNow(const LanMessage &message);
@@ -132,6 +138,7 @@ private:
     bool _wasKicked = false;
     bool _authRefused = false;
     bool _registered = false;
+    int _unansweredPings = 0;
     std::optional<QString> _host;
     quint16 _port = 9090;
     std::optional<QString> _clientId;

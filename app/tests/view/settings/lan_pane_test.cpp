@@ -200,6 +200,14 @@ protected:
         resetDeviceLayer();
     }
     agent::DeviceClient &client() { return agent::DeviceClient::getInstance(QStringLiteral("sp")); }
+    // The group the host holds the device's link under.
+    static std::optional<QString> hostTopicOf(const QString &deviceId)
+    {
+        for (const agent::LanClient &c : agent::LanHostServiceImpl::instance().clients())
+            if (c.deviceId == deviceId)
+                return c.topic;
+        return std::nullopt;
+    }
     void join(LanSettingsView *view, const QString &code)
     {
         view->tabs()->setCurrentIndex(0);
@@ -276,9 +284,16 @@ TEST_F(LanPaneJoin, ASpaceJoinsWithThePairingCodeOnlyAndIsThenListedAsADevice)
                     saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_join_refused_") + theme(dark)));
         }
 
+        // The group typed at the join is the one the space registers under at
+        // once, not only from its next start: the host lets a device reach only
+        // the devices of its own group.
+        view->topicField()->clear();
+        QTest::keyClicks(view->topicField(), QStringLiteral("team1"));
         join(view, code->toText());
         ASSERT_TRUE(waitUntil([this] { return lan()->joinState() == State::connected; }, 20000))
             << lan()->joinStatusText().toStdString();
+        EXPECT_TRUE(waitUntil([] { return hostTopicOf(QStringLiteral("sp")) == QStringLiteral("team1"); }, 10000))
+            << hostTopicOf(QStringLiteral("sp")).value_or(QStringLiteral("<none>")).toStdString();
         settle();
         EXPECT_EQ(view->joinButton()->text(), LanSettingsView::Texts::joined);
         EXPECT_FALSE(view->hostIpField()->isEnabled());

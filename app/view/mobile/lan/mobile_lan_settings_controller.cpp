@@ -235,7 +235,7 @@ QCoro::Task<void> MobileLanSettingsController::joinLan()
             co_return;
         _subscribeConnectionState();
         updateView();
-        co_await client().reconnect(ip, port);
+        co_await client().reconnect(ip, port, topic);
         qDebug().noquote() << QStringLiteral("[MobileLanSettingsController] DeviceClient reconnected to ") + ip + u':'
                                   + QString::number(port);
     } catch (const agent::LanPairingRefused &e) {
@@ -247,7 +247,8 @@ QCoro::Task<void> MobileLanSettingsController::joinLan()
         failure = base::errorMessage(e);
     }
     if (failure) {
-        qDebug().noquote() << QStringLiteral("[MobileLanSettingsController] DeviceClient reconnect failed: ") + *failure;
+        qDebug().noquote() << QStringLiteral("[MobileLanSettingsController] DeviceClient reconnect failed: ")
+                                  + *failure;
         Toast::show(where, kJoinFailed + *failure);
         if (self)
             setJoinState(agent::DeviceConnectionState::disconnected);

@@ -141,7 +141,8 @@ QCoro::Task<ToolResult> ScheduleTaskTool::_create(base::Json arguments)
         task["repeatType"] = repeatType->toStdString();
     try {
         const base::Json result = co_await onCreateTask(task);
-        log().info(QStringLiteral("_create success: result=") + base::jsonToString(result));
+        // Its name comes from the person's words: only the id goes to the log.
+        log().info(QStringLiteral("_create success: taskId=") + shown(result, "taskId"));
         const QStringList lines{
             QStringLiteral("✅ Scheduled task created successfully."),
             QStringLiteral("Task ID: ") + shown(result, "taskId"),

@@ -239,7 +239,7 @@ QCoro::Task<bool> LanSettingsController::joinLan()
         client().setClientSettings(std::move(settings));
         subscribeConnectionState();
         updateView();
-        co_await client().reconnect(ip, port);
+        co_await client().reconnect(ip, port, topic);
         qDebug().noquote() << QStringLiteral("[LanSettingsController] DeviceClient reconnected to ") + ip + u':'
                                   + QString::number(port);
     } catch (const agent::LanPairingRefused &e) {

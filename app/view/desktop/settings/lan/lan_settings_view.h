@@ -61,6 +61,7 @@ public:
     QLineEdit *pairingLabel() const { return _pairing; }
     QLineEdit *hostIpField() const { return _hostIp; }
     QLineEdit *joinPortField() const { return _joinPort; }
+    QLineEdit *topicField() const { return _topic; }
     QLineEdit *pairingField() const { return _pairingField; }
     QPushButton *joinButton() const { return _join; }
 

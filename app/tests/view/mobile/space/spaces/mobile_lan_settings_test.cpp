@@ -193,6 +193,13 @@ TEST_P(MobileLanSettings, JoinsTheLoopbackHostWithItsPairingCodeAndLeaves)
     EXPECT_TRUE(stored->enabled);
     EXPECT_EQ(stored->hostIp, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(stored->topic, QStringLiteral("team-a"));
+    // ... and the link registers under it at once, as the host groups devices by it.
+    EXPECT_TRUE(MobileShellFixture::waitFor(
+        [] {
+        const auto clients = agent::LanHostServiceImpl::instance().clients();
+        return clients.size() == 1 && clients.front().topic == QStringLiteral("team-a");
+        },
+        10000));
     f->savePng(&f->window, QStringLiteral("mobile_lan_joined"));
 
     ASSERT_TRUE(page()->leaveButton());

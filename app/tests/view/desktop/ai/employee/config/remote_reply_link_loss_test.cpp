@@ -54,12 +54,15 @@ struct Loss
     bool relaysAgentDevice;
     bool hostDies;
     QString reason;
+    // The relay carries nothing more but closes nothing: only unanswered pings tell.
+    bool goesSilent = false;
 };
 
 const Loss kLosses[] = {
     {"HostDies", true, true, true, agent::DeviceConnectionManager::kLinkLost},
     {"ThisDevicesLinkIsCut", true, false, false, agent::DeviceConnectionManager::kLinkLost},
     {"AgentDeviceLeaves", false, true, false, agent::RemoteTurnKeeper::kDeviceOffline},
+    {"ThisDevicesLinkGoesSilent", true, false, false, agent::DeviceConnectionManager::kLinkLost, true},
 };
 
 struct Shown
@@ -90,8 +93,17 @@ protected:
             relayed << a;
         if (GetParam().relaysAgentDevice)
             relayed << b;
-        for (const QString &id : relayed)
+        for (const QString &id : relayed) {
+            if (GetParam().goesSilent) {
+                agent::LanClientSettings quick = clientSettings();
+                // Quick pings, but enough of them that the host in this same
+                // busy process answers in time while the link carries.
+                quick.pingIntervalMs = 200;
+                quick.unansweredPingsBeforeDrop = 10;
+                agent::DeviceClient::getInstance(id).setClientSettings(quick);
+            }
             base::test::wait(agent::DeviceClient::getInstance(id).reconnect(QStringLiteral("127.0.0.1"), link->port()));
+        }
         ASSERT_TRUE(waitUntil([&] { return registered(a) && registered(b) && link->openLinks() == relayed.size(); }));
     }
 
@@ -103,7 +115,10 @@ protected:
 
     void loseTheLink()
     {
-        link->cut();
+        if (GetParam().goesSilent)
+            link->stall();
+        else
+            link->cut();
         if (GetParam().hostDies)
             base::test::wait(host().stop());
     }

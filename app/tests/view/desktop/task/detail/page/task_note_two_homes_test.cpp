@@ -11,6 +11,7 @@
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "editor/widget/edit_surface.h"
 
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 namespace tavrio::test {
@@ -28,6 +29,7 @@ protected:
         window.reset();
         windows.clear();
         paneOnA.reset();
+        paneOnB.reset();
         TwoHomesTest::TearDown();
         TerminalController::resetForTesting();
     }
@@ -38,40 +40,68 @@ protected:
         return note ? note->content.value_or(QString()) : QString();
     }
 
-    // A's note pane of the item, as the task page holds it, in a window of A's.
-    void openPaneOnA()
+    // A note pane of the item in the current space, as the task page holds it, in a window of its own.
+    TaskNodeNoteView *openPane(std::unique_ptr<TaskNodeNoteController> &pane)
     {
-        paneOnA = std::make_unique<TaskNodeNoteController>();
+        pane = std::make_unique<TaskNodeNoteController>();
         QWidget *w = deviceWindow(900, 600);
         auto *layout = new QVBoxLayout(w);
         layout->setContentsMargins(0, 0, 0, 0);
-        viewOnA = new TaskNodeNoteView(paneOnA.get(), w);
-        layout->addWidget(viewOnA);
+        auto *view = new TaskNodeNoteView(pane.get(), w);
+        layout->addWidget(view);
         w->show();
-        paneOnA->openTaskNode(item, 1);
-        ASSERT_TRUE(waitUntil([&] {
-            return paneOnA->document().ownerId() == item.uuid.toString() && viewOnA->editor()->surface()
-                   && viewOnA->editor()->surface()->isVisible();
+        pane->openTaskNode(item, 1);
+        EXPECT_TRUE(waitUntil([&] {
+            return pane->document().ownerId() == item.uuid.toString() && view->editor()->surface()
+                   && view->editor()->surface()->isVisible() && content::runningDetached() == 0;
         }));
+        return view;
     }
-    // Keys into A's pane, then its save button; true once the note is stored.
-    bool typeAndSaveOnA(const std::function<void(QWidget *surface)> &keys)
+    void openPaneOnA() { viewOnA = openPane(paneOnA); }
+    // Keys into a pane at the end of its note.
+    static bool typeInto(TaskNodeNoteController &pane, TaskNodeNoteView &view,
+                         const std::function<void(QWidget *surface)> &keys)
     {
-        QWidget *top = viewOnA->window();
+        QWidget *top = view.window();
         if (!waitUntil([&] {
                 if (!top->isActiveWindow())
                     QApplication::setActiveWindow(top);
                 return top->isActiveWindow();
             }))
             return false;
-        QWidget *surface = viewOnA->editor()->surface();
+        QWidget *surface = view.editor()->surface();
         surface->setFocus();
-        putCaretAtEnd(paneOnA->editController());
+        putCaretAtEnd(pane.editController());
         keys(surface);
-        if (!waitUntil([&] { return paneOnA->unsaved() && viewOnA->saveButton()->isEnabled(); }))
+        return waitUntil([&] { return pane.unsaved() && view.saveButton()->isEnabled(); });
+    }
+    // Keys into a pane, then its save button; true once the note is stored.
+    static bool typeAndSave(TaskNodeNoteController &pane, TaskNodeNoteView &view,
+                            const std::function<void(QWidget *surface)> &keys)
+    {
+        if (!typeInto(pane, view, keys))
             return false;
-        viewOnA->saveButton()->click();
-        return waitUntil([&] { return !paneOnA->unsaved(); });
+        view.saveButton()->click();
+        return waitUntil([&] { return !pane.unsaved(); });
+    }
+    bool typeAndSaveOnA(const std::function<void(QWidget *surface)> &keys)
+    {
+        return typeAndSave(*paneOnA, *viewOnA, keys);
+    }
+    void makeTaskWithItemOnBoth()
+    {
+        task.name = QStringLiteral("发布计划");
+        wait(tasksOf(a).createTask(task));
+        item.taskId = task.uuid.toString();
+        item.name = QStringLiteral("写说明");
+        wait(tasksOf(a).createTaskNode(item));
+        ASSERT_TRUE(syncUntil(
+            a, b, [&] { return !wait(tasksOf(b).queryTaskNodeListByTaskId(task.uuid.toString())).isEmpty(); }));
+    }
+    // Every follow a write started has ended.
+    static bool settled(const TaskNodeNoteController &pane)
+    {
+        return waitUntil([&] { return content::runningDetached() == 0 && !pane.document().isFollowing(); });
     }
 
     // B's task page opened anew on the item, as after a restart on B; the note's lines.
@@ -99,6 +129,7 @@ protected:
     cloud_client::ZoltTask task;
     cloud_client::ZoltTaskNode item;
     std::unique_ptr<TaskNodeNoteController> paneOnA;
+    std::unique_ptr<TaskNodeNoteController> paneOnB;
     TaskNodeNoteView *viewOnA = nullptr;
     TaskDetailPage *pageOnB = nullptr;
 };
@@ -106,13 +137,7 @@ protected:
 // Written, edited and cleared on A: B's page of the item shows the note as A left it each time.
 TEST_F(TaskNoteTwoHomesTest, AnItemsNoteWrittenEditedAndClearedOnOneHomeReadsSoOnTheOther)
 {
-    task.name = QStringLiteral("发布计划");
-    wait(tasksOf(a).createTask(task));
-    item.taskId = task.uuid.toString();
-    item.name = QStringLiteral("写说明");
-    wait(tasksOf(a).createTaskNode(item));
-    ASSERT_TRUE(
-        syncUntil(a, b, [&] { return !wait(tasksOf(b).queryTaskNodeListByTaskId(task.uuid.toString())).isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(makeTaskWithItemOnBoth());
     openPaneOnA();
 
     struct Step
@@ -144,6 +169,54 @@ TEST_F(TaskNoteTwoHomesTest, AnItemsNoteWrittenEditedAndClearedOnOneHomeReadsSoO
         if (QString::fromLatin1(step.name) == QLatin1String("edited"))
             savePicture(*pageOnB->window(), QStringLiteral("task_note_from_other_home"));
     }
+}
+
+// Both homes have the item's note pane open: a note that arrives shows in a pane
+// nobody types in, and never goes over keys typed and not saved; the save of those
+// keys says it replaced the other home's version, and that version then shows on
+// the other home's open pane.
+TEST_F(TaskNoteTwoHomesTest, AnOpenNotePaneFollowsANoteThatArrivesAndKeepsTypingInProgress)
+{
+    ASSERT_NO_FATAL_FAILURE(makeTaskWithItemOnBoth());
+    openPaneOnA();
+    wait(SpaceConfigService::instance().updateCurrentSpace(b));
+    TaskNodeNoteView *viewOnB = openPane(paneOnB);
+    QSignalSpy toastsOnA(paneOnA.get(), &TaskNodeNoteController::toastRequested);
+    QSignalSpy toastsOnB(paneOnB.get(), &TaskNodeNoteController::toastRequested);
+    const QStringList fromA{QStringLiteral("from A")};
+
+    // Nobody types on B: A's note shows there as it arrives.
+    ASSERT_TRUE(typeAndSaveOnA([](QWidget *s) { QTest::keyClicks(s, QStringLiteral("from A")); }));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedNote(b) == storedNote(a); }));
+    EXPECT_TRUE(waitUntil([&] { return linesOf(paneOnB->editController()) == fromA; }))
+        << linesOf(paneOnB->editController()).join(u'|').toStdString();
+    EXPECT_FALSE(paneOnB->unsaved());
+    savePicture(*viewOnB->window(), QStringLiteral("task_note_pane_followed"));
+
+    // B types and does not save; A's next version arrives under those keys.
+    ASSERT_TRUE(typeInto(*paneOnB, *viewOnB, [](QWidget *s) { QTest::keyClicks(s, QStringLiteral(" and B")); }));
+    const QStringList typedOnB{QStringLiteral("from A and B")};
+    ASSERT_EQ(linesOf(paneOnB->editController()), typedOnB);
+    ASSERT_TRUE(typeAndSaveOnA([](QWidget *s) { QTest::keyClicks(s, QStringLiteral(", again")); }));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedNote(b) == storedNote(a); }));
+    ASSERT_TRUE(settled(*paneOnB));
+    EXPECT_EQ(linesOf(paneOnB->editController()), typedOnB);
+    EXPECT_TRUE(paneOnB->unsaved());
+
+    // B's save of its keys says what it replaced; A's pane, idle, then shows B's version.
+    viewOnB->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !paneOnB->unsaved(); }));
+    ASSERT_EQ(toastsOnB.size(), 1);
+    EXPECT_EQ(toastsOnB.at(0).at(0).toString(), TaskNoteDocument::kReplacedOther);
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedNote(a) == storedNote(b); }));
+    EXPECT_TRUE(waitUntil([&] { return linesOf(paneOnA->editController()) == typedOnB; }))
+        << linesOf(paneOnA->editController()).join(u'|').toStdString();
+
+    // The own saves' echoes are no other writer's: neither pane said a word more.
+    ASSERT_TRUE(typeAndSave(*paneOnB, *viewOnB, [](QWidget *s) { QTest::keyClicks(s, QStringLiteral("!")); }));
+    ASSERT_TRUE(settled(*paneOnA));
+    EXPECT_EQ(toastsOnA.size(), 0);
+    EXPECT_EQ(toastsOnB.size(), 1);
 }
 
 } // namespace

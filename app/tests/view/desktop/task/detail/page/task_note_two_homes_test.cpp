@@ -1,6 +1,11 @@
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
 #include "app/tests/view/desktop/note/two_homes_fixture.h"
+#include "app/view/desktop/task/detail/notes/task_issue_editor_controller.h"
+#include "app/view/desktop/task/detail/notes/task_issue_editor_view.h"
+#include "app/view/desktop/task/detail/notes/task_issue_row.h"
+#include "app/view/desktop/task/detail/notes/task_node_issue_controller.h"
+#include "app/view/desktop/task/detail/notes/task_node_issue_view.h"
 #include "app/view/desktop/task/detail/notes/task_node_note_controller.h"
 #include "app/view/desktop/task/detail/notes/task_node_note_view.h"
 #include "app/view/desktop/task/detail/notes/task_note_document.h"
@@ -9,6 +14,7 @@
 #include "app/view/desktop/task/detail/page/task_detail_page.h"
 #include "app/view/desktop/terminal/terminal_controller.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/desktop/desktop_pressable.h"
 #include "editor/widget/edit_surface.h"
 
 #include <QSignalSpy>
@@ -30,6 +36,8 @@ protected:
         windows.clear();
         paneOnA.reset();
         paneOnB.reset();
+        issuesOnA.reset();
+        issuesOnB.reset();
         TwoHomesTest::TearDown();
         TerminalController::resetForTesting();
     }
@@ -58,6 +66,56 @@ protected:
         return view;
     }
     void openPaneOnA() { viewOnA = openPane(paneOnA); }
+    // The item's issue pane in the current space, in a window of its own.
+    TaskNodeIssueView *openIssues(std::unique_ptr<TaskNodeIssueController> &pane)
+    {
+        pane = std::make_unique<TaskNodeIssueController>();
+        QWidget *w = deviceWindow(900, 600);
+        auto *layout = new QVBoxLayout(w);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new TaskNodeIssueView(pane.get(), w);
+        layout->addWidget(view);
+        w->show();
+        pane->openTaskNode(item, 1);
+        EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+        return view;
+    }
+    // The first issue's answer editor, opened by a click on its row.
+    static TaskIssueEditorController *expandFirst(TaskNodeIssueController &pane, TaskNodeIssueView &view)
+    {
+        if (view.rows().isEmpty())
+            return nullptr;
+        view.rows().front()->line()->click();
+        const QString id = pane.issues().front().uuid.toString();
+        if (!waitUntil([&] {
+                return pane.editorOf(id) && pane.editorOf(id)->editController() && !view.rows().isEmpty()
+                       && view.rows().front()->editorView() && view.rows().front()->editorView()->editor()->surface()
+                       && content::runningDetached() == 0;
+            }))
+            return nullptr;
+        return pane.editorOf(id);
+    }
+    // Keys at the end of the first issue's answer.
+    static bool typeAnswer(TaskIssueEditorController &editor, TaskNodeIssueView &view, const QString &text)
+    {
+        QWidget *top = view.window();
+        if (!waitUntil([&] {
+                if (!top->isActiveWindow())
+                    QApplication::setActiveWindow(top);
+                return top->isActiveWindow();
+            }))
+            return false;
+        QWidget *surface = view.rows().front()->editorView()->editor()->surface();
+        surface->setFocus();
+        putCaretAtEnd(editor.editController());
+        QTest::keyClicks(surface, text);
+        return waitUntil([&] { return editor.unsaved(); });
+    }
+    QString storedAnswer(const QString &space)
+    {
+        const auto issues = wait(tasksOf(space).queryTaskIssue(item.uuid.toString()));
+        return issues.isEmpty() ? QString() : issues.front().answer.value_or(QString());
+    }
     // Keys into a pane at the end of its note.
     static bool typeInto(TaskNodeNoteController &pane, TaskNodeNoteView &view,
                          const std::function<void(QWidget *surface)> &keys)
@@ -130,6 +188,8 @@ protected:
     cloud_client::ZoltTaskNode item;
     std::unique_ptr<TaskNodeNoteController> paneOnA;
     std::unique_ptr<TaskNodeNoteController> paneOnB;
+    std::unique_ptr<TaskNodeIssueController> issuesOnA;
+    std::unique_ptr<TaskNodeIssueController> issuesOnB;
     TaskNodeNoteView *viewOnA = nullptr;
     TaskDetailPage *pageOnB = nullptr;
 };
@@ -217,6 +277,51 @@ TEST_F(TaskNoteTwoHomesTest, AnOpenNotePaneFollowsANoteThatArrivesAndKeepsTyping
     ASSERT_TRUE(settled(*paneOnA));
     EXPECT_EQ(toastsOnA.size(), 0);
     EXPECT_EQ(toastsOnB.size(), 1);
+}
+
+// Both homes have the item's issue pane open: an issue added on one is listed on
+// the other, an answer that arrives shows in an answer editor nobody types in,
+// and keys typed there and not saved stay; their save says what it replaced.
+TEST_F(TaskNoteTwoHomesTest, AnOpenIssuePaneFollowsIssuesAndAnswersThatArrive)
+{
+    ASSERT_NO_FATAL_FAILURE(makeTaskWithItemOnBoth());
+    TaskNodeIssueView *viewOnA = openIssues(issuesOnA);
+    wait(SpaceConfigService::instance().updateCurrentSpace(b));
+    TaskNodeIssueView *viewOnB = openIssues(issuesOnB);
+
+    issuesOnA->setInputText(QStringLiteral("发布前要通知谁？"));
+    wait(issuesOnA->addIssueText());
+    ASSERT_TRUE(syncUntil(a, b, [&] { return !wait(tasksOf(b).queryTaskIssue(item.uuid.toString())).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return viewOnB->rows().size() == 1; }));
+    auto *answerOnA = expandFirst(*issuesOnA, *viewOnA);
+    auto *answerOnB = expandFirst(*issuesOnB, *viewOnB);
+    ASSERT_TRUE(answerOnA && answerOnB);
+    QSignalSpy toastsOnB(answerOnB, &TaskIssueEditorController::toastRequested);
+
+    // Nobody types on B: A's answer shows there as it arrives.
+    ASSERT_TRUE(typeAnswer(*answerOnA, *viewOnA, QStringLiteral("product")));
+    wait(answerOnA->saveNote());
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedAnswer(b) == storedAnswer(a); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return linesOf(answerOnB->editController()) == QStringList{QStringLiteral("product")};
+    })) << linesOf(answerOnB->editController()).join(u'|').toStdString();
+
+    // B types and does not save; A's next answer arrives under those keys.
+    ASSERT_TRUE(typeAnswer(*answerOnB, *viewOnB, QStringLiteral(" and test")));
+    ASSERT_TRUE(typeAnswer(*answerOnA, *viewOnA, QStringLiteral(", ops")));
+    wait(answerOnA->saveNote());
+    ASSERT_TRUE(syncUntil(a, b, [&] { return storedAnswer(b) == storedAnswer(a); }));
+    ASSERT_TRUE(waitUntil([&] { return content::runningDetached() == 0 && !answerOnB->document().isFollowing(); }));
+    const QStringList typedOnB{QStringLiteral("product and test")};
+    EXPECT_EQ(linesOf(answerOnB->editController()), typedOnB);
+    EXPECT_TRUE(viewOnB->rows().front()->editorView()->editor()->surface()->hasFocus());
+    wait(answerOnB->saveNote());
+    ASSERT_EQ(toastsOnB.size(), 1);
+    EXPECT_EQ(toastsOnB.at(0).at(0).toString(), TaskNoteDocument::kReplacedOther);
+    ASSERT_TRUE(syncUntil(b, a, [&] { return storedAnswer(a) == storedAnswer(b); }));
+    EXPECT_TRUE(waitUntil([&] { return linesOf(answerOnA->editController()) == typedOnB; }))
+        << linesOf(answerOnA->editController()).join(u'|').toStdString();
+    savePicture(*viewOnA->window(), QStringLiteral("task_issue_pane_followed"));
 }
 
 } // namespace

@@ -5,21 +5,32 @@
 //    read plus 30 ms.
 // 2. A row in the middle clicked, a name typed into the input and Enter pressed,
 //    to the frame that shows the new row. Goal: within 100 ms.
+// 3. A sync burst of the items' notes (2,000 notes in 20 blocks of 100, each merged
+//    and announced as the receiver does, the open item's note among them), to the
+//    moment all is idle, with an item's note pane open against none in the same run.
+//    Goal: within 1.2x of the burst with no pane plus 20 ms.
 #include "app/entity/space_config.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
+#include "app/service/sync/data_change_notifier.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/utils/space_util.h"
+#include "app/view/desktop/task/detail/notes/task_node_note_controller.h"
+#include "app/view/desktop/task/detail/notes/task_node_note_view.h"
 #include "app/view/desktop/task/tree/task_node_input.h"
 #include "app/view/desktop/task/tree/task_node_list_controller.h"
 #include "app/view/desktop/task/tree/task_node_list_page.h"
 #include "app/view/desktop/task/tree/task_node_widget.h"
 #include "bench/support/bench_await.h"
+#include "editor/block/zolt_block.h"
+#include "editor/crdt/ys_edit_controller.h"
 #include "local_store/src/services/local_zolt_task_service.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -182,10 +193,69 @@ int main(int argc, char **argv)
         settle();
         window.reset();
     }
+    // Every round's notes are newer than the last round's, so each merge writes them all.
+    const auto burst = [&](int round) {
+        QElapsedTimer t;
+        t.start();
+        for (int block = 0; block < kItems / 100; ++block) {
+            std::vector<base::Json> notes;
+            for (int i = block * 100; i < (block + 1) * 100; ++i) {
+                cloud_client::ZoltTaskNodeNoteRecord note;
+                note.uuid = cloud_client::UuidValue(
+                    QStringLiteral("00000000-0000-4000-9000-%1").arg(i, 12, 10, QLatin1Char('0')));
+                note.type = QStringLiteral("content");
+                note.taskNodeId = uuidOf(i);
+                note.content =
+                    QStringLiteral(R"([{"type":"text","level":0,"text":"第 %1 轮的笔记 %2"}])").arg(round).arg(i);
+                note.deleted = false;
+                note.updateTime = base::DateTime::fromMs(QDateTime::currentMSecsSinceEpoch() + round * 1000);
+                notes.push_back(content::rowsOf(note).front());
+            }
+            await(tasks.mergeRows(ZoltbakDataType::taskNodeNote, notes));
+            DataChangeHub::markReceived(ZoltbakDataType::taskNodeNote);
+            await(DataChangeNotifier::instance().notifyUpdate(ZoltbakDataType::taskNodeNote, std::move(notes)));
+        }
+        QCoreApplication::processEvents();
+        settle();
+        return msSince(t);
+    };
+    std::vector<double> bare, withPane;
+    int round = 0;
+    for (int i = 0; i < 5; ++i) {
+        bare.push_back(burst(++round));
+        auto pane = std::make_unique<TaskNodeNoteController>();
+        auto window = std::make_unique<QWidget>();
+        window->resize(900, 600);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new TaskNodeNoteView(pane.get(), window.get()));
+        window->show();
+        cloud_client::ZoltTaskNode open;
+        open.uuid = cloud_client::UuidValue(uuidOf(kItems / 2));
+        pane->openTaskNode(open, 1);
+        settle();
+        withPane.push_back(burst(++round));
+        const auto *shown = pane->editController();
+        if (!shown || shown->blockManager().blocks.empty()
+            || !shown->blockManager().blocks.front()->element()->getText().startsWith(
+                QStringLiteral("第 %1 轮").arg(round)))
+            std::printf("the open note did not show the burst's version: %s / %s\n",
+                        shown && !shown->blockManager().blocks.empty()
+                            ? qPrintable(shown->blockManager().blocks.front()->element()->getText())
+                            : "none",
+                        qPrintable(await(tasks.queryTaskNodeNote(uuidOf(kItems / 2)))
+                                       .value_or(cloud_client::ZoltTaskNodeNoteRecord())
+                                       .content.value_or(QStringLiteral("no note"))));
+        window.reset();
+    }
     const double read = median(reads), paint = median(paints), enter = median(enters);
     std::printf("read %d rows               %8.1f ms (median of 5)\n", kItems, read);
     std::printf("first paint, all expanded   %8.1f ms  goal <= %.1f ms  %s (ratio %.2fx of the read)\n", paint,
                 2 * read + 30, paint <= 2 * read + 30 ? "ok" : "MISSED", paint / read);
     std::printf("Enter in the middle         %8.1f ms  goal <= 100 ms  %s\n", enter, enter <= 100 ? "ok" : "MISSED");
+    const double none = median(bare), open = median(withPane);
+    std::printf("note burst, no pane         %8.1f ms (median of 5)\n", none);
+    std::printf("note burst, note pane open  %8.1f ms  goal <= %.1f ms  %s\n", open, 1.2 * none + 20,
+                open <= 1.2 * none + 20 ? "ok" : "MISSED");
     return 0;
 }

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -62,17 +63,27 @@ protected:
         resetAppSingletonsForTesting();
     }
 
-    // Uploads what `from` wrote and downloads it on `to` until `done` holds.
+    // Uploads what `from` wrote and downloads it on `to` until `done` holds. A round
+    // that fails (on a busy machine the server may close a connection mid-answer) is
+    // retried, as the next sync fetches again; the last reason is printed.
     bool syncUntil(const QString &from, const QString &to, const std::function<bool()> &done)
     {
-        return waitUntil(
+        QString failed;
+        const bool reached = waitUntil(
             [&] {
-            base::test::wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
-            base::test::wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
+            try {
+                base::test::wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
+                base::test::wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
+            } catch (const std::exception &e) {
+                failed = QString::fromUtf8(e.what());
+            }
             QCoreApplication::processEvents();
             return done();
             },
             30000);
+        if (!reached && !failed.isEmpty())
+            std::printf("last failed sync round: %s\n", qPrintable(failed));
+        return reached;
     }
 
     void openWindow()

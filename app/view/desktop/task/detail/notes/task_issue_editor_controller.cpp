@@ -1,5 +1,6 @@
 #include "app/view/desktop/task/detail/notes/task_issue_editor_controller.h"
 
+#include "app/service/content/content_support.h"
 #include "app/service/task/task_service.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/task/detail/notes/task_note_document.h"
@@ -28,8 +29,19 @@ bool TaskIssueEditorController::unsaved() const
 
 QCoro::Task<void> TaskIssueEditorController::fetchNote()
 {
-    const QString answer = _issue.answer.value_or(QString());
-    co_await _document->load(_issue.uuid.toString(), [answer]() -> QCoro::Task<QString> { co_return answer; });
+    // The answer as the issue list last read it, so a follow sees a newer one.
+    QPointer<TaskIssueEditorController> self(this);
+    co_await _document->load(_issue.uuid.toString(), [self]() -> QCoro::Task<QString> {
+        co_return self ? self->_issue.answer.value_or(QString()) : QString();
+    });
+}
+
+void TaskIssueEditorController::takeStored(const cloud_client::ZoltTaskNodeIssue &issue)
+{
+    const bool answered = issue.answer != _issue.answer;
+    _issue = issue;
+    if (answered)
+        content::startDetached(_document->follow(), QStringLiteral("[TaskNodeIssue] follow"));
 }
 
 void TaskIssueEditorController::saveCache()

@@ -30,8 +30,9 @@ public:
     ~TaskIssueEditorController() override;
 
     const cloud_client::ZoltTaskNodeIssue &issue() const { return _issue; }
-    // A retitled issue: the answer being edited stays.
-    void setTitle(const std::optional<QString> &title) { _issue.title = title; }
+    // The issue as stored now (retitled, answered elsewhere): an answer being typed
+    // stays, another one shows.
+    void takeStored(const cloud_client::ZoltTaskNodeIssue &issue);
     TaskNoteDocument &document() const { return *_document; }
     editor::YsEditController *editController() const;
     bool unsaved() const;

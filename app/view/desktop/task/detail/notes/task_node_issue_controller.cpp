@@ -1,11 +1,13 @@
 #include "app/view/desktop/task/detail/notes/task_node_issue_controller.h"
 
 #include "app/service/content/content_support.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/task/task_service.h"
 #include "app/view/desktop/task/detail/notes/task_issue_editor_controller.h"
 #include "base/clock.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -14,6 +16,21 @@ namespace tavrio {
 TaskNodeIssueController::TaskNodeIssueController(QObject *parent)
     : QObject(parent), _taskService(&TaskService::forSpace())
 {
+    // Issues added, retitled, answered or deleted elsewhere: another device, another page.
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        if (change.kind == ZoltbakDataType::taskNodeIssue && _taskNodeId)
+            followStored();
+    });
+}
+
+void TaskNodeIssueController::followStored()
+{
+    // A running load would be overtaken, and whoever awaits it would find the old list.
+    if (_loading > 0) {
+        _followAfterLoad = true;
+        return;
+    }
+    content::startDetached(loadIssueList(true), QStringLiteral("[TaskNodeIssue] follow"));
 }
 
 TaskNodeIssueController::~TaskNodeIssueController() = default;
@@ -42,8 +59,18 @@ void TaskNodeIssueController::setInputText(const QString &text)
 
 QCoro::Task<void> TaskNodeIssueController::fetchIssueList()
 {
+    return loadIssueList(false);
+}
+
+QCoro::Task<void> TaskNodeIssueController::loadIssueList(bool quietWhenSame)
+{
     QPointer<TaskNodeIssueController> self(this);
     const quint64 ticket = ++_loads;
+    ++_loading;
+    const auto finished = qScopeGuard([self] {
+        if (self && --self->_loading == 0 && std::exchange(self->_followAfterLoad, false))
+            self->followStored();
+    });
     QList<Issue> list;
     if (_taskNodeId)
         list = co_await _taskService->queryTaskIssue(*_taskNodeId);
@@ -54,9 +81,19 @@ QCoro::Task<void> TaskNodeIssueController::fetchIssueList()
     const auto timeOf = [now](const Issue &issue) { return issue.createTime ? issue.createTime->ms() : now; };
     std::stable_sort(list.begin(), list.end(),
                      [&timeOf](const Issue &a, const Issue &b) { return timeOf(a) < timeOf(b); });
+    // The rows are rebuilt only when what they show changed: a rebuild takes the
+    // focus from an answer being typed.
+    const auto shown = [](const QList<Issue> &issues) {
+        QStringList out;
+        for (const auto &issue : issues)
+            out << issue.uuid.toString() << issue.title.value_or(QString());
+        return out;
+    };
+    const bool same = shown(list) == shown(_issues);
     _issues = std::move(list);
     syncEditors();
-    Q_EMIT updateView();
+    if (!quietWhenSame || !same)
+        Q_EMIT updateView();
 }
 
 void TaskNodeIssueController::syncEditors()
@@ -68,7 +105,7 @@ void TaskNodeIssueController::syncEditors()
             continue;
         wanted.insert(id);
         if (auto *editor = _editors.value(id)) {
-            editor->setTitle(issue.title);
+            editor->takeStored(issue);
             continue;
         }
         auto *editor = new TaskIssueEditorController(issue, this);

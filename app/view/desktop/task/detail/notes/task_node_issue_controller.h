@@ -58,6 +58,10 @@ Q_SIGNALS:
     void toastRequested(const QString &text);
 
 private:
+    // The view is told only when the rows changed, if so asked.
+    QCoro::Task<void> loadIssueList(bool quietWhenSame);
+    // Reads the list again for a write made elsewhere, after a running load.
+    void followStored();
     // Editors for the expanded issues of the list; the others go.
     void syncEditors();
 
@@ -65,6 +69,8 @@ private:
     std::optional<QString> _taskNodeId;
     quint64 _generation = 0;
     quint64 _loads = 0;
+    int _loading = 0;
+    bool _followAfterLoad = false;
     QList<Issue> _issues;
     QSet<QString> _expanded;
     QHash<QString, TaskIssueEditorController *> _editors;

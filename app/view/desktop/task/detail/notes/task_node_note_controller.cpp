@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/task/task_service.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/note/outline_controller.h"
@@ -23,6 +24,13 @@ TaskNodeNoteController::TaskNodeNoteController(QObject *parent)
     connect(_document, &TaskNoteDocument::editorAboutToChange, this, [this] { _outline->setEditController(nullptr); });
     connect(_document, &TaskNoteDocument::changed, this, &TaskNodeNoteController::updateView);
     connect(_document, &TaskNoteDocument::toastRequested, this, &TaskNodeNoteController::toastRequested);
+    // The surface took the editor when it was installed; the outline reads its blocks.
+    connect(_document, &TaskNoteDocument::installed, this, [this] { _outline->setEditController(editController()); });
+    // Received rows name the note's entry, not the item: the open note reads its own row.
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        if (change.kind == ZoltbakDataType::taskNodeNote && !_document->ownerId().isEmpty())
+            content::startDetached(_document->follow(), QStringLiteral("[TaskNodeNote] follow"));
+    });
 }
 
 TaskNodeNoteController::~TaskNodeNoteController()
@@ -59,13 +67,9 @@ QCoro::Task<void> TaskNodeNoteController::fetchNote()
 {
     if (!_taskNodeId)
         co_return;
-    QPointer<TaskNodeNoteController> self(this);
     const QString uuid = *_taskNodeId;
     TaskService *service = _taskService;
-    const bool installed = co_await _document->load(uuid, [service, uuid] { return storedContent(service, uuid); });
-    // The surface took the editor when it was installed; the outline reads its blocks.
-    if (self && installed)
-        _outline->setEditController(editController());
+    co_await _document->load(uuid, [service, uuid] { return storedContent(service, uuid); });
 }
 
 QCoro::Task<QString> TaskNodeNoteController::storedContent(TaskService *service, QString uuid)

@@ -1,12 +1,15 @@
 #include "app/view/desktop/task/detail/notes/task_note_document.h"
 
 #include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/content/content_support.h"
+#include "app/view/desktop/note/editor_caret_place.h"
 #include "app/widgets/note/note_editor.h"
 #include "base/error.h"
 #include "editor/crdt/ys_edit_controller.h"
 
 #include <QDebug>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace tavrio {
 
@@ -29,16 +32,72 @@ QCoro::Task<bool> TaskNoteDocument::load(QString ownerId, StoredContent stored)
 {
     QPointer<TaskNoteDocument> self(this);
     const quint64 ticket = ++_loads;
+    ++_loading;
+    const auto finished = qScopeGuard([self] {
+        if (self && --self->_loading == 0 && std::exchange(self->_followAfterLoad, false))
+            content::startDetached(self->follow(), QStringLiteral("[TaskNoteDocument] follow"));
+    });
     _unsaved = false;
+    _replacesOther = false;
+    _stored = stored;
     const TaskNoteCache::Copy copy = _cache.read(ownerId);
-    QString content = copy.content;
-    if (content.isEmpty()) {
-        content = co_await stored();
-        if (!self || ticket != _loads)
-            co_return false;
-    }
-    install(ownerId, content, copy.flagged);
+    // Read also under a cached copy: a later arrival is told from what was stored then.
+    const QString content = co_await stored();
+    if (!self || ticket != _loads)
+        co_return false;
+    install(ownerId, copy.content.isEmpty() ? content : copy.content, copy.flagged);
+    _storedBase = content;
     co_return true;
+}
+
+QCoro::Task<void> TaskNoteDocument::follow()
+{
+    if (_following) {
+        _again = true;
+        co_return;
+    }
+    QPointer<TaskNoteDocument> self(this);
+    _following = true;
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->_following = false;
+    });
+    do {
+        _again = false;
+        co_await followOnce();
+    } while (self && _again);
+}
+
+bool TaskNoteDocument::isStoredHere(const QString &content) const
+{
+    return (_storedBase && content == *_storedBase) || (_storing && content == *_storing);
+}
+
+QCoro::Task<void> TaskNoteDocument::followOnce()
+{
+    if (_loading > 0) {
+        _followAfterLoad = true;
+        co_return;
+    }
+    if (!_editor || _ownerId.isEmpty() || !_stored)
+        co_return;
+    QPointer<TaskNoteDocument> self(this);
+    const QString owner = _ownerId;
+    const quint64 loads = _loads;
+    const quint64 edits = _edits;
+    const StoredContent stored = _stored;
+    const QString content = co_await stored();
+    if (!self || owner != _ownerId || loads != _loads || isStoredHere(content))
+        co_return;
+    // Keys typed before or while it was read are the person's: they are not read over.
+    if (_unsaved || edits != _edits) {
+        _replacesOther = true;
+        co_return;
+    }
+    const EditorCaretPlace place = EditorCaretPlace::of(editController());
+    install(owner, content, false);
+    _storedBase = content;
+    place.restore(editController());
 }
 
 void TaskNoteDocument::clear()
@@ -48,6 +107,9 @@ void TaskNoteDocument::clear()
     _editor.reset();
     _ownerId.clear();
     _unsaved = false;
+    _replacesOther = false;
+    _stored = {};
+    _storedBase.reset();
     Q_EMIT changed();
 }
 
@@ -73,6 +135,7 @@ void TaskNoteDocument::install(const QString &ownerId, const QString &content, b
     _ownerId = ownerId;
     _unsaved = unsaved;
     Q_EMIT changed();
+    Q_EMIT installed();
 }
 
 void TaskNoteDocument::contentChanged()
@@ -97,6 +160,8 @@ QCoro::Task<bool> TaskNoteDocument::save(Store store)
     const QString owner = _ownerId;
     const quint64 edits = _edits;
     const QString json = _editor->toJson();
+    const bool replacesOther = std::exchange(_replacesOther, false);
+    _storing = json;
     bool stored = false;
     try {
         stored = co_await store(json);
@@ -105,9 +170,16 @@ QCoro::Task<bool> TaskNoteDocument::save(Store store)
     }
     if (!self)
         co_return stored;
+    _storing.reset();
     if (!stored) {
+        _replacesOther = _replacesOther || replacesOther;
         Q_EMIT toastRequested(kSaveFailed);
         co_return false;
+    }
+    if (owner == _ownerId) {
+        _storedBase = json;
+        if (replacesOther)
+            Q_EMIT toastRequested(kReplacedOther);
     }
     // An edit made while the store ran is newer than what was stored: it stays
     // flagged in the cache, so the next load still offers it.

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace editor {
 class YsEditController;
@@ -30,6 +31,8 @@ class TaskNoteDocument final : public QObject
 
 public:
     static inline const QString kSaveFailed = QStringLiteral("保存失败");
+    // Said by the save that wrote what was typed over a version another writer stored meanwhile.
+    static inline const QString kReplacedOther = QStringLiteral("内容在别处也被修改过，保存时已用这里的版本替换");
 
     // The stored content of an owner, the empty text for none.
     using StoredContent = std::function<QCoro::Task<QString>()>;
@@ -47,6 +50,12 @@ public:
     // A flagged, non-empty cached copy wins over the stored content. A load
     // overtaken by a later one installs nothing and answers false.
     QCoro::Task<bool> load(QString ownerId, StoredContent stored);
+    // Takes what another writer (another device, another page) stored for the
+    // owner into the editor: at once, caret kept, while nothing typed is unsaved;
+    // otherwise the typing stays and its save says what it replaced. One follow
+    // runs at a time, and one asked for during a load runs after it.
+    QCoro::Task<void> follow();
+    bool isFollowing() const { return _following; }
     // Drops the editor (no owner any more); running loads are void.
     void clear();
     void saveCache();
@@ -67,9 +76,13 @@ Q_SIGNALS:
     // The shown editor is about to go: a surface holding it lets go first.
     void editorAboutToChange();
     void toastRequested(const QString &text);
+    // A new editor is shown (a load or a follow put it in).
+    void installed();
 
 private:
     void install(const QString &ownerId, const QString &content, bool unsaved);
+    QCoro::Task<void> followOnce();
+    bool isStoredHere(const QString &content) const;
     void contentChanged();
     // The editor with its block tree laid out, for copies of a never shown note.
     NoteEditor *attachedEditor();
@@ -83,6 +96,17 @@ private:
     bool _unsaved = false;
     quint64 _loads = 0;
     quint64 _edits = 0;
+    StoredContent _stored;
+    // What the store held when the editor was built, or what this editor last stored.
+    std::optional<QString> _storedBase;
+    // What a save of this editor is writing now: its echo is no other writer's.
+    std::optional<QString> _storing;
+    int _loading = 0;
+    bool _following = false;
+    bool _again = false;
+    bool _followAfterLoad = false;
+    // Another writer's version came while keys were unsaved: the next save replaces it.
+    bool _replacesOther = false;
 };
 
 } // namespace tavrio

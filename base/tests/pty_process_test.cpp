@@ -33,9 +33,11 @@ QHash<QString, QString> environment()
     const auto system = QProcessEnvironment::systemEnvironment();
     for (const QString &key : system.keys())
         env.insert(key, system.value(key));
-    // Quiet, predictable prompts for every shell.
+    // Quiet, predictable prompts for every shell, and nothing written to the
+    // person's history file.
     env.insert(QStringLiteral("PS1"), QStringLiteral("$ "));
     env.insert(QStringLiteral("ENV"), QString());
+    env.insert(QStringLiteral("HISTFILE"), QString());
     return env;
 }
 
@@ -78,8 +80,15 @@ protected:
             GTEST_SKIP() << GetParam() << " is not installed";
     }
     QString shell() const { return QString::fromUtf8(GetParam()); }
-    // zsh reads no rc file with -f.
-    QStringList args() const { return shell().endsWith(QLatin1String("zsh")) ? QStringList{QStringLiteral("-f")} : QStringList{}; }
+    // No rc file of the person's: a prompt or an alias there would change what the shell prints.
+    QStringList args() const
+    {
+        if (shell().endsWith(QLatin1String("zsh")))
+            return {QStringLiteral("-f")};
+        if (shell().endsWith(QLatin1String("bash")))
+            return {QStringLiteral("--norc")};
+        return {};
+    }
 };
 
 TEST_P(PtyShells, EchoRoundTripAndSizeAfterResize)

@@ -11,6 +11,30 @@ namespace {
 using namespace std::chrono_literals;
 using test::run;
 
+// An environment variable set for one test, the old value put back after it.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char *name, const QByteArray &value)
+        : _name(name), _old(qgetenv(name)), _had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (_had)
+            qputenv(_name, _old);
+        else
+            qunsetenv(_name);
+    }
+    Q_DISABLE_COPY_MOVE(ScopedVariable)
+
+private:
+    const char *_name;
+    QByteArray _old;
+    bool _had;
+};
+
 class GitOperationsTest : public ::testing::Test
 {
 protected:
@@ -48,6 +72,11 @@ protected:
         return run(tool, arguments);
     }
 
+    // The machine's and the person's own settings (a shared hooks folder,
+    // untracked files hidden, signed commits, diffs without prefixes) stay out
+    // of these repositories, for the test's git and the tool's alike.
+    ScopedVariable noGlobalConfig{"GIT_CONFIG_GLOBAL", "/dev/null"};
+    ScopedVariable noSystemConfig{"GIT_CONFIG_SYSTEM", "/dev/null"};
     test::TempTree repo;
     GitOperationsTool tool;
 };
@@ -105,6 +134,20 @@ TEST_F(GitOperationsTest, LogOfFiftyAndCommits)
     EXPECT_FALSE(committed.isError);
     EXPECT_TRUE(committed.content.startsWith(QStringLiteral("Changes committed successfully.\n[main ")));
     EXPECT_EQ(git({"log", "-1", "--format=%s"}).trimmed(), QStringLiteral("-m looks like an option"));
+}
+
+// A person whose machine speaks Chinese gets the same answers: git answers
+// the tool in English even where it would answer them in Chinese.
+TEST_F(GitOperationsTest, AnswersHoldOnAMachineInAnotherLanguage)
+{
+    const ScopedVariable locale("LC_ALL", "zh_CN.UTF-8");
+    const ScopedVariable language("LANGUAGE", "zh_CN");
+    commitFile("a.txt", "a", "first");
+    EXPECT_EQ(action("commit", QStringLiteral("nothing here")).content,
+              QStringLiteral("Nothing to commit. Working tree clean."));
+    action("branch", QStringLiteral("feature"));
+    EXPECT_TRUE(
+        action("branch", QStringLiteral("-d feature")).content.startsWith(QStringLiteral("Deleted branch feature")));
 }
 
 TEST_F(GitOperationsTest, AddBranchStashShowAndRefusedOptions)

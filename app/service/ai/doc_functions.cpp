@@ -3,8 +3,8 @@
 #include "app/service/ai/chat_functions.h"
 #include "app/service/ai/context_service.h"
 #include "app/service/ai/function_args.h"
-#include "app/service/ai/markdown_converter.h"
 #include "app/service/ai/tool_navigation.h"
+#include "app/service/doc/doc_markdown_content.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
@@ -29,7 +29,10 @@ using Group = DocService::Group;
 using Node = DocService::Node;
 using Content = DocService::Content;
 
-base::Json text(const std::optional<QString> &value) { return base::toStd(value.value_or(QString())); }
+base::Json text(const std::optional<QString> &value)
+{
+    return base::toStd(value.value_or(QString()));
+}
 base::Json textOrNull(const std::optional<QString> &value)
 {
     return value ? base::Json(base::toStd(*value)) : base::Json();
@@ -39,8 +42,14 @@ base::Json timeOrNull(const std::optional<base::DateTime> &value)
 {
     return value ? base::Json(base::toStd(base::DateTime::fromMs(value->ms()).toIso8601())) : base::Json();
 }
-base::Json id(const cloud_client::UuidValue &uuid) { return base::toStd(uuid.toString()); }
-base::DateTime now() { return base::DateTime::fromMs(base::Clock::current().nowMs()); }
+base::Json id(const cloud_client::UuidValue &uuid)
+{
+    return base::toStd(uuid.toString());
+}
+base::DateTime now()
+{
+    return base::DateTime::fromMs(base::Clock::current().nowMs());
+}
 
 FunctionResult fail(const char *name, const QString &error)
 {
@@ -124,7 +133,10 @@ QString cutWithEllipsis(const QString &value, int length)
 
 // ---- The current page
 
-const std::optional<PageItem> &currentPage() { return GlobalRouteHistoryService::instance().current(); }
+const std::optional<PageItem> &currentPage()
+{
+    return GlobalRouteHistoryService::instance().current();
+}
 
 // A page parameter as text; none when it is missing.
 std::optional<QString> pageParam(const PageItem &page, const char *key)
@@ -137,7 +149,10 @@ std::optional<QString> pageParam(const PageItem &page, const char *key)
     return value.toString();
 }
 
-QString lastSegment(const QString &path) { return path.section(QLatin1Char('/'), -1); }
+QString lastSegment(const QString &path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
 
 bool isGroupRoute(const QString &path)
 {
@@ -173,31 +188,6 @@ QCoro::Task<void> openGroup(QString groupId, std::optional<QString> nodeId = std
 {
     if (QObject *context = ToolNavigation::currentContext())
         co_await NavigationHelper::navigateToDocGroup(context, groupId, nodeId);
-}
-
-// ---- Content write
-
-// The Markdown as the node's content: its text form, the editor's stored
-// form and a preview of the first six texts.
-QCoro::Task<void> writeContent(QString spaceId, QString nodeId, QString markdown, base::DateTime time)
-{
-    const auto service = [&]() -> DocServiceImpl & { return DocServiceImpl::getInstance(spaceId); };
-    const auto converter = [&]() -> MarkdownConverter & { return MarkdownConverter::instance(); };
-    const base::Json elements = co_await converter().parseMarkdown(spaceId, markdown);
-    const QString stored = co_await converter().toStoredJson(elements);
-    const QString preview = converter().previewTexts(elements, 6).join(QLatin1Char('\n'));
-    std::optional<Content> existing = co_await service().queryNodeContent(nodeId);
-    Content content;
-    if (existing)
-        content = *existing;
-    else
-        content.docNodeId = nodeId;
-    content.docNodeType = QStringLiteral("richtext");
-    content.textContent = markdown;
-    content.docNodeContent = stored;
-    content.previewContent = preview;
-    content.updateTime = time;
-    co_await service().updateDocNodeContent(content);
 }
 
 // ---- Repositories and groups
@@ -460,10 +450,9 @@ QCoro::Task<std::optional<FunctionResult>> pageNode(QString spaceId)
         co_return std::nullopt;
     const auto node = co_await service().queryNode(*nodeId);
     if (!node)
-        co_return ok("current_doc_node",
-                     {{"groupId", textOrNull(groupId)},
-                      {"repositoryId", textOrNull(repositoryId)},
-                      {"message", "当前在文档分组页面，但没有打开具体的文档节点"}});
+        co_return ok("current_doc_node", {{"groupId", textOrNull(groupId)},
+                                          {"repositoryId", textOrNull(repositoryId)},
+                                          {"message", "当前在文档分组页面，但没有打开具体的文档节点"}});
     const auto content = co_await service().queryNodeContent(*nodeId);
     co_return ok("current_doc_node", nodeData(*node, content, textOrNull(groupId), text(repositoryId)));
 }
@@ -514,8 +503,7 @@ QCoro::Task<FunctionResult> currentDocNodeContent(base::Json args, ToolCallConte
         if (!found)
             co_return fail("current_doc_node_content", QStringLiteral("当前没有打开的文档节点"));
         if (!found->isSuccess)
-            co_return fail("current_doc_node_content",
-                           found->error.value_or(QStringLiteral("无法获取当前文档节点")));
+            co_return fail("current_doc_node_content", found->error.value_or(QStringLiteral("无法获取当前文档节点")));
         if (!found->data || !found->data->contains("nodeId"))
             co_return fail("current_doc_node_content", QStringLiteral("文档节点ID不存在"));
         const QString nodeId = base::fromStd((*found->data)["nodeId"].get<std::string>());
@@ -582,7 +570,7 @@ QCoro::Task<FunctionResult> createDocNode(base::Json args, ToolCallContext conte
         co_await service().createDocNode(node);
         const QString nodeId = node.uuid.toString();
         if (!content.isEmpty())
-            co_await writeContent(context.spaceId, nodeId, content, stamp);
+            co_await DocMarkdownContent::write(context.spaceId, nodeId, content, stamp);
         co_await openGroup(*groupId, nodeId);
         co_return ok("create_doc_node", {{"nodeId", base::toStd(nodeId)},
                                          {"title", base::toStd(*title)},
@@ -617,7 +605,7 @@ QCoro::Task<FunctionResult> updateDocNode(base::Json args, ToolCallContext conte
         }
         node->updateTime = now();
         co_await service().updateDocNode(*node);
-        co_await writeContent(context.spaceId, *nodeId, markdown, now());
+        co_await DocMarkdownContent::write(context.spaceId, *nodeId, markdown, now());
         co_return ok("update_doc_node",
                      {{"nodeId", base::toStd(*nodeId)}, {"title", text(node->title)}, {"appended", append}});
     } catch (const std::exception &e) {
@@ -722,7 +710,8 @@ QCoro::Task<FunctionResult> getDocTree(base::Json args, ToolCallContext context)
         base::Json tree = base::Json::array();
         for (int i : roots)
             tree.push_back(build(i, 0));
-        co_return ok("get_doc_tree", {{"groupId", base::toStd(*groupId)}, {"tree", std::move(tree)}, {"totalNodes", total}});
+        co_return ok("get_doc_tree",
+                     {{"groupId", base::toStd(*groupId)}, {"tree", std::move(tree)}, {"totalNodes", total}});
     } catch (const std::exception &e) {
         co_return caught("get_doc_tree", QStringLiteral("获取文档树失败: "), e);
     }
@@ -764,12 +753,11 @@ QCoro::Task<FunctionResult> setDocNodeContent(base::Json args, ToolCallContext c
             const auto existing = co_await service().queryNodeContent(*nodeId);
             markdown = (existing ? existing->textContent.value_or(QString()) : QString()) + u'\n' + *content;
         }
-        co_await writeContent(context.spaceId, *nodeId, markdown, now());
+        co_await DocMarkdownContent::write(context.spaceId, *nodeId, markdown, now());
         co_await EditServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId())
             .notifyDocUpdated(*nodeId, base::Json{{"refresh", true}});
         const auto length = markdown.size();
-        co_return ok("set_doc_content",
-                     {{"nodeId", base::toStd(*nodeId)}, {"length", length}, {"appended", append}});
+        co_return ok("set_doc_content", {{"nodeId", base::toStd(*nodeId)}, {"length", length}, {"appended", append}});
     } catch (const std::exception &e) {
         co_return caught("set_doc_content", QStringLiteral("写入文档内容失败: "), e);
     }
@@ -866,11 +854,14 @@ void DocFunctions::registerTools()
                         ToolHandler handler) {
         ChatFunctions::registerTool({ToolSet::doc,
                                      {QString::fromLatin1(name), QString::fromUtf8(description), std::move(parameters)},
-                                     std::move(permission), std::move(handler)});
+                                     std::move(permission),
+                                     std::move(handler)});
     };
     const base::Json none = base::Json::object();
     const QString search = QStringLiteral("doc_search");
-    const auto node = [](PermissionType type) { return ToolPermission(type).keyedById("nodeId", QStringLiteral("doc:")); };
+    const auto node = [](PermissionType type) {
+        return ToolPermission(type).keyedById("nodeId", QStringLiteral("doc:"));
+    };
     add("create_doc_repository", "创建新的文档仓库",
         functionSchema({{"title", property("string", "仓库名称")},
                         {"description", property("string", "仓库描述")},
@@ -900,10 +891,10 @@ void DocFunctions::registerTools()
     add("delete_doc_group", "删除文档分组(文档仓库内部分组)",
         functionSchema({{"groupId", property("string", "要删除的分组ID")}}, {"groupId"}), PermissionType::docDelete,
         deleteDocGroup);
-    add("current_doc_repository", "获取当前打开的文档仓库信息", functionSchema(none), ToolPermission(PermissionType::docRead).keyedAs(search),
-        currentDocRepository);
-    add("current_doc_group", "获取当前打开的文档分组信息", functionSchema(none), ToolPermission(PermissionType::docRead).keyedAs(search),
-        currentDocGroup);
+    add("current_doc_repository", "获取当前打开的文档仓库信息", functionSchema(none),
+        ToolPermission(PermissionType::docRead).keyedAs(search), currentDocRepository);
+    add("current_doc_group", "获取当前打开的文档分组信息", functionSchema(none),
+        ToolPermission(PermissionType::docRead).keyedAs(search), currentDocGroup);
     add("current_doc_node", "获取当前打开的文档节点信息", functionSchema(none),
         node(PermissionType::docRead).describedAs(QStringLiteral("读取当前文档")), currentDocNode);
     add("current_doc_node_content", "获取当前打开的文档节点内容(markdown)",
@@ -951,9 +942,11 @@ void DocFunctions::registerTools()
                         {"limit", property("number", "返回结果数量限制")},
                         {"contextLines", property("number", "返回匹配行前后的上下文行数（默认3行）")}},
                        {"keyword"}),
-        ToolPermission(PermissionType::docRead).keyedAs(search).describedAs(QStringLiteral("搜索文档")), searchDocNodeContent);
+        ToolPermission(PermissionType::docRead).keyedAs(search).describedAs(QStringLiteral("搜索文档")),
+        searchDocNodeContent);
     add("search_docs", "搜索文档（向后兼容）",
-        functionSchema({{"keyword", property("string", "搜索关键词")}, {"limit", property("number", "返回结果数量限制")}}),
+        functionSchema(
+            {{"keyword", property("string", "搜索关键词")}, {"limit", property("number", "返回结果数量限制")}}),
         ToolPermission(PermissionType::docRead).keyedAs(search).describedAs(QStringLiteral("搜索文档")), searchDocs);
     add("get_doc_tree", "获取文档树形结构",
         functionSchema({{"groupId", property("string", "文档分组ID")},

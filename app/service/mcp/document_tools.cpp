@@ -2,6 +2,7 @@
 #include "app/service/mcp/mcp_server.h"
 #include "app/service/mcp/mcp_tool_text.h"
 
+#include "app/service/doc/doc_markdown_content.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/utils/space_util.h"
 #include "base/error.h"
@@ -58,18 +59,28 @@ QCoro::Task<McpToolResult> createDocument(QString spaceId, base::Json args)
         }
         DocService::Node node;
         node.docGroupId = *groupId;
+        // The group's repository, so the document is found under it: a given group is
+        // used as it stands, and one not stored leaves the repository chosen above.
+        const auto group = co_await docs().queryDocGroup(*groupId);
+        node.docRepoId = group && group->docRepoId ? group->docRepoId : repoId;
         node.title = title;
         node.orderIndex = 0;
         node.createTime = now;
         node.updateTime = now;
         co_await docs().createDocNode(node);
-        DocService::Content row;
-        row.docNodeId = node.uuid.toString();
-        row.docNodeType = QStringLiteral("richtext");
-        row.textContent = content;
-        row.updateTime = now;
-        co_await docs().updateDocNodeContent(row);
-        co_return McpToolResult::text(QStringLiteral("文档创建成功: ") + node.uuid.toString());
+        QStringList leftOut;
+        if (content.isEmpty()) {
+            DocService::Content row;
+            row.docNodeId = node.uuid.toString();
+            row.docNodeType = QStringLiteral("richtext");
+            row.textContent = content;
+            row.updateTime = now;
+            co_await docs().updateDocNodeContent(row);
+        } else {
+            // The editor opens the stored form, not the text.
+            leftOut = co_await DocMarkdownContent::write(spaceId, node.uuid.toString(), content, now);
+        }
+        co_return McpToolResult::text(QStringLiteral("文档创建成功: ") + node.uuid.toString() + leftOutLine(leftOut));
     } catch (const std::exception &e) {
         co_return McpToolResult::text(QStringLiteral("创建文档失败: ") + base::errorMessage(e), true);
     }
@@ -105,16 +116,17 @@ void registerDocumentTools(McpServer &server)
 {
     // The documents stay with the space that was current at (re)start.
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
-    server.registerTool(
-        QStringLiteral("create_document"), QStringLiteral("创建新文档。当用户想要创建、新建文档时使用此工具。"),
-        McpSchema()
-            .string("repo_id", QStringLiteral("文档仓库ID（可选，不提供则使用默认仓库）"))
-            .string("group_id", QStringLiteral("文档分组ID（可选，不提供则使用默认分组）"))
-            .string("title", QStringLiteral("文档标题"), true)
-            .string("content", QStringLiteral("文档内容"))
-            .toJson(),
-        [spaceId](base::Json args) { return createDocument(spaceId, std::move(args)); });
-    server.registerTool(QStringLiteral("open_document"), QStringLiteral("打开文档。当用户想要查看某个文档时使用此工具。"),
+    server.registerTool(QStringLiteral("create_document"),
+                        QStringLiteral("创建新文档。当用户想要创建、新建文档时使用此工具。"),
+                        McpSchema()
+                            .string("repo_id", QStringLiteral("文档仓库ID（可选，不提供则使用默认仓库）"))
+                            .string("group_id", QStringLiteral("文档分组ID（可选，不提供则使用默认分组）"))
+                            .string("title", QStringLiteral("文档标题"), true)
+                            .string("content", QStringLiteral("文档内容"))
+                            .toJson(),
+                        [spaceId](base::Json args) { return createDocument(spaceId, std::move(args)); });
+    server.registerTool(QStringLiteral("open_document"),
+                        QStringLiteral("打开文档。当用户想要查看某个文档时使用此工具。"),
                         McpSchema().string("document_id", QStringLiteral("要打开的文档ID"), true).toJson(),
                         [spaceId](base::Json args) { return openDocument(spaceId, std::move(args)); });
 }

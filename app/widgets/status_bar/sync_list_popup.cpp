@@ -3,6 +3,7 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/desktop/desktop_panel.h"
+#include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/dialog/desktop_popup_header.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -121,8 +122,9 @@ QCoro::Task<void> SyncTaskItem::poll()
     }
     if (!self)
         co_return;
-    if (latest && (latest->status != _task.status || latest->progress != _task.progress
-                   || latest->errorMessage != _task.errorMessage)) {
+    if (latest
+        && (latest->status != _task.status || latest->progress != _task.progress
+            || latest->errorMessage != _task.errorMessage)) {
         _task = *latest;
         fill();
     }
@@ -137,6 +139,7 @@ void SyncTaskItem::fill()
     delete layout();
     _retry = nullptr;
     _delete = nullptr;
+    _error = nullptr;
     _chipButtons.clear();
     const SyncTask &task = _task;
     SyncListPopupController *controller = _controller;
@@ -155,7 +158,8 @@ void SyncTaskItem::fill()
     column->setSpacing(3);
     auto *titleRow = new QHBoxLayout;
     const bool reload = task.operation == SyncOperation::reload;
-    titleRow->addWidget(textLabel(syncTaskTitle(task), 14, QFont::Medium, reload ? t.primaryStrongColor() : t.neutralTextColor(), this));
+    titleRow->addWidget(textLabel(syncTaskTitle(task), 14, QFont::Medium,
+                                  reload ? t.primaryStrongColor() : t.neutralTextColor(), this));
     if (reload) {
         auto *badge = textLabel(QStringLiteral("全量同步"), 10, QFont::Medium, t.onPrimaryColor(), this);
         badge->setAutoFillBackground(true);
@@ -179,8 +183,9 @@ void SyncTaskItem::fill()
                 QFont f = chip->font();
                 f.setPixelSize(12);
                 chip->setFont(f);
-                chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:4px;padding:1px 6px;color:%2;}")
-                                        .arg(t.neutralLineColor().name(), t.neutralMutedColor().name()));
+                chip->setStyleSheet(
+                    QStringLiteral("QPushButton{border:1px solid %1;border-radius:4px;padding:1px 6px;color:%2;}")
+                        .arg(t.neutralLineColor().name(), t.neutralMutedColor().name()));
                 QPointer<SyncListPopupController> guard(controller);
                 connect(chip, &QPushButton::clicked, this, [this, guard, uuid] {
                     if (!guard)
@@ -198,11 +203,19 @@ void SyncTaskItem::fill()
             column->addWidget(textLabel(targets, 12, QFont::Normal, t.neutralMutedColor(), this));
         }
     }
-    column->addWidget(textLabel(syncTaskTimeLine(task, QDateTime::currentDateTime()), 11, QFont::Normal, t.neutralFaintColor(), this));
+    column->addWidget(textLabel(syncTaskTimeLine(task, QDateTime::currentDateTime()), 11, QFont::Normal,
+                                t.neutralFaintColor(), this));
     if (task.errorMessage && !task.errorMessage->isEmpty()) {
-        auto *error = textLabel(*task.errorMessage, 11, QFont::Normal, toQColor(t.palette().danger), this);
-        error->setWordWrap(true);
-        column->addWidget(error);
+        // At most two lines: a long reason ends in an ellipsis and is read whole in the
+        // tooltip and by assistive tools.
+        QFont f = font();
+        f.setPixelSize(11);
+        _error = new DesktopTextBlock(
+            {*task.errorMessage, f, toQColor(t.palette().danger), 0, Qt::AlignLeft, kErrorLines}, this);
+        // As rich text the tooltip wraps, so a long reason stays on the screen.
+        _error->setToolTip(QStringLiteral("<p>") + task.errorMessage->toHtmlEscaped() + QStringLiteral("</p>"));
+        _error->setAccessibleDescription(*task.errorMessage);
+        column->addWidget(_error);
     }
     if (task.status == SyncTaskStatus::running && task.progress > 0) {
         auto *bar = new QProgressBar(this);
@@ -229,16 +242,19 @@ void SyncTaskItem::fill()
         _delete = new ChromeIconButton(QStringLiteral("delete"), 18, t.iconButtonStyle(), this);
         _delete->setToolTip(QStringLiteral("删除"));
         const bool ask = task.status == SyncTaskStatus::failed;
-        const QString question = QStringLiteral("确定要删除此失败的") + syncOperationDeleteName(task.operation) + QStringLiteral("任务吗？");
+        const QString question = QStringLiteral("确定要删除此失败的") + syncOperationDeleteName(task.operation)
+                                 + QStringLiteral("任务吗？");
         connect(_delete, &QAbstractButton::clicked, this, [this, guard, id, ask, question] {
             if (!ask) {
                 if (guard)
                     guard->deleteTask(id);
                 return;
             }
-            [](QWidget *context, QPointer<SyncListPopupController> guard, QString id, QString question) -> QCoro::Task<void> {
+            [](QWidget *context, QPointer<SyncListPopupController> guard, QString id,
+               QString question) -> QCoro::Task<void> {
                 const auto answer = co_await DesktopConfirmDialog::show(context, QStringLiteral("确认删除"), question,
-                                                                        QStringLiteral("删除"), QStringLiteral("取消"), true);
+                                                                        QStringLiteral("删除"), QStringLiteral("取消"),
+                                                                        true);
                 if (guard && answer.value_or(false))
                     co_await guard->deleteTask(id);
             }(this, guard, id, question);
@@ -252,7 +268,8 @@ void SyncTaskItem::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(QRect(0, height() - 1, width(), 1), DesktopLayoutTokens::current().neutralLineColor());
 }
 
-SyncListPopupView::SyncListPopupView(SyncListPopupController *controller, std::function<void()> onClose, QWidget *parent)
+SyncListPopupView::SyncListPopupView(SyncListPopupController *controller, std::function<void()> onClose,
+                                     QWidget *parent)
     : ui_kit::MvcView<SyncListPopupController>(controller, {}, parent), _onClose(std::move(onClose))
 {
     initialize();
@@ -277,9 +294,10 @@ void SyncListPopupView::build()
     auto *chips = new QHBoxLayout(_filterBar);
     chips->setContentsMargins(14, 8, 14, 8);
     chips->setSpacing(8);
-    const std::pair<const char *, SyncTaskFilter> filters[] = {
-        {"全部", SyncTaskFilter::all}, {"等待中", SyncTaskFilter::pending},
-        {"执行中", SyncTaskFilter::running}, {"失败", SyncTaskFilter::failed}};
+    const std::pair<const char *, SyncTaskFilter> filters[] = {{"全部", SyncTaskFilter::all},
+                                                               {"等待中", SyncTaskFilter::pending},
+                                                               {"执行中", SyncTaskFilter::running},
+                                                               {"失败", SyncTaskFilter::failed}};
     for (const auto &[label, filter] : filters) {
         auto *chip = variantButton(QString::fromUtf8(label), "outlined", _filterBar);
         chip->setCheckable(true);
@@ -319,8 +337,9 @@ void SyncListPopupView::build()
         [](SyncListPopupView *view) -> QCoro::Task<void> {
             QPointer<SyncListPopupView> self(view);
             const auto answer = co_await DesktopConfirmDialog::show(
-                view, QStringLiteral("确认删除"), QStringLiteral("确定要删除所有已结束的定时同步任务和其他已完成的任务吗？"),
-                QStringLiteral("删除"), QStringLiteral("取消"), true);
+                view, QStringLiteral("确认删除"),
+                QStringLiteral("确定要删除所有已结束的定时同步任务和其他已完成的任务吗？"), QStringLiteral("删除"),
+                QStringLiteral("取消"), true);
             if (self && answer.value_or(false))
                 co_await self->controller()->deleteCompletedTasks();
         }(this);

@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace tavrio {
 
+class DesktopTextBlock;
 class GlobalStatusBarController;
 
 // One task of the popup: status icon, texts, and retry or delete.
@@ -23,6 +24,7 @@ class SyncTaskItem final : public QWidget
 
 public:
     static constexpr int kPollMs = 500;
+    static constexpr int kErrorLines = 2;
 
     SyncTaskItem(const SyncTask &task, SyncListPopupController *controller, QWidget *parent = nullptr);
     ~SyncTaskItem() override;
@@ -31,6 +33,8 @@ public:
     bool isPolling() const { return _pollTimer != 0; }
     QAbstractButton *retryButton() const { return _retry; }
     QAbstractButton *deleteButton() const { return _delete; }
+    // The task's failure reason; none without one.
+    DesktopTextBlock *errorLine() const { return _error; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -49,6 +53,7 @@ private:
     bool _shownOnce = false;
     QAbstractButton *_retry = nullptr;
     QAbstractButton *_delete = nullptr;
+    DesktopTextBlock *_error = nullptr;
 };
 
 class SyncListPopupView final : public ui_kit::MvcView<SyncListPopupController>

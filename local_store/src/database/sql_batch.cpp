@@ -58,9 +58,10 @@ void SqlBatch::insertUnlessNewer(const QString &table, const base::RowMap &row)
         marks.append(QStringLiteral("?"));
     }
     const QString text = QStringLiteral("INSERT OR REPLACE INTO ") + table + QStringLiteral(" (")
-                         + names.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") + marks.join(QStringLiteral(", "))
-                         + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") + table + QStringLiteral(" WHERE ")
-                         + quoted(uuid) + QStringLiteral(" = ? AND ") + quoted(time) + QStringLiteral(" > ?)");
+                         + names.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ")
+                         + marks.join(QStringLiteral(", ")) + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ")
+                         + table + QStringLiteral(" WHERE ") + quoted(uuid) + QStringLiteral(" = ? AND ") + quoted(time)
+                         + QStringLiteral(" > ?)");
     append(text, row.values() + Args{row.value(uuid), row.value(time)});
     // The next plain insert builds its own statement.
     _lastTable.clear();
@@ -69,11 +70,14 @@ void SqlBatch::insertUnlessNewer(const QString &table, const base::RowMap &row)
 void SqlBatch::update(const QString &table, const base::RowMap &values, const QString &where, const Args &whereArgs)
 {
     append(base::sql::updateSql(table, values.keys(), where), values.values() + whereArgs);
+    // An insert after it is no longer the last op and builds its own statement.
+    _lastTable.clear();
 }
 
 void SqlBatch::execute(const QString &sqlText, const Args &args)
 {
     append(sqlText, args);
+    _lastTable.clear();
 }
 
 void SqlBatch::commit(SQLite::Database &db) const

@@ -8,10 +8,13 @@
 #include <qcoro/qcorotask.h>
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
 namespace local_store {
+
+class SqlBatch;
 
 // Tasks of one space file: writes, lists, the task table page and its figures.
 class LocalZoltTaskService final
@@ -70,6 +73,15 @@ private:
     QCoro::Task<void> deleteNodes(QStringList uuids);
     QCoro::Task<void> insertNodes(QList<Node> nodes);
     QCoro::Task<QList<Node>> nodesByUuids(QStringList uuids);
+    // The note entry an item's note row names, as a merge sees it.
+    struct PointedEntry
+    {
+        bool hasRow = false;
+        QString recordId;
+        qint64 changedAt = 0;
+    };
+    // Points the item's note row at a received entry unless it names one changed later.
+    QCoro::Task<void> pointNoteAt(NoteRecord entry, QHash<QString, PointedEntry> &pointed, SqlBatch &batch);
 
     QString _path;
 };

@@ -123,7 +123,8 @@ TEST_F(TaskServiceTest, ColumnFiltersAreWhitelistedAndCompletedFlagsFolded)
     EXPECT_EQ(wait(tasks().queryPage(r)).data->at("total"), 6);
 
     // A hostile field name never reaches the statement: the filter is ignored.
-    r.columnFilters = QList<ZoltPageFilter>{filter("1=1) OR (1", {1}), filter("name) ; DROP TABLE zolt_task; --", {"x"})};
+    r.columnFilters = QList<ZoltPageFilter>{filter("1=1) OR (1", {1}),
+                                            filter("name) ; DROP TABLE zolt_task; --", {"x"})};
     r.orderKey = QStringLiteral("createTime; DROP TABLE zolt_task");
     EXPECT_EQ(wait(tasks().queryPage(r)).data->at("total"), 45);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task"), 45);
@@ -157,7 +158,9 @@ TEST_F(TaskServiceTest, StatusCopyAndDelete)
     wait(tasks().updateTaskStatus(stored));
     EXPECT_EQ(scalar("SELECT completeDate FROM zolt_task WHERE uuid = 'a'"), clock.nowMs());
     wait(tasks().copyTask("a"));
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task WHERE name = 'A' AND isCompleted = 0 AND completeDate IS NULL AND tags = 'x'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task WHERE name = 'A' AND isCompleted = 0 AND completeDate IS NULL AND "
+                     "tags = 'x'"),
+              1);
     wait(tasks().deleteTask({"a"}));
     wait(tasks().copyTask("a"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task"), 2);
@@ -167,16 +170,18 @@ TEST_F(TaskServiceTest, StatusCopyAndDelete)
 TEST_F(TaskServiceTest, StatisticsUseLocalDaysAndTodaysTrackedTime)
 {
     auto empty = wait(tasks().queryTaskStatistics());
-    for (const char *k : {"weekCount", "todayCount", "waitCount", "weekCompleteCount", "todayCompleteCount", "todayUseTime"})
+    for (const char *k :
+         {"weekCount", "todayCount", "waitCount", "weekCompleteCount", "todayCompleteCount", "todayUseTime"})
         EXPECT_EQ(empty.data->at(k), 0) << k;
 
     // Now: Sunday 2024-03-10 12:00 UTC. The week began on Monday the 4th, local midnight.
-    exec(QString(QStringLiteral(
-                     "INSERT INTO zolt_task (uuid, userId, deleted, isCompleted, createTime, completeDate) VALUES "
-                     "('done-today', 0, 0, 1, %1, %2), ('open-monday', 0, 0, 0, %3, NULL), ('old', 0, 0, 0, %4, NULL);"
-                     "INSERT INTO zolt_task_node_record (uuid, userId, taskId, eventType, actualTime, createTime) VALUES "
-                     "('r1', 0, 'x', 'startTimer', 5000, %5), ('r2', 0, 'x', 'stopTimer', 60000, %5), "
-                     "('r3', 0, 'y', 'completed', 30000, %5), ('r4', 0, 'y', 'completed', 7000, %6);"))
+    exec(QString(
+             QStringLiteral(
+                 "INSERT INTO zolt_task (uuid, userId, deleted, isCompleted, createTime, completeDate) VALUES "
+                 "('done-today', 0, 0, 1, %1, %2), ('open-monday', 0, 0, 0, %3, NULL), ('old', 0, 0, 0, %4, NULL);"
+                 "INSERT INTO zolt_task_node_record (uuid, userId, taskId, eventType, actualTime, createTime) VALUES "
+                 "('r1', 0, 'x', 'startTimer', 5000, %5), ('r2', 0, 'x', 'stopTimer', 60000, %5), "
+                 "('r3', 0, 'y', 'completed', 30000, %5), ('r4', 0, 'y', 'completed', 7000, %6);"))
              .arg(localMs(2024, 3, 1, 10))
              .arg(clock.nowMs() - 1000)
              .arg(localMs(2024, 3, 4, 0))
@@ -282,9 +287,10 @@ TEST_F(TaskNodeTest, StatusWithoutFlagCompletesAndListsSkipDeleted)
 // A keyword's % and _ are its own characters, not wildcards.
 TEST_F(TaskNodeTest, KeywordWildcardsAreTakenLiterally)
 {
-    exec(QStringLiteral("INSERT INTO zolt_task_node (uuid, userId, taskId, deleted, isCompleted, createTime, name) VALUES "
-                        "('p', 0, 't', 0, 0, 1, '涨了 100%'), ('u', 0, 't', 0, 0, 2, 'a_b'), ('x', 0, 't', 0, 0, 3, 'axb'), "
-                        "('s', 0, 't', 0, 0, 4, 'c:\\dir')"));
+    exec(QStringLiteral(
+        "INSERT INTO zolt_task_node (uuid, userId, taskId, deleted, isCompleted, createTime, name) VALUES "
+        "('p', 0, 't', 0, 0, 1, '涨了 100%'), ('u', 0, 't', 0, 0, 2, 'a_b'), ('x', 0, 't', 0, 0, 3, 'axb'), "
+        "('s', 0, 't', 0, 0, 4, 'c:\\dir')"));
     exec(QStringLiteral("INSERT INTO zolt_task (uuid, userId, deleted, isCompleted, createTime, name) VALUES "
                         "('p', 0, 0, 0, 1, '涨了 100%'), ('u', 0, 0, 0, 2, 'a_b'), ('x', 0, 0, 0, 3, 'axb'), "
                         "('s', 0, 0, 0, 4, 'c:\\dir')"));
@@ -315,8 +321,8 @@ TEST_F(TaskNodeTest, LookupByUuidsFindsExactLiveItemsBeyondAnyListCap)
     exec(QStringLiteral("INSERT INTO zolt_task_node (uuid, userId, taskId, deleted) VALUES ('UP', 0, 't', 0)"));
     EXPECT_EQ(wait(tasks().queryTaskNodeList(QString(), QString())).size(), 500);
 
-    QStringList asked{QStringLiteral("n0"), QStringLiteral("UP"), QStringLiteral("up"), QStringLiteral("gone"),
-                      QStringLiteral("missing"), QStringLiteral("n0")};
+    QStringList asked{QStringLiteral("n0"),   QStringLiteral("UP"),      QStringLiteral("up"),
+                      QStringLiteral("gone"), QStringLiteral("missing"), QStringLiteral("n0")};
     for (int i = 1; i < 600; ++i)
         asked << QString(QStringLiteral("n") + QString::number(i));
     const auto found = wait(tasks().queryTaskNodesByUuids(asked));
@@ -355,7 +361,8 @@ class NoteMergeTest : public TaskServiceTest, public ::testing::WithParamInterfa
 TEST_P(NoteMergeTest, LaterSideWinsAndDeletionFollowsTheLaterDelete)
 {
     const auto &c = GetParam();
-    exec(QString(QStringLiteral("INSERT INTO zolt_task_node_note_record (id, uuid, userId, content, deleted, deleteTime, createTime, updateTime) "
+    exec(QString(QStringLiteral("INSERT INTO zolt_task_node_note_record (id, uuid, userId, content, deleted, "
+                                "deleteTime, createTime, updateTime) "
                                 "VALUES (7, 'e', 0, 'stored', %1, %2, 1, %3)"))
              .arg(c.storedDelete ? 1 : 0)
              .arg(c.storedDelete ? QString::number(c.storedDelete) : QStringLiteral("NULL"))
@@ -371,8 +378,8 @@ TEST_P(NoteMergeTest, LaterSideWinsAndDeletionFollowsTheLaterDelete)
     }
     wait(tasks().mergeTaskNodeNoteList({in}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task_node_note_record WHERE id = 7"), 1);
-    EXPECT_EQ(scalar(QString(QStringLiteral("SELECT COUNT(*) FROM zolt_task_node_note_record WHERE content = '") + QString::fromUtf8(c.content)
-                             + QStringLiteral("'"))),
+    EXPECT_EQ(scalar(QString(QStringLiteral("SELECT COUNT(*) FROM zolt_task_node_note_record WHERE content = '")
+                             + QString::fromUtf8(c.content) + QStringLiteral("'"))),
               1);
     EXPECT_EQ(scalar("SELECT deleted FROM zolt_task_node_note_record"), c.deleted);
     EXPECT_EQ(scalar("SELECT COALESCE(deleteTime, 0) FROM zolt_task_node_note_record"), c.deleteTime);
@@ -383,6 +390,64 @@ INSTANTIATE_TEST_SUITE_P(Merge, NoteMergeTest,
                                            MergeCase{"newerIncoming", 300, 0, 200, 0, "incoming", 0, 0},
                                            MergeCase{"incomingDeleteWins", 100, 500, 200, 400, "incoming", 1, 500},
                                            MergeCase{"storedDeleteKept", 100, 0, 200, 400, "incoming", 1, 400}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// An item's note shows the entry its note row names: a received entry is
+// named when the item has no note here or its own entry changed earlier; the
+// row is written as received, owed to no other device.
+struct PointerCase
+{
+    const char *name;
+    std::optional<qint64> ownUpdate; // the item's own entry "own" and its note row, when it has one
+    QList<qint64> arriving;          // entries "in0", "in1" … of the item, in one call, by update time
+    const char *shown;
+};
+
+class NotePointerTest : public TaskServiceTest, public ::testing::WithParamInterface<PointerCase>
+{
+};
+
+TEST_P(NotePointerTest, TheItemShowsTheEntryChangedLast)
+{
+    const auto &c = GetParam();
+    Tasks::Node item;
+    item.uuid = cloud_client::UuidValue(QStringLiteral("item"));
+    item.taskId = QStringLiteral("task");
+    item.name = QStringLiteral("子项");
+    wait(tasks().batchInsertTaskNodes({item}));
+    if (c.ownUpdate) {
+        exec(QString(
+                 QStringLiteral("INSERT INTO zolt_task_node_note_record (uuid, userId, taskNodeId, content, deleted, "
+                                "createTime, updateTime) VALUES ('own', 0, 'item', 'own', 0, 1, %1); "
+                                "INSERT INTO zolt_task_node_note (uuid, userId, taskNodeId, recordId, deleted) "
+                                "VALUES ('pointer', 0, 'item', 'own', 0)"))
+                 .arg(*c.ownUpdate));
+    }
+    exec(QStringLiteral("DELETE FROM zolt_pending_push"));
+    QList<Tasks::NoteRecord> entries;
+    for (int i = 0; i < c.arriving.size(); ++i) {
+        Tasks::NoteRecord in;
+        in.uuid = cloud_client::UuidValue(QStringLiteral("in%1").arg(i));
+        in.taskNodeId = QStringLiteral("item");
+        in.content = QStringLiteral("in%1").arg(i);
+        in.createTime = base::DateTime::fromMs(1);
+        in.updateTime = base::DateTime::fromMs(c.arriving[i]);
+        entries << in;
+    }
+    wait(tasks().mergeTaskNodeNoteList(entries));
+    const auto shown = wait(tasks().queryTaskNodeNote(QStringLiteral("item")));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->content, QString::fromUtf8(c.shown));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task_node_note WHERE taskNodeId = 'item'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_pending_push"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Merge, NotePointerTest,
+                         ::testing::Values(PointerCase{"noNoteHere", std::nullopt, {100}, "in0"},
+                                           PointerCase{"ownEntryOlder", 100, {200}, "in0"},
+                                           PointerCase{"ownEntryNewer", 300, {200}, "own"},
+                                           PointerCase{"laterOfTwoArriving", std::nullopt, {300, 200}, "in0"},
+                                           PointerCase{"laterOfTwoArrivingLast", 100, {200, 300}, "in1"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

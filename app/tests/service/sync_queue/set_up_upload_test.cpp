@@ -8,6 +8,7 @@
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/service/tag/tag_service_impl.h"
 #include "app/service/task/task_service_impl.h"
+#include "app/tests/service/sync_queue/kind_pages.h"
 #include "app/tests/service/sync_queue/two_homes_queue.h"
 #include "app/utils/space_util.h"
 #include "app/utils/sql_row_json.h"
@@ -27,7 +28,8 @@ using base::test::wait;
 
 namespace {
 
-using Made = QHash<ZoltbakDataType, QString>;
+using test::KindPage;
+using test::Made;
 
 QString newId()
 {
@@ -191,6 +193,21 @@ protected:
             text(space, "SELECT title FROM zolt_note WHERE uuid = ? AND top = 1", made.value(ZoltbakDataType::note)),
             QStringLiteral("设置同步前的笔记"));
     }
+
+    // What B's pages show of every kind's row is what A's show.
+    void expectBShowsWhatAShows(const Made &made, const char *when)
+    {
+        // A new kind with a table and no page read here fails this test.
+        std::vector<ZoltbakDataType> read;
+        for (const KindPage &page : test::kindPages())
+            read.push_back(page.type);
+        for (const DataKind *kind : DataKindRegistry::instance().packedKinds())
+            EXPECT_NE(std::find(read.begin(), read.end(), kind->type), read.end())
+                << "no page read of " << kind->wireName.toStdString();
+        for (const KindPage &page : test::kindPages())
+            EXPECT_EQ(page.shows(b, made), page.shows(a, made))
+                << DataKindRegistry::instance().kind(page.type).wireName.toStdString() << " " << when;
+    }
 };
 
 } // namespace
@@ -221,6 +238,39 @@ TEST_F(SetUpUploadTest, EveryKindMadeBeforeSyncWasSetUpArrivesOnTheOtherHome)
     EXPECT_EQ(text(b, "SELECT content FROM zolt_task_node_note_record WHERE uuid = ?",
                    made.value(ZoltbakDataType::taskNodeNote)),
               QStringLiteral("子项的笔记"));
+    expectBShowsWhatAShows(made, "made before sync");
+}
+
+// Both homes synced from the start: every kind's row made on A and then
+// edited there as its page edits it reads on B's page as on A's, after each.
+TEST_F(SetUpUploadTest, EveryKindMadeAndEditedOnOneHomeShowsOnTheOtherHomesPageAsOnItsOwn)
+{
+    if (!useWebDav())
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    addHomes(serverType, server);
+    const Made made = makeOneOfEach(a);
+    const auto sendAndFetch = [&] {
+        EXPECT_TRUE(driveUntil([] { return true; }));
+        wait(ZoltbakServiceImpl::getInstance(a).uploadAllData(false));
+        const SyncTask download = runTask(b, SyncOperation::download);
+        EXPECT_EQ(download.status, SyncTaskStatus::completed)
+            << download.errorMessage.value_or(QString()).toStdString();
+    };
+    sendAndFetch();
+    expectBShowsWhatAShows(made, "made");
+
+    std::map<ZoltbakDataType, QString> before;
+    for (const KindPage &page : test::kindPages()) {
+        before[page.type] = page.shows(a, made);
+        EXPECT_FALSE(before[page.type].isEmpty())
+            << DataKindRegistry::instance().kind(page.type).wireName.toStdString() << " page shows nothing on A";
+        page.edit(a, made);
+    }
+    sendAndFetch();
+    for (const KindPage &page : test::kindPages())
+        EXPECT_NE(page.shows(a, made), before[page.type])
+            << DataKindRegistry::instance().kind(page.type).wireName.toStdString() << " edit shows nothing on A";
+    expectBShowsWhatAShows(made, "edited");
 }
 
 // Data an older home already put on the storage: its set-up sent the stored

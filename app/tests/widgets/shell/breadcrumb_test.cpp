@@ -298,9 +298,11 @@ TEST_F(BreadcrumbEntries, EntriesShowTheirTimesAndTasksTheirColouredTags)
     EXPECT_TRUE(labelNamed(notes, noteTime));
     ui_kit::test::saveGallery(&window, QStringLiteral("breadcrumb_menu_notes"));
 
+    // Guarded: the notes' panel may be gone and the next one built at its address.
+    const QPointer<QWidget> notesPanel(notes);
     QWidget *docs = side("doc");
     ASSERT_TRUE(docs);
-    EXPECT_NE(docs, notes);
+    EXPECT_NE(docs, notesPanel.data());
     EXPECT_EQ(docs->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("2"));
     EXPECT_TRUE(labelNamed(docs, QStringLiteral("对外发布的说明")));
     EXPECT_TRUE(labelNamed(docs, ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(kUpdated + 3'600'000))));

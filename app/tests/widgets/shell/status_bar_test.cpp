@@ -11,6 +11,7 @@
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/shell_pages.h"
+#include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/status_bar/breadcrumb_trail.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
@@ -222,12 +223,10 @@ TEST(StatusBarOverTheQueue, ASyncThatCannotReachTheStorageReadsFailedWithTheReas
             QList<std::tuple<SyncTaskStatus, QString, QString>> out;
             for (SyncTaskItem *item : popup->items()) {
                 QString time;
-                QString error;
+                const QString error = item->errorLine() ? item->errorLine()->text() : QString();
                 for (QLabel *label : item->findChildren<QLabel *>()) {
                     if (label->text().contains(QStringLiteral(" · 创建于 ")))
                         time = label->text();
-                    else if (item->task().errorMessage && label->text() == *item->task().errorMessage)
-                        error = label->text();
                 }
                 out.append({item->task().status, time, error});
             }

@@ -3,6 +3,7 @@
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/app/toast.h"
+#include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/status_bar/sync_file_info_dialog.h"
 #include "app/widgets/status_bar/sync_list_popup.h"
 #include "app/widgets/status_bar/sync_list_popup_controller.h"
@@ -18,11 +19,12 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMap>
+#include <QTextDocumentFragment>
 
-#include <tuple>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,49 @@ TEST_F(SyncPopupTest, RowsShowTheirTextsAndActions)
     ui_kit::test::saveGallery(&view, QStringLiteral("sync_popup_rows"));
 }
 
+// A failure's reason takes at most two lines of its row: a longer one ends in an
+// ellipsis there, and its tooltip and accessible description give it whole.
+TEST_F(SyncPopupTest, AFailuresReasonTakesAtMostTwoLinesAndIsGivenWholeInItsTooltip)
+{
+    const QString shortReason = QStringLiteral("网络请求失败: 连接被拒绝");
+    QString longReason = QStringLiteral("2 条数据无法读取，已跳过，首条: docNode ");
+    for (int i = 0; i < 12; ++i)
+        longReason += QStringLiteral(
+            "9f1c2d3e-4b5a-4c6d-8e7f-0a1b2c3d4e5f 字段 \"top\" must be boolean, found integer；");
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const QString &reason : {longReason, shortReason}) {
+        SyncTask &failed = queue.add(SyncTaskStatus::failed, now - (reason == longReason ? 1'000 : 2'000));
+        failed.operation = SyncOperation::download;
+        failed.errorMessage = reason;
+    }
+    auto *controller = new SyncListPopupController(&queue);
+    SyncListPopupView view(controller, {});
+    view.resize(540, 600);
+    view.show();
+    ASSERT_TRUE(tavrio::test::waitUntil([&] { return view.items().size() == 2; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (SyncTaskItem *item : view.items()) {
+        const QString reason = *item->task().errorMessage;
+        const bool isLong = reason == longReason;
+        SCOPED_TRACE(isLong ? "long reason" : "short reason");
+        DesktopTextBlock *error = item->errorLine();
+        ASSERT_TRUE(error);
+        const QStringList lines = error->shownLines();
+        EXPECT_EQ(error->isElided(), isLong);
+        EXPECT_EQ(lines.size(), isLong ? SyncTaskItem::kErrorLines : 1) << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), isLong) << lines.last().toStdString();
+        EXPECT_LE(error->height(), SyncTaskItem::kErrorLines * error->lineAdvance());
+        // The row makes room for what it shows: nothing runs into the row below.
+        EXPECT_LE(error->geometry().bottom(), item->height());
+        EXPECT_GE(error->height(), int(lines.size()) * error->lineAdvance());
+        // The tooltip reads the whole reason, and wraps as rich text does.
+        EXPECT_TRUE(Qt::mightBeRichText(error->toolTip()));
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(error->toolTip()).toPlainText(), reason);
+        EXPECT_EQ(error->accessibleDescription(), reason);
+    }
+    ui_kit::test::saveGallery(&view, QStringLiteral("sync_popup_long_error"));
+}
+
 TEST_F(SyncPopupTest, FileNamesArePreloadedOncePerUuidAndFailuresKeepTheShortForm)
 {
     // uuid -> what the file service answers: a name, an empty name, none, or an error.
@@ -235,9 +280,12 @@ TEST_F(SyncPopupTest, ARunningRowPollsEveryHalfSecondUntilItsTaskStops)
         EXPECT_EQ(row->task().progress, shown) << "polled early";
         shown = step.progress;
         delays.advanceMs(1);
-        ASSERT_TRUE(tavrio::test::waitUntil([&] { return row->task().progress == step.progress
-                                                             && row->task().status == step.status
-                                                             && row->task().errorMessage == step.error; }, 2000));
+        ASSERT_TRUE(tavrio::test::waitUntil(
+            [&] {
+            return row->task().progress == step.progress && row->task().status == step.status
+                   && row->task().errorMessage == step.error;
+            },
+            2000));
         EXPECT_EQ(row->isPolling(), step.pollingAfter) << step.progress;
     }
     EXPECT_EQ(row->deleteButton() != nullptr, true);

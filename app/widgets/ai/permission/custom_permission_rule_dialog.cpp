@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -226,6 +227,13 @@ void CustomPermissionRuleDialog::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _scroll->setGeometry(rect());
+    // The scroll area keeps a bar once shown while the rows, at the narrower
+    // width the bar leaves them, need more than this height; measured at the
+    // whole width they fit. Turned off and on again, it measures them so.
+    if (height() >= heightForWidth(width()) && _scroll->verticalScrollBar()->isVisible()) {
+        _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
     refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/fixed_pitch_font.h"
 #include "app/widgets/ai/function_result_renderers/clipboard_copy.h"
 #include "app/widgets/ai/work_popups/work_popup_labels.h"
 
@@ -72,10 +73,7 @@ FileOperationTile::FileOperationTile(FileOperationItem item, QWidget *parent)
     if (const QString dir = _item.directory(); !dir.isEmpty()) {
         auto *folder = makeLabel(dir, 11, QFont::Normal, t.mutedColor(), this);
         folder->setObjectName(QStringLiteral("directory"));
-        QFont mono = folder->font();
-        mono.setFamily(QStringLiteral("monospace"));
-        mono.setStyleHint(QFont::Monospace);
-        folder->setFont(mono);
+        folder->setFont(fixedPitchFont(folder->font()));
         texts->addWidget(folder);
     }
     if (!_item.success && _item.errorMessage) {

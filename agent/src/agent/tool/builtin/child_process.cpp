@@ -47,6 +47,11 @@ ChildProcess::~ChildProcess()
     }
 }
 
+void ChildProcess::setEnvironment(const QProcessEnvironment &environment)
+{
+    _process->setProcessEnvironment(environment);
+}
+
 void ChildProcess::start(const QString &program, const QStringList &arguments,
                          const std::optional<QString> &workingDirectory)
 {

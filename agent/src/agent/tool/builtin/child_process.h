@@ -13,6 +13,7 @@
 #include <optional>
 
 class QProcess;
+class QProcessEnvironment;
 
 namespace agent {
 
@@ -30,6 +31,8 @@ public:
 
     void start(const QString &program, const QStringList &arguments,
                const std::optional<QString> &workingDirectory = std::nullopt);
+    // The environment of the next start; the app's own without it.
+    void setEnvironment(const QProcessEnvironment &environment);
     // Completes once the program runs or failed to start; true when it runs.
     QCoro::Task<bool> waitLaunched();
     // True once it ended; false when the limit passed first.

@@ -34,6 +34,16 @@ bool looksLikeOption(const QString &text)
     return text.startsWith(u'-');
 }
 
+// git in English, whatever language the machine speaks: the answers are read
+// for its own words ("nothing to commit"), which a translation would hide.
+QProcessEnvironment gitEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    return environment;
+}
+
 tool::ToolResult optionRefused(const QString &action)
 {
     return tool::ToolResult::error(
@@ -81,7 +91,8 @@ base::Json GitOperationsTool::inputJsonSchema() const
 
 QCoro::Task<ProcessOutput> GitOperationsTool::start(QStringList arguments, const Run &run)
 {
-    ProcessOutput output = co_await ProcessOutput::run(gitProgram, std::move(arguments), run.workingDirectory, run.limit);
+    ProcessOutput output = co_await ProcessOutput::run(gitProgram, std::move(arguments), run.workingDirectory,
+                                                       run.limit, gitEnvironment());
     if (output.outcome == ProcessOutput::Outcome::timedOut)
         throw GitFailure(QStringLiteral("Git %1 timed out after %2s").arg(run.action).arg(run.limit.count() / 1000));
     if (output.outcome == ProcessOutput::Outcome::failedToStart)

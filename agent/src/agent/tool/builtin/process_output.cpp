@@ -7,7 +7,8 @@
 namespace agent {
 
 QCoro::Task<ProcessOutput> ProcessOutput::run(QString program, QStringList arguments,
-                                              std::optional<QString> workingDirectory, std::chrono::milliseconds limit)
+                                              std::optional<QString> workingDirectory, std::chrono::milliseconds limit,
+                                              std::optional<QProcessEnvironment> environment)
 {
     auto process = std::make_shared<ChildProcess>();
     auto output = std::make_shared<ProcessOutput>();
@@ -15,6 +16,8 @@ QCoro::Task<ProcessOutput> ProcessOutput::run(QString program, QStringList argum
                      [output](const QString &chunk) { output->stdoutText += chunk; });
     QObject::connect(process.get(), &ChildProcess::stderrText, process.get(),
                      [output](const QString &chunk) { output->stderrText += chunk; });
+    if (environment)
+        process->setEnvironment(*environment);
     process->start(program, arguments, workingDirectory);
     const bool ended = co_await process->waitEnded(limit);
     if (!ended) {

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +23,9 @@ struct ProcessOutput
 
     // Runs the program directly (no shell) in its own process group; on time-out
     // the whole group is killed.
-    static QCoro::Task<ProcessOutput> run(QString program, QStringList arguments, std::optional<QString> workingDirectory,
-                                          std::chrono::milliseconds limit);
+    static QCoro::Task<ProcessOutput> run(QString program, QStringList arguments,
+                                          std::optional<QString> workingDirectory, std::chrono::milliseconds limit,
+                                          std::optional<QProcessEnvironment> environment = std::nullopt);
 };
 
 } // namespace agent

@@ -7,6 +7,7 @@
 #include "local_store/src/services/local_project_service.h"
 
 #include <QSet>
+#include <QTimeZone>
 #include <QUuid>
 
 using namespace tavrio;
@@ -106,6 +107,14 @@ TEST(ZoltProjectRecords, TextFormsEqualityAndCopies)
 class ProjectServiceTest : public test::DocAreaTest
 {
 protected:
+    // The rows' times lie just after 1970 UTC: in UTC they are all after the
+    // local-epoch floor of the merge, whatever zone the machine runs in.
+    void SetUp() override
+    {
+        fixedClock.setZone(QTimeZone::utc());
+        DocAreaTest::SetUp();
+    }
+
     ProjectServiceImpl &service() { return ProjectServiceImpl::getInstance(spaceId); }
 
     std::optional<local_store::LocalZoltProject> stored(const QString &uuid)
@@ -233,6 +242,21 @@ TEST_F(ProjectServiceTest, MergeKeepsTheLaterSideAndTheLaterDeletion)
         EXPECT_EQ(after->deleted, c.deleted);
         EXPECT_EQ(after->deleteTime ? std::optional<qint64>(after->deleteTime->ms()) : std::nullopt, c.deleteTime);
     }
+}
+
+// West of UTC, 1970-01-01 00:00 local comes hours after the epoch: every
+// time before it counts as that moment, so neither side is later and the
+// stored one stays; a time past it wins.
+TEST_F(ProjectServiceTest, TimesBeforeTheLocalEpochCountAsIt)
+{
+    fixedClock.setZone(QTimeZone(-5 * 3600));
+    const qint64 localEpoch = 5 * 3600 * 1000;
+    const QString u = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    wait(service().mergeRows({projectRow(u, "old", 2000)}));
+    wait(service().mergeRows({projectRow(u, "new", localEpoch - 1)}));
+    EXPECT_EQ(stored(u)->title, "old");
+    wait(service().mergeRows({projectRow(u, "later", localEpoch + 1)}));
+    EXPECT_EQ(stored(u)->title, "later");
 }
 
 TEST_F(ProjectServiceTest, RowsOfOneUuidMergeInTurnAndEmptyTakesNoLock)

@@ -125,6 +125,7 @@ TEST_P(DocNarrowPaneTest, AStackedMetadataRowKeepsItsHeightAboveTheBody)
     ASSERT_TRUE(waitForTabs(QStringLiteral("左边的文档"), QStringLiteral("右边的文档")));
     ASSERT_TRUE(typeInto(OpenPosition::right, right.uuid.toString(), QStringLiteral("body")));
 
+    int stackedHeight = 0;
     for (const auto &shown : {std::pair{OpenPosition::left, left}, std::pair{OpenPosition::right, right}}) {
         const OpenPosition pane = shown.first;
         const cloud_client::DuvuZirNode &node = shown.second;
@@ -140,18 +141,27 @@ TEST_P(DocNarrowPaneTest, AStackedMetadataRowKeepsItsHeightAboveTheBody)
             return row->height() >= row->sizeHint().height() && row->geometry().bottom() < header->height();
         })) << node.title->toStdString()
             << ": " << row->height() << " of " << row->sizeHint().height();
+        if (pane == OpenPosition::left)
+            stackedHeight = header->height();
     }
     QTest::qWait(100);
     test::savePicture(*window, QStringLiteral("doc-narrow-panes-") + theme());
 
-    // Alone in the page the document has room for one row, under the usual 88 px header.
+    // Alone in the page the document has room for one row: the header shrinks
+    // back to the height it asks for, the usual 88 px (more where the
+    // machine's face for the title stands taller), below the stacked one.
     layout()->closeTab(right.uuid.toString());
     NoteMetadataRow *row = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         row = metadataOf(OpenPosition::left, left.uuid.toString());
         return row && row->isVisible() && row->isOneRow();
     }));
-    EXPECT_TRUE(waitUntil([&] { return row->parentWidget()->height() == 88; })) << row->parentWidget()->height();
+    QWidget *header = row->parentWidget();
+    const bool shrunk = waitUntil(
+        [&] { return header->height() == header->sizeHint().height() && header->height() < stackedHeight; });
+    EXPECT_TRUE(shrunk) << header->height() << " asking " << header->sizeHint().height() << ", stacked "
+                        << stackedHeight;
+    EXPECT_GE(header->height(), 88);
 }
 
 // A title too long for its pane ends before the pane's floating toolbar, in

@@ -2,6 +2,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/search/note_search_result.h"
 #include "app/service/theme/theme_service_impl.h"
+#include "app/tests/support/same_day.h"
 #include "app/tests/view/desktop/note/mobile_note_page_fixture.h"
 #include "app/theme/theme_installer.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
@@ -175,6 +176,8 @@ TEST_F(MobileNoteTagSearchTest, AChipTappedRightAfterTaggingFindsItsNote)
 // shows the note as it now reads.
 TEST_F(MobileNoteTagSearchTest, TheDateChipTappedRightAfterAnEditFindsTheEditedNote)
 {
+    // The note is made today in UTC too: the date chip's search compares UTC days.
+    const SameDayClock sameDay;
     const auto rich = taggedNote(QStringLiteral("旧标题"), NoteTypes::kRichText, doc({para(QStringLiteral("正文"))}), {});
     const QString id = rich.uuid.toString();
     NoteContentHost page(id);

@@ -72,7 +72,8 @@ protected:
         const QString path = wait(SpaceUtil::getDatabasePath(space));
         QStringList bodies;
         for (const auto &row : wait(local_store::queryRows(
-                 path, "SELECT noteContent FROM zolt_note_record WHERE noteId = ? AND createBy = 'sync-conflict'", {id})))
+                 path, "SELECT noteContent FROM zolt_note_record WHERE noteId = ? AND createBy = 'sync-conflict'",
+                 {id})))
             bodies << std::get<QString>(row.entries().first().second);
         return bodies;
     }
@@ -161,7 +162,9 @@ TEST_F(OpenNoteSyncTest, AnOpenNoteFollowsAnotherDevicesLineAndKeepsItWhenItsOwn
     QTest::mouseClick(host->view()->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return storedBody(a, id).contains(QStringLiteral("A1")); }));
     ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
-    EXPECT_EQ(toasts.value(0), std::make_pair(a, QStringLiteral("笔记「周会」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
+    EXPECT_EQ(
+        toasts.value(0),
+        std::make_pair(a, QStringLiteral("笔记「周会」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
     const QStringList keptOnA = keptBodies(a, id);
     ASSERT_EQ(keptOnA.size(), 1);
     EXPECT_TRUE(keptOnA[0].contains(QStringLiteral("B 的第二行")));
@@ -170,7 +173,8 @@ TEST_F(OpenNoteSyncTest, AnOpenNoteFollowsAnotherDevicesLineAndKeepsItWhenItsOwn
     // A's save reaches B: it replaced B's second edit without having seen it, so B says so too.
     ASSERT_TRUE(syncUntil(a, b, [&] { return storedBody(b, id).contains(QStringLiteral("A1")); }));
     ASSERT_TRUE(waitUntil([&] { return toasts.size() == 2; }));
-    EXPECT_EQ(toasts.value(1), std::make_pair(b, QStringLiteral("笔记「周会」在其他设备上也被修改，本机的版本已保存到它的历史记录")));
+    EXPECT_EQ(toasts.value(1),
+              std::make_pair(b, QStringLiteral("笔记「周会」在其他设备上也被修改，本机的版本已保存到它的历史记录")));
     const QStringList keptOnB = keptBodies(b, id);
     ASSERT_EQ(keptOnB.size(), 1);
     EXPECT_TRUE(keptOnB[0].contains(QStringLiteral("B 的第二行")));
@@ -188,7 +192,8 @@ TEST_F(OpenNoteSyncTest, ThePhoneNotePageFollowsAnotherDevicesLineAndKeepsIt)
     auto *page = new MobileNoteDetailView(controller, window.get());
     page->resize(390, 844);
     showWindow();
-    ASSERT_TRUE(waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 1; }));
     putCaret(controller->editController(), 0, 1);
 
     // The followed version takes the text's place: neither the page nor its body shows a
@@ -201,7 +206,8 @@ TEST_F(OpenNoteSyncTest, ThePhoneNotePageFollowsAnotherDevicesLineAndKeepsIt)
         });
     writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 加的一行"))}));
     ASSERT_TRUE(syncUntil(b, a, [&] { return storedBody(a, id).contains(QStringLiteral("B 加的一行")); }));
-    ASSERT_TRUE(waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 2; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !controller->isLoading() && linesOf(controller->editController()).size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return caretOf(controller->editController()) == std::make_pair(0, qint64(1)); }));
     EXPECT_FALSE(controller->hasUnsavedChanges);
     EXPECT_EQ(progressShown, 0);
@@ -219,7 +225,9 @@ TEST_F(OpenNoteSyncTest, ThePhoneNotePageFollowsAnotherDevicesLineAndKeepsIt)
     EXPECT_EQ(linesOf(controller->editController()).value(1), QStringLiteral("B 加的一行A1"));
     wait(controller->saveNote());
     ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
-    EXPECT_EQ(toasts.value(0), std::make_pair(a, QStringLiteral("笔记「周会」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
+    EXPECT_EQ(
+        toasts.value(0),
+        std::make_pair(a, QStringLiteral("笔记「周会」在其他设备上也被修改，其他设备的版本已保存到它的历史记录")));
     EXPECT_TRUE(storedBody(a, id).contains(QStringLiteral("A1")));
     ASSERT_EQ(keptBodies(a, id).size(), 1);
     EXPECT_TRUE(keptBodies(a, id)[0].contains(QStringLiteral("B 的第二行")));
@@ -281,9 +289,13 @@ TEST_F(OpenNoteSyncTest, AKeyNotYetCachedWhenAVersionArrivesKeepsThatVersionAtTh
     host->resize(900, 640);
     showWindow();
     ASSERT_TRUE(waitUntil([&] { return host->view() && host->view()->surface() && shownLines().size() == 1; }));
+    // The bus carries no space: B's own write announces the same row before it leaves B,
+    // so the key waits for the first announcement after that one, A's merge.
+    bool armed = false;
     bool typed = false;
     DataChangeNotifier::instance().addListener(&owner, [&, id](const DataChangeEvent &event) -> QCoro::Task<void> {
-        if (!typed && event.dataType == ZoltbakDataType::note && event.dataUuids.contains(id)
+        // A late row after the test's end finds no page.
+        if (armed && !typed && host && event.dataType == ZoltbakDataType::note && event.dataUuids.contains(id)
             && base::jsonToString(event.data.front()).contains(QStringLiteral("B 的一行"))) {
             typed = true;
             // The title field takes the keyboard once the note opens: the body gets it back.
@@ -294,7 +306,9 @@ TEST_F(OpenNoteSyncTest, AKeyNotYetCachedWhenAVersionArrivesKeepsThatVersionAtTh
         co_return;
     });
     writeOnB(id, doc({para(QStringLiteral("第一行")), para(QStringLiteral("B 的一行"))}));
+    armed = true;
     ASSERT_TRUE(syncUntil(b, a, [&] { return typed; }));
+    ASSERT_TRUE(storedBody(a, id).contains(QStringLiteral("B 的一行")));
     EXPECT_EQ(shownLines(), QStringList{QStringLiteral("第一行x")});
     auto &provider = dynamic_cast<ZoltNoteProvider &>(host->controller()->noteProvider());
     ASSERT_TRUE(waitUntil([&] { return provider.keepsReceivedOnSave(); }));
@@ -556,7 +570,8 @@ TEST_F(OpenNoteSyncTest, AMapDeletedOnAnotherDeviceStaysDeletedOnBothWhenItsTabC
 TEST_F(OpenNoteSyncTest, AnOpenMindMapFollowsAnotherDevicesNodeWithTheSelectionKept)
 {
     const auto map = [](bool withB) {
-        QString nodes = QStringLiteral(R"({"uuid":"r","content":"周会"},{"uuid":"n1","content":"议题","parentId":"r"})");
+        QString nodes = QStringLiteral(
+            R"({"uuid":"r","content":"周会"},{"uuid":"n1","content":"议题","parentId":"r"})");
         if (withB)
             nodes += QStringLiteral(R"(,{"uuid":"n2","content":"B 的节点","parentId":"r"})");
         return QStringLiteral(R"({"primaryRootId":"r","nodes":[%1]})").arg(nodes);

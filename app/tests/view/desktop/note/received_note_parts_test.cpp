@@ -21,6 +21,7 @@
 #include "app/view/mobile/note/detail/mobile_note_detail_view.h"
 #include "editor/block/image/image_block.h"
 #include "editor/block/image/multi_source_file_image.h"
+#include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/query_records.h"
 
 #include <QBuffer>

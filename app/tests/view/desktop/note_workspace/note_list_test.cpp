@@ -1,6 +1,7 @@
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/note/note_sidebar_service_impl.h"
+#include "app/tests/support/same_day.h"
 #include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
 #include "app/view/desktop/note/import/import_markdown_dialog.h"
 #include "app/view/desktop/note/mind_map_card.h"
@@ -113,6 +114,8 @@ TEST_F(NoteListTest, TheSearchClearButtonEmptiesTheFieldAndShowsEveryNoteAgain)
 
 TEST_F(NoteListTest, TheDateAndTagFiltersNarrowTheListAndShowOnTheirButtons)
 {
+    // The notes are made today in UTC too: a date filter compares UTC days.
+    const SameDayClock sameDay;
     note(QStringLiteral("工作周报"), QStringLiteral("work"));
     note(QStringLiteral("单词本"), QStringLiteral("Word"));
     note(QStringLiteral("随手记"), QStringLiteral("ow"));

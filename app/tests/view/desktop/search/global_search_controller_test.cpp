@@ -1,5 +1,6 @@
 #include "app/service/search/doc_search_result.h"
 #include "app/service/search/note_search_result.h"
+#include "app/tests/support/same_day.h"
 #include "app/tests/view/desktop/search/global_search_fixture.h"
 #include "app/view/desktop/note/mind_map_card.h"
 #include "app/view/desktop/note/note_menu_entries.h"
@@ -37,16 +38,18 @@ namespace {
 namespace texts = global_search_texts;
 using Controller = GlobalSearchController;
 
-QDateTime noonOf(int year, int month, int day)
+// A day filter compares the UTC day of each creation with the local day
+// picked: made at this moment, a note is on that day in both.
+QDateTime madeOn(int year, int month, int day)
 {
-    return QDateTime(QDate(year, month, day), QTime(12, 0));
+    return sameDayEverywhere(QDate(year, month, day));
 }
 
 TEST_F(GlobalSearchTest, EachTypeAsksItsServiceWithTheCaps)
 {
     for (int i = 0; i < 25; ++i)
         addNote(QStringLiteral("alpha 笔记 %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("正文"), {},
-                noonOf(2024, 1, 1).addSecs(i * 60));
+                madeOn(2024, 1, 1).addSecs(i * 60));
     addNote(QStringLiteral("beta"), QStringLiteral("无关"));
     addDoc(QStringLiteral("alpha 文档"), QStringLiteral("文档正文"));
     addDoc(QStringLiteral("gamma 文档"), QStringLiteral("含 alpha 的正文"));
@@ -88,9 +91,9 @@ TEST_F(GlobalSearchTest, EachTypeAsksItsServiceWithTheCaps)
 
 TEST_F(GlobalSearchTest, TheDayFilterKeepsThatDaysItems)
 {
-    addNote(QStringLiteral("一号"), QStringLiteral("x"), {}, noonOf(2024, 3, 1));
-    addNote(QStringLiteral("二号"), QStringLiteral("x"), {}, noonOf(2024, 3, 2));
-    Controller c(std::nullopt, std::nullopt, noonOf(2024, 3, 2));
+    addNote(QStringLiteral("一号"), QStringLiteral("x"), {}, madeOn(2024, 3, 1));
+    addNote(QStringLiteral("二号"), QStringLiteral("x"), {}, madeOn(2024, 3, 2));
+    Controller c(std::nullopt, std::nullopt, madeOn(2024, 3, 2));
     search(c);
     EXPECT_EQ(names(c), QStringList{QStringLiteral("二号")});
     c.updateDateFilter(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));

@@ -26,6 +26,8 @@
 #include "ui_kit/heatmap/heat_map.h"
 #include "ui_kit/heatmap/heat_map_page.h"
 
+#include "app/tests/support/same_day.h"
+
 namespace tavrio::test {
 namespace {
 
@@ -289,6 +291,8 @@ QStringList statValues(MobileDrawer *drawer)
 // the heat map with the primary colour.
 TEST_P(MobileDocTabPageTest, DrawerLightsTheDayOfADocumentMadeToday)
 {
+    // The document is made today in UTC too: the heat map counts UTC days.
+    const SameDayClock sameDay;
     const QString repo = addRepo(QStringLiteral("今日仓库"));
     const QString group = addGroup(repo, QStringLiteral("分组"));
     cloud_client::DuvuZirNode node;

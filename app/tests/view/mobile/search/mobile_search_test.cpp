@@ -3,6 +3,7 @@
 #include "app/service/search/note_search_result.h"
 #include "app/service/search/task_node_search_result.h"
 #include "app/service/search/task_search_result.h"
+#include "app/tests/support/same_day.h"
 #include "app/tests/view/mobile/search/mobile_search_fixture.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/mobile/search/mobile_filter_tag_chip.h"
@@ -39,9 +40,11 @@ namespace {
 namespace stexts = mobile_search_texts;
 using Controller = MobileSearchController;
 
-QDateTime noonOf(int year, int month, int day)
+// A day filter compares the UTC day of each creation with the local day
+// picked: made at this moment, a note is on that day in both.
+QDateTime madeOn(int year, int month, int day)
 {
-    return QDateTime(QDate(year, month, day), QTime(12, 0));
+    return sameDayEverywhere(QDate(year, month, day));
 }
 
 // The note query with "ab" held back until the gate fires.
@@ -110,8 +113,8 @@ TEST_F(MobileSearchTest, TaskItemsIgnoreTheTagWhileTasksKeepIt)
 
 TEST_F(MobileSearchTest, FilterDrawerHandsEveryChoiceToTheSearch)
 {
-    addNote(QStringLiteral("周报"), QStringLiteral("x"), QStringLiteral("工作"), noonOf(2024, 3, 2));
-    addNote(QStringLiteral("菜谱"), QStringLiteral("x"), QStringLiteral("生活"), noonOf(2024, 3, 1));
+    addNote(QStringLiteral("周报"), QStringLiteral("x"), QStringLiteral("工作"), madeOn(2024, 3, 2));
+    addNote(QStringLiteral("菜谱"), QStringLiteral("x"), QStringLiteral("生活"), madeOn(2024, 3, 1));
     addTask(QStringLiteral("任务一"), QStringLiteral("项目"));
     MobileSearchFilterDrawer::setDatePickerForTesting(
         [](QWidget *, std::optional<QDate>) -> QCoro::Task<std::optional<QDate>> { co_return QDate(2024, 3, 2); });
@@ -214,7 +217,7 @@ TEST_F(MobileSearchTest, RouteInputsBlankKeywordsAndRetry)
 {
     for (int i = 0; i < 22; ++i)
         addNote(QStringLiteral("笔记 %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("x"), {},
-                noonOf(2024, 1, 1).addSecs(i * 60));
+                madeOn(2024, 1, 1).addSecs(i * 60));
     open({{QStringLiteral("type"), QStringLiteral("消息")}});
     EXPECT_EQ(ctl()->type, Controller::kNoteType) << "a type that is no tab is ignored";
     EXPECT_EQ(ctl()->results.size(), 20) << "the 20 newest notes";
@@ -263,7 +266,7 @@ TEST_F(MobileSearchTest, EveryHitGetsItsCardAsTheListScrolls)
 
 TEST_F(MobileSearchTest, TheRoutesPageTakesItsInputsAndARepeatedVisitSearchesAgain)
 {
-    addNote(QStringLiteral("周报"), QStringLiteral("x"), QStringLiteral("工作"), noonOf(2024, 3, 2));
+    addNote(QStringLiteral("周报"), QStringLiteral("x"), QStringLiteral("工作"), madeOn(2024, 3, 2));
     addDoc(QStringLiteral("设计文档"), QStringLiteral("y"));
     registerMobileSearchPages();
     const auto build = PageRegistry::find(QStringLiteral("MobileSearchPage"));
@@ -400,10 +403,10 @@ TEST_P(MobileSearchPictures, HitsEmptyAndTheDrawer)
     useTheme(dark);
     const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
     addNote(QStringLiteral("季度复盘"), QStringLiteral("本季度的项目复盘与下季度计划，重点关注交付节奏。"),
-            QStringLiteral("工作,复盘"), noonOf(2024, 3, 2));
+            QStringLiteral("工作,复盘"), madeOn(2024, 3, 2));
     addNote(QStringLiteral("读书笔记"), QStringLiteral("关于复盘方法的摘录"), QStringLiteral("阅读"),
-            noonOf(2024, 3, 1));
-    addNote(QStringLiteral("复盘脑图"), QStringLiteral("{}"), {}, noonOf(2024, 2, 28), QStringLiteral("mindmap"));
+            madeOn(2024, 3, 1));
+    addNote(QStringLiteral("复盘脑图"), QStringLiteral("{}"), {}, madeOn(2024, 2, 28), QStringLiteral("mindmap"));
     addTask(QStringLiteral("复盘会议"), QStringLiteral("工作"), true);
     addTask(QStringLiteral("整理复盘材料"));
     open();

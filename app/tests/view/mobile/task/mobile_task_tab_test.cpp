@@ -1,6 +1,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
 #include "app/service/task/task_service_impl.h"
+#include "app/tests/support/zoned_clock.h"
 #include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
@@ -452,6 +453,9 @@ TEST_F(MobileTaskTabTest, RowTimerActionsFollowTheStoredTimer)
 // largest whole unit, never as a count of milliseconds.
 TEST_F(MobileTaskTabTest, DrawerShowsTodaysTrackedTimeAsADuration)
 {
+    // Today's figures count the UTC day of local midnight: in UTC that is
+    // the day of what is made now, at any hour.
+    const ZonedClock utc(QTimeZone::utc());
     const ZoltTask task = seedTask(QStringLiteral("计时任务"));
     cloud_client::ZoltTaskNodeRecord record;
     record.taskId = task.uuid.toString();

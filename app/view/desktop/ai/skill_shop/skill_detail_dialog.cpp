@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/fixed_pitch_font.h"
 #include "app/view/desktop/ai/skill_shop/skill_shop_body.h"
 #include "app/view/desktop/ai/skill_shop/skill_shop_button.h"
 #include "app/view/desktop/ai/skill_shop/skill_shop_card.h"
@@ -163,10 +164,7 @@ QWidget *detailAttachmentRow(const SkillShopAttachment &a, SkillShopController *
         auto *where = new QHBoxLayout;
         where->setSpacing(6);
         where->addWidget(new DetailGlyph(QStringLiteral("folder"), 14, t.neutralMutedColor(), box));
-        QFont mono = t.font(12);
-        mono.setFamily(QStringLiteral("monospace"));
-        mono.setStyleHint(QFont::Monospace);
-        where->addWidget(detailText(savePath, mono, t.neutralMutedColor(), box, true), 1);
+        where->addWidget(detailText(savePath, fixedPitchFont(t.font(12)), t.neutralMutedColor(), box, true), 1);
         column->addLayout(where);
     } else {
         QStringList facts;
@@ -232,10 +230,7 @@ DesktopDialogHost *SkillDetailDialog::createHost(QWidget *context, const SkillSh
     if (item.prompt && !item.prompt->isEmpty()) {
         column->addWidget(detailSection(kPrompt, content, rows));
         auto *box = new DetailFramedBox(content);
-        QFont mono = t.font(12);
-        mono.setFamily(QStringLiteral("monospace"));
-        mono.setStyleHint(QFont::Monospace);
-        box->layout()->addWidget(detailText(*item.prompt, mono, t.neutralTextColor(), box, true));
+        box->layout()->addWidget(detailText(*item.prompt, fixedPitchFont(t.font(12)), t.neutralTextColor(), box, true));
         rows->addWidget(box);
     }
     if (!item.attachments.isEmpty()) {

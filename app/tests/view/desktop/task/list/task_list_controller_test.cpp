@@ -1,3 +1,4 @@
+#include "app/tests/support/zoned_clock.h"
 #include "app/tests/view/desktop/task/list/task_list_fixture.h"
 #include "app/utils/cache_utils.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
@@ -179,6 +180,9 @@ TEST_F(TaskListControllerTest, SearchesTypedDuringALoadEndWithTheLastText)
 
 TEST_F(TaskListControllerTest, FiguresAndHeatMapOfTodayAndThisWeek)
 {
+    // Today's figures count the UTC day of local midnight: in UTC that is
+    // the day of every task made now, at any hour.
+    const ZonedClock utc(QTimeZone::utc());
     addTask("今天做完", [](auto &t) {
         t.isCompleted = true;
         t.completeDate = base::DateTime::now();

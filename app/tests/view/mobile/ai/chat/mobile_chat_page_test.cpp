@@ -42,6 +42,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <limits>
+
 using namespace tavrio;
 using namespace tavrio::mobile;
 using namespace tavrio::test;
@@ -521,12 +523,14 @@ TEST_F(MobileChatPageTest, AnOlderPageGoesBeforeTheRowsAsTheWholeWindowWouldGrou
             wheelUp();
             QCoreApplication::processEvents();
         }
-        // The row in the middle of the screen while the page is read.
+        // The row at the middle of the screen while the page is read: the last
+        // one to start above it, since with some fonts the middle falls in the
+        // gap between two rows.
         QString readKey;
-        int readTop = 0;
+        int readTop = std::numeric_limits<int>::min();
         for (const QString &key : list->builtKeys()) {
             const QRect at = list->hostedWidget(key)->geometry();
-            if (at.top() <= viewport->height() / 2 && at.bottom() >= viewport->height() / 2) {
+            if (at.top() <= viewport->height() / 2 && at.top() > readTop) {
                 readKey = key;
                 readTop = at.top();
             }

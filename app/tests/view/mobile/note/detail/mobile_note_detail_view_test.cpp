@@ -1,4 +1,5 @@
 #include "app/service/search/note_search_result.h"
+#include "app/tests/support/same_day.h"
 #include "app/tests/view/mobile/note/detail/mobile_note_detail_fixture.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
@@ -279,7 +280,9 @@ TEST_P(MobileNoteEditorPageTest, AChipTappedRightAfterTaggingFindsItsNote)
 // the search shows the note as the page shows it.
 TEST_P(MobileNoteEditorPageTest, TheDateChipTappedRightAfterAnEditFindsTheEditedNote)
 {
-    const auto note = seed(QStringLiteral("旧标题"), QDateTime::currentMSecsSinceEpoch() - 60'000);
+    // The note is made today in UTC too: the date chip's search compares UTC days.
+    const SameDayClock sameDay;
+    const auto note = seed(QStringLiteral("旧标题"), sameDay.nowMs() - 60'000);
     open(note.uuid.toString());
     QLineEdit *title = view()->richBody()->titleField();
     tap(title);

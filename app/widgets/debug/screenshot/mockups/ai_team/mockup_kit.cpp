@@ -1,5 +1,6 @@
 #include "app/widgets/debug/screenshot/mockups/ai_team/mockup_kit.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -37,8 +38,7 @@ QColor fixed(QRgb rgb, double opacity)
 
 QFont monoFont(double pixels)
 {
-    QFont f(QStringLiteral("monospace"));
-    f.setStyleHint(QFont::TypeWriter);
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     f.setPixelSize(MockupStyle::font(pixels).pixelSize());
     return f;
 }

@@ -14,7 +14,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFontInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -188,8 +189,13 @@ TEST_F(DetailPanelPictures, TheFileContentViewShowsEachStateOfItsController)
     auto *text = view.findChild<QLabel *>(QStringLiteral("fileContentText"));
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->isVisible());
-    EXPECT_EQ(QFontInfo(text->font()).fixedPitch(), true);
-    EXPECT_EQ(text->font().pixelSize(), 13);
+    // The system's fixed-pitch face, whichever font the machine maps it to:
+    // narrow and wide characters take one advance.
+    const QFont font = text->font();
+    EXPECT_EQ(font.families(), QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+    EXPECT_EQ(font.pixelSize(), 13);
+    const QFontMetricsF metrics(font);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("il.;")), metrics.horizontalAdvance(QStringLiteral("MW_@")));
 }
 
 DesktopConfirmDialog *openConfirm()

@@ -49,10 +49,11 @@ protected:
     {
         SpacePaneTest::SetUp();
         dav = backup::test::PeerServer::startOnFreePort(QStringLiteral("rclone"), [this](int port) {
-            return QStringList{QStringLiteral("serve"), QStringLiteral("webdav"), root.path(),
-                               QStringLiteral("--addr"), QStringLiteral("127.0.0.1:%1").arg(port),
-                               QStringLiteral("--user"), QString::fromLatin1(kUser),
-                               QStringLiteral("--pass"), kPassword};
+            return QStringList{QStringLiteral("serve"), QStringLiteral("webdav"), root.path(), QStringLiteral("--addr"),
+                               QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--user"),
+                               QString::fromLatin1(kUser), QStringLiteral("--pass"), kPassword,
+                               // Not the person's rclone settings, which may ask for a password.
+                               QStringLiteral("--config"), root.filePath(QStringLiteral("none.conf"))};
         });
         if (!dav)
             GTEST_SKIP() << "rclone is not installed";

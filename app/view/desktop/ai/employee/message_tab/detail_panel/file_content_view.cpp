@@ -6,6 +6,7 @@
 #include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
 #include "app/widgets/desktop/desktop_empty_state.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -96,8 +97,7 @@ QWidget *FileContentView::buildContent()
     scroll->viewport()->setAutoFillBackground(false);
     _contentText = new QLabel;
     _contentText->setObjectName(QStringLiteral("fileContentText"));
-    QFont mono(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(13);
     _contentText->setFont(mono);
     _contentText->setTextFormat(Qt::RichText);

@@ -1,5 +1,6 @@
 #include "app/view/mobile/ai/employee/detail/permission/mobile_employee_permission_view.h"
 
+#include "app/theme/fixed_pitch_font.h"
 #include "app/view/desktop/ai/employee/employee_tab/permission/employee_permission_texts.h"
 #include "app/view/mobile/ai/employee/detail/permission/mobile_permission_rule_sheet.h"
 #include "app/view/mobile/ai/employee/mobile_employee_confirm.h"
@@ -317,9 +318,7 @@ QWidget *EmployeePermissionView::buildRuleItem(const EmployeePermissionRule &rul
     const QString tag = PermissionRuleModes::badge(rule.mode());
     line->addWidget(new MobileStatusPill(tag, listColour(whitelist)), 0, Qt::AlignVCenter);
     const QString pattern = rule.mode() == PermissionRuleMode::all ? QStringLiteral("*") : rule.pattern();
-    QFont mono = MobileKitStyle::font(13);
-    mono.setStyleHint(QFont::Monospace);
-    mono.setFamily(QStringLiteral("monospace"));
+    const QFont mono = fixedPitchFont(MobileKitStyle::font(13));
     line->addWidget(new MobileText(pattern, mono, &MobileKitStyle::onSurface, 2), 1);
     row->setAccessibleName(tag + u' ' + pattern);
     auto *edit = new MobileIconButton(QStringLiteral("edit"), texts::kEdit);

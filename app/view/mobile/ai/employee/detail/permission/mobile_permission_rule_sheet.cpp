@@ -1,5 +1,6 @@
 #include "app/view/mobile/ai/employee/detail/permission/mobile_permission_rule_sheet.h"
 
+#include "app/theme/fixed_pitch_font.h"
 #include "app/view/desktop/ai/employee/employee_tab/permission/employee_permission_texts.h"
 #include "app/view/desktop/ai/employee/employee_tab/permission/permission_mode_chip.h"
 #include "app/view/mobile/user/kit/mobile_account_field.h"
@@ -65,10 +66,7 @@ PermissionRuleSheet::PermissionRuleSheet(std::optional<GlobalPermissionType> typ
                                    &MobileKitStyle::onSurfaceVariant);
     patternColumn->addWidget(_patternLabel);
     _pattern = new MobileAccountField({texts::kMatchMode, QString(), QStringLiteral("pattern")});
-    QFont mono = _pattern->font();
-    mono.setStyleHint(QFont::Monospace);
-    mono.setFamily(QStringLiteral("monospace"));
-    _pattern->setFont(mono);
+    _pattern->setFont(fixedPitchFont(_pattern->font()));
     if (rule)
         _pattern->setText(rule->pattern());
     patternColumn->addWidget(_pattern);

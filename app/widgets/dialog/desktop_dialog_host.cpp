@@ -8,6 +8,7 @@
 #include "ui_kit/popup/keyboard_keeper.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
@@ -23,6 +24,30 @@
 namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
+
+namespace {
+
+// The text highest on `dialog` (the first made where none is laid out yet): its title.
+QString shownTitle(QWidget *dialog)
+{
+    QString title;
+    int top = 0;
+    for (QWidget *child : dialog->findChildren<QWidget *>()) {
+        if (!child->isVisibleTo(dialog))
+            continue;
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(child);
+        const QString text = read && read->role() == QAccessible::StaticText ? read->text(QAccessible::Name)
+                                                                             : QString();
+        const int y = child->mapTo(dialog, QPoint()).y();
+        if (!text.trimmed().isEmpty() && (title.isEmpty() || y < top)) {
+            title = text.trimmed();
+            top = y;
+        }
+    }
+    return title;
+}
+
+} // namespace
 
 DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool barrierDismissible)
     : QDialog(context ? context->window() : nullptr, Qt::FramelessWindowHint | Qt::Dialog), _dialog(dialog),
@@ -49,9 +74,10 @@ void DesktopDialogHost::showEvent(QShowEvent *event)
     _ended = false;
     if (_paintsBehind && _behind)
         _behind->take();
-    // Assistive tools read the window by its dialog's own name where no frame titles it.
+    // Assistive tools read the window by its dialog's own name where no frame titles it,
+    // else by the title a person reads on it.
     if (accessibleName().isEmpty() && _dialog)
-        setAccessibleName(_dialog->accessibleName());
+        setAccessibleName(_dialog->accessibleName().isEmpty() ? shownTitle(_dialog) : _dialog->accessibleName());
     QDialog::showEvent(event);
 }
 

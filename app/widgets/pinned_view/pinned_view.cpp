@@ -24,6 +24,7 @@ public:
         setFixedSize(PinnedContainer::kCloseSize + Space::md, PinnedContainer::kCloseSize + Space::md);
         setCursor(Qt::PointingHandCursor);
         setToolTip(QStringLiteral("关闭"));
+        setAccessibleName(QStringLiteral("关闭"));
     }
 
 protected:

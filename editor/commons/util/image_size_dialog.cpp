@@ -44,7 +44,10 @@ QWidget *labelled(const QString &label, QLineEdit *edit, QWidget *parent)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(new QLabel(label, box));
+    // The label names the field to assistive tools too.
+    auto *name = new QLabel(label, box);
+    name->setBuddy(edit);
+    column->addWidget(name);
     column->addWidget(edit);
     return box;
 }

@@ -1,14 +1,18 @@
 #include "app/tests/widgets/desk/desk_theme.h"
+#include "app/view/mobile/note/detail/mobile_note_detail_dialogs.h"
+#include "app/widgets/dialog/bottom_sheet_host.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/dialog/dialog_styles.h"
 #include "app/widgets/dialog/mobile_alert_dialog.h"
 #include "app/widgets/dialog/mobile_dialog.h"
 #include "app/widgets/dialog/styled_push_button.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,47 @@ QLabel *errorOf(DesktopDialogHost *host)
 
 } // namespace
 
+// A host whose dialog names nothing reads as the title shown on it, whatever its kind.
+TEST(MobileDialogTest, AHostReadsAsItsShownTitle)
+{
+    test::ScopedBrightness light(false);
+    QWidget window;
+    window.resize(400, 760);
+    window.show();
+    // A sheet of the plain kind: a label on top, a field under it, neither naming the sheet.
+    const auto plainSheet = [](QWidget *context) -> DesktopDialogHost * {
+        auto *sheet = new QWidget;
+        auto *column = new QVBoxLayout(sheet);
+        auto *field = new QLineEdit(sheet);
+        field->setAccessibleName(QStringLiteral("时长"));
+        column->addWidget(new QLabel(QStringLiteral("记录时间"), sheet));
+        column->addWidget(field);
+        column->addWidget(new QLabel(QStringLiteral("分钟"), sheet));
+        return BottomSheetHost::fitting(context, sheet, 0.6);
+    };
+    const auto details = [](QWidget *context) {
+        return MobileNoteDetailDialogs::createDetailsHost(
+            context, {.title = QStringLiteral("周会"), .uuid = QStringLiteral("n1")});
+    };
+    const auto deleteConfirm = [](QWidget *context) {
+        return MobileDialog::createDeleteConfirmHost(context, QStringLiteral("删除？"));
+    };
+    const std::pair<QString, std::function<DesktopDialogHost *(QWidget *)>> cases[] = {
+        {QStringLiteral("笔记详情"), details},
+        {QStringLiteral("确认删除"), deleteConfirm},
+        {QStringLiteral("记录时间"), plainSheet},
+    };
+    for (const auto &[title, open] : cases) {
+        QPointer<DesktopDialogHost> host = open(&window);
+        QString read;
+        run(host, [&read](DesktopDialogHost *h) {
+            read = QAccessible::queryAccessibleInterface(h)->text(QAccessible::Name);
+            h->dismiss();
+        });
+        EXPECT_EQ(read, title);
+    }
+}
+
 TEST(MobileDialogTest, DeleteConfirmAnswersTrueFalseOrNothing)
 {
     test::ScopedBrightness light(false);
@@ -59,10 +104,16 @@ TEST(MobileDialogTest, DeleteConfirmAnswersTrueFalseOrNothing)
     window.resize(400, 760);
     window.show();
     enum class Act { remove, cancel, barrier, escape };
-    struct Case { Act act; std::optional<bool> want; };
-    const Case cases[] = {{Act::remove, true}, {Act::cancel, false}, {Act::barrier, std::nullopt}, {Act::escape, std::nullopt}};
+    struct Case
+    {
+        Act act;
+        std::optional<bool> want;
+    };
+    const Case cases[] = {
+        {Act::remove, true}, {Act::cancel, false}, {Act::barrier, std::nullopt}, {Act::escape, std::nullopt}};
     for (const Case &c : cases) {
-        DesktopDialogHost *host = MobileDialog::createDeleteConfirmHost(&window, QStringLiteral("确定删除这条笔记吗？"));
+        DesktopDialogHost *host = MobileDialog::createDeleteConfirmHost(&window,
+                                                                        QStringLiteral("确定删除这条笔记吗？"));
         EXPECT_EQ(panelOf(host)->titleLabel()->text(), "确认删除");
         EXPECT_EQ(actionTexts(host), (QStringList{"取消", "删除"}));
         const auto result = run(host, [c](DesktopDialogHost *h) {
@@ -133,13 +184,13 @@ TEST(MobileDialogTest, AFailingValidatorKeepsTheDialogOpenWithItsMessage)
     QWidget window;
     window.resize(400, 760);
     window.show();
-    DesktopDialogHost *host = MobileDialog::createTextInputHost(
-        &window, QStringLiteral("请输入名称"), QStringLiteral("新建分组"),
-        [](const QString &text) -> std::optional<QString> {
-            if (text.trimmed().isEmpty())
-                return QStringLiteral("名称不能为空");
-            return std::nullopt;
-        });
+    DesktopDialogHost *host = MobileDialog::createTextInputHost(&window, QStringLiteral("请输入名称"),
+                                                                QStringLiteral("新建分组"),
+                                                                [](const QString &text) -> std::optional<QString> {
+                                                                    if (text.trimmed().isEmpty())
+                                                                        return QStringLiteral("名称不能为空");
+                                                                    return std::nullopt;
+                                                                });
     const auto result = run(host, [](DesktopDialogHost *h) {
         panelOf(h)->actions()[1]->click(); // empty: refused
         EXPECT_TRUE(h->isVisible());
@@ -175,11 +226,13 @@ TEST(MobileDialogTest, StylesAndGallery)
         QWidget window;
         window.resize(400, 300);
         window.show();
-        DesktopDialogHost *remove = MobileDialog::createDeleteConfirmHost(&window, QStringLiteral("删除后将无法恢复，确定删除“周报”吗？"));
+        DesktopDialogHost *remove = MobileDialog::createDeleteConfirmHost(
+            &window, QStringLiteral("删除后将无法恢复，确定删除“周报”吗？"));
         auto *panel = panelOf(remove);
         panel->setFixedWidth(320);
         panel->adjustSize();
-        EXPECT_TRUE(test::savePng(*panel, QStringLiteral("mobile_delete_confirm") + test::ScopedBrightness::suffix(dark)));
+        EXPECT_TRUE(
+            test::savePng(*panel, QStringLiteral("mobile_delete_confirm") + test::ScopedBrightness::suffix(dark)));
         delete remove;
 
         DesktopDialogHost *input = MobileDialog::createTextInputHost(
@@ -189,7 +242,8 @@ TEST(MobileDialogTest, StylesAndGallery)
         inputPanel->actions()[1]->click(); // shows the message under the field
         inputPanel->setFixedWidth(320);
         inputPanel->adjustSize();
-        EXPECT_TRUE(test::savePng(*inputPanel, QStringLiteral("mobile_text_input") + test::ScopedBrightness::suffix(dark)));
+        EXPECT_TRUE(
+            test::savePng(*inputPanel, QStringLiteral("mobile_text_input") + test::ScopedBrightness::suffix(dark)));
         delete input;
     }
 }

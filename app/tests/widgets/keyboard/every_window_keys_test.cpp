@@ -295,6 +295,7 @@ QWidget *hostContent(QLineEdit **inside, QPushButton **ok)
     content->setFixedSize(320, 160);
     auto *column = new QVBoxLayout(content);
     *inside = new QLineEdit(content);
+    (*inside)->setAccessibleName(QStringLiteral("内容"));
     *ok = new QPushButton(QStringLiteral("确定"), content);
     column->addWidget(*inside);
     column->addWidget(*ok);
@@ -326,7 +327,9 @@ QWidget *drawerPanel()
 {
     auto *panel = new QWidget;
     auto *column = new QVBoxLayout(panel);
-    column->addWidget(new QLineEdit(panel));
+    auto *edit = new QLineEdit(panel);
+    edit->setAccessibleName(QStringLiteral("内容"));
+    column->addWidget(edit);
     column->addStretch(1);
     return panel;
 }
@@ -430,7 +433,9 @@ const std::vector<WindowClass> &windowClasses()
              auto *dialog = new QDialog(&t.window);
              dialog->setAttribute(Qt::WA_DeleteOnClose);
              auto *column = new QVBoxLayout(dialog);
-             column->addWidget(new QLineEdit(dialog));
+             auto *edit = new QLineEdit(dialog);
+             edit->setAccessibleName(QStringLiteral("内容"));
+             column->addWidget(edit);
              auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
              QObject::connect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
              column->addWidget(cancel);
@@ -650,6 +655,56 @@ TEST_P(KeysAfterEveryWindow, LandWhereTheyWereGoing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, KeysAfterEveryWindow, ::testing::ValuesIn(windowClasses()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The controls of `shown` a person reaches by the keyboard or the pointer, as assistive
+// tools list them, that read as nothing.
+QStringList unnamedControls(QAccessibleInterface *shown)
+{
+    static const std::set<QAccessible::Role> controls{
+        QAccessible::Button,       QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::ComboBox,
+        QAccessible::EditableText, QAccessible::Slider,   QAccessible::SpinBox,     QAccessible::PageTab,
+        QAccessible::Link,         QAccessible::MenuItem, QAccessible::ListItem,    QAccessible::TreeItem};
+    QStringList unnamed;
+    if (!shown || shown->state().invisible)
+        return unnamed;
+    if (controls.count(shown->role()) && shown->text(QAccessible::Name).trimmed().isEmpty()) {
+        QObject *object = shown->object();
+        unnamed << QString::fromLatin1(object ? object->metaObject()->className() : "?") + QStringLiteral(" at ")
+                       + QString::number(shown->rect().x()) + u',' + QString::number(shown->rect().y());
+    }
+    for (int i = 0; i < shown->childCount(); ++i)
+        unnamed << unnamedControls(shown->child(i));
+    return unnamed;
+}
+
+class NamesInEveryWindow : public EveryWindowTest, public ::testing::WithParamInterface<WindowClass>
+{
+};
+
+// Every control a window, dialog, popup, sheet or panel of this class shows reads as
+// what it shows to assistive tools: a window cannot bring an unnamed one with it.
+TEST_P(NamesInEveryWindow, ReadAsWhatTheyShow)
+{
+    const WindowClass &windowClass = GetParam();
+    startTyping();
+    QPointer<QWidget> taker = windowClass.open(*this);
+    ASSERT_TRUE(taker);
+    ASSERT_TRUE(waitFor([&] { return taker && taker->isVisible(); }));
+    // Whole, as a person sees it: what shows a turn after it has shown too.
+    waitFor([&] {
+        for (QWidget *w : taker->findChildren<QWidget *>())
+            if (!w->isHidden() && !w->isVisible() && !w->isWindow())
+                return false;
+        return true;
+    });
+    EXPECT_EQ(unnamedControls(QAccessible::queryAccessibleInterface(taker)).join(QStringLiteral("; ")), QString());
+    if (taker && taker->isVisible())
+        windowClass.closes.front().close(*this, taker);
+    waitFor([&] { return !taker || !taker->isVisible(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, NamesInEveryWindow, ::testing::ValuesIn(windowClasses()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The classes of the sources that take the keyboard as a window or an

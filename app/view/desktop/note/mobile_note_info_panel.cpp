@@ -4,6 +4,7 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/note_metadata_row.h"
+#include "app/view/desktop/note/note_tag_hint_label.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 
 #include <QAbstractButton>
@@ -155,7 +156,8 @@ MobileNoteInfoPanel::MobileNoteInfoPanel(QWidget *parent) : QWidget(parent)
     _rowLayout->setSpacing(8);
     _tagButton = new TagIconButton(_row);
     _rowLayout->addWidget(_tagButton);
-    _empty = new QLabel(kChooseTags, _row);
+    _empty = new NoteTagHintLabel([this] { Q_EMIT tagPickerRequested(_tagButton); }, _row);
+    _empty->setText(kChooseTags);
     QFont f = _empty->font();
     f.setPixelSize(12);
     _empty->setFont(f);

@@ -31,6 +31,15 @@ NoteItemProvider::~NoteItemProvider() = default;
 void NoteItemProvider::bindLock()
 {
     _lock = lockFor(cacheKey());
+    _leaveLock = lockFor(cacheKey() + QStringLiteral("#leave"));
+}
+
+QCoro::Task<NoteItemProvider::LeaveHold> NoteItemProvider::holdWhileLeaving()
+{
+    _leaving = true;
+    const auto lock = _leaveLock;
+    auto guard = co_await lock->scopedLock();
+    co_return LeaveHold(lock, std::move(guard));
 }
 
 std::optional<qint64> NoteItemProvider::signedInUser()
@@ -83,6 +92,13 @@ std::optional<base::Json> NoteItemProvider::readCache() const
 QCoro::Task<void> NoteItemProvider::fetchContent()
 {
     const std::weak_ptr<bool> life = _life;
+    if (!_leaving) {
+        const auto leaves = _leaveLock;
+        // Passed at once when no page of the item is leaving.
+        co_await leaves->scopedLock();
+        if (life.expired())
+            co_return;
+    }
     const auto lock = _lock;
     auto guard = co_await lock->scopedLock();
     if (life.expired())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/async_mutex.h"
 #include "base/date_time.h"
 #include "base/json_util.h"
 #include "cloud_client/shared/zolt_response.h"
@@ -11,10 +12,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-
-namespace base {
-class AsyncMutex;
-}
 
 namespace cloud_client {
 struct ZoltTask;
@@ -120,6 +117,25 @@ public:
     // The lock every operation on the item takes: held, no save of the item is halfway.
     std::shared_ptr<base::AsyncMutex> itemLock() const { return _lock; }
 
+    // Held by a page of the item that goes and stores what it held (its working copy is
+    // written, then stored, in two turns of the lock). Until it goes, the item's other
+    // providers wait before they read the item: a page built meanwhile reads what that
+    // save stored, never the copy it is halfway through storing.
+    class LeaveHold
+    {
+    public:
+        LeaveHold(std::shared_ptr<base::AsyncMutex> lock, base::AsyncMutex::Guard guard)
+            : _lock(std::move(lock)), _guard(std::move(guard))
+        {
+        }
+
+    private:
+        std::shared_ptr<base::AsyncMutex> _lock;
+        base::AsyncMutex::Guard _guard;
+    };
+    // Taken at once unless another page of the item is still leaving.
+    QCoro::Task<LeaveHold> holdWhileLeaving();
+
     // A task named after the item whose items are the outline's headings and
     // the check items beneath them; none for a type without a route here.
     QCoro::Task<std::optional<cloud_client::ZoltTask>> createTaskFromContent(OutlineController *outline);
@@ -177,6 +193,7 @@ private:
     QCoro::Task<void> writeCacheLocked();
 
     std::shared_ptr<base::AsyncMutex> _lock;
+    std::shared_ptr<base::AsyncMutex> _leaveLock;
     // The item's lock is shared with the item's other providers, so a wait on it
     // can end after this provider went: its coroutines check this once resumed.
     std::shared_ptr<bool> _life = std::make_shared<bool>(true);
@@ -186,6 +203,8 @@ private:
     bool _deletedElsewhere = false;
     bool _isCache = false;
     bool _deleted = false;
+    // This provider's page is leaving: its own reads never wait for its own leave.
+    bool _leaving = false;
     quint64 _generation = 0;
 };
 

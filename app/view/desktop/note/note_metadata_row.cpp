@@ -3,6 +3,7 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
 #include "app/utils/zolt_date_utils.h"
+#include "app/view/desktop/note/note_tag_hint_label.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 
@@ -17,38 +18,6 @@
 namespace tavrio {
 
 namespace {
-
-// The "添加标签" hint reads as part of the tag control, so a click on it opens
-// the same picker as the tag button instead of falling through to the body.
-class NoteTagHintLabel final : public QLabel
-{
-public:
-    NoteTagHintLabel(std::function<void()> onClick, QWidget *parent) : QLabel(parent), _onClick(std::move(onClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && !text().isEmpty())
-            event->accept();
-        else
-            QLabel::mousePressEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && !text().isEmpty() && rect().contains(event->position().toPoint())) {
-            event->accept();
-            _onClick();
-            return;
-        }
-        QLabel::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> _onClick;
-};
 
 // The update time with a clock; a click searches the note's day.
 class NoteDateButton final : public QAbstractButton

@@ -508,6 +508,8 @@ QCoro::Task<void> ZoltMindContentController::onDispose()
 {
     // The exit waits for this save (the task runs eagerly, so the ticket is taken at once).
     const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("note save"));
+    // A page of the note built meanwhile reads it once this save is over.
+    const NoteItemProvider::LeaveHold leaving = co_await _provider->holdWhileLeaving();
     if (_listening) {
         _listening = false;
         EditServiceImpl::getInstance(_provider->spaceId()).removeListener(this);

@@ -62,6 +62,8 @@ QCoro::Task<void> handleNoteExit(std::shared_ptr<ZoltNoteProvider> provider, clo
 {
     // The exit waits for this save or deletion (the task runs eagerly, so the ticket is taken at once).
     const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("phone note save"));
+    // A page of the note built meanwhile reads it once this save or deletion is over.
+    const NoteItemProvider::LeaveHold leaving = co_await provider->holdWhileLeaving();
     try {
         if (empty) {
             co_await NoteServiceImpl::getInstance(spaceId).deleteNote({note.uuid.toString()});

@@ -235,6 +235,27 @@ TEST_P(MobileNoteEditorPageTest, MindEditor)
     EXPECT_EQ(params.value(QStringLiteral("date")).toDateTime().toMSecsSinceEpoch(), note.createTime->ms());
 }
 
+// The 选择标签 hint beside the tag icon is part of the tag control: a tap on it opens the
+// tag sheet as the icon does, and keys after the sheet closes land in the body again.
+TEST_P(MobileNoteEditorPageTest, TheTagHintOpensTheTagSheet)
+{
+    const auto note = seed(QStringLiteral("周会"), QDateTime::currentMSecsSinceEpoch() - 60'000, {},
+                           NoteTypes::kRichText, doc({para(QStringLiteral("start"))}));
+    open(note.uuid.toString());
+    auto *c = controller();
+    typeIntoEditor(QStringLiteral("zq"));
+    QLabel *hint = view()->richBody()->infoPanel()->emptyTagsLabel();
+    ASSERT_TRUE(hint->isVisible());
+    tap(hint);
+    ASSERT_TRUE(waitUntil([&] { return tagSheet() != nullptr; }));
+    pngWithOverlay(shownSheet(), QStringLiteral("mobile_note_editor_tag_sheet_from_hint"));
+    QTest::keyClick(tagSheet(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !tagSheet() && surface()->hasFocus(); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xj"));
+    EXPECT_TRUE(waitUntil([&] { return documentText(c).contains(QStringLiteral("zqxj")); }))
+        << documentText(c).toStdString();
+}
+
 // The search a chip opens right after the tag was picked finds the note the chip sits on.
 TEST_P(MobileNoteEditorPageTest, AChipTappedRightAfterTaggingFindsItsNote)
 {

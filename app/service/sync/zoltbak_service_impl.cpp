@@ -423,8 +423,11 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
                     uploadFailure = _sendFailure;
             }
             failure = std::move(uploadFailure);
-            base::printLine(QStringLiteral("发送 ") + QString::number(rows.size()) + QStringLiteral(" 条 ") + typeName
-                            + QStringLiteral(" 数据到 zoltbak 成功"));
+            const QString sent = QStringLiteral("发送 ") + QString::number(rows.size()) + QStringLiteral(" 条 ")
+                                 + typeName + QStringLiteral(" 数据到 zoltbak ");
+            // The rows are in the change log either way; the log says success only when they went up too.
+            base::printLine(failure ? QString(sent + QStringLiteral("未完成: ") + *failure)
+                                    : QString(sent + QStringLiteral("成功")));
             ok = true;
         }
     } catch (const std::exception &e) {

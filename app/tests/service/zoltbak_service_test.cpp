@@ -6,18 +6,11 @@
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/utils/space_util.h"
+#include "backup/src/config/zoltbak_config.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
 #include "backup/src/service/storage/file_storage_client.h"
 #include "backup/src/utils/gzip_util.h"
-#include "backup/src/config/zoltbak_config.h"
 
-#include <QDirIterator>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-#include <QPromise>
-#include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotimer.h>
 #include "base/console.h"
 #include "base/error.h"
 #include "base/reset_registry.h"
@@ -25,6 +18,13 @@
 #include "base/testing/wait.h"
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPromise>
+#include <QTimer>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QDir>
 #include <QFile>
@@ -48,13 +48,29 @@ public:
     bool secret = false;
     bool isSecretClient() const override { return secret; }
     QString getRemoteAssetsPath(const QString &name) const override { return "assets/" + name; }
-    QCoro::Task<void> uploadDeviceInfo() override { calls << "uploadDeviceInfo"; co_return; }
+    QCoro::Task<void> uploadDeviceInfo() override
+    {
+        calls << "uploadDeviceInfo";
+        co_return;
+    }
     void startMessageTimer() override { calls << "startMessageTimer"; }
     void setMessageTimerInterval(int s) override { calls << QString("interval:%1").arg(s); }
     void addDataReceiver(std::shared_ptr<backup::ZoltbakDataReceiver>) override { calls << "addDataReceiver"; }
     void addMessageReceiver(backup::ZoltbakMessageReceiver cb) override { receiver = cb; }
-    QCoro::Task<void> sendMessage(backup::ZoltbakMessage m) override { calls << "sendMessage"; messages << m; co_return; }
-    QCoro::Task<void> readMessage() override { calls << "readMessage"; co_return; }
+    bool messageFails = false;
+    QCoro::Task<void> sendMessage(backup::ZoltbakMessage m) override
+    {
+        calls << "sendMessage";
+        if (messageFails)
+            throw base::Error("存储拒绝了消息");
+        messages << m;
+        co_return;
+    }
+    QCoro::Task<void> readMessage() override
+    {
+        calls << "readMessage";
+        co_return;
+    }
     QStringList failing; // file names whose upload fails
     QCoro::Task<std::optional<QString>> uploadAssets(QString p) override
     {
@@ -76,10 +92,26 @@ public:
         lines += l;
     }
     bool slow = false;
-    QCoro::Task<void> uploadAllData(bool ended) override { calls << QString("uploadAllData:%1").arg(ended); co_return; }
-    QCoro::Task<void> downloadAllData() override { calls << "downloadAllData"; co_return; }
-    QCoro::Task<void> reloadAllData() override { calls << "reloadAllData"; co_return; }
-    QCoro::Task<void> mergeHistoryData() override { calls << "mergeHistoryData"; co_return; }
+    QCoro::Task<void> uploadAllData(bool ended) override
+    {
+        calls << QString("uploadAllData:%1").arg(ended);
+        co_return;
+    }
+    QCoro::Task<void> downloadAllData() override
+    {
+        calls << "downloadAllData";
+        co_return;
+    }
+    QCoro::Task<void> reloadAllData() override
+    {
+        calls << "reloadAllData";
+        co_return;
+    }
+    QCoro::Task<void> mergeHistoryData() override
+    {
+        calls << "mergeHistoryData";
+        co_return;
+    }
 };
 
 class ZoltbakServiceTest : public ::testing::Test
@@ -90,21 +122,20 @@ protected:
         base::resetAllForTesting();
         wait(ConfigServiceImpl::instance().init(home.file("config")));
         client = std::make_shared<FakeClient>();
-        ZoltbakServiceImpl::setClientFactory([this](SpaceConfig) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
-            ++factoryCalls;
-            if (buildGate)
-                co_await *buildGate;
-            co_return failClient ? nullptr : client;
-        });
-        LanSyncService::instance().setSender([this](const QString &space, const ZoltbakSyncMessage &m) -> QCoro::Task<void> {
-            lan << space + ":" + m.dataUuids.value_or(QStringList()).join(',');
-            co_return;
-        });
+        ZoltbakServiceImpl::setClientFactory(
+            [this](SpaceConfig) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+                ++factoryCalls;
+                if (buildGate)
+                    co_await *buildGate;
+                co_return failClient ? nullptr : client;
+            });
+        LanSyncService::instance().setSender(
+            [this](const QString &space, const ZoltbakSyncMessage &m) -> QCoro::Task<void> {
+                lan << space + ":" + m.dataUuids.value_or(QStringList()).join(',');
+                co_return;
+            });
     }
-    void TearDown() override
-    {
-        base::resetAllForTesting();
-    }
+    void TearDown() override { base::resetAllForTesting(); }
     void addSpace(bool withServer)
     {
         SpaceConfig s;
@@ -137,8 +168,8 @@ TEST_F(ZoltbakServiceTest, SendDataOrderLanBlocksThenMessage)
 
     ASSERT_TRUE(wait(bridge().sendData({base::Json{{"uuid", "n1"}, {"title", "t"}}}, ZoltbakDataType::note, "sp")));
     EXPECT_EQ(lan, QStringList{"sp:n1"});
-    EXPECT_EQ(client->calls, (QStringList{"startMessageTimer", "uploadDeviceInfo", "addBackupDataList", "uploadAllData:1",
-                                          "mergeHistoryData", "sendMessage"}));
+    EXPECT_EQ(client->calls, (QStringList{"startMessageTimer", "uploadDeviceInfo", "addBackupDataList",
+                                          "uploadAllData:1", "mergeHistoryData", "sendMessage"}));
     ASSERT_EQ(client->lines.size(), 1);
     const base::Json line = base::parseJson(client->lines[0].line);
     EXPECT_EQ(line["type"], "note");
@@ -152,6 +183,22 @@ TEST_F(ZoltbakServiceTest, SendDataOrderLanBlocksThenMessage)
     EXPECT_EQ(lan.size(), 1); // no LAN hand-over, no message for rows without ids
     EXPECT_FALSE(client->calls.contains("sendMessage"));
     EXPECT_TRUE(client->calls.contains("addBackupDataList"));
+}
+
+// The rows are in the change log, but the other devices were not told: the
+// log says so instead of reading as a success.
+TEST_F(ZoltbakServiceTest, ASendWhoseMessageFailsIsNotLoggedAsASuccess)
+{
+    addSpace(true);
+    client->messageFails = true;
+    QStringList lines;
+    base::setConsoleSinkForTesting([&](const QString &line) { lines << line; });
+    wait(bridge().sendData({base::Json{{"uuid", "n1"}, {"title", "t"}}}, ZoltbakDataType::note, "sp"));
+    base::setConsoleSinkForTesting({});
+    EXPECT_TRUE(lines.filter(QStringLiteral("数据到 zoltbak 成功")).isEmpty()) << lines.join('\n').toStdString();
+    const QStringList told = lines.filter(QStringLiteral("发送 1 条 note 数据到 zoltbak 未完成: "));
+    ASSERT_EQ(told.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("存储拒绝了消息")));
 }
 
 TEST_F(ZoltbakServiceTest, LocalOnlySpaceStillTellsTheLanAndRetriesInitialisation)
@@ -185,7 +232,8 @@ TEST_F(ZoltbakServiceTest, APushMadeWhileTheClientIsBuiltGoesOutThroughIt)
     ASSERT_TRUE(test::waitUntil([&] { return factoryCalls > 0; }, 60000));
     ASSERT_EQ(factoryCalls, 1);
     QCoro::Task<bool> again = bridge().initializeClient();
-    QCoro::Task<bool> pushing = bridge().sendData({base::Json{{"uuid", "n1"}, {"title", "t"}}}, ZoltbakDataType::note, "sp");
+    QCoro::Task<bool> pushing = bridge().sendData({base::Json{{"uuid", "n1"}, {"title", "t"}}}, ZoltbakDataType::note,
+                                                  "sp");
     EXPECT_FALSE(again.isReady()) << "answered before the client was built";
     gate.finish();
     EXPECT_TRUE(wait(std::move(starting)));
@@ -213,10 +261,8 @@ TEST_F(ZoltbakServiceTest, OnlyFilesInsideTheSpaceAssetsAreUploaded)
         f.write("x");
     }
     auto &files = local_store::LocalZoltFileInfoService::getInstance(wait(SpaceUtil::getDatabasePath("sp")));
-    for (const auto &[uuid, path] : {std::pair<QString, QString>{"a1", inside},
-                                     {"f1", fetched},
-                                     {"db", database},
-                                     {"evil", outside}}) {
+    for (const auto &[uuid, path] :
+         {std::pair<QString, QString>{"a1", inside}, {"f1", fetched}, {"db", database}, {"evil", outside}}) {
         local_store::ZoltFileInfo info;
         info.uuid = uuid;
         info.name = uuid;
@@ -393,19 +439,22 @@ TEST_F(ZoltbakServiceTest, RealEngineOverALocalFolderWritesTheBlockLineAndTheMes
     addSpace(true);
     const QString remote = home.file("remote");
     QDir().mkpath(remote);
-    ZoltbakServiceImpl::setClientFactory([remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
-        backup::ZoltbakConfig config;
-        config.id = *space.uuid;
-        config.localRoot = *space.storagePath;
-        config.storage = std::make_shared<backup::FileStorageClient>(remote);
-        co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
-    });
-    ASSERT_TRUE(wait(bridge().sendData({base::Json{{"uuid", "note-42"}, {"title", "标题"}}}, ZoltbakDataType::note, "sp")));
+    ZoltbakServiceImpl::setClientFactory(
+        [remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+            backup::ZoltbakConfig config;
+            config.id = *space.uuid;
+            config.localRoot = *space.storagePath;
+            config.storage = std::make_shared<backup::FileStorageClient>(remote);
+            co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
+        });
+    ASSERT_TRUE(
+        wait(bridge().sendData({base::Json{{"uuid", "note-42"}, {"title", "标题"}}}, ZoltbakDataType::note, "sp")));
     EXPECT_EQ(lan, QStringList{"sp:note-42"});
 
     // The current hour's block stays local until its hour has ended.
     const QByteArray local = everything(home.file("space"));
-    const QString expectedLine = makeBlockLine(ZoltbakDataType::note, base::Json{{"uuid", "note-42"}, {"title", "标题"}});
+    const QString expectedLine = makeBlockLine(ZoltbakDataType::note,
+                                               base::Json{{"uuid", "note-42"}, {"title", "标题"}});
     EXPECT_TRUE(local.contains(expectedLine.toUtf8())) << local.left(400).toStdString();
 
     // The sync message reaches this device's message file in the storage.

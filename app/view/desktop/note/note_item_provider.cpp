@@ -24,6 +24,19 @@ std::shared_ptr<base::AsyncMutex> lockFor(const QString &key)
     return lock;
 }
 
+// The working copy a provider of the item last stored, and the version that store made.
+struct StoredCopy
+{
+    QString copy;
+    base::DateTime time;
+};
+
+QHash<QString, StoredCopy> &storedCopies()
+{
+    static QHash<QString, StoredCopy> copies;
+    return copies;
+}
+
 } // namespace
 
 NoteItemProvider::~NoteItemProvider() = default;
@@ -105,10 +118,12 @@ QCoro::Task<void> NoteItemProvider::fetchContent()
         co_return;
     if (auto cached = readCache()) {
         takeCachedContent(*cached);
+        _takenCopy = ConfigServiceImpl::instance().readValue(cacheKey()).toString();
         _isCache = true;
         _deleted = false;
         co_return;
     }
+    _takenCopy.reset();
     const bool loaded = co_await loadStoredContent();
     if (life.expired())
         co_return;
@@ -182,6 +197,10 @@ QCoro::Task<SaveOutcome> NoteItemProvider::saveNote(SaveCause cause)
     if (life.expired() || !hasContent() || !_isCache)
         co_return SaveOutcome::nothing;
     const quint64 saving = _generation;
+    if (_takenCopy && _keepReceived != VersionSource::otherDevice && !co_await takeStoreOfTakenCopy())
+        co_return SaveOutcome::nothing;
+    // As the cache holds it: another provider that took this copy edits on from this store.
+    const QString storing = base::jsonToString(contentJson());
     prepareForSave(signedInUser());
     bool keptAsDeleted = false;
     const cloud_client::ZoltResponse result = co_await storeContent(cause, &keptAsDeleted);
@@ -200,11 +219,36 @@ QCoro::Task<SaveOutcome> NoteItemProvider::saveNote(SaveCause cause)
         if (id != result.data->end() && id->is_number_integer())
             takeSavedId(id->get<qint64>());
     }
+    if (_baseTime)
+        storedCopies().insert(cacheKey(), StoredCopy{storing, *_baseTime});
+    _takenCopy.reset();
     // A later edit keeps the cache; its own write is queued behind this save.
     if (_generation == saving)
         clearCache();
     co_await notifyUpdated();
     co_return SaveOutcome::stored;
+}
+
+QCoro::Task<bool> NoteItemProvider::takeStoreOfTakenCopy()
+{
+    const auto stored = storedCopies().constFind(cacheKey());
+    if (stored == storedCopies().constEnd() || stored->copy != *_takenCopy)
+        co_return true;
+    // The page before this one stored the very copy this edit started from (a page
+    // built again while the one before it was going): that store is no other version.
+    const std::weak_ptr<bool> life = _life;
+    const std::optional<base::DateTime> before = _baseTime;
+    _baseTime = stored->time;
+    const bool differs = co_await storedVersionDiffers();
+    if (life.expired())
+        co_return false;
+    if (differs) {
+        _baseTime = before;
+    } else {
+        _keepReceived.reset();
+        _takenCopy.reset();
+    }
+    co_return true;
 }
 
 QCoro::Task<bool> NoteItemProvider::readStoredDeletion()

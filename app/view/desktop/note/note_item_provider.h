@@ -191,6 +191,8 @@ protected:
 
 private:
     QCoro::Task<void> writeCacheLocked();
+    // Whether the save goes on (the provider may have gone meanwhile).
+    QCoro::Task<bool> takeStoreOfTakenCopy();
 
     std::shared_ptr<base::AsyncMutex> _lock;
     std::shared_ptr<base::AsyncMutex> _leaveLock;
@@ -205,6 +207,8 @@ private:
     bool _deleted = false;
     // This provider's page is leaving: its own reads never wait for its own leave.
     bool _leaving = false;
+    // The working copy, as cached, that the content was taken from.
+    std::optional<QString> _takenCopy;
     quint64 _generation = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "app/service/sync/sound_service.h"
 
 #include "agent/src/lan/impl/lan_host_service_impl.h"
+#include "agent/src/lan/lan_pairing_refused.h"
 #include "agent/src/lan/lan_security.h"
 
 #include "base/app_paths.h"
@@ -19,6 +20,9 @@
 namespace tavrio {
 
 namespace {
+
+// As long as a link that fell waits before it tries again.
+constexpr int kRetryMs = 5'000;
 
 QString what(const std::exception &e)
 {
@@ -65,6 +69,9 @@ void LanAutoStarter::resetForTesting()
         for (auto &subscription : subscriptions)
             subscription.cancel();
     starter._hubSubscriptions.clear();
+    qDeleteAll(starter._retryScope.children());
+    starter._retries.clear();
+    starter._failing.clear();
 }
 
 QCoro::Task<void> LanAutoStarter::autoStartIfNeeded()
@@ -145,7 +152,20 @@ QCoro::Task<void> LanAutoStarter::_startClient(std::optional<QString> requested)
                   + QString::number(settings->port));
             client.updateConfig(settings->hostIp, settings->port, settings->topic);
         }
-        co_await client.connect();
+        try {
+            co_await client.connect();
+        } catch (const agent::LanPairingRefused &) {
+            throw;
+        } catch (const std::exception &e) {
+            // The host may start after this device: the saved link comes up once it does.
+            if (!_failing.contains(spaceId))
+                print(QStringLiteral("DeviceClient start failed for spaceId=") + spaceId + QStringLiteral(": ")
+                      + what(e) + QStringLiteral(", retrying"));
+            _failing.insert(spaceId);
+            _retryLater(spaceId);
+            co_return;
+        }
+        _failing.remove(spaceId);
         print(QStringLiteral("DeviceClient connected for spaceId=") + spaceId + QStringLiteral(" to ")
               + settings->hostIp + u':' + QString::number(settings->port));
         try {
@@ -163,6 +183,18 @@ QCoro::Task<void> LanAutoStarter::_startClient(std::optional<QString> requested)
     } catch (const std::exception &e) {
         print(QStringLiteral("DeviceClient start failed for spaceId=") + spaceId + QStringLiteral(": ") + what(e));
     }
+}
+
+void LanAutoStarter::_retryLater(const QString &spaceId)
+{
+    QPointer<QTimer> &timer = _retries[spaceId];
+    if (!timer) {
+        timer = new QTimer(&_retryScope);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, &_retryScope, [this, spaceId] { _startClient(spaceId); });
+    }
+    if (!timer->isActive())
+        timer->start(kRetryMs);
 }
 
 void LanAutoStarter::_watchHub(const QString &spaceId, LanDeviceClient &client)

@@ -8,7 +8,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -33,7 +37,8 @@ public:
     // Replaces the real host start (tests).
     void setHostStarter(HostStarter starter) { _hostStarter = std::move(starter); }
 
-    // Once per run; never fails.
+    // Once per run; never fails. A saved link whose host cannot be reached
+    // yet is tried again every few seconds, as a link that fell is.
     QCoro::Task<void> autoStartIfNeeded();
     // Never fails.
     QCoro::Task<void> switchSpace(QString spaceId);
@@ -45,12 +50,17 @@ private:
     QCoro::Task<void> _startHost();
     QCoro::Task<void> _startClient(std::optional<QString> spaceId);
     void _watchHub(const QString &spaceId, LanDeviceClient &client);
+    void _retryLater(const QString &spaceId);
 
     LanConfigService _config;
     bool _started = false;
     ClientSource _clients;
     HostStarter _hostStarter;
     QHash<QString, QList<agent::AgentNotificationSubscription>> _hubSubscriptions;
+    QObject _retryScope;
+    QHash<QString, QPointer<QTimer>> _retries;
+    // Spaces whose connect failed, so a retry that fails again prints nothing more.
+    QSet<QString> _failing;
 };
 
 } // namespace tavrio

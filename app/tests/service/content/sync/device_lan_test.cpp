@@ -47,13 +47,10 @@ protected:
             space.storagePath = _home->file(id);
             wait(SpaceConfigService::instance().addConfig(space));
         }
-        QDir().mkpath(base::dataRoot() + QStringLiteral("/lan"));
-        agent::LanHostSettings settings = hostSettings();
-        settings.pairingSecret =
-            agent::lan_security::loadOrCreatePairingSecret(base::dataRoot() + QStringLiteral("/lan/pairing.secret"));
-        startHost(settings);
+        startHost(pairedHostSettings());
         for (const QString &id : {a, b})
-            LanConfigService().saveClientConfig(id, true, QStringLiteral("127.0.0.1"), host().hostPort(), QStringLiteral("t"));
+            LanConfigService().saveClientConfig(id, true, QStringLiteral("127.0.0.1"), host().hostPort(),
+                                                QStringLiteral("t"));
         LanAutoStarter::instance().setClientSource(
             [](const QString &spaceId) -> LanDeviceClient & { return DeviceLanClient::forSpace(spaceId); });
     }
@@ -73,6 +70,15 @@ protected:
             wait(host().stop());
         test::resetAppSingletonsForTesting();
         agent::test::LanLoopbackTest::TearDown();
+    }
+
+    agent::LanHostSettings pairedHostSettings()
+    {
+        QDir().mkpath(base::dataRoot() + QStringLiteral("/lan"));
+        agent::LanHostSettings settings = hostSettings();
+        settings.pairingSecret = agent::lan_security::loadOrCreatePairingSecret(
+            base::dataRoot() + QStringLiteral("/lan/pairing.secret"));
+        return settings;
     }
 
     const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
@@ -110,7 +116,22 @@ TEST_F(DeviceLanTest, StartUpAndASpaceSwitchJoinBothSpacesAndTheirEmployeesSyncT
     // Deleted from space a's list, gone from space b as well.
     wait(onA.deleteEmployee(employee.uuid));
     EXPECT_TRUE(agent::test::waitUntil(
-        [&] { return !wait(agent::EmployeeManagerImpl::getInstance(b).getEmployee(employee.uuid)).has_value(); }, 10000));
+        [&] { return !wait(agent::EmployeeManagerImpl::getInstance(b).getEmployee(employee.uuid)).has_value(); },
+        10000));
+}
+
+TEST_F(DeviceLanTest, ASpaceStartedWhileItsHostIsDownJoinsOnceTheHostIsUp)
+{
+    agent::LanHostSettings settings = pairedHostSettings();
+    settings.port = host().hostPort();
+    wait(host().stop());
+    wait(SpaceConfigService::instance().updateCurrentSpace(a));
+    wait(LanAutoStarter::instance().autoStartIfNeeded());
+    EXPECT_FALSE(agent::DeviceClient::getInstance(a).isConnected());
+
+    startHost(settings);
+    ASSERT_TRUE(agent::test::waitUntil([&] { return agent::DeviceClient::getInstance(a).isConnected(); }, 30000));
+    EXPECT_TRUE(agent::test::waitUntil([&] { return registered(a); }));
 }
 
 TEST_F(DeviceLanTest, TheDeviceServiceFollowsTheCurrentSpacesClient)
@@ -157,6 +178,7 @@ TEST_F(DeviceLanTest, TheDeviceServiceFollowsTheCurrentSpacesClient)
     agent::DeviceStateHolder::getInstance(a).publishDeviceEvent(event);
     event.device.id = QStringLiteral("from-b");
     agent::DeviceStateHolder::getInstance(b).publishDeviceEvent(event);
-    ASSERT_TRUE(agent::test::waitUntil([&] { return seen(agent::DeviceEventType::infoChanged, QStringLiteral("from-b")); }));
+    ASSERT_TRUE(
+        agent::test::waitUntil([&] { return seen(agent::DeviceEventType::infoChanged, QStringLiteral("from-b")); }));
     EXPECT_FALSE(seen(agent::DeviceEventType::infoChanged, QStringLiteral("from-a")));
 }

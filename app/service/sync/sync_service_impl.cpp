@@ -284,14 +284,22 @@ QCoro::Task<QString> SyncServiceImpl::syncCachedData()
     if (!co_await checkSpaceConfigured())
         co_return QString();
     co_await startSyncTimer();
-    if (!co_await DataCacheService(_spaceId).hasCache())
-        co_return QString();
-    SyncTask task = newTask(SyncTaskType::data, SyncOperation::uploadCached);
-    task.deletable = false;
-    base::printLine(QStringLiteral("🔄 [SyncService] 创建 uploadCached 任务: taskId=") + task.taskId);
-    const QString id = co_await addTask(std::move(task));
-    // The packed rows name files the storage has never seen.
-    co_await queueFileUpload(SyncOperation::upload);
+    QString id;
+    if (co_await DataCacheService(_spaceId).hasCache()) {
+        SyncTask task = newTask(SyncTaskType::data, SyncOperation::uploadCached);
+        task.deletable = false;
+        base::printLine(QStringLiteral("🔄 [SyncService] 创建 uploadCached 任务: taskId=") + task.taskId);
+        id = co_await addTask(std::move(task));
+        // The packed rows name files the storage has never seen.
+        co_await queueFileUpload(SyncOperation::upload);
+    }
+    // What the other devices stored before this one was given the storage
+    // arrives now, not at the first timed round: the rows of theirs that
+    // came later as messages would otherwise name repositories it has not got.
+    SyncTask fetch = newTask(SyncTaskType::data, SyncOperation::download);
+    base::printLine(QStringLiteral("🔄 [SyncService] 创建 syncData 任务: taskId=") + fetch.taskId
+                    + QStringLiteral(", operation=") + operationText(fetch.operation));
+    co_await addTask(std::move(fetch));
     startRun();
     co_return id;
 }

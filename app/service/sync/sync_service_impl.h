@@ -73,6 +73,8 @@ public:
     QCoro::Task<void> recordFailedSend(std::optional<ZoltbakDataType> kind, QString reason);
     QCoro::Task<QStringList> reload();
     QCoro::Task<QString> syncFiles(QStringList fileIds);
+    // A space just given its storage: its packed rows go up (the id of that
+    // task, empty when nothing was packed) and what the storage holds comes down.
     QCoro::Task<QString> syncCachedData();
     QCoro::Task<QString> addTask(SyncTask task);
 

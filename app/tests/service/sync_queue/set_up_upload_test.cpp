@@ -241,6 +241,29 @@ TEST_F(SetUpUploadTest, EveryKindMadeBeforeSyncWasSetUpArrivesOnTheOtherHome)
     expectBShowsWhatAShows(made, "made before sync");
 }
 
+// Both homes used without sync, A given the storage first: B's 配置同步
+// brings every kind A made before it at once, with no other sync asked for,
+// and B's own rows stay beside them.
+TEST_F(SetUpUploadTest, AHomeGivenTheStorageAfterAnotherGetsWhatTheOtherMadeBeforeAtOnce)
+{
+    if (!useWebDav())
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    addHomes(serverType, server, true, true);
+    const Made madeOnA = makeOneOfEach(a);
+    const QString ownNote = createNote(b, QStringLiteral("B 自己的笔记"));
+    for (const QString &space : {a, b}) {
+        // The server dialog's follow-up.
+        giveStorage(space);
+        ASSERT_TRUE(wait(DataCacheServiceImpl(space).packLocalData()));
+        ASSERT_FALSE(wait(SyncServiceImpl::getInstance(space).syncCachedData()).isEmpty());
+        ASSERT_TRUE(driveUntil([&] { return wait(SyncServiceImpl::getInstance(space).getPendingTasks()).isEmpty(); }));
+        for (const SyncTask &task : tasks(space))
+            EXPECT_EQ(task.status, SyncTaskStatus::completed) << task.toString().toStdString();
+    }
+    expectEveryKindOn(b, madeOnA);
+    EXPECT_EQ(noteTitle(b, ownNote), QStringLiteral("B 自己的笔记"));
+}
+
 // Both homes synced from the start: every kind's row made on A and then
 // edited there as its page edits it reads on B's page as on A's, after each.
 TEST_F(SetUpUploadTest, EveryKindMadeAndEditedOnOneHomeShowsOnTheOtherHomesPageAsOnItsOwn)

@@ -77,7 +77,7 @@ bool TwoHomesQueueTest::useS3(const QString &endpoint)
     return true;
 }
 
-void TwoHomesQueueTest::addHomes(const QString &type, const base::Json &config, bool aLocalOnly)
+void TwoHomesQueueTest::addHomes(const QString &type, const base::Json &config, bool aLocalOnly, bool bLocalOnly)
 {
     serverType = type;
     server = config;
@@ -85,7 +85,7 @@ void TwoHomesQueueTest::addHomes(const QString &type, const base::Json &config, 
         SpaceConfig space;
         space.uuid = id;
         space.storagePath = home.file(id);
-        if (!(aLocalOnly && id == a)) {
+        if (!(aLocalOnly && id == a) && !(bLocalOnly && id == b)) {
             space.serverType = serverType;
             space.serverConfig = base::jsonToString(server);
         }

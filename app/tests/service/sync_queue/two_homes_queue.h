@@ -25,9 +25,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Both homes synced through `server` of `serverType`; or A local only,
-    // to be given the storage later (giveStorage).
-    void addHomes(const QString &serverType, const base::Json &server, bool aLocalOnly = false);
+    // Both homes synced through `server` of `serverType`; or A, or both, local
+    // only, to be given the storage later (giveStorage).
+    void addHomes(const QString &serverType, const base::Json &server, bool aLocalOnly = false,
+                  bool bLocalOnly = false);
     void giveStorage(const QString &space);
     // A WebDAV folder of the test's own on the shared rclone server; false
     // when rclone is missing.

@@ -204,6 +204,8 @@ TEST_P(DocPagesTest, AssistiveToolsPressATabsCloseButton)
         close = test::accessibleButton(title, QStringLiteral("关闭"));
         return close != nullptr;
     }));
+    // The strip looks as it did: the buttons paint nothing over the glyphs.
+    test::savePicture(*title->parentWidget()->parentWidget(), QStringLiteral("doc-tabs-with-close-buttons-") + theme());
     const QRect glyph = title->closeRect();
     EXPECT_EQ(close->rect(), QRect(title->parentWidget()->mapToGlobal(glyph.topLeft()), glyph.size()));
     ASSERT_TRUE(test::pressAccessibly(close));

@@ -105,6 +105,8 @@ TEST_F(NoteWorkspaceTest, AssistiveToolsPressATabsCloseButton)
     NoteDetailPage *shown = pageShowing(ids[1]);
     ASSERT_TRUE(shown);
     NoteTabView *strip = shown->tabView();
+    // The strip looks as it did: the buttons paint nothing over the glyphs.
+    savePicture(*strip, QStringLiteral("note-tabs-with-close-buttons"));
     for (const QString &closed : {ids[0], ids[1]}) {
         QAccessibleInterface *close = nullptr;
         ASSERT_TRUE(waitUntil([&] {

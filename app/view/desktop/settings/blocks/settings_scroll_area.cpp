@@ -78,8 +78,9 @@ void replaceScrollContent(QScrollArea *scroll, QWidget *content, bool keepOffset
 {
     const int offset = scroll->verticalScrollBar()->value();
     QWidget *old = scroll->widget();
-    // Focus inside the old content would move on as it goes, and the scroller
-    // would run after it: it waits on the scroller, then takes the same control anew.
+    // Focus inside the old content would move on to the next control as it goes,
+    // and the scroller would scroll to that one: the scroller holds the focus
+    // meanwhile, and the same control of the new content takes it back.
     QWidget *focused = QApplication::focusWidget();
     const bool hadFocus = old && old->isAncestorOf(focused);
     const QString focusedName = hadFocus ? focused->accessibleName() : QString();

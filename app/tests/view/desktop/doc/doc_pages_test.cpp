@@ -194,6 +194,9 @@ TEST_P(DocPagesTest, AssistiveToolsPressATabsCloseButton)
     groupController->openDocNode(b, std::nullopt);
     ASSERT_TRUE(waitForTabs(QStringLiteral("需求说明 接口约定"), QString()));
 
+    // The strip looks as it did: the buttons paint nothing over the glyphs. The
+    // picture runs the event loop, so the titles are looked up after it.
+    test::savePicture(*window, QStringLiteral("doc-tabs-with-close-buttons-") + theme());
     DocTabTitle *title = nullptr;
     QAccessibleInterface *close = nullptr;
     ASSERT_TRUE(waitUntil([&] {
@@ -204,8 +207,6 @@ TEST_P(DocPagesTest, AssistiveToolsPressATabsCloseButton)
         close = test::accessibleButton(title, QStringLiteral("关闭"));
         return close != nullptr;
     }));
-    // The strip looks as it did: the buttons paint nothing over the glyphs.
-    test::savePicture(*title->parentWidget()->parentWidget(), QStringLiteral("doc-tabs-with-close-buttons-") + theme());
     const QRect glyph = title->closeRect();
     EXPECT_EQ(close->rect(), QRect(title->parentWidget()->mapToGlobal(glyph.topLeft()), glyph.size()));
     ASSERT_TRUE(test::pressAccessibly(close));

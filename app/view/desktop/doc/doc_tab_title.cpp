@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
+#include "app/widgets/desktop/tab_close_target.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,12 @@ constexpr int kSidePadding = 8;
 DocTabTitle::DocTabTitle(QString title, bool selected, QWidget *slot)
     : QWidget(slot), _title(title.isEmpty() ? kUntitled : std::move(title)), _selected(selected)
 {
+    _closeTarget = new TabCloseTarget(
+        [this] {
+        if (onClose)
+            onClose();
+        },
+        this);
     setAccessibleName(_title);
     if (slot) {
         slot->installEventFilter(this);
@@ -32,6 +39,11 @@ QRect DocTabTitle::closeRect() const
 {
     const QRect box = geometry();
     return QRect(box.right() - kSidePadding - kClose + 1, box.center().y() - kClose / 2, kClose, kClose);
+}
+
+void DocTabTitle::resizeEvent(QResizeEvent *)
+{
+    _closeTarget->setGeometry(closeRect().translated(-geometry().topLeft()));
 }
 
 void DocTabTitle::paintEvent(QPaintEvent *)
@@ -52,7 +64,8 @@ void DocTabTitle::paintEvent(QPaintEvent *)
     const QRect text(textLeft, 0, close.left() - kCloseGap - textLeft, box.height());
     p.setFont(tokens.font(12, _selected ? QFont::Bold : QFont::Medium));
     p.setPen(colour);
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(_title, Qt::ElideRight, text.width()));
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+               p.fontMetrics().elidedText(_title, Qt::ElideRight, text.width()));
 }
 
 bool DocTabTitle::eventFilter(QObject *watched, QEvent *event)

@@ -29,12 +29,14 @@ public:
     std::function<void()> onContextMenu;
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString _title;
     bool _selected;
+    QWidget *_closeTarget = nullptr;
 };
 
 } // namespace tavrio

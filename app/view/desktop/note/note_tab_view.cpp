@@ -1,12 +1,13 @@
 #include "app/view/desktop/note/note_tab_view.h"
 
+#include "app/service/content/content_support.h"
 #include "app/service/note/note_tab_service_impl.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
 #include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/note_tab_controller.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
-#include "app/service/content/content_support.h"
+#include "app/widgets/desktop/tab_close_target.h"
 #include "ui_kit/tab/reorderable_tab_bar.h"
 #include "ui_kit/tab/reorderable_tab_controller.h"
 
@@ -32,7 +33,8 @@ QFont tabFont(bool active)
 class NoteTabFace final : public QWidget
 {
 public:
-    NoteTabFace(NoteTab tab, bool active, QWidget *parent) : QWidget(parent), _tab(std::move(tab)), _active(active)
+    NoteTabFace(NoteTab tab, bool active, std::function<void()> close, QWidget *parent)
+        : QWidget(parent), _tab(std::move(tab)), _active(active), _close(new TabCloseTarget(std::move(close), this))
     {
         setAccessibleName(_tab.title);
     }
@@ -43,15 +45,17 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent *) override { _close->setGeometry(closeRect(rect().adjusted(0, 0, -4, 0))); }
+
     void paintEvent(QPaintEvent *) override
     {
         const auto &t = DesktopLayoutTokens::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor colour = _tab.isDeleted ? t.errorColor() : _active ? t.primaryStrongColor() : t.mutedColor();
-        const QString icon = _tab.isDeleted ? QStringLiteral("error_outline")
+        const QString icon = _tab.isDeleted                                ? QStringLiteral("error_outline")
                              : _tab.title.contains(QStringLiteral("思维")) ? QStringLiteral("account_tree")
-                                                                          : QStringLiteral("description");
+                                                                           : QStringLiteral("description");
         const QRect box = rect().adjusted(0, 0, -4, 0);
         int x = 10;
         desktop_kit::drawGlyph(p, QRectF(x, (height() - 15) / 2.0, 15, 15), icon, 15, colour);
@@ -72,6 +76,7 @@ protected:
 private:
     NoteTab _tab;
     bool _active;
+    TabCloseTarget *_close;
 };
 
 } // namespace
@@ -82,7 +87,8 @@ NoteTabView::NoteTabView(NoteTabController *controller, QWidget *parent)
     setAccessibleName(QStringLiteral("笔记页签"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 8, 1);
-    _bar = new ui_kit::ReorderableTabBar(_kit.get(), kHeight - 1, 2, DesktopLayoutTokens::current().primaryColor(), this);
+    _bar = new ui_kit::ReorderableTabBar(_kit.get(), kHeight - 1, 2, DesktopLayoutTokens::current().primaryColor(),
+                                         this);
     layout->addWidget(_bar);
     _menuAnchor = new QWidget(this);
     _menuAnchor->resize(1, 1);
@@ -103,11 +109,11 @@ NoteTabView::NoteTabView(NoteTabController *controller, QWidget *parent)
     };
     connect(_kit.get(), &ui_kit::MvcController::changed, this, &NoteTabView::kitChanged);
     connect(_controller, &ui_kit::MvcController::changed, this, &NoteTabView::sync);
-    connect(_controller, &NoteTabController::scrollToActiveRequested, this, [this] {
-        QTimer::singleShot(0, this, &NoteTabView::scrollToActive);
-    });
+    connect(_controller, &NoteTabController::scrollToActiveRequested, this,
+            [this] { QTimer::singleShot(0, this, &NoteTabView::scrollToActive); });
     if (QScrollBar *scroll = _kit->stripScroll) {
-        connect(scroll, &QScrollBar::valueChanged, this, [this](int value) { _controller->rememberScrollOffset(value); });
+        connect(scroll, &QScrollBar::valueChanged, this,
+                [this](int value) { _controller->rememberScrollOffset(value); });
     }
     followTheme(this, [this] {
         _bar->setIndicatorColor(DesktopLayoutTokens::current().primaryColor());
@@ -136,12 +142,23 @@ void NoteTabView::sync()
     const auto active = _controller->activeNoteId();
     std::vector<ui_kit::TabItemPtr> items;
     ui_kit::TabItemPtr selected;
+    QPointer<NoteTabView> self(this);
     for (const NoteTab &tab : list) {
         const bool isActive = active && *active == tab.noteId;
-        auto item = ui_kit::TabItem::create({}, {}, tab.noteId, tab.title,
-                                            [tab, isActive](QWidget *context, const ui_kit::TabItem &) -> QWidget * {
-            return new NoteTabFace(tab, isActive, context);
-        });
+        // Pressed by assistive tools: the same close a click on the glyph makes,
+        // after the press, since the close rebuilds the face that holds the button.
+        auto close = [self, id = tab.noteId] {
+            if (self)
+                QTimer::singleShot(0, self, [self, id] {
+                    if (self)
+                        self->_controller->closeTabWithContext(self, id);
+                });
+        };
+        auto item = ui_kit::TabItem::create(
+            {}, {}, tab.noteId, tab.title,
+            [tab, isActive, close](QWidget *context, const ui_kit::TabItem &) -> QWidget * {
+                return new NoteTabFace(tab, isActive, close, context);
+            });
         item->titleStyle = tabFont(isActive);
         item->titleWidth = NoteTabController::tabWidth(tab.title, item->titleStyle);
         if (isActive)
@@ -254,10 +271,8 @@ bool NoteTabView::eventFilter(QObject *watched, QEvent *event)
             _controller->closeTabWithContext(this, list[index].noteId);
         return true;
     }
-    case QEvent::MouseMove:
-        return _closePressed == frame;
-    default:
-        return false;
+    case QEvent::MouseMove: return _closePressed == frame;
+    default: return false;
     }
 }
 
@@ -267,14 +282,15 @@ void NoteTabView::showTabContextMenu(int index)
     std::vector<NoteMenuEntry> entries;
     QPointer<NoteTabView> self(this);
     for (const auto &[label, value] : NoteTabController::menuEntries(index, count)) {
-        const QString icon = value == QLatin1String("close")          ? QStringLiteral("close")
+        const QString icon = value == QLatin1String("close")         ? QStringLiteral("close")
                              : value == QLatin1String("close_left")  ? QStringLiteral("arrow_back")
                              : value == QLatin1String("close_right") ? QStringLiteral("arrow_forward")
                                                                      : QStringLiteral("close_fullscreen");
         entries.push_back({label, icon, [self, value = value, index] {
-            if (self)
-                content::startDetached(self->_controller->runMenuChoice(self, value, index), QStringLiteral("关闭笔记失败"));
-        }});
+                               if (self)
+                                   content::startDetached(self->_controller->runMenuChoice(self, value, index),
+                                                          QStringLiteral("关闭笔记失败"));
+                           }});
     }
     if (!_menuAnchor->parentWidget())
         _menuAnchor->setParent(this);

@@ -4,6 +4,7 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/sync/sync_conflict_notices.h"
 #include "app/tests/view/desktop/doc/doc_pages_fixture.h"
+#include "app/tests/widgets/accessible_buttons.h"
 #include "app/tests/widgets/note/scripted_file_dialogs.h"
 #include "app/view/desktop/doc/create_doc_button.h"
 #include "app/view/desktop/doc/desktop_workspace_entry_page.h"
@@ -175,6 +176,45 @@ TEST_P(DocPagesTest, TwoPanesComeBackAfterARestartWithoutTheNodeDeletedMeanwhile
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->primaryOpenItems.isEmpty());
     EXPECT_EQ(saved->secondaryOpenItems.size(), 1);
+}
+
+// The × painted on a document tab is a button assistive tools list as 关闭,
+// over the glyph; their press closes that tab and the stored layout follows.
+TEST_P(DocPagesTest, AssistiveToolsPressATabsCloseButton)
+{
+    const QString repo = addRepo(QStringLiteral("读屏仓库"));
+    const QString group = addGroup(repo, QStringLiteral("分组"), 0);
+    const auto a = addNode(repo, group, QStringLiteral("需求说明"), 0);
+    const auto b = addNode(repo, group, QStringLiteral("接口约定"), 1);
+    go(QStringLiteral("/doc/repo/") + repo,
+       {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), a.uuid.toString()}});
+    ASSERT_TRUE(waitForTabs(QStringLiteral("需求说明"), QString()));
+    auto *groupController = docPage()->controller();
+    ASSERT_TRUE(waitUntil([&] { return groupController->isLoadFinished(); }));
+    groupController->openDocNode(b, std::nullopt);
+    ASSERT_TRUE(waitForTabs(QStringLiteral("需求说明 接口约定"), QString()));
+
+    // The strip looks as it did: the buttons paint nothing over the glyphs. The
+    // picture runs the event loop, so the titles are looked up after it.
+    test::savePicture(*window, QStringLiteral("doc-tabs-with-close-buttons-") + theme());
+    DocTabTitle *title = nullptr;
+    QAccessibleInterface *close = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        title = nullptr;
+        for (auto *each : docPage()->findChildren<DocTabTitle *>())
+            if (each->shownTitle() == QStringLiteral("需求说明") && each->isVisible())
+                title = each;
+        close = test::accessibleButton(title, QStringLiteral("关闭"));
+        return close != nullptr;
+    }));
+    const QRect glyph = title->closeRect();
+    EXPECT_EQ(close->rect(), QRect(title->parentWidget()->mapToGlobal(glyph.topLeft()), glyph.size()));
+    ASSERT_TRUE(test::pressAccessibly(close));
+    EXPECT_TRUE(waitForTabs(QStringLiteral("接口约定"), QString()));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto saved = DocLayoutState::fromJsonText(config(DocLayoutState::kRepoKeyPrefix + repo));
+        return saved && saved->primaryOpenItems.size() == 1 && saved->primaryOpenItems.front().id == b.uuid.toString();
+    }));
 }
 
 // Another device deleted the open document: the deletion arrives by sync and the

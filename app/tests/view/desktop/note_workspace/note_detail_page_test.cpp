@@ -3,6 +3,7 @@
 #include "app/service/note/note_service_impl.h"
 #include "app/service/sync/sync_conflict_notices.h"
 #include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
+#include "app/tests/widgets/accessible_buttons.h"
 #include "app/view/desktop/note/note_card.h"
 #include "app/view/desktop/note/note_card_controller.h"
 #include "app/view/desktop/note/note_content_host.h"
@@ -55,7 +56,10 @@ TEST_F(NoteWorkspaceTest, AUserCreatesTwoNotesSwitchesAndClosesATab)
     ASSERT_TRUE(shown);
     EXPECT_EQ(activeTab(), second);
     // The first page saved its note on the way out.
-    ASSERT_TRUE(waitUntil([&] { auto n = stored(first); return n && n->textContent && n->textContent->contains(QStringLiteral("first note")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto n = stored(first);
+        return n && n->textContent && n->textContent->contains(QStringLiteral("first note"));
+    }));
 
     // Back to the first one from its card in the list.
     NoteCard *card = nullptr;
@@ -83,9 +87,50 @@ TEST_F(NoteWorkspaceTest, AUserCreatesTwoNotesSwitchesAndClosesATab)
     EXPECT_EQ(activeTab(), second);
     // Both notes are still stored; the tab list is what the next start reads.
     EXPECT_TRUE(stored(first));
-    const QString saved = ConfigServiceImpl::instance().readValue(NoteTabServiceImpl::getInstance(spaceId).tabListKey()).toString();
+    const QString saved =
+        ConfigServiceImpl::instance().readValue(NoteTabServiceImpl::getInstance(spaceId).tabListKey()).toString();
     EXPECT_TRUE(saved.contains(second));
     EXPECT_FALSE(saved.contains(first));
+}
+
+// The × painted on a tab is a button assistive tools list as 关闭, over the
+// glyph; their press closes that tab and no other, and the stored list follows.
+TEST_F(NoteWorkspaceTest, AssistiveToolsPressATabsCloseButton)
+{
+    QStringList ids;
+    for (const QString &title : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")})
+        ids << makeNote(title, doc({para(title)})).uuid.toString();
+    openTabs(ids, ids[1]);
+    go(QStringLiteral("/note/detail/") + ids[1]);
+    NoteDetailPage *shown = pageShowing(ids[1]);
+    ASSERT_TRUE(shown);
+    NoteTabView *strip = shown->tabView();
+    // The strip looks as it did: the buttons paint nothing over the glyphs.
+    savePicture(*strip, QStringLiteral("note-tabs-with-close-buttons"));
+    for (const QString &closed : {ids[0], ids[1]}) {
+        QAccessibleInterface *close = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            close = nullptr;
+            if (QWidget *frame = strip->tabFrame(closed))
+                for (QWidget *face : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                    close = close ? close : accessibleButton(face, QStringLiteral("关闭"));
+            return close != nullptr;
+        }));
+        const QRect glyph = strip->closeButtonRect(closed);
+        EXPECT_EQ(close->rect(), QRect(strip->tabFrame(closed)->mapToGlobal(glyph.topLeft()), glyph.size()));
+        QStringList left = tabIds();
+        left.removeAll(closed);
+        ASSERT_TRUE(pressAccessibly(close));
+        ASSERT_TRUE(waitUntil([&] { return tabIds() == left; })) << tabIds().join(u' ').toStdString();
+        EXPECT_TRUE(waitUntil([&] {
+            const QString saved = ConfigServiceImpl::instance()
+                                      .readValue(NoteTabServiceImpl::getInstance(spaceId).tabListKey())
+                                      .toString();
+            return !saved.contains(closed) && saved.contains(ids[2]);
+        }));
+    }
+    // The active one closed last: its right-hand neighbour opens, as after a click.
+    EXPECT_TRUE(pageShowing(ids[2]));
 }
 
 TEST_F(NoteWorkspaceTest, ClosingATabOpensTheRightNeighbourElseTheLeftElseTheEntry)
@@ -98,16 +143,17 @@ TEST_F(NoteWorkspaceTest, ClosingATabOpensTheRightNeighbourElseTheLeftElseTheEnt
         int expected; // index of the tab navigated to; -1: the "/note" entry
     };
     const Case cases[] = {
-        {3, 1, 1, 2}, // the middle one: right
-        {3, 2, 2, 1}, // the last: left
+        {3, 1, 1, 2},  // the middle one: right
+        {3, 2, 2, 1},  // the last: left
         {1, 0, 0, -1}, // the only one: the entry
-        {3, 0, 2, 1}, // not the active one: still its neighbour
+        {3, 0, 2, 1},  // not the active one: still its neighbour
     };
     for (const Case &c : cases) {
         NoteTabServiceImpl::resetForTesting();
         QStringList ids;
         for (int i = 0; i < c.tabs; ++i)
-            ids << makeNote(QStringLiteral("笔记") + QString::number(i), doc({para(QStringLiteral("x"))})).uuid.toString();
+            ids << makeNote(QStringLiteral("笔记") + QString::number(i), doc({para(QStringLiteral("x"))}))
+                       .uuid.toString();
         openTabs(ids, ids[c.active]);
         NoteDetailPage page(ids[c.active]);
         ASSERT_TRUE(waitUntil([&] { return page.currentHost() && page.controller().runningSteps() == 0; }));
@@ -131,9 +177,11 @@ TEST_F(NoteWorkspaceTest, TheFourCloseEntriesOfTheTabMenu)
     };
     EXPECT_EQ(labels(NoteTabController::menuEntries(0, 1)), QStringList{NoteTabController::kCloseCurrent});
     EXPECT_EQ(labels(NoteTabController::menuEntries(0, 3)),
-              (QStringList{NoteTabController::kCloseCurrent, NoteTabController::kCloseRight, NoteTabController::kCloseOthers}));
+              (QStringList{NoteTabController::kCloseCurrent, NoteTabController::kCloseRight,
+                           NoteTabController::kCloseOthers}));
     EXPECT_EQ(labels(NoteTabController::menuEntries(2, 3)),
-              (QStringList{NoteTabController::kCloseCurrent, NoteTabController::kCloseLeft, NoteTabController::kCloseOthers}));
+              (QStringList{NoteTabController::kCloseCurrent, NoteTabController::kCloseLeft,
+                           NoteTabController::kCloseOthers}));
 
     struct Case
     {
@@ -141,12 +189,21 @@ TEST_F(NoteWorkspaceTest, TheFourCloseEntriesOfTheTabMenu)
         QStringList closedOrder;
         QStringList left;
     };
-    const QStringList all{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")};
+    const QStringList all{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                          QStringLiteral("e")};
     const Case cases[] = {
-        {QStringLiteral("close_left"), {QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}},
-        {QStringLiteral("close_right"), {QStringLiteral("d"), QStringLiteral("e")}, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
-        {QStringLiteral("close_others"), {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("e")}, {QStringLiteral("c")}},
-        {QStringLiteral("close"), {QStringLiteral("c")}, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("e")}},
+        {QStringLiteral("close_left"),
+         {QStringLiteral("a"), QStringLiteral("b")},
+         {QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}},
+        {QStringLiteral("close_right"),
+         {QStringLiteral("d"), QStringLiteral("e")},
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {QStringLiteral("close_others"),
+         {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("e")},
+         {QStringLiteral("c")}},
+        {QStringLiteral("close"),
+         {QStringLiteral("c")},
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("e")}},
     };
     for (const Case &c : cases) {
         NoteTabServiceImpl::resetForTesting();
@@ -414,17 +471,24 @@ TEST_F(NoteWorkspaceTest, ANoteOfAnUnknownTypeSaysItIsNotSupported)
         std::optional<QString> type;
         NoteContentHost::Kind kind;
     };
-    const Case kinds[] = {{std::nullopt, NoteContentHost::Kind::rich}, {QStringLiteral("richtext"), NoteContentHost::Kind::rich},
-                          {QStringLiteral("text"), NoteContentHost::Kind::rich}, {QStringLiteral("MindMap"), NoteContentHost::Kind::mind},
-                          {QStringLiteral("mind"), NoteContentHost::Kind::mind}, {QStringLiteral("table"), NoteContentHost::Kind::unsupported}};
+    const Case kinds[] = {{std::nullopt, NoteContentHost::Kind::rich},
+                          {QStringLiteral("richtext"), NoteContentHost::Kind::rich},
+                          {QStringLiteral("text"), NoteContentHost::Kind::rich},
+                          {QStringLiteral("MindMap"), NoteContentHost::Kind::mind},
+                          {QStringLiteral("mind"), NoteContentHost::Kind::mind},
+                          {QStringLiteral("table"), NoteContentHost::Kind::unsupported}};
     for (const Case &c : kinds)
         EXPECT_EQ(NoteContentHost::kindOf(c.type), c.kind) << c.type.value_or(QStringLiteral("(none)")).toStdString();
 }
 
 TEST_F(NoteWorkspaceTest, ThePageWithTwoTabsAndTheListInLightAndDark)
 {
-    const QString a = makeNote(QStringLiteral("周会纪要"), doc({para(QStringLiteral("周会纪要"), 1), para(QStringLiteral("本周完成了笔记页签和列表。"))})).uuid.toString();
-    const QString b = makeNote(QStringLiteral("读书笔记：设计模式"), doc({para(QStringLiteral("观察者模式让对象之间松耦合。"))})).uuid.toString();
+    const QString a = makeNote(QStringLiteral("周会纪要"), doc({para(QStringLiteral("周会纪要"), 1),
+                                                                para(QStringLiteral("本周完成了笔记页签和列表。"))}))
+                          .uuid.toString();
+    const QString b = makeNote(QStringLiteral("读书笔记：设计模式"),
+                               doc({para(QStringLiteral("观察者模式让对象之间松耦合。"))}))
+                          .uuid.toString();
     openTabs({a, b}, b);
     for (const bool dark : {false, true}) {
         useTheme(dark);

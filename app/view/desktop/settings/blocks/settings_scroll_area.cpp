@@ -2,6 +2,8 @@
 
 #include "app/view/desktop/settings/blocks/settings_block_paint.h"
 
+#include <QApplication>
+#include <QLayout>
 #include <QPainter>
 #include <QStyleOptionSlider>
 
@@ -55,6 +57,72 @@ void setScrollContent(QScrollArea *scroll, QWidget *content)
     // The scroll area makes its widget paint its background; ours paints none.
     scroll->setWidget(content);
     content->setAutoFillBackground(false);
+}
+
+namespace {
+
+// The scroller takes a new content's height from a posted layout request, so
+// an offset set before that is cut to the old range: the layout runs and the
+// request is handled now.
+void settleScrollRange(QScrollArea *scroll)
+{
+    if (QLayout *layout = scroll->widget() ? scroll->widget()->layout() : nullptr)
+        layout->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QApplication::sendEvent(scroll, &request);
+}
+
+} // namespace
+
+void replaceScrollContent(QScrollArea *scroll, QWidget *content, bool keepOffset)
+{
+    const int offset = scroll->verticalScrollBar()->value();
+    QWidget *old = scroll->widget();
+    // Focus inside the old content would move on to the next control as it goes,
+    // and the scroller would scroll to that one: the scroller holds the focus
+    // meanwhile, and the same control of the new content takes it back.
+    QWidget *focused = QApplication::focusWidget();
+    const bool hadFocus = old && old->isAncestorOf(focused);
+    const QString focusedName = hadFocus ? focused->accessibleName() : QString();
+    const QByteArray focusedClass = hadFocus ? QByteArray(focused->metaObject()->className()) : QByteArray();
+    if (hadFocus)
+        scroll->setFocus(Qt::OtherFocusReason);
+    if (old) {
+        scroll->takeWidget();
+        old->hide();
+        old->deleteLater();
+    }
+    setScrollContent(scroll, content);
+    if (keepOffset) {
+        settleScrollRange(scroll);
+        scroll->verticalScrollBar()->setValue(offset);
+    }
+    if (!hadFocus || focusedName.isEmpty())
+        return;
+    for (QWidget *each : content->findChildren<QWidget *>()) {
+        if (each->accessibleName() == focusedName && focusedClass == each->metaObject()->className()
+            && each->isVisibleTo(content) && each->isEnabled() && each->focusPolicy() != Qt::NoFocus) {
+            each->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void revealInScroll(QScrollArea *scroll, QWidget *widget)
+{
+    QWidget *content = scroll->widget();
+    if (!widget || !content || !content->isAncestorOf(widget))
+        return;
+    // Positions inside a fresh build are only right once every layout above the widget ran.
+    QList<QLayout *> layouts;
+    for (QWidget *w = widget->parentWidget(); w; w = w == content ? nullptr : w->parentWidget()) {
+        if (w->layout())
+            layouts.prepend(w->layout());
+    }
+    for (QLayout *layout : layouts)
+        layout->activate();
+    settleScrollRange(scroll);
+    scroll->ensureWidgetVisible(widget, 0, 8);
 }
 
 } // namespace tavrio

@@ -24,5 +24,10 @@ protected:
 QScrollArea *settingsScrollArea(QWidget *parent = nullptr);
 // Puts the content in; it stays transparent, over whatever paints below.
 void setScrollContent(QScrollArea *scroll, QWidget *content);
+// Puts a new build of the page in place of the old; with `keepOffset` the
+// reader stays where they were, as a rebuild of the same step should.
+void replaceScrollContent(QScrollArea *scroll, QWidget *content, bool keepOffset);
+// Scrolls the least that shows `widget`, somewhere inside the content, whole.
+void revealInScroll(QScrollArea *scroll, QWidget *widget);
 
 } // namespace tavrio

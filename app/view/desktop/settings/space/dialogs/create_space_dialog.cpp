@@ -95,6 +95,8 @@ void CreateSpaceDialog::buildStep()
 {
     auto *c = controller();
     const int step = c->currentStep();
+    // A new build of the same step keeps the reader where they were.
+    const bool sameStep = _shownStep == step;
     if (_shownStep != step) {
         delete _indicator;
         _indicator = new WizardStepIndicator(step, _indicatorHolder);
@@ -134,15 +136,19 @@ void CreateSpaceDialog::buildStep()
     options.loginButton = false;
     options.endpointSchemes = false;
     options.keyHelpButton = false;
-    if (QWidget *old = _scroll->takeWidget())
-        old->deleteLater();
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 8, 24, 16);
     _content = SpaceWizardSteps::build(step, c->core(), actions, options);
     column->addWidget(_content);
     column->addStretch(1);
-    setScrollContent(_scroll, page);
+    replaceScrollContent(_scroll, page, sameStep);
+    const QString test = QString::number(int(c->core().connectionTestStatus())) + u'|'
+                         + c->core().connectionTestMessage().value_or(QString());
+    // The test's state comes into sight: the button that started it may sit low.
+    if (sameStep && test != _testShape)
+        revealInScroll(_scroll, SpaceWizardSteps::testBoxOf(_content));
+    _testShape = test;
 }
 
 void CreateSpaceDialog::rebuild()

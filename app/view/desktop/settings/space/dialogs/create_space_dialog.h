@@ -54,6 +54,7 @@ private:
     QPushButton *_next = nullptr;
     QPushButton *_previous = nullptr;
     QString _shape;
+    QString _testShape;
     int _shownStep = -1;
 };
 

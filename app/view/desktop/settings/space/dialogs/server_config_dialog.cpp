@@ -211,18 +211,28 @@ void ServerConfigDialog::build()
     rebuild();
 }
 
+QString ServerConfigDialog::stepShape() const
+{
+    const auto *c = controller();
+    return QString::number(c->currentStep()) + (c->isReadOnly() ? QStringLiteral("r") : QStringLiteral("w"));
+}
+
+QString ServerConfigDialog::testShape() const
+{
+    const SpaceWizardCore &core = controller()->core();
+    return QString::number(int(core.connectionTestStatus())) + u'|' + core.connectionTestMessage().value_or(QString());
+}
+
 QString ServerConfigDialog::shape() const
 {
     const auto *c = controller();
     const SpaceWizardCore &core = c->core();
-    QStringList parts{QString::number(c->currentStep()),
+    QStringList parts{stepShape(),
                       core.selectedServerType().value_or(QStringLiteral("-")),
-                      c->isReadOnly() ? QStringLiteral("r") : QStringLiteral("w"),
                       core.isPublic() ? QStringLiteral("p") : QStringLiteral("k"),
                       c->showSecret() ? QStringLiteral("s") : QStringLiteral("h"),
                       core.fields().s3SubType,
-                      QString::number(int(core.connectionTestStatus())),
-                      core.connectionTestMessage().value_or(QString()),
+                      testShape(),
                       core.isOfficialLoggedIn() ? QStringLiteral("a") : QStringLiteral("n")};
     return parts.join(u'|');
 }
@@ -246,23 +256,37 @@ void ServerConfigDialog::rebuild()
     const QString now = shape();
     if (now != _shape) {
         _shape = now;
-        buildSteps();
+        // A new build of the same step keeps the reader where they were; a test's
+        // state is brought into sight, since the button that started it may sit low.
+        const bool sameStep = stepShape() == _stepShape;
+        const bool newTest = testShape() != _testShape;
+        _stepShape = stepShape();
+        _testShape = testShape();
+        buildSteps(sameStep);
+        if (sameStep && newTest && _testBox)
+            revealInScroll(_scroll, _testBox);
     }
     refreshEnabling();
 }
 
-void ServerConfigDialog::buildSteps()
+void ServerConfigDialog::buildSteps(bool sameStep)
 {
     auto *c = controller();
-    while (QLayoutItem *item = _stepsColumn->takeAt(0)) {
-        if (QWidget *w = item->widget(); w && w != _scroll) {
-            w->hide();
-            w->deleteLater();
+    // The same step keeps its indicator and footer: laid out anew they would
+    // resize the scroller for a moment and cut its offset.
+    if (!sameStep) {
+        while (QLayoutItem *item = _stepsColumn->takeAt(0)) {
+            if (QWidget *w = item->widget(); w && w != _scroll) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
         }
-        delete item;
+        _indicator = new ServerStepIndicator(c->currentStep());
+        _stepsColumn->addWidget(_indicator);
+        _stepsColumn->addWidget(_scroll, 1);
+        buildFooter();
     }
-    _indicator = new ServerStepIndicator(c->currentStep());
-    _stepsColumn->addWidget(_indicator);
     _options.clear();
     _testBox = nullptr;
     _readOnly = nullptr;
@@ -270,16 +294,12 @@ void ServerConfigDialog::buildSteps()
     _keyChoice = nullptr;
     _generate = _import = nullptr;
     _keyIdEdit = _keyEdit = nullptr;
-    if (QWidget *old = _scroll->takeWidget())
-        old->deleteLater();
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
     column->addWidget(c->currentStep() == ServerConfigDialogController::kKeyStep ? keyStep() : serverStep());
     column->addStretch(1);
-    setScrollContent(_scroll, content);
-    _stepsColumn->addWidget(_scroll, 1);
-    buildFooter();
+    replaceScrollContent(_scroll, content, sameStep);
 }
 
 QWidget *ServerConfigDialog::typeSelector()

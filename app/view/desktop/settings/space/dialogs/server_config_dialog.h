@@ -56,7 +56,9 @@ protected:
 
 private:
     QString shape() const;
-    void buildSteps();
+    QString stepShape() const;
+    QString testShape() const;
+    void buildSteps(bool sameStep);
     QWidget *serverStep();
     QWidget *keyStep();
     QWidget *typeSelector();
@@ -72,6 +74,8 @@ private:
     QWidget *_footer = nullptr;
     QWidget *_busy = nullptr;
     QString _shape;
+    QString _stepShape;
+    QString _testShape;
     QList<ServerOptionCard *> _options;
     ConnectionTestBox *_testBox = nullptr;
     ReadOnlyConfigCard *_readOnly = nullptr;

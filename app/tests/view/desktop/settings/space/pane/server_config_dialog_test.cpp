@@ -26,8 +26,11 @@
 #include <QClipboard>
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -454,6 +457,109 @@ TEST_F(ServerConfigLook, TheFormAndTheStoredSettingsInBothThemes)
         EXPECT_EQ(unnamedButtons(shown->dialog()), QStringList());
         ASSERT_TRUE(savePng(shown->dialog(), QStringLiteral("server_config_dialog_read_only_s3")));
         shown->dismiss();
+        settle();
+    }
+}
+
+namespace {
+
+// The visible test box under `root`, a rebuilt one once the old has gone.
+ConnectionTestBox *shownTestBox(QWidget *root)
+{
+    for (ConnectionTestBox *box : root->findChildren<ConnectionTestBox *>())
+        if (box->isVisible())
+            return box;
+    return nullptr;
+}
+
+QScrollArea *scrollAround(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(w))
+            return scroll;
+    return nullptr;
+}
+
+} // namespace
+
+using ConnectionTestPlace = SpacePaneTest;
+
+// 测试连接 sits low in both dialogs that hold it: the person scrolls to it, the test
+// fails against a port nothing listens on, and the form stays where it was with
+// the result in sight rather than jumping back to the top.
+TEST_F(ConnectionTestPlace, TheResultShowsWhereThePersonScrolledTo)
+{
+    struct Way
+    {
+        QString name;
+        std::function<QWidget *(QPointer<DesktopDialogHost> &)> open;
+    };
+    const Way ways[] = {
+        {QStringLiteral("server_config"),
+         [this](QPointer<DesktopDialogHost> &host) -> QWidget * {
+             const SpaceConfig local = addSpace(QStringLiteral("本地"), generatedFolder());
+             host = ServerConfigDialog::createHost(page.get(), *local.uuid);
+             host->open();
+             auto *dialog = host->findChild<ServerConfigDialog *>();
+             if (!waitUntil([&] { return dialog->shownBody() == 2; }, 3000))
+                 return nullptr;
+             QTest::mouseClick(dialog->options()[4], Qt::LeftButton);
+             settle();
+             return dialog;
+         }},
+        {QStringLiteral("create_space"),
+         [this](QPointer<DesktopDialogHost> &host) -> QWidget * {
+             host = CreateSpaceDialog::createHost(page.get());
+             host->open();
+             auto *dialog = host->findChild<CreateSpaceDialog *>();
+             if (!waitUntil([&] { return dialog->controller()->core().folderPath().has_value(); }, 3000))
+                 return nullptr;
+             QTest::mouseClick(dialog->nextButton(), Qt::LeftButton);
+             settle();
+             dialog->controller()->selectServerType(QStringLiteral("webdav"));
+             settle();
+             QTest::mouseClick(dialog->nextButton(), Qt::LeftButton);
+             settle();
+             return dialog;
+         }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name.toStdString());
+        QPointer<DesktopDialogHost> host;
+        QWidget *dialog = way.open(host);
+        ASSERT_TRUE(dialog);
+        ConnectionTestBox *box = shownTestBox(dialog);
+        ASSERT_TRUE(box);
+        QList<QLineEdit *> edits;
+        for (QLineEdit *edit : scrollAround(box)->widget()->findChildren<QLineEdit *>())
+            if (edit->isVisible())
+                edits << edit;
+        ASSERT_EQ(edits.size(), 3);
+        QTest::keyClicks(edits[0], QStringLiteral("http://127.0.0.1:1/"));
+        QTest::keyClicks(edits[1], QStringLiteral("u"));
+        QTest::keyClicks(edits[2], QStringLiteral("p"));
+        settle();
+
+        QScrollArea *scroll = scrollAround(box);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "the form fits: nothing to scroll";
+        bar->setValue(bar->maximum());
+        const int scrolled = bar->value();
+        QTest::mouseClick(box->testButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            box = shownTestBox(dialog);
+            return box && box->testButton() && box->messageLabel() && !box->progressBar();
+            },
+            20000));
+        settle();
+        EXPECT_GE(bar->value(), scrolled);
+        QLabel *result = box->messageLabel();
+        const QRect shown(result->mapTo(scroll->viewport(), QPoint(0, 0)), result->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+            << shown.y() << "+" << shown.height() << " in " << scroll->viewport()->height();
+        ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("connection_test_result_") + way.name));
+        host->dismiss();
         settle();
     }
 }

@@ -3,13 +3,16 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/sync/sync_state_notifier.h"
 #include "app/service/terminal/terminal_link_state_manager.h"
+#include "app/utils/space_util.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 #include "app/view/desktop/task/tree/task_node_texts.h"
 #include "app/view/desktop/terminal/terminal_controller.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
+#include "local_store/src/database/local_database.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSemaphore>
 
 namespace tavrio::test {
 namespace {
@@ -171,25 +174,32 @@ TEST_F(TaskTreeTest, AnOlderLoadNeverReplacesANewerTree)
 {
     addItem(QStringLiteral("a"), {}, 0);
     load();
-    bool tested = false;
-    // A load whose reads all happen to be ready ends at once; such a round proves nothing.
-    for (int round = 0; round < 20 && !tested; ++round) {
-        const QString before = tree();
-        addItem(QStringLiteral("late%1").arg(round), {}, round + 1);
-        bool done = false;
-        auto pending = [&]() -> QCoro::Task<void> {
-            co_await controller->refresh();
-            done = true;
-        }();
-        if (done)
-            continue;
-        // A rebuild from memory starts after the load did; the load's answer is dropped.
-        controller->buildNodeTree(controller->taskNodes);
-        ASSERT_TRUE(waitUntil([&] { return done; }, 5000));
-        EXPECT_EQ(tree(), before);
-        tested = true;
-    }
-    ASSERT_TRUE(tested);
+    const QString before = tree();
+    addItem(QStringLiteral("late"), {}, 1);
+    // The database's one thread is held, so the load's read waits behind it.
+    const QString path = base::test::wait(SpaceUtil::getDatabasePath(spaceId));
+    const auto database = base::test::wait(local_store::LocalDatabase::getInstance(path));
+    QSemaphore held;
+    bool released = false;
+    auto holding = [&]() -> QCoro::Task<void> {
+        auto job = [&held](SQLite::Database &) {
+            held.acquire();
+            return 0;
+        };
+        co_await database->run(std::move(job));
+        released = true;
+    }();
+    bool done = false;
+    auto pending = [&]() -> QCoro::Task<void> {
+        co_await controller->refresh();
+        done = true;
+    }();
+    ASSERT_FALSE(done);
+    // A rebuild from memory starts after the load did; the load's answer is dropped.
+    controller->buildNodeTree(controller->taskNodes);
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return done && released; }, 5000));
+    EXPECT_EQ(tree(), before);
     finishWithin(controller->refresh());
     EXPECT_TRUE(tree().contains(QStringLiteral("late")));
 }

@@ -9,9 +9,6 @@
 #include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_panel.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
-#include "app/view/mobile/ai/employee/mobile_employee_list_controller.h"
-#include "app/view/mobile/ai/employee/mobile_employee_list_page.h"
-#include "app/view/mobile/ai/employee/mobile_employee_tile.h"
 #include "app/view/desktop/ai/project/project_card.h"
 #include "app/view/desktop/ai/project/project_list_panel.h"
 #include "app/view/desktop/ai/project/project_tab_controller.h"
@@ -21,6 +18,9 @@
 #include "app/view/desktop/ai/skill_library/skill_list_panel.h"
 #include "app/view/desktop/ai/skill_library/skill_tab_controller.h"
 #include "app/view/desktop/ai/skill_library/skill_tab_view.h"
+#include "app/view/mobile/ai/employee/mobile_employee_list_controller.h"
+#include "app/view/mobile/ai/employee/mobile_employee_list_page.h"
+#include "app/view/mobile/ai/employee/mobile_employee_tile.h"
 #include "app/view/mobile/ai/skill/mobile_skill_list_controller.h"
 #include "app/view/mobile/ai/skill/mobile_skill_list_page.h"
 #include "app/view/mobile/project/mobile_project_card.h"
@@ -28,9 +28,9 @@
 #include "app/view/mobile/project/mobile_project_list_page.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "base/console.h"
-#include "ui_kit/utils/mvc/mvc_view.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "ui_kit/utils/mvc/mvc_view.h"
 
 #include "agent/src/device/device_client.h"
 #include "agent/src/service/employee_manager.h"
@@ -95,71 +95,73 @@ QWidget *desktopPage(Controller *controller)
     return window;
 }
 
-const ListPage kPages[] = {
-    {"desktop projects",
-     [] { return desktopPage<ProjectListPanel, ProjectTabController, ProjectTabView>(new ProjectTabController); },
-     [](QWidget *w) {
-         QStringList out;
-         for (ProjectCard *c : w->findChild<ProjectListPanel *>()->cards())
-             out << c->project().title;
-         return out;
-     },
-     [](QWidget *w) { return desktopRetry(w->findChild<ProjectListPanel *>()->emptyState()); }},
-    {"desktop skills",
-     [] { return desktopPage<SkillListPanel, SkillTabController, SkillTabView>(new SkillTabController); },
-     [](QWidget *w) {
-         QStringList out;
-         for (SkillCard *c : w->findChild<SkillListPanel *>()->cards())
-             out << c->skill().name;
-         return out;
-     },
-     [](QWidget *w) { return desktopRetry(w->findChild<SkillListPanel *>()->emptyState()); }},
-    {"phone projects", [] { return static_cast<QWidget *>(new MobileProjectListPage(new MobileProjectListController)); },
-     [](QWidget *w) {
-         QStringList out;
-         for (MobileProjectCard *c : static_cast<MobileProjectListPage *>(w)->cards())
-             out << c->project().title.value_or(QString());
-         return out;
-     },
-     [](QWidget *w) { return mobileRetry(static_cast<MobileProjectListPage *>(w)->failureState()); }},
+const ListPage kPages[] =
+    {
+        {"desktop projects",
+         [] { return desktopPage<ProjectListPanel, ProjectTabController, ProjectTabView>(new ProjectTabController); },
+         [](QWidget *w) {
+    QStringList out;
+    for (ProjectCard *c : w->findChild<ProjectListPanel *>()->cards())
+        out << c->project().title;
+    return out;
+         },
+         [](QWidget *w) { return desktopRetry(w->findChild<ProjectListPanel *>()->emptyState()); }},
+        {"desktop skills",
+         [] { return desktopPage<SkillListPanel, SkillTabController, SkillTabView>(new SkillTabController); },
+         [](QWidget *w) {
+    QStringList out;
+    for (SkillCard *c : w->findChild<SkillListPanel *>()->cards())
+        out << c->skill().name;
+    return out;
+         },
+         [](QWidget *w) { return desktopRetry(w->findChild<SkillListPanel *>()->emptyState()); }},
+               {"phone projects",
+                [] { return static_cast<QWidget *>(new MobileProjectListPage(new MobileProjectListController)); },
+                [](QWidget *w) {
+    QStringList out;
+    for (MobileProjectCard *c : static_cast<MobileProjectListPage *>(w)->cards())
+        out << c->project().title.value_or(QString());
+    return out;
+                },
+                [](QWidget *w) { return mobileRetry(static_cast<MobileProjectListPage *>(w)->failureState()); }},
     {"phone skills", [] { return static_cast<QWidget *>(new MobileSkillListPage(new MobileSkillListController)); },
      [](QWidget *w) {
-         QStringList out;
-         for (MobileSkillTile *t : static_cast<MobileSkillListPage *>(w)->tiles())
-             out << t->skill().name;
-         return out;
+    QStringList out;
+    for (MobileSkillTile *t : static_cast<MobileSkillListPage *>(w)->tiles())
+        out << t->skill().name;
+    return out;
      },
      [](QWidget *w) { return mobileRetry(static_cast<MobileSkillListPage *>(w)->failureState()); }},
     {"desktop employees",
      [] {
-         auto *window = new QWidget;
-         window->resize(280, 400);
-         auto *controller = new EmployeeListController;
-         new QVBoxLayout(window);
-         window->layout()->addWidget(new EmployeeListPanel(controller, {}, window));
-         controller->setParent(window);
-         return window;
+    auto *window = new QWidget;
+    window->resize(280, 400);
+    auto *controller = new EmployeeListController;
+    new QVBoxLayout(window);
+    window->layout()->addWidget(new EmployeeListPanel(controller, {}, window));
+    controller->setParent(window);
+    return window;
      },
      [](QWidget *w) {
-         QStringList out;
-         for (EmployeeCard *c : w->findChild<EmployeeListPanel *>()->rows())
-             out << c->employee().name;
-         return out;
-     },
-     [](QWidget *w) { return mobileRetry(w->findChild<EmployeeListPanel *>()->failureState()); }},
+    QStringList out;
+    for (EmployeeCard *c : w->findChild<EmployeeListPanel *>()->rows())
+        out << c->employee().name;
+    return out;
+    },
+    [](QWidget *w) { return mobileRetry(w->findChild<EmployeeListPanel *>()->failureState()); }},
     {"phone employees",
      [] { return static_cast<QWidget *>(new MobileEmployeeListPage(new MobileEmployeeListController, false)); },
      [](QWidget *w) {
-         auto *page = static_cast<MobileEmployeeListPage *>(w);
-         QStringList out;
-         for (MobileEmployeeTile *t : page->tiles())
-             for (const agent::AiEmployeeEntity &e : page->controller()->employees())
-                 if (e.uuid == t->employeeId())
-                     out << e.name;
-         return out;
+    auto *page = static_cast<MobileEmployeeListPage *>(w);
+    QStringList out;
+    for (MobileEmployeeTile *t : page->tiles())
+        for (const agent::AiEmployeeEntity &e : page->controller()->employees())
+            if (e.uuid == t->employeeId())
+                out << e.name;
+    return out;
      },
      [](QWidget *w) { return mobileRetry(static_cast<MobileEmployeeListPage *>(w)->failureState()); }},
-};
+    };
 
 // The current space's device started as the app does it: the adapter made on
 // first use opens the agent database in the space's folder.
@@ -234,6 +236,14 @@ TEST_P(AiListStartTest, APageMadeBeforeTheDatabaseIsOpenListsWhatIsStored)
     AIDeviceClient::forCurrentSpace();
     storeOnEarlierRun();
     show();
+    // Now and then a loaded machine has the device started before the page is made;
+    // such a round proves nothing, so the start is made again.
+    for (int round = 0; round < 5 && !AIDeviceClient::forCurrentSpace()->isStarting(); ++round) {
+        page.reset();
+        ASSERT_TRUE(waitFor([] { return AIDeviceClient::forCurrentSpace()->isInitialized(); }));
+        resetAgents();
+        show();
+    }
     ASSERT_TRUE(AIDeviceClient::forCurrentSpace()->isStarting()) << "the page must come first";
     ASSERT_TRUE(waitFor([&] { return shown() == QStringList{kTitle}; })) << shown().join(u',').toStdString();
     EXPECT_FALSE(GetParam().retry(page.get()));
@@ -253,7 +263,8 @@ TEST_P(AiListStartTest, AFailedLoadShowsAFailureAndTriesAgain)
     QAbstractButton *retry = nullptr;
     ASSERT_TRUE(waitFor([&] { return (retry = GetParam().retry(page.get())) != nullptr; }));
     EXPECT_TRUE(shown().isEmpty());
-    saveEmployeePicture(*page, QStringLiteral("start_failure_") + QString::fromUtf8(GetParam().name).replace(u' ', u'_'));
+    saveEmployeePicture(*page,
+                        QStringLiteral("start_failure_") + QString::fromUtf8(GetParam().name).replace(u' ', u'_'));
 
     // The folder is freed and the device started again (as the LAN starter may).
     ASSERT_TRUE(QFile::remove(home.file(QStringLiteral("space"))));

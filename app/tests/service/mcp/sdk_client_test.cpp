@@ -1,6 +1,8 @@
 #include "app/tests/service/mcp/mcp_test_fixture.h"
 
+#include "app/service/ai/text_bound.h"
 #include "app/service/mcp/mcp_manager.h"
+#include "app/service/note/note_service_impl.h"
 #include "app/service/mcp/mcp_test_service.h"
 #include "base/signal_within.h"
 #include "base/testing/listening_process.h"
@@ -79,6 +81,35 @@ TEST_F(SdkClientTest, ListsToolsInOrderAndCallsOneOfEachGroup)
     const base::Json refused = runSdkClient(node, url, base::Json{{"calls", base::Json::array()}},
                                             home.file(QStringLiteral("plan2.json")), QStringLiteral("wrong"));
     EXPECT_TRUE(refused.contains("failure")) << refused.dump();
+}
+
+// Through the SDK client as a caller would send it: a create_note whose
+// request passes the bound is refused with the bound named and stores nothing, and the
+// client's next call on the same server is served.
+TEST_F(SdkClientTest, ACreateNotePastTheBoundIsRefusedAndStoresNothing)
+{
+    REQUIRE_NODE();
+    TextBound::setting().set(qint64(512 * 1024));
+    MCPConfig config;
+    config.host = QStringLiteral("127.0.0.1");
+    config.port = freeLoopbackPort();
+    wait(MCPManager::instance().restart(config));
+    const std::string big(600 * 1024, 'a');
+    const base::Json plan{{"calls",
+                           {{{"name", "create_note"}, {"arguments", {{"title", "大"}, {"content", big}}}},
+                            {{"name", "create_note"}, {"arguments", {{"title", "小"}, {"content", "一行"}}}}}}};
+    const QString url = QStringLiteral("http://127.0.0.1:%1/mcp").arg(config.port);
+    const base::Json report = runSdkClient(node, url, plan, home.file(QStringLiteral("plan.json")));
+    ASSERT_FALSE(report.contains("failure")) << report.dump().substr(0, 500);
+    const auto &results = report["results"];
+    ASSERT_EQ(results.size(), 2u);
+    const QString refusal = base::fromStd(results[0].value("protocolError", std::string()));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("请求体超过上限 524288 字节"))) << refusal.toStdString();
+    EXPECT_TRUE(firstText(results[1]).startsWith(QStringLiteral("笔记创建成功: "))) << results[1].dump();
+    const QList<cloud_client::ZoltNote> notes =
+        wait(NoteServiceImpl::getInstance(spaceId).queryNoteList(QString(), {}, QString(), std::nullopt));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0].title, QStringLiteral("小"));
 }
 
 // A server-everything run over HTTP, on a port of its own.

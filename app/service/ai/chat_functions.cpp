@@ -10,6 +10,7 @@
 #include "app/service/ai/permission_service.h"
 #include "app/service/ai/project_functions.h"
 #include "app/service/ai/task_functions.h"
+#include "app/service/ai/text_bound.h"
 
 namespace tavrio {
 
@@ -90,6 +91,11 @@ QCoro::Task<FunctionResult> ChatFunctions::executeFunction(QString name, base::J
         const ToolRegistration *tool = find(name);
         if (!tool)
             co_return FunctionResult::failure(name, unknown(name));
+        // The note and document writers take no more than an outside caller
+        // may hand the MCP server; refused before the user is asked anything.
+        if (tool->set == ToolSet::note || tool->set == ToolSet::doc)
+            if (const auto refusal = TextBound::refusalFor(arguments))
+                co_return FunctionResult::failure(name, *refusal);
         // A copy: the registry may change while the call waits for the user.
         ToolHandler handler = tool->handler;
         const ToolCallContext context{spaceId, projectUuid, sessionId};

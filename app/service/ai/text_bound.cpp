@@ -27,4 +27,13 @@ QString TextBound::tooLargeText(qint64 size, qint64 bound)
     return QStringLiteral("内容过大: %1 字节，超过上限 %2").arg(size).arg(describe(bound));
 }
 
+std::optional<QString> TextBound::refusalFor(const base::Json &arguments)
+{
+    const qint64 bound = bytes();
+    const qint64 size = qint64(arguments.dump().size());
+    if (size <= bound)
+        return std::nullopt;
+    return tooLargeText(size, bound);
+}
+
 } // namespace tavrio

@@ -2,9 +2,12 @@
 
 #include "app/service/config/config_setting.h"
 
+#include "base/json_util.h"
 #include "base/text_bound.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace tavrio {
 
@@ -19,6 +22,8 @@ struct TextBound
     static QString describe(qint64 bytes);
     // The refusal of a tool call whose arguments take `size` bytes.
     static QString tooLargeText(qint64 size, qint64 bound);
+    // The refusal of a call with these arguments, none when they fit the bound.
+    static std::optional<QString> refusalFor(const base::Json &arguments);
 };
 
 } // namespace tavrio

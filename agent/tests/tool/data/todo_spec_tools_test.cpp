@@ -1,3 +1,4 @@
+#include "base/text_bound.h"
 #include "agent/src/agent/tool/builtin/spec_manage_tool.h"
 #include "agent/src/agent/tool/builtin/todo_manage_tool.h"
 #include "agent/src/persistence/state_error.h"
@@ -366,6 +367,16 @@ TEST_F(DataToolsTest, SpecListGroupsByStatusAndShowsPriority)
     EXPECT_EQ(ok(spec, {{"action", "clear"}}), QStringLiteral("All completed spec items cleared."));
     EXPECT_FALSE(wait(specs->findByIdIncludingDeleted(a)));
     EXPECT_EQ(ok(spec, {{"action", "list"}, {"scope", "nope"}}), QStringLiteral("Spec list is empty."));
+}
+
+// A spec past the text bound the app's note writers hold is refused and stores nothing.
+TEST_F(DataToolsTest, ASpecPastTheTextBoundIsRefused)
+{
+    const std::string past(base::kDefaultTextBoundBytes, 'a');
+    const auto r = run(spec, {{"action", "add"}, {"title", "大"}, {"content", past}});
+    EXPECT_TRUE(r.isError);
+    EXPECT_TRUE(r.content.startsWith(QStringLiteral("Arguments too large: "))) << r.content.left(80).toStdString();
+    EXPECT_EQ(ok(spec, {{"action", "list"}}), QStringLiteral("Spec list is empty."));
 }
 
 TEST_F(DataToolsTest, SpecAllListsAtMostFiftyCompleted)

@@ -5,6 +5,7 @@
 #include "agent/src/persistence/record_id.h"
 
 #include "base/clock.h"
+#include "base/text_bound.h"
 
 namespace agent {
 namespace {
@@ -51,6 +52,12 @@ void SpecManageTool::_emit(base::Json data) const
 QCoro::Task<ToolResult> SpecManageTool::execute(base::Json arguments)
 {
     using map_read::optText;
+    // A spec is stored as a note of the employee's: it takes no more than the
+    // app's note and document writers do.
+    if (const qint64 size = qint64(arguments.dump().size()); size > base::kDefaultTextBoundBytes)
+        co_return ToolResult::error(QStringLiteral("Arguments too large: %1 bytes, the limit is %2 bytes")
+                                        .arg(size)
+                                        .arg(base::kDefaultTextBoundBytes));
     const auto action = optText(arguments, "action");
     const auto title = optText(arguments, "title");
     const auto content = optText(arguments, "content");

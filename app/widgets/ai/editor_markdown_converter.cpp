@@ -67,7 +67,8 @@ QStringList EditorMarkdownConverter::previewTexts(const base::Json &elements, in
 QString EditorMarkdownConverter::toMarkdown(const QString &stored)
 {
     // Text that is not JSON is the caller's error; a JSON value that is no list reads as nothing.
-    return NoteUtils::richTextToMarkdown(stored);
+    // The tools' reader keeps a code span as its backticks: written back as code, it round-trips.
+    return NoteUtils::richTextToMarkdown(stored, true);
 }
 
 void EditorMarkdownConverter::install() { MarkdownConverter::install(std::make_shared<EditorMarkdownConverter>()); }

@@ -224,8 +224,10 @@ TEST_F(McpNoteMarkdownTest, InlineCodeKeepsItsMarkAndAPictureLeftOutIsNamed)
     ASSERT_EQ(later.size(), 3);
     EXPECT_EQ(later[0], QStringLiteral("笔记更新成功: %1\n部分内容未导入: 图片 %2 未能获取，未导入").arg(id, gone));
     EXPECT_EQ(later[1], QStringLiteral("笔记更新成功: ") + id) << "nothing left out, nothing said";
-    // Read back, the code is still marked (its backticks escaped as the text they are).
-    EXPECT_TRUE(later[2].contains(QStringLiteral("先运行 \\`npm ci\\`"))) << later[2].toStdString();
+    // Read back, the code is code again, as it was written: no backslash before its backticks.
+    EXPECT_TRUE(later[2].contains(QStringLiteral("content: 先运行 `npm ci`，再看 ``a`b``"))) << later[2].toStdString();
+    EXPECT_TRUE(later[2].contains(QStringLiteral("\n\n`x`, tags"))) << later[2].toStdString();
+    EXPECT_FALSE(later[2].contains(QStringLiteral("\\`"))) << later[2].toStdString();
 }
 
 // update_note with append true adds the new blocks after the stored ones; a

@@ -172,7 +172,9 @@ QCoro::Task<QList<AiEmployeeEntity>> EmployeeStore::findAll(std::optional<QStrin
     }
     const QString text = QStringLiteral("SELECT * FROM employees WHERE ")
         % (conditions.isEmpty() ? QStringLiteral("1=1") : conditions.join(QStringLiteral(" AND ")))
-        % QStringLiteral(" ORDER BY is_pinned DESC, sort_order ASC");
+        // Ties (every employee has sort order 0 until one is moved) go by creation:
+        // a save replaces its row, so the table's own order changes with every edit.
+        % QStringLiteral(" ORDER BY is_pinned DESC, sort_order ASC, create_time ASC, uuid ASC");
     auto job = [text, args](SQLite::Database &db) { return toEntities(base::sql::query(db, text, args)); };
     co_return co_await run(std::move(job));
 }

@@ -42,7 +42,6 @@ TEST_F(QuietLogTest, ATurnAtDebugLevelPrintsNoneOfTheConversationsWords)
         EXPECT_FALSE(line.contains(QStringLiteral("体检报告"))) << line.toStdString();
 }
 
-
 // A stop and 清空会话 are the person's own: each ends the streaming call with
 // an info line saying it stopped, and nothing at the error level, no count of
 // failed attempts.
@@ -50,7 +49,8 @@ TEST_F(QuietLogTest, AStopOrAClearedSessionIsLoggedAsAStopNotAnError)
 {
     for (const bool clear : {false, true}) {
         printed.clear();
-        FakeLlmServer::Reply slow{200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"第一步"}}]})"})};
+        FakeLlmServer::Reply slow{200,
+                                  FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"第一步"}}]})"})};
         slow.stallAfter = true;
         script = {slow};
         const int stalled = server.stalledCount();
@@ -61,7 +61,8 @@ TEST_F(QuietLogTest, AStopOrAClearedSessionIsLoggedAsAStopNotAnError)
         base::test::wait(clear ? agent->clearCurrentSession() : agent->interrupt());
         ASSERT_TRUE(test::waitUntil(
             [&] { return agent->status() == AgentStatus::idle && !agent->processor()->currentMessageId(); }, 20000));
-        EXPECT_TRUE(printed.filter(QStringLiteral("LLM 调用已停止")).size() == 1) << clear << printed.join(u'\n').toStdString();
+        EXPECT_TRUE(printed.filter(QStringLiteral("LLM 调用已停止")).size() == 1)
+            << clear << printed.join(u'\n').toStdString();
         for (const QString &line : printed) {
             EXPECT_FALSE(line.contains(QStringLiteral("[ERR]"))) << clear << ": " << line.toStdString();
             EXPECT_FALSE(line.contains(QStringLiteral("全部失败"))) << clear << ": " << line.toStdString();

@@ -50,7 +50,8 @@ TEST_F(EmployeeStoreTest, FromMapDefaultsAndTypeErrors)
     EXPECT_EQ(e.autoApprove, 0);
     EXPECT_FALSE(e.deletedTime);
     EXPECT_EQ(e.createTime, 0);
-    EXPECT_EQ(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}, {"name", "n"}, {"createTime", 1234}}).createTime, 1234);
+    EXPECT_EQ(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}, {"name", "n"}, {"createTime", 1234}}).createTime,
+              1234);
     EXPECT_THROW(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}}), TypeError);
     EXPECT_THROW(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}, {"name", "n"}, {"sortOrder", "1"}}), TypeError);
     EXPECT_THROW(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}, {"name", 5}}), TypeError);

@@ -3,9 +3,9 @@
 #include "app/service/ai/agent_tool_permissions.h"
 #include "app/service/ai/chat_service_impl.h"
 #include "app/service/ai/doc_functions.h"
+#include "app/service/ai/fs_functions.h"
 #include "app/service/ai/function_executor.h"
 #include "app/service/ai/nav_functions.h"
-#include "app/service/ai/fs_functions.h"
 #include "app/service/ai/note_functions.h"
 #include "app/service/ai/permission_service.h"
 #include "app/service/ai/project_functions.h"
@@ -30,7 +30,10 @@ const ToolRegistration *find(const QString &name)
     return nullptr;
 }
 
-QString unknown(const QString &name) { return QStringLiteral("未知函数: ") + name; }
+QString unknown(const QString &name)
+{
+    return QStringLiteral("未知函数: ") + name;
+}
 
 } // namespace
 
@@ -45,7 +48,10 @@ void ChatFunctions::registerTool(ToolRegistration tool)
     registry().append(std::move(tool));
 }
 
-void ChatFunctions::clearForTesting() { registry().clear(); }
+void ChatFunctions::clearForTesting()
+{
+    registry().clear();
+}
 
 void ChatFunctions::install()
 {
@@ -121,12 +127,11 @@ QList<FunctionCallDefinition> ChatFunctionRunner::definitions() const
 }
 
 QCoro::Task<ChatToolResult> ChatFunctionRunner::executeFunction(QString name, base::Json arguments,
-                                                           std::optional<QString> projectUuid,
-                                                           std::optional<QString> sessionId, QString spaceId)
+                                                                std::optional<QString> projectUuid,
+                                                                std::optional<QString> sessionId, QString spaceId)
 {
-    const FunctionResult result = co_await ChatFunctions::executeFunction(std::move(name), std::move(arguments),
-                                                                          std::move(projectUuid),
-                                                                          std::move(sessionId), std::move(spaceId));
+    const FunctionResult result = co_await ChatFunctions::executeFunction(
+        std::move(name), std::move(arguments), std::move(projectUuid), std::move(sessionId), std::move(spaceId));
     co_return ChatToolResult{result.isSuccess, result.data, result.error};
 }
 

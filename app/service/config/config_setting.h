@@ -8,7 +8,7 @@ namespace tavrio {
 
 // One typed setting of the configuration store: its key and the value it has
 // when nothing (or nothing of its type) is stored.
-template<typename T>
+template <typename T>
 struct ConfigSetting
 {
     QString key;

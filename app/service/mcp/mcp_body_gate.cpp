@@ -62,12 +62,12 @@ void McpBodyGate::requestHandled(QTcpSocket *socket)
 
 QByteArray McpBodyGate::refusalBody(qint64 maxBodyBytes)
 {
-    const base::Json body{
-        {"jsonrpc", "2.0"},
-        {"error",
-         {{"code", -32000},
-          {"message", base::toStd(QStringLiteral("Payload Too Large: 请求体超过上限 ") + TextBound::describe(maxBodyBytes))}}},
-        {"id", nullptr}};
+    const base::Json body{{"jsonrpc", "2.0"},
+                          {"error",
+                           {{"code", -32000},
+                            {"message", base::toStd(QStringLiteral("Payload Too Large: 请求体超过上限 ")
+                                                    + TextBound::describe(maxBodyBytes))}}},
+                          {"id", nullptr}};
     return QByteArray::fromStdString(body.dump());
 }
 

@@ -43,9 +43,8 @@ using Status = QHttpServerResponder::StatusCode;
 
 QByteArray errorBody(int code, const QString &message)
 {
-    const base::Json body{{"jsonrpc", "2.0"},
-                          {"error", {{"code", code}, {"message", base::toStd(message)}}},
-                          {"id", nullptr}};
+    const base::Json body{
+        {"jsonrpc", "2.0"}, {"error", {{"code", code}, {"message", base::toStd(message)}}}, {"id", nullptr}};
     return QByteArray::fromStdString(body.dump());
 }
 
@@ -177,8 +176,9 @@ bool McpHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     }
     const QByteArray accept = request.value("accept");
     if (!accept.contains("application/json") || !accept.contains("text/event-stream")) {
-        writeJsonError(responder, Status::NotAcceptable, -32000,
-                       QStringLiteral("Not Acceptable: Client must accept both application/json and text/event-stream"));
+        writeJsonError(
+            responder, Status::NotAcceptable, -32000,
+            QStringLiteral("Not Acceptable: Client must accept both application/json and text/event-stream"));
         return true;
     }
     if (!request.value("content-type").contains("application/json")) {
@@ -196,8 +196,9 @@ bool McpHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     }
     // A body nested past the limit is refused unread: copying it would overflow the stack.
     if (!agent::jsonrpc::jsonNestingWithin(request.body())) {
-        writeJsonError(responder, Status::BadRequest, agent::jsonrpc::kParseError,
-                       QStringLiteral("Parse error: nested deeper than %1 levels").arg(agent::jsonrpc::kMaxJsonNesting));
+        writeJsonError(
+            responder, Status::BadRequest, agent::jsonrpc::kParseError,
+            QStringLiteral("Parse error: nested deeper than %1 levels").arg(agent::jsonrpc::kMaxJsonNesting));
         return true;
     }
     const base::Json message = base::Json::parse(request.body().toStdString(), nullptr, false);

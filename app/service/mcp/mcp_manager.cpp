@@ -150,7 +150,7 @@ quint16 MCPManager::port() const
 
 void startMcpServerInBackground()
 {
-    [] () -> QCoro::Task<void> {
+    []() -> QCoro::Task<void> {
         try {
             co_await MCPManager::instance().startServer();
         } catch (const std::exception &e) {

@@ -2,8 +2,8 @@
 
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/widgets/note/note_utils.h"
-#include "editor/commons/util/markdown/markdown.h"
 #include "editor/block/element/pryx_text_element.h"
+#include "editor/commons/util/markdown/markdown.h"
 #include "editor/crdt/doc_utils.h"
 
 #include "crdt/utils/y_doc.h"
@@ -35,8 +35,8 @@ QCoro::Task<MarkdownImport> EditorMarkdownConverter::importMarkdown(QString spac
     // A model names no local file; a web image becomes an asset of the space.
     ZoltWebAssetsFileManager assets(spaceId);
     MarkdownImport imported;
-    const auto elements =
-        co_await editor::parseMarkdown(assets, markdown, QString(), editor::HtmlOrigin::tool(QString()), &imported.leftOut);
+    const auto elements = co_await editor::parseMarkdown(assets, markdown, QString(),
+                                                         editor::HtmlOrigin::tool(QString()), &imported.leftOut);
     for (const auto &element : elements)
         imported.elements.push_back(element->toJson());
     co_return imported;
@@ -71,6 +71,9 @@ QString EditorMarkdownConverter::toMarkdown(const QString &stored)
     return NoteUtils::richTextToMarkdown(stored, true);
 }
 
-void EditorMarkdownConverter::install() { MarkdownConverter::install(std::make_shared<EditorMarkdownConverter>()); }
+void EditorMarkdownConverter::install()
+{
+    MarkdownConverter::install(std::make_shared<EditorMarkdownConverter>());
+}
 
 } // namespace tavrio

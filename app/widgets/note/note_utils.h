@@ -20,7 +20,7 @@ public:
     static QCoro::Task<std::optional<QString>> convertNoteToMarkdown(std::optional<QString> richText);
     // None for empty Markdown; the space defaults to the current one.
     static QCoro::Task<std::optional<QString>> convertMarkdownToNote(QString markdown,
-                                                                    std::optional<QString> spaceId = std::nullopt);
+                                                                     std::optional<QString> spaceId = std::nullopt);
 
     // Each element's Markdown followed by "\n\n", trimmed. A value that is no
     // list reads as "", an item that is no object throws, as does text that is

@@ -192,8 +192,7 @@ QString text(const QString &text, bool &lineStart, Context context, QChar after,
     return out;
 }
 
-QString textKeepingCodeSpans(const QString &value, bool &lineStart, Context context, QChar after,
-                             bool wrapWebAddresses)
+QString textKeepingCodeSpans(const QString &value, bool &lineStart, Context context, QChar after, bool wrapWebAddresses)
 {
     const auto runAt = [&value](qsizetype i) {
         qsizetype n = 0;

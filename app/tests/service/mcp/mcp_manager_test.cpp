@@ -96,14 +96,34 @@ TEST_F(McpManagerTest, RequestFilterAndGuardRefuseWhatTheyMust)
         {"lower-case scheme", "POST", "/mcp", {{"Authorization", "bearer s3cret"}}, kInitialize, 401, ""},
         {"other path", "POST", "/", {{"Authorization", good}}, kInitialize, 404, ""},
         {"path with slash", "POST", "/mcp/", {{"Authorization", good}}, kInitialize, 404, ""},
-        {"foreign origin", "POST", "/mcp", {{"Authorization", good}, {"Origin", "http://evil.example"}}, kInitialize, 403,
+        {"foreign origin",
+         "POST",
+         "/mcp",
+         {{"Authorization", good}, {"Origin", "http://evil.example"}},
+         kInitialize,
+         403,
          "Forbidden: blocked by DNS rebinding protection"},
         {"null origin", "POST", "/mcp", {{"Authorization", good}, {"Origin", "null"}}, kInitialize, 403, "Forbidden"},
-        {"foreign host", "POST", "/mcp", {{"Authorization", good}, {"Host", "192.168.1.9:9898"}}, kInitialize, 403,
+        {"foreign host",
+         "POST",
+         "/mcp",
+         {{"Authorization", good}, {"Host", "192.168.1.9:9898"}},
+         kInitialize,
+         403,
          "Forbidden: blocked by DNS rebinding protection"},
-        {"loopback origin", "POST", "/mcp", {{"Authorization", good}, {"Origin", "http://localhost:5173"}}, kInitialize,
-         200, "serverInfo"},
-        {"batch", "POST", "/mcp", {{"Authorization", good}}, QByteArray("[" + kInitialize + "]"), 400,
+        {"loopback origin",
+         "POST",
+         "/mcp",
+         {{"Authorization", good}, {"Origin", "http://localhost:5173"}},
+         kInitialize,
+         200,
+         "serverInfo"},
+        {"batch",
+         "POST",
+         "/mcp",
+         {{"Authorization", good}},
+         QByteArray("[" + kInitialize + "]"),
+         400,
          "Invalid Request: Batch JSON-RPC payloads are not supported"},
         {"parse error", "POST", "/mcp", {{"Authorization", good}}, "{nope", 400, "Parse error"},
         {"nested 100,000 deep", "POST", "/mcp", {{"Authorization", good}}, deep, 400, "Parse error"},
@@ -183,7 +203,9 @@ TEST_F(McpManagerTest, NonLoopbackHostWithoutKeyIsRefusedAtStart)
             wait(MCPManager::instance().restart(c));
             ADD_FAILURE() << host << " started without a key";
         } catch (const std::exception &e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("MCP服务监听非本机地址时必须设置访问密钥"))) << e.what();
+            EXPECT_TRUE(
+                QString::fromUtf8(e.what()).startsWith(QStringLiteral("MCP服务监听非本机地址时必须设置访问密钥")))
+                << e.what();
         }
         EXPECT_FALSE(MCPManager::instance().isRunning());
     }
@@ -210,8 +232,7 @@ TEST_F(McpManagerTest, StartStateIsKeptWithTheReasonAndAnnounced)
     MCPManager &manager = MCPManager::instance();
     QList<McpServerStatus> seen;
     QObject listener; // the connection ends with the test
-    QObject::connect(&manager, &MCPManager::statusChanged, &listener,
-                     [&seen](const McpServerStatus &s) { seen << s; });
+    QObject::connect(&manager, &MCPManager::statusChanged, &listener, [&seen](const McpServerStatus &s) { seen << s; });
     using State = McpServerStatus::State;
     EXPECT_EQ(manager.status().state, State::stopped);
 
@@ -268,7 +289,6 @@ TEST_F(McpManagerTest, ToolsListKeepsRegistrationOrderAndNamesAreUnique)
     }
 }
 
-
 // One raw exchange: the head, then `bodyBytes` of body in pieces as the
 // socket takes them (chunked framing when asked), stopping early once an
 // answer arrives unless told to go on as a hostile client would. What came
@@ -310,8 +330,7 @@ RawExchange rawPost(int port, const QByteArray &extraHeaders, qint64 bodyBytes, 
     while (!out.closed && !out.answer.contains("\r\n\r\n") && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     // The whole answer: the refusal's body follows its head.
-    while (!out.closed && clock.elapsed() < 60000 && out.answer.startsWith("HTTP/1.1 413")
-           && !out.answer.endsWith("}"))
+    while (!out.closed && clock.elapsed() < 60000 && out.answer.startsWith("HTTP/1.1 413") && !out.answer.endsWith("}"))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return out;
 }
@@ -366,7 +385,8 @@ TEST_F(McpManagerTest, ABodyPastTheBoundIsRefusedUnreadWith413)
     for (const Case &k : cases) {
         const RawExchange exchange = rawPost(c.port, k.headers, k.body, k.chunked, k.keepSending);
         if (k.refusedAtHead) {
-            EXPECT_TRUE(exchange.answer.startsWith("HTTP/1.1 413")) << k.name << ": " << exchange.answer.left(200).toStdString();
+            EXPECT_TRUE(exchange.answer.startsWith("HTTP/1.1 413"))
+                << k.name << ": " << exchange.answer.left(200).toStdString();
             // Answered on the head alone: the first piece of body was all that went out.
             EXPECT_LE(exchange.sent, 256 * 1024) << k.name;
             const base::Json error = base::Json::parse(
@@ -400,8 +420,8 @@ TEST_F(McpManagerTest, AnUnknownToolsNameIsEchoedShort)
                              {"id", 3},
                              {"method", "tools/call"},
                              {"params", {{"name", base::toStd(name)}, {"arguments", base::Json::object()}}}};
-    const HttpAnswer answer =
-        httpRequest("POST", url(c), QByteArray::fromStdString(request.dump()), mcpHeaders(c.port));
+    const HttpAnswer answer = httpRequest("POST", url(c), QByteArray::fromStdString(request.dump()),
+                                          mcpHeaders(c.port));
     ASSERT_EQ(answer.status, 200);
     EXPECT_LT(answer.body.size(), 1024);
     const base::Json message = base::parseJson(answer.body.mid(21).trimmed());

@@ -286,7 +286,8 @@ TEST_F(NoteFunctionsTest, UpdateReplacesOrAppendsBlocksAndAnnouncesTheNote)
         co_return;
     });
     const auto before = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
-    const FunctionResult appended = call("update_note", {{"noteId", base::toStd(id)}, {"content", "新"}, {"append", true}});
+    const FunctionResult appended = call("update_note",
+                                         {{"noteId", base::toStd(id)}, {"content", "新"}, {"append", true}});
     ASSERT_TRUE(appended.isSuccess) << appended.error.value_or(QString()).toStdString();
     EXPECT_EQ(*appended.data, base::Json({{"noteId", base::toStd(id)}, {"title", "甲"}, {"appended", true}}));
     auto note = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
@@ -344,14 +345,15 @@ TEST_F(NoteFunctionsTest, CurrentPrefersThePageThenTheSessionContext)
 {
     const QString onPage = addNote("页", "页面内容");
     const QString inContext = addNote("境", "上下文内容");
-    ContextService::instance().setContextForSession(QStringLiteral("s1"),
-                                                    ChatContext(ChatContextType::note, inContext, QStringLiteral("境")));
+    ContextService::instance().setContextForSession(
+        QStringLiteral("s1"), ChatContext(ChatContextType::note, inContext, QStringLiteral("境")));
     const auto session = std::optional<QString>(QStringLiteral("s1"));
     const auto currentWith = [&](std::optional<QString> s) {
         return wait(ChatFunctions::executeFunction("current_note", base::Json::object(), std::nullopt, s, spaceId));
     };
     GlobalRouteHistoryService::instance().push(
-        nullptr, NavigationHelper::createPageItem(QStringLiteral("/note/detail/") + onPage, QVariantMap{{"noteId", onPage}}));
+        nullptr,
+        NavigationHelper::createPageItem(QStringLiteral("/note/detail/") + onPage, QVariantMap{{"noteId", onPage}}));
     const FunctionResult page = currentWith(session);
     ASSERT_TRUE(page.isSuccess);
     EXPECT_EQ(*page.data, base::Json({{"noteId", base::toStd(onPage)},

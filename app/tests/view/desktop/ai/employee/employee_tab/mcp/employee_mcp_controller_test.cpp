@@ -5,8 +5,8 @@
 #include "agent/src/agent/client/agent_event_source.h"
 #include "agent/src/agent/client/agent_proxy.h"
 #include "agent/src/agent/client/cached_agent_proxy.h"
-#include "agent/src/service/message_store_service.h"
 #include "agent/src/agent/entity/message_input.h"
+#include "agent/src/service/message_store_service.h"
 #include "agent/src/service/skill_manager.h"
 #include "agent/tests/fakes/fake_llm_server.h"
 #include "base/async_mutex.h"
@@ -271,8 +271,8 @@ TEST_F(EmployeeMcpControllerTest, ServersAddedWithoutAProxyAreInTheRunningAgents
     EXPECT_EQ(controller.agentProxy(), chat) << "the running agent's own proxy";
 
     const QStringList next = send(QStringLiteral("再来"));
-    for (const char *tool : {"mcp_everything_list_tools", "mcp_everything_call_tool", "mcp_web_list_tools",
-                             "mcp_web_call_tool"})
+    for (const char *tool :
+         {"mcp_everything_list_tools", "mcp_everything_call_tool", "mcp_web_list_tools", "mcp_web_call_tool"})
         EXPECT_TRUE(next.contains(QString::fromLatin1(tool))) << tool << ": " << next.join(u',').toStdString();
     EXPECT_EQ(next.size(), first.size() + 4);
 }

@@ -53,16 +53,22 @@ TEST_F(QuietLogTest, AStopOrAClearedSessionIsLoggedAsAStopNotAnError)
                                   FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"第一步"}}]})"})};
         slow.stallAfter = true;
         script = {slow};
-        const int stalled = server.stalledCount();
+        const qsizetype before = server.requests.size();
         MessageInput input;
         input.content = QStringLiteral("周报怎么写");
         base::test::wait(agent->sendMessage(input));
-        ASSERT_TRUE(test::waitUntil([&] { return server.stalledCount() == stalled + 1; }, 20000)) << clear;
+        // Stopped while the model call is under way, its request taken.
+        ASSERT_TRUE(test::waitUntil([&] { return server.requests.size() == before + 1; }, 20000)) << clear;
         base::test::wait(clear ? agent->clearCurrentSession() : agent->interrupt());
+        // The turn ends and the model call, aborted, says how it ended.
         ASSERT_TRUE(test::waitUntil(
-            [&] { return agent->status() == AgentStatus::idle && !agent->processor()->currentMessageId(); }, 20000));
-        EXPECT_TRUE(printed.filter(QStringLiteral("LLM 调用已停止")).size() == 1)
+            [&] {
+            return agent->status() == AgentStatus::idle && !agent->processor()->currentMessageId()
+                   && !printed.filter(QStringLiteral("LLM 调用已停止")).isEmpty();
+            },
+            20000))
             << clear << printed.join(u'\n').toStdString();
+        EXPECT_EQ(printed.filter(QStringLiteral("LLM 调用已停止")).size(), 1) << clear;
         for (const QString &line : printed) {
             EXPECT_FALSE(line.contains(QStringLiteral("[ERR]"))) << clear << ": " << line.toStdString();
             EXPECT_FALSE(line.contains(QStringLiteral("全部失败"))) << clear << ": " << line.toStdString();

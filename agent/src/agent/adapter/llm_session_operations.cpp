@@ -167,7 +167,11 @@ QCoro::Task<QString> LlmChatAdapter::invokeOnce(QString prompt)
     try {
         co_return co_await RetryUtil::executeWithRetry<QString>(operation, policy, shouldRetry, {}, _sleep);
     } catch (const AggregateException &aggregate) {
-        log().error(QStringLiteral("invokeOnce 在 %1 次尝试后全部失败").arg(aggregate.errors().size()));
+        // A stop of the turn it runs in is the person's, no failure.
+        if (abort.isAborted())
+            log().info(QStringLiteral("invokeOnce 已停止"));
+        else
+            log().error(QStringLiteral("invokeOnce 在 %1 次尝试后全部失败").arg(aggregate.errors().size()));
         co_return QString();
     }
 }

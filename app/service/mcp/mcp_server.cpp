@@ -115,17 +115,6 @@ bool hasType(const base::Json &value, const std::string &type)
     return true;
 }
 
-// A caller's tool name as an error echoes it: a name that is no tool can be
-// any length, and the answer must not grow with it.
-QString echoedName(const QString &name)
-{
-    constexpr qsizetype kMaxEchoed = 64;
-    if (name.size() <= kMaxEchoed)
-        return name;
-    const qsizetype cut = name.at(kMaxEchoed - 1).isHighSurrogate() ? kMaxEchoed - 1 : kMaxEchoed;
-    return name.left(cut) + QStringLiteral("…");
-}
-
 // Answered when the message carries nothing else to wait on.
 class AnswerSignal final : public QObject
 {
@@ -240,7 +229,7 @@ QCoro::Task<base::Json> McpServer::_callTool(base::Json params)
     const auto it = std::find_if(_tools.begin(), _tools.end(), [&](const Tool &t) { return t.name == name; });
     if (it == _tools.end())
         throw JsonRpcError(agent::jsonrpc::kInvalidParams,
-                           QStringLiteral("Tool '") + echoedName(name) + QStringLiteral("' not found"));
+                           QStringLiteral("Tool '") + agent::jsonrpc::echoedName(name) + QStringLiteral("' not found"));
     base::Json arguments = params.value("arguments", base::Json::object());
     if (arguments.is_null())
         arguments = base::Json::object();

@@ -411,23 +411,42 @@ TEST_F(McpManagerTest, ABodyPastTheBoundIsRefusedUnreadWith413)
 
 // A call of a tool that does not exist answers with a short prefix of its
 // name, whatever its length.
-TEST_F(McpManagerTest, AnUnknownToolsNameIsEchoedShort)
+TEST_F(McpManagerTest, AnUnknownNameIsEchoedShort)
 {
     const MCPConfig c = config();
     wait(MCPManager::instance().restart(c));
-    const QString name = QStringLiteral("无此工具") + QString(1024 * 1024, u'n');
-    const base::Json request{{"jsonrpc", "2.0"},
-                             {"id", 3},
-                             {"method", "tools/call"},
-                             {"params", {{"name", base::toStd(name)}, {"arguments", base::Json::object()}}}};
-    const HttpAnswer answer = httpRequest("POST", url(c), QByteArray::fromStdString(request.dump()),
-                                          mcpHeaders(c.port));
-    ASSERT_EQ(answer.status, 200);
-    EXPECT_LT(answer.body.size(), 1024);
-    const base::Json message = base::parseJson(answer.body.mid(21).trimmed());
-    EXPECT_EQ(message["error"]["code"], -32602);
-    EXPECT_EQ(base::fromStd(message["error"]["message"].get<std::string>()),
-              QStringLiteral("Tool '") + name.left(64) + QStringLiteral("…' not found"));
+    const QString name = QStringLiteral("无此名称") + QString(1024 * 1024, u'n');
+    const QString shortName = name.left(64) + QStringLiteral("…");
+    struct Case
+    {
+        const char *what;
+        base::Json request;
+        int code;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a tool",
+         {{"jsonrpc", "2.0"},
+          {"id", 3},
+          {"method", "tools/call"},
+          {"params", {{"name", base::toStd(name)}, {"arguments", base::Json::object()}}}},
+         -32602,
+         QStringLiteral("Tool '") + shortName + QStringLiteral("' not found")},
+        {"a method",
+         {{"jsonrpc", "2.0"}, {"id", 4}, {"method", base::toStd(name)}},
+         -32601,
+         QStringLiteral("Method not found: ") + shortName},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.what);
+        const HttpAnswer answer = httpRequest("POST", url(c), QByteArray::fromStdString(item.request.dump()),
+                                              mcpHeaders(c.port));
+        ASSERT_EQ(answer.status, 200);
+        EXPECT_LT(answer.body.size(), 1024);
+        const base::Json message = base::parseJson(answer.body.mid(21).trimmed());
+        EXPECT_EQ(message["error"]["code"], item.code);
+        EXPECT_EQ(base::fromStd(message["error"]["message"].get<std::string>()), item.message);
+    }
 }
 
 } // namespace

@@ -247,10 +247,10 @@ TEST_F(BlockTest, badBlocksAreNotHandedOver)
         const char *error;
     };
     const Case cases[] = {
-        {"object differs from its checksum", [&] { writeAll(object, good + "x"); }, "remote sha256 is error"},
+        {"object differs from its checksum", [&] { writeAll(object, good + "x"); }, "内容与校验值不符"},
         {"sidecar with a line break", [&] { writeAll(object + ".sha256", readAll(object + ".sha256") + "\n"); },
-         "remote sha256 is error"},
-        {"sidecar missing", [&] { QFile::remove(object + ".sha256"); }, "remote sha256 is null: "},
+         "的内容不是有效的校验值"},
+        {"sidecar missing", [&] { QFile::remove(object + ".sha256"); }, ".gz.sha256 不存在"},
     };
     const QByteArray goodSidecar = readAll(object + ".sha256");
     for (const Case &c : cases) {
@@ -325,7 +325,7 @@ TEST_F(BlockTest, indexWithGarbageLinesKeepsTheGoodEntries)
     const QString failure = failureOf(b.downloadAllData({receiver}));
     EXPECT_TRUE(failure.startsWith("2 个数据文件未能读取，首个: ")) << failure.toStdString();
     EXPECT_EQ(receiver->lines().size(), 4);
-    EXPECT_TRUE(loggerB->hasError("remote sha256 is null: tavrio/public/data/nope.gz.sha256"));
+    EXPECT_TRUE(loggerB->hasError("下载数据失败(reload all data)：校验文件 nope.gz.sha256 不存在（404）"));
     EXPECT_TRUE(loggerB->hasError("读取设备索引失败，本次跳过: tavrio/public/indexes/data/broken"));
 }
 
@@ -341,11 +341,13 @@ TEST_F(BlockTest, truncatedIndexSkipsOnlyItsDevice)
     for (int pass = 0; pass < 2; ++pass) {
         auto receiver = std::make_shared<RecordingReceiver>();
         loggerB->errors.clear();
-        EXPECT_TRUE(failureOf(b.downloadAllData({receiver}))
-                        .startsWith("1 个数据文件未能读取，首个: tavrio/public/indexes/data/aaa: gzip:"))
+        EXPECT_TRUE(
+            failureOf(b.downloadAllData({receiver}))
+                .startsWith("1 个数据文件未能读取，首个: 设备索引 tavrio/public/indexes/data/aaa: 压缩数据不完整"))
             << pass;
         EXPECT_EQ(receiver->lines(), pass == 0 ? QStringList({R"({"uuid":"z"})"}) : QStringList()) << pass;
-        EXPECT_TRUE(loggerB->hasError("读取设备索引失败，本次跳过: tavrio/public/indexes/data/aaa, 错误: gzip:"))
+        EXPECT_TRUE(
+            loggerB->hasError("读取设备索引失败，本次跳过: tavrio/public/indexes/data/aaa, 错误: 压缩数据不完整"))
             << loggerB->errors.join('\n').toStdString();
     }
     writeAll(cutPath, whole);

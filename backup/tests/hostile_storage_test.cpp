@@ -146,7 +146,7 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     ZoltbakBlockDataServiceImpl blocks(config);
     // What was refused is named: neither run reads as done.
     const QString blockFailure = failureOf(blocks.downloadAllData({receiver}));
-    EXPECT_TRUE(blockFailure.startsWith("2 个数据文件未能读取，首个: tavrio/public/indexes/data/aaa-bomb: "))
+    EXPECT_TRUE(blockFailure.startsWith("2 个数据文件未能读取，首个: 设备索引 tavrio/public/indexes/data/aaa-bomb: "))
         << blockFailure.toStdString();
     QStringList messages;
     auto recorder = std::make_shared<ZoltbakMessageReceiverCallback>([&](ZoltbakMessage m) -> QCoro::Task<void> {
@@ -194,7 +194,7 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     const int downloads = storage->downloads;
     auto again = std::make_shared<CountingReceiver>();
     EXPECT_EQ(failureOf(blocks.downloadAllData({again})),
-              "1 个数据文件未能读取，首个: tavrio/public/indexes/data/aaa-bomb: 解压后的内容超过上限 16 MiB");
+              "1 个数据文件未能读取，首个: 设备索引 tavrio/public/indexes/data/aaa-bomb: 解压后的内容超过上限 16 MiB");
     EXPECT_EQ(again->count, 0);
     EXPECT_EQ(storage->downloads, downloads);
     EXPECT_TRUE(download.fileSha256Cache().contains("tavrio/public/messages/dev-c/2024-03-01-09.msg-0.gz"));

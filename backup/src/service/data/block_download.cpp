@@ -3,6 +3,7 @@
 
 #include "backup/src/logger/zoltbak_logger.h"
 #include "backup/src/service/data/zoltbak_data_receiver.h"
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/storage_http.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
@@ -17,6 +18,7 @@
 #include "base/json_util.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QtDebug>
 
@@ -109,7 +111,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
     QString firstFailure;
     const auto remember = [&](const QString &what, const std::exception_ptr &error) {
         if (failed++ == 0)
-            firstFailure = QString(what + QStringLiteral(": ") + errorText(error));
+            firstFailure = QString(what + QStringLiteral(": ") + failureCause(error));
     };
     int position = 0;
     for (const ZoltbakStorageFile &entry : entries) {
@@ -136,7 +138,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
                 std::rethrow_exception(indexFailure);
             _config.log().error(QString(QStringLiteral("读取设备索引失败，本次跳过: ") + *entry.path
                                         + QStringLiteral(", 错误: ") + errorText(indexFailure)));
-            remember(*entry.path, indexFailure);
+            remember(QString(QStringLiteral("设备索引 ") + *entry.path), indexFailure);
             continue;
         }
         if (!parsed)
@@ -172,8 +174,10 @@ QCoro::Task<std::optional<IndexEntries>> ZoltbakBlockDataServiceImpl::_readDevic
     std::shared_ptr<ZoltbakStorageClientService> storage, QString path)
 {
     const auto bytes = co_await storage->readFile(path);
+    // Listed a moment ago and replaced, never removed, by its device: gone
+    // now, it is not an empty index.
     if (!bytes)
-        co_return std::nullopt;
+        throw BackupError(QStringLiteral("不存在（404）"));
     const QByteArray compressed = *bytes;
     auto job1 = [compressed] {
         return IndexUtil::readIndexMap(strictUtf8(GZipUtil::decompressBytes(compressed, limits::kMaxIndexTextSize)));
@@ -191,21 +195,27 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
     if (!storage)
         throw BackupError(QStringLiteral("storage is null"));
     const QString sidecarPath = QString(remotePath + QStringLiteral(".sha256"));
-    const auto sidecar = co_await storage->readFile(sidecarPath);
-    if (!sidecar)
-        throw BackupError(QString(QStringLiteral("remote sha256 is null: ") + sidecarPath));
-    const QString remoteChecksum = strictUtf8(*sidecar);
+    std::optional<QByteArray> sidecar;
+    std::exception_ptr sidecarFailure;
+    try {
+        sidecar = co_await storage->readFile(sidecarPath);
+    } catch (...) {
+        sidecarFailure = sidecarUnreadable(std::current_exception(), sidecarPath);
+    }
+    if (sidecarFailure)
+        std::rethrow_exception(sidecarFailure);
+    const QString remoteChecksum = sidecarDigest(sidecar, sidecarPath, false);
     if (expected && remoteChecksum != *expected)
-        throw BackupError(QStringLiteral("remote sha256 is error"));
+        throw BackupError(QStringLiteral("校验值与设备索引不符（数据文件被替换，或索引、校验文件有误）"));
     if (!reload && local == remoteChecksum)
         co_return;
 
     const QString copyPath = _localCopyPath(remotePath);
     co_await storage->downloadFile(remotePath, copyPath);
-    auto job2 = [copyPath] { return Sha256Util::sha256File(copyPath); };
-    const QString actual = co_await base::runInBackground(job2);
+    auto job2 = [copyPath] { return qMakePair(Sha256Util::sha256File(copyPath), QFileInfo(copyPath).size()); };
+    const auto [actual, size] = co_await base::runInBackground(job2);
     if (actual != remoteChecksum)
-        throw BackupError(QStringLiteral("remote sha256 is error"));
+        throw BackupError(digestMismatch(size));
 
     const QString decryptedPath = QString(copyPath + QStringLiteral(".dec"));
     std::exception_ptr failure;

@@ -17,11 +17,17 @@ namespace backup {
 class StorageNetworkError final : public BackupError
 {
 public:
-    StorageNetworkError(const QString &message, bool timedOut) : BackupError(message), _timedOut(timedOut) {}
+    StorageNetworkError(const QString &message, bool timedOut, QString cause = {})
+        : BackupError(message), _timedOut(timedOut), _cause(std::move(cause))
+    {
+    }
     bool timedOut() const { return _timedOut; }
+    // What happened to the connection, without the request.
+    const QString &cause() const { return _cause; }
 
 private:
     bool _timedOut;
+    QString _cause;
 };
 
 struct StorageHttpResponse

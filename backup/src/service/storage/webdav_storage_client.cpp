@@ -1,5 +1,6 @@
 #include "backup/src/service/storage/webdav_storage_client.h"
 
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/storage_http.h"
 #include "backup/src/utils/file_utils.h"
 #include "base/protected_store.h"
@@ -27,6 +28,13 @@ QString normalize(const QString &path)
     return out;
 }
 
+// "读取文件失败: a/b.txt，无权访问（403）": what was asked of which object,
+// and what the answer means.
+QString statusFailure(const char *what, const QString &path, int status)
+{
+    return QString(QString::fromUtf8(what) + normalize(path) + QStringLiteral("，") + storageStatusText(status));
+}
+
 // "scheme://host[:port]" cut off as text, before any decoding: a decoded "%23"
 // or "%3F" in the path would otherwise read as the start of a fragment or query.
 QString withoutOrigin(const QString &href)
@@ -49,7 +57,7 @@ std::optional<QString> optionalSecret(const base::Json &settings, const char *ke
 
 // Children of the current element, read to its end; `visit` sees each child start
 // and must consume it (readElementText / skipCurrentElement / nested loop).
-template<typename Visit>
+template <typename Visit>
 void forEachChild(QXmlStreamReader &xml, Visit visit)
 {
     while (xml.readNextStartElement())
@@ -60,7 +68,7 @@ struct DavResponse
 {
     QString href;
     bool hasHref = false;
-    std::optional<bool> collection;  // from the first 200 propstat with a resourcetype
+    std::optional<bool> collection; // from the first 200 propstat with a resourcetype
 };
 
 DavResponse readResponse(QXmlStreamReader &xml)
@@ -105,11 +113,8 @@ DavResponse readResponse(QXmlStreamReader &xml)
 
 } // namespace
 
-WebDAVStorageClient::WebDAVStorageClient(QString url, std::optional<QString> username,
-                                         std::optional<QString> password)
-    : _url(std::move(url)),
-      _username(std::move(username)),
-      _password(std::move(password)),
+WebDAVStorageClient::WebDAVStorageClient(QString url, std::optional<QString> username, std::optional<QString> password)
+    : _url(std::move(url)), _username(std::move(username)), _password(std::move(password)),
       _transferTimeoutMs(StorageHttp::defaultTransferTimeoutMs)
 {
 }
@@ -163,8 +168,7 @@ QCoro::Task<void> WebDAVStorageClient::createFolder(QString path)
         if (response.status == 201 || response.status == 405 || co_await _folderExists(path))
             break;
         if (response.status != 423 || attempt >= 4)
-            throw HttpStatusError(QString(QStringLiteral("创建文件夹失败: ") + QString::number(response.status)),
-                                  response.status);
+            throw HttpStatusError(statusFailure("创建文件夹失败: ", path, response.status), response.status);
         co_await QCoro::sleepFor(std::chrono::milliseconds(25 << attempt));
     }
     _knownFolders.insert(normalize(path));
@@ -205,8 +209,7 @@ QCoro::Task<void> WebDAVStorageClient::deleteFile(QString path)
     const QByteArray none;
     const auto response = co_await StorageHttp::send(request, "DELETE", none, _transferTimeoutMs);
     if (response.status != 200 && response.status != 204 && response.status != 404)
-        throw HttpStatusError(QString(QStringLiteral("删除文件失败: ") + QString::number(response.status)),
-                              response.status);
+        throw HttpStatusError(statusFailure("删除文件失败: ", path, response.status), response.status);
 }
 
 QCoro::Task<void> WebDAVStorageClient::deleteFolder(QString path)
@@ -226,9 +229,9 @@ QCoro::Task<QList<ZoltbakStorageFile>> WebDAVStorageClient::listFiles(QString pa
     request.setRawHeader("Content-Type", "application/xml; charset=utf-8");
     const auto response = co_await StorageHttp::send(request, "PROPFIND", body, _transferTimeoutMs);
     if (response.status != 207)
-        throw HttpStatusError(QString(QStringLiteral("列出文件失败: ") + QString::number(response.status)
-                                      + QStringLiteral(", URL: ") + url.toString(QUrl::RemoveUserInfo)
-                                      + QStringLiteral(", 响应: ") + StorageHttp::excerpt(response.body)),
+        throw HttpStatusError(QString(statusFailure("列出文件失败: ", path, response.status) + QStringLiteral(", URL: ")
+                                      + url.toString(QUrl::RemoveUserInfo) + QStringLiteral(", 响应: ")
+                                      + StorageHttp::excerpt(response.body)),
                               response.status);
     co_return parseListing(response.body, url, path);
 }
@@ -283,9 +286,15 @@ QList<ZoltbakStorageFile> WebDAVStorageClient::parseListing(const QByteArray &bo
             entryPath.chop(1);
         entries.append(ZoltbakStorageFile{entryPath, isDir});
     }
-    if (xml.hasError())
-        throw BackupError(QString(QStringLiteral("列出文件失败: 响应不是有效的 XML (") + xml.errorString()
-                                  + QStringLiteral("), URL: ") + requested.toString(QUrl::RemoveUserInfo)));
+    if (xml.hasError()) {
+        const QString what = body.isEmpty() ? QStringLiteral("存储服务的回答为空，不是文件列表")
+                             : xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                                 ? QStringLiteral("存储服务的文件列表不完整，回答在中途结束")
+                                 : QString(QStringLiteral("存储服务的文件列表已损坏，不是有效的 XML（")
+                                           + xml.errorString() + QStringLiteral("）"));
+        throw BackupError(QString(QStringLiteral("列出文件失败: ") + normalize(listedPath) + QStringLiteral("，") + what
+                                  + QStringLiteral(", URL: ") + requested.toString(QUrl::RemoveUserInfo)));
+    }
     return entries;
 }
 
@@ -298,8 +307,8 @@ QCoro::Task<std::optional<QByteArray>> WebDAVStorageClient::readFile(QString pat
         co_return std::optional<QByteArray>(std::move(response.body));
     if (response.status == 404)
         co_return std::nullopt;
-    throw HttpStatusError(QString(QStringLiteral("读取文件失败: ") + QString::number(response.status)
-                                  + QStringLiteral(", 响应: ") + StorageHttp::excerpt(response.body)),
+    throw HttpStatusError(QString(statusFailure("读取文件失败: ", path, response.status) + QStringLiteral(", 响应: ")
+                                  + StorageHttp::excerpt(response.body)),
                           response.status);
 }
 
@@ -311,12 +320,10 @@ QCoro::Task<void> WebDAVStorageClient::downloadFile(QString remotePath, QString 
     if (!sink->open(QIODevice::WriteOnly))
         throw fileSystemError(sink->errorString(), localPath);
     const StorageHttpRequest request = _request(fullUrl(remotePath));
-    const auto response = co_await StorageHttp::sendToFile(request, "GET", 200, sink.get(),
-                                                           _transferTimeoutMs);
+    const auto response = co_await StorageHttp::sendToFile(request, "GET", 200, sink.get(), _transferTimeoutMs);
     if (response.status != 200) {
         sink->cancelWriting();
-        throw HttpStatusError(QString(QStringLiteral("下载文件失败: ") + QString::number(response.status)),
-                              response.status);
+        throw HttpStatusError(statusFailure("下载文件失败: ", remotePath, response.status), response.status);
     }
     if (!sink->commit())
         throw fileSystemError(sink->errorString(), localPath);
@@ -362,7 +369,9 @@ QCoro::Task<void> WebDAVStorageClient::_put(QString path, QByteArray bytes, QStr
     }
     // A PUT that replaces a file may answer 200, 201 or 204.
     if (response.status != 200 && response.status != 201 && response.status != 204)
-        throw HttpStatusError(QString(failure + QString::number(response.status)), response.status);
+        throw HttpStatusError(
+            QString(failure + normalize(path) + QStringLiteral("，") + storageStatusText(response.status)),
+            response.status);
 }
 
 QCoro::Task<void> WebDAVStorageClient::uploadFile(QString remotePath, QString localPath)

@@ -762,14 +762,20 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
 
 QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(QStringList fileUuids)
 {
+    co_return (co_await fetchFiles(std::move(fileUuids))).updated;
+}
+
+QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QStringList fileUuids)
+{
     const auto alive = keepAlive();
-    QList<local_store::ZoltFileInfo> updated;
+    FileDownloads result;
+    QList<local_store::ZoltFileInfo> &updated = result.updated;
     if (fileUuids.isEmpty())
-        co_return updated;
+        co_return result;
     // A picture shown as the app starts asks before the space's client is built:
     // it waits for that client instead of going without its file.
     if (!co_await initializeClient() || !_client)
-        co_return updated;
+        co_return result;
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     const auto files = [&]() -> local_store::LocalZoltFileInfoService & {
         return local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
@@ -780,13 +786,14 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
             lock = std::make_shared<base::AsyncMutex>();
         auto keep = lock;
         auto guard = co_await keep->scopedLock();
+        QString name;
         try {
             auto info = co_await files().queryFileInfo(uuid);
             if (!info) {
                 base::printLine(QStringLiteral("文件不存在: ") + uuid);
                 continue;
             }
-            const QString name = info->name.value_or(QString());
+            name = info->name.value_or(QString());
             if (name.isEmpty())
                 continue;
             QString remote = _client->getRemoteAssetsPath(name);
@@ -804,10 +811,11 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
             updated.append(*info);
         } catch (const std::exception &e) {
             base::printLine(QStringLiteral("下载文件失败: ") + uuid + QStringLiteral(", 错误: ") + what(e));
+            result.failures << (name.isEmpty() ? uuid : name) + QStringLiteral(": ") + what(e);
         }
     }
     notifyCompleted();
-    co_return updated;
+    co_return result;
 }
 
 QCoro::Task<void> ZoltbakServiceImpl::placeDownload(QString downloaded, QString target)

@@ -360,7 +360,7 @@ TEST(WebDavClientTest, refusedAndSilentServersFailWithoutTouchingLocalFiles)
         ADD_FAILURE();
     } catch (const StorageNetworkError &e) {
         EXPECT_FALSE(e.timedOut());
-        EXPECT_TRUE(e.message().startsWith("网络请求失败: GET ")) << e.what();
+        EXPECT_TRUE(e.message().startsWith("网络请求失败（") && e.message().contains("）: GET ")) << e.what();
     }
 
     ScriptedHttpServer silent([](const Request &) { return Reply{200, {}, {}, true}; });

@@ -55,10 +55,10 @@ public:
         co_await bridge().requireClient();
         const auto fetched = co_await bridge().fetchFiles(std::move(fileUuids));
         if (fetched.failures.size() == 1)
-            throw base::Error(QStringLiteral("文件未能下载: ") + fetched.failures.first());
+            throw base::Error(fetched.failures.first());
         if (!fetched.failures.isEmpty())
-            throw base::Error(QString::number(fetched.failures.size()) + QStringLiteral(" 个文件未能下载，首个: ")
-                              + fetched.failures.first());
+            throw base::Error(fetched.failures.first() + QStringLiteral("（共 ")
+                              + QString::number(fetched.failures.size()) + QStringLiteral(" 个文件未能下载）"));
     }
     QCoro::Task<bool> sendMessage(ZoltbakSyncMessage message) override
     {

@@ -12,6 +12,7 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/utils/space_util.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/utils/backup_error.h"
 #include "base/clock.h"
 #include "base/console.h"
@@ -811,7 +812,8 @@ QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QS
             updated.append(*info);
         } catch (const std::exception &e) {
             base::printLine(QStringLiteral("下载文件失败: ") + uuid + QStringLiteral(", 错误: ") + what(e));
-            result.failures << (name.isEmpty() ? uuid : name) + QStringLiteral(": ") + what(e);
+            result.failures << QStringLiteral("文件 ") + (name.isEmpty() ? uuid : name) + QStringLiteral(" 未能下载：")
+                                   + backup::failureCause(std::current_exception());
         }
     }
     notifyCompleted();

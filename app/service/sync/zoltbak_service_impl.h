@@ -87,7 +87,7 @@ public:
     // stop the others, and the call fails after them saying how many failed.
     QCoro::Task<void> uploadFiles(FileProgress progress = {});
     QCoro::Task<QList<local_store::ZoltFileInfo>> downloadFiles(QStringList fileUuids);
-    // The same, telling which files could not be fetched and why ("name: reason").
+    // The same, telling which files could not be fetched and why, one text each.
     struct FileDownloads
     {
         QList<local_store::ZoltFileInfo> updated;

@@ -96,12 +96,8 @@ QByteArray GZipReader::read(qsizetype maxPiece)
             _ended = true;
             break;
         }
-        if (code != Z_OK && code != Z_BUF_ERROR) {
-            // zlib's own words stay for whoever looks into it.
-            const QString detail = z.msg ? QString::fromLatin1(z.msg) : QString::number(code);
-            throw BackupError(
-                QString(QStringLiteral("文件已损坏，不是有效的压缩数据（") + detail + QStringLiteral("）")));
-        }
+        if (code != Z_OK && code != Z_BUF_ERROR)
+            throw BackupError(QStringLiteral("文件已损坏，不是有效的压缩数据"));
     }
     out.resize(out.size() - qsizetype(z.avail_out));
     _total += out.size();

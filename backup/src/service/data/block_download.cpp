@@ -44,6 +44,17 @@ bool unreachable(const std::exception_ptr &failure)
     }
 }
 
+// The storage gone ends the run; its reason still names what was asked for.
+[[noreturn]] void rethrowNamed(const std::exception_ptr &failure, const QString &what)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StorageNetworkError &e) {
+        const QString text = QString(what + QStringLiteral("：") + (e.cause().isEmpty() ? e.message() : e.cause()));
+        throw StorageNetworkError(text, e.timedOut(), text);
+    }
+}
+
 bool stopped(const std::exception_ptr &failure)
 {
     try {
@@ -111,7 +122,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
     QString firstFailure;
     const auto remember = [&](const QString &what, const std::exception_ptr &error) {
         if (failed++ == 0)
-            firstFailure = QString(what + QStringLiteral(": ") + failureCause(error));
+            firstFailure = QString(what + QStringLiteral("：") + failureCause(error));
     };
     int position = 0;
     for (const ZoltbakStorageFile &entry : entries) {
@@ -133,12 +144,14 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
         } catch (...) {
             indexFailure = std::current_exception();
         }
+        const QString indexText = QString(QStringLiteral("设备 ") + entry.path->section(u'/', -1).left(8)
+                                          + QStringLiteral(" 的索引"));
         if (indexFailure) {
             if (unreachable(indexFailure))
-                std::rethrow_exception(indexFailure);
+                rethrowNamed(indexFailure, indexText);
             _config.log().error(QString(QStringLiteral("读取设备索引失败，本次跳过: ") + *entry.path
                                         + QStringLiteral(", 错误: ") + errorText(indexFailure)));
-            remember(QString(QStringLiteral("设备索引 ") + *entry.path), indexFailure);
+            remember(indexText, indexFailure);
             continue;
         }
         if (!parsed)
@@ -159,15 +172,21 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
             }
             if (!failure)
                 continue;
-            if (unreachable(failure) || stopped(failure))
+            const QString blockText = QString(QStringLiteral("数据文件 ") + path.section(u'/', -1));
+            if (unreachable(failure))
+                rethrowNamed(failure, blockText);
+            if (stopped(failure))
                 std::rethrow_exception(failure);
-            _config.log().error(QString(QStringLiteral("下载数据失败(reload all data)：") + errorText(failure)));
-            remember(path, failure);
+            _config.log().error(QString(QStringLiteral("下载数据失败(reload all data)：") + path + QStringLiteral(": ")
+                                        + errorText(failure)));
+            remember(blockText, failure);
         }
     }
-    if (failed > 0)
-        throw BackupError(
-            QString(QString::number(failed) + QStringLiteral(" 个数据文件未能读取，首个: ") + firstFailure));
+    if (failed == 1)
+        throw BackupError(firstFailure);
+    if (failed > 1)
+        throw BackupError(QString(firstFailure + QStringLiteral("（共 ") + QString::number(failed)
+                                  + QStringLiteral(" 个文件未能读取）")));
 }
 
 QCoro::Task<std::optional<IndexEntries>> ZoltbakBlockDataServiceImpl::_readDeviceIndex(
@@ -204,7 +223,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
     }
     if (sidecarFailure)
         std::rethrow_exception(sidecarFailure);
-    const QString remoteChecksum = sidecarDigest(sidecar, sidecarPath, false);
+    const QString remoteChecksum = sidecarDigest(sidecar, false);
     if (expected && remoteChecksum != *expected)
         throw BackupError(QStringLiteral("校验值与设备索引不符（数据文件被替换，或索引、校验文件有误）"));
     if (!reload && local == remoteChecksum)
@@ -273,8 +292,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
         writeLocalSha256(remotePath, remoteChecksum);
     } catch (const ContentTooLargeError &e) {
         // The same bytes would be refused again: count them as consumed.
-        failure = std::make_exception_ptr(ContentTooLargeError(
-            QString(QStringLiteral("数据文件已跳过: ") + remotePath + QStringLiteral(", ") + e.message())));
+        failure = std::make_exception_ptr(ContentTooLargeError(QString(QStringLiteral("已跳过，") + e.message())));
         writeLocalSha256(remotePath, remoteChecksum);
     } catch (...) {
         failure = std::current_exception();

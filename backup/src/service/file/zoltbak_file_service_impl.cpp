@@ -146,14 +146,14 @@ QCoro::Task<void> ZoltbakFileServiceImpl::_downloadFile(QString remotePath, QStr
     }
     if (failure) {
         if (isNotFound(failure))
-            sidecarDigest(std::nullopt, sidecarPath, true);
+            sidecarDigest(std::nullopt, true); // throws: the checksum is not there
         std::rethrow_exception(sidecarUnreadable(failure, sidecarPath));
     }
     QString expected;
     try {
         QFile digest(digestPath);
         expected = sidecarDigest(digest.open(QIODevice::ReadOnly) ? std::optional(digest.readAll()) : std::nullopt,
-                                 sidecarPath, true);
+                                 true);
     } catch (...) {
         FileUtils::deleteFile(digestPath);
         throw;

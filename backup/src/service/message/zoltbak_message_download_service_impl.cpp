@@ -34,20 +34,29 @@ bool isMessageFileName(const QString &name)
     return name.contains(QStringLiteral(".msg-")) && !name.endsWith(QStringLiteral(".sha256"));
 }
 
+// How a reason names a device: its id is long, and its start tells it apart.
+QString deviceText(const QString &deviceId)
+{
+    return QString(QStringLiteral("设备 ") + deviceId.left(8));
+}
+
 // The lock is two times of the writer; bytes that give none it could have
 // written (cut short, or not a lock at all) must not be kept as read, or
 // a lock "newer" than any real one would hide the device's later messages.
-ZoltbakMessageLock checkedLock(const QByteArray &bytes, qint64 nowMs)
+ZoltbakMessageLock checkedLock(const QByteArray &bytes, qint64 nowMs, const QString &device)
 {
+    const QString lockText = QString(device + QStringLiteral(" 的 msg.lock "));
+    if (bytes.isEmpty())
+        throw BackupError(QString(lockText + QStringLiteral("为空")));
     if (bytes.size() < 16)
-        throw BackupError(QString(QStringLiteral("msg.lock 内容不完整（") + QString::number(bytes.size())
+        throw BackupError(QString(lockText + QStringLiteral("内容不完整（") + QString::number(bytes.size())
                                   + QStringLiteral(" 字节，应为 16 字节）")));
     const ZoltbakMessageLock lock = ZoltbakMessageLock::fromBytes(bytes);
     // Devices' clocks differ; a month ahead is more than any of them is off.
     const qint64 latest = nowMs + 30LL * 24 * 3600 * 1000;
     for (const auto &time : {lock.timestamp, lock.msgTimestamp}) {
         if (time && (*time < 0 || *time > latest))
-            throw BackupError(QStringLiteral("msg.lock 内容无效，不是消息锁（文件已损坏）"));
+            throw BackupError(QString(lockText + QStringLiteral("内容无效，不是消息锁（文件已损坏）")));
     }
     return lock;
 }
@@ -75,11 +84,18 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::readMessage(MessageReceiver
     }
     // No device has written its record yet: WebDAV answers 404 where S3 lists nothing.
     QStringList ids;
+    std::exception_ptr listFailure;
     try {
         ids = co_await ZoltbakDeviceService::getInstance(_config)->queryDeviceIdList();
     } catch (const HttpStatusError &e) {
         if (e.statusCode() != 404)
-            throw;
+            listFailure = std::current_exception();
+    } catch (...) {
+        listFailure = std::current_exception();
+    }
+    if (listFailure) {
+        _config.log().error(QString(QStringLiteral("读取设备列表失败: ") + errorText(listFailure)), tag);
+        throw BackupError(QString(QStringLiteral("设备列表无法读取：") + failureCause(listFailure)));
     }
     const QString root = _config.getRemoteMessageRootPath();
     std::vector<QCoro::Task<FileOutcome>> devices;
@@ -111,9 +127,11 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
     QString root, QString deviceId, Storage storage, MessageReceivers receivers)
 {
     std::exception_ptr failure;
+    const QString device = deviceText(deviceId);
+    // Every failure below says in its text what failed of which device.
     try {
         if (!base::isSafeName(deviceId))
-            throw BackupError(QStringLiteral("非法的设备 id"));
+            throw BackupError(QString(device + QStringLiteral("：非法的设备 id")));
         const QString folder = QString(root + u'/' + deviceId);
         std::optional<QByteArray> lockBytes;
         std::exception_ptr lockFailure;
@@ -123,12 +141,12 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
             lockFailure = std::current_exception();
         }
         if (lockFailure)
-            throw BackupError(QString(QStringLiteral("msg.lock 无法读取：") + failureCause(lockFailure)));
+            throw BackupError(QString(device + QStringLiteral(" 的 msg.lock 无法读取：") + failureCause(lockFailure)));
         // Written after every file and its checksum: a device without one
         // has finished sending nothing yet.
         if (!lockBytes)
             co_return FileOutcome{};
-        const ZoltbakMessageLock lock = checkedLock(*lockBytes, _config.nowMs());
+        const ZoltbakMessageLock lock = checkedLock(*lockBytes, _config.nowMs(), device);
         if (auto cached = _deviceLockCache.constFind(deviceId); cached != _deviceLockCache.constEnd()) {
             const bool writeNewer = lock.timestamp && (!cached->timestamp || *lock.timestamp > *cached->timestamp);
             const bool messageNewer = lock.msgTimestamp
@@ -136,7 +154,19 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
             if (!writeNewer && !messageNewer)
                 co_return FileOutcome{};
         }
-        const auto entries = co_await storage->listFiles(folder);
+        QList<ZoltbakStorageFile> entries;
+        std::exception_ptr listFailure;
+        try {
+            entries = co_await storage->listFiles(folder);
+        } catch (...) {
+            listFailure = std::current_exception();
+        }
+        if (listFailure) {
+            // The device has no messages there (yet).
+            if (isNotFound(listFailure))
+                co_return FileOutcome{};
+            throw BackupError(QString(device + QStringLiteral(" 的消息文件夹无法读取：") + failureCause(listFailure)));
+        }
         std::optional<QDateTime> latest;
         for (const ZoltbakStorageFile &entry : entries) {
             if (entry.isDir.value_or(false) || !entry.path)
@@ -179,19 +209,9 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
     }
     if (!failure)
         co_return FileOutcome{};
-    bool notFound = false;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const HttpStatusError &e) {
-        notFound = e.statusCode() == 404;
-    } catch (...) {
-    }
-    // The device has no messages there (yet).
-    if (notFound)
-        co_return FileOutcome{};
-    const QString reason = QString(QStringLiteral("处理设备消息失败: ") + deviceId + QStringLiteral(", 错误: ")
-                                   + errorText(failure));
-    _config.log().error(reason, tag);
+    const QString reason = errorText(failure);
+    _config.log().error(QString(QStringLiteral("处理设备消息失败: ") + deviceId + QStringLiteral(", 错误: ") + reason),
+                        tag);
     co_return FileOutcome{std::make_exception_ptr(BackupError(reason))};
 }
 
@@ -223,7 +243,7 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
         // A file without its checksum is not read, and the device's lock is
         // not kept as read, so it is read once the checksum is there.
         try {
-            expected = sidecarDigest(sidecar, sidecarPath, true);
+            expected = sidecarDigest(sidecar, true);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -248,10 +268,10 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
         co_return FileOutcome{};
     // Not read: the device's lock is not recorded, so the file is fetched
     // again at the next pass.
-    const QString reason = QString(QStringLiteral("下载消息文件失败: ") + path + QStringLiteral(", 错误: ")
-                                   + failureCause(failure));
-    _config.log().error(reason, tag);
-    co_return FileOutcome{std::make_exception_ptr(BackupError(reason))};
+    const QString cause = failureCause(failure);
+    _config.log().error(QString(QStringLiteral("下载消息文件失败: ") + path + QStringLiteral(", 错误: ") + cause), tag);
+    co_return FileOutcome{std::make_exception_ptr(BackupError(
+        QString(deviceText(deviceId) + QStringLiteral(" 的消息文件 ") + name + QStringLiteral("：") + cause)))};
 }
 
 bool ZoltbakMessageDownloadServiceImpl::isProcessed(const QString &uuid) const

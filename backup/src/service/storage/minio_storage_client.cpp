@@ -47,7 +47,7 @@ bool isMissing(const S3Error &error)
     } catch (const StorageNetworkError &) {
         throw;
     } catch (const BackupError &e) {
-        throw BackupError(QString(context + QStringLiteral("，") + e.message()));
+        throw StorageAnswerError(QString(context + QStringLiteral("，") + e.message()), e.message());
     }
 }
 

@@ -222,8 +222,9 @@ S3ListPage S3Client::parseListPage(const QByteArray &body, bool v2)
     S3ListPage page;
     QXmlStreamReader xml(body);
     if (!xml.readNextStartElement() || xml.name() != u"ListBucketResult")
-        throw BackupError(body.isEmpty() ? QStringLiteral("存储服务的回答为空，不是文件列表")
-                                         : QStringLiteral("存储服务的回答不是文件列表"));
+        throw BackupError(body.isEmpty()   ? QStringLiteral("存储服务的回答为空，不是文件列表")
+                          : xml.hasError() ? QStringLiteral("存储服务的文件列表已损坏，不是有效的 XML")
+                                           : QStringLiteral("存储服务的回答不是文件列表"));
     while (xml.readNextStartElement()) {
         const auto name = xml.name();
         if (name == u"IsTruncated") {
@@ -247,7 +248,7 @@ S3ListPage S3Client::parseListPage(const QByteArray &body, bool v2)
     if (xml.hasError())
         throw BackupError(xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
                               ? QStringLiteral("存储服务的文件列表不完整，回答在中途结束")
-                              : QString(QStringLiteral("存储服务的文件列表已损坏（") + xml.errorString() + u')'));
+                              : QStringLiteral("存储服务的文件列表已损坏，不是有效的 XML"));
     return page;
 }
 

@@ -80,6 +80,8 @@ QString failureCause(const std::exception_ptr &error)
         return storageStatusText(e.statusCode());
     } catch (const StorageNetworkError &e) {
         return e.cause().isEmpty() ? errorText(e) : e.cause();
+    } catch (const StorageAnswerError &e) {
+        return e.cause();
     } catch (...) {
     }
     return errorText(error);
@@ -99,33 +101,33 @@ bool isNotFound(const std::exception_ptr &error)
     return false;
 }
 
-QString sidecarDigest(const std::optional<QByteArray> &bytes, const QString &sidecarPath, bool trim)
+QString sidecarDigest(const std::optional<QByteArray> &bytes, bool trim)
 {
-    const QString name = QString(QStringLiteral("校验文件 ") + nameOf(sidecarPath));
     if (!bytes)
-        throw BackupError(QString(name + QStringLiteral(" 不存在（404）")));
+        throw BackupError(QStringLiteral("校验文件不存在（404）"));
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(*bytes);
     if (trim)
         text = text.trimmed();
     if (bytes->isEmpty() || (trim && text.isEmpty()))
-        throw BackupError(QString(name + QStringLiteral(" 为空")));
+        throw BackupError(QStringLiteral("校验文件为空"));
     static const QRegularExpression digest(QStringLiteral("\\A[0-9a-f]{64}\\z"));
     if (decoder.hasError() || !digest.match(text).hasMatch())
-        throw BackupError(QString(name + QStringLiteral(" 的内容不是有效的校验值（文件不完整或已损坏）")));
+        throw BackupError(QStringLiteral("校验文件的内容不是有效的校验值（文件不完整或已损坏）"));
     return text;
 }
 
 std::exception_ptr sidecarUnreadable(const std::exception_ptr &failure, const QString &sidecarPath)
 {
+    const QString what = QString(QStringLiteral("校验文件 ") + nameOf(sidecarPath) + QStringLiteral(" 无法读取："));
+    const QString cause = QString(QStringLiteral("校验文件无法读取：") + failureCause(failure));
     try {
         std::rethrow_exception(failure);
-    } catch (const StorageNetworkError &) {
-        return failure;
+    } catch (const StorageNetworkError &e) {
+        return std::make_exception_ptr(StorageNetworkError(QString(what + e.message()), e.timedOut(), cause));
     } catch (...) {
     }
-    return std::make_exception_ptr(BackupError(QString(QStringLiteral("校验文件 ") + nameOf(sidecarPath)
-                                                       + QStringLiteral(" 无法读取：") + failureCause(failure))));
+    return std::make_exception_ptr(BackupError(cause));
 }
 
 QString digestMismatch(qint64 size)

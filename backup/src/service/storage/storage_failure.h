@@ -25,12 +25,13 @@ QString failureCause(const std::exception_ptr &error);
 bool isNotFound(const std::exception_ptr &error);
 
 // The checksum a ".sha256" object holds, as 64 hex digits; `bytes` is what
-// reading it gave (none: missing). Throws a BackupError naming the object
-// when it is missing, empty or holds no checksum. `trim` drops white space
-// around the digits first (the message and asset readers' rule).
-QString sidecarDigest(const std::optional<QByteArray> &bytes, const QString &sidecarPath, bool trim);
-// A failure of reading a ".sha256" object, naming it; a failed connection
-// stays as it is, since callers tell the storage gone apart from one object.
+// reading it gave (none: missing). Throws a BackupError saying why when it
+// is missing, empty or holds no checksum; callers name the object it is the
+// checksum of. `trim` drops white space around the digits first (the message
+// and asset readers' rule).
+QString sidecarDigest(const std::optional<QByteArray> &bytes, bool trim);
+// A failure of reading a ".sha256" object, saying so; a failed connection
+// stays one, since callers tell the storage gone apart from one object.
 std::exception_ptr sidecarUnreadable(const std::exception_ptr &failure, const QString &sidecarPath);
 // Why `size` downloaded bytes were refused by their checksum.
 QString digestMismatch(qint64 size);

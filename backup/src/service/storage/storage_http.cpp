@@ -34,11 +34,12 @@ void throwIfNoAnswer(const StorageHttpExchange &exchange, const StorageHttpReque
     // The path only: a query may carry tokens.
     const QString where = QString(QString::fromLatin1(verb) + u' '
                                   + request.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+    // What happened first: a reason shown in two lines keeps it in sight.
     if (exchange.timedOut())
-        throw StorageNetworkError(QString(QStringLiteral("网络请求超时: ") + where), true,
+        throw StorageNetworkError(QString(QStringLiteral("网络请求超时（连接超时，存储服务没有回应）: ") + where), true,
                                   QStringLiteral("连接超时，存储服务没有回应"));
     throw StorageNetworkError(
-        QString(QStringLiteral("网络请求失败: ") + where + QStringLiteral(", ") + exchange.error()), false,
+        QString(QStringLiteral("网络请求失败（") + exchange.error() + QStringLiteral("）: ") + where), false,
         exchange.error());
 }
 

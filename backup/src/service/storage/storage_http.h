@@ -30,6 +30,18 @@ private:
     QString _cause;
 };
 
+// An answer that is not what was asked for (a listing that is no listing);
+// keeps what is wrong with it apart from the request.
+class StorageAnswerError final : public BackupError
+{
+public:
+    StorageAnswerError(const QString &message, QString cause) : BackupError(message), _cause(std::move(cause)) {}
+    const QString &cause() const { return _cause; }
+
+private:
+    QString _cause;
+};
+
 struct StorageHttpResponse
 {
     int status = 0;

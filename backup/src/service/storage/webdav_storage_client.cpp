@@ -290,10 +290,9 @@ QList<ZoltbakStorageFile> WebDAVStorageClient::parseListing(const QByteArray &bo
         const QString what = body.isEmpty() ? QStringLiteral("存储服务的回答为空，不是文件列表")
                              : xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
                                  ? QStringLiteral("存储服务的文件列表不完整，回答在中途结束")
-                                 : QString(QStringLiteral("存储服务的文件列表已损坏，不是有效的 XML（")
-                                           + xml.errorString() + QStringLiteral("）"));
-        throw BackupError(QString(QStringLiteral("列出文件失败: ") + normalize(listedPath) + QStringLiteral("，") + what
-                                  + QStringLiteral(", URL: ") + requested.toString(QUrl::RemoveUserInfo)));
+                                 : QStringLiteral("存储服务的文件列表已损坏，不是有效的 XML");
+        throw StorageAnswerError(
+            QString(QStringLiteral("列出文件失败: ") + normalize(listedPath) + QStringLiteral("，") + what), what);
     }
     return entries;
 }

@@ -743,22 +743,31 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
         const QString name = names.value(p);
         std::optional<QString> failure;
         try {
-            co_await _client->uploadAssets(p);
+            // Not in the listing: there is no digest there to ask for.
+            if (stored)
+                co_await _client->uploadNewAsset(p);
+            else
+                co_await _client->uploadAssets(p);
             base::printLine(QStringLiteral("上传文件成功: ") + name);
         } catch (const std::exception &e) {
             failure = what(e);
+            if (failed == 0)
+                firstFailure = QStringLiteral("文件 ") + name + QStringLiteral(" 未能上传：")
+                               + backup::failureCause(std::current_exception());
         }
         if (failure) {
             base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
-            if (failed++ == 0)
-                firstFailure = name + QStringLiteral(": ") + *failure;
+            ++failed;
         }
         ++done;
         if (progress)
             co_await progress(done, int(missing.size()));
     }
-    if (failed > 0)
-        throw base::Error(QString::number(failed) + QStringLiteral(" 个文件上传失败，首个: ") + firstFailure);
+    if (failed == 1)
+        throw base::Error(firstFailure);
+    if (failed > 1)
+        throw base::Error(firstFailure + QStringLiteral("（共 ") + QString::number(failed)
+                          + QStringLiteral(" 个文件上传失败）"));
 }
 
 QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(QStringList fileUuids)

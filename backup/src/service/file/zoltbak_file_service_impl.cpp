@@ -66,7 +66,7 @@ QCoro::Task<QStringList> ZoltbakFileServiceImpl::storedNames()
     co_return names;
 }
 
-QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath)
+QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath, bool askStored)
 {
     if (!QFile::exists(localPath))
         throw BackupError(QString(QStringLiteral("本地文件不存在: ") + localPath));
@@ -95,8 +95,10 @@ QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath)
         const QString digest = co_await digestOf(toSend);
         std::optional<QString> stored;
         try {
-            if (auto bytes = co_await storage->readFile(QString(remotePath + QStringLiteral(".sha256"))))
-                stored = QString::fromUtf8(*bytes).trimmed();
+            if (askStored) {
+                if (auto bytes = co_await storage->readFile(QString(remotePath + QStringLiteral(".sha256"))))
+                    stored = QString::fromUtf8(*bytes).trimmed();
+            }
         } catch (...) {
             stored.reset();
         }

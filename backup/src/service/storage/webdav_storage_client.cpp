@@ -195,6 +195,19 @@ QCoro::Task<bool> WebDAVStorageClient::_folderExists(QString path)
     co_return false;
 }
 
+void WebDAVStorageClient::_rememberListed(const QString &path, const QList<ZoltbakStorageFile> &entries)
+{
+    QString prefix;
+    for (const QString &part : normalize(path).split(u'/', Qt::SkipEmptyParts)) {
+        prefix = prefix.isEmpty() ? part : QString(prefix + u'/' + part);
+        _knownFolders.insert(prefix);
+    }
+    for (const ZoltbakStorageFile &entry : entries) {
+        if (entry.isDir.value_or(false) && entry.path && !entry.path->isEmpty())
+            _knownFolders.insert(normalize(*entry.path));
+    }
+}
+
 void WebDAVStorageClient::_forgetFolders(const QString &path)
 {
     const QString folder = normalize(path);
@@ -233,7 +246,9 @@ QCoro::Task<QList<ZoltbakStorageFile>> WebDAVStorageClient::listFiles(QString pa
                                       + url.toString(QUrl::RemoveUserInfo) + QStringLiteral(", 响应: ")
                                       + StorageHttp::excerpt(response.body)),
                               response.status);
-    co_return parseListing(response.body, url, path);
+    auto entries = parseListing(response.body, url, path);
+    _rememberListed(path, entries);
+    co_return entries;
 }
 
 QList<ZoltbakStorageFile> WebDAVStorageClient::parseListing(const QByteArray &body, const QUrl &requested,
@@ -332,8 +347,21 @@ QCoro::Task<bool> WebDAVStorageClient::_ensureParentDirsExist(QString path)
 {
     QStringList parts = normalize(path).split(u'/');
     parts.removeLast();
+    parts.removeAll(QString());
     QString prefix;
     bool skipped = false;
+    const auto allKnown = [&] {
+        QString folder;
+        for (const QString &part : std::as_const(parts)) {
+            folder = folder.isEmpty() ? part : QString(folder + u'/' + part);
+            if (!_knownFolders.contains(folder))
+                return false;
+        }
+        return true;
+    };
+    if (allKnown())
+        co_return !parts.isEmpty();
+    auto guard = co_await _folderLock.scopedLock();
     for (const QString &part : std::as_const(parts)) {
         if (part.isEmpty())
             continue;

@@ -202,16 +202,16 @@ TEST(S3ClientTest, failuresKeepTheirMeaning)
     } cases[] = {
         {s3Error(404, "NoSuchKey", "gone"), "read", "-"},
         {s3Error(404, "NoSuchKey", "gone"), "delete", ""},
-        {s3Error(404, "NoSuchKey", "gone"), "download", "下载文件失败: a/b.txt，不存在（404 NoSuchKey）"},
+        {s3Error(404, "NoSuchKey", "gone"), "download", "下载文件失败: 不存在（404 NoSuchKey）: a/b.txt"},
         {s3Error(503, "SlowDown", "reduce your rate"), "read",
-         "读取文件失败: a/b.txt，存储服务繁忙（503 SlowDown）：reduce your rate"},
-        {Reply{500, "<html>oops</html>", {}, false}, "read", "读取文件失败: a/b.txt，存储服务出错（500）"},
-        {s3Error(403, "AccessDenied", "no"), "delete", "删除文件失败: a/b.txt，无权访问（403 AccessDenied）：no"},
-        {s3Error(404, "NoSuchBucket", "none"), "list", "列出文件失败: a/，存储桶不存在（404 NoSuchBucket）：none"},
-        {Reply{200, "<html>not a listing</html>", {}, false}, "list", "列出文件失败: a/，存储服务的回答不是文件列表"},
-        {Reply{200, "", {}, false}, "list", "列出文件失败: a/，存储服务的回答为空，不是文件列表"},
+         "读取文件失败: 存储服务繁忙（503 SlowDown）：reduce your rate: a/b.txt"},
+        {Reply{500, "<html>oops</html>", {}, false}, "read", "读取文件失败: 存储服务出错（500）: a/b.txt"},
+        {s3Error(403, "AccessDenied", "no"), "delete", "删除文件失败: 无权访问（403 AccessDenied）：no: a/b.txt"},
+        {s3Error(404, "NoSuchBucket", "none"), "list", "列出文件失败: 存储桶不存在（404 NoSuchBucket）：none: a/"},
+        {Reply{200, "<html>not a listing</html>", {}, false}, "list", "列出文件失败: 存储服务的回答不是文件列表: a/"},
+        {Reply{200, "", {}, false}, "list", "列出文件失败: 存储服务的回答为空，不是文件列表: a/"},
         {Reply{200, "<ListBucketResult><Contents><Key>a", {}, false}, "list",
-         "列出文件失败: a/，存储服务的文件列表不完整，回答在中途结束"},
+         "列出文件失败: 存储服务的文件列表不完整，回答在中途结束: a/"},
     };
     QTemporaryDir dir;
     writeAll(dir.filePath("keep.txt"), "keep");
@@ -389,9 +389,10 @@ TEST_F(S3PeerTest, everyCallPassesAServerThatChecksSignatures)
 
     // The same calls with another secret are refused, by the proxy and not the server.
     MinioStorageClient wrong(proxy.url(), "AKIDTAVRIO", "not the secret", bucket, QString("eu-central-1"));
-    EXPECT_TRUE(
-        errorOf(wrong.writeFile("tavrio/x.txt", "x"))
-            .startsWith("写入文件失败: tavrio/x.txt，访问密钥错误，存储服务拒绝访问（403 SignatureDoesNotMatch）"));
+    const QString refused = errorOf(wrong.writeFile("tavrio/x.txt", "x"));
+    EXPECT_TRUE(refused.startsWith("写入文件失败: 访问密钥错误，存储服务拒绝访问（403 SignatureDoesNotMatch）"))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.endsWith(": tavrio/x.txt")) << refused.toStdString();
     EXPECT_THROW(wait(wrong.listFiles("tavrio")), S3Error);
     EXPECT_EQ(proxy.refusals().size(), 2);
 }

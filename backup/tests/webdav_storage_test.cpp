@@ -103,21 +103,21 @@ TEST(WebDavClientTest, statusCodesDecideSuccess)
     } cases[] = {
         {"mkcol", 201, ""},
         {"mkcol", 405, ""},
-        {"mkcol", 409, "创建文件夹失败: a/b，上级文件夹不存在（409）"},
+        {"mkcol", 409, "创建文件夹失败: 上级文件夹不存在（409）: a/b"},
         {"delete", 200, ""},
         {"delete", 204, ""},
         {"delete", 404, ""},
-        {"delete", 500, "删除文件失败: a/b.txt，存储服务出错（500）"},
-        {"deleteFolder", 403, "删除文件失败: a/b，无权访问（403）"},
+        {"delete", 500, "删除文件失败: 存储服务出错（500）: a/b.txt"},
+        {"deleteFolder", 403, "删除文件失败: 无权访问（403）: a/b"},
         {"put", 201, ""},
         {"put", 204, ""},
         {"put", 200, ""},
-        {"put", 409, "写入文件失败: f.txt，上级文件夹不存在（409）"},
+        {"put", 409, "写入文件失败: 上级文件夹不存在（409）: f.txt"},
         {"upload", 200, ""},
-        {"upload", 500, "上传文件失败: f.txt，存储服务出错（500）"},
-        {"upload", 507, "上传文件失败: f.txt，存储空间已满（507）"},
-        {"download", 404, "下载文件失败: f.txt，不存在（404）"},
-        {"read", 503, "读取文件失败: f.txt，存储服务出错（503）, 响应: busy"},
+        {"upload", 500, "上传文件失败: 存储服务出错（500）: f.txt"},
+        {"upload", 507, "上传文件失败: 存储空间已满（507）: f.txt"},
+        {"download", 404, "下载文件失败: 不存在（404）: f.txt"},
+        {"read", 503, "读取文件失败: 存储服务出错（503）: f.txt, 响应: busy"},
     };
     QTemporaryDir dir;
     writeAll(dir.filePath("local.bin"), "local");
@@ -168,7 +168,7 @@ TEST(WebDavClientTest, uploadMakesEachAncestorCollectionFirst)
     // Any other failure of a collection that is not there stops the upload before the PUT.
     ScriptedHttpServer refusing([](const Request &r) { return Reply{r.method == "MKCOL" ? 403 : 201, {}, {}, false}; });
     WebDAVStorageClient other(refusing.url(), std::nullopt, std::nullopt);
-    EXPECT_EQ(errorOf(other.writeFile("a/c.txt", "x")), QString("创建文件夹失败: a，无权访问（403）"));
+    EXPECT_EQ(errorOf(other.writeFile("a/c.txt", "x")), QString("创建文件夹失败: 无权访问（403）: a"));
     for (const Request &r : refusing.requests)
         EXPECT_NE(r.method, QByteArray("PUT"));
 }
@@ -186,9 +186,9 @@ TEST(WebDavClientTest, failedFolderCreateSucceedsWhenTheFolderIsThere)
         {403, 207, true, ""},
         {423, 207, true, ""},
         {409, 207, true, ""},
-        {403, 404, false, "创建文件夹失败: a/b，无权访问（403）"},
-        {409, 207, false, "创建文件夹失败: a/b，上级文件夹不存在（409）"}, // a file of that name
-        {500, 500, false, "创建文件夹失败: a/b，存储服务出错（500）"},
+        {403, 404, false, "创建文件夹失败: 无权访问（403）: a/b"},
+        {409, 207, false, "创建文件夹失败: 上级文件夹不存在（409）: a/b"}, // a file of that name
+        {500, 500, false, "创建文件夹失败: 存储服务出错（500）: a/b"},
     };
     for (const auto &c : cases) {
         ScriptedHttpServer server([&](const Request &r) {
@@ -220,7 +220,7 @@ TEST(WebDavClientTest, failedFolderCreateSucceedsWhenTheFolderIsThere)
     EXPECT_EQ(busy.requests.size(), 5); // MKCOL, PROPFIND, MKCOL, PROPFIND, MKCOL
     ScriptedHttpServer stuck([&](const Request &r) { return Reply{r.method == "MKCOL" ? 423 : 404, {}, {}, false}; });
     WebDAVStorageClient stuckClient(stuck.url(), std::nullopt, std::nullopt);
-    EXPECT_EQ(errorOf(stuckClient.createFolder("a/b")), QString("创建文件夹失败: a/b，已被锁定（423）"));
+    EXPECT_EQ(errorOf(stuckClient.createFolder("a/b")), QString("创建文件夹失败: 已被锁定（423）: a/b"));
 }
 
 TEST(WebDavClientTest, foldersMadeOnceAreNotMadeAgain)
@@ -326,12 +326,12 @@ TEST(WebDavClientTest, badListingAnswersFailWithTheirText)
         QByteArray body;
         const char *startsWith;
     } cases[] = {
-        {404, longBody, "列出文件失败: tavrio，不存在（404）, URL: "},
-        {500, "x", "列出文件失败: tavrio，存储服务出错（500）, URL: "},
+        {404, longBody, "列出文件失败: 不存在（404）: tavrio, URL: "},
+        {500, "x", "列出文件失败: 存储服务出错（500）: tavrio, URL: "},
         {207, "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>",
-         "列出文件失败: tavrio，存储服务的文件列表不完整，回答在中途结束"},
-        {207, "", "列出文件失败: tavrio，存储服务的回答为空，不是文件列表"},
-        {207, "\x1f\x8b<not xml", "列出文件失败: tavrio，存储服务的文件列表已损坏"},
+         "列出文件失败: 存储服务的文件列表不完整，回答在中途结束: tavrio"},
+        {207, "", "列出文件失败: 存储服务的回答为空，不是文件列表: tavrio"},
+        {207, "\x1f\x8b<not xml", "列出文件失败: 存储服务的文件列表已损坏，不是有效的 XML: tavrio"},
     };
     for (const auto &c : cases) {
         ScriptedHttpServer server([&](const Request &) { return Reply{c.status, c.body, {}, false}; });
@@ -401,10 +401,10 @@ TEST_F(WebDavPeerTest, wrongPasswordIsRefusedWith401)
                        errorOf(wrong.readFile("a.txt")), errorOf(wrong.deleteFile("a.txt"))}) {
         EXPECT_TRUE(error.contains("401")) << error.toStdString();
     }
-    EXPECT_TRUE(errorOf(wrong.listFiles("")).startsWith("列出文件失败: ，用户名或密码错误，存储服务拒绝访问（401）"));
+    EXPECT_TRUE(errorOf(wrong.listFiles("")).startsWith("列出文件失败: 用户名或密码错误，存储服务拒绝访问（401）: "));
     WebDAVStorageClient anonymous(url(), std::nullopt, std::nullopt);
     EXPECT_TRUE(errorOf(anonymous.readFile("a.txt"))
-                    .startsWith("读取文件失败: a.txt，用户名或密码错误，存储服务拒绝访问（401）"));
+                    .startsWith("读取文件失败: 用户名或密码错误，存储服务拒绝访问（401）: a.txt"));
     EXPECT_FALSE(QFile::exists(peer->root.filePath(root + "/a.txt")));
 }
 

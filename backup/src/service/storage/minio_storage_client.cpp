@@ -39,15 +39,15 @@ bool isMissing(const S3Error &error)
 // failure of the network says so itself.
 [[noreturn]] void rethrowListing(const std::exception_ptr &failure, const QString &prefix)
 {
-    const QString context = QString(QStringLiteral("列出文件失败: ") + prefix);
+    const QString operation = QStringLiteral("列出文件失败: ");
     try {
         std::rethrow_exception(failure);
     } catch (const S3Error &e) {
-        throw S3Error(e, context);
+        throw S3Error(e, operation, prefix);
     } catch (const StorageNetworkError &) {
         throw;
     } catch (const BackupError &e) {
-        throw StorageAnswerError(QString(context + QStringLiteral("，") + e.message()), e.message());
+        throw StorageAnswerError(QString(operation + e.message() + QStringLiteral(": ") + prefix), e.message());
     }
 }
 
@@ -129,7 +129,7 @@ QCoro::Task<void> MinioStorageClient::createFolder(QString path)
         co_await client->putObject(key, marker);
     } catch (const S3Error &e) {
         if (!_isNotImplementedError(e))
-            throw S3Error(e, QString(QStringLiteral("创建文件夹失败: ") + key));
+            throw S3Error(e, QStringLiteral("创建文件夹失败: "), key);
     }
 }
 
@@ -141,7 +141,7 @@ QCoro::Task<void> MinioStorageClient::deleteFile(QString path)
         co_await client->removeObject(key);
     } catch (const S3Error &e) {
         if (e.code() != u"NoSuchKey")
-            throw S3Error(e, QString(QStringLiteral("删除文件失败: ") + key));
+            throw S3Error(e, QStringLiteral("删除文件失败: "), key);
     }
 }
 
@@ -248,7 +248,7 @@ QCoro::Task<std::optional<QByteArray>> MinioStorageClient::readFile(QString path
         if (isMissing(e))
             co_return std::nullopt;
         if (!_isNotImplementedError(e))
-            throw S3Error(e, QString(QStringLiteral("读取文件失败: ") + key));
+            throw S3Error(e, QStringLiteral("读取文件失败: "), key);
         fallback = true;
     }
     Q_UNUSED(fallback);
@@ -266,7 +266,7 @@ QCoro::Task<std::optional<QByteArray>> MinioStorageClient::_readFileFallback(QSt
         co_return std::optional<QByteArray>(std::move(bytes));
     } catch (const S3Error &e) {
         if (!isMissing(e))
-            throw S3Error(e, QString(QStringLiteral("读取文件失败: ") + key));
+            throw S3Error(e, QStringLiteral("读取文件失败: "), key);
     }
     co_return std::nullopt;
 }
@@ -276,8 +276,8 @@ QCoro::Task<void> MinioStorageClient::downloadFile(QString remotePath, QString l
     const auto bytes = co_await readFile(remotePath);
     // Missing reads as the storage's "not found", as a WebDAV download's 404 does.
     if (!bytes)
-        throw S3Error(S3Error(QStringLiteral("NoSuchKey"), QString(), 404),
-                      QString(QStringLiteral("下载文件失败: ") + normalizePath(remotePath)));
+        throw S3Error(S3Error(QStringLiteral("NoSuchKey"), QString(), 404), QStringLiteral("下载文件失败: "),
+                      normalizePath(remotePath));
     FileUtils::createParentDir(localPath);
     QSaveFile out(localPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
@@ -309,7 +309,7 @@ QCoro::Task<void> MinioStorageClient::_put(QString path, QByteArray bytes, QStri
         co_await client->putObject(key, std::move(bytes));
     } catch (const S3Error &e) {
         if (!_isNotImplementedError(e))
-            throw S3Error(e, QString(failure + key));
+            throw S3Error(e, failure, key);
         throw BackupError(QString(QStringLiteral("当前存储服务不支持此操作(写入文件): ") + e.s3Message()));
     }
 }

@@ -58,8 +58,8 @@ S3Error::S3Error(QString code, QString s3Message, int status)
 {
 }
 
-S3Error::S3Error(const S3Error &answer, const QString &context)
-    : BackupError(QString(context + QStringLiteral("，") + answer.message())), _code(answer._code),
+S3Error::S3Error(const S3Error &answer, const QString &operation, const QString &key)
+    : BackupError(QString(operation + answer.message() + QStringLiteral(": ") + key)), _code(answer._code),
       _s3Message(answer._s3Message), _status(answer._status)
 {
 }

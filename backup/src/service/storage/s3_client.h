@@ -22,8 +22,8 @@ class S3Error final : public BackupError
 {
 public:
     S3Error(QString code, QString s3Message, int status);
-    // The same answer, its text led by what was asked ("读取文件失败: key").
-    S3Error(const S3Error &answer, const QString &context);
+    // The same answer told of what was asked: "读取文件失败: 无权访问（403 AccessDenied）: key".
+    S3Error(const S3Error &answer, const QString &operation, const QString &key);
     QString code() const { return _code; }
     QString s3Message() const { return _s3Message; }
     int status() const { return _status; }

@@ -28,11 +28,12 @@ QString normalize(const QString &path)
     return out;
 }
 
-// "读取文件失败: a/b.txt，无权访问（403）": what was asked of which object,
-// and what the answer means.
-QString statusFailure(const char *what, const QString &path, int status)
+// "读取文件失败: 无权访问（403）: a/b.txt": what was asked, what the answer
+// means, of which object; what happened first, so a reason cut short for
+// its two lines still says it.
+QString statusFailure(const QString &what, const QString &path, int status)
 {
-    return QString(QString::fromUtf8(what) + normalize(path) + QStringLiteral("，") + storageStatusText(status));
+    return QString(what + storageStatusText(status) + QStringLiteral(": ") + normalize(path));
 }
 
 // "scheme://host[:port]" cut off as text, before any decoding: a decoded "%23"
@@ -168,7 +169,8 @@ QCoro::Task<void> WebDAVStorageClient::createFolder(QString path)
         if (response.status == 201 || response.status == 405 || co_await _folderExists(path))
             break;
         if (response.status != 423 || attempt >= 4)
-            throw HttpStatusError(statusFailure("创建文件夹失败: ", path, response.status), response.status);
+            throw HttpStatusError(statusFailure(QStringLiteral("创建文件夹失败: "), path, response.status),
+                                  response.status);
         co_await QCoro::sleepFor(std::chrono::milliseconds(25 << attempt));
     }
     _knownFolders.insert(normalize(path));
@@ -222,7 +224,7 @@ QCoro::Task<void> WebDAVStorageClient::deleteFile(QString path)
     const QByteArray none;
     const auto response = co_await StorageHttp::send(request, "DELETE", none, _transferTimeoutMs);
     if (response.status != 200 && response.status != 204 && response.status != 404)
-        throw HttpStatusError(statusFailure("删除文件失败: ", path, response.status), response.status);
+        throw HttpStatusError(statusFailure(QStringLiteral("删除文件失败: "), path, response.status), response.status);
 }
 
 QCoro::Task<void> WebDAVStorageClient::deleteFolder(QString path)
@@ -242,9 +244,9 @@ QCoro::Task<QList<ZoltbakStorageFile>> WebDAVStorageClient::listFiles(QString pa
     request.setRawHeader("Content-Type", "application/xml; charset=utf-8");
     const auto response = co_await StorageHttp::send(request, "PROPFIND", body, _transferTimeoutMs);
     if (response.status != 207)
-        throw HttpStatusError(QString(statusFailure("列出文件失败: ", path, response.status) + QStringLiteral(", URL: ")
-                                      + url.toString(QUrl::RemoveUserInfo) + QStringLiteral(", 响应: ")
-                                      + StorageHttp::excerpt(response.body)),
+        throw HttpStatusError(QString(statusFailure(QStringLiteral("列出文件失败: "), path, response.status)
+                                      + QStringLiteral(", URL: ") + url.toString(QUrl::RemoveUserInfo)
+                                      + QStringLiteral(", 响应: ") + StorageHttp::excerpt(response.body)),
                               response.status);
     auto entries = parseListing(response.body, url, path);
     _rememberListed(path, entries);
@@ -307,7 +309,7 @@ QList<ZoltbakStorageFile> WebDAVStorageClient::parseListing(const QByteArray &bo
                                  ? QStringLiteral("存储服务的文件列表不完整，回答在中途结束")
                                  : QStringLiteral("存储服务的文件列表已损坏，不是有效的 XML");
         throw StorageAnswerError(
-            QString(QStringLiteral("列出文件失败: ") + normalize(listedPath) + QStringLiteral("，") + what), what);
+            QString(QStringLiteral("列出文件失败: ") + what + QStringLiteral(": ") + normalize(listedPath)), what);
     }
     return entries;
 }
@@ -321,8 +323,8 @@ QCoro::Task<std::optional<QByteArray>> WebDAVStorageClient::readFile(QString pat
         co_return std::optional<QByteArray>(std::move(response.body));
     if (response.status == 404)
         co_return std::nullopt;
-    throw HttpStatusError(QString(statusFailure("读取文件失败: ", path, response.status) + QStringLiteral(", 响应: ")
-                                  + StorageHttp::excerpt(response.body)),
+    throw HttpStatusError(QString(statusFailure(QStringLiteral("读取文件失败: "), path, response.status)
+                                  + QStringLiteral(", 响应: ") + StorageHttp::excerpt(response.body)),
                           response.status);
 }
 
@@ -337,7 +339,8 @@ QCoro::Task<void> WebDAVStorageClient::downloadFile(QString remotePath, QString 
     const auto response = co_await StorageHttp::sendToFile(request, "GET", 200, sink.get(), _transferTimeoutMs);
     if (response.status != 200) {
         sink->cancelWriting();
-        throw HttpStatusError(statusFailure("下载文件失败: ", remotePath, response.status), response.status);
+        throw HttpStatusError(statusFailure(QStringLiteral("下载文件失败: "), remotePath, response.status),
+                              response.status);
     }
     if (!sink->commit())
         throw fileSystemError(sink->errorString(), localPath);
@@ -396,9 +399,7 @@ QCoro::Task<void> WebDAVStorageClient::_put(QString path, QByteArray bytes, QStr
     }
     // A PUT that replaces a file may answer 200, 201 or 204.
     if (response.status != 200 && response.status != 201 && response.status != 204)
-        throw HttpStatusError(
-            QString(failure + normalize(path) + QStringLiteral("，") + storageStatusText(response.status)),
-            response.status);
+        throw HttpStatusError(statusFailure(failure, path, response.status), response.status);
 }
 
 QCoro::Task<void> WebDAVStorageClient::uploadFile(QString remotePath, QString localPath)

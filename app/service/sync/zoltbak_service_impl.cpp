@@ -677,15 +677,18 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
     }
     const QString name = info->name.value_or(QString());
     std::optional<QString> failure;
+    QString reason;
     try {
         co_await _client->uploadAssets(localPath);
         base::printLine(QStringLiteral("上传文件成功: ") + name);
     } catch (const std::exception &e) {
         failure = what(e);
+        reason = QStringLiteral("文件 ") + name + QStringLiteral(" 未能上传：")
+                 + backup::failureCause(std::current_exception());
     }
     if (failure) {
         base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
-        throw std::runtime_error(failure->toStdString());
+        throw base::Error(reason);
     }
 }
 

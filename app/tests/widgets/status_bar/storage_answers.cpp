@@ -1,4 +1,4 @@
-#include "app/tests/service/sync_queue/storage_answers.h"
+#include "app/tests/widgets/status_bar/storage_answers.h"
 
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/file/zolt_file_service_impl.h"

@@ -1,4 +1,4 @@
-#include "app/tests/service/sync_queue/storage_answers.h"
+#include "app/tests/widgets/status_bar/storage_answers.h"
 
 namespace tavrio::test {
 

@@ -87,6 +87,13 @@ public:
     // stop the others, and the call fails after them saying how many failed.
     QCoro::Task<void> uploadFiles(FileProgress progress = {});
     QCoro::Task<QList<local_store::ZoltFileInfo>> downloadFiles(QStringList fileUuids);
+    // The same, telling which files could not be fetched and why, one text each.
+    struct FileDownloads
+    {
+        QList<local_store::ZoltFileInfo> updated;
+        QStringList failures;
+    };
+    QCoro::Task<FileDownloads> fetchFiles(QStringList fileUuids);
 
     bool hasClient() const { return _client != nullptr; }
     // Why the space's storage is not used: its key cannot read what the

@@ -32,6 +32,11 @@ QCoro::Task<std::optional<QStringList>> ZoltbakClientService::storedAssetNames()
     co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<QString>> ZoltbakClientService::uploadNewAsset(QString localPath)
+{
+    co_return co_await uploadAssets(std::move(localPath));
+}
+
 QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientServiceImpl::checkSpaceKey()
 {
     if (!_config.hasSecretKey())
@@ -111,6 +116,11 @@ QCoro::Task<void> ZoltbakClientServiceImpl::readMessage()
 QCoro::Task<std::optional<QString>> ZoltbakClientServiceImpl::uploadAssets(QString localPath)
 {
     co_return co_await _fileService->uploadFile(std::move(localPath));
+}
+
+QCoro::Task<std::optional<QString>> ZoltbakClientServiceImpl::uploadNewAsset(QString localPath)
+{
+    co_return co_await _fileService->uploadFile(std::move(localPath), false);
 }
 
 QCoro::Task<std::optional<QStringList>> ZoltbakClientServiceImpl::storedAssetNames()

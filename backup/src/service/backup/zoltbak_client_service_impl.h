@@ -42,6 +42,9 @@ public:
     virtual void setSendFailureListener(std::function<void(const QString &reason)> listener);
     virtual QCoro::Task<void> readMessage() = 0;
     virtual QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) = 0;
+    // The same for a file the storage's listing did not hold: it is sent
+    // without asking the storage for its digest first.
+    virtual QCoro::Task<std::optional<QString>> uploadNewAsset(QString localPath);
     // The names of the objects stored in the remote assets folder, so an
     // upload of every file sends only those the storage does not hold; none
     // when the client cannot tell (every file is then sent).
@@ -78,6 +81,7 @@ public:
     void setSendFailureListener(std::function<void(const QString &reason)> listener) override;
     QCoro::Task<void> readMessage() override;
     QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) override;
+    QCoro::Task<std::optional<QString>> uploadNewAsset(QString localPath) override;
     QCoro::Task<std::optional<QStringList>> storedAssetNames() override;
     QCoro::Task<std::optional<QString>> downloadFile(QString remotePath) override;
     QCoro::Task<void> addBackupDataList(QList<ZoltbakDataLine> lines) override;

@@ -256,7 +256,7 @@ private:
         base::DateTime streamedFrom;
     };
     void _followTurn(const AgentEvent &event);
-    QCoro::Task<void> _dropSupersededKeptRows(QList<AgentMessage> pulled);
+    QCoro::Task<void> _dropSupersededKeptRows();
 
     // Message sync.
     void _debouncedSyncMessages(int delayMs);
@@ -300,6 +300,9 @@ private:
     bool _deviceLost = false;
     // While this device applies the end of a turn it made itself.
     bool _endingHere = false;
+    // The message whose turn this device ended last: a reply that streams
+    // again after the link came back carries that turn on.
+    std::optional<QString> _endedHereTurn;
     // This device's stored rows of the session as last read, sorted, and the
     // store's revision they were read at: a read with the revision unchanged
     // hands the same list out again.

@@ -3,6 +3,7 @@
 #include "agent/src/service/message_store_service.h"
 
 #include "base/error.h"
+#include "base/exit_hold.h"
 
 #include <QHash>
 #include <QSet>
@@ -88,6 +89,29 @@ void CachedAgentProxy::_followTurn(const AgentEvent &event)
     }
 }
 
+void CachedAgentProxy::_holdExitWhileOpen()
+{
+    if (!hasOpenTurn()) {
+        _turnExitHold.reset();
+        return;
+    }
+    if (!_turnExitHold)
+        _turnExitHold = std::make_unique<base::ExitHold>(QStringLiteral("remote employee reply"),
+                                                         [self = QPointer(this)] {
+            if (self)
+                self->_endTurnForExit();
+        });
+}
+
+QCoro::Task<void> CachedAgentProxy::_endTurnForExit()
+{
+    const base::PendingWork::Ticket held = _turnExitHold ? _turnExitHold->take() : base::PendingWork::Ticket();
+    // The reply goes on over there; this device keeps what it has seen of it,
+    // and a pull after the next start brings the rest. Nothing waits on the
+    // other device meanwhile: the exit has a bound.
+    co_await endTurnHere(AgentMessageStatus::interrupted, std::nullopt, true);
+}
+
 QCoro::Task<QList<AgentEvent>> CachedAgentProxy::endTurnHere(AgentMessageStatus status, std::optional<QString> reason,
                                                              bool deviceLost)
 {
@@ -96,6 +120,9 @@ QCoro::Task<QList<AgentEvent>> CachedAgentProxy::endTurnHere(AgentMessageStatus 
         co_return applied;
     QPointer<CachedAgentProxy> self(this);
     const OpenTurn turn = std::exchange(_openTurn, OpenTurn{});
+    // Whoever ends the turn, the exit waits until what it keeps is stored.
+    const base::PendingWork::Ticket held = _turnExitHold ? _turnExitHold->take() : base::PendingWork::Ticket();
+    _turnExitHold.reset();
     if (deviceLost)
         _deviceLost = true;
     // Questions of the ended turn can no longer be answered there.

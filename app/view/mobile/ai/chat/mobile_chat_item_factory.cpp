@@ -381,7 +381,7 @@ QWidget *MobileChatItemFactory::statusIndicator(const ChatMessage &message) cons
         box->layout()->setAlignment(pill, Qt::AlignRight);
     }
     box->setObjectName(QStringLiteral("statusIndicator"));
-    box->setAccessibleName(text);
+    box->setAccessibleName(status == S::interrupted ? kInterrupted : text);
     return box;
 }
 

@@ -86,7 +86,10 @@ void ConfigTwoDevicesTest::_endDevices()
 
 void ConfigTwoDevicesTest::restartDevices()
 {
-    _endDevices();
+    // As the exit's last step: the services go at once, with no event taken in between.
+    adapter.reset();
+    resetDeviceLayer();
+    agent::LanClientServiceImpl::resetForTesting();
     // The host saw them leave before they come back.
     ASSERT_TRUE(waitUntil([&] {
         return std::none_of(devices.cbegin(), devices.cend(), [&](const QString &id) { return registered(id); });

@@ -112,7 +112,7 @@ public:
     StatusLine(QString icon, QString text, QColor colour) : _icon(std::move(icon)), _colour(std::move(colour))
     {
         setText(text);
-        setAccessibleName(text.isEmpty() ? QStringLiteral("已中断") : text);
+        setAccessibleName(text.isEmpty() ? kInterrupted : text);
         setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }

@@ -109,6 +109,7 @@ protected:
 
     void TearDown() override
     {
+        window.reset();
         link.reset();
         ConfigTwoDevicesTest::TearDown();
     }
@@ -131,6 +132,32 @@ protected:
             startHost(settings);
         }
         link->restore();
+    }
+
+    // The chat of emp-1 here in a window of its own, its question typed and sent with Enter.
+    void askInTheChat()
+    {
+        chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), adapter.get());
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 760);
+        stack = new DesktopEmployeeChatStack(chat, {}, window.get());
+        stack->setGeometry(window->rect());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 20000));
+        ASSERT_EQ(chat->agentProxy->deviceId(), b) << "the agent runs on the other device";
+        ChatInputEditor *editor = stack->inputSection()->editor();
+        ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 10000));
+        QTest::mouseClick(editor->surface(), Qt::LeftButton, {}, QPoint(20, 12));
+        ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 10000));
+        for (const QChar c : QStringLiteral("周报怎么写")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
+            QApplication::sendEvent(editor->surface(), &press);
+        }
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent enter(type, Qt::Key_Return, {}, QStringLiteral("\r"));
+            QApplication::sendEvent(editor->surface(), &enter);
+        }
     }
 
     static Shown shownIn(DesktopEmployeeChatStack *stack, const ChatViewController *chat)
@@ -170,32 +197,14 @@ protected:
     }};
     quint16 hostPort = 0;
     std::unique_ptr<TcpLinkProxy> link;
+    QPointer<ChatViewController> chat;
+    std::unique_ptr<QWidget> window;
+    DesktopEmployeeChatStack *stack = nullptr;
 };
 
 TEST_P(RemoteReplyLinkLoss, TheTurnEndsWithTheReasonKeepingWhatStreamedAndTheReturnBringsTheWholeReply)
 {
-    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
-                                                               adapter.get());
-    QWidget window;
-    window.resize(1000, 760);
-    auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-    stack->setGeometry(window.rect());
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 20000));
-    ASSERT_EQ(chat->agentProxy->deviceId(), b) << "the agent runs on the other device";
-    ChatInputEditor *editor = stack->inputSection()->editor();
-    ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 10000));
-    QTest::mouseClick(editor->surface(), Qt::LeftButton, {}, QPoint(20, 12));
-    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 10000));
-    for (const QChar c : QStringLiteral("周报怎么写")) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
-        QApplication::sendEvent(editor->surface(), &press);
-    }
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent enter(type, Qt::Key_Return, {}, QStringLiteral("\r"));
-        QApplication::sendEvent(editor->surface(), &enter);
-    }
+    ASSERT_NO_FATAL_FAILURE(askInTheChat());
     Shown shown;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -229,7 +238,7 @@ TEST_P(RemoteReplyLinkLoss, TheTurnEndsWithTheReasonKeepingWhatStreamedAndTheRet
     EXPECT_EQ(storedRows(*chat->agentProxy),
               (QStringList{QStringLiteral("user:text:周报怎么写:failed"), QStringLiteral("assistant:text:先列出"),
                            QStringLiteral("assistant:error:处理失败: ") + reason}));
-    EXPECT_TRUE(window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_reply_link_lost_light"))));
+    EXPECT_TRUE(window->grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_reply_link_lost_light"))));
 
     // The reply ends on the other device while this one cannot hear of it.
     model.finishStalled(FakeLlmServer::sse(
@@ -256,7 +265,7 @@ TEST_P(RemoteReplyLinkLoss, TheTurnEndsWithTheReasonKeepingWhatStreamedAndTheRet
     EXPECT_EQ(storedRows(*chat->agentProxy), (QStringList{QStringLiteral("user:text:周报怎么写:"),
                                                           QStringLiteral("assistant:text:先列出本周完成的事。")}));
     EXPECT_EQ(model.requests.size(), 1);
-    EXPECT_TRUE(window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_reply_link_back_light"))));
+    EXPECT_TRUE(window->grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_reply_link_back_light"))));
 }
 
 // The link goes and comes back three times while the reply still runs over
@@ -265,27 +274,7 @@ TEST_P(RemoteReplyLinkLoss, TheTurnEndsWithTheReasonKeepingWhatStreamedAndTheRet
 // store and the session's preview, also after a later drop.
 TEST_P(RemoteReplyLinkLoss, AReplyThatEndsAfterTheReturnsReplacesEveryCopyKeptHere)
 {
-    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
-                                                               adapter.get());
-    QWidget window;
-    window.resize(1000, 760);
-    auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-    stack->setGeometry(window.rect());
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 20000));
-    ChatInputEditor *editor = stack->inputSection()->editor();
-    ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 10000));
-    QTest::mouseClick(editor->surface(), Qt::LeftButton, {}, QPoint(20, 12));
-    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 10000));
-    for (const QChar c : QStringLiteral("周报怎么写")) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
-        QApplication::sendEvent(editor->surface(), &press);
-    }
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent enter(type, Qt::Key_Return, {}, QStringLiteral("\r"));
-        QApplication::sendEvent(editor->surface(), &enter);
-    }
+    ASSERT_NO_FATAL_FAILURE(askInTheChat());
     Shown shown;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -350,7 +339,8 @@ TEST_P(RemoteReplyLinkLoss, AReplyThatEndsAfterTheReturnsReplacesEveryCopyKeptHe
         return QString();
     };
     EXPECT_TRUE(waitUntil([&] { return preview() == whole; })) << preview().toStdString();
-    EXPECT_TRUE(window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_reply_after_returns_light"))));
+    EXPECT_TRUE(
+        window->grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_reply_after_returns_light"))));
 
     // A later drop finds no turn open here: the chat and its preview keep the reply.
     loseTheLink();

@@ -366,14 +366,14 @@ TEST_F(MobileChatPageTest, RenderingsCarryTheStatusPillsBadgesAndEmptySummaries)
     struct Row
     {
         MessageProcessingStatus status;
-        QString text;
+        QString text; // what assistive tools read
         QString pill; // empty: none
     };
     const QList<Row> rows{{MessageProcessingStatus::queued, kQueued, {}},
                           {MessageProcessingStatus::failed, kSendFailed, kTapRetry},
                           {MessageProcessingStatus::exhausted, kExhausted, kRetryAgain},
                           {MessageProcessingStatus::processing, kProcessing, {}},
-                          {MessageProcessingStatus::interrupted, QString(), {}}};
+                          {MessageProcessingStatus::interrupted, kInterrupted, {}}};
     for (int i = 0; i < rows.size(); ++i) {
         ChatMessage m = msg(QStringLiteral("u%1").arg(i), ChatMessageRole::user, ChatMessageType::text, "hi");
         m.processingStatus = rows[i].status;

@@ -46,7 +46,14 @@ void ConfigTwoDevicesTest::SetUp()
     wait(SpaceConfigService::instance().updateCurrentSpace(a));
     useTheme(false);
     startHost(hostSettings());
-    for (const QString &id : {a, b}) {
+    _startDevices();
+    AIDeviceClient::setFactory(
+        [this](const QString &) -> AIDeviceClient * { return withoutClient ? nullptr : adapter.get(); });
+}
+
+void ConfigTwoDevicesTest::_startDevices()
+{
+    for (const QString &id : std::as_const(devices)) {
         agent::DeviceClient &client = agent::DeviceClient::getInstance(id);
         client.setClientSettings(clientSettings());
         agent::DeviceClientConfig config;
@@ -57,17 +64,15 @@ void ConfigTwoDevicesTest::SetUp()
         wait(client.initialize(config));
         wait(client.connect());
     }
-    ASSERT_TRUE(waitUntil([&] { return registered(a) && registered(b); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(devices.cbegin(), devices.cend(), [&](const QString &id) { return registered(id); });
+    }));
     adapter = std::make_unique<DeviceClientAdapter>(a);
-    AIDeviceClient::setFactory(
-        [this](const QString &) -> AIDeviceClient * { return withoutClient ? nullptr : adapter.get(); });
 }
 
-void ConfigTwoDevicesTest::TearDown()
+void ConfigTwoDevicesTest::_endDevices()
 {
-    AIDeviceClient::setFactory({});
-    EmployeeConfigController::setSelectorPeersFactoryForTesting({});
-    for (const QString &id : {a, b}) {
+    for (const QString &id : std::as_const(devices)) {
         agent::DeviceClient &client = agent::DeviceClient::getInstance(id);
         if (!client.isInitialized())
             continue;
@@ -77,6 +82,26 @@ void ConfigTwoDevicesTest::TearDown()
     agent::test::settle(50);
     adapter.reset();
     resetDeviceLayer();
+}
+
+void ConfigTwoDevicesTest::restartDevices()
+{
+    // As the exit's last step: the services go at once, with no event taken in between.
+    adapter.reset();
+    resetDeviceLayer();
+    agent::LanClientServiceImpl::resetForTesting();
+    // The host saw them leave before they come back.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::none_of(devices.cbegin(), devices.cend(), [&](const QString &id) { return registered(id); });
+    }));
+    _startDevices();
+}
+
+void ConfigTwoDevicesTest::TearDown()
+{
+    AIDeviceClient::setFactory({});
+    EmployeeConfigController::setSelectorPeersFactoryForTesting({});
+    _endDevices();
     agent::test::LanLoopbackTest::TearDown();
     resetAppSingletonsForTesting();
 }

@@ -30,9 +30,19 @@ protected:
     static agent::AiEmployeeEntity employee(const QString &boundTo);
     void saveConfig(const AIConfigInfo &config);
     bool waitUntil(const std::function<bool()> &done, int ms = 10000);
+    // The devices' end as the app's exit ends them, and their next start over
+    // the same folders, registered with the host again.
+    void restartDevices();
 
+    // The devices of the space, each a device client on the host; a fixture
+    // may add more before SetUp.
+    QStringList devices{a, b};
     std::unique_ptr<DeviceClientAdapter> adapter;
     bool withoutClient = false; // the factory answers none
+
+private:
+    void _startDevices();
+    void _endDevices();
 };
 
 } // namespace tavrio::test

@@ -39,6 +39,26 @@ ModelSelectorController::ModelSelectorController(std::unique_ptr<ModelSelectorPe
         if (self && !self->_isLoading)
             self->loadConfigs();
     });
+    _peers->addLinkListener(this, [self] {
+        if (self)
+            self->reloadForLink();
+    });
+}
+
+void ModelSelectorController::reloadForLink()
+{
+    // Before its start the selector reads everything anyway.
+    if (!_ready)
+        return;
+    if (_isLoading) {
+        _linkReloadPending = true;
+        return;
+    }
+    // An agent that could not be reached at the start is looked up again.
+    if (!_employeeId.isEmpty() && _peers->hasDeviceClient() && !_peers->hasAgent())
+        loadAgentProxy();
+    else
+        loadConfigs();
 }
 
 ModelSelectorController::~ModelSelectorController() = default;
@@ -117,6 +137,8 @@ QCoro::Task<void> ModelSelectorController::loadConfigs()
         _isLoading = false;
         Q_EMIT updateView();
     }
+    if (self && std::exchange(_linkReloadPending, false))
+        reloadForLink();
 }
 
 QCoro::Task<std::optional<AIConfigInfo>> ModelSelectorController::agentModelConfig()

@@ -52,6 +52,9 @@ Q_SIGNALS:
     void updateView();
 
 private:
+    // A load that the link or a device coming online asked for; one asked for
+    // while another runs follows it, since the running one may have read too early.
+    void reloadForLink();
     QCoro::Task<void> loadAgentProxy();
     QCoro::Task<std::optional<AIConfigInfo>> agentModelConfig();
     QCoro::Task<void> mergeRemoteDeviceConfigs();
@@ -63,6 +66,7 @@ private:
     QList<AIConfigInfo> _configs;
     std::optional<QString> _selectedUuid;
     bool _isLoading = true;
+    bool _linkReloadPending = false;
     Changed _onConfigChanged;
 };
 

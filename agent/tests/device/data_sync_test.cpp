@@ -714,13 +714,16 @@ TEST_F(DataSyncTest, ADownloadKeepsOnlyItsOwnChunksAndDropsAFileWhoseDigestDiffe
     }
     EXPECT_EQ(message, QStringLiteral("文件校验失败: SHA256 不匹配"));
     // The copy that failed its check is gone; the whole one from before stays.
-    const QString partial = QDir(into).filePath(QStringLiteral(".report.bin.tavrio-part"));
-    EXPECT_FALSE(QFileInfo::exists(partial));
+    const auto wholeFilesOnly = [&] {
+        return QDir(into).entryList(QDir::Files | QDir::Hidden)
+               == QStringList{QStringLiteral("other.bin"), QStringLiteral("report.bin")};
+    };
+    EXPECT_TRUE(wholeFilesOnly()) << QDir(into).entryList(QDir::Files | QDir::Hidden).join(u',').toStdString();
     EXPECT_EQ(readFile(path), bytes);
     // A refused path fails the stream and leaves no partial file.
     meta.filePath = _home->file(QStringLiteral("db-b"));
     EXPECT_THROW(base::test::wait(a->transfer.downloadFileByMeta(meta, {}, into)), std::exception);
-    EXPECT_FALSE(QFileInfo::exists(partial));
+    EXPECT_TRUE(wholeFilesOnly());
     EXPECT_EQ(readFile(path), bytes);
     EXPECT_EQ(QDir(into).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("other.bin"), QStringLiteral("report.bin")}));

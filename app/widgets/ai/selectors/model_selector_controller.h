@@ -57,7 +57,8 @@ private:
     void reloadForLink();
     QCoro::Task<void> loadAgentProxy();
     QCoro::Task<std::optional<AIConfigInfo>> agentModelConfig();
-    QCoro::Task<void> mergeRemoteDeviceConfigs();
+    // `configs` with what the other devices publish merged in.
+    QCoro::Task<QList<AIConfigInfo>> mergeRemoteDeviceConfigs(QList<AIConfigInfo> configs);
 
     std::unique_ptr<ModelSelectorPeers> _peers;
     QString _employeeId;
@@ -67,6 +68,8 @@ private:
     std::optional<QString> _selectedUuid;
     bool _isLoading = true;
     bool _linkReloadPending = false;
+    // Counts the loads started; only the newest shows what it built.
+    quint64 _loads = 0;
     Changed _onConfigChanged;
 };
 

@@ -5,22 +5,29 @@
 #include "app/tests/view/desktop/ai/employee/config/config_two_devices_fixture.h"
 
 #include "app/service/employee_chat/chat_selectors.h"
+#include "app/view/desktop/ai/employee/chat/chat_input_section.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_header.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
+#include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/ai/selectors/chat_selector_installer.h"
+#include "app/widgets/ai/selectors/model_selector_controller.h"
 #include "app/widgets/ai/selectors/model_selector_view.h"
 
 #include "agent/src/device/device_client.h"
 #include "agent/src/persistence/entities/device_config_entity.h"
+#include "agent/tests/fakes/fake_llm_server.h"
 #include "base/testing/wait.h"
+#include "editor/widget/edit_surface.h"
 #include "ui_kit/tests/gallery.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QTest>
 
 namespace tavrio::test {
 namespace {
@@ -34,8 +41,11 @@ protected:
     {
         ConfigTwoDevicesTest::SetUp();
         installChatSelectors();
+        agent::AiEmployeeEntity record = employee(b);
+        record.apiBaseUrl = model.baseUrl();
+        record.permissionConfig.reset();
         for (const QString &on : {a, b})
-            storeEmployee(on, employee(b));
+            storeEmployee(on, record);
     }
 
     void TearDown() override
@@ -50,6 +60,28 @@ protected:
         info.name = name;
         wait(agent::DeviceClient::getInstance(b).updateDeviceInfo(info));
     }
+
+    // A question typed into the composer and sent with Enter, as a person does.
+    static void ask(DesktopEmployeeChatStack *stack, const QString &text)
+    {
+        ChatInputEditor *editor = stack->inputSection()->editor();
+        QTest::mouseClick(editor->surface(), Qt::LeftButton, {}, QPoint(20, 12));
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
+            QApplication::sendEvent(editor->surface(), &press);
+        }
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent enter(type, Qt::Key_Return, {}, QStringLiteral("\r"));
+            QApplication::sendEvent(editor->surface(), &enter);
+        }
+    }
+
+    agent::test::FakeLlmServer model{[](const agent::test::FakeLlmServer::Request &) {
+        return agent::test::FakeLlmServer::Reply{
+            200, agent::test::FakeLlmServer::sse(
+                     {R"({"choices":[{"index":0,"delta":{"content":"好的。"},"finish_reason":null}]})",
+                      R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
+    }};
 
     void startHostOn(quint16 port)
     {
@@ -102,8 +134,25 @@ TEST_F(ChatChipsFollowTheLink, TheDeviceAndModelChipsShowTheOtherDeviceOnceTheHo
         auto *chip = header->deviceChip();
         ASSERT_TRUE(chip);
         EXPECT_EQ(chip->accessibleName(), name);
-        if (restart == 1)
+        if (restart == 1) {
             EXPECT_TRUE(window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_chips_host_up_light"))));
+            // A message answered leaves both as they are, also while the
+            // model chip reads its entries again after the answer.
+            auto *selector = dynamic_cast<ModelSelectorController *>(&chat->modelSelectorController());
+            ASSERT_TRUE(selector);
+            QStringList shown;
+            QObject watching;
+            QObject::connect(selector, &ModelSelectorController::updateView, &watching, [&] { shown << modelChip(); });
+            ChatInputEditor *editor = stack->inputSection()->editor();
+            ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }));
+            ask(stack, QStringLiteral("你好"));
+            ASSERT_TRUE(waitUntil([&] { return model.requests.size() == 1 && !chat->isSending(); }, 30000));
+            ASSERT_TRUE(waitUntil(
+                [&] { return chat->chatWindowStatus() == ChatWindowStatus::idle && !selector->isLoading(); }));
+            EXPECT_EQ(header->deviceChipLabel(), name);
+            EXPECT_EQ(modelChip(), QStringLiteral("openai"));
+            EXPECT_FALSE(shown.contains(QStringLiteral("未配置"))) << shown.join(u'|').toStdString();
+        }
 
         wait(host().stop());
         ASSERT_TRUE(

@@ -61,21 +61,6 @@ protected:
         wait(agent::DeviceClient::getInstance(b).updateDeviceInfo(info));
     }
 
-    // A question typed into the composer and sent with Enter, as a person does.
-    static void ask(DesktopEmployeeChatStack *stack, const QString &text)
-    {
-        ChatInputEditor *editor = stack->inputSection()->editor();
-        QTest::mouseClick(editor->surface(), Qt::LeftButton, {}, QPoint(20, 12));
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
-            QApplication::sendEvent(editor->surface(), &press);
-        }
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent enter(type, Qt::Key_Return, {}, QStringLiteral("\r"));
-            QApplication::sendEvent(editor->surface(), &enter);
-        }
-    }
-
     agent::test::FakeLlmServer model{[](const agent::test::FakeLlmServer::Request &) {
         return agent::test::FakeLlmServer::Reply{
             200, agent::test::FakeLlmServer::sse(
@@ -98,14 +83,10 @@ TEST_F(ChatChipsFollowTheLink, TheDeviceAndModelChipsShowTheOtherDeviceOnceTheHo
     wait(host().stop());
     ASSERT_TRUE(waitUntil([&] { return adapter->connectionState() != AIDeviceClient::ConnectionState::connected; }));
 
-    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
-                                                               adapter.get());
-    QWidget window;
-    window.resize(1000, 760);
-    auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-    stack->setGeometry(window.rect());
-    window.show();
-    QApplication::setActiveWindow(&window);
+    ChatWindow open = openChat();
+    QPointer<ChatViewController> chat = open.chat;
+    DesktopEmployeeChatStack *stack = open.stack;
+    QWidget &window = *open.window;
     EmployeeChatHeader *header = stack->chatView()->header();
     ASSERT_TRUE(header);
     const auto modelChip = [&]() -> QString {
@@ -143,9 +124,7 @@ TEST_F(ChatChipsFollowTheLink, TheDeviceAndModelChipsShowTheOtherDeviceOnceTheHo
             QStringList shown;
             QObject watching;
             QObject::connect(selector, &ModelSelectorController::updateView, &watching, [&] { shown << modelChip(); });
-            ChatInputEditor *editor = stack->inputSection()->editor();
-            ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }));
-            ask(stack, QStringLiteral("你好"));
+            send(stack->inputSection()->editor(), QStringLiteral("你好"));
             ASSERT_TRUE(waitUntil([&] { return model.requests.size() == 1 && !chat->isSending(); }, 30000));
             ASSERT_TRUE(waitUntil(
                 [&] { return chat->chatWindowStatus() == ChatWindowStatus::idle && !selector->isLoading(); }));

@@ -804,5 +804,152 @@ TEST_F(DeviceClientTest, EachConnectionPullsThePeersDataAndTheClientsForwardsRea
         10000));
 }
 
+// A paired peer of its own making (dev-f) claims news of dev-b, through the
+// host and as a host that still relays such claims would hand them on; the
+// same news from the host's own links or from dev-b itself is taken.
+TEST_F(DeviceClientTest, OnlyTheHostOrTheDeviceItselfTellsOfItsComingGoingAndDetails)
+{
+    startHost(hostSettings());
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    for (const QString &on : {QStringLiteral("dev-a"), QStringLiteral("dev-b")})
+        storeEmployee(on, QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+    base::test::wait(a.connect());
+    base::test::wait(b.connect());
+    LanClientServiceImpl &forger = connectedClient(QStringLiteral("dev-f"));
+    const auto cachedOn = [&a](const QString &id) -> std::optional<LanDeviceInfo> {
+        for (const LanDeviceInfo &info : a.cachedDevices())
+            if (info.id == id)
+                return info;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return a.isEmployeeOnline(QStringLiteral("emp-1")) == true && cachedOn(QStringLiteral("dev-f")); }));
+    std::vector<LanMessage> forgedSeen;
+    std::vector<DeviceConnectionState> states;
+    QObject scope;
+    QObject::connect(&a.stateHolder(), &DeviceStateHolder::onLanMessage, &scope, [&forgedSeen](const LanMessage &m) {
+        const bool mark = m.type == LanMessageType::deviceInfoChanged && m.content
+                          && m.content->contains(QStringLiteral("\"dev-f\""));
+        if (m.fromId == QStringLiteral("dev-f") && !mark)
+            forgedSeen.push_back(m);
+    });
+    QObject::connect(&a.stateHolder(), &DeviceStateHolder::onConnectionStateChanged, &scope,
+                     [&states](DeviceConnectionState s) { states.push_back(s); });
+    QString lastMark;
+    QObject::connect(&a.stateHolder(), &DeviceStateHolder::onDeviceEvent, &scope, [&lastMark](const DeviceEvent &e) {
+        if (e.device.id == QStringLiteral("dev-f"))
+            lastMark = e.device.name.value_or(QString());
+    });
+
+    const auto news = [](LanMessageType type, const QString &about, std::optional<QString> name = std::nullopt) {
+        LanDeviceInfo info;
+        info.id = about;
+        info.name = std::move(name);
+        info.status = type == LanMessageType::deviceOffline ? QStringLiteral("offline") : QStringLiteral("online");
+        LanMessage m = LanMessage::make(type);
+        m.fromId = about;
+        m.content = QString::fromStdString(info.toMap().dump());
+        m.topic = QStringLiteral("t");
+        if (type == LanMessageType::deviceInfoResponse)
+            m.toDeviceId = QStringLiteral("dev-a");
+        return m;
+    };
+    const auto notice = [](const QString &text) {
+        LanMessage m = LanMessage::make(LanMessageType::system);
+        m.content = text;
+        return m;
+    };
+    const auto fromB = [&b](LanMessage m) { base::test::wait(b.context().connectionManager().sendLanMessage(m)); };
+    const auto nameOfB = [&] { return cachedOn(QStringLiteral("dev-b")).value_or(LanDeviceInfo()).name; };
+    const auto bGone = [&] {
+        return a.isEmployeeOnline(QStringLiteral("emp-1")) == false && !cachedOn(QStringLiteral("dev-b"));
+    };
+    const auto bBack = [&] {
+        return a.isEmployeeOnline(QStringLiteral("emp-1")) == true && cachedOn(QStringLiteral("dev-b"));
+    };
+    // dev-a's id registering on a second link: the host tells the first it was replaced.
+    std::unique_ptr<LanClientServiceImpl> secondLogin;
+    const auto loginAgain = [&] {
+        secondLogin = LanClientServiceImpl::createDetachedForTesting(QStringLiteral("dev-a"), QStringLiteral("t"));
+        secondLogin->configure(clientSettings());
+        base::test::wait(secondLogin->connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+    };
+
+    struct Row
+    {
+        const char *what;
+        std::vector<LanMessage> claims;
+        std::function<void()> genuine;
+        std::function<bool()> taken;
+    };
+    const Row rows[] = {
+        {"the host's news of a link that fell",
+         {news(LanMessageType::deviceOffline, QStringLiteral("dev-b"))},
+         [&] { base::test::wait(b.disconnect()); },
+         bGone},
+        {"the host's news of a link that came",
+         {news(LanMessageType::deviceOnline, QStringLiteral("dev-b"))},
+         [&] { base::test::wait(b.connect()); },
+         bBack},
+        {"a device's word of its own going",
+         {news(LanMessageType::deviceOffline, QStringLiteral("dev-b"))},
+         [&] { fromB(news(LanMessageType::deviceOffline, QStringLiteral("dev-b"))); },
+         bGone},
+        {"a device's word of its own coming",
+         {news(LanMessageType::deviceOnline, QStringLiteral("dev-b"))},
+         [&] { fromB(news(LanMessageType::deviceOnline, QStringLiteral("dev-b"))); },
+         bBack},
+        {"its details changed",
+         {news(LanMessageType::deviceInfoChanged, QStringLiteral("dev-b"), QStringLiteral("冒名"))},
+         [&] { fromB(news(LanMessageType::deviceInfoChanged, QStringLiteral("dev-b"), QStringLiteral("冒名"))); },
+         [&] { return nameOfB() == QStringLiteral("冒名"); }},
+        {"its details answered",
+         {news(LanMessageType::deviceInfoResponse, QStringLiteral("dev-b"), QStringLiteral("乙机"))},
+         [&] { fromB(news(LanMessageType::deviceInfoResponse, QStringLiteral("dev-b"), QStringLiteral("乙机"))); },
+         [&] { return nameOfB() == QStringLiteral("乙机"); }},
+        {"the host's notices of the link",
+         {notice(QStringLiteral("kicked:duplicate_login")), notice(QStringLiteral("auth:failed")),
+          notice(QStringLiteral("重连成功"))},
+         loginAgain,
+         [&] { return !states.empty() && states.back() == DeviceConnectionState::disconnected; }},
+    };
+    int marks = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.taken());
+        for (const LanMessage &claim : row.claims)
+            base::test::wait(forger.sendLanMessage(claim));
+        // dev-f's own news comes after its claims on the same links: once it is here, they were handled.
+        const QString mark = QStringLiteral("mark-") + QString::number(++marks);
+        base::test::wait(forger.sendLanMessage(news(LanMessageType::deviceInfoChanged, QStringLiteral("dev-f"), mark)));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return cachedOn(QStringLiteral("dev-f")).value_or(LanDeviceInfo()).name == mark; }));
+        EXPECT_TRUE(forgedSeen.empty()) << "the host relayed " << forgedSeen.front().toString().toStdString();
+        // As a host that relays them would hand them on: under the forger's proved id.
+        for (LanMessage claim : row.claims) {
+            claim.fromId = QStringLiteral("dev-f");
+            a.context().messageHandler().handleMessage(claim);
+        }
+        // The state holder hands its events on after the turn: once the mark's event is here, theirs were too.
+        LanMessage relayedMark = news(LanMessageType::deviceInfoChanged, QStringLiteral("dev-f"), mark + u'+');
+        a.context().messageHandler().handleMessage(relayedMark);
+        ASSERT_TRUE(test::waitUntil([&] { return lastMark == mark + u'+'; }));
+        forgedSeen.clear();
+        EXPECT_FALSE(row.taken());
+        EXPECT_TRUE(states.empty());
+        EXPECT_TRUE(a.isConnected());
+        if (cachedOn(QStringLiteral("dev-b"))) {
+            // The employee's device stays within reach: the next message would go through.
+            const Json reply = base::test::wait(a.context().connectionManager().invokeRemote(
+                QStringLiteral("dev-b"), QStringLiteral("hostGetEmployee"), Json{{"uuid", "emp-1"}}));
+            EXPECT_EQ(reply["result"]["employee"]["uuid"], "emp-1");
+        }
+
+        row.genuine();
+        EXPECT_TRUE(test::waitUntil(row.taken));
+    }
+}
+
 } // namespace
 } // namespace agent

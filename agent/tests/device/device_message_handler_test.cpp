@@ -240,13 +240,13 @@ TEST_F(DeviceMessageHandlerTest, DeviceAnswersRefreshOnlyDevicesOnlineHereAndKee
         info.type = QStringLiteral("desktop");
         return info.toMap();
     };
-    // What the host announced: its registered name and address.
+    // What dev-b announced of its coming: its registered name and address.
     LanDeviceInfo announced;
     announced.id = QStringLiteral("dev-b");
     announced.name = QStringLiteral("vm");
     announced.ip = QStringLiteral("127.0.0.1");
     announced.status = QStringLiteral("online");
-    handler.handleMessage(message(LanMessageType::deviceOnline, QStringLiteral("host"), announced.toMap()));
+    handler.handleMessage(message(LanMessageType::deviceOnline, QStringLiteral("dev-b"), announced.toMap()));
     ASSERT_TRUE(registry.getDeviceCache(QStringLiteral("dev-b")));
 
     struct Case

@@ -266,58 +266,20 @@ QCoro::Task<void> storeSessionSummaries(const Json &result, PullRun &run)
     co_return;
 }
 
-// A folder skill's configuration names where its files lie on the device that
-// wrote it; here they lie in this device's skills folder. Old records carry an
-// absolute path of another device: only its last part, the folder's name, is
-// read, and the path is written anew for this device.
-template <typename Entity>
-Entity withLocalFolderPath(Entity skill, const QString &skillsDir)
-{
-    if (skill.skillType != QLatin1String("folder") || skillsDir.isEmpty() || !skill.config)
-        return skill;
-    std::optional<Json> config = base::tryParseJson(*skill.config);
-    if (!config || !config->is_object() || !config->contains("folder_path"))
-        return skill;
-    std::optional<QString> originName;
-    if constexpr (std::is_same_v<Entity, AiEmployeeSkillEntity>)
-        originName = skill.originName;
-    std::optional<QString> local = findFolderSkillPath(skillsDir, skill.name, originName, skill.config);
-    if (!local)
-        local = resolveFolderSkillPath(skillsDir, skill.name);
-    if (!local)
-        return skill;
-    (*config)["folder_path"] = base::toStd(*local);
-    skill.config = base::fromStd(config->dump());
-    return skill;
-}
-
-// Employee skills and global skills merge alike.
+// Employee skills and global skills merge alike. A folder skill's folder path
+// names where its files lie here, in this device's skills folder.
 template <typename Entity, typename Manager>
 QCoro::Task<void> storeSkillsIn(Manager &skills, const Json &result, const PullRun &run)
 {
     for (const Entity &skill : recordsOf<Entity>(result, "skills")) {
         if (run.gone())
             co_return;
-        const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
-        if (run.gone())
-            co_return;
         // Held here before it is stored, and only what this device keeps of it.
-        const auto hold = [&](const Entity &kept) {
+        co_await storeReceivedSkill(skills, skill, run.skillsDir, false,
+                                    [&run](const Entity &kept, const std::optional<Entity> &stored) {
             if constexpr (std::is_same_v<Entity, AiEmployeeSkillEntity>)
                 StdioMcpApproval::holdReceivedRecord(run.services.deviceId, kept, stored);
-        };
-        // Stored with the times it carries: a copy stamped on arrival would
-        // outrank a later edit made on the device it came from. A write that
-        // came between the read and this store wins; the next pull merges again.
-        if (!stored) {
-            if (skill.deleted != 1) {
-                hold(skill);
-                co_await skills.storeMergedSkill(withLocalFolderPath(skill, run.skillsDir), std::nullopt);
-            }
-        } else if (const auto next = mergedRecord<Entity, &Entity::deleteTime>(*stored, skill)) {
-            hold(*next);
-            co_await skills.storeMergedSkill(withLocalFolderPath(*next, run.skillsDir), stored->updateTime);
-        }
+        });
     }
 }
 

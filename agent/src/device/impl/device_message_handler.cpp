@@ -214,10 +214,26 @@ void DeviceMessageHandler::_handleDeviceInfoRequest(const LanMessage &message)
     client->sendLanMessage(std::move(reply));
 }
 
+bool DeviceMessageHandler::_isFromHost(const LanMessage &message) const
+{
+    const LanClientServiceImpl *client = _parts.connection ? _parts.connection->lanClient() : nullptr;
+    const QString from = message.fromId.value_or(QString());
+    return client && !from.isEmpty() && from == client->hostId();
+}
+
 void DeviceMessageHandler::_handleDeviceEventMessage(const LanMessage &message)
 {
     try {
         LanDeviceInfo info = LanDeviceInfo::fromMap(contentOf(message));
+        // A device comes and goes by the host's news of its link or by its own
+        // word; a host that still relays another peer's claim is not believed.
+        const bool comingOrGoing = message.type == LanMessageType::deviceOnline
+                                   || message.type == LanMessageType::deviceOffline;
+        if (comingOrGoing && message.fromId != info.id && !_isFromHost(message)) {
+            _log.warn(QStringLiteral("ignored ") + lanMessageTypeName(*message.type) + QStringLiteral(" of ") + info.id
+                      + QStringLiteral(" sent by ") + message.fromId.value_or(QString()));
+            return;
+        }
         DeviceEventType type = DeviceEventType::infoChanged;
         if (message.type == LanMessageType::deviceOnline) {
             type = DeviceEventType::online;
@@ -267,6 +283,10 @@ void DeviceMessageHandler::_handleDeviceEventMessage(const LanMessage &message)
 
 void DeviceMessageHandler::_handleSystemMessage(const LanMessage &message)
 {
+    // Status lines of this device's link and the host's notices carry no
+    // sender; a peer's text relayed by an older host does.
+    if (!message.fromId.value_or(QString()).isEmpty() && !_isFromHost(message))
+        return;
     const QString text = message.content.value_or(QString());
     if (text == QLatin1String("kicked:duplicate_login")) {
         if (_parts.state)

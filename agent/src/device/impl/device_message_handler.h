@@ -77,6 +77,8 @@ private:
     void _handleUnreceivedMessagesBatch(const LanMessage &message);
     void _handleSystemMessage(const LanMessage &message);
     void _handleDeviceEventMessage(const LanMessage &message);
+    // Sent by the host of the current link itself, not relayed from a peer.
+    bool _isFromHost(const LanMessage &message) const;
     QCoro::Task<void> _handleFileMessage(LanMessage message);
     void _handleDeviceInfoRequest(const LanMessage &message);
 

@@ -52,6 +52,26 @@ QByteArray jsonBody(const base::Json &j)
     return base::jsonToString(j).toUtf8();
 }
 
+// A device's coming, going and details are the host's own news of its links
+// or what that device says of itself; the host's notices travel only from the
+// host. Relayed as they came, one peer could take any other off the LAN.
+bool speaksOnlyForItself(const LanMessage &message, const QString &sender)
+{
+    switch (message.type.value_or(LanMessageType::text)) {
+    case LanMessageType::system: return false;
+    case LanMessageType::deviceOnline:
+    case LanMessageType::deviceOffline:
+    case LanMessageType::deviceInfoChanged:
+    case LanMessageType::deviceInfoResponse:
+        try {
+            return LanDeviceInfo::fromMap(base::parseJson(message.content.value_or(QStringLiteral("{}")))).id == sender;
+        } catch (const std::exception &) {
+            return false;
+        }
+    default: return true;
+    }
+}
+
 } // namespace
 
 QByteArray contentDispositionFor(const QString &fileName)
@@ -362,6 +382,11 @@ void LanHostServiceImpl::onText(const QString &cid, const QString &text)
         const LanClient &sender = _clients[std::size_t(i)];
         // Peers act on fromId: it is always the id this connection proved.
         message.fromId = *sender.deviceId;
+        if (!speaksOnlyForItself(message, *sender.deviceId)) {
+            log().warn(QStringLiteral("dropped ") + lanMessageTypeName(*message.type) + QStringLiteral(" of ")
+                       + *sender.deviceId + QStringLiteral(": a device speaks only for itself"));
+            return;
+        }
         if (message.type == LanMessageType::rpcRequest && message.toDeviceId == _hostId) {
             handleHostRpc(cid, message);
             return;

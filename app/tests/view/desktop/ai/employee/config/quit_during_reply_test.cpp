@@ -95,10 +95,10 @@ void type(QWidget *target, const QString &text)
 
 // The page of the case's kind in a window of its own: its composer, the
 // replies it shows and the status marks under the questions.
-class ChatWindow
+class ChatOfTheKind
 {
 public:
-    ChatWindow(Chat chat, AIDeviceClient *client, ChatServiceImpl *service) : _chat(chat)
+    ChatOfTheKind(Chat chat, AIDeviceClient *client, ChatServiceImpl *service) : _chat(chat)
     {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -284,7 +284,7 @@ TEST_P(QuitDuringReply, WhatStreamedIsKeptAndReadsInterruptedAfterTheRestart)
 {
     const QuitCase &c = GetParam();
     {
-        ChatWindow chat(c.chat, clientOfChat(), assistant.get());
+        ChatOfTheKind chat(c.chat, clientOfChat(), assistant.get());
         ASSERT_TRUE(waitUntil([&] { return chat.ready(); }, 20000));
         chat.send(kAsked);
         QStringList shown;
@@ -315,7 +315,7 @@ TEST_P(QuitDuringReply, WhatStreamedIsKeptAndReadsInterruptedAfterTheRestart)
                                                                          u"assistant:" + kStreamed + u":none"};
     EXPECT_EQ(storedRows(), expected) << storedRows().join(u'|').toStdString();
 
-    ChatWindow again(c.chat, clientOfChat(), assistant.get());
+    ChatOfTheKind again(c.chat, clientOfChat(), assistant.get());
     if (again.assistant()) {
         ASSERT_TRUE(waitUntil([&] { return again.ready(); }, 20000));
         base::test::wait(again.assistant()->controller()->switchSession(session));

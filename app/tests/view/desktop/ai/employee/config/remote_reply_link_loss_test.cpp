@@ -137,27 +137,13 @@ protected:
     // The chat of emp-1 here in a window of its own, its question typed and sent with Enter.
     void askInTheChat()
     {
-        chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), adapter.get());
-        window = std::make_unique<QWidget>();
-        window->resize(1000, 760);
-        stack = new DesktopEmployeeChatStack(chat, {}, window.get());
-        stack->setGeometry(window->rect());
-        window->show();
-        QApplication::setActiveWindow(window.get());
+        ChatWindow open = openChat();
+        chat = open.chat;
+        window = std::move(open.window);
+        stack = open.stack;
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 20000));
         ASSERT_EQ(chat->agentProxy->deviceId(), b) << "the agent runs on the other device";
-        ChatInputEditor *editor = stack->inputSection()->editor();
-        ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 10000));
-        QTest::mouseClick(editor->surface(), Qt::LeftButton, {}, QPoint(20, 12));
-        ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 10000));
-        for (const QChar c : QStringLiteral("周报怎么写")) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
-            QApplication::sendEvent(editor->surface(), &press);
-        }
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent enter(type, Qt::Key_Return, {}, QStringLiteral("\r"));
-            QApplication::sendEvent(editor->surface(), &enter);
-        }
+        ASSERT_NO_FATAL_FAILURE(send(stack->inputSection()->editor(), QStringLiteral("周报怎么写")));
     }
 
     static Shown shownIn(DesktopEmployeeChatStack *stack, const ChatViewController *chat)

@@ -4,6 +4,7 @@
 #include "editor/block/image/image_info_dialog.h"
 #include "editor/block/image/multi_source_file_image.h"
 #include "editor/block/table/table_block.h"
+#include "editor/commons/util/file_choice.h"
 #include "editor/commons/util/image_size_dialog.h"
 #include "editor/state/cursor_state.h"
 #include "editor/theme/edit_theme.h"
@@ -13,7 +14,6 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,22 +30,25 @@ ImageSystemActions ImageSystemActions::desktop()
     ImageSystemActions actions;
     actions.openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     actions.openFolder = [](const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
-    actions.saveFile = [](const QString &suggestedName, const QString &extension, const QByteArray &bytes) {
-        QString filter;
+    actions.saveFile = [](QWidget *context, QString suggestedName, QString extension,
+                          QByteArray bytes) -> QCoro::Task<QString> {
+        QString filterName;
+        QStringList extensions;
         if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
-            filter = QStringLiteral("JPEG (*.jpg *.jpeg)");
+            filterName = QStringLiteral("JPEG"), extensions = {QStringLiteral("jpg"), QStringLiteral("jpeg")};
         else if (extension == QLatin1String("png"))
-            filter = QStringLiteral("PNG (*.png)");
+            filterName = QStringLiteral("PNG"), extensions = {QStringLiteral("png")};
         else if (extension == QLatin1String("gif"))
-            filter = QStringLiteral("GIF (*.gif)");
+            filterName = QStringLiteral("GIF"), extensions = {QStringLiteral("gif")};
         const QString suggested = extension.isEmpty() ? suggestedName : suggestedName + QLatin1Char('.') + extension;
-        const QString path = QFileDialog::getSaveFileName(nullptr, QString(), suggested, filter);
-        if (path.isEmpty())
-            return QString();
-        QFile file(path);
+        const std::optional<QString> path = co_await FileChoice::current().saveFile(context, QString(), suggested,
+                                                                                    filterName, extensions);
+        if (!path || path->isEmpty())
+            co_return QString();
+        QFile file(*path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             throw std::runtime_error(file.errorString().toStdString());
-        return path;
+        co_return *path;
     };
     return actions;
 }
@@ -382,7 +385,7 @@ void ImageBlock::runMenuEntry(int index, QWidget *context)
     case 1: startDetached(openImagePath()); break;
     case 2: startDetached(openImageDir()); break;
     case 3: showSizeAdjustmentDialog(context); break;
-    case 4: startDetached(saveImageToLocal()); break;
+    case 4: startDetached(saveImageToLocal(context)); break;
     default: break;
     }
 }
@@ -491,8 +494,9 @@ QCoro::Task<void> ImageBlock::openImageDir()
     actions.openFolder(QFileInfo(info->path).absolutePath());
 }
 
-QCoro::Task<void> ImageBlock::saveImageToLocal()
+QCoro::Task<void> ImageBlock::saveImageToLocal(QWidget *context)
 {
+    QPointer<QWidget> over = context;
     ZoltAssetsFileManager *assets = host.assetsFileManager();
     std::optional<AssetFileInfo> info;
     const std::weak_ptr<int> alive = _lifetime;
@@ -516,14 +520,16 @@ QCoro::Task<void> ImageBlock::saveImageToLocal()
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(file.errorString().toStdString());
         const QByteArray bytes = file.readAll();
-        const QString saved = actions.saveFile(suggested, extension, bytes);
-        // The save dialog runs its own event loop: the block may be gone.
+        const QString saved = co_await actions.saveFile(over, suggested, extension, bytes);
+        // The block may have gone while the dialog was open.
         if (alive.expired())
             co_return;
         toast(saved.isEmpty() ? QStringLiteral("保存已取消") : QStringLiteral("图片已保存：") + saved);
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());
         qWarning().noquote() << "Save image error: " + text;
+        if (alive.expired())
+            co_return;
         toast(QStringLiteral("保存失败: ") + text.section(QLatin1Char('\n'), 0, 0));
     }
 }

@@ -20,8 +20,10 @@ struct ImageSystemActions
 {
     std::function<void(const QString &path)> openFile;
     std::function<void(const QString &folder)> openFolder;
-    // Answers the chosen path, or empty when cancelled.
-    std::function<QString(const QString &suggestedName, const QString &extension, const QByteArray &bytes)> saveFile;
+    // Writes the bytes where the person chose over `context`; answers the
+    // path, or empty when cancelled.
+    std::function<QCoro::Task<QString>(QWidget *context, QString suggestedName, QString extension, QByteArray bytes)>
+        saveFile;
     // Unset: the editor's own toast.
     std::function<void(const QString &text)> toast;
     static ImageSystemActions desktop();
@@ -112,7 +114,8 @@ public:
     QCoro::Task<void> loadImage();
     QCoro::Task<void> openImagePath();
     QCoro::Task<void> openImageDir();
-    QCoro::Task<void> saveImageToLocal();
+    // The save dialog opens over `context`.
+    QCoro::Task<void> saveImageToLocal(QWidget *context = nullptr);
 
     // The local file of the asset when it is an image the system may open.
     static bool isOpenableImage(const QString &path);

@@ -126,7 +126,8 @@ TEST(ImageBlock, SizeDialogFillsTheMissingSide)
     {
         double w, h;
         double showW, showH;
-    } cases[] = {{100, 0, 100, 50}, {100, -1, 100, 50}, {0, 40, 80, 40}, {30, 30, 30, 30}, {0, 0, 200, 100}, {-5, -5, 200, 100}};
+    } cases[] = {{100, 0, 100, 50}, {100, -1, 100, 50}, {0, 40, 80, 40},
+                 {30, 30, 30, 30},  {0, 0, 200, 100},   {-5, -5, 200, 100}};
     EditSurface surface;
     for (const auto &c : cases) {
         ImageBlock &block = laidOut(surface, imageElement(200, 100), 508);
@@ -160,10 +161,10 @@ ImageSystemActions recording(Recorded &r, const QString &answer)
     actions.openFile = [&r](const QString &p) { r.opened << p; };
     actions.openFolder = [&r](const QString &p) { r.folders << p; };
     actions.toast = [&r](const QString &t) { r.toasts << t; };
-    actions.saveFile = [&r, answer](const QString &name, const QString &ext, const QByteArray &) {
+    actions.saveFile = [&r, answer](QWidget *, QString name, QString ext, QByteArray) -> QCoro::Task<QString> {
         r.suggested = name;
         r.extension = ext;
-        return answer;
+        co_return answer;
     };
     return actions;
 }
@@ -216,7 +217,8 @@ TEST(ImageBlock, OpensOnlyRealImagesAndRevealsTheFolderOtherwise)
     {
         QString path;
         QStringList opened, folders;
-    } cases[] = {{image, {image}, {}}, {script, {}, {folder}}, {dir.filePath(QStringLiteral("gone.png")), {}, {folder}}};
+    } cases[] = {
+        {image, {image}, {}}, {script, {}, {folder}}, {dir.filePath(QStringLiteral("gone.png")), {}, {folder}}};
     for (const auto &c : cases) {
         test::FakeAssets assets;
         assets.paths.insert(QStringLiteral("img"), c.path);

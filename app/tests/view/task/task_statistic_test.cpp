@@ -25,6 +25,9 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <cmath>
 
 #include <qcoro/qcorotimer.h>
 
@@ -157,6 +160,81 @@ TEST(StatisticChart, RowsWithRepeatedAndMissingLabelsKeepEveryBar)
         EXPECT_EQ(view->categoryLabels(), c.labels);
         ui_kit::test::saveGallery(&window, c.controller == &top ? QStringLiteral("task_statistic_top5_repeated")
                                                                 : QStringLiteral("task_statistic_weeks_missing"));
+    }
+    setStatisticQueriesForTesting({});
+    base::resetAllForTesting();
+}
+
+// Warnings printed while it lives, for the test that owns it.
+QStringList *printedWarnings = nullptr;
+class WarningsSeen final
+{
+public:
+    WarningsSeen() : _previous(qInstallMessageHandler(&WarningsSeen::take)) { printedWarnings = &lines; }
+    ~WarningsSeen()
+    {
+        qInstallMessageHandler(_previous);
+        printedWarnings = nullptr;
+    }
+    WarningsSeen(const WarningsSeen &) = delete;
+    WarningsSeen &operator=(const WarningsSeen &) = delete;
+    QStringList lines;
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (printedWarnings && type >= QtWarningMsg)
+            *printedWarnings << message;
+    }
+    QtMessageHandler _previous;
+};
+
+// A lone day, or days of nothing, still give the value axis a span from zero:
+// it never reads [nan - nan] and the point stands inside it.
+TEST(StatisticChart, ALoneOrEmptyDayGetsAValueAxisFromZero)
+{
+    base::test::TempHome home;
+    test::useTheme(false);
+    const struct
+    {
+        const char *rows;
+        double highest;
+    } cases[] = {
+        {R"([{"day_date":"2025-03-07","day_total":5400000}])", 1.5},
+        {R"([{"day_date":"2025-03-07","day_total":0},{"day_date":"2025-03-08","day_total":0}])", 0},
+        {R"([{"day_date":"2025-03-07","day_total":1800000},{"day_date":"2025-03-08","day_total":1800000}])", 0.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows);
+        const QByteArray list(c.rows);
+        setStatisticQueriesForTesting([list](StatisticQuery, int) -> QCoro::Task<cloud_client::ZoltResponse> {
+            cloud_client::ZoltResponse response;
+            response.code = 200;
+            response.data = base::Json{{"totalList", base::parseJson(list)}};
+            co_return response;
+        });
+        WarningsSeen seen;
+        DailyDurationChartController daily;
+        QWidget window;
+        window.resize(640, 360);
+        auto *layout = new QVBoxLayout(&window);
+        auto *view = new StatisticChartView(&daily, &window);
+        layout->addWidget(view);
+        window.show();
+        ASSERT_TRUE(waitFor([&] { return !daily.isLoading() && view->chart(); }));
+        QCoreApplication::processEvents();
+        const auto axes = view->chart()->axes(Qt::Vertical);
+        ASSERT_EQ(axes.size(), 1);
+        auto *y = qobject_cast<QValueAxis *>(axes.first());
+        ASSERT_TRUE(y);
+        EXPECT_EQ(y->min(), 0);
+        EXPECT_TRUE(std::isfinite(y->max()));
+        EXPECT_GE(y->max(), c.highest);
+        EXPECT_GT(y->max(), y->min());
+        for (const QString &line : seen.lines)
+            EXPECT_FALSE(line.contains(QStringLiteral("invalid range"))) << line.toStdString();
+        if (c.highest == 1.5)
+            ui_kit::test::saveGallery(&window, QStringLiteral("task_statistic_lone_day"));
     }
     setStatisticQueriesForTesting({});
     base::resetAllForTesting();

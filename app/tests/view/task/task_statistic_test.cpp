@@ -1,3 +1,4 @@
+#include "app/tests/support/logged_lines.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/task/statistic/charts/statistic_chart_controllers.h"
 #include "app/view/desktop/task/statistic/charts/statistic_chart_view.h"
@@ -165,30 +166,6 @@ TEST(StatisticChart, RowsWithRepeatedAndMissingLabelsKeepEveryBar)
     base::resetAllForTesting();
 }
 
-// Warnings printed while it lives, for the test that owns it.
-QStringList *printedWarnings = nullptr;
-class WarningsSeen final
-{
-public:
-    WarningsSeen() : _previous(qInstallMessageHandler(&WarningsSeen::take)) { printedWarnings = &lines; }
-    ~WarningsSeen()
-    {
-        qInstallMessageHandler(_previous);
-        printedWarnings = nullptr;
-    }
-    WarningsSeen(const WarningsSeen &) = delete;
-    WarningsSeen &operator=(const WarningsSeen &) = delete;
-    QStringList lines;
-
-private:
-    static void take(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (printedWarnings && type >= QtWarningMsg)
-            *printedWarnings << message;
-    }
-    QtMessageHandler _previous;
-};
-
 // A lone day, or days of nothing, still give the value axis a span from zero:
 // it never reads [nan - nan] and the point stands inside it.
 TEST(StatisticChart, ALoneOrEmptyDayGetsAValueAxisFromZero)
@@ -213,7 +190,7 @@ TEST(StatisticChart, ALoneOrEmptyDayGetsAValueAxisFromZero)
             response.data = base::Json{{"totalList", base::parseJson(list)}};
             co_return response;
         });
-        WarningsSeen seen;
+        test::LoggedLines seen(QtWarningMsg);
         DailyDurationChartController daily;
         QWidget window;
         window.resize(640, 360);

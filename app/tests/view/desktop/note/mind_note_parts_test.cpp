@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace tavrio::test {
 namespace {
 
@@ -176,9 +178,13 @@ TEST_F(MindNotePartsTest, TheImageEntriesReachTheDocHostAndAreGreyWithoutOne)
     for (QAction *action : bare->actions())
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
 
-    // A tap on the image node stands its tool bar on it.
+    // A tap on the tapped image node adds no second bar: its own tool bar holds ⓘ and ⋮.
     view.canvas()->onNodeTap(node);
-    EXPECT_EQ(view.canvas()->imageToolBarNode(), node);
+    EXPECT_EQ(view.canvas()->imageToolBarNode(), nullptr);
+    EXPECT_FALSE(view.canvas()->imageToolBarRect());
+    const auto own = mindmap::toolButtonsFor(*node);
+    EXPECT_NE(std::find(own.begin(), own.end(), mindmap::ToolButton::Info), own.end());
+    EXPECT_NE(std::find(own.begin(), own.end(), mindmap::ToolButton::More), own.end());
     view.canvas()->onNodeTap(map->root());
     EXPECT_EQ(view.canvas()->imageToolBarNode(), nullptr);
     view.canvas()->onNodeTap(node);
@@ -192,7 +198,7 @@ TEST_F(MindNotePartsTest, TheImageEntriesReachTheDocHostAndAreGreyWithoutOne)
 }
 
 // A picture wider than the room right of its node: the canvas brings the node
-// in, with its tool bar above it and the picture's own bar at its corner.
+// in, with its tool bar above it.
 TEST_F(MindNotePartsTest, ANodeGivenALargePictureIsBroughtIntoViewWithItsToolBars)
 {
     auto controller = openController(makeMindNote(QStringLiteral("图"), kTwoLevels));
@@ -234,15 +240,12 @@ TEST_F(MindNotePartsTest, ANodeGivenALargePictureIsBroughtIntoViewWithItsToolBar
     };
     EXPECT_TRUE(waitUntil(reachable)) << boxNow().x() << "," << boxNow().y() << " " << boxNow().width() << "x"
                                       << boxNow().height() << " in " << canvas->width() << "x" << canvas->height();
-    // A tap on the picture stands the picture's own bar on its corner, in view too
+    // A tap on the picture keeps one bar, the node's own, in view
     // (a second click this soon would be a double click).
     canvas->onNodeTap(node);
-    const auto card = canvas->imageToolBarRect();
-    ASSERT_TRUE(card);
-    EXPECT_TRUE(waitUntil([&] { return inside.contains(*canvas->imageToolBarRect()); }));
-    // It stands above the node's own bar and covers none of its buttons.
+    EXPECT_FALSE(canvas->imageToolBarRect());
     const QRectF nodeBar = mindmap::toolBarCard(*node, *map->style()->toolBarRect(*node, boxNow()));
-    EXPECT_FALSE(canvas->imageToolBarRect()->intersects(nodeBar));
+    EXPECT_TRUE(inside.contains(nodeBar));
     savePicture(view, QStringLiteral("mind-large-picture-node"));
 }
 

@@ -7,6 +7,7 @@
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_view.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "editor/commons/util/rich_clipboard.h"
@@ -28,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -442,6 +444,51 @@ TEST_F(MindNotePartsTest, TheFilePickerOfAPictureGivesTheKeyboardBackSoCtrlSSave
         return saved && saved->noteContent && saved->noteContent->contains(*node->info->image);
     })) << "Ctrl+S did not store the map";
     savePicture(view, QStringLiteral("mind-image-from-folder"));
+    wait(controller.onDispose());
+}
+
+// 插入图片 with a file: address typed, as a file manager copies one: the
+// picture it names goes into the node, spaces in its name and all, with no
+// "处理图片失败".
+TEST_F(MindNotePartsTest, AFileAddressTypedIntoInsertPictureIsTheLocalFile)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("node pic.png"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pngBytes(QSize(48, 32), QColor(30, 150, 90)));
+    out.close();
+    const auto note = makeMindNote(QStringLiteral("图"), kTwoLevels);
+    ZoltMindContentController controller(std::make_unique<ZoltNoteProvider>(note, spaceId));
+    ZoltMindContentView view(controller);
+    view.resize(900, 600);
+    view.show();
+    controller.onInit();
+    ASSERT_TRUE(waitUntil([&] { return view.canvas() != nullptr; }));
+    auto *map = controller.mindMapController();
+    const auto node = map->getNodeByUuid(QStringLiteral("b"));
+    map->selectState().setSelectNode(node);
+    DesktopIconButton *insert = nullptr;
+    for (auto *button : view.toolButtons())
+        if (button->toolTip() == QStringLiteral("插入图片"))
+            insert = button;
+    ASSERT_TRUE(insert);
+    QTest::mouseClick(insert, Qt::LeftButton);
+    ImageSelectDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *shown : view.window()->findChildren<ImageSelectDialog *>())
+            if (shown->isVisible())
+                dialog = shown;
+        return dialog != nullptr;
+    }));
+    const QString before = Toast::lastMessage();
+    QTest::keyClicks(dialog->field(), QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return node->info->image.has_value() && !node->info->image->isEmpty(); }, 5000))
+        << Toast::lastMessage().toStdString();
+    EXPECT_EQ(node->info->imageWidth, 48);
+    EXPECT_NE(Toast::lastMessage(), QStringLiteral("处理图片失败"));
+    EXPECT_EQ(Toast::lastMessage(), before);
     wait(controller.onDispose());
 }
 

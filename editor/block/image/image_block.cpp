@@ -410,10 +410,10 @@ QCoro::Task<void> ImageBlock::readImageId()
         _fileResolved = true;
         co_return;
     }
-    const std::weak_ptr<int> alive = _lifetime;
+    const Alive alive = aliveNow();
     const std::optional<AssetFileInfo> info = co_await assets->getFileInfo(imageElement->id);
     // The block may have been dropped meanwhile.
-    if (alive.expired())
+    if (!alive())
         co_return;
     imageElement->file = info ? info->path : QString();
     _fileResolved = true;
@@ -440,17 +440,17 @@ QCoro::Task<void> ImageBlock::loadImage()
             }
         },
         imageElement->id);
-    const std::weak_ptr<int> alive = _lifetime;
+    const Alive alive = aliveNow();
     try {
         QImage loaded = co_await source.load();
-        if (alive.expired())
+        if (!alive())
             co_return;
         image = std::move(loaded);
         _loadEnded = true;
     } catch (const std::exception &error) {
         // The dark loading box stays in place of a failed image.
         qWarning().noquote() << error.what();
-        if (alive.expired())
+        if (!alive())
             co_return;
         _loadEnded = true;
         host.requestRepaint();
@@ -472,8 +472,9 @@ QCoro::Task<void> ImageBlock::openImagePath()
     ZoltAssetsFileManager *assets = host.assetsFileManager();
     if (!assets)
         co_return;
+    const Alive alive = aliveNow();
     const auto info = co_await assets->getFileInfo(imageElement->id);
-    if (!info || info->path.isEmpty())
+    if (!alive() || !info || info->path.isEmpty())
         co_return;
     // The path comes from a synced record: the system only opens a real
     // image; anything else gets its folder shown instead of being run.
@@ -488,8 +489,9 @@ QCoro::Task<void> ImageBlock::openImageDir()
     ZoltAssetsFileManager *assets = host.assetsFileManager();
     if (!assets)
         co_return;
+    const Alive alive = aliveNow();
     const auto info = co_await assets->getFileInfo(imageElement->id);
-    if (!info || info->path.isEmpty())
+    if (!alive() || !info || info->path.isEmpty())
         co_return;
     actions.openFolder(QFileInfo(info->path).absolutePath());
 }
@@ -499,10 +501,10 @@ QCoro::Task<void> ImageBlock::saveImageToLocal(QWidget *context)
     QPointer<QWidget> over = context;
     ZoltAssetsFileManager *assets = host.assetsFileManager();
     std::optional<AssetFileInfo> info;
-    const std::weak_ptr<int> alive = _lifetime;
+    const Alive alive = aliveNow();
     if (assets)
         info = co_await assets->getFileInfo(imageElement->id);
-    if (alive.expired())
+    if (!alive())
         co_return;
     // The page's toast unless a caller set its own.
     const auto toast = [this](const QString &text) { actions.toast ? actions.toast(text) : host.showToast(text); };
@@ -522,13 +524,13 @@ QCoro::Task<void> ImageBlock::saveImageToLocal(QWidget *context)
         const QByteArray bytes = file.readAll();
         const QString saved = co_await actions.saveFile(over, suggested, extension, bytes);
         // The block may have gone while the dialog was open.
-        if (alive.expired())
+        if (!alive())
             co_return;
         toast(saved.isEmpty() ? QStringLiteral("保存已取消") : QStringLiteral("图片已保存：") + saved);
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());
         qWarning().noquote() << "Save image error: " + text;
-        if (alive.expired())
+        if (!alive())
             co_return;
         toast(QStringLiteral("保存失败: ") + text.section(QLatin1Char('\n'), 0, 0));
     }

@@ -130,6 +130,14 @@ private:
     bool _loadEnded = false;
     // Dropped with the block: tasks still waiting for assets check it.
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
+    // Whether the block and its host both still live after a wait.
+    struct Alive
+    {
+        std::weak_ptr<int> block;
+        std::weak_ptr<int> host;
+        bool operator()() const { return !block.expired() && !host.expired(); }
+    };
+    Alive aliveNow() const { return {_lifetime, host.hostLifetime()}; }
 };
 
 } // namespace editor

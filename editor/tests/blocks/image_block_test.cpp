@@ -4,10 +4,13 @@
 
 #include "base/testing/wait.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPromise>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -199,6 +202,42 @@ TEST(ImageBlock, SaveUsesThePlatformFileName)
     missing.actions = recording(r, {});
     base::test::wait(missing.saveImageToLocal());
     EXPECT_EQ(r.toasts, QStringList{QStringLiteral("找不到图片文件")});
+}
+
+// Assets whose file lookup answers only when the test lets it.
+class GatedAssets final : public ZoltAssetsFileManager
+{
+public:
+    GatedAssets() { gate.start(); }
+    QCoro::Task<std::optional<AssetFileInfo>> getFileInfo(QString id) override
+    {
+        ++asked;
+        co_await gate.future();
+        co_return AssetFileInfo{.uuid = id, .name = id, .path = QStringLiteral("/nowhere/") + id + ".png"};
+    }
+    QCoro::Task<std::optional<QByteArray>> readFile(QString) override { co_return std::nullopt; }
+    QPromise<void> gate;
+    int asked = 0;
+};
+
+// A block kept past the editor it was shown in (a caret kept for a closed
+// dialog holds its block): the lookup it started ends without reaching the
+// editor that is gone.
+TEST(ImageBlock, ALookupThatEndsAfterItsEditorWentLeavesTheEditorAlone)
+{
+    GatedAssets assets;
+    auto surface = std::make_unique<EditSurface>();
+    surface->assets = &assets;
+    surface->setElements({imageElement(4, 4)});
+    ASSERT_EQ(assets.asked, 1);
+    const ZoltBlockPtr kept = surface->manager.blocks[0];
+    surface.reset();
+    assets.gate.finish();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    auto *image = dynamic_cast<ImageBlock *>(kept.get());
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->imageElement->file.isEmpty()) << "the lookup's answer went to a block whose editor is gone";
 }
 
 TEST(ImageBlock, OpensOnlyRealImagesAndRevealsTheFolderOtherwise)

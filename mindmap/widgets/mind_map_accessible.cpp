@@ -10,13 +10,12 @@ namespace mindmap {
 
 namespace {
 
-// One node of the canvas: its title, its box on screen and whether it is selected.
-class MindNodeAccessible final : public QAccessibleInterface
+// A painted part of the canvas without parts of its own.
+class CanvasPartAccessible : public QAccessibleInterface
 {
 public:
-    MindNodeAccessible(MindMap *map, const MindNodePtr &node) : _map(map), _node(node) {}
+    explicit CanvasPartAccessible(MindMap *map) : _map(map) {}
 
-    bool isValid() const override { return _map && !_node.expired(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return _map && _map->window() ? _map->window()->windowHandle() : nullptr; }
     QAccessibleInterface *focusChild() const override { return nullptr; }
@@ -28,6 +27,19 @@ public:
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    void setText(QAccessible::Text, const QString &) override {}
+
+protected:
+    QPointer<MindMap> _map;
+};
+
+// One node of the canvas: its title, its box on screen and whether it is selected.
+class MindNodeAccessible final : public CanvasPartAccessible
+{
+public:
+    MindNodeAccessible(MindMap *map, const MindNodePtr &node) : CanvasPartAccessible(map), _node(node) {}
+
+    bool isValid() const override { return _map && !_node.expired(); }
     QString text(QAccessible::Text t) const override
     {
         const auto node = _node.lock();
@@ -35,7 +47,6 @@ public:
             return {};
         return node->info->content.value_or(QString());
     }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         const auto node = _node.lock();
@@ -62,33 +73,20 @@ public:
     }
 
 private:
-    QPointer<MindMap> _map;
     std::weak_ptr<MindNode> _node;
 };
 
 // A button of the tool bar over the tap-selected node; pressing it is a tap.
-class ToolButtonAccessible final : public QAccessibleInterface, public QAccessibleActionInterface
+class ToolButtonAccessible final : public CanvasPartAccessible, public QAccessibleActionInterface
 {
 public:
-    ToolButtonAccessible(MindMap *map, ToolButton button) : _map(map), _button(button) {}
+    ToolButtonAccessible(MindMap *map, ToolButton button) : CanvasPartAccessible(map), _button(button) {}
 
     bool isValid() const override { return _map && place().has_value(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return _map && _map->window() ? _map->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *focusChild() const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return _map ? QAccessible::queryAccessibleInterface(_map.data()) : nullptr;
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
         return t == QAccessible::Name ? MindMapAccessible::toolButtonName(_button) : QString();
     }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         const auto at = place();
@@ -129,7 +127,6 @@ private:
         return std::nullopt;
     }
 
-    QPointer<MindMap> _map;
     ToolButton _button;
 };
 

@@ -99,19 +99,25 @@ TEST(NodeToolBar, APressBesideTheOpenMenuReachesTheCanvas)
     EXPECT_EQ(int(f.node("A")->children.size()), 2);
 }
 
+// The node gets a blue 160 × 80 picture its host reads, and the map its layout.
+void givePicture(CanvasFixture &f, const char *uuid)
+{
+    f.controller->options.readImage = [](const QString &) {
+        QImage picture(160, 80, QImage::Format_ARGB32);
+        picture.fill(QColor(0x4a, 0x90, 0xd9));
+        return picture;
+    };
+    f.node(uuid)->setImage(QStringLiteral("asset-2"), 160, 80, 2);
+    f.controller->layout();
+}
+
 // A tapped image node shows one tool bar: its own holds ⓘ and ⋮ already, so
 // the page's ask for the image tool bar draws none beside it, before or after
 // its ⋮ menu.
 TEST(NodeToolBar, ATappedImageNodeShowsOneToolBar)
 {
     CanvasFixture f(smallMap());
-    f.controller->options.readImage = [](const QString &) {
-        QImage picture(160, 80, QImage::Format_ARGB32);
-        picture.fill(QColor(0x4a, 0x90, 0xd9));
-        return picture;
-    };
-    f.node("B")->setImage(QStringLiteral("asset-2"), 160, 80, 2);
-    f.controller->layout();
+    givePicture(f, "B");
     f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200);
     const QRectF box = f.boxOf("B");
     QMouseEvent press(QEvent::MouseButtonPress, box.center(), box.center(), Qt::LeftButton, Qt::LeftButton, {});
@@ -193,13 +199,7 @@ TEST(NodeToolBar, ImageToolBarStandsOnTheNodesTopRightAndReachesTheHost)
     CanvasFixture f(smallMap());
     FakeHost host;
     f.canvas->docHost = &host;
-    f.controller->options.readImage = [](const QString &) {
-        QImage picture(160, 80, QImage::Format_ARGB32);
-        picture.fill(QColor(0x4a, 0x90, 0xd9));
-        return picture;
-    };
-    f.node("B")->setImage(QStringLiteral("asset-2"), 160, 80, 2);
-    f.controller->layout();
+    givePicture(f, "B");
     f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200);
     f.canvas->showImageToolBar(f.node("B"));
     const QRectF box = f.boxOf("B");

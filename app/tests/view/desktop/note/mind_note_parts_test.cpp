@@ -363,6 +363,48 @@ TEST_F(MindNotePartsTest, TheImageSelectDialogAnswersWhatTheUserChose)
     FileDialogService::resetForTesting();
 }
 
+// A map note's page, shown, with its canvas made.
+struct ShownMindPage
+{
+    ShownMindPage(const cloud_client::ZoltNote &note, const QString &space)
+        : controller(std::make_unique<ZoltNoteProvider>(note, space)), view(controller)
+    {
+        view.resize(900, 600);
+        view.show();
+        controller.onInit();
+        shown = waitUntil([&] { return view.canvas() != nullptr; });
+    }
+    // 插入图片 clicked: its dialog once it shows, with the keyboard in its field when asked.
+    ImageSelectDialog *openInsertPicture(bool keyboardInField)
+    {
+        for (auto *button : view.toolButtons())
+            if (button->toolTip() == QStringLiteral("插入图片"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        ImageSelectDialog *dialog = nullptr;
+        waitUntil([&] {
+            for (auto *shown : view.window()->findChildren<ImageSelectDialog *>())
+                if (shown->isVisible() && (!keyboardInField || shown->field()->hasFocus()))
+                    dialog = shown;
+            return dialog != nullptr;
+        });
+        return dialog;
+    }
+
+    ZoltMindContentController controller;
+    ZoltMindContentView view;
+    bool shown = false;
+};
+
+// A picture file of 48 × 32 in `folder`.
+QString writeNodePicture(const QTemporaryDir &folder, const QString &name)
+{
+    const QString file = folder.filePath(name);
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(pngBytes(QSize(48, 32), QColor(30, 150, 90)));
+    return file;
+}
+
 // 插入图片 with the keyboard in its 请输入图片链接, 从文件夹选择图片..., the file
 // dialog closed by Escape: the keys typed next are the field's. Picked from
 // the folder, the picture goes into the node, and Ctrl+S typed straight
@@ -370,18 +412,12 @@ TEST_F(MindNotePartsTest, TheImageSelectDialogAnswersWhatTheUserChose)
 TEST_F(MindNotePartsTest, TheFilePickerOfAPictureGivesTheKeyboardBackSoCtrlSSaves)
 {
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("节点图.png"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(pngBytes(QSize(48, 32), QColor(30, 150, 90)));
-    out.close();
+    const QString file = writeNodePicture(folder, QStringLiteral("节点图.png"));
     const auto note = makeMindNote(QStringLiteral("图"), kTwoLevels);
-    ZoltMindContentController controller(std::make_unique<ZoltNoteProvider>(note, spaceId));
-    ZoltMindContentView view(controller);
-    view.resize(900, 600);
-    view.show();
-    controller.onInit();
-    ASSERT_TRUE(waitUntil([&] { return view.canvas() != nullptr; }));
+    ShownMindPage page(note, spaceId);
+    ASSERT_TRUE(page.shown);
+    auto &controller = page.controller;
+    auto &view = page.view;
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view, 5000));
     auto *map = controller.mindMapController();
@@ -404,19 +440,8 @@ TEST_F(MindNotePartsTest, TheFilePickerOfAPictureGivesTheKeyboardBackSoCtrlSSave
         return shown;
     };
 
-    DesktopIconButton *insert = nullptr;
-    for (auto *button : view.toolButtons())
-        if (button->toolTip() == QStringLiteral("插入图片"))
-            insert = button;
-    ASSERT_TRUE(insert);
-    QTest::mouseClick(insert, Qt::LeftButton);
-    ImageSelectDialog *dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (auto *shown : view.window()->findChildren<ImageSelectDialog *>())
-            if (shown->isVisible() && shown->field()->hasFocus())
-                dialog = shown;
-        return dialog != nullptr;
-    }));
+    ImageSelectDialog *dialog = page.openInsertPicture(true);
+    ASSERT_TRUE(dialog);
     QTest::mouseClick(dialog->pickButton(), Qt::LeftButton);
     QFileDialog *picker = fileDialog();
     ASSERT_TRUE(picker);
@@ -453,43 +478,22 @@ TEST_F(MindNotePartsTest, TheFilePickerOfAPictureGivesTheKeyboardBackSoCtrlSSave
 TEST_F(MindNotePartsTest, AFileAddressTypedIntoInsertPictureIsTheLocalFile)
 {
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("node pic.png"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(pngBytes(QSize(48, 32), QColor(30, 150, 90)));
-    out.close();
-    const auto note = makeMindNote(QStringLiteral("图"), kTwoLevels);
-    ZoltMindContentController controller(std::make_unique<ZoltNoteProvider>(note, spaceId));
-    ZoltMindContentView view(controller);
-    view.resize(900, 600);
-    view.show();
-    controller.onInit();
-    ASSERT_TRUE(waitUntil([&] { return view.canvas() != nullptr; }));
-    auto *map = controller.mindMapController();
+    const QString file = writeNodePicture(folder, QStringLiteral("node pic.png"));
+    ShownMindPage page(makeMindNote(QStringLiteral("图"), kTwoLevels), spaceId);
+    ASSERT_TRUE(page.shown);
+    auto *map = page.controller.mindMapController();
     const auto node = map->getNodeByUuid(QStringLiteral("b"));
     map->selectState().setSelectNode(node);
-    DesktopIconButton *insert = nullptr;
-    for (auto *button : view.toolButtons())
-        if (button->toolTip() == QStringLiteral("插入图片"))
-            insert = button;
-    ASSERT_TRUE(insert);
-    QTest::mouseClick(insert, Qt::LeftButton);
-    ImageSelectDialog *dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (auto *shown : view.window()->findChildren<ImageSelectDialog *>())
-            if (shown->isVisible())
-                dialog = shown;
-        return dialog != nullptr;
-    }));
+    ImageSelectDialog *dialog = page.openInsertPicture(false);
+    ASSERT_TRUE(dialog);
     const QString before = Toast::lastMessage();
     QTest::keyClicks(dialog->field(), QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return node->info->image.has_value() && !node->info->image->isEmpty(); }, 5000))
         << Toast::lastMessage().toStdString();
     EXPECT_EQ(node->info->imageWidth, 48);
-    EXPECT_NE(Toast::lastMessage(), QStringLiteral("处理图片失败"));
-    EXPECT_EQ(Toast::lastMessage(), before);
-    wait(controller.onDispose());
+    EXPECT_EQ(Toast::lastMessage(), before) << "a toast such as 处理图片失败";
+    wait(page.controller.onDispose());
 }
 
 // 插入图片, a picture on the clipboard, 粘贴: the selected node shows the

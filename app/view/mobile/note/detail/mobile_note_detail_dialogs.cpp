@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavrio {
 
 using T = MobileNoteDetailTexts;
@@ -37,11 +39,23 @@ QLabel *line(const QString &text, const TextStyle &style)
     return label;
 }
 
+// 340 wide, or as wide as the host leaves room for over a narrower window (a
+// phone's), so the host centres it there too.
+void fitToWindow(QWidget *dialog, QWidget *context)
+{
+    int width = 340;
+    if (QWidget *window = context ? context->window() : nullptr)
+        width = std::min(width, window->width() - 2 * DesktopLayoutTokens::Space::huge);
+    dialog->setFixedWidth(std::max(width, dialog->minimumWidth()));
+}
+
 } // namespace
 
 QString MobileNoteDetailDialogs::timeText(const base::DateTime &time)
 {
-    QString text = time.toLocal().toIso8601();
+    // To the millisecond, as stored: a time kept since this run may carry
+    // microseconds, and both lines read alike.
+    QString text = time.toLocal().toIso8601().left(23);
     text.replace(QLatin1Char('T'), QLatin1Char(' '));
     return text;
 }
@@ -60,13 +74,11 @@ DesktopDialogHost *MobileNoteDetailDialogs::createDetailsHost(QWidget *context, 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(line(T::kTitleLabel + values.title.value_or(T::kUntitled), style.body));
+    // The uuid gets a line of its own: a phone's row beside the label and the
+    // copy button is narrower than it, and a line break may fall only at a hyphen.
     auto *uuidRow = new QHBoxLayout;
     uuidRow->setSpacing(4);
-    uuidRow->addWidget(line(T::kUuidLabel, style.body));
-    auto *uuid = line(values.uuid, style.body);
-    uuid->setObjectName(QStringLiteral("noteDetailsUuid"));
-    uuid->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    uuidRow->addWidget(uuid, 1);
+    uuidRow->addWidget(line(T::kUuidLabel, style.body), 1);
     auto *copy = new DesktopIconButton(QStringLiteral("content_copy"), 16, tokens.iconButtonStyle(), T::kCopyUuid);
     copy->setAccessibleName(T::kCopyUuid);
     const QString id = values.uuid;
@@ -76,6 +88,10 @@ DesktopDialogHost *MobileNoteDetailDialogs::createDetailsHost(QWidget *context, 
     });
     uuidRow->addWidget(copy);
     column->addLayout(uuidRow);
+    auto *uuid = line(values.uuid, style.body);
+    uuid->setObjectName(QStringLiteral("noteDetailsUuid"));
+    uuid->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    column->addWidget(uuid);
     if (values.createTime)
         column->addWidget(line(T::kCreatedLabel + timeText(*values.createTime), style.body));
     if (values.updateTime)
@@ -86,7 +102,7 @@ DesktopDialogHost *MobileNoteDetailDialogs::createDetailsHost(QWidget *context, 
     auto *close = new StyledPushButton(T::kClose, DialogStyles::primaryButtonStyle(tokens));
     close->setAccessibleName(T::kClose);
     auto *dialog = new MobileAlertDialog(T::kDetailsTitle, body, {close}, style);
-    dialog->setFixedWidth(340);
+    fitToWindow(dialog, context);
     auto *host = new DesktopDialogHost(context, dialog, true);
     QObject::connect(close, &QPushButton::clicked, host, &DesktopDialogHost::dismiss);
     return host;
@@ -111,7 +127,7 @@ DesktopDialogHost *MobileNoteDetailDialogs::createTaskCreatedHost(QWidget *conte
     open->setAccessibleName(T::kOpenTask);
     auto *dialog = new MobileAlertDialog(T::kTaskCreated, line(taskMessage(taskName), style.body), {cancel, open},
                                          style);
-    dialog->setFixedWidth(340);
+    fitToWindow(dialog, context);
     auto *host = new DesktopDialogHost(context, dialog, true);
     QObject::connect(cancel, &QPushButton::clicked, host, &DesktopDialogHost::dismiss);
     QObject::connect(open, &QPushButton::clicked, host, [host] { host->closeWith(true); });

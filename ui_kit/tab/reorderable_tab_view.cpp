@@ -12,12 +12,13 @@ namespace ui_kit {
 
 ReorderableTabView::ReorderableTabView(ReorderableTabController *controller, const ReorderableTabStyle &style,
                                        BarWrapper wrapper, QWidget *divider, QWidget *parent)
-    : MvcView<ReorderableTabController>(controller, {}, parent)
-    , _style(style)
-    , _wrapper(std::move(wrapper))
-    , _divider(divider)
+    : MvcView<ReorderableTabController>(controller, {}, parent), _style(style), _wrapper(std::move(wrapper)),
+      _divider(divider)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // A focus scope, not a control: it takes the keyboard as it first shows, but a
+    // press on a part of it that takes none (a tab, a toolbar button, the empty strip)
+    // leaves the keyboard where the person was typing, and Tab passes it by.
+    setFocusPolicy(Qt::NoFocus);
     initialize();
 }
 

@@ -37,13 +37,15 @@ inline QString tabIds(const ui_kit::ReorderableTabController *tabs)
     return list.join(u' ');
 }
 
-class DocPagesTest : public test::DocWorkspaceTest, public ::testing::WithParamInterface<bool>
+// The document pages through the app's router in a window of their own.
+class DocPagesBase : public test::DocWorkspaceTest
 {
 protected:
+    virtual bool darkTheme() const { return false; }
     void SetUp() override
     {
         DocWorkspaceTest::SetUp();
-        test::useTheme(GetParam());
+        test::useTheme(darkTheme());
         startRouter();
     }
     void TearDown() override
@@ -83,7 +85,6 @@ protected:
         clearDocWorkspaceCaches();
         startRouter();
     }
-    QString theme() const { return GetParam() ? QStringLiteral("dark") : QStringLiteral("light"); }
     QWidget *current() const { return Routes::webRouter().currentPage(); }
     DuvuZirGroupPage *docPage() const { return qobject_cast<DuvuZirGroupPage *>(current()); }
     DesktopWorkspaceEntryPage *entryPage() const { return qobject_cast<DesktopWorkspaceEntryPage *>(current()); }
@@ -193,6 +194,14 @@ protected:
         return rows;
     }
     std::unique_ptr<QWidget> window;
+};
+
+// The same in the light and the dark theme.
+class DocPagesTest : public DocPagesBase, public ::testing::WithParamInterface<bool>
+{
+protected:
+    bool darkTheme() const override { return GetParam(); }
+    QString theme() const { return GetParam() ? QStringLiteral("dark") : QStringLiteral("light"); }
 };
 
 } // namespace tavrio::test

@@ -163,6 +163,12 @@ void runRounds(MenuStrip &strip, QWidget *window, const QString &picture,
 
 enum class SpaceStrip { noteTabs, docTabs, docTree, taskList };
 
+void PrintTo(SpaceStrip strip, std::ostream *os)
+{
+    const char *names[] = {"note tabs", "document tabs", "document tree", "task list"};
+    *os << names[int(strip)];
+}
+
 // The strips of the note, document and task pages on device B, A being the
 // other device, both over one WebDAV folder on loopback.
 class SpaceStripMenusTest : public DocTwoHomesTest, public ::testing::WithParamInterface<SpaceStrip>
@@ -548,7 +554,7 @@ protected:
             });
         };
         strip.entry = QStringLiteral("编辑任务");
-        strip.done = [this, named] {
+        strip.done = [named] {
             DesktopDialogHost *host = nullptr;
             waitUntil([&] {
                 for (auto *top : QApplication::topLevelWidgets())
@@ -610,6 +616,11 @@ INSTANTIATE_TEST_SUITE_P(Strips, SpaceStripMenusTest,
 });
 
 enum class AgentList { chats, employees };
+
+void PrintTo(AgentList list, std::ostream *os)
+{
+    *os << (list == AgentList::chats ? "chat list" : "employee list");
+}
 
 // The AI team page's chat and employee lists on device a, b being the other
 // device on the same loopback LAN host.

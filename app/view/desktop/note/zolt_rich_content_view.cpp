@@ -316,6 +316,8 @@ void ZoltRichContentView::placeFirstKeyboard()
             if (w->findChild<ui_kit::PageReturn *>(QString(), Qt::FindDirectChildrenOnly))
                 return;
     if (!_carried) {
+        if (_givenTitles.contains(_title->text()))
+            _title->selectAll();
         _title->takeKeyboard();
         return;
     }

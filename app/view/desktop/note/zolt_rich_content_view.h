@@ -72,6 +72,10 @@ public:
     // gives it to; and who keeps each new place.
     void carryKeyboardSpot(std::optional<NoteKeyboardSpot> spot, std::function<void(const NoteKeyboardSpot &)> keep);
 
+    // The titles the app gives a new item: opened with one, the title field selects
+    // it, so the first keys replace it.
+    void setGivenTitles(QStringList titles) { _givenTitles = std::move(titles); }
+
     void showMenu();
     void showNoteInfo();
     void showTagPicker(QWidget *anchor);
@@ -111,6 +115,7 @@ private:
     KeyboardPlace _keyboard;
     std::optional<NoteKeyboardSpot> _carried;
     std::function<void(const NoteKeyboardSpot &)> _keepSpot;
+    QStringList _givenTitles;
     bool _everBound = false;
     QString _titleName = kTitleHint;
     QString _bodyName = kBodyName;

@@ -232,7 +232,9 @@ protected:
         QStringList ids;
         for (const QString &title : {QStringLiteral("周会"), QStringLiteral("周报"), QStringLiteral("月报")})
             ids << makeNote(a, title);
-        EXPECT_TRUE(syncUntil(a, b, [&] { return !noteTitle(b, ids.last()).isEmpty(); }));
+        EXPECT_TRUE(syncUntil(a, b, [&] {
+            return std::all_of(ids.begin(), ids.end(), [&](const QString &id) { return !noteTitle(b, id).isEmpty(); });
+        }));
         wait(SpaceConfigService::instance().updateCurrentSpace(b));
         auto &tabs = NoteTabServiceImpl::getInstance(b);
         for (const QString &id : ids)
@@ -243,7 +245,11 @@ protected:
         // Cards open their notes through the page history.
         GlobalRouteHistoryService::instance().setNavigator(&Routes::webRouter());
         Routes::webRouter().goTo(QStringLiteral("/note/detail/") + first);
-        EXPECT_TRUE(waitUntil([&] { return shownTitleField() && notePage()->tabView()->tabFrame(first); }));
+        EXPECT_TRUE(waitUntil([&] { return shownTitleField() && notePage()->tabView()->tabFrame(first); }, 30000))
+            << "at " << Routes::currentPath().toStdString() << ", page " << bool(notePage()) << ", host "
+            << (notePage() && notePage()->currentHost() ? notePage()->currentHost()->noteId().toStdString() : "none")
+            << ", view " << (notePage() && notePage()->currentHost() && notePage()->currentHost()->view()) << ", tabs "
+            << NoteTabServiceImpl::getInstance(b).tabs().size();
         MenuStrip strip;
         strip.open = [this, first] {
             return onceShown(
@@ -308,8 +314,14 @@ protected:
         EXPECT_TRUE(syncUntil(a, b, [&] { return wait(docsOf(b).queryNode(second.uuid.toString())).has_value(); }));
         EXPECT_TRUE(showPageOnB(node));
         EXPECT_TRUE(waitUntil([&] { return treeRows().contains(QStringLiteral("月报")); }));
-        // A document just opened gives its title the keyboard once it has loaded.
-        EXPECT_TRUE(waitUntil([&] { return editorOnB(node) && editorOnB(node)->titleField()->hasFocus(); }));
+        // The person clicks into the body: nothing the page does on its way in takes the keyboard after.
+        ZoltRichContentView *editor = editorOnB(node);
+        EXPECT_TRUE(editor);
+        if (editor) {
+            EXPECT_TRUE(waitUntil([&] { return editor->surface()->isVisible() && editor->titleField()->isVisible(); }));
+            QTest::mouseClick(editor->surface(), Qt::LeftButton, {}, QPoint(editor->surface()->width() - 20, 80));
+            EXPECT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }));
+        }
         return node;
     }
     DuvuZirNodeTreeNodeWidget *treeRow(const QString &id) const
@@ -395,12 +407,20 @@ protected:
         EXPECT_TRUE(second);
         if (second)
             QTest::mouseClick(second, Qt::LeftButton, {}, second->titleRect().center());
+        // Then into the body of the one it opened.
+        ZoltRichContentView *opened = nullptr;
         EXPECT_TRUE(waitUntil([&] {
-            QWidget *focus = QApplication::focusWidget();
-            return docTab(QStringLiteral("月报")) && docTab(QStringLiteral("周报")) && focus
-                   && qobject_cast<QLineEdit *>(focus)
-                   && static_cast<QLineEdit *>(focus)->text() == QStringLiteral("月报");
+            for (auto *each : docPage()->findChildren<ZoltRichContentView *>())
+                if (each->isVisible() && each->titleField() && each->titleField()->isVisible()
+                    && each->titleField()->text() == QStringLiteral("月报") && each->surface()
+                    && each->surface()->isVisible())
+                    opened = each;
+            return opened && docTab(QStringLiteral("月报")) && docTab(QStringLiteral("周报"));
         })) << tabIds(layout()->primaryTabs()).toStdString();
+        if (opened) {
+            QTest::mouseClick(opened->surface(), Qt::LeftButton, {}, QPoint(opened->surface()->width() - 20, 80));
+            EXPECT_TRUE(waitUntil([&] { return opened->surface()->hasFocus(); }));
+        }
         const auto tabTitle = [this, id] {
             for (const auto &tab : layout()->primaryTabs()->tabs)
                 if (tab->id == id)

@@ -65,7 +65,13 @@ void ReorderableTabView::build()
             controller()->updateView();
         }
     });
-    QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+    // As it first shows, unless the keyboard is somewhere in the window already: a pane
+    // built anew (restored, or emptied and replaced) takes it from no body, menu or field.
+    QTimer::singleShot(0, this, [this] {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus->window() != window() || !focus->isVisible())
+            setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void ReorderableTabView::syncPages()

@@ -1,3 +1,4 @@
+#include "app/tests/support/window_keys.h"
 #include "app/tests/view/desktop/doc/doc_pages_fixture.h"
 #include "app/view/desktop/doc/create_doc_button.h"
 #include "app/view/desktop/doc/create_doc_dialog.h"
@@ -22,31 +23,6 @@
 
 namespace tavrio::test {
 namespace {
-
-// The keys a person types, each handed where the window sends it then, with
-// no turn of the event loop between them.
-void typeNow(const QString &keys)
-{
-    for (const QChar c : keys) {
-        QWidget *active = QApplication::activeWindow();
-        ASSERT_TRUE(active) << "no window has the keyboard";
-        QTest::keyClick(active->focusWidget() ? active->focusWidget() : active, c.toLatin1());
-    }
-}
-
-QWidget *namedIn(QWidget *in, const QString &name)
-{
-    QWidget *found = nullptr;
-    waitUntil([&] {
-        for (auto *w : in->findChildren<QWidget *>()) {
-            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
-            if (w->isVisible() && a && a->text(QAccessible::Name) == name)
-                found = w;
-        }
-        return found != nullptr;
-    });
-    return found;
-}
 
 struct RepoDoor
 {
@@ -115,7 +91,7 @@ TEST_P(RepositoryDialogKeysTest, TheFirstFieldHasTheCaretAsTheDialogShows)
     ASSERT_TRUE(dialog);
     QLineEdit *title = dialog->form()->titleField()->lineEdit();
     EXPECT_TRUE(title->hasFocus());
-    typeNow(QStringLiteral("Handbook"));
+    typeAtFocus(QStringLiteral("Handbook"));
     EXPECT_EQ(title->text(), QStringLiteral("Handbook"));
     savePicture(*host, QStringLiteral("doc-create-repository-") + QString::fromLatin1(GetParam().name));
     host->dismiss();
@@ -124,8 +100,8 @@ TEST_P(RepositoryDialogKeysTest, TheFirstFieldHasTheCaretAsTheDialogShows)
 INSTANTIATE_TEST_SUITE_P(Doors, RepositoryDialogKeysTest,
                          ::testing::Values(RepoDoor{"TreeHeaderButton",
                                                     [](DocNewItemKeysTest &t) {
-    QWidget *plus = namedIn(t.header(), DocSidebarHeader::kNewRepoTip);
-    ASSERT_TRUE(plus);
+    QWidget *plus = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (plus = visibleNamed(t.header(), DocSidebarHeader::kNewRepoTip)) != nullptr; }));
     QTest::mouseClick(plus, Qt::LeftButton);
                                                     }},
                                            RepoDoor{"TreeHeaderMenu",
@@ -178,7 +154,7 @@ TEST_P(NewDocumentTitleTest, TheGivenTitleIsSelectedSoTypingReplacesIt)
     QLineEdit *title = view->titleField();
     EXPECT_EQ(title->selectedText(), given);
     savePicture(*window, QStringLiteral("doc-new-document-") + QString::fromLatin1(GetParam().name));
-    typeNow(QStringLiteral("Weekly"));
+    typeAtFocus(QStringLiteral("Weekly"));
     EXPECT_EQ(title->text(), QStringLiteral("Weekly"));
     // Stored as the page goes.
     const QPointer<QWidget> left(current());

@@ -1,3 +1,4 @@
+#include "app/tests/support/window_keys.h"
 #include "app/tests/view/desktop/doc/doc_pages_fixture.h"
 #include "app/view/desktop/doc/doc_tab_title.h"
 #include "app/view/desktop/doc/doc_versions_dialog.h"
@@ -141,23 +142,6 @@ public:
     }
 };
 
-// As the window hands a typed key on: to the focused widget of the active window.
-void type(const QString &keys)
-{
-    for (const QChar c : keys) {
-        QWidget *window = QApplication::activeWindow();
-        ASSERT_TRUE(window) << "no window has the keyboard";
-        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, c.toLatin1());
-    }
-}
-
-std::string keyboardPlace()
-{
-    QWidget *focus = QApplication::focusWidget();
-    return focus ? std::string(focus->metaObject()->className()) + " '" + focus->accessibleName().toStdString() + "'"
-                 : std::string("nothing");
-}
-
 // The visible button of `in` read by assistive tools as one of `names`.
 QAbstractButton *buttonNamed(QWidget *in, const QStringList &names)
 {
@@ -176,7 +160,7 @@ TEST_P(DocPageKeysTest, KeysTypedRightAfterTheCloseLandInTheBodyAtItsCaret)
     // A document just opened hands its title the keyboard once the title shows, unless the
     // body has it by then.
     ASSERT_TRUE(waitUntil([&] { return view->titleField()->isVisible(); }));
-    ASSERT_TRUE(view->surface()->hasFocus()) << keyboardPlace();
+    ASSERT_TRUE(view->surface()->hasFocus()) << focusDescription();
     ASSERT_EQ(bodyText(), QStringLiteral("first line"));
     ASSERT_TRUE(waitUntil([&] { return moreButton() != nullptr; }));
 
@@ -192,12 +176,7 @@ TEST_P(DocPageKeysTest, KeysTypedRightAfterTheCloseLandInTheBodyAtItsCaret)
         return !closing || !closing->isVisible() || (popup && popup->isClosed());
     };
     switch (GetParam().way) {
-    case Way::escape: {
-        QWidget *active = QApplication::activeWindow();
-        ASSERT_TRUE(active);
-        QTest::keyClick(active->focusWidget() ? active->focusWidget() : active, Qt::Key_Escape);
-        break;
-    }
+    case Way::escape: pressAtFocus(Qt::Key_Escape); break;
     case Way::cancel: {
         QAbstractButton *cancel = buttonNamed(shown, {QStringLiteral("取消"), QStringLiteral("关闭"), "Cancel"});
         if (auto *box = shown->findChild<QDialogButtonBox *>(); !cancel && box)
@@ -219,8 +198,8 @@ TEST_P(DocPageKeysTest, KeysTypedRightAfterTheCloseLandInTheBodyAtItsCaret)
         break;
     }
     ASSERT_TRUE(waitUntil(closed)) << "still open";
-    EXPECT_TRUE(view->surface()->hasFocus()) << keyboardPlace();
-    type(QStringLiteral("xyz"));
+    EXPECT_TRUE(view->surface()->hasFocus()) << focusDescription();
+    typeAtFocus(QStringLiteral("xyz"));
     EXPECT_EQ(bodyText(), QStringLiteral("first linexyz"));
     EXPECT_EQ(view->titleField()->text(), QStringLiteral("周报"));
 }

@@ -38,6 +38,22 @@ inline QString tabIds(const ui_kit::ReorderableTabController *tabs)
 }
 
 // The document pages through the app's router in a window of their own.
+// The titles of the group and node rows a document page's tree shows, sorted.
+inline QStringList treeRowsOf(const QWidget *page)
+{
+    QStringList rows;
+    if (!page)
+        return rows;
+    for (auto *group : page->findChildren<DocGroupTreeItem *>())
+        if (group->isVisible())
+            rows << group->group().title.value_or(QString());
+    for (auto *row : page->findChildren<DuvuZirNodeTreeNodeWidget *>())
+        if (row->isVisible() && row->node())
+            rows << row->node()->docNode->title.value_or(QString());
+    rows.sort();
+    return rows;
+}
+
 class DocPagesBase : public test::DocWorkspaceTest
 {
 protected:
@@ -179,20 +195,7 @@ protected:
         return waitUntil([&] { return config(QStringLiteral("doc.cache.") + id).contains(text); });
     }
     // The titles of the group and node rows the tree shows, sorted.
-    QStringList treeRows() const
-    {
-        QStringList rows;
-        if (!docPage())
-            return rows;
-        for (auto *group : docPage()->findChildren<DocGroupTreeItem *>())
-            if (group->isVisible())
-                rows << group->group().title.value_or(QString());
-        for (auto *row : docPage()->findChildren<DuvuZirNodeTreeNodeWidget *>())
-            if (row->isVisible() && row->node())
-                rows << row->node()->docNode->title.value_or(QString());
-        rows.sort();
-        return rows;
-    }
+    QStringList treeRows() const { return treeRowsOf(docPage()); }
     std::unique_ptr<QWidget> window;
 };
 

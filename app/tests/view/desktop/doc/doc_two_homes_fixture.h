@@ -152,20 +152,7 @@ protected:
         auto *view = tab ? qobject_cast<ZoltRichContentView *>(tab->editorView()) : nullptr;
         return view && view->surface() && tab->richController()->noteProvider().hasContent() ? view : nullptr;
     }
-    QStringList treeRows() const
-    {
-        QStringList rows;
-        if (!docPage())
-            return rows;
-        for (auto *group : docPage()->findChildren<DocGroupTreeItem *>())
-            if (group->isVisible())
-                rows << group->group().title.value_or(QString());
-        for (auto *row : docPage()->findChildren<DuvuZirNodeTreeNodeWidget *>())
-            if (row->isVisible() && row->node())
-                rows << row->node()->docNode->title.value_or(QString());
-        rows.sort();
-        return rows;
-    }
+    QStringList treeRows() const { return treeRowsOf(docPage()); }
 
     // A's editor of the node, in a window of its own.
     DuvuZirDocTabContent *openOnA(const cloud_client::DuvuZirNode &node)

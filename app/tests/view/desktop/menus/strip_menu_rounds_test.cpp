@@ -2,6 +2,7 @@
 #include "app/service/note/note_tab_service_impl.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/task/task_service_impl.h"
+#include "app/tests/support/window_keys.h"
 #include "app/tests/view/desktop/ai/employee/page/ai_team_page_fixture.h"
 #include "app/tests/view/desktop/doc/doc_two_homes_fixture.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_card.h"
@@ -94,22 +95,6 @@ ui_kit::DropMenuEntryView *menuEntry(ui_kit::PopupWindowWidget *menu, const QStr
     return nullptr;
 }
 
-// Where the window sends a key now.
-void pressKey(Qt::Key key)
-{
-    QWidget *window = QApplication::activeWindow();
-    ASSERT_TRUE(window) << "no window has the keyboard";
-    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
-}
-
-std::string keyboardPlace()
-{
-    QWidget *window = QApplication::activeWindow();
-    QWidget *focus = QApplication::focusWidget();
-    return std::string("window ") + (window ? window->metaObject()->className() : "none") + ", widget "
-           + (focus ? focus->metaObject()->className() : "none");
-}
-
 // Acts on the item once it is on show: a reload may be building it again.
 bool onceShown(const std::function<QWidget *()> &find, const std::function<void(QWidget *)> &act)
 {
@@ -145,9 +130,9 @@ void runRounds(MenuStrip &strip, QWidget *window, const QString &picture,
         if (round == 0)
             savePicture(picture);
         const QPointer<ui_kit::PopupWindowWidget> closing(menu);
-        pressKey(Qt::Key_Escape);
+        pressAtFocus(Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return !closing || closing->isClosed(); }))
-            << "round " << round << ", keys in " << keyboardPlace();
+            << "round " << round << ", keys in " << focusDescription();
         const Change change = kChanges[round % 3];
         ASSERT_TRUE(strip.change(change, round)) << "round " << round << ", " << nameOf(change);
     }

@@ -1,5 +1,6 @@
 #include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/tests/support/window_keys.h"
 #include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
 #include "app/view/desktop/doc/desktop_workspace_entry_page.h"
 #include "app/view/desktop/import_export/desktop_import_view.h"
@@ -45,34 +46,12 @@ class NoteWayBackKeysTest : public NoteWorkspaceTest, public ::testing::WithPara
 public:
     QString id;
 
-    // As the window hands a typed key on.
-    static void type(const QString &keys)
-    {
-        for (const QChar c : keys) {
-            QWidget *active = QApplication::activeWindow();
-            ASSERT_TRUE(active) << "no window has the keyboard";
-            QTest::keyClick(active->focusWidget() ? active->focusWidget() : active, c.toLatin1());
-        }
-    }
-    static void key(Qt::Key k)
-    {
-        QWidget *active = QApplication::activeWindow();
-        ASSERT_TRUE(active) << "no window has the keyboard";
-        QTest::keyClick(active->focusWidget() ? active->focusWidget() : active, k);
-    }
     // The visible control of `in` assistive tools read as `name`, once it shows.
     template <typename T = QAbstractButton>
     static T *named(QWidget *in, const QString &name)
     {
         T *found = nullptr;
-        waitUntil([&] {
-            for (T *w : in->findChildren<T *>()) {
-                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
-                if (w->isVisible() && a && a->text(QAccessible::Name) == name)
-                    found = w;
-            }
-            return found != nullptr;
-        });
+        waitUntil([&] { return (found = visibleNamed<T>(in, name)) != nullptr; });
         return found;
     }
     QWidget *current() const { return Routes::webRouter().currentPage(); }
@@ -148,8 +127,8 @@ TEST_P(NoteWayBackKeysTest, KeysGoOnWhereThePersonWasAndNowhereElse)
         typedIn = view->surface();
         QTest::mouseClick(typedIn, Qt::LeftButton, {}, QPoint(typedIn->width() - 20, 80));
     }
-    key(Qt::Key_End);
-    type(QStringLiteral(" one"));
+    pressAtFocus(Qt::Key_End);
+    typeAtFocus(QStringLiteral(" one"));
     ASSERT_TRUE(typedIn->hasFocus());
 
     const QPointer<ZoltRichContentView> before(view);
@@ -161,7 +140,7 @@ TEST_P(NoteWayBackKeysTest, KeysGoOnWhereThePersonWasAndNowhereElse)
     QWidget *expected = inTitle ? static_cast<QWidget *>(again->titleField()) : again->surface();
     ASSERT_TRUE(waitUntil([&] { return expected->hasFocus(); }))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
-    type(QStringLiteral(" two"));
+    typeAtFocus(QStringLiteral(" two"));
     static std::set<std::string> pictured;
     if (pictured.insert(std::get<0>(GetParam()).name).second)
         savePicture(*window, QStringLiteral("note-way-back-") + QString::fromLatin1(std::get<0>(GetParam()).name));
@@ -190,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, NoteWayBackKeysTest,
                          ::testing::Combine(::testing::Values(WayBack{"ImportClosedByEscape",
                                                                       [](NoteWayBackKeysTest &t) {
     t.openImport();
-    NoteWayBackKeysTest::key(Qt::Key_Escape);
+    pressAtFocus(Qt::Key_Escape);
                                                                       }},
                                                               WayBack{"ImportClosedByBack",
                                                                       [](NoteWayBackKeysTest &t) {

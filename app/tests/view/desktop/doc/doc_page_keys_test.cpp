@@ -257,3 +257,79 @@ INSTANTIATE_TEST_SUITE_P(Doors, DocPageKeysTest, ::testing::ValuesIn(cases()),
 
 } // namespace
 } // namespace tavrio::test
+
+namespace tavrio::test {
+namespace {
+
+class DocPanesKeysTest : public DocPagesBase
+{
+};
+
+// The side pane's last tab closed from its menu while the person types in the main pane:
+// the side pane is built anew, empty, and the keys typed right after stay in the body.
+TEST_F(DocPanesKeysTest, ASidePaneBuiltAnewLeavesTheKeysInTheBodyBeingTypedIn)
+{
+    const QString repo = addRepo(QStringLiteral("两栏"));
+    const QString group = addGroup(repo, QStringLiteral("分组"), 0);
+    const auto left = addNode(repo, group, QStringLiteral("周报"), 0);
+    const auto right = addNode(repo, group, QStringLiteral("月报"), 1);
+    go(QStringLiteral("/doc/repo/") + repo,
+       {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), left.uuid.toString()}});
+    ASSERT_TRUE(
+        waitUntil([&] { return layout() && layout()->restored() && layout()->primaryTabs()->tabs.size() == 1; }));
+    const auto editorOf = [&](ui_kit::ReorderableTabController *tabs, const QString &id) -> ZoltRichContentView * {
+        auto *content = tabs ? qobject_cast<DuvuZirDocTabContent *>(tabs->contentCache.value(id).data()) : nullptr;
+        auto *view = content ? qobject_cast<ZoltRichContentView *>(content->editorView()) : nullptr;
+        return view && view->surface() && view->surface()->isVisible() && view->titleField()->isVisible() ? view
+                                                                                                          : nullptr;
+    };
+    ZoltRichContentView *body = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (body = editorOf(layout()->primaryTabs(), left.uuid.toString())) != nullptr; }));
+    QApplication::setActiveWindow(window.get());
+
+    // 月报 opened in the side pane from its row's menu.
+    DuvuZirNodeTreeNodeWidget *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *each : docPage()->findChildren<DuvuZirNodeTreeNodeWidget *>())
+            if (each->isVisible() && each->node() && each->node()->uuid() == right.uuid.toString())
+                row = each;
+        return row != nullptr;
+    }));
+    QTest::mouseClick(row, Qt::RightButton, {}, row->titleRect().center());
+    ui_kit::DropMenuEntryView *openRight = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (openRight = menuEntry(DuvuZirNodeTreeNodeWidget::kOpenRight)) != nullptr; }));
+    QTest::mouseClick(openRight, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return editorOf(layout()->secondaryTabs(), right.uuid.toString()) != nullptr; }));
+
+    // The person types in the main pane's body.
+    QTest::mouseClick(body->surface(), Qt::LeftButton, {}, QPoint(body->surface()->width() - 20, 80));
+    ASSERT_TRUE(waitUntil([&] { return body->surface()->hasFocus(); })) << focusDescription();
+    typeAtFocus(QStringLiteral("first line"));
+
+    // Then closes the side pane's only tab from its menu.
+    DocTabTitle *sideTab = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *each : docPage()->findChildren<DocTabTitle *>())
+            if (each->isVisible() && each->shownTitle() == QStringLiteral("月报"))
+                sideTab = each;
+        return sideTab != nullptr;
+    }));
+    QTest::mouseClick(sideTab->parentWidget(), Qt::RightButton, {}, sideTab->geometry().center());
+    ui_kit::DropMenuEntryView *close = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (close = menuEntry(DuvuZirContentLayoutView::kClose)) != nullptr; }));
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return layout()->secondaryTabs()->tabs.empty(); }));
+    savePicture(*window, QStringLiteral("doc-side-pane-closed"));
+    // Two turns: the side pane built anew shows on the first.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(body->surface()->hasFocus()) << focusDescription();
+    typeAtFocus(QStringLiteral("xyz"));
+    auto *content = qobject_cast<DuvuZirDocTabContent *>(
+        layout()->primaryTabs()->contentCache.value(left.uuid.toString()).data());
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->richController()->editController()->getMarkdown().trimmed(), QStringLiteral("first linexyz"));
+}
+
+} // namespace
+} // namespace tavrio::test

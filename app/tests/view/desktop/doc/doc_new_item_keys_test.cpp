@@ -1,5 +1,5 @@
-#include "app/tests/support/window_keys.h"
 #include "app/tests/view/desktop/doc/doc_pages_fixture.h"
+#include "app/tests/widgets/window_keys.h"
 #include "app/view/desktop/doc/create_doc_button.h"
 #include "app/view/desktop/doc/create_doc_dialog.h"
 #include "app/view/desktop/doc/doc_form_field.h"

@@ -1,5 +1,5 @@
-#include "app/tests/support/window_keys.h"
 #include "app/tests/view/desktop/doc/doc_pages_fixture.h"
+#include "app/tests/widgets/window_keys.h"
 #include "app/view/desktop/doc/doc_tab_title.h"
 #include "app/view/desktop/doc/doc_versions_dialog.h"
 #include "app/view/desktop/doc/duvu_zir_content_layout_view.h"

@@ -1,7 +1,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
-#include "app/tests/support/window_keys.h"
 #include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
+#include "app/tests/widgets/window_keys.h"
 #include "app/view/desktop/doc/desktop_workspace_entry_page.h"
 #include "app/view/desktop/import_export/desktop_import_view.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"

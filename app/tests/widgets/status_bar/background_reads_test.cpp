@@ -2,13 +2,16 @@
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/tests/widgets/status_bar/storage_answers.h"
+#include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "app/widgets/status_bar/global_status_bar_controller.h"
+#include "app/widgets/status_bar/sync_list_popup.h"
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 
 #include <QFile>
+#include <QTest>
 #include <QUrl>
 
 namespace tavrio::test {
@@ -101,7 +104,7 @@ TEST_P(TimedReadTest, FailureReadsOnTheStatusBarAndSettlesOnceMended)
         GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
     const QString title = QStringLiteral("定时读取测试");
     const QString messages = QStringLiteral("/messages/") + a;
-    proxy->setFault([&](const Request &request) -> std::optional<Reply> {
+    proxy->setFault([cell, messages](const Request &request) -> std::optional<Reply> {
         const QString path = pathOf(request);
         if (request.method == "GET" && path.contains(messages) && path.endsWith(QLatin1String(cell.suffix)))
             return refusal(cell.status);
@@ -120,6 +123,19 @@ TEST_P(TimedReadTest, FailureReadsOnTheStatusBarAndSettlesOnceMended)
         << shown.bar->syncButton()->toolTip().toStdString();
     EXPECT_EQ(failedRows(b), 1);
     EXPECT_NE(noteTitle(b, note), title);
+    // The sync list, opened from the bar, holds the failed row with that reason.
+    QTest::mouseClick(shown.bar->syncButton(), Qt::LeftButton);
+    QString listed;
+    EXPECT_TRUE(driveUntil([&] {
+        listed.clear();
+        for (SyncListPopupView *popup : shown.window.findChildren<SyncListPopupView *>()) {
+            for (SyncTaskItem *item : popup->items()) {
+                if (item->errorLine())
+                    listed += item->errorLine()->text();
+            }
+        }
+        return listed.contains(QString::fromUtf8(cell.cause));
+    })) << listed.toStdString();
     if (cell.status == 404)
         ui_kit::test::saveGallery(&shown.window, QStringLiteral("timed_read_failed"));
 

@@ -165,7 +165,8 @@ struct Plan
     std::function<Reply(const Request &, const Reply &real)> listing;
 };
 
-// The stored keys under `folder` whose names end as given.
+} // namespace
+
 QStringList keysUnder(backup::ZoltbakStorageClientService &storage, const QString &folder, const QString &suffix)
 {
     QStringList out;
@@ -179,8 +180,6 @@ QStringList keysUnder(backup::ZoltbakStorageClientService &storage, const QStrin
     }
     return out;
 }
-
-} // namespace
 
 StatusBarWindow::StatusBarWindow(const QString &space) : _queue(std::make_unique<SyncServiceTaskQueue>(space))
 {

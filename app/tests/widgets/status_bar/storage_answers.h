@@ -50,6 +50,9 @@ public:
     GlobalStatusBar *bar = nullptr;
 };
 
+// The stored keys under `folder` whose names end as given.
+QStringList keysUnder(backup::ZoltbakStorageClientService &storage, const QString &folder, const QString &suffix);
+
 // The cells of one storage: every object against every answer it can give.
 std::vector<AnswerCell> answerCells(const char *storage);
 std::string answerCellName(const ::testing::TestParamInfo<AnswerCell> &info);

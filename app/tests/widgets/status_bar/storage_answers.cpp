@@ -134,24 +134,6 @@ bool listsDevices(const Request &request)
            && QUrl::fromPercentEncoding(request.target).contains(QStringLiteral("prefix=tavrio/public/devices/"));
 }
 
-// A status as the storage kind writes it: S3 says what in its XML.
-Reply statusReply(bool s3, int status, const char *code)
-{
-    if (!s3)
-        return Reply{status, "<html><body>" + QByteArray::number(status) + "</body></html>", {}};
-    return Reply{status,
-                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Error><Code>") + code
-                     + "</Code><Message>answered by the test</Message></Error>",
-                 {{"Content-Type", "application/xml"}}};
-}
-
-const char *s3Code(int status, bool listing)
-{
-    if (status == 404)
-        return listing ? "NoSuchBucket" : "NoSuchKey";
-    return status == 403 ? "AccessDenied" : "InternalError";
-}
-
 // What A stored that the cell is about, and the answers the proxy gives for it.
 struct Plan
 {
@@ -166,6 +148,25 @@ struct Plan
 };
 
 } // namespace
+
+Reply statusReply(bool s3, int status, const char *code)
+{
+    if (!s3)
+        return Reply{status, "<html><body>" + QByteArray::number(status) + "</body></html>", {}};
+    return Reply{status,
+                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Error><Code>") + code
+                     + "</Code><Message>answered by the test</Message></Error>",
+                 {{"Content-Type", "application/xml"}}};
+}
+
+const char *s3Code(int status, bool listing)
+{
+    if (status == 404)
+        return listing ? "NoSuchBucket" : "NoSuchKey";
+    if (status == 507)
+        return "XMinioStorageFull";
+    return status == 403 ? "AccessDenied" : "InternalError";
+}
 
 QStringList keysUnder(backup::ZoltbakStorageClientService &storage, const QString &folder, const QString &suffix)
 {

@@ -14,6 +14,7 @@
 #include "backup/src/service/storage/s3_client.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
+#include "base/pending_work.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/instance_map.h"
 
@@ -107,6 +108,11 @@ void TwoHomesQueueTest::giveStorage(const QString &space)
     config->serverType = serverType;
     config->serverConfig = base::jsonToString(server);
     wait(SpaceConfigService::instance().updateConfig(*config));
+}
+
+bool TwoHomesQueueTest::messagesPending(const QString &space)
+{
+    return base::PendingWork::pending().contains(QStringLiteral("message upload ") + space);
 }
 
 bool TwoHomesQueueTest::driveUntil(const std::function<bool()> &done, int ms)

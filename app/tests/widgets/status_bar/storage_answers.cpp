@@ -264,9 +264,16 @@ TEST_P(StorageAnswersTest, EachAnswerReadsAsWhatItIsAndWhatItHidIsReadOnceMended
         ASSERT_TRUE(made);
         plan.fileId = made->uuid;
         ASSERT_TRUE(driveUntil([&] { return wait(SyncServiceImpl::getInstance(a).getPendingTasks()).isEmpty(); }));
+        // A file the storage does not hold is missing only once its sender
+        // said it stored it: B reads A's record naming where, sent after
+        // the upload (its message may wait for the one before).
+        if (cell.answer == A::notFound)
+            ASSERT_TRUE(driveUntil([&] { return !messagesPending(a); }));
         ASSERT_EQ(runTask(b, SyncOperation::download).status, SyncTaskStatus::completed);
         const auto record = wait(ZoltFileServiceImpl::getInstance(b).queryFile(plan.fileId));
         ASSERT_TRUE(record);
+        if (cell.answer == A::notFound)
+            ASSERT_FALSE(record->url.value_or(QString()).isEmpty()) << "B never read where A stored the file";
         // The name the sync list gives the file.
         plan.objectMark = record->name.value_or(QString());
     } else {

@@ -121,6 +121,8 @@ bool isNotFound(const std::exception_ptr &error)
         return e.code() == u"NoSuchKey" || e.code() == u"NotFound";
     } catch (const HttpStatusError &e) {
         return e.statusCode() == 404 || e.statusCode() == 410;
+    } catch (const MissingObjectError &) {
+        return true;
     } catch (...) {
     }
     return false;
@@ -129,7 +131,7 @@ bool isNotFound(const std::exception_ptr &error)
 QString sidecarDigest(const std::optional<QByteArray> &bytes, bool trim)
 {
     if (!bytes)
-        throw BackupError(QStringLiteral("校验文件不存在（404）"));
+        throw MissingObjectError(QStringLiteral("校验文件不存在（404）"));
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(*bytes);
     if (trim)

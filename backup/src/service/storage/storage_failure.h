@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backup/src/utils/backup_error.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,6 +24,14 @@ QString s3ErrorText(const QString &code, int status);
 // connection that failed, or else the error's own text. For reasons that
 // name the object themselves.
 QString failureCause(const std::exception_ptr &error);
+
+// The storage holds no object where one was asked for: a checksum that is
+// not there, found out by other means than the answer's status.
+class MissingObjectError final : public BackupError
+{
+public:
+    using BackupError::BackupError;
+};
 
 // The storage answered that the object is not there.
 bool isNotFound(const std::exception_ptr &error);

@@ -51,19 +51,6 @@ QString shownTitle(QWidget *dialog)
     return title;
 }
 
-bool isTextField(const QWidget *w)
-{
-    if (!w->isEnabled())
-        return false;
-    if (auto *line = qobject_cast<const QLineEdit *>(w))
-        return !line->isReadOnly();
-    if (auto *text = qobject_cast<const QTextEdit *>(w))
-        return !text->isReadOnly();
-    if (auto *plain = qobject_cast<const QPlainTextEdit *>(w))
-        return !plain->isReadOnly();
-    return false;
-}
-
 } // namespace
 
 DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool barrierDismissible)
@@ -133,6 +120,19 @@ void DesktopDialogHost::fitToWindow()
         margins.setBottom(margins.top());
     }
     layout()->setContentsMargins(margins);
+}
+
+bool DesktopDialogHost::isTextField(const QWidget *w)
+{
+    if (!w->isEnabled())
+        return false;
+    if (auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (auto *text = qobject_cast<const QTextEdit *>(w))
+        return !text->isReadOnly();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return !plain->isReadOnly();
+    return false;
 }
 
 void DesktopDialogHost::giveOpeningKeyboard()

@@ -42,6 +42,8 @@ public:
     QWidget *dialog() const { return _dialog; }
     bool barrierDismissible() const { return _barrierDismissible; }
     void setVisible(bool visible) override;
+    // A control a person types text into: an editable line or text area.
+    static bool isTextField(const QWidget *widget);
 
     // Without a compositor a translucent window shows black, hiding the window
     // it stands over: the host then paints a picture of that window instead,

@@ -89,15 +89,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
-#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -134,19 +131,6 @@ void PrintTo(const Door &door, std::ostream *out)
 QRect onScreen(const QWidget *w)
 {
     return QRect(w->mapToGlobal(QPoint()), w->size());
-}
-
-bool isTextEntry(const QWidget *w)
-{
-    if (!w->isEnabled())
-        return false;
-    if (auto *line = qobject_cast<const QLineEdit *>(w))
-        return !line->isReadOnly();
-    if (auto *text = qobject_cast<const QTextEdit *>(w))
-        return !text->isReadOnly();
-    if (auto *plain = qobject_cast<const QPlainTextEdit *>(w))
-        return !plain->isReadOnly();
-    return false;
 }
 
 // The part of `w` a person sees: what the scrolling areas it lies in show of it.
@@ -797,7 +781,7 @@ TEST_P(PhoneDoorsTest, SitsInsideTheWindowWithTheKeysWhereExpected)
     // or an Enter closes nothing and copies nothing.
     QList<QWidget *> fields;
     for (QWidget *w : card->findChildren<QWidget *>())
-        if (w->isVisibleTo(shown) && isTextEntry(w))
+        if (w->isVisibleTo(shown) && DesktopDialogHost::isTextField(w))
             fields << w;
     std::stable_sort(fields.begin(), fields.end(), [](QWidget *a, QWidget *b) {
         const QRect pa = onScreen(a), pb = onScreen(b);

@@ -131,7 +131,7 @@ public:
 
     // RpcEnvelopeSink: the caller and server of the current link.
     bool handleRpcRequest(const base::Json &payload, const QString &fromDeviceId) override;
-    bool handleRpcReply(LanMessageType type, const base::Json &payload) override;
+    bool handleRpcReply(LanMessageType type, const base::Json &payload, const QString &fromDeviceId) override;
     // BinaryChannel: streamed file chunks leave through the current LAN client.
     bool isConnected() const override;
     void sendBinaryMessage(const QByteArray &frame) override;

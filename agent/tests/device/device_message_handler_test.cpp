@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScopeGuard>
 
 namespace agent {
 namespace {
@@ -264,6 +265,29 @@ TEST_F(DeviceMessageHandlerTest, WordsOfAnEmployeeNotPlacedYetWaitForItsRecordIn
     }
     EXPECT_EQ(pieces, (QStringList{QStringLiteral("片段0"), QStringLiteral("片段1"), QStringLiteral("片段3"),
                                    QStringLiteral("片段5")}));
+}
+
+// A file message is logged by its id and size at every level: its name is the
+// person's words and stays out of the log.
+TEST_F(DeviceMessageHandlerTest, AFileMessageIsLoggedByItsIdAndSizeNotItsName)
+{
+    test::ConsoleCapture console;
+    Logger::setMinimumLevel(LogLevel::debug);
+    const auto restore = qScopeGuard([] { Logger::setMinimumLevel(LogLevel::info); });
+    LanMessage file = message(LanMessageType::file, QStringLiteral("dev-y"),
+                              Json{{"fileId", "f-7"},
+                                   {"fileName", "体检报告.pdf"},
+                                   {"fileSize", 12},
+                                   {"sha256", "ab"},
+                                   {"filePath", "/tmp/体检报告.pdf"},
+                                   {"role", "assistant"},
+                                   {"employeeId", "emp-1"}});
+    file.id = QStringLiteral("file-7");
+    handler.handleMessage(file);
+    ASSERT_TRUE(test::waitUntil([&] { return console.contains(QStringLiteral("文件消息已持久化: fileId=f-7")); }));
+    EXPECT_TRUE(console.contains(QStringLiteral("收到文件元信息: fileId=f-7 (12 bytes) from dev-y")));
+    for (const QString &line : console.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("体检报告"))) << line.toStdString();
 }
 
 TEST_F(DeviceMessageHandlerTest, DeviceAnswersRefreshOnlyDevicesOnlineHereAndKeepWhatTheyLeaveOut)

@@ -804,9 +804,11 @@ QCoro::Task<void> DeviceMessageHandler::_handleFileMessage(LanMessage message)
         _log.warn(QStringLiteral("解析文件元信息失败: ") + error(e));
         co_return;
     }
-    _log.info(QStringLiteral("收到文件元信息: ") + meta.fileName + QStringLiteral(" (") + QString::number(meta.fileSize)
-              + QStringLiteral(" bytes) from ") + message.fromId.value_or(QString()) + QStringLiteral(" role=")
-              + meta.role.value_or(QString()) + QStringLiteral(" employeeId=") + meta.employeeId.value_or(QString()));
+    // A file's name is the person's words: the log tells the file by its id and size.
+    _log.info(QStringLiteral("收到文件元信息: fileId=") + meta.fileId + QStringLiteral(" (")
+              + QString::number(meta.fileSize) + QStringLiteral(" bytes) from ") + message.fromId.value_or(QString())
+              + QStringLiteral(" role=") + meta.role.value_or(QString()) + QStringLiteral(" employeeId=")
+              + meta.employeeId.value_or(QString()));
     if (!meta.role || !meta.employeeId)
         co_return;
     // The file is fetched later from the device the message names: only the sender's own.
@@ -829,7 +831,7 @@ QCoro::Task<void> DeviceMessageHandler::_handleFileMessage(LanMessage message)
         co_await _services.messages.addMessage(
             _deviceId, ChatMessage::file(id, *meta.employeeId, messageRoleFromString(*meta.role), facts));
         if (self)
-            _log.debug(QStringLiteral("文件消息已持久化: ") + meta.fileName);
+            _log.debug(QStringLiteral("文件消息已持久化: fileId=") + meta.fileId);
     } catch (const std::exception &e) {
         if (self)
             _log.warn(QStringLiteral("文件消息持久化失败: ") + error(e));

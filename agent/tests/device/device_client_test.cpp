@@ -8,6 +8,7 @@
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/device_state_holder.h"
+#include "agent/src/device/impl/employee_online_tracker.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/device_config_store.h"
@@ -191,6 +192,37 @@ TEST_F(DeviceClientTest, ADeviceThatLeavesTakesItsEmployeesOfflineAndComesBackOn
     ASSERT_TRUE(test::waitUntil([&] { return a.isEmployeeOnline(QStringLiteral("emp-1")) == true; }));
     // The state holder delivers its events after the publisher returns.
     EXPECT_TRUE(test::waitUntil([&] { return online.back() == std::make_pair(QStringLiteral("emp-1"), true); }));
+}
+
+// While this device's link is down (its host stopped) nobody on another
+// device can be reached: an employee there stays offline here whatever is
+// read again meanwhile, and is online once the link is back.
+TEST_F(DeviceClientTest, WhileTheLinkIsDownAnotherDevicesEmployeeStaysOfflineHere)
+{
+    startHost(hostSettings());
+    const quint16 port = host().hostPort();
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+    base::test::wait(a.connect());
+    base::test::wait(b.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return a.isEmployeeOnline(QStringLiteral("emp-1")) == true; }));
+
+    base::test::wait(host().stop());
+    ASSERT_TRUE(test::waitUntil([&] {
+        return a.connectionState() == DeviceConnectionState::reconnecting
+               && a.isEmployeeOnline(QStringLiteral("emp-1")) == false;
+    }));
+    // The record changed here, and every employee read again: still out of reach.
+    storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+    base::test::wait(a.context().onlineTracker().refreshEmployeeOnlineStates());
+    EXPECT_EQ(a.isEmployeeOnline(QStringLiteral("emp-1")), false);
+    EXPECT_NE(a.connectionState(), DeviceConnectionState::connected);
+
+    LanHostSettings again = hostSettings();
+    again.port = port;
+    startHost(again);
+    EXPECT_TRUE(test::waitUntil([&] { return a.isEmployeeOnline(QStringLiteral("emp-1")) == true; }, 20000));
 }
 
 TEST_F(DeviceClientTest, AfterARestartAnEmployeeOfThisDeviceIsOnlineBeforeAnyChange)

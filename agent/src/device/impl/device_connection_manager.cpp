@@ -202,6 +202,11 @@ bool DeviceRegistry::containsDevice(const QString &deviceId) const
     return getDeviceCache(deviceId).has_value();
 }
 
+bool DeviceRegistry::isReachable(const QString &deviceId) const
+{
+    return _connection && _connection->state() == DeviceConnectionState::connected && containsDevice(deviceId);
+}
+
 std::optional<LanDeviceInfo> DeviceRegistry::getDeviceCache(const QString &deviceId) const
 {
     for (const auto &[id, info] : _cache)

@@ -59,6 +59,9 @@ public:
 
     std::vector<LanDeviceInfo> cachedDevices() const;
     bool containsDevice(const QString &deviceId) const;
+    // Listed and within reach now: while this device's link is down no other
+    // device is, whatever the list kept from before.
+    bool isReachable(const QString &deviceId) const;
     std::optional<LanDeviceInfo> getDeviceCache(const QString &deviceId) const;
     LanDeviceInfo updateDeviceCache(const QString &deviceId, LanDeviceInfo info);
     std::optional<LanDeviceInfo> removeDeviceCache(const QString &deviceId);

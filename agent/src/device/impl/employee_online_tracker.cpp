@@ -57,7 +57,7 @@ QCoro::Task<void> EmployeeOnlineTracker::refreshEmployeeOnlineStates()
             const QString device = agent::deviceOfEmployee(employee);
             if (!device.isEmpty())
                 _employeeDevices[employee.uuid] = device;
-            const bool online = !device.isEmpty() && (device == _deviceId || _registry.containsDevice(device));
+            const bool online = !device.isEmpty() && (device == _deviceId || _registry.isReachable(device));
             _update(employee.uuid, online, device);
         }
     } catch (const std::exception &e) {
@@ -127,7 +127,7 @@ void EmployeeOnlineTracker::_setSingleEmployeeOnlineState(const AiEmployeeEntity
         return;
     }
     _employeeDevices[employee.uuid] = device;
-    _update(employee.uuid, device == _deviceId || _registry.containsDevice(device), device);
+    _update(employee.uuid, device == _deviceId || _registry.isReachable(device), device);
 }
 
 } // namespace agent

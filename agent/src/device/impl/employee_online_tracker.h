@@ -18,7 +18,7 @@ struct AiEmployeeEntity;
 struct EmployeeChangeEvent;
 
 // Which AI employees can be reached: those running on this device or on a
-// device the registry has seen online.
+// device the registry has seen online while this device's link is up.
 class EmployeeOnlineTracker final : public QObject
 {
     Q_OBJECT

@@ -60,20 +60,36 @@ bool isEmployeeLanMessageType(LanMessageType type)
     return type >= LanMessageType::agentStatusChanged && type <= LanMessageType::agentTokenUsageUpdated;
 }
 
+namespace {
+
+base::Json decodedContentOf(const LanMessage &message)
+{
+    if (message.decodedContent)
+        return *message.decodedContent;
+    try {
+        return base::parseJson(message.content.value_or(QStringLiteral("{}")));
+    } catch (const std::exception &) {
+        return base::Json();
+    }
+}
+
+} // namespace
+
+bool isReadReportOfItsSender(const LanMessage &message)
+{
+    if (message.type != LanMessageType::agentSessionSummaryChanged
+        && message.type != LanMessageType::agentMessageReadStatus)
+        return false;
+    const QString sender = message.fromId.value_or(QString());
+    return !sender.isEmpty() && base::stringMember(decodedContentOf(message), "readerDeviceId") == sender;
+}
+
 std::optional<QString> employeeToldOf(const LanMessage &message)
 {
     const bool employeeType = message.type && isEmployeeLanMessageType(*message.type);
     if (!employeeType && message.type != LanMessageType::file)
         return std::nullopt;
-    base::Json decoded;
-    if (message.decodedContent) {
-        decoded = *message.decodedContent;
-    } else {
-        try {
-            decoded = base::parseJson(message.content.value_or(QStringLiteral("{}")));
-        } catch (const std::exception &) {
-        }
-    }
+    const base::Json decoded = decodedContentOf(message);
     const auto named = decoded.is_object() ? base::stringMember(decoded, "employeeId") : std::nullopt;
     if (employeeType)
         return named.value_or(QString());

@@ -50,6 +50,11 @@ QString newUuid();
 // employee's own device speaks them.
 bool isEmployeeLanMessageType(LanMessageType type);
 
+// A device's report that it read an employee's messages (a session summary
+// whose `readerDeviceId` is the sender the host stamped): any paired device
+// tells of its own reading.
+bool isReadReportOfItsSender(const LanMessage &message);
+
 // The AI employee a message tells of: its content's `employeeId` for the
 // employee types (empty text, about nobody, when it names none or cannot be
 // read) and for a file message that names one; nothing for any other message.

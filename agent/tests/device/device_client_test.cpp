@@ -225,6 +225,58 @@ TEST_F(DeviceClientTest, WhileTheLinkIsDownAnotherDevicesEmployeeStaysOfflineHer
     EXPECT_TRUE(test::waitUntil([&] { return a.isEmployeeOnline(QStringLiteral("emp-1")) == true; }, 20000));
 }
 
+// A device that read an employee's messages tells the others, whichever
+// device the employee runs on, and they read as read everywhere; what its
+// report says of the messages is left to the employee's own device, so a
+// paired peer's report clears the count and shows nothing of its own.
+TEST_F(DeviceClientTest, AnyDevicesReadReportClearsTheUnreadButOnlyTheEmployeesDeviceTellsItsPreview)
+{
+    startHost(hostSettings());
+    const QString e1 = QStringLiteral("emp-1");
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    DeviceClient &c = device(QStringLiteral("dev-c"));
+    for (const QString &on : {QStringLiteral("dev-a"), QStringLiteral("dev-b"), QStringLiteral("dev-c")})
+        storeEmployee(on, e1, QStringLiteral("dev-b"));
+    for (DeviceClient *d : {&a, &b, &c})
+        base::test::wait(d->connect());
+    LanClientServiceImpl &forger = connectedClient(QStringLiteral("dev-f"));
+    ASSERT_TRUE(test::waitUntil([&] { return a.isEmployeeOnline(e1) == true && c.isEmployeeOnline(e1) == true; }));
+    CachedAgentProxy *proxy = base::test::wait(a.getOrCreateAgentProxy(e1));
+    MessageInput input;
+    input.content = QStringLiteral("你好");
+    base::test::wait(proxy->sendMessage(input));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return a.notificationHub().getUnreadCount(e1) >= 1 && c.notificationHub().getUnreadCount(e1) >= 1; },
+        10000));
+
+    // dev-c opens the chat: read there, read on dev-a too.
+    base::test::wait(c.setCurrentOpenSession(e1, QStringLiteral("dev-b")));
+    ASSERT_TRUE(test::waitUntil([&] { return a.notificationHub().getUnreadCount(e1) == 0; }, 10000));
+
+    // dev-f reports a reading of its own that carries a preview of its making.
+    a.notificationHub().restoreUnreadCount(2, e1);
+    SessionSummaryEntity made;
+    made.employeeId = e1;
+    made.deviceId = QStringLiteral("dev-b");
+    made.lastMsgId = QStringLiteral("冒名-预览");
+    made.lastMsgContent = QStringLiteral("冒名-预览");
+    made.updateTime = base::Clock::current().nowMs() + 60'000;
+    LanMessage report = LanMessage::make(LanMessageType::agentSessionSummaryChanged);
+    report.topic = QStringLiteral("t");
+    report.content = QString::fromStdString(
+        Json{{"employeeId", "emp-1"}, {"fromDeviceId", "dev-b"}, {"readerDeviceId", "dev-f"}, {"summary", made.toMap()}}
+            .dump());
+    base::test::wait(forger.sendLanMessage(report));
+    ASSERT_TRUE(test::waitUntil([&] { return a.notificationHub().getUnreadCount(e1) == 0; }, 10000));
+    const auto latest = a.context().notificationManager().latestMessage(e1, QStringLiteral("dev-b"));
+    ASSERT_TRUE(latest);
+    EXPECT_NE(latest->id, QStringLiteral("冒名-预览"));
+    const auto kept = base::test::wait(SessionSummaryStore(DatabaseManager::getInstance(QStringLiteral("dev-a")))
+                                           .getSummary(e1, QStringLiteral("dev-b")));
+    EXPECT_FALSE(kept && kept->lastMsgContent == QStringLiteral("冒名-预览"));
+}
+
 TEST_F(DeviceClientTest, AfterARestartAnEmployeeOfThisDeviceIsOnlineBeforeAnyChange)
 {
     DeviceClient &first = device(QStringLiteral("dev-a"));

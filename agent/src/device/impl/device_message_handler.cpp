@@ -166,7 +166,7 @@ void DeviceMessageHandler::_admit(const QString &employeeId, const LanMessage &m
         if (*device == from)
             _dispatch(message);
         else
-            _ignore(message, employeeId);
+            _fromAnotherDevice(message, employeeId);
         return;
     }
     _awaitingPlacement[employeeId].push_back(message);
@@ -195,7 +195,28 @@ QCoro::Task<void> DeviceMessageHandler::_resolvePlacement(QString employeeId)
         if (from == _deviceId || (!device.isEmpty() && from == device))
             _dispatch(message);
         else
-            _ignore(message, employeeId);
+            _fromAnotherDevice(message, employeeId);
+    }
+}
+
+void DeviceMessageHandler::_fromAnotherDevice(const LanMessage &message, const QString &employeeId)
+{
+    if (!isReadReportOfItsSender(message)) {
+        _ignore(message, employeeId);
+        return;
+    }
+    // Another device read the employee's messages: they are read here too,
+    // but what its summary says of them is the employee's device's to tell.
+    try {
+        const base::Json content = contentOf(message);
+        QString copies = textOf(content, "fromDeviceId").value_or(QString());
+        if (const auto summary = content.find("summary"); copies.isEmpty() && summary != content.end())
+            copies = textOf(*summary, "device_id").value_or(QString());
+        if (copies.isEmpty())
+            return;
+        _onReadStatusChanged(employeeId, copies, base::Json::object());
+    } catch (const std::exception &e) {
+        _log.debug(QStringLiteral("handleSessionSummaryChanged failed: ") + error(e));
     }
 }
 

@@ -78,6 +78,8 @@ private:
     // stored record.
     void _admit(const QString &employeeId, const LanMessage &message);
     QCoro::Task<void> _resolvePlacement(QString employeeId);
+    // Said by a device the employee does not run on: only its own reading is taken.
+    void _fromAnotherDevice(const LanMessage &message, const QString &employeeId);
     void _ignore(const LanMessage &message, const QString &employeeId);
     void _dispatch(const LanMessage &message);
     void _handleRpcRequest(const LanMessage &message);

@@ -84,6 +84,9 @@ bool speaksForItsOwnEmployee(const LanMessage &message, const QString &sender)
         return true;
     if (employeeId->isEmpty())
         return false;
+    // Its own reading: the devices that receive it take only that.
+    if (isReadReportOfItsSender(message))
+        return true;
     const QStringList placements = AppContext::placementsOf(*employeeId);
     return placements.isEmpty() || placements.contains(sender);
 }

@@ -173,6 +173,22 @@ protected:
         return base::test::wait(SessionManagerImpl::getInstance(device).getSession(employeeId));
     }
 
+    // A file dev-b serves from its shared folder, as a file message announces it.
+    FileMetaMessage sharedByB(const QString &name, const QByteArray &bytes)
+    {
+        const QString shared = _home->file(QStringLiteral("shared-b"));
+        b->handler.fileRoots().addFolder(shared);
+        writeFile(shared + u'/' + name, bytes);
+        FileMetaMessage meta;
+        meta.fileId = QStringLiteral("f-") + name;
+        meta.fileName = name;
+        meta.fileSize = bytes.size();
+        meta.filePath = shared + u'/' + name;
+        meta.fromDeviceId = QStringLiteral("dev-b");
+        meta.sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        return meta;
+    }
+
     std::unique_ptr<Device> a;
     std::unique_ptr<Device> b;
 };
@@ -841,17 +857,8 @@ TEST_F(DataSyncTest, ADownloadKeepsOnlyItsOwnChunksAndDropsAFileWhoseDigestDiffe
 TEST_F(DataSyncTest, ADownloadedFileIsCheckedOnAWorkerWhileTheLinkServes)
 {
     bothOnline();
-    const QString shared = _home->file(QStringLiteral("shared-b"));
-    b->handler.fileRoots().addFolder(shared);
     const QByteArray bytes(3 * 1024 * 1024, 'k');
-    writeFile(shared + QStringLiteral("/big.bin"), bytes);
-    FileMetaMessage meta;
-    meta.fileId = QStringLiteral("f-big");
-    meta.fileName = QStringLiteral("big.bin");
-    meta.fileSize = bytes.size();
-    meta.filePath = shared + QStringLiteral("/big.bin");
-    meta.fromDeviceId = QStringLiteral("dev-b");
-    meta.sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const FileMetaMessage meta = sharedByB(QStringLiteral("big.bin"), bytes);
     const QString into = _home->file(QStringLiteral("downloads"));
     QDir().mkpath(into);
 

@@ -1134,21 +1134,19 @@ TEST_F(DeviceClientTest, OnlyTheDeviceAnEmployeeRunsOnSpeaksOfItsAgentItsReplies
         s.lastMsgTime = s.updateTime = base::Clock::current().nowMs() + 60'000;
         return s;
     };
-    const auto topic = [](const QString &employee, const QString &mark) {
-        TodoTopicEntity t;
-        t.id = mark;
-        t.employeeId = employee;
-        t.title = mark;
-        t.createTime = t.updateTime = base::Clock::current().nowMs() + 60'000;
-        return t;
+    // A to-do topic or a spec of the employee, newer than any stored.
+    const auto record = [](auto row, const QString &employee, const QString &mark) {
+        row.id = mark;
+        row.employeeId = employee;
+        row.title = mark;
+        row.createTime = row.updateTime = base::Clock::current().nowMs() + 60'000;
+        return row;
     };
-    const auto spec = [](const QString &employee, const QString &mark) {
-        SpecItemEntity s;
-        s.id = mark;
-        s.employeeId = employee;
-        s.title = s.content = mark;
-        s.createTime = s.updateTime = base::Clock::current().nowMs() + 60'000;
-        return s;
+    const auto topic = [&](const QString &employee, const QString &mark) {
+        return record(TodoTopicEntity{}, employee, mark);
+    };
+    const auto spec = [&](const QString &employee, const QString &mark) {
+        return record(SpecItemEntity{}, employee, mark);
     };
 
     // Each kind as dev-b says it of emp-1 (or dev-f of its own emp-f). In a

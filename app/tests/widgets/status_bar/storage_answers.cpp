@@ -168,6 +168,18 @@ const char *s3Code(int status, bool listing)
     return status == 403 ? "AccessDenied" : "InternalError";
 }
 
+QString listedFailures(QWidget &window)
+{
+    QStringList shown;
+    for (SyncListPopupView *popup : window.findChildren<SyncListPopupView *>()) {
+        for (SyncTaskItem *item : popup->items()) {
+            if (item->errorLine())
+                shown << item->errorLine()->text();
+        }
+    }
+    return shown.join(u'\n');
+}
+
 QStringList keysUnder(backup::ZoltbakStorageClientService &storage, const QString &folder, const QString &suffix)
 {
     QStringList out;
@@ -482,12 +494,8 @@ TEST_P(StorageAnswersTest, EachAnswerReadsAsWhatItIsAndWhatItHidIsReadOnceMended
                 return popup && !popup->items().isEmpty();
             }));
             if (popup) {
-                QStringList shown;
-                for (SyncTaskItem *item : popup->items()) {
-                    if (item->errorLine())
-                        shown << item->errorLine()->text();
-                }
-                EXPECT_TRUE(shown.join(u'\n').contains(causeOf(cell.answer))) << shown.join(u'\n').toStdString();
+                const QString shown = listedFailures(window);
+                EXPECT_TRUE(shown.contains(causeOf(cell.answer))) << shown.toStdString();
                 ui_kit::test::saveGallery(&window, QStringLiteral("storage_answer_failed_") + cell.storage);
             }
         }

@@ -50,6 +50,9 @@ public:
     GlobalStatusBar *bar = nullptr;
 };
 
+// The reasons the failed rows of the sync lists open in `window` show, one a line.
+QString listedFailures(QWidget &window);
+
 // A refusal as the storage kind writes it: S3 says what in its XML.
 backup::test::ScriptedHttpServer::Reply statusReply(bool s3, int status, const char *code);
 // The S3 code of a status: `listing` for a list of objects rather than one.

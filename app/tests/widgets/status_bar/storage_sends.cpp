@@ -7,7 +7,9 @@
 #include "app/widgets/status_bar/global_status_bar_controller.h"
 #include "app/widgets/status_bar/sync_task_queue.h"
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
 
+#include <QTest>
 #include <QUrl>
 
 namespace tavrio::test {
@@ -179,6 +181,16 @@ TEST_P(StorageSendsTest, EachFailedSendNamesWhatItSentAsTheReadsDo)
     EXPECT_FALSE(reason.contains(QStringLiteral("tavrio/"))) << reason.toStdString();
     EXPECT_TRUE(shown.bar->syncButton()->toolTip().contains(reason))
         << shown.bar->syncButton()->toolTip().toStdString();
+    // The sync list, opened from the bar, reads the same naming on the failed row.
+    if (cell.answer == A::full) {
+        QTest::mouseClick(shown.bar->syncButton(), Qt::LeftButton);
+        EXPECT_TRUE(driveUntil([&] { return listedFailures(shown.window).contains(named); }))
+            << listedFailures(shown.window).toStdString();
+        EXPECT_FALSE(listedFailures(shown.window).contains(QStringLiteral("tavrio/")));
+        ui_kit::test::saveGallery(&shown.window, QStringLiteral("storage_send_failed_%1_%2")
+                                                     .arg(QString::fromUtf8(objectName(cell.object)),
+                                                          QString::fromUtf8(cell.storage)));
+    }
 }
 
 // A device whose record the storage refused at its start is one the other

@@ -29,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPromise>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,6 +120,25 @@ TEST_F(StatusBarTest, PeriodicCheckShowsSyncingWhileATaskRunsAndKeepsIt)
     controller.onDispose();
     EXPECT_EQ(delays.pendingCount(), 0);
     EXPECT_TRUE(queue.listeners.isEmpty());
+}
+
+// The bar goes (its window closed, the space switched) while a refresh
+// from the sync list still waits on the queue: the refresh ends there.
+TEST_F(StatusBarTest, ABarThatGoesDuringItsRefreshAsksNothingMore)
+{
+    auto controller = std::make_unique<GlobalStatusBarController>();
+    controller->onInit(nullptr, nullptr);
+    settle();
+    QPromise<void> gate;
+    gate.start();
+    queue.holdRunningCheck = gate.future();
+    QCoro::Task<void> refreshing = controller->refresh();
+    controller->onDispose();
+    controller.reset();
+    const int asked = queue.statsCalls;
+    gate.finish();
+    base::test::wait(std::move(refreshing));
+    EXPECT_EQ(queue.statsCalls, asked) << "a refresh asked for the stats of a bar that is gone";
 }
 
 TEST_F(StatusBarTest, GalleryOfTheSyncStatesAndTheMenu)

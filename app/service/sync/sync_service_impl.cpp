@@ -394,6 +394,9 @@ QCoro::Task<QList<SyncTask>> SyncServiceImpl::getTasksByStatus(SyncTaskStatus st
 
 QCoro::Task<bool> SyncServiceImpl::hasRunningTasks()
 {
+    // A row left running by an ended process is no work going on.
+    if (!_running)
+        co_return false;
     co_return !(co_await getRunningTasks()).isEmpty();
 }
 
@@ -544,18 +547,17 @@ QCoro::Task<void> SyncServiceImpl::executePendingTasks()
 
 QCoro::Task<void> SyncServiceImpl::recoverRunningTasks()
 {
+    // Called with the runner's lock held and no run going: one process owns
+    // a space, so a row still marked running was cut off by a quit or a
+    // crash, however recently, and waits to run again.
     const QString path = co_await databasePath();
     const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
-    const auto running = co_await dao().queryRunning();
-    const qint64 now = nowMs();
-    for (auto row : running) {
-        if (now - row.updatedAt <= kStaleRunningMs) {
-            base::printLine(QStringLiteral("🔄 [SyncService] 跳过未超时的 running 任务: taskId=") + row.taskId);
-            continue;
-        }
+    for (auto row : co_await dao().queryRunning()) {
         row.status = local_store::SyncTaskStatus::pending;
         co_await dao().update(row);
-        base::printLine(QStringLiteral("🔄 [SyncService] 恢复超时任务: taskId=") + row.taskId);
+        base::printLine(QStringLiteral("🔄 [SyncService] 恢复中断的任务: taskId=") + row.taskId);
+        if (const auto stored = co_await dao().queryByTaskId(row.taskId))
+            co_await publishTaskChanged(fromSyncTaskRow(*stored));
     }
 }
 

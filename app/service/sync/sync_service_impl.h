@@ -33,7 +33,6 @@ class SyncServiceImpl final : public QObject,
     Q_DISABLE_COPY_MOVE(SyncServiceImpl)
 
 public:
-    static constexpr qint64 kStaleRunningMs = 300000;
     static constexpr qint64 kPauseAfterTaskMs = 1000;
     static constexpr qint64 kOldFinishedMs = 86400LL * 1000;
     static constexpr int kCacheChunkSize = 500;
@@ -86,6 +85,7 @@ public:
     QCoro::Task<QList<SyncTask>> getRunningTasks();
     QCoro::Task<QList<SyncTask>> getFailedTasks();
     QCoro::Task<QList<SyncTask>> getTasksByStatus(SyncTaskStatus status);
+    // Whether a task runs now in this process.
     QCoro::Task<bool> hasRunningTasks();
     QCoro::Task<SyncTaskStats> getTaskStats();
 

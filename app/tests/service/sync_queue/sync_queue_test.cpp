@@ -236,31 +236,29 @@ TEST_F(SyncQueueTest, AFailedTaskIsLoggedAndReportedAndTheRunGoesOn)
     EXPECT_EQ(logs[0].module, "SyncService");
 }
 
-TEST_F(SyncQueueTest, StaleRunningTasksComeBackOnlyPastFiveMinutes)
+// One process owns a space: a row still running when a run starts was cut
+// off by a quit or a crash, however recently it moved.
+TEST_F(SyncQueueTest, EveryTaskLeftRunningRunsAgainWhateverItsAge)
 {
     auto &dao = local_store::SyncTaskDao::getInstance(databasePath(spaceId));
-    struct Case
-    {
-        qint64 ageMs;
-        SyncTaskStatus after;
-    };
-    const QList<Case> cases = {{300000, SyncTaskStatus::running}, {300001, SyncTaskStatus::completed}};
+    const QList<qint64> ages = {0, 299000, 300001};
     QStringList ids;
     const qint64 now = clock.nowMs();
-    for (const Case &c : cases) {
+    for (const qint64 age : ages) {
         SyncTask task = makeTask(SyncTaskType::data, SyncOperation::download);
         task.status = SyncTaskStatus::running;
         ids << task.taskId;
         auto row = toSyncTaskRow(task);
-        row.updatedAt = now - c.ageMs;
+        row.updatedAt = now - age;
         wait(dao.insert(row));
     }
+    EXPECT_FALSE(wait(queue().hasRunningTasks())) << "nothing runs before the runner starts";
     runQueue(spaceId);
-    for (int i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(wait(queue().getTask(ids[i]))->status, cases[i].after) << cases[i].ageMs;
-    EXPECT_TRUE(printedLine("🔄 [SyncService] 跳过未超时的 running 任务: taskId=" + ids[0]));
-    EXPECT_TRUE(printedLine("🔄 [SyncService] 恢复超时任务: taskId=" + ids[1]));
-    EXPECT_EQ(bridge->calls, QStringList{"download"});
+    for (int i = 0; i < ages.size(); ++i) {
+        EXPECT_EQ(wait(queue().getTask(ids[i]))->status, SyncTaskStatus::completed) << ages[i];
+        EXPECT_TRUE(printedLine("🔄 [SyncService] 恢复中断的任务: taskId=" + ids[i])) << ages[i];
+    }
+    EXPECT_EQ(bridge->calls, (QStringList{"download", "download", "download"}));
 }
 
 TEST_F(SyncQueueTest, ATaskCaughtRunningByACrashRunsAgainInTheNextProcess)
@@ -270,6 +268,7 @@ TEST_F(SyncQueueTest, ATaskCaughtRunningByACrashRunsAgainInTheNextProcess)
     const QString id = wait(queue().syncData(SyncOperation::download));
     ASSERT_TRUE(driveUntil([&] { return bridge->inFlight == 1; }));
     EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::running);
+    EXPECT_TRUE(wait(queue().hasRunningTasks()));
 
     auto abandonedRunEnded = std::make_shared<bool>(false);
     QObject::connect(&queue(), &SyncServiceImpl::stateChanged, [abandonedRunEnded](const SyncQueueState &state) {
@@ -279,12 +278,8 @@ TEST_F(SyncQueueTest, ATaskCaughtRunningByACrashRunsAgainInTheNextProcess)
     SyncServiceImpl::resetForTesting();
     bridge = std::make_shared<test::FakeBridge>();
 
-    clock.advanceMs(299000);
-    runQueue(spaceId);
-    EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::running) << "not stale yet";
-    EXPECT_TRUE(bridge->calls.isEmpty());
-
-    clock.advanceMs(1001);
+    clock.advanceMs(1000);
+    EXPECT_FALSE(wait(queue().hasRunningTasks())) << "the row left behind is no work going on";
     runQueue(spaceId);
     EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::completed);
     EXPECT_EQ(bridge->calls, QStringList{"download"});

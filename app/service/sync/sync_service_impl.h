@@ -126,7 +126,11 @@ private:
     QCoro::Task<void> recoverRunningTasks();
     // False when the task stopped for the exit and waits for the next start.
     QCoro::Task<bool> executeTask(SyncTask task);
-    QCoro::Task<void> doWork(const SyncTask &task, SyncBridge &bridge);
+    // `sendCurrentHour`: an upload sends the current hour's block too.
+    QCoro::Task<void> doWork(const SyncTask &task, SyncBridge &bridge, bool sendCurrentHour);
+    // Whether a send of this device's rows stands failed: its rows wait in
+    // the current hour's block, which uploads of ended hours leave behind.
+    QCoro::Task<bool> hasFailedSend();
     QCoro::Task<void> executeUploadCachedData(SyncBridge &bridge);
     // A file task that uploads every file the storage does not hold yet,
     // unless one waits already; the caller starts the run.
@@ -140,7 +144,7 @@ private:
     QCoro::Task<void> removeFailedTimerTasks(QString except);
     // Failed tasks whose work `done`, started at `startedMs`, did: completed
     // now (timed rounds removed), so the status no longer shows them.
-    QCoro::Task<void> settleCoveredFailures(SyncTask done, qint64 startedMs);
+    QCoro::Task<void> settleCoveredFailures(SyncTask done, qint64 startedMs, bool sentCurrentHour);
     QCoro::Task<void> publishFinished(SyncTask task);
     QCoro::Task<void> uploadFileToLan(QString fileId);
     QCoro::Task<void> publishTaskChanged(SyncTask task);

@@ -432,9 +432,12 @@ TEST_F(SyncQueueTest, ASucceedingTaskSettlesTheFailuresWhoseWorkItDid)
          SyncOperation::download,
          {SyncTaskType::data, SyncOperation::reload},
          false},
-        // Ended hours only: the current hour's block, where a failed send wrote, stays behind.
-        {"立即同步 after a failed send", SyncOperation::sync, sendOfANote, false},
+        // The current hour's block, where a failed send wrote, goes up with any upload then.
+        {"立即同步 after a failed send", SyncOperation::sync, sendOfANote, true},
+        {"an upload after a failed send", SyncOperation::upload, sendOfANote, true},
         {"a timed round after a failed send", SyncOperation::syncTimer, sendOfANote, true},
+        {"a download after a failed send", SyncOperation::download, sendOfANote, false},
+        {"a reload after a failed send", SyncOperation::reload, sendOfANote, false},
         {"a timed round after a failed cache upload",
          SyncOperation::syncTimer,
          {SyncTaskType::data, SyncOperation::uploadCached},
@@ -452,7 +455,11 @@ TEST_F(SyncQueueTest, ASucceedingTaskSettlesTheFailuresWhoseWorkItDid)
         failed.completedAt = base::DateTime::now(base::Clock::current());
         wait(dao.insert(toSyncTaskRow(failed)));
         const QString done = wait(queue().addTask(makeTask(SyncTaskType::data, c.done)));
+        bridge->calls.clear();
         runQueue(spaceId);
+        // Only while a send stands failed does an upload take the current hour.
+        if (c.done == SyncOperation::sync || c.done == SyncOperation::upload)
+            EXPECT_EQ(bridge->calls.first(), c.failed.dataType ? "upload:all" : "upload:ended") << c.name;
         const auto after = wait(queue().getTask(failed.taskId));
         ASSERT_TRUE(after) << c.name;
         EXPECT_EQ(after->status, c.settled ? SyncTaskStatus::completed : SyncTaskStatus::failed) << c.name;

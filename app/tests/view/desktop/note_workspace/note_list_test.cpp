@@ -536,9 +536,11 @@ TEST_F(NoteListTest, TheListBehindTheImportDialogShowsTheNotesAsTheyCome)
     window->resize(1600, 1000);
     Routes::webRouter().view()->setGeometry(0, 0, 1600, 1000);
     go(QStringLiteral("/note"));
-    ASSERT_TRUE(waitUntil([&] { return page() && page()->sidebarView()->emptyLabel()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return page() && page()->sidebarView()->emptyLabel()->isVisible()
+               && page()->sidebarView()->emptyLabel()->text() == NoteSidebarController::kEmpty;
+    }));
     NoteSidebarView *list = page()->sidebarView();
-    EXPECT_EQ(list->emptyLabel()->text(), NoteSidebarController::kEmpty);
     QTemporaryDir files;
     QStringList paths;
     for (int i = 0; i < 3; ++i) {

@@ -549,15 +549,46 @@ QCoro::Task<void> LocalZoltNoteService::keepRecords(QList<ZoltNote> notes, std::
 {
     if (notes.isEmpty())
         co_return;
-    SqlBatch batch;
+    QList<base::RowMap> records;
     for (ZoltNote &note : notes) {
         note.userId = _localUserId;
         ZoltNoteRecord record = recordOf(note);
         if (mark)
             record.createBy = mark;
-        batch.insert(kRecord, ModelConverter::noteRecordToMap(record), base::sql::Conflict::Replace);
+        records << ModelConverter::noteRecordToMap(record);
     }
-    co_await commitBatch(_path, std::move(batch));
+    auto db = co_await LocalDatabase::getInstance(_path);
+    // A version saved here has its record already, from its save: it is
+    // marked, not filed a second time.
+    auto job = [records, mark](SQLite::Database &raw) {
+        SqlBatch batch;
+        for (const base::RowMap &record : records) {
+            const QString key[] = {QStringLiteral("noteId"), QStringLiteral("updateTime"), QStringLiteral("title"),
+                                   QStringLiteral("tags"),   QStringLiteral("noteType"),   QStringLiteral("noteContent"),
+                                   QStringLiteral("textContent")};
+            QStringList where;
+            base::sql::Args args;
+            for (const QString &column : key) {
+                where << column + QStringLiteral(" IS ?");
+                args << record.value(column);
+            }
+            const auto filed = base::sql::queryFirst(
+                raw,
+                QStringLiteral("SELECT uuid FROM zolt_note_record WHERE deleted = 0 AND ") + where.join(QStringLiteral(" AND "))
+                    + QStringLiteral(" LIMIT 1"),
+                args);
+            if (!filed) {
+                batch.insert(kRecord, record, base::sql::Conflict::Replace);
+            } else if (mark) {
+                base::RowMap marked;
+                marked.set(QStringLiteral("createBy"), *mark);
+                batch.update(kRecord, marked, QStringLiteral("uuid = ?"), {filed->requireText(QStringLiteral("uuid"))});
+            }
+        }
+        if (batch.size() > 0)
+            batch.commit(raw);
+    };
+    co_await db->run(std::move(job));
 }
 
 QCoro::Task<QList<base::RowMap>> LocalZoltNoteService::removeTagFromAllNotes(QString tagName)

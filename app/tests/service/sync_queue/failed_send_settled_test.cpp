@@ -5,7 +5,6 @@
 #include "backup/tests/remote_peers.h"
 #include "base/testing/wait.h"
 
-#include <QUrl>
 
 using namespace tavrio;
 using base::test::wait;
@@ -72,11 +71,9 @@ void PrintTo(const LaterTask &task, std::ostream *out)
 // uploads A's rows settles it, and the edit is then on the storage for B.
 TEST_P(FailedSendSettledTest, AFailedSendStaysShownUntilALaterTaskUploadsItsRows)
 {
-    if (!useWebDav())
+    proxy = useWebDavThroughProxy();
+    if (!proxy)
         GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
-    const QUrl folder(QString::fromStdString(server["url"].get<std::string>()));
-    proxy = std::make_unique<backup::test::FaultyProxy>(backup::test::WebDavPeer::instance()->server->baseUrl());
-    server["url"] = base::toStd(proxy->url() + folder.path());
     addHomes(serverType, server);
     const QString note = createNote(a, QStringLiteral("初稿"));
     ASSERT_EQ(runTask(a, SyncOperation::sync).status, SyncTaskStatus::completed);

@@ -13,6 +13,7 @@
 #include "backup/src/service/storage/minio_storage_client.h"
 #include "backup/src/service/storage/s3_client.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
+#include "backup/tests/faulty_proxy.h"
 #include "backup/tests/remote_peers.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/instance_map.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QUrl>
 
 namespace tavrio::test {
 
@@ -51,6 +53,16 @@ bool TwoHomesQueueTest::useWebDav()
     server = {{"url", base::toStd(folder.url)}, {"username", "u"}, {"password", "p"}};
     storage = std::make_shared<backup::WebDAVStorageClient>(folder.url, QStringLiteral("u"), QStringLiteral("p"));
     return true;
+}
+
+std::unique_ptr<backup::test::FaultyProxy> TwoHomesQueueTest::useWebDavThroughProxy()
+{
+    if (!useWebDav())
+        return nullptr;
+    const QUrl folder(base::fromStd(server["url"].get<std::string>()));
+    auto proxy = std::make_unique<backup::test::FaultyProxy>(backup::test::WebDavPeer::instance()->server->baseUrl());
+    server["url"] = base::toStd(proxy->url() + folder.path());
+    return proxy;
 }
 
 QString TwoHomesQueueTest::s3Endpoint() const

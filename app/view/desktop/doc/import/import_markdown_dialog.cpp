@@ -234,9 +234,23 @@ QWidget *ImportMarkdownDialogContent::_buildSelectGroup()
     const QString repoTitle = c->selectedRepository() ? c->selectedRepository()->title.value_or(QString()) : QString();
     const QString groupTitle = c->selectedGroup() ? c->selectedGroup()->title.value_or(QString()) : QString();
     QWidget *body = nullptr;
-    if (c->groups().isEmpty()) {
+    if (!c->groupsLoaded()) {
         body = parts::centred({new tavrio::ProgressRing,
                                parts::text(QStringLiteral("正在加载分组列表..."), 13, tokens().neutralMutedColor())});
+    } else if (c->groupLoadError()) {
+        auto *error = parts::text(*c->groupLoadError(), 12, tokens().neutralMutedColor());
+        error->setTextFormat(Qt::PlainText);
+        error->setWordWrap(true);
+        error->setAlignment(Qt::AlignCenter);
+        body = parts::centred(
+            {parts::icon(QStringLiteral("error_outline"), 40, tokens().errorColor()),
+             parts::text(QStringLiteral("加载失败"), 14, tokens().neutralTextColor(), true), error,
+             parts::iconButton(QStringLiteral("refresh"), QStringLiteral("重试"), [c] { c->reloadGroups(); })});
+    } else if (c->groups().isEmpty()) {
+        // Documents go into a group: the person is told where to make one.
+        body = parts::emptyState(QStringLiteral("folder_off"),
+                                 {QStringLiteral("暂无分组"),
+                                  QStringLiteral("请先在文档页打开此仓库，点击「创建分组」新建一个分组")});
     } else {
         QList<QWidget *> cards;
         for (const auto &group : c->groups()) {

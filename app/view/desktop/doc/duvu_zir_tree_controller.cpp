@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,6 +22,22 @@
 namespace tavrio {
 
 namespace {
+
+// The documents among a group's rows, not their folders: a node of no type
+// that holds others is a folder, as the Markdown import makes one; the tree
+// gives every node it makes a type.
+qint64 documentsAmong(const QList<cloud_client::DuvuZirNode> &rows)
+{
+    QSet<QString> parents;
+    for (const auto &row : rows)
+        if (row.puuid && !row.puuid->isEmpty())
+            parents.insert(*row.puuid);
+    qint64 documents = 0;
+    for (const auto &row : rows)
+        documents += row.docNodeType.value_or(QString()).isEmpty() && parents.contains(row.uuid.toString()) ? 0 : 1;
+    return documents;
+}
+
 
 // Kept when pages close, so a re-entered page shows its trees at once; keyed by space.
 struct TreeCaches
@@ -435,8 +452,8 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> gro
         }
         // The tree shown now, not the one at the start: the person may have folded nodes meanwhile.
         const auto old = getDocTreeForGroup(groupUuid);
-        _countsByGroup.insert(groupUuid, rows.size());
-        cachesBySpace()[_spaceId].counts.insert(groupUuid, rows.size());
+        _countsByGroup.insert(groupUuid, documentsAmong(rows));
+        cachesBySpace()[_spaceId].counts.insert(groupUuid, documentsAmong(rows));
         QList<DuvuZirNodePtr> shared;
         shared.reserve(rows.size());
         for (auto &row : rows)
@@ -503,7 +520,7 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCounts()
     QHash<QString, qint64> counts;
     for (auto &[uuid, query] : queries) {
         try {
-            counts.insert(uuid, (co_await std::move(query)).size());
+            counts.insert(uuid, documentsAmong(co_await std::move(query)));
         } catch (const std::exception &e) {
             qWarning().noquote() << "[DuvuZirTree] counting group" << uuid << "failed:" << e.what();
             counts.insert(uuid, self ? _countsByGroup.value(uuid, 0) : 0);
@@ -524,9 +541,9 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCounts()
 QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCount(QString groupUuid)
 {
     QPointer<DuvuZirTreeController> self(this);
-    qsizetype count = 0;
+    qint64 count = 0;
     try {
-        count = (co_await docService().queryDocNodeList(groupUuid)).size();
+        count = documentsAmong(co_await docService().queryDocNodeList(groupUuid));
     } catch (const std::exception &e) {
         qWarning().noquote() << "[DuvuZirTree] counting group" << groupUuid << "failed:" << e.what();
         co_return;

@@ -74,8 +74,10 @@ protected:
         base::test::wait(docs().createDocGroup(group));
         host.groups << group;
     }
+    // A document, as the tree makes one; a node of no type with others under
+    // it and no content is a folder, as the Markdown import makes one.
     void addNode(const char *uuid, const char *group, const char *puuid = nullptr, qint64 order = 0,
-                 QString title = {}, std::optional<QString> type = std::nullopt)
+                 QString title = {}, std::optional<QString> type = QStringLiteral("richtext"))
     {
         cloud_client::DuvuZirNode n;
         n.uuid = cloud_client::UuidValue(QString::fromLatin1(uuid));

@@ -27,6 +27,11 @@ QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientService::checkSpaceKey()
 
 void ZoltbakClientService::setSendFailureListener(std::function<void(const QString &)>) {}
 
+bool ZoltbakClientService::hasUnsentMessages() const
+{
+    return false;
+}
+
 QCoro::Task<std::optional<QStringList>> ZoltbakClientService::storedAssetNames()
 {
     co_return std::nullopt;
@@ -101,6 +106,11 @@ QCoro::Task<void> ZoltbakClientServiceImpl::sendMessage(ZoltbakMessage message)
 void ZoltbakClientServiceImpl::setSendFailureListener(std::function<void(const QString &)> listener)
 {
     _messageService->uploadService().setFailureListener(std::move(listener));
+}
+
+bool ZoltbakClientServiceImpl::hasUnsentMessages() const
+{
+    return !_messageService->uploadService().queue().isEmpty();
 }
 
 QCoro::Task<void> ZoltbakClientServiceImpl::readMessage()

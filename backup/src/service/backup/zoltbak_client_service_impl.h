@@ -40,6 +40,9 @@ public:
     // Told when messages sent earlier failed to reach the storage in a run
     // nobody waits for; they stay queued. A client without one tells nothing.
     virtual void setSendFailureListener(std::function<void(const QString &reason)> listener);
+    // Messages sent are still queued, their upload put off by the throttle:
+    // they are not on the storage yet. A client without a queue has none.
+    virtual bool hasUnsentMessages() const;
     virtual QCoro::Task<void> readMessage() = 0;
     virtual QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) = 0;
     // The names of the objects stored in the remote assets folder, so an
@@ -76,6 +79,7 @@ public:
     void addMessageReceiver(ZoltbakMessageReceiver callback) override;
     QCoro::Task<void> sendMessage(ZoltbakMessage message) override;
     void setSendFailureListener(std::function<void(const QString &reason)> listener) override;
+    bool hasUnsentMessages() const override;
     QCoro::Task<void> readMessage() override;
     QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) override;
     QCoro::Task<std::optional<QStringList>> storedAssetNames() override;

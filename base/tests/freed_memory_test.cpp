@@ -46,7 +46,6 @@ TEST(FreedMemory, FreedArenaMemoryGoesBackToTheSystem)
     ASSERT_GE(base::freedHeapBytes(), qint64(kBlock) * kBlocks / 2);
     EXPECT_FALSE(base::releaseFreedMemory(qint64(1) << 40)) << "less than asked for lies freed";
     EXPECT_TRUE(base::releaseFreedMemory(qint64(kBlock) * kBlocks / 2));
-    EXPECT_LT(residentKb(), held - qint64(kBlock) * kBlocks / 1024 / 2)
-        << "the freed blocks stayed with the process";
+    EXPECT_LT(residentKb(), held - qint64(kBlock) * kBlocks / 1024 / 2) << "the freed blocks stayed with the process";
     std::free(pin);
 }

@@ -56,7 +56,8 @@ QString nodePlaced(const QString &n)
 {
     return liveRow(QStringLiteral("zolt_doc_repository"), n + QStringLiteral("_repo"), n + QStringLiteral(".docRepoId"))
            + QStringLiteral(" AND ")
-           + liveIfSet(QStringLiteral("zolt_doc_group"), n + QStringLiteral("_group"), n + QStringLiteral(".docGroupId"));
+           + liveIfSet(QStringLiteral("zolt_doc_group"), n + QStringLiteral("_group"),
+                       n + QStringLiteral(".docGroupId"));
 }
 
 // A task item as `n` belongs to a live task.
@@ -75,11 +76,13 @@ QString ArchiveKind::liveOwners() const
     case T::taskNodeNote:
     case T::taskNodeFile:
     case T::taskNodeIssue:
-    case T::taskNodeLink: return liveRow(node, QStringLiteral("o"), QStringLiteral("t.taskNodeId"), itemPlaced(QStringLiteral("o")));
+    case T::taskNodeLink:
+        return liveRow(node, QStringLiteral("o"), QStringLiteral("t.taskNodeId"), itemPlaced(QStringLiteral("o")));
     case T::taskNodeRecord:
-        return liveRow(QStringLiteral("zolt_task"), QStringLiteral("o"), QStringLiteral("t.taskId")) + QStringLiteral(" AND ")
-               + liveIfSet(node, QStringLiteral("p"), QStringLiteral("t.taskNodeId"));
-    case T::docGroup: return liveRow(QStringLiteral("zolt_doc_repository"), QStringLiteral("o"), QStringLiteral("t.docRepoId"));
+        return liveRow(QStringLiteral("zolt_task"), QStringLiteral("o"), QStringLiteral("t.taskId"))
+               + QStringLiteral(" AND ") + liveIfSet(node, QStringLiteral("p"), QStringLiteral("t.taskNodeId"));
+    case T::docGroup:
+        return liveRow(QStringLiteral("zolt_doc_repository"), QStringLiteral("o"), QStringLiteral("t.docRepoId"));
     case T::docNode: return nodePlaced(QStringLiteral("t"));
     case T::docNodeContent:
         return liveRow(QStringLiteral("zolt_doc_node"), QStringLiteral("o"), QStringLiteral("t.docNodeId"),
@@ -91,8 +94,10 @@ QString ArchiveKind::liveOwners() const
 
 QString liveTagTarget()
 {
-    const std::pair<const char *, const char *> targets[] = {
-        {"note", "zolt_note"}, {"task", "zolt_task"}, {"doc_repo", "zolt_doc_repository"}, {"doc_node", "zolt_doc_node"}};
+    const std::pair<const char *, const char *> targets[] = {{"note", "zolt_note"},
+                                                             {"task", "zolt_task"},
+                                                             {"doc_repo", "zolt_doc_repository"},
+                                                             {"doc_node", "zolt_doc_node"}};
     QStringList known;
     QStringList live;
     for (const auto &[type, table] : targets) {
@@ -102,7 +107,8 @@ QString liveTagTarget()
                     + liveRow(QString::fromLatin1(table), QStringLiteral("o"), QStringLiteral("t.targetId")) + u')';
     }
     // A target of another kind keeps its relations as they are.
-    return QStringLiteral("t.targetType NOT IN (") + known.join(u',') + QStringLiteral(") OR ") + live.join(QStringLiteral(" OR "));
+    return QStringLiteral("t.targetType NOT IN (") + known.join(u',') + QStringLiteral(") OR ")
+           + live.join(QStringLiteral(" OR "));
 }
 
 const std::vector<ArchiveKind> &archiveKinds()

@@ -371,7 +371,8 @@ QCoro::Task<DataStats> ZipExportService::getDataStats()
         {&DataStats::noteCount, {{"zolt_note", ZoltbakDataType::note}}, "获取笔记统计失败: "},
         {&DataStats::taskCount, {{"zolt_task", ZoltbakDataType::task}}, "获取任务统计失败: "},
         {&DataStats::docCount, {{"zolt_doc_node", ZoltbakDataType::docNode}}, "获取文档统计失败: "},
-        {&DataStats::linkCount, {{"zolt_link_set", ZoltbakDataType::linkSet}, {"zolt_link", ZoltbakDataType::link}},
+        {&DataStats::linkCount,
+         {{"zolt_link_set", ZoltbakDataType::linkSet}, {"zolt_link", ZoltbakDataType::link}},
          "获取链接统计失败: "},
         {&DataStats::fileCount, {{"zolt_file_info", ZoltbakDataType::file}}, "获取文件统计失败: "},
     };

@@ -202,7 +202,7 @@ QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::createFile(
 }
 
 QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::createFileOf(StatePtr state, QString fileName,
-                                                                                 QByteArray bytes)
+                                                                                  QByteArray bytes)
 {
     base::printLine(QStringLiteral("create assets file: ") + fileName + QStringLiteral(" length: ")
                     + QString::number(bytes.size()));

@@ -85,8 +85,7 @@ void NoteSidebarServiceImpl::resetForTesting()
 }
 
 NoteSidebarServiceImpl::NoteSidebarServiceImpl(QString spaceId)
-    : _spaceId(std::move(spaceId)),
-      _noteService(NoteServiceImpl::getInstance(_spaceId)),
+    : _spaceId(std::move(spaceId)), _noteService(NoteServiceImpl::getInstance(_spaceId)),
       _editService(EditServiceImpl::getInstance(_spaceId))
 {
     // The typed hub, not the raw bus: a sync burst is one change per turn.
@@ -304,10 +303,9 @@ void NoteSidebarServiceImpl::sortNoteList()
                          [](const ZoltNote &a, const ZoltNote &b) { return createdKey(a) > createdKey(b); });
         break;
     case NoteSidebarSortMode::titleAsc:
-        std::stable_sort(_notes.begin(), _notes.end(),
-                         [](const ZoltNote &a, const ZoltNote &b) {
-                             return local_store::noteTitleKeyLess(sortTitle(a), sortTitle(b));
-                         });
+        std::stable_sort(_notes.begin(), _notes.end(), [](const ZoltNote &a, const ZoltNote &b) {
+            return local_store::noteTitleKeyLess(sortTitle(a), sortTitle(b));
+        });
         break;
     }
 }
@@ -497,8 +495,8 @@ QCoro::Task<void> NoteSidebarServiceImpl::onTagsChanged()
 
 QCoro::Task<void> NoteSidebarServiceImpl::onEditEvent(EditEvent event)
 {
-    base::printLine(QString(QStringLiteral("NoteSidebarServiceImpl: 收到编辑事件 - type: ") + editEventTypeName(event.type)
-                            + QStringLiteral(", id: ") + event.id));
+    base::printLine(QString(QStringLiteral("NoteSidebarServiceImpl: 收到编辑事件 - type: ")
+                            + editEventTypeName(event.type) + QStringLiteral(", id: ") + event.id));
     if (event.type == EditEventType::noteDeleted) {
         co_await refreshInBackground();
         co_return;

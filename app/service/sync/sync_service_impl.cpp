@@ -651,7 +651,8 @@ QCoro::Task<void> SyncServiceImpl::settleCoveredFailures(SyncTask done, qint64 s
         for (auto row : co_await dao().queryFailed()) {
             const SyncTask failed = fromSyncTaskRow(row);
             // What failed while this work ran may have missed it.
-            if (failed.taskId == done.taskId || row.updatedAt > startedMs || !coversWorkOf(done, failed, sentCurrentHour))
+            if (failed.taskId == done.taskId || row.updatedAt > startedMs
+                || !coversWorkOf(done, failed, sentCurrentHour))
                 continue;
             if (failed.operation == SyncOperation::syncTimer) {
                 co_await removeTaskSilently(failed.taskId);
@@ -723,9 +724,7 @@ QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &brid
                         + QStringLiteral(", operation=") + operationText(task.operation));
         switch (task.operation) {
         // Sends that failed wrote into the current hour: its block goes too.
-        case SyncOperation::upload:
-            co_await bridge.uploadAllData(!isFailedSendRecord(task) && !sendCurrentHour);
-            break;
+        case SyncOperation::upload: co_await bridge.uploadAllData(!isFailedSendRecord(task) && !sendCurrentHour); break;
         case SyncOperation::download: co_await bridge.downloadAllData(); break;
         case SyncOperation::sync:
             co_await bridge.uploadAllData(!sendCurrentHour);

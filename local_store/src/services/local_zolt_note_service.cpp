@@ -266,8 +266,9 @@ QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteListingByUuids(QStri
     QStringList idMarks;
     for (qsizetype i = 0; i < uuids.size(); ++i)
         idMarks << QStringLiteral("?") + QString::number(i + 2);
-    const QString text = QStringLiteral("SELECT ") + listingColumns() + QStringLiteral(" FROM zolt_note n WHERE n.uuid IN (")
-                         + idMarks.join(u',') + QStringLiteral(") AND n.deleted = 0");
+    const QString text = QStringLiteral("SELECT ") + listingColumns()
+                         + QStringLiteral(" FROM zolt_note n WHERE n.uuid IN (") + idMarks.join(u',')
+                         + QStringLiteral(") AND n.deleted = 0");
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [text, args](SQLite::Database &raw) {
         return base::sql::queryAs(raw, text, args,
@@ -563,8 +564,9 @@ QCoro::Task<void> LocalZoltNoteService::keepRecords(QList<ZoltNote> notes, std::
     auto job = [records, mark](SQLite::Database &raw) {
         SqlBatch batch;
         for (const base::RowMap &record : records) {
-            const QString key[] = {QStringLiteral("noteId"), QStringLiteral("updateTime"), QStringLiteral("title"),
-                                   QStringLiteral("tags"),   QStringLiteral("noteType"),   QStringLiteral("noteContent"),
+            const QString key[] = {QStringLiteral("noteId"),     QStringLiteral("updateTime"),
+                                   QStringLiteral("title"),      QStringLiteral("tags"),
+                                   QStringLiteral("noteType"),   QStringLiteral("noteContent"),
                                    QStringLiteral("textContent")};
             QStringList where;
             base::sql::Args args;
@@ -574,8 +576,8 @@ QCoro::Task<void> LocalZoltNoteService::keepRecords(QList<ZoltNote> notes, std::
             }
             const auto filed = base::sql::queryFirst(
                 raw,
-                QStringLiteral("SELECT uuid FROM zolt_note_record WHERE deleted = 0 AND ") + where.join(QStringLiteral(" AND "))
-                    + QStringLiteral(" LIMIT 1"),
+                QStringLiteral("SELECT uuid FROM zolt_note_record WHERE deleted = 0 AND ")
+                    + where.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"),
                 args);
             if (!filed) {
                 batch.insert(kRecord, record, base::sql::Conflict::Replace);

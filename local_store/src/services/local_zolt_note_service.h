@@ -30,8 +30,7 @@ public:
                                                              NoteListOrder order = NoteListOrder::createdDesc);
     // The same notes in the list's shape (listingOf): what a card shows, never
     // the whole content, so a list neither reads nor keeps a note's text.
-    QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteListing(QString keyword, QStringList tagNames,
-                                                                QString dateText,
+    QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteListing(QString keyword, QStringList tagNames, QString dateText,
                                                                 std::optional<qint64> beforeTime = std::nullopt,
                                                                 NoteListOrder order = NoteListOrder::createdDesc);
     QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteListingByUuids(QStringList uuids, QString keyword = {});

@@ -185,14 +185,30 @@ INSTANTIATE_TEST_SUITE_P(Notes, NotePagesTest,
 TEST_F(NoteServiceTest, TitlePageTakesTheTwentyTheListPutsFirst)
 {
     const QList<std::optional<QString>> titles = {
-        QStringLiteral("\u3000a"), QStringLiteral("\u00a0b"), QStringLiteral("\u2003c\u2003"),
-        QStringLiteral("\r\nd"),   QStringLiteral("k01"),     QStringLiteral("k02"),
-        QStringLiteral("k03"),     QStringLiteral("k04"),     QStringLiteral("k05"),
-        QStringLiteral("k06"),     QStringLiteral("k07"),     QStringLiteral("k08"),
-        QStringLiteral("k09"),     QStringLiteral("k10"),     QStringLiteral("   "),
-        std::nullopt,              QStringLiteral("\u3000"),  QStringLiteral("（注）"),
-        QStringLiteral("ｚ"),      QStringLiteral("😀 表情"), QStringLiteral("🚀"),
-        QStringLiteral("𠀀"),      QStringLiteral("笔记"),    QStringLiteral("\u3000中"),
+        QStringLiteral("\u3000a"),
+        QStringLiteral("\u00a0b"),
+        QStringLiteral("\u2003c\u2003"),
+        QStringLiteral("\r\nd"),
+        QStringLiteral("k01"),
+        QStringLiteral("k02"),
+        QStringLiteral("k03"),
+        QStringLiteral("k04"),
+        QStringLiteral("k05"),
+        QStringLiteral("k06"),
+        QStringLiteral("k07"),
+        QStringLiteral("k08"),
+        QStringLiteral("k09"),
+        QStringLiteral("k10"),
+        QStringLiteral("   "),
+        std::nullopt,
+        QStringLiteral("\u3000"),
+        QStringLiteral("（注）"),
+        QStringLiteral("ｚ"),
+        QStringLiteral("😀 表情"),
+        QStringLiteral("🚀"),
+        QStringLiteral("𠀀"),
+        QStringLiteral("笔记"),
+        QStringLiteral("\u3000中"),
     };
     for (int i = 0; i < titles.size(); ++i) {
         ZoltNote n = note(QString::asprintf("77777777-7777-4777-8777-7777777777%02d", i));
@@ -225,8 +241,9 @@ TEST_F(NoteServiceTest, TitleKeyCutsTheWhiteSpaceQtCuts)
     for (int c = 1; c < 0x10000; ++c)
         if ((c < 0xD800 || c > 0xDFFF) && QChar(char16_t(c)).isSpace())
             qt << c;
-    const QString sql = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 65535) "
-                                       "SELECT x FROM c WHERE (x < 55296 OR x > 57343) AND ")
+    const QString sql = QStringLiteral(
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 65535) "
+                            "SELECT x FROM c WHERE (x < 55296 OR x > 57343) AND ")
                         + noteTitleSortSql(QStringLiteral("(char(x) || 'a' || char(x))")) + QStringLiteral(" = 'a'");
     auto db = wait(LocalDatabase::getInstance(path()));
     const QList<int> cut = wait(db->run([sql](SQLite::Database &raw) {
@@ -465,7 +482,6 @@ TEST_F(NoteServiceTest, ReceivedNotesNeverReplaceANewerStoredOne)
     }
 }
 
-
 // The list's shape of a note, read from the file and cut from a copy in
 // memory, for every kind of content: both keep the same, and neither the
 // whole text of a long note.
@@ -494,10 +510,10 @@ TEST_F(NoteServiceTest, TheListingKeepsWhatACardShowsAndTheSameWhetherReadOrCut)
          true, 12, -1},
         {"a mind map past the bound", "mindmap", QString(u'x').repeated(map + 1), QString(u'x').repeated(map + 1),
          QString(), false, 0, -1},
-        {"a rich note whose preview is past the bound", "richtext", QStringLiteral("[]"), QString(u'y').repeated(map + 1),
-         QString(), false, text, -1},
-        {"a search hit deep in the text", "richtext", longText, QStringLiteral("前言"), QStringLiteral("关键词"), false, 2,
-         10000 - lead},
+        {"a rich note whose preview is past the bound", "richtext", QStringLiteral("[]"),
+         QString(u'y').repeated(map + 1), QString(), false, text, -1},
+        {"a search hit deep in the text", "richtext", longText, QStringLiteral("前言"), QStringLiteral("关键词"), false,
+         2, 10000 - lead},
         {"a search hit only in the title", "richtext", longText, QStringLiteral("前言"), QStringLiteral("标题"), false,
          2, 0},
     };

@@ -2,10 +2,10 @@
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/link/zolt_link_service_impl.h"
 #include "app/service/task/task_service_impl.h"
-#include "local_store/src/database/local_database.h"
 #include "app/service/version/app_version_service.h"
 #include "app/tests/service/archive/archive_test_support.h"
 #include "base/testing/wait.h"
+#include "local_store/src/database/local_database.h"
 
 #include <algorithm>
 
@@ -199,7 +199,6 @@ TEST_F(ArchiveTest, DataStatsCountTheLiveRowsOfTheSpace)
     EXPECT_TRUE(ZipExportService::instance().getDefaultFileName().startsWith(QStringLiteral("tavrio_export_")));
 }
 
-
 // Items deleted here through their services, and owners whose delete came
 // from another device (only the owner's row marked, as a received delete
 // leaves it): nothing of them or under them goes in, of any kind, and the
@@ -289,15 +288,18 @@ TEST_F(ArchiveTest, DeletedItemsAndWhatBelongsToThemStayOutAndTheCountsAgree)
     // A tag on a deleted document keeps no relation in the archive either.
     const QString tag = newUuid();
     runSql(db, QStringLiteral("INSERT INTO zolt_tag (uuid, name, createTime, updateTime) VALUES ('%1', '标签', %2);"
-                              "INSERT INTO zolt_tag_relation (uuid, tagUuid, targetType, targetId, createTime) VALUES ('%3', '%1', 'doc_node', '%4', 1700000000000);"
-                              "INSERT INTO zolt_tag_relation (uuid, tagUuid, targetType, targetId, createTime) VALUES ('%5', '%1', 'doc_node', '%6', 1700000000000);")
+                              "INSERT INTO zolt_tag_relation (uuid, tagUuid, targetType, targetId, createTime) VALUES "
+                              "('%3', '%1', 'doc_node', '%4', 1700000000000);"
+                              "INSERT INTO zolt_tag_relation (uuid, tagUuid, targetType, targetId, createTime) VALUES "
+                              "('%5', '%1', 'doc_node', '%6', 1700000000000);")
                    .arg(tag, times, newUuid(), kept.node, newUuid(), nodeGoneElsewhere.node));
 
     const DataStats shown = wait(ZipExportService::instance().getDataStats());
     const QString zip = home.file(QStringLiteral("deleted.zip"));
     const ZipExportResult result = exportTo(zip);
     ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
-    const QStringList entries = runProgram(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip}).out.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList entries =
+        runProgram(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip}).out.split(u'\n', Qt::SkipEmptyParts);
     const auto held = [&entries](const QString &uuid) {
         return std::any_of(entries.begin(), entries.end(), [&uuid](const QString &e) { return e.contains(uuid); });
     };
@@ -310,10 +312,13 @@ TEST_F(ArchiveTest, DeletedItemsAndWhatBelongsToThemStayOutAndTheCountsAgree)
     gone << nodeGoneElsewhere.node << nodeGoneElsewhere.content;
     gone << taskDeletedHere << taskGoneElsewhere << setGoneElsewhere;
     for (const QString &uuid : gone)
-        EXPECT_FALSE(held(uuid)) << "deleted, or under something deleted, yet exported: " << entries.filter(uuid).join(u' ').toStdString();
+        EXPECT_FALSE(held(uuid)) << "deleted, or under something deleted, yet exported: "
+                                 << entries.filter(uuid).join(u' ').toStdString();
     EXPECT_EQ(entries.filter(QStringLiteral("tags/relations/")).size(), 1);
     for (const QString &id : {taskDeletedHere[1], taskGoneElsewhere[1]})
-        EXPECT_EQ(sqlValue(db, QStringLiteral("SELECT COUNT(*) FROM zolt_task_node_issue WHERE taskNodeId = '%1' AND deleted = 0;").arg(id)),
+        EXPECT_EQ(sqlValue(db, QStringLiteral(
+                                   "SELECT COUNT(*) FROM zolt_task_node_issue WHERE taskNodeId = '%1' AND deleted = 0;")
+                                   .arg(id)),
                   QStringLiteral("1"))
             << "the test means an issue that stays live under its deleted task";
 
@@ -328,7 +333,8 @@ TEST_F(ArchiveTest, DeletedItemsAndWhatBelongsToThemStayOutAndTheCountsAgree)
     EXPECT_EQ(result.stats.taskCount, entries.filter(QStringLiteral("tasks/")).size());
     EXPECT_EQ(result.stats.linkCount, entries.filter(QStringLiteral("links/")).size());
     const ProgramRun manifest = runProgram(
-        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("unzip -p '%1' manifest.json | jq -c .dataStats").arg(zip)});
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("unzip -p '%1' manifest.json | jq -c .dataStats").arg(zip)});
     EXPECT_EQ(manifest.out.trimmed(), QString::fromStdString(result.stats.toJson().dump()));
 }
 

@@ -5,7 +5,6 @@
 #include "backup/tests/remote_peers.h"
 #include "base/testing/wait.h"
 
-
 using namespace tavrio;
 using base::test::wait;
 
@@ -110,22 +109,19 @@ TEST_P(FailedSendSettledTest, AFailedSendStaysShownUntilALaterTaskUploadsItsRows
 INSTANTIATE_TEST_SUITE_P(
     LaterTasks, FailedSendSettledTest,
     ::testing::Values(
-        LaterTask{"SyncNow", [](FailedSendSettledTest &t, const QString &, const QString &) {
-                      t.runA(SyncOperation::sync);
-                  }, true},
-        LaterTask{"RetryOfTheSend", [](FailedSendSettledTest &t, const QString &send, const QString &) {
-                      t.retry(send);
-                  }, true},
-        LaterTask{"RetryOfAFailedSyncNow", [](FailedSendSettledTest &t, const QString &, const QString &sync) {
-                      t.retry(sync);
-                  }, true},
-        LaterTask{"TimedRound", [](FailedSendSettledTest &t, const QString &, const QString &) {
-                      t.runA(SyncOperation::syncTimer);
-                  }, true},
-        LaterTask{"SyncOfTheStart", [](FailedSendSettledTest &t, const QString &, const QString &) {
-                      t.fullSyncA();
-                  }, true},
-        LaterTask{"Reload", [](FailedSendSettledTest &t, const QString &, const QString &) {
-                      t.runA(SyncOperation::reload);
-                  }, false}),
+        LaterTask{"SyncNow",
+                  [](FailedSendSettledTest &t, const QString &, const QString &) { t.runA(SyncOperation::sync); },
+                  true},
+        LaterTask{"RetryOfTheSend",
+                  [](FailedSendSettledTest &t, const QString &send, const QString &) { t.retry(send); }, true},
+        LaterTask{"RetryOfAFailedSyncNow",
+                  [](FailedSendSettledTest &t, const QString &, const QString &sync) { t.retry(sync); }, true},
+        LaterTask{"TimedRound",
+                  [](FailedSendSettledTest &t, const QString &, const QString &) { t.runA(SyncOperation::syncTimer); },
+                  true},
+        LaterTask{"SyncOfTheStart", [](FailedSendSettledTest &t, const QString &, const QString &) { t.fullSyncA(); },
+                  true},
+        LaterTask{"Reload",
+                  [](FailedSendSettledTest &t, const QString &, const QString &) { t.runA(SyncOperation::reload); },
+                  false}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -43,16 +43,17 @@ TEST_F(OfflineEditsTest, AReplacedVersionIsFiledOnceInTheHistory)
 
     const auto filed = [&](const QString &home) {
         QStringList titles;
-        for (const auto &row : rows(home, QStringLiteral("SELECT title FROM zolt_note_record WHERE noteId = ? "
-                                                         "AND deleted = 0 ORDER BY title"),
+        for (const auto &row : rows(home,
+                                    QStringLiteral("SELECT title FROM zolt_note_record WHERE noteId = ? "
+                                                   "AND deleted = 0 ORDER BY title"),
                                     {note}))
             titles << row.optText(QStringLiteral("title")).value_or(QString());
         return titles;
     };
-    EXPECT_EQ(filed(a), (QStringList{QStringLiteral("A 离线改的"), QStringLiteral("B 离线改的"), QStringLiteral("原稿")}));
+    EXPECT_EQ(filed(a),
+              (QStringList{QStringLiteral("A 离线改的"), QStringLiteral("B 离线改的"), QStringLiteral("原稿")}));
     EXPECT_EQ(filed(b), (QStringList{QStringLiteral("B 离线改的"), QStringLiteral("原稿")}));
-    EXPECT_EQ(text(a,
-                   QStringLiteral("SELECT createBy FROM zolt_note_record WHERE noteId = ? AND title = 'A 离线改的'"),
+    EXPECT_EQ(text(a, QStringLiteral("SELECT createBy FROM zolt_note_record WHERE noteId = ? AND title = 'A 离线改的'"),
                    note),
               QString::fromLatin1(local_store::LocalZoltNoteService::kConflictMark));
 }

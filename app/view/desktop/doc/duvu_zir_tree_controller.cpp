@@ -38,7 +38,6 @@ qint64 documentsAmong(const QList<cloud_client::DuvuZirNode> &rows)
     return documents;
 }
 
-
 // Kept when pages close, so a re-entered page shows its trees at once; keyed by space.
 struct TreeCaches
 {
@@ -126,8 +125,7 @@ DuvuZirTreeController::DuvuZirTreeController(QString spaceId, QObject *parent)
             onDocNodesWritten(change);
     });
     _groupFollower = new DocGroupWriteFollower(
-        {[this] { return docRepoId(); }, [this] { return groupList(); }, [this] { return readWrittenGroups(); }},
-        this);
+        {[this] { return docRepoId(); }, [this] { return groupList(); }, [this] { return readWrittenGroups(); }}, this);
     // Only records, in the turn of the write; the hub's notice of that turn acts on it.
     DataChangeNotifier::instance().addListener(this, [this](const DataChangeEvent &event) {
         onDocNodeRowsPublished(event);
@@ -141,7 +139,8 @@ DuvuZirTreeController::~DuvuZirTreeController()
     // Waiters resume on a later turn and find their guard empty.
     for (auto it = _loadWaiters.begin(); it != _loadWaiters.end(); ++it)
         for (const auto handle : it.value())
-            QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 void DuvuZirTreeController::onDocNodeDeletedElsewhere(const QString &nodeUuid)
@@ -490,7 +489,8 @@ void DuvuZirTreeController::resumeLoadWaiters(const QString &groupUuid)
     // On a later turn, whatever becomes of this: a waiter resumed here would run inside the
     // load's own ending.
     for (const auto handle : _loadWaiters.take(groupUuid))
-        QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> DuvuZirTreeController::fetchExpandedDocGroupTrees()

@@ -349,20 +349,20 @@ std::vector<NoteMenuEntry> NoteCard::menuEntries()
                            card.showInfo();
                            co_return;
                        })});
-    entries.push_back({QStringLiteral("分享笔记"), QStringLiteral("share"),
-                       run([](NoteCard &card) -> QCoro::Task<void> {
-                           if (const auto &note = card._controller->hostNote())
-                               ShareNoteDialog::open(&card, *note);
-                           co_return;
-                       })});
+    entries.push_back(
+        {QStringLiteral("分享笔记"), QStringLiteral("share"), run([](NoteCard &card) -> QCoro::Task<void> {
+             if (const auto &note = card._controller->hostNote())
+                 ShareNoteDialog::open(&card, *note);
+             co_return;
+         })});
     entries.push_back({QStringLiteral("移动到文档"), QStringLiteral("folder"),
                        run([](NoteCard &card) { return card._controller->moveNoteToDocument(&card); })});
-    entries.push_back({QStringLiteral("发送到AI员工"), QStringLiteral("smart_toy"),
-                       run([](NoteCard &card) -> QCoro::Task<void> {
-                           if (const auto &note = card._controller->hostNote())
-                               SendNoteToEmployeeDialog::open(&card, *note);
-                           co_return;
-                       })});
+    entries.push_back(
+        {QStringLiteral("发送到AI员工"), QStringLiteral("smart_toy"), run([](NoteCard &card) -> QCoro::Task<void> {
+             if (const auto &note = card._controller->hostNote())
+                 SendNoteToEmployeeDialog::open(&card, *note);
+             co_return;
+         })});
     entries.push_back({QStringLiteral("删除笔记"), QStringLiteral("delete"),
                        run([](NoteCard &card) { return card.confirmDelete(); })});
     return entries;

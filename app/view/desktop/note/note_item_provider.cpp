@@ -42,9 +42,9 @@ QHash<QString, StoredCopy> &storedCopies()
 
 QByteArray digestOf(const QString &copy)
 {
-    return QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char *>(copy.constData()),
-                                                   copy.size() * qsizetype(sizeof(QChar))),
-                                    QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char *>(copy.constData()), copy.size() * qsizetype(sizeof(QChar))),
+        QCryptographicHash::Sha256);
 }
 
 } // namespace

@@ -187,7 +187,11 @@ TEST_F(DocTreeImportTest, TheHeaderCountsTheImportedDocumentsNotTheirFolders)
     EXPECT_TRUE(waitUntil([&] { return !host->isVisible(); }, 10000));
     // Two folders and four files went in beside the two documents there.
     ASSERT_EQ(base::test::wait(docs().queryDocNodeList(group)).size(), 8);
-    EXPECT_TRUE(waitUntil([&] { return visibleTitles() == QStringList{"需求说明", "设计评审", "总览", "会议", "设计"}; }, 10000))
+    EXPECT_TRUE(waitUntil(
+        [&] {
+        return visibleTitles() == QStringList{"需求说明", "设计评审", "总览", "会议", "设计"};
+        },
+        10000))
         << "folders shown folded: " << visibleTitles().join(',').toStdString();
     EXPECT_TRUE(waitUntil([&] { return headerCounts() == QStringLiteral("2 个分组 / 6 篇文档"); }, 10000))
         << headerCounts().toStdString();

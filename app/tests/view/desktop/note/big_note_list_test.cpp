@@ -202,10 +202,12 @@ TEST_F(BigNoteListTest, ACardsTagsAndActionsWorkOnTheWholeStoredNote)
 
     card->tagPopupController().selectTags = QStringList{QStringLiteral("纪要")};
     card->updateTags();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitUntil(
+        [&] {
         const auto stored = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(uuidOf(big)));
         return stored && stored->tags == QStringLiteral("纪要");
-    }, 60000));
+        },
+        60000));
     const auto tagged = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(uuidOf(big)));
     EXPECT_EQ(tagged->noteContent->size(), length) << "a tag change through the card cut the note";
     EXPECT_EQ(tagged->textContent, storedBefore->textContent);

@@ -248,9 +248,9 @@ QWidget *ImportMarkdownDialogContent::_buildSelectGroup()
              parts::iconButton(QStringLiteral("refresh"), QStringLiteral("重试"), [c] { c->reloadGroups(); })});
     } else if (c->groups().isEmpty()) {
         // Documents go into a group: the person is told where to make one.
-        body = parts::emptyState(QStringLiteral("folder_off"),
-                                 {QStringLiteral("暂无分组"),
-                                  QStringLiteral("请先在文档页打开此仓库，点击「创建分组」新建一个分组")});
+        body = parts::emptyState(
+            QStringLiteral("folder_off"),
+            {QStringLiteral("暂无分组"), QStringLiteral("请先在文档页打开此仓库，点击「创建分组」新建一个分组")});
     } else {
         QList<QWidget *> cards;
         for (const auto &group : c->groups()) {

@@ -222,9 +222,9 @@ TEST_F(SpaceDeletePane, DeletingASynchronisedSpaceStopsItsEnginesAndItsFolderSta
     const QString remote = backup::test::uniqueName("deleted");
     backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
     base::test::wait(top.createFolder(remote));
-    SpaceConfig synced = addSpace(QStringLiteral("同步的"), generatedFolder(), QStringLiteral("webdav"),
-                                  QStringLiteral(R"({"url":"%1/%2","username":"u","password":"p"})")
-                                      .arg(peer->server->baseUrl(), remote));
+    SpaceConfig synced = addSpace(
+        QStringLiteral("同步的"), generatedFolder(), QStringLiteral("webdav"),
+        QStringLiteral(R"({"url":"%1/%2","username":"u","password":"p"})").arg(peer->server->baseUrl(), remote));
     synced.keyConfig = QStringLiteral(R"({"isPublic":false,"secretKey":"key_gone","secret":"s3cret"})");
     base::test::wait(SpaceConfigService::instance().updateConfig(synced));
     const QString folder = *synced.storagePath;
@@ -234,9 +234,10 @@ TEST_F(SpaceDeletePane, DeletingASynchronisedSpaceStopsItsEnginesAndItsFolderSta
     auto client = std::make_shared<std::weak_ptr<backup::ZoltbakClientService>>();
     ZoltbakServiceImpl::setClientFactory(
         [client](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
-        std::shared_ptr<backup::ZoltbakClientService> made = co_await ZoltbakUtil::createZoltbakClient(std::move(space));
-        *client = made;
-        co_return made;
+            std::shared_ptr<backup::ZoltbakClientService> made = co_await ZoltbakUtil::createZoltbakClient(
+                std::move(space));
+            *client = made;
+            co_return made;
         });
     ASSERT_TRUE(base::test::wait(ZoltbakServiceImpl::getInstance(id).initializeClient()));
     base::test::wait(SyncServiceImpl::getInstance(id).startSyncTimer());

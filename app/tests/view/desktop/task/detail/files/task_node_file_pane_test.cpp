@@ -13,8 +13,8 @@
 #include "ui_kit/popup/popup_window.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace tavrio::test {
@@ -67,7 +67,8 @@ TEST_F(FilePaneTest, UploadWithoutAnItemSaysToPickOneBeforeThePicker)
     auto *view = open(QString());
     dialogs->opened = {{writeFile("a.txt", "a")}};
     QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return Toast::lastMessage() == QStringLiteral("请先选择一个任务项，再上传文件"); }, 3000))
+    ASSERT_TRUE(
+        waitUntil([] { return Toast::lastMessage() == QStringLiteral("请先选择一个任务项，再上传文件"); }, 3000))
         << Toast::lastMessage().toStdString();
     idle();
     EXPECT_EQ(dialogs->openCalls, 0);

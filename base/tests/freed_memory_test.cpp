@@ -1,6 +1,5 @@
 #include "base/platform/freed_memory.h"
-
-#include <QFile>
+#include "base/testing/resident_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-} // namespace
+using base::test::residentKb;
 
 // Many blocks below the size the allocator maps on its own, freed while one
 // allocated after them stays: the arena keeps their pages until they are

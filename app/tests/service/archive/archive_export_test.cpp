@@ -4,6 +4,7 @@
 #include "app/service/task/task_service_impl.h"
 #include "app/service/version/app_version_service.h"
 #include "app/tests/service/archive/archive_test_support.h"
+#include "app/tests/support/stored_document.h"
 #include "base/testing/wait.h"
 #include "local_store/src/database/local_database.h"
 
@@ -208,35 +209,11 @@ TEST_F(ArchiveTest, DeletedItemsAndWhatBelongsToThemStayOutAndTheCountsAgree)
     const QString db = databasePath();
     wait(local_store::LocalDatabase::getInstance(db));
     const QString times = QStringLiteral("1700000000000, 1700000000000");
-    struct Doc
-    {
-        QString repo, group, node, content;
-    };
+    using Doc = StoredDocument;
     auto &docs = DocServiceImpl::getInstance(spaceId);
     auto &tasks = TaskServiceImpl::getInstance(spaceId);
     auto &links = ZoltLinkServiceImpl::getInstance(spaceId);
-    const auto doc = [&](const QString &title) {
-        cloud_client::DuvuZirRepository repo;
-        repo.title = title;
-        wait(docs.createDocRepository(repo));
-        cloud_client::DuvuZirGroup group;
-        group.title = QStringLiteral("组");
-        group.docRepoId = repo.uuid.toString();
-        wait(docs.createDocGroup(group));
-        cloud_client::DuvuZirNode node;
-        node.title = title;
-        node.docRepoId = repo.uuid.toString();
-        node.docGroupId = group.uuid.toString();
-        cloud_client::DuvuZirNodeContent content;
-        content.docNodeId = node.uuid.toString();
-        content.docRepoId = node.docRepoId;
-        content.docGroupId = node.docGroupId;
-        content.title = title;
-        content.docNodeContent = QStringLiteral(R"([{"insert":"正文\n"}])");
-        wait(docs.createDocNodesWithContents({node}, {content}));
-        return Doc{repo.uuid.toString(), group.uuid.toString(), node.uuid.toString(),
-                   wait(docs.queryNodeContent(node.uuid.toString()))->uuid.toString()};
-    };
+    const auto doc = [&](const QString &title) { return makeStoredDocument(spaceId, title); };
     const auto task = [&](int items) {
         cloud_client::ZoltTask made;
         made.name = QStringLiteral("任务");

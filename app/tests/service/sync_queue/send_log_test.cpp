@@ -1,6 +1,7 @@
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/tests/service/sync_queue/two_homes_queue.h"
+#include "app/tests/support/stored_document.h"
 #include "backup/tests/faulty_proxy.h"
 #include "base/console.h"
 #include "base/testing/wait.h"
@@ -25,24 +26,7 @@ TEST_F(SendLogTest, ASendThatDidNotReachTheStorageNeverLogsASuccess)
     addHomes(serverType, server);
     const QString note = createNote(a, QStringLiteral("初稿"));
     auto &docs = DocServiceImpl::getInstance(a);
-    cloud_client::DuvuZirRepository repo;
-    repo.title = QStringLiteral("仓库");
-    wait(docs.createDocRepository(repo));
-    cloud_client::DuvuZirGroup group;
-    group.title = QStringLiteral("组");
-    group.docRepoId = repo.uuid.toString();
-    wait(docs.createDocGroup(group));
-    cloud_client::DuvuZirNode node;
-    node.title = QStringLiteral("文档");
-    node.docRepoId = repo.uuid.toString();
-    node.docGroupId = group.uuid.toString();
-    cloud_client::DuvuZirNodeContent content;
-    content.docNodeId = node.uuid.toString();
-    content.docRepoId = node.docRepoId;
-    content.docGroupId = node.docGroupId;
-    content.title = node.title;
-    content.docNodeContent = QStringLiteral(R"([{"insert":"正文\n"}])");
-    wait(docs.createDocNodesWithContents({node}, {content}));
+    const test::StoredDocument document = test::makeStoredDocument(a, QStringLiteral("文档"));
     ASSERT_TRUE(driveUntil([] { return true; }));
 
     QStringList sends;
@@ -52,7 +36,7 @@ TEST_F(SendLogTest, ASendThatDidNotReachTheStorageNeverLogsASuccess)
     });
     proxy->setFault([](const auto &) { return std::optional(backup::test::FaultyProxy::dropped()); });
     editNote(a, note, QStringLiteral("离线时改的"));
-    auto stored = *wait(docs.queryNodeContent(node.uuid.toString()));
+    auto stored = *wait(docs.queryNodeContent(document.node));
     stored.docNodeContent = QStringLiteral(R"([{"insert":"离线时改的正文\n"}])");
     wait(docs.updateDocNodeContent(stored));
     ASSERT_TRUE(driveUntil([] { return true; }));

@@ -44,6 +44,31 @@ using namespace tavrio;
 
 namespace {
 
+// A fresh app over `home` whose current space `id` syncs through the WebDAV
+// server at `url`, its receivers and the sync state's bridge in place.
+void openSyncedSpace(const base::test::TempHome &home, const QString &id, const QString &url)
+{
+    test::resetAppSingletonsForTesting();
+    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
+    test::useTheme(false);
+    SpaceReceivers::install();
+    SyncStateNotifier::connectBridge();
+    base::test::wait(SpaceConfigService::instance().addConfig(test::webDavSpace(id, home.file("space"), url)));
+    base::test::wait(SpaceConfigService::instance().updateCurrentSpace(id));
+}
+
+// The real bar over its real controller at the bottom of `window`, shown.
+GlobalStatusBar *barAtTheBottom(QWidget &window)
+{
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    auto *bar = new GlobalStatusBar(new GlobalStatusBarController, {QStringLiteral("笔记")}, &window);
+    column->addWidget(bar);
+    window.show();
+    return bar;
+}
+
 class StatusBarTest : public ::testing::Test
 {
 protected:
@@ -193,26 +218,14 @@ TEST(StatusBarOverTheQueue, ASyncThatCannotReachTheStorageReadsFailedWithTheReas
     if (!server)
         GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
     base::test::TempHome home;
-    test::resetAppSingletonsForTesting();
-    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
-    test::useTheme(false);
-    SpaceReceivers::install();
-    SyncStateNotifier::connectBridge();
     const QString id = QStringLiteral("5b5b5b5b-0000-4000-8000-0000000000b5");
-    base::test::wait(
-        SpaceConfigService::instance().addConfig(test::webDavSpace(id, home.file("space"), server->baseUrl())));
-    base::test::wait(SpaceConfigService::instance().updateCurrentSpace(id));
+    openSyncedSpace(home, id, server->baseUrl());
     SyncServiceTaskQueue queue(id);
     SyncTaskQueue::setProvider([&queue](const QString &) -> SyncTaskQueue * { return &queue; });
     {
         QWidget window;
         window.resize(1100, 720);
-        auto *column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addStretch(1);
-        auto *bar = new GlobalStatusBar(new GlobalStatusBarController, {QStringLiteral("笔记")}, &window);
-        column->addWidget(bar);
-        window.show();
+        GlobalStatusBar *bar = barAtTheBottom(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
         QTest::mouseClick(bar->syncButton(), Qt::LeftButton);
@@ -304,15 +317,8 @@ TEST(StatusBarOverTheQueue, AFailureStaysShownWithItsReasonUntilALaterSyncHasDon
         GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
     const int port = server->port();
     base::test::TempHome home;
-    test::resetAppSingletonsForTesting();
-    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
-    test::useTheme(false);
-    SpaceReceivers::install();
-    SyncStateNotifier::connectBridge();
     const QString id = QStringLiteral("6c6c6c6c-0000-4000-8000-0000000000c6");
-    base::test::wait(
-        SpaceConfigService::instance().addConfig(test::webDavSpace(id, home.file("space"), server->baseUrl())));
-    base::test::wait(SpaceConfigService::instance().updateCurrentSpace(id));
+    openSyncedSpace(home, id, server->baseUrl());
     SyncServiceTaskQueue queue(id);
     SyncTaskQueue::setProvider([&queue](const QString &) -> SyncTaskQueue * { return &queue; });
     auto &tasks = SyncServiceImpl::getInstance(id);
@@ -332,12 +338,7 @@ TEST(StatusBarOverTheQueue, AFailureStaysShownWithItsReasonUntilALaterSyncHasDon
     {
         QWidget window;
         window.resize(1100, 200);
-        auto *column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addStretch(1);
-        auto *bar = new GlobalStatusBar(new GlobalStatusBarController, {QStringLiteral("笔记")}, &window);
-        column->addWidget(bar);
-        window.show();
+        GlobalStatusBar *bar = barAtTheBottom(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
         server.reset();
@@ -395,15 +396,8 @@ TEST(StatusBarOverTheQueue, ATaskAQuitCutOffRunsAgainAtTheStartAndTheBarNeverRea
     if (!server)
         GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
     base::test::TempHome home;
-    test::resetAppSingletonsForTesting();
-    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
-    test::useTheme(false);
-    SpaceReceivers::install();
-    SyncStateNotifier::connectBridge();
     const QString id = QStringLiteral("7d7d7d7d-0000-4000-8000-0000000000d7");
-    base::test::wait(
-        SpaceConfigService::instance().addConfig(test::webDavSpace(id, home.file("space"), server->baseUrl())));
-    base::test::wait(SpaceConfigService::instance().updateCurrentSpace(id));
+    openSyncedSpace(home, id, server->baseUrl());
     auto &tasks = SyncServiceImpl::getInstance(id);
     // The row as the quit left it a moment ago, partway through.
     SyncTask cut;
@@ -422,12 +416,7 @@ TEST(StatusBarOverTheQueue, ATaskAQuitCutOffRunsAgainAtTheStartAndTheBarNeverRea
     {
         QWidget window;
         window.resize(1100, 200);
-        auto *column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addStretch(1);
-        auto *bar = new GlobalStatusBar(new GlobalStatusBarController, {QStringLiteral("笔记")}, &window);
-        column->addWidget(bar);
-        window.show();
+        GlobalStatusBar *bar = barAtTheBottom(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_TRUE(test::waitUntil([&] { return bar->controller()->syncTaskStats().has_value(); }));
         EXPECT_EQ(bar->controller()->syncTaskStats()->running, 1) << "the bar has read the row the quit left";

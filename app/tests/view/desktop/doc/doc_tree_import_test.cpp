@@ -89,6 +89,29 @@ protected:
     }
     QString group;
 
+    // Through the dialog's buttons: the picked folder of `files` files into
+    // 设计文档, to the end of the run.
+    void importPickedFolder(DesktopDialogHost *host, doc_import::ImportMarkdownController *c, int files)
+    {
+        click(host, QStringLiteral("选择文件夹"));
+        ASSERT_TRUE(waitUntil([&] { return c->totalFileCount() == files; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return c->repositoriesLoaded(); }, 10000));
+        ASSERT_FALSE(c->repositoryLoadError()) << c->repositoryLoadError()->toStdString();
+        ASSERT_EQ(c->repositories().size(), 1);
+        click(host, QStringLiteral("下一步"));
+        ASSERT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectRepo);
+        pump();
+        click(host, QStringLiteral("下一步"));
+        ASSERT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectGroup);
+        ASSERT_TRUE(waitUntil([&] { return c->groupsLoaded() && c->groups().size() == 2; }, 10000));
+        pump();
+        click(host, QStringLiteral("设计文档"));
+        ASSERT_EQ(c->selectedGroupId(), group);
+        pump();
+        click(host, QStringLiteral("开始导入"));
+        ASSERT_TRUE(waitUntil([&] { return c->currentStep() == doc_import::ImportMarkdownStep::completed; }, 10000));
+    }
+
     static void click(QWidget *root, const QString &name)
     {
         auto *button = named<QAbstractButton>(root, name);
@@ -117,23 +140,7 @@ TEST_F(DocTreeImportTest, AnExpandedGroupListsTheImportedDocumentsAsSoonAsTheImp
     auto *content = dynamic_cast<doc_import::ImportMarkdownDialogContent *>(host->dialog());
     ASSERT_TRUE(content);
     auto *c = content->controller();
-    click(host, QStringLiteral("选择文件夹"));
-    ASSERT_TRUE(waitUntil([&] { return c->totalFileCount() == 2; }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return c->repositoriesLoaded(); }, 10000));
-    ASSERT_FALSE(c->repositoryLoadError()) << c->repositoryLoadError()->toStdString();
-    ASSERT_EQ(c->repositories().size(), 1);
-    click(host, QStringLiteral("下一步"));
-    ASSERT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectRepo);
-    pump();
-    click(host, QStringLiteral("下一步"));
-    ASSERT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectGroup);
-    ASSERT_TRUE(waitUntil([&] { return c->groups().size() == 2; }, 10000));
-    pump();
-    click(host, QStringLiteral("设计文档"));
-    ASSERT_EQ(c->selectedGroupId(), group);
-    pump();
-    click(host, QStringLiteral("开始导入"));
-    ASSERT_TRUE(waitUntil([&] { return c->currentStep() == doc_import::ImportMarkdownStep::completed; }, 10000));
+    importPickedFolder(host, c, 2);
     EXPECT_EQ(c->successCount(), 2);
     pump();
     snap(host->dialog(), QStringLiteral("doc_tree_import_dialog_completed"));
@@ -170,18 +177,7 @@ TEST_F(DocTreeImportTest, TheHeaderCountsTheImportedDocumentsNotTheirFolders)
     DesktopDialogHost *host = shownDialog();
     ASSERT_TRUE(host);
     auto *c = dynamic_cast<doc_import::ImportMarkdownDialogContent *>(host->dialog())->controller();
-    click(host, QStringLiteral("选择文件夹"));
-    ASSERT_TRUE(waitUntil([&] { return c->totalFileCount() == 4 && c->repositoriesLoaded(); }, 10000));
-    click(host, QStringLiteral("下一步"));
-    pump();
-    click(host, QStringLiteral("下一步"));
-    ASSERT_TRUE(waitUntil([&] { return c->groupsLoaded() && c->groups().size() == 2; }, 10000));
-    pump();
-    click(host, QStringLiteral("设计文档"));
-    ASSERT_EQ(c->selectedGroupId(), group);
-    pump();
-    click(host, QStringLiteral("开始导入"));
-    ASSERT_TRUE(waitUntil([&] { return c->currentStep() == doc_import::ImportMarkdownStep::completed; }, 10000));
+    importPickedFolder(host, c, 4);
     EXPECT_EQ(c->successCount(), 4);
     click(host, QStringLiteral("完成"));
     EXPECT_TRUE(waitUntil([&] { return !host->isVisible(); }, 10000));

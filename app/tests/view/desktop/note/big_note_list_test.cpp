@@ -15,13 +15,13 @@
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/widgets/desktop/search_text_highlight_widget.h"
+#include "base/testing/resident_memory.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 
 #include <cstdio>
@@ -33,19 +33,6 @@ using base::test::wait;
 using test::waitUntil;
 
 namespace {
-
-// What the process holds, in kB: figures for the log, not a verdict, as
-// allocators keep freed memory their own way.
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
 
 // Characters of content the list's notes hold.
 qsizetype contentHeld(const QList<cloud_client::ZoltNote> &notes)
@@ -78,7 +65,7 @@ protected:
             small << make(title, {QStringLiteral("短短一行")});
         // The small notes' pushes end first: the big note's own work is all that is left.
         ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 60000));
-        before = residentKb();
+        before = base::test::residentKb();
         QStringList lines;
         lines.reserve(kLines);
         for (int i = 0; i < kLines; ++i)
@@ -158,7 +145,8 @@ TEST_F(BigNoteListTest, TheListShowsItsRowsWhileABigNoteIsWorkedOnAndKeepsNoneOf
     test::savePicture(*view, QStringLiteral("note_list_big_note"));
 
     ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 120000));
-    std::printf("[ memory ] %lld kB before the big note, %lld kB with it stored and listed\n", before, residentKb());
+    std::printf("[ memory ] %lld kB before the big note, %lld kB with it stored and listed\n", before,
+                base::test::residentKb());
 }
 
 // A search that hits deep in the big note: its card shows the words around

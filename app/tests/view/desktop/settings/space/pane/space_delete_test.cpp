@@ -57,6 +57,33 @@ void fillSpaceFolder(const QString &folder)
 
 using Kind = SpaceFolderRemoval::Kind;
 
+// Presses 删除 on the card of the space and 确认删除 in the dialog, with the
+// mouse, and waits for the deletion to end; false when a step never came.
+bool deleteFromItsCard(SpaceSettingsView *pane, const QString &uuid)
+{
+    SpaceCard *card = nullptr;
+    const bool listed = waitUntil(
+        [&] {
+        for (SpaceCard *c : pane->cards())
+            if (c->space().uuid == uuid)
+                card = c;
+        return card != nullptr;
+        },
+        3000);
+    if (!listed)
+        return false;
+    QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
+    const auto confirm = [] {
+        auto *host = SpacePaneTest::topHost();
+        return host ? SpacePaneTest::buttonIn(host, QStringLiteral("确认删除")) : nullptr;
+    };
+    if (!waitUntil([&] { return confirm() != nullptr; }, 3000))
+        return false;
+    QSignalSpy finished(pane->controller(), &SpaceSettingsController::deleteFinished);
+    QTest::mouseClick(confirm(), Qt::LeftButton);
+    return !finished.isEmpty() || finished.wait(30000);
+}
+
 } // namespace
 
 using SpaceFolderPlan = SpacePaneTest;
@@ -247,20 +274,7 @@ TEST_F(SpaceDeletePane, DeletingASynchronisedSpaceStopsItsEnginesAndItsFolderSta
 
     SpaceSettingsView *pane = openPane();
     ASSERT_TRUE(pane);
-    SpaceCard *card = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-        for (SpaceCard *c : pane->cards())
-            if (c->space().uuid == id)
-                card = c;
-        return card != nullptr;
-        },
-        3000));
-    QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return topHost() && buttonIn(topHost(), QStringLiteral("确认删除")); }, 3000));
-    QSignalSpy finished(pane->controller(), &SpaceSettingsController::deleteFinished);
-    QTest::mouseClick(buttonIn(topHost(), QStringLiteral("确认删除")), Qt::LeftButton);
-    ASSERT_TRUE(!finished.isEmpty() || finished.wait(30000));
+    ASSERT_TRUE(deleteFromItsCard(pane, id));
     EXPECT_EQ(Toast::lastMessage(), QStringLiteral("删除成功"));
     EXPECT_EQ(storedSpaces().size(), 1);
     EXPECT_TRUE(client->expired()) << "the message engine still runs";
@@ -324,20 +338,7 @@ TEST_F(SpaceDeletePane, DeletingASpaceWhoseAiWasUsedLeavesNothingOfTheAppInItsFo
     ASSERT_TRUE(pane);
     for (qsizetype i = 0; i < qsizetype(rows.size()); ++i) {
         const Row &row = rows[size_t(i)];
-        SpaceCard *card = nullptr;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-            for (SpaceCard *c : pane->cards())
-                if (c->space().uuid == used[i].uuid)
-                    card = c;
-            return card != nullptr;
-            },
-            3000));
-        QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([] { return topHost() && buttonIn(topHost(), QStringLiteral("确认删除")); }, 3000));
-        QSignalSpy finished(pane->controller(), &SpaceSettingsController::deleteFinished);
-        QTest::mouseClick(buttonIn(topHost(), QStringLiteral("确认删除")), Qt::LeftButton);
-        ASSERT_TRUE(!finished.isEmpty() || finished.wait(30000));
+        ASSERT_TRUE(deleteFromItsCard(pane, *used[i].uuid)) << row.what;
         EXPECT_EQ(Toast::lastMessage(), QStringLiteral("删除成功")) << row.what;
         const QStringList left = QDir(row.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         if (row.theirs.isEmpty())

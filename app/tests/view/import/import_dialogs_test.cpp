@@ -586,8 +586,13 @@ TEST_P(ImportDialogsTest, TheRepositoryAndGroupStepsTellWhatIsMissing)
     ASSERT_TRUE(waitUntil([&] { return c->repositoriesLoaded(); }));
     click(host, "下一步");
     ASSERT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectGroup);
+    // A repository without a group: once its groups are read the step says so
+    // and where one is made, instead of loading for good.
+    ASSERT_TRUE(waitUntil([&] { return c->groupsLoaded(); }));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(subtitle(host).contains("正在加载分组列表..."));
+    EXPECT_FALSE(subtitle(host).contains("正在加载分组列表..."));
+    EXPECT_TRUE(subtitle(host).contains("暂无分组\n请先在文档页打开此仓库，点击「创建分组」新建一个分组"))
+        << subtitle(host).toStdString();
     EXPECT_FALSE(button(host, "开始导入")->isEnabled());
     snap(host, "doc_md_4b_no_group");
 }

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,6 +22,21 @@
 namespace tavrio {
 
 namespace {
+
+// The documents among a group's rows, not their folders: a node of no type
+// that holds others is a folder, as the Markdown import makes one; the tree
+// gives every node it makes a type.
+qint64 documentsAmong(const QList<cloud_client::DuvuZirNode> &rows)
+{
+    QSet<QString> parents;
+    for (const auto &row : rows)
+        if (row.puuid && !row.puuid->isEmpty())
+            parents.insert(*row.puuid);
+    qint64 documents = 0;
+    for (const auto &row : rows)
+        documents += row.docNodeType.value_or(QString()).isEmpty() && parents.contains(row.uuid.toString()) ? 0 : 1;
+    return documents;
+}
 
 // Kept when pages close, so a re-entered page shows its trees at once; keyed by space.
 struct TreeCaches
@@ -109,8 +125,7 @@ DuvuZirTreeController::DuvuZirTreeController(QString spaceId, QObject *parent)
             onDocNodesWritten(change);
     });
     _groupFollower = new DocGroupWriteFollower(
-        {[this] { return docRepoId(); }, [this] { return groupList(); }, [this] { return readWrittenGroups(); }},
-        this);
+        {[this] { return docRepoId(); }, [this] { return groupList(); }, [this] { return readWrittenGroups(); }}, this);
     // Only records, in the turn of the write; the hub's notice of that turn acts on it.
     DataChangeNotifier::instance().addListener(this, [this](const DataChangeEvent &event) {
         onDocNodeRowsPublished(event);
@@ -124,7 +139,8 @@ DuvuZirTreeController::~DuvuZirTreeController()
     // Waiters resume on a later turn and find their guard empty.
     for (auto it = _loadWaiters.begin(); it != _loadWaiters.end(); ++it)
         for (const auto handle : it.value())
-            QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 void DuvuZirTreeController::onDocNodeDeletedElsewhere(const QString &nodeUuid)
@@ -435,8 +451,8 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> gro
         }
         // The tree shown now, not the one at the start: the person may have folded nodes meanwhile.
         const auto old = getDocTreeForGroup(groupUuid);
-        _countsByGroup.insert(groupUuid, rows.size());
-        cachesBySpace()[_spaceId].counts.insert(groupUuid, rows.size());
+        _countsByGroup.insert(groupUuid, documentsAmong(rows));
+        cachesBySpace()[_spaceId].counts.insert(groupUuid, documentsAmong(rows));
         QList<DuvuZirNodePtr> shared;
         shared.reserve(rows.size());
         for (auto &row : rows)
@@ -473,7 +489,8 @@ void DuvuZirTreeController::resumeLoadWaiters(const QString &groupUuid)
     // On a later turn, whatever becomes of this: a waiter resumed here would run inside the
     // load's own ending.
     for (const auto handle : _loadWaiters.take(groupUuid))
-        QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> DuvuZirTreeController::fetchExpandedDocGroupTrees()
@@ -503,7 +520,7 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCounts()
     QHash<QString, qint64> counts;
     for (auto &[uuid, query] : queries) {
         try {
-            counts.insert(uuid, (co_await std::move(query)).size());
+            counts.insert(uuid, documentsAmong(co_await std::move(query)));
         } catch (const std::exception &e) {
             qWarning().noquote() << "[DuvuZirTree] counting group" << uuid << "failed:" << e.what();
             counts.insert(uuid, self ? _countsByGroup.value(uuid, 0) : 0);
@@ -524,9 +541,9 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCounts()
 QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCount(QString groupUuid)
 {
     QPointer<DuvuZirTreeController> self(this);
-    qsizetype count = 0;
+    qint64 count = 0;
     try {
-        count = (co_await docService().queryDocNodeList(groupUuid)).size();
+        count = documentsAmong(co_await docService().queryDocNodeList(groupUuid));
     } catch (const std::exception &e) {
         qWarning().noquote() << "[DuvuZirTree] counting group" << groupUuid << "failed:" << e.what();
         co_return;

@@ -69,6 +69,8 @@ protected:
             n.puuid = QString::fromLatin1(puuid);
         n.orderIndex = order;
         n.title = QString::fromLatin1(uuid);
+        // A document, as the tree makes one.
+        n.docNodeType = QStringLiteral("richtext");
         wait(docs().createDocNode(n));
     }
     // Stored rows of a group as "uuid<puuid:order" in order of uuid.

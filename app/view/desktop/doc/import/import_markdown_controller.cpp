@@ -83,6 +83,8 @@ void ImportMarkdownController::onReplace(QWidget *, ui_kit::MvcController *old)
     _repositories = previous->_repositories;
     _selectedRepositoryId = previous->_selectedRepositoryId;
     _groups = previous->_groups;
+    _groupsLoaded = previous->_groupsLoaded;
+    _groupLoadError = previous->_groupLoadError;
     _selectedGroupId = previous->_selectedGroupId;
 }
 
@@ -204,10 +206,16 @@ QCoro::Task<void> ImportMarkdownController::onRepositoryChanged(std::optional<QS
     _selectedRepositoryId = uuid;
     _selectedGroupId.reset();
     _groups.clear();
+    _groupsLoaded = false;
+    _groupLoadError.reset();
     if (uuid) {
+        updateView();
         try {
             const auto response = co_await docService().queryDocGroupList(*uuid, std::nullopt);
             if (!self)
+                co_return;
+            // Another repository chosen meanwhile reads its own groups.
+            if (_selectedRepositoryId != uuid)
                 co_return;
             QList<DuvuZirGroup> groups;
             for (const auto &map : listOf(response, false))
@@ -216,12 +224,19 @@ QCoro::Task<void> ImportMarkdownController::onRepositoryChanged(std::optional<QS
             if (!_groups.isEmpty())
                 _selectedGroupId = _groups.first().uuid.toString();
         } catch (const std::exception &e) {
-            if (!self)
+            if (!self || _selectedRepositoryId != uuid)
                 co_return;
             qWarning().noquote() << "[ImportMarkdown] groups:" << e.what();
+            _groupLoadError = base::errorMessage(e);
         }
+        _groupsLoaded = true;
     }
     updateView();
+}
+
+QCoro::Task<void> ImportMarkdownController::reloadGroups()
+{
+    co_await onRepositoryChanged(_selectedRepositoryId);
 }
 
 void ImportMarkdownController::onGroupChanged(const QString &uuid)

@@ -82,6 +82,18 @@ QWidget *fileRow(const FileTreeRow &row)
     return w;
 }
 
+// A list that could not be read: why, and 重试.
+QWidget *loadFailed(const QString &reason, std::function<void()> retry)
+{
+    auto *error = parts::text(reason, 12, tokens().neutralMutedColor());
+    error->setTextFormat(Qt::PlainText);
+    error->setWordWrap(true);
+    error->setAlignment(Qt::AlignCenter);
+    return parts::centred({parts::icon(QStringLiteral("error_outline"), 40, tokens().errorColor()),
+                           parts::text(QStringLiteral("加载失败"), 14, tokens().neutralTextColor(), true), error,
+                           parts::iconButton(QStringLiteral("refresh"), QStringLiteral("重试"), std::move(retry))});
+}
+
 } // namespace
 
 ImportMarkdownDialogContent::ImportMarkdownDialogContent(ImportMarkdownController *controller, QWidget *parent)
@@ -198,14 +210,7 @@ QWidget *ImportMarkdownDialogContent::_buildSelectRepo()
         body = parts::centred(
             {ring, parts::text(QStringLiteral("正在加载仓库列表..."), 13, tokens().neutralMutedColor())});
     } else if (c->repositoryLoadError()) {
-        auto *error = parts::text(*c->repositoryLoadError(), 12, tokens().neutralMutedColor());
-        error->setTextFormat(Qt::PlainText);
-        error->setWordWrap(true);
-        error->setAlignment(Qt::AlignCenter);
-        body = parts::centred(
-            {parts::icon(QStringLiteral("error_outline"), 40, tokens().errorColor()),
-             parts::text(QStringLiteral("加载失败"), 14, tokens().neutralTextColor(), true), error,
-             parts::iconButton(QStringLiteral("refresh"), QStringLiteral("重试"), [c] { c->reloadRepositories(); })});
+        body = loadFailed(*c->repositoryLoadError(), [c] { c->reloadRepositories(); });
     } else if (c->repositories().isEmpty()) {
         body = parts::emptyState(QStringLiteral("inbox"),
                                  {QStringLiteral("暂无仓库"), QStringLiteral("请先创建文档仓库")});
@@ -234,9 +239,16 @@ QWidget *ImportMarkdownDialogContent::_buildSelectGroup()
     const QString repoTitle = c->selectedRepository() ? c->selectedRepository()->title.value_or(QString()) : QString();
     const QString groupTitle = c->selectedGroup() ? c->selectedGroup()->title.value_or(QString()) : QString();
     QWidget *body = nullptr;
-    if (c->groups().isEmpty()) {
+    if (!c->groupsLoaded()) {
         body = parts::centred({new tavrio::ProgressRing,
                                parts::text(QStringLiteral("正在加载分组列表..."), 13, tokens().neutralMutedColor())});
+    } else if (c->groupLoadError()) {
+        body = loadFailed(*c->groupLoadError(), [c] { c->reloadGroups(); });
+    } else if (c->groups().isEmpty()) {
+        // Documents go into a group: the person is told where to make one.
+        body = parts::emptyState(
+            QStringLiteral("folder_off"),
+            {QStringLiteral("暂无分组"), QStringLiteral("请先在文档页打开此仓库，点击「创建分组」新建一个分组")});
     } else {
         QList<QWidget *> cards;
         for (const auto &group : c->groups()) {

@@ -13,8 +13,8 @@
 #include "ui_kit/popup/popup_window.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace tavrio::test {
@@ -60,11 +60,20 @@ protected:
     quint64 generation = 0;
 };
 
-TEST_F(FilePaneTest, UploadWithoutAnItemFailsBeforeThePicker)
+// 上传文件 pressed before an item is chosen: no picker, and the toast says
+// what to choose first instead of reading as a failed upload.
+TEST_F(FilePaneTest, UploadWithoutAnItemSaysToPickOneBeforeThePicker)
 {
-    open(QString());
-    EXPECT_EQ(upload({writeFile("a.txt", "a")}), QStringLiteral("上传失败!"));
+    auto *view = open(QString());
+    dialogs->opened = {{writeFile("a.txt", "a")}};
+    QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([] { return Toast::lastMessage() == QStringLiteral("请先选择一个任务项，再上传文件"); }, 3000))
+        << Toast::lastMessage().toStdString();
+    idle();
     EXPECT_EQ(dialogs->openCalls, 0);
+    EXPECT_TRUE(controller->files().isEmpty());
+    snap(window.get(), QStringLiteral("files_upload_without_item"), false);
 }
 
 TEST_F(FilePaneTest, ThreePickedOfWhichOneIsGoneAttachTwoKeptInTheSpaceAssets)

@@ -447,15 +447,44 @@ QCoro::Task<void> LocalZoltNoteService::keepRecords(QList<ZoltNote> notes, std::
 {
     if (notes.isEmpty())
         co_return;
-    SqlBatch batch;
+    QList<base::RowMap> records;
     for (ZoltNote &note : notes) {
         note.userId = _localUserId;
         ZoltNoteRecord record = recordOf(note);
         if (mark)
             record.createBy = mark;
-        batch.insert(kRecord, ModelConverter::noteRecordToMap(record), base::sql::Conflict::Replace);
+        records << ModelConverter::noteRecordToMap(record);
     }
-    co_await commitBatch(_path, std::move(batch));
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [records, mark](SQLite::Database &raw) {
+        // The version is among the history already when its own save or its
+        // arrival filed it: a second row would list it twice. The kept one
+        // takes the mark instead.
+        static const QStringList kSame = {QStringLiteral("noteId"),      QStringLiteral("updateTime"),
+                                          QStringLiteral("noteType"),    QStringLiteral("title"),
+                                          QStringLiteral("tags"),        QStringLiteral("noteContent"),
+                                          QStringLiteral("textContent"), QStringLiteral("images")};
+        QStringList terms;
+        for (const QString &column : kSame)
+            terms << column + QStringLiteral(" IS ?");
+        const QString find = QStringLiteral("SELECT id FROM zolt_note_record WHERE userId = ? AND deleted = 0 AND ")
+                             + terms.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
+        SqlBatch batch;
+        for (const base::RowMap &record : records) {
+            base::sql::Args args{record.value(QStringLiteral("userId"))};
+            for (const QString &column : kSame)
+                args << record.value(column);
+            const auto filed = base::sql::queryFirst(raw, find, args);
+            if (!filed)
+                batch.insert(kRecord, record, base::sql::Conflict::Replace);
+            else if (mark)
+                batch.execute(QStringLiteral("UPDATE zolt_note_record SET createBy = ? WHERE id = ?"),
+                              {*mark, filed->value(QStringLiteral("id"))});
+        }
+        if (batch.size() > 0)
+            batch.commit(raw);
+    };
+    co_await db->run(std::move(job));
 }
 
 QCoro::Task<QList<base::RowMap>> LocalZoltNoteService::removeTagFromAllNotes(QString tagName)

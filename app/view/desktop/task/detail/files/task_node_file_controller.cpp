@@ -185,7 +185,7 @@ QCoro::Task<void> TaskNodeFileController::uploadFile()
 {
     QPointer<TaskNodeFileController> self(this);
     if (!_taskNodeId) {
-        toast(fileText::kUploadFailed);
+        toast(fileText::kPickItemFirst);
         co_return;
     }
     const QString itemId = *_taskNodeId;

@@ -83,6 +83,7 @@ void ImportMarkdownController::onReplace(QWidget *, ui_kit::MvcController *old)
     _repositories = previous->_repositories;
     _selectedRepositoryId = previous->_selectedRepositoryId;
     _groups = previous->_groups;
+    _groupLoadError = previous->_groupLoadError;
     _selectedGroupId = previous->_selectedGroupId;
 }
 
@@ -204,7 +205,10 @@ QCoro::Task<void> ImportMarkdownController::onRepositoryChanged(std::optional<QS
     _selectedRepositoryId = uuid;
     _selectedGroupId.reset();
     _groups.clear();
+    _groupLoadError.reset();
     if (uuid) {
+        ++_groupLoads;
+        updateView();
         try {
             const auto response = co_await docService().queryDocGroupList(*uuid, std::nullopt);
             if (!self)
@@ -213,13 +217,16 @@ QCoro::Task<void> ImportMarkdownController::onRepositoryChanged(std::optional<QS
             for (const auto &map : listOf(response, false))
                 groups << DuvuZirGroup::fromJson(map);
             _groups = groups;
+            _groupLoadError.reset();
             if (!_groups.isEmpty())
                 _selectedGroupId = _groups.first().uuid.toString();
         } catch (const std::exception &e) {
             if (!self)
                 co_return;
             qWarning().noquote() << "[ImportMarkdown] groups:" << e.what();
+            _groupLoadError = base::errorMessage(e);
         }
+        --_groupLoads;
     }
     updateView();
 }

@@ -234,9 +234,28 @@ QWidget *ImportMarkdownDialogContent::_buildSelectGroup()
     const QString repoTitle = c->selectedRepository() ? c->selectedRepository()->title.value_or(QString()) : QString();
     const QString groupTitle = c->selectedGroup() ? c->selectedGroup()->title.value_or(QString()) : QString();
     QWidget *body = nullptr;
-    if (c->groups().isEmpty()) {
+    if (c->groups().isEmpty() && !c->groupsLoaded()) {
         body = parts::centred({new tavrio::ProgressRing,
                                parts::text(QStringLiteral("正在加载分组列表..."), 13, tokens().neutralMutedColor())});
+    } else if (c->groups().isEmpty() && c->groupLoadError()) {
+        auto *error = parts::text(ImportMarkdownDialog::kGroupsUnread + *c->groupLoadError(), 12,
+                                  tokens().neutralMutedColor());
+        error->setTextFormat(Qt::PlainText);
+        error->setWordWrap(true);
+        error->setAlignment(Qt::AlignCenter);
+        // Wrapped text in a centred column takes no width of its own.
+        error->setMinimumWidth(420);
+        const auto repo = c->selectedRepositoryId();
+        body = parts::centred({parts::icon(QStringLiteral("error_outline"), 40, tokens().errorColor()),
+                               parts::text(ImportMarkdownDialog::kGroupsFailed, 14, tokens().neutralTextColor(), true),
+                               error, parts::iconButton(QStringLiteral("refresh"), QStringLiteral("重试"), [c, repo] {
+                                   if (c)
+                                       c->onRepositoryChanged(repo);
+                               })});
+    } else if (c->groups().isEmpty()) {
+        // Nothing can be imported until the repository has a group.
+        body = parts::emptyState(QStringLiteral("inbox"),
+                                 {ImportMarkdownDialog::kNoGroups, ImportMarkdownDialog::kMakeGroupHint});
     } else {
         QList<QWidget *> cards;
         for (const auto &group : c->groups()) {

@@ -149,6 +149,51 @@ TEST_F(DocTreeImportTest, AnExpandedGroupListsTheImportedDocumentsAsSoonAsTheImp
     snap(window.get(), QStringLiteral("doc_tree_after_import"));
 }
 
+// Imported sub-folders become nodes that hold the files: the header counts the
+// documents, not the folders among them.
+TEST_F(DocTreeImportTest, TheHeaderCountsTheImportedDocumentsButNotTheirFolders)
+{
+    const QString folder = home.file(QStringLiteral("资料"));
+    for (const char *name : {"2024/周会.md", "2024/复盘.md", "2025/规划.md", "说明.md"}) {
+        const QString path = folder + QLatin1Char('/') + QString::fromUtf8(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("# 标题\n\n正文。\n");
+    }
+    FileDialogService::setBackendForTesting(std::make_shared<PickedFolder>(folder));
+    open();
+    ASSERT_EQ(headerCounts(), QStringLiteral("2 个分组 / 2 篇文档"));
+
+    auto dialog = doc_import::ImportMarkdownDialog::show(window.get());
+    DesktopDialogHost *host = shownDialog();
+    ASSERT_TRUE(host);
+    auto *c = dynamic_cast<doc_import::ImportMarkdownDialogContent *>(host->dialog())->controller();
+    click(host, QStringLiteral("选择文件夹"));
+    ASSERT_TRUE(waitUntil([&] { return c->totalFileCount() == 4; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return c->repositoriesLoaded(); }, 10000));
+    click(host, QStringLiteral("下一步"));
+    pump();
+    click(host, QStringLiteral("下一步"));
+    ASSERT_TRUE(waitUntil([&] { return c->groups().size() == 2; }, 10000));
+    pump();
+    click(host, QStringLiteral("设计文档"));
+    pump();
+    click(host, QStringLiteral("开始导入"));
+    ASSERT_TRUE(waitUntil([&] { return c->currentStep() == doc_import::ImportMarkdownStep::completed; }, 10000));
+    ASSERT_EQ(c->successCount(), 4);
+    pump();
+    click(host, QStringLiteral("完成"));
+    ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }, 10000));
+    // Six documents and two folders in the group.
+    EXPECT_TRUE(waitUntil([&] { return visibleTitles().contains(QStringLiteral("2025")); }, 10000))
+        << visibleTitles().join(',').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return headerCounts() == QStringLiteral("2 个分组 / 6 篇文档"); }, 10000))
+        << headerCounts().toStdString();
+    idle();
+    snap(window.get(), QStringLiteral("doc_tree_import_folders_not_counted"));
+}
+
 TEST_F(DocTreeImportTest, AReopenedTreeLoadsItsCachedGroupAgain)
 {
     open();

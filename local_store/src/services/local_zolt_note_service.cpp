@@ -559,33 +559,30 @@ QCoro::Task<void> LocalZoltNoteService::keepRecords(QList<ZoltNote> notes, std::
         records << ModelConverter::noteRecordToMap(record);
     }
     auto db = co_await LocalDatabase::getInstance(_path);
-    // A version saved here has its record already, from its save: it is
-    // marked, not filed a second time.
     auto job = [records, mark](SQLite::Database &raw) {
+        // The version is among the history already when its own save or its
+        // arrival filed it: a second row would list it twice. The kept one
+        // takes the mark instead.
+        static const QStringList kSame = {QStringLiteral("noteId"),      QStringLiteral("updateTime"),
+                                          QStringLiteral("noteType"),    QStringLiteral("title"),
+                                          QStringLiteral("tags"),        QStringLiteral("noteContent"),
+                                          QStringLiteral("textContent"), QStringLiteral("images")};
+        QStringList terms;
+        for (const QString &column : kSame)
+            terms << column + QStringLiteral(" IS ?");
+        const QString find = QStringLiteral("SELECT id FROM zolt_note_record WHERE userId = ? AND deleted = 0 AND ")
+                             + terms.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
         SqlBatch batch;
         for (const base::RowMap &record : records) {
-            const QString key[] = {QStringLiteral("noteId"),     QStringLiteral("updateTime"),
-                                   QStringLiteral("title"),      QStringLiteral("tags"),
-                                   QStringLiteral("noteType"),   QStringLiteral("noteContent"),
-                                   QStringLiteral("textContent")};
-            QStringList where;
-            base::sql::Args args;
-            for (const QString &column : key) {
-                where << column + QStringLiteral(" IS ?");
+            base::sql::Args args{record.value(QStringLiteral("userId"))};
+            for (const QString &column : kSame)
                 args << record.value(column);
-            }
-            const auto filed = base::sql::queryFirst(
-                raw,
-                QStringLiteral("SELECT uuid FROM zolt_note_record WHERE deleted = 0 AND ")
-                    + where.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"),
-                args);
-            if (!filed) {
+            const auto filed = base::sql::queryFirst(raw, find, args);
+            if (!filed)
                 batch.insert(kRecord, record, base::sql::Conflict::Replace);
-            } else if (mark) {
-                base::RowMap marked;
-                marked.set(QStringLiteral("createBy"), *mark);
-                batch.update(kRecord, marked, QStringLiteral("uuid = ?"), {filed->requireText(QStringLiteral("uuid"))});
-            }
+            else if (mark)
+                batch.execute(QStringLiteral("UPDATE zolt_note_record SET createBy = ? WHERE id = ?"),
+                              {*mark, filed->value(QStringLiteral("id"))});
         }
         if (batch.size() > 0)
             batch.commit(raw);

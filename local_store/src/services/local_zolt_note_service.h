@@ -56,10 +56,11 @@ public:
     QCoro::Task<void> restoreSearchIndex();
     // Keeps versions of notes that a version from another device replaced as
     // history records marked `kConflictMark` (in createBy), so the user can
-    // get them back from the note's history.
+    // get them back from the note's history. A version already among them
+    // (same time and text) is marked, not filed again.
     QCoro::Task<void> keepConflictVersions(QList<cloud_client::ZoltNote> notes);
     static constexpr auto kConflictMark = "sync-conflict";
-    // Keeps versions of notes among their history records; the note rows stay as they are.
+    // Keeps versions of notes among their history records, each once; the note rows stay as they are.
     QCoro::Task<void> keepVersions(QList<cloud_client::ZoltNote> notes);
     QCoro::Task<QList<base::RowMap>> removeTagFromAllNotes(QString tagName);
     QCoro::Task<QList<base::RowMap>> renameTagInAllNotes(QString oldName, QString newName);

@@ -441,6 +441,65 @@ TEST_F(NoteServiceTest, BatchInsertIsOneTransaction)
     EXPECT_EQ(count("zolt_note_record"), 2);
 }
 
+// A version kept as replaced is one row of the history: one its own save or
+// its arrival filed already takes the mark, and only another text or another
+// time is a version of its own.
+TEST_F(NoteServiceTest, AKeptVersionAlreadyFiledIsNotFiledAgain)
+{
+    struct Case
+    {
+        const char *name;
+        // What filed the version before it is kept: 's' its save, 'r' its
+        // arrival, '-' nothing (the note has only its first version).
+        char filedBy;
+        const char *keptTitle;
+        qint64 keptMs; // 0: the time of the version filed last
+        bool conflict;
+        qint64 records; // of the note, after the keep
+        qint64 marked;
+    };
+    const Case cases[] = {
+        {"filed by its save", 's', "第二版", 0, true, 2, 1},
+        {"filed on arrival", 'r', "收到的", 0, true, 1, 1},
+        {"filed, kept unmarked", 's', "第二版", 0, false, 2, 0},
+        {"never filed", '-', "别处的", 5000, true, 2, 1},
+        {"same time, other text", '-', "同一刻另一版", 0, true, 2, 1},
+    };
+    int at = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("77777777-7777-4777-8777-77777777777%1").arg(at++);
+        ZoltNote version = note(id);
+        if (c.filedBy == 'r') {
+            version.title = QString::fromUtf8(c.keptTitle);
+            version.updateTime = base::DateTime::fromMs(clock.nowMs());
+            wait(notes().batchInsertNotes({version}));
+        } else {
+            version = wait(notes().createNote(version));
+            if (c.filedBy == 's') {
+                clock.advanceMs(1000);
+                version.title = QString::fromUtf8(c.keptTitle);
+                version.updateTime.reset();
+                wait(notes().updateNote(version));
+            }
+        }
+        version = *wait(notes().queryNoteByUuid(id));
+        version.title = QString::fromUtf8(c.keptTitle);
+        if (c.keptMs)
+            version.updateTime = base::DateTime::fromMs(version.updateTime->ms() + c.keptMs);
+        if (c.conflict)
+            wait(notes().keepConflictVersions({version}));
+        else
+            wait(notes().keepVersions({version}));
+        const QString of = QStringLiteral("zolt_note_record WHERE noteId = '") + id + u'\'';
+        EXPECT_EQ(count(of), c.records);
+        EXPECT_EQ(count(of + QStringLiteral(" AND createBy = '")
+                        + QString::fromLatin1(LocalZoltNoteService::kConflictMark) + u'\''),
+                  c.marked);
+        clock.advanceMs(1000);
+    }
+}
+
 // Received notes replace a stored one unless it is newer: an edit made here
 // while the merge was deciding stays. Every received version joins the history.
 TEST_F(NoteServiceTest, ReceivedNotesNeverReplaceANewerStoredOne)

@@ -23,21 +23,6 @@ namespace tavrio {
 
 namespace {
 
-// The documents among a group's rows, not their folders: a node of no type
-// that holds others is a folder, as the Markdown import makes one; the tree
-// gives every node it makes a type.
-qint64 documentsAmong(const QList<cloud_client::DuvuZirNode> &rows)
-{
-    QSet<QString> parents;
-    for (const auto &row : rows)
-        if (row.puuid && !row.puuid->isEmpty())
-            parents.insert(*row.puuid);
-    qint64 documents = 0;
-    for (const auto &row : rows)
-        documents += row.docNodeType.value_or(QString()).isEmpty() && parents.contains(row.uuid.toString()) ? 0 : 1;
-    return documents;
-}
-
 // Kept when pages close, so a re-entered page shows its trees at once; keyed by space.
 struct TreeCaches
 {
@@ -439,11 +424,14 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> gro
         if (!self)
             co_return;
         QList<cloud_client::DuvuZirNode> rows;
+        qint64 documents = 0;
         for (;;) {
             const quint64 edits = _localEdits.value(groupUuid);
-            rows = co_await docService().queryDocNodeList(groupUuid);
+            auto counted = co_await docService().queryDocNodeListCounted(groupUuid);
             if (!self)
                 co_return;
+            rows = std::move(counted.nodes);
+            documents = counted.documents;
             // A move made here while the rows were read is in the current tree but maybe not in
             // these rows; its write was queued before the next read.
             if (_localEdits.value(groupUuid) == edits)
@@ -451,8 +439,8 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> gro
         }
         // The tree shown now, not the one at the start: the person may have folded nodes meanwhile.
         const auto old = getDocTreeForGroup(groupUuid);
-        _countsByGroup.insert(groupUuid, documentsAmong(rows));
-        cachesBySpace()[_spaceId].counts.insert(groupUuid, documentsAmong(rows));
+        _countsByGroup.insert(groupUuid, documents);
+        cachesBySpace()[_spaceId].counts.insert(groupUuid, documents);
         QList<DuvuZirNodePtr> shared;
         shared.reserve(rows.size());
         for (auto &row : rows)
@@ -514,17 +502,19 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCounts()
         co_return;
     }
     QPointer<DuvuZirTreeController> self(this);
-    std::vector<std::pair<QString, QCoro::Task<QList<cloud_client::DuvuZirNode>>>> queries;
+    QStringList uuids;
     for (const auto &group : groups)
-        queries.emplace_back(group.uuid.toString(), docService().queryDocNodeList(group.uuid.toString()));
+        uuids << group.uuid.toString();
     QHash<QString, qint64> counts;
-    for (auto &[uuid, query] : queries) {
-        try {
-            counts.insert(uuid, documentsAmong(co_await std::move(query)));
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "[DuvuZirTree] counting group" << uuid << "failed:" << e.what();
-            counts.insert(uuid, self ? _countsByGroup.value(uuid, 0) : 0);
-        }
+    try {
+        counts = co_await docService().queryDocCountsOfGroups(uuids);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[DuvuZirTree] counting groups failed:" << e.what();
+        if (!self)
+            co_return;
+        // Each group keeps the count it had.
+        for (const QString &uuid : uuids)
+            counts.insert(uuid, _countsByGroup.value(uuid, 0));
     }
     if (!self)
         co_return;
@@ -543,7 +533,7 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCount(QString groupUuid)
     QPointer<DuvuZirTreeController> self(this);
     qint64 count = 0;
     try {
-        count = documentsAmong(co_await docService().queryDocNodeList(groupUuid));
+        count = (co_await docService().queryDocCountsOfGroups({groupUuid})).value(groupUuid, 0);
     } catch (const std::exception &e) {
         qWarning().noquote() << "[DuvuZirTree] counting group" << groupUuid << "failed:" << e.what();
         co_return;

@@ -19,8 +19,8 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -74,10 +74,8 @@ protected:
         base::test::wait(docs().createDocGroup(group));
         host.groups << group;
     }
-    // A document, as the tree makes one; a node of no type with others under
-    // it and no content is a folder, as the Markdown import makes one.
-    void addNode(const char *uuid, const char *group, const char *puuid = nullptr, qint64 order = 0, QString title = {},
-                 std::optional<QString> type = QStringLiteral("richtext"))
+    void addNode(const char *uuid, const char *group, const char *puuid = nullptr, qint64 order = 0,
+                 QString title = {}, std::optional<QString> type = std::nullopt)
     {
         cloud_client::DuvuZirNode n;
         n.uuid = cloud_client::UuidValue(QString::fromLatin1(uuid));
@@ -137,10 +135,10 @@ protected:
     {
         waitUntil(
             [this] {
-            for (const auto &g : host.groups)
-                if (controller->isDocGroupTreeLoading(g.uuid.toString()))
-                    return false;
-            return content::runningDetached() == 0;
+                for (const auto &g : host.groups)
+                    if (controller->isDocGroupTreeLoading(g.uuid.toString()))
+                        return false;
+                return content::runningDetached() == 0;
             },
             5000);
         settle(20);
@@ -217,7 +215,6 @@ public:
                 return w;
         return nullptr;
     }
-
 protected:
     static QString pictureFolder()
     {
@@ -234,8 +231,8 @@ protected:
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
-        const QString file = pictureFolder() + QLatin1Char('/') + name
-                             + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) + ".png";
+        const QString file =
+            pictureFolder() + QLatin1Char('/') + name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) + ".png";
         EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
     }
 

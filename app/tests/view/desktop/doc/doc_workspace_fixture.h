@@ -61,7 +61,6 @@ protected:
         node.docGroupId = group;
         node.orderIndex = order;
         node.puuid = parent;
-        node.docNodeType = QStringLiteral("richtext");
         base::test::wait(docs().createDocNode(node));
         return *base::test::wait(docs().queryNode(node.uuid.toString()));
     }

@@ -83,7 +83,6 @@ void ImportMarkdownController::onReplace(QWidget *, ui_kit::MvcController *old)
     _repositories = previous->_repositories;
     _selectedRepositoryId = previous->_selectedRepositoryId;
     _groups = previous->_groups;
-    _groupsLoaded = previous->_groupsLoaded;
     _groupLoadError = previous->_groupLoadError;
     _selectedGroupId = previous->_selectedGroupId;
 }
@@ -206,9 +205,9 @@ QCoro::Task<void> ImportMarkdownController::onRepositoryChanged(std::optional<QS
     _selectedRepositoryId = uuid;
     _selectedGroupId.reset();
     _groups.clear();
-    _groupsLoaded = false;
     _groupLoadError.reset();
     if (uuid) {
+        ++_groupLoads;
         updateView();
         try {
             const auto response = co_await docService().queryDocGroupList(*uuid, std::nullopt);
@@ -221,6 +220,7 @@ QCoro::Task<void> ImportMarkdownController::onRepositoryChanged(std::optional<QS
             for (const auto &map : listOf(response, false))
                 groups << DuvuZirGroup::fromJson(map);
             _groups = groups;
+            _groupLoadError.reset();
             if (!_groups.isEmpty())
                 _selectedGroupId = _groups.first().uuid.toString();
         } catch (const std::exception &e) {
@@ -229,7 +229,7 @@ QCoro::Task<void> ImportMarkdownController::onRepositoryChanged(std::optional<QS
             qWarning().noquote() << "[ImportMarkdown] groups:" << e.what();
             _groupLoadError = base::errorMessage(e);
         }
-        _groupsLoaded = true;
+        --_groupLoads;
     }
     updateView();
 }

@@ -70,8 +70,8 @@ public:
     const std::optional<QString> &repositoryLoadError() const { return _repositoryLoadError; }
     const std::optional<QString> &selectedRepositoryId() const { return _selectedRepositoryId; }
     const QList<cloud_client::DuvuZirGroup> &groups() const { return _groups; }
-    // The chosen repository's groups were read, or their reading failed.
-    bool groupsLoaded() const { return _groupsLoaded; }
+    // No group load is running: an empty list then means the repository has none.
+    bool groupsLoaded() const { return _groupLoads == 0; }
     const std::optional<QString> &groupLoadError() const { return _groupLoadError; }
     const std::optional<QString> &selectedGroupId() const { return _selectedGroupId; }
 
@@ -170,7 +170,7 @@ private:
     std::optional<QString> _repositoryLoadError;
     std::optional<QString> _selectedRepositoryId;
     QList<cloud_client::DuvuZirGroup> _groups;
-    bool _groupsLoaded = false;
+    int _groupLoads = 0;
     std::optional<QString> _groupLoadError;
     std::optional<QString> _selectedGroupId;
 };

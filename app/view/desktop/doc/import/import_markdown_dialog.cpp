@@ -83,14 +83,16 @@ QWidget *fileRow(const FileTreeRow &row)
 }
 
 // A list that could not be read: why, and 重试.
-QWidget *loadFailed(const QString &reason, std::function<void()> retry)
+QWidget *loadFailed(const QString &title, const QString &reason, std::function<void()> retry)
 {
     auto *error = parts::text(reason, 12, tokens().neutralMutedColor());
     error->setTextFormat(Qt::PlainText);
     error->setWordWrap(true);
     error->setAlignment(Qt::AlignCenter);
+    // Wrapped text in a centred column takes no width of its own.
+    error->setMinimumWidth(420);
     return parts::centred({parts::icon(QStringLiteral("error_outline"), 40, tokens().errorColor()),
-                           parts::text(QStringLiteral("加载失败"), 14, tokens().neutralTextColor(), true), error,
+                           parts::text(title, 14, tokens().neutralTextColor(), true), error,
                            parts::iconButton(QStringLiteral("refresh"), QStringLiteral("重试"), std::move(retry))});
 }
 
@@ -210,7 +212,7 @@ QWidget *ImportMarkdownDialogContent::_buildSelectRepo()
         body = parts::centred(
             {ring, parts::text(QStringLiteral("正在加载仓库列表..."), 13, tokens().neutralMutedColor())});
     } else if (c->repositoryLoadError()) {
-        body = loadFailed(*c->repositoryLoadError(), [c] { c->reloadRepositories(); });
+        body = loadFailed(QStringLiteral("加载失败"), *c->repositoryLoadError(), [c] { c->reloadRepositories(); });
     } else if (c->repositories().isEmpty()) {
         body = parts::emptyState(QStringLiteral("inbox"),
                                  {QStringLiteral("暂无仓库"), QStringLiteral("请先创建文档仓库")});
@@ -239,16 +241,16 @@ QWidget *ImportMarkdownDialogContent::_buildSelectGroup()
     const QString repoTitle = c->selectedRepository() ? c->selectedRepository()->title.value_or(QString()) : QString();
     const QString groupTitle = c->selectedGroup() ? c->selectedGroup()->title.value_or(QString()) : QString();
     QWidget *body = nullptr;
-    if (!c->groupsLoaded()) {
+    if (c->groups().isEmpty() && !c->groupsLoaded()) {
         body = parts::centred({new tavrio::ProgressRing,
                                parts::text(QStringLiteral("正在加载分组列表..."), 13, tokens().neutralMutedColor())});
-    } else if (c->groupLoadError()) {
-        body = loadFailed(*c->groupLoadError(), [c] { c->reloadGroups(); });
+    } else if (c->groups().isEmpty() && c->groupLoadError()) {
+        body = loadFailed(ImportMarkdownDialog::kGroupsFailed,
+                          ImportMarkdownDialog::kGroupsUnread + *c->groupLoadError(), [c] { c->reloadGroups(); });
     } else if (c->groups().isEmpty()) {
-        // Documents go into a group: the person is told where to make one.
-        body = parts::emptyState(
-            QStringLiteral("folder_off"),
-            {QStringLiteral("暂无分组"), QStringLiteral("请先在文档页打开此仓库，点击「创建分组」新建一个分组")});
+        // Nothing can be imported until the repository has a group.
+        body = parts::emptyState(QStringLiteral("inbox"),
+                                 {ImportMarkdownDialog::kNoGroups, ImportMarkdownDialog::kMakeGroupHint});
     } else {
         QList<QWidget *> cards;
         for (const auto &group : c->groups()) {

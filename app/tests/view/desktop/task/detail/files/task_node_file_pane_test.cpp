@@ -60,20 +60,21 @@ protected:
     quint64 generation = 0;
 };
 
-// 上传文件 pressed before an item is chosen: no picker, and the toast says
-// what to choose first instead of reading as a failed upload.
-TEST_F(FilePaneTest, UploadWithoutAnItemSaysToPickOneBeforeThePicker)
+// Files belong to an item: with none open the pane says to pick one and
+// opens no picker.
+TEST_F(FilePaneTest, UploadWithoutAnItemAsksForOneBeforeThePicker)
 {
     auto *view = open(QString());
     dialogs->opened = {{writeFile("a.txt", "a")}};
+    Toast::show(nullptr, QStringLiteral("-"));
     QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
-    ASSERT_TRUE(
-        waitUntil([] { return Toast::lastMessage() == QStringLiteral("请先选择一个任务项，再上传文件"); }, 3000))
-        << Toast::lastMessage().toStdString();
+    ASSERT_TRUE(waitUntil([] { return Toast::lastMessage() != QStringLiteral("-"); }, 5000));
+    EXPECT_EQ(Toast::lastMessage(), QStringLiteral("请先选择一个任务项"));
     idle();
     EXPECT_EQ(dialogs->openCalls, 0);
-    EXPECT_TRUE(controller->files().isEmpty());
-    snap(window.get(), QStringLiteral("files_upload_without_item"), false);
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_FALSE(controller->isLoading());
+    snap(window.get(), QStringLiteral("files_upload_no_item"), false);
 }
 
 TEST_F(FilePaneTest, ThreePickedOfWhichOneIsGoneAttachTwoKeptInTheSpaceAssets)

@@ -96,12 +96,12 @@ bool painted(QWidget &page)
 
 // Two homes through the fault proxy in front of the rclone WebDAV server; B
 // shows A's picture on a page beside its real status bar.
-class PicturesOnTheirWayTest : public TwoHomesQueueTest
+class PicturesOnTheirWayTest : public ProxiedWebDavHomesTest
 {
 protected:
     void SetUp() override
     {
-        TwoHomesQueueTest::SetUp();
+        ProxiedWebDavHomesTest::SetUp();
         editor::MultiSourceFileImage::clearCache();
     }
     void TearDown() override
@@ -109,19 +109,7 @@ protected:
         page = nullptr;
         editorOfPage = [] { return nullptr; };
         shown.reset();
-        proxy.reset();
-        TwoHomesQueueTest::TearDown();
-    }
-    bool setUpHomes()
-    {
-        if (webDavServer().isEmpty())
-            return false;
-        proxy = std::make_unique<backup::test::FaultyProxy>(webDavServer());
-        if (!useWebDav(proxy->url()))
-            return false;
-        addHomes(serverType, server);
-        // B's client is up, and with it its timed reads.
-        return runTask(b, SyncOperation::download).status == SyncTaskStatus::completed;
+        ProxiedWebDavHomesTest::TearDown();
     }
     // A pastes the picture; with `held` its upload has not started (it runs
     // when the test says, as it would once the ones before it were done).
@@ -241,15 +229,7 @@ protected:
             count += asksForAsset(request) ? 1 : 0;
         return count;
     }
-    int failedRows(const QString &space)
-    {
-        int count = 0;
-        for (const SyncTask &task : tasks(space))
-            count += task.status == SyncTaskStatus::failed;
-        return count;
-    }
 
-    std::unique_ptr<backup::test::FaultyProxy> proxy;
     std::unique_ptr<StatusBarWindow> shown;
     QWidget *page = nullptr;
     std::function<editor::ZoltEditController *()> editorOfPage = [] { return nullptr; };

@@ -168,6 +168,31 @@ const char *s3Code(int status, bool listing)
     return status == 403 ? "AccessDenied" : "InternalError";
 }
 
+bool ProxiedWebDavHomesTest::setUpHomes()
+{
+    if (webDavServer().isEmpty())
+        return false;
+    proxy = std::make_unique<backup::test::FaultyProxy>(webDavServer());
+    if (!useWebDav(proxy->url()))
+        return false;
+    addHomes(serverType, server);
+    return runTask(b, SyncOperation::download).status == SyncTaskStatus::completed;
+}
+
+void ProxiedWebDavHomesTest::TearDown()
+{
+    proxy.reset();
+    TwoHomesQueueTest::TearDown();
+}
+
+int ProxiedWebDavHomesTest::failedRows(const QString &space)
+{
+    int count = 0;
+    for (const SyncTask &task : tasks(space))
+        count += task.status == SyncTaskStatus::failed;
+    return count;
+}
+
 QString listedFailures(QWidget &window)
 {
     QStringList shown;

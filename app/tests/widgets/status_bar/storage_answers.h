@@ -104,4 +104,17 @@ class DeviceRecordSendTest : public StorageSendsTest
 {
 };
 
+// Two homes through the fault proxy in front of the rclone WebDAV server.
+class ProxiedWebDavHomesTest : public TwoHomesQueueTest
+{
+protected:
+    // False without rclone; else both homes are added and B's client is up,
+    // and with it its timed reads.
+    bool setUpHomes();
+    void TearDown() override;
+    int failedRows(const QString &space);
+
+    std::unique_ptr<backup::test::FaultyProxy> proxy;
+};
+
 } // namespace tavrio::test

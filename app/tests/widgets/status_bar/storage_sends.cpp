@@ -187,9 +187,9 @@ TEST_P(StorageSendsTest, EachFailedSendNamesWhatItSentAsTheReadsDo)
         EXPECT_TRUE(driveUntil([&] { return listedFailures(shown.window).contains(named); }))
             << listedFailures(shown.window).toStdString();
         EXPECT_FALSE(listedFailures(shown.window).contains(QStringLiteral("tavrio/")));
-        ui_kit::test::saveGallery(&shown.window, QStringLiteral("storage_send_failed_%1_%2")
-                                                     .arg(QString::fromUtf8(objectName(cell.object)),
-                                                          QString::fromUtf8(cell.storage)));
+        ui_kit::test::saveGallery(
+            &shown.window, QStringLiteral("storage_send_failed_%1_%2")
+                               .arg(QString::fromUtf8(objectName(cell.object)), QString::fromUtf8(cell.storage)));
     }
 }
 

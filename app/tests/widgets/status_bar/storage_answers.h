@@ -94,6 +94,8 @@ std::string sendCellName(const ::testing::TestParamInfo<SendCell> &info);
 class StorageSendsTest : public TwoHomesQueueTest, public ::testing::WithParamInterface<SendCell>
 {
 protected:
+    // False when the storage server is not installed.
+    bool setUpHomes(bool s3);
     void TearDown() override;
 
     std::unique_ptr<backup::test::FaultyProxy> proxy;

@@ -111,6 +111,20 @@ std::string sendCellName(const ::testing::TestParamInfo<SendCell> &info)
     return std::string(objectName(info.param.object)) + answerName(info.param.answer);
 }
 
+bool StorageSendsTest::setUpHomes(bool s3)
+{
+    const QString upstream = s3 ? s3Endpoint() : webDavServer();
+    if (upstream.isEmpty())
+        return false;
+    proxy = std::make_unique<backup::test::FaultyProxy>(upstream);
+    if (!(s3 ? useS3(proxy->url()) : useWebDav(proxy->url()))) {
+        ADD_FAILURE() << "the space could not be given the storage";
+        return false;
+    }
+    addHomes(serverType, server);
+    return true;
+}
+
 void StorageSendsTest::TearDown()
 {
     SyncTaskQueue::setProvider({});
@@ -125,12 +139,8 @@ TEST_P(StorageSendsTest, EachFailedSendNamesWhatItSentAsTheReadsDo)
 {
     const SendCell cell = GetParam();
     const bool s3 = QByteArray(cell.storage) == "s3";
-    const QString upstream = s3 ? s3Endpoint() : webDavServer();
-    if (upstream.isEmpty())
+    if (!setUpHomes(s3))
         GTEST_SKIP() << (s3 ? "moto_server" : "rclone") << " is not installed: no storage to test against";
-    proxy = std::make_unique<backup::test::FaultyProxy>(upstream);
-    ASSERT_TRUE(s3 ? useS3(proxy->url()) : useWebDav(proxy->url()));
-    addHomes(serverType, server);
     const QString device = a;
     proxy->setFault([cell, s3, device](const Request &request) -> std::optional<Reply> {
         if (request.method != "PUT" || !stores(cell.object, pathOf(request), device))
@@ -199,12 +209,8 @@ TEST_P(StorageSendsTest, EachFailedSendNamesWhatItSentAsTheReadsDo)
 TEST_P(DeviceRecordSendTest, ADeviceRecordThatDidNotGoUpGoesWithTheNextUpload)
 {
     const bool s3 = QByteArray(GetParam().storage) == "s3";
-    const QString upstream = s3 ? s3Endpoint() : webDavServer();
-    if (upstream.isEmpty())
+    if (!setUpHomes(s3))
         GTEST_SKIP() << (s3 ? "moto_server" : "rclone") << " is not installed: no storage to test against";
-    proxy = std::make_unique<backup::test::FaultyProxy>(upstream);
-    ASSERT_TRUE(s3 ? useS3(proxy->url()) : useWebDav(proxy->url()));
-    addHomes(serverType, server);
     const QString device = a;
     proxy->setFault([s3, device](const Request &request) -> std::optional<Reply> {
         if (request.method == "PUT" && stores(O::deviceInfo, pathOf(request), device))

@@ -12,7 +12,7 @@
 #include "app/service/employee_chat/message_grouper.h"
 #include "app/service/theme/theme_service_impl.h"
 #include "app/tests/service/employee_chat/chat_controller_fixture.h"
-#include "app/tests/support/file_dialog_steps.h"
+#include "app/tests/widgets/file_dialog_steps.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/theme/app_theme.h"

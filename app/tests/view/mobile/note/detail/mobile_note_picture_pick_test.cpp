@@ -1,4 +1,4 @@
-#include "app/tests/support/file_dialog_steps.h"
+#include "app/tests/widgets/file_dialog_steps.h"
 #include "app/tests/view/mobile/note/detail/mobile_note_detail_fixture.h"
 #include "app/widgets/file/file_dialog_service.h"
 #include "editor/commons/util/file_choice.h"

@@ -303,10 +303,9 @@ void NoteTabView::showTabContextMenu(int index, std::optional<QPoint> at)
     } else if (QWidget *frame = tabFrame(noteId)) {
         point = frame->mapTo(this, frame->rect().center());
     }
-    _menuAnchor->move(point);
-    // Assistive tools call the menu by its tab.
+    // Assistive tools call the menu by its tab; it opens at the pointer.
     _menuAnchor->setAccessibleName(list[index].title);
-    showNoteMenu(_menuAnchor, entries);
+    showNoteMenuAt(_menuAnchor, mapToGlobal(point), entries);
 }
 
 void NoteTabView::scrollToActive()

@@ -72,6 +72,9 @@ struct MenuStrip
     QString entry;
     // True once the choice did what it says to the item it was made for.
     std::function<bool()> done;
+    // Where the menu's top-left corner belongs (global), set by `open`; none for
+    // a menu that hangs under a button.
+    std::shared_ptr<std::optional<QPoint>> corner = std::make_shared<std::optional<QPoint>>();
 };
 
 // The window's open menu, once it shows.
@@ -108,9 +111,35 @@ bool onceShown(const std::function<QWidget *()> &find, const std::function<void(
     return true;
 }
 
-void rightClick(QWidget *widget, QPoint at = {})
+// The global point pressed.
+QPoint rightClick(QWidget *widget, QPoint at = {})
 {
-    QTest::mouseClick(widget, Qt::RightButton, {}, at.isNull() ? widget->rect().center() : at);
+    const QPoint local = at.isNull() ? widget->rect().center() : at;
+    QTest::mouseClick(widget, Qt::RightButton, {}, local);
+    return widget->mapToGlobal(local);
+}
+
+// The menu's top-left corner is at `corner`; where the menu would leave the
+// window there, it is moved inside and still reaches to the corner.
+void expectMenuAt(const QWidget &panel, QPoint corner, int round)
+{
+    const QWidget *window = panel.window();
+    const QRect menu(panel.mapToGlobal(QPoint(0, 0)), panel.size());
+    const QRect room(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const auto where = [&] {
+        return "round " + std::to_string(round) + ": the menu at " + std::to_string(menu.x()) + ","
+               + std::to_string(menu.y()) + ", the corner at " + std::to_string(corner.x()) + ","
+               + std::to_string(corner.y());
+    };
+    // A list longer than the window: an item below it is out of the pointer's reach.
+    if (!room.contains(corner))
+        return;
+    if (room.contains(QRect(corner, menu.size()))) {
+        EXPECT_LE((menu.topLeft() - corner).manhattanLength(), 1) << where();
+    } else {
+        EXPECT_TRUE(room.contains(menu)) << where();
+        EXPECT_TRUE(menu.adjusted(-1, -1, 1, 1).contains(corner)) << where();
+    }
 }
 
 // Ten rounds of: the menu opens, Escape closes it, the strip is built again.
@@ -126,6 +155,8 @@ void runRounds(MenuStrip &strip, QWidget *window, const QString &picture,
         const auto *panel = menu->findChild<ui_kit::DropMenuPanel *>();
         ASSERT_TRUE(panel);
         EXPECT_FALSE(panel->accessibleName().isEmpty()) << "the menu is named after what it opened from";
+        if (*strip.corner)
+            expectMenuAt(*panel, **strip.corner, round);
         EXPECT_TRUE(menuEntry(menu, strip.entry)) << "round " << round;
         if (round == 0)
             savePicture(picture);
@@ -236,10 +267,11 @@ protected:
             << ", view " << (notePage() && notePage()->currentHost() && notePage()->currentHost()->view()) << ", tabs "
             << NoteTabServiceImpl::getInstance(b).tabs().size();
         MenuStrip strip;
-        strip.open = [this, first] {
+        // At the pointer.
+        strip.open = [this, first, corner = strip.corner] {
             return onceShown(
                 [&]() -> QWidget * { return notePage() ? notePage()->tabView()->tabFrame(first) : nullptr; },
-                [](QWidget *frame) { rightClick(frame); });
+                [&](QWidget *frame) { *corner = rightClick(frame); });
         };
         strip.change = [this](Change change, int round) {
             const QString mark = QString::number(round);
@@ -413,9 +445,14 @@ protected:
             return QString();
         };
         MenuStrip strip;
-        strip.open = [this, tabTitle] {
+        // Under the tab, from its left edge.
+        strip.open = [this, tabTitle, corner = strip.corner] {
             return onceShown([&]() -> QWidget * { return docTab(tabTitle()); },
-                             [](QWidget *title) { rightClick(title->parentWidget(), title->geometry().center()); });
+                             [&](QWidget *title) {
+                QWidget *tab = title->parentWidget();
+                rightClick(tab, title->geometry().center());
+                *corner = tab->mapToGlobal(QPoint(0, tab->height()));
+            });
         };
         strip.change = [this, node, tabTitle](Change change, int round) {
             return changeDocument(node, change, round, [&](const QString &title) {
@@ -438,10 +475,11 @@ protected:
         const auto node = showDocPage();
         const QString id = node.uuid.toString();
         MenuStrip strip;
-        strip.open = [this, id] {
+        // At the pointer.
+        strip.open = [this, id, corner = strip.corner] {
             return onceShown([&]() -> QWidget * { return treeRow(id); },
-                             [](QWidget *row) {
-                rightClick(row, static_cast<DuvuZirNodeTreeNodeWidget *>(row)->titleRect().center());
+                             [&](QWidget *row) {
+                *corner = rightClick(row, static_cast<DuvuZirNodeTreeNodeWidget *>(row)->titleRect().center());
             });
         };
         strip.change = [this, node, id](Change change, int round) {
@@ -680,12 +718,14 @@ TEST_P(AgentListMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnIt
     ASSERT_TRUE(waitUntil([&] { return item(page) && item(page)->isVisible(); }, 10000));
 
     MenuStrip strip;
+    // At the pointer.
     strip.open = [&] {
         return onceShown([&] { return item(page); },
-                         [](QWidget *at) {
+                         [&](QWidget *at) {
             QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(40, at->height() / 2),
                                     at->mapToGlobal(QPoint(40, at->height() / 2)));
             QApplication::sendEvent(at, &press);
+            *strip.corner = press.globalPos();
         });
     };
     strip.change = [&](Change change, int round) {

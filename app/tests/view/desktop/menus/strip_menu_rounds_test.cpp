@@ -177,11 +177,11 @@ void runRounds(MenuStrip &strip, QWidget *window, const QString &picture,
     EXPECT_TRUE(strip.done());
 }
 
-enum class SpaceStrip { noteTabs, docTabs, docTree, taskList };
+enum class SpaceStrip { noteTabs, backgroundNoteTab, docTabs, docTree, taskList };
 
 void PrintTo(SpaceStrip strip, std::ostream *os)
 {
-    const char *names[] = {"note tabs", "document tabs", "document tree", "task list"};
+    const char *names[] = {"note tabs", "a background note tab", "document tabs", "document tree", "task list"};
     *os << names[int(strip)];
 }
 
@@ -242,8 +242,18 @@ protected:
                    : nullptr;
     }
 
+    // A note renamed on `space` through its service, as a card, the AI tools or a sync do.
+    void renameNote(const QString &space, const QString &id, const QString &title)
+    {
+        auto note = wait(NoteServiceImpl::getInstance(space).queryNoteByUuid(id));
+        ASSERT_TRUE(note);
+        note->title = title;
+        wait(NoteServiceImpl::getInstance(space).updateNote(*note));
+    }
+
     // Note tabs: B's note page, through the router, with three notes open.
-    MenuStrip noteTabs()
+    // With `background`, the menu is the one of a tab whose note is not shown.
+    MenuStrip noteTabs(bool background = false)
     {
         QStringList ids;
         for (const QString &title : {QStringLiteral("周会"), QStringLiteral("周报"), QStringLiteral("月报")})
@@ -267,6 +277,8 @@ protected:
             << ", view " << (notePage() && notePage()->currentHost() && notePage()->currentHost()->view()) << ", tabs "
             << NoteTabServiceImpl::getInstance(b).tabs().size();
         MenuStrip strip;
+        if (background)
+            return backgroundNoteTab(ids);
         // At the pointer.
         strip.open = [this, first, corner = strip.corner] {
             return onceShown(
@@ -313,6 +325,49 @@ protected:
                 for (const auto &tab : NoteTabServiceImpl::getInstance(b).tabs())
                     open << tab.noteId;
                 return open == QStringList{first};
+            });
+        };
+        return strip;
+    }
+
+    // The tab of 周报, open beside the shown 周会: renamed on B, with another note
+    // opened, and renamed on A, its title follows; 关闭当前笔记 closes it alone.
+    MenuStrip backgroundNoteTab(const QStringList &ids)
+    {
+        const QString id = ids.at(1);
+        MenuStrip strip;
+        strip.open = [this, id, corner = strip.corner] {
+            return onceShown([&]() -> QWidget * { return notePage() ? notePage()->tabView()->tabFrame(id) : nullptr; },
+                             [&](QWidget *frame) { *corner = rightClick(frame); });
+        };
+        strip.change = [this, id](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename: {
+                const QString title = QStringLiteral("周报 B") + mark;
+                renameNote(b, id, title);
+                return waitUntil([&] { return tabTitle(id) == title; });
+            }
+            case Change::newItem: {
+                const QString made = makeNote(b, QStringLiteral("新笔记") + mark);
+                NavigationHelper::navigateToNoteDetail(nullptr, made);
+                return waitUntil([&] {
+                    return notePage() && notePage()->tabView()->tabFrame(made) && shownTitleField()
+                           && notePage()->currentHost()->noteId() == made;
+                });
+            }
+            case Change::otherDevice: {
+                const QString title = QStringLiteral("周报 A") + mark;
+                return renameOnA(id, title) && waitUntil([&] { return tabTitle(id) == title; });
+            }
+            }
+            return false;
+        };
+        strip.entry = NoteTabController::kCloseCurrent;
+        strip.done = [this, id, others = ids.size() - 1] {
+            return waitUntil([&] {
+                const auto &tabs = NoteTabServiceImpl::getInstance(b);
+                return !tabs.indexOf(id) && tabs.tabs().size() >= others;
             });
         };
         return strip;
@@ -624,6 +679,10 @@ TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnI
         strip = noteTabs();
         picture = QStringLiteral("strip-menu-note-tab");
         break;
+    case SpaceStrip::backgroundNoteTab:
+        strip = noteTabs(true);
+        picture = QStringLiteral("strip-menu-background-note-tab");
+        break;
     case SpaceStrip::docTabs:
         strip = docTabs();
         picture = QStringLiteral("strip-menu-doc-tab");
@@ -646,11 +705,12 @@ TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnI
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, SpaceStripMenusTest,
-                         ::testing::Values(SpaceStrip::noteTabs, SpaceStrip::docTabs, SpaceStrip::docTree,
-                                           SpaceStrip::taskList),
+                         ::testing::Values(SpaceStrip::noteTabs, SpaceStrip::backgroundNoteTab, SpaceStrip::docTabs,
+                                           SpaceStrip::docTree, SpaceStrip::taskList),
                          [](const auto &info) {
     switch (info.param) {
     case SpaceStrip::noteTabs: return "NoteTabs";
+    case SpaceStrip::backgroundNoteTab: return "BackgroundNoteTab";
     case SpaceStrip::docTabs: return "DocTabs";
     case SpaceStrip::docTree: return "DocTree";
     case SpaceStrip::taskList: return "TaskList";

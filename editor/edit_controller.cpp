@@ -14,8 +14,8 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QPointer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>

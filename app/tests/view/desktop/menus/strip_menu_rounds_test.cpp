@@ -1,6 +1,8 @@
+#include "app/service/link/zolt_link_service_impl.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_tab_service_impl.h"
 #include "app/service/sync/sync_service_impl.h"
+#include "app/service/tag/tag_service_impl.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/view/desktop/ai/employee/page/ai_team_page_fixture.h"
 #include "app/tests/view/desktop/doc/doc_two_homes_fixture.h"
@@ -10,6 +12,7 @@
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
 #include "app/view/desktop/ai/employee/session_list/session_list_view.h"
 #include "app/view/desktop/ai/employee/session_list/session_preview_tile.h"
+#include "app/view/desktop/doc/doc_form_field.h"
 #include "app/view/desktop/doc/doc_node_rename_dialog.h"
 #include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/note_detail_controller.h"
@@ -17,11 +20,37 @@
 #include "app/view/desktop/note/note_tab_controller.h"
 #include "app/view/desktop/note/note_tab_view.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/view/desktop/search/link_set_list/create_edit_zolt_link_set_dialog.h"
+#include "app/view/desktop/search/link_set_list/zolt_link_set_card.h"
+#include "app/view/desktop/search/link_set_list/zolt_link_set_controller.h"
+#include "app/view/desktop/search/link_set_list/zolt_link_set_view.h"
+#include "app/view/desktop/tag/tag_card.h"
+#include "app/view/desktop/tag/tag_edit_dialog.h"
+#include "app/view/desktop/tag/tag_manage_controller.h"
+#include "app/view/desktop/tag/tag_manage_page_desktop.h"
+#include "app/view/desktop/task/detail/links/task_node_link_controller.h"
+#include "app/view/desktop/task/detail/links/task_node_link_edit_dialog.h"
+#include "app/view/desktop/task/detail/links/task_node_link_row.h"
+#include "app/view/desktop/task/detail/links/task_node_link_texts.h"
+#include "app/view/desktop/task/detail/links/task_node_link_view.h"
+#include "app/view/desktop/task/detail/notes/task_issue_row.h"
+#include "app/view/desktop/task/detail/notes/task_issue_title_dialog.h"
+#include "app/view/desktop/task/detail/notes/task_node_issue_controller.h"
+#include "app/view/desktop/task/detail/notes/task_node_issue_view.h"
+#include "app/view/desktop/task/detail/notes/task_note_texts.h"
 #include "app/view/desktop/task/dialog/task_text_field.h"
 #include "app/view/desktop/task/dialog/zolt_task_edit_view.h"
+#include "app/view/desktop/task/list/task_card.h"
+#include "app/view/desktop/task/list/task_card_controller.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_page.h"
 #include "app/view/desktop/task/list/task_table_view.h"
+#include "app/view/desktop/task/tree/task_node_list_controller.h"
+#include "app/view/desktop/task/tree/task_node_list_page.h"
+#include "app/view/desktop/task/tree/task_node_name_dialog.h"
+#include "app/view/desktop/task/tree/task_node_texts.h"
+#include "app/view/desktop/task/tree/task_node_widget.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/table/zolt_page_table.h"
 #include "app/widgets/table/zolt_table_row_cells.h"
 #include "ui_kit/popup/drop_menu_entry_view.h"
@@ -70,6 +99,9 @@ struct MenuStrip
     std::function<bool(Change, int round)> change;
     // Chosen after the strip was built again while the menu was open.
     QString entry;
+    // What builds it again while the menu is open, when not the next of the rounds: the
+    // change that makes the item's own widget anew.
+    std::optional<Change> whileOpen;
     // True once the choice did what it says to the item it was made for.
     std::function<bool()> done;
     // Where the menu's top-left corner belongs (global), set by `open`; none for
@@ -170,18 +202,34 @@ void runRounds(MenuStrip &strip, QWidget *window, const QString &picture,
     ASSERT_TRUE(strip.open());
     ui_kit::PopupWindowWidget *menu = shownMenu(window);
     ASSERT_TRUE(menu);
-    ASSERT_TRUE(strip.change(kChanges[kRounds % 3], kRounds));
+    ASSERT_TRUE(strip.change(strip.whileOpen.value_or(kChanges[kRounds % 3]), kRounds));
+    // The widgets the rebuild replaced are gone before the person chooses.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ui_kit::DropMenuEntryView *entry = menuEntry(menu, strip.entry);
     ASSERT_TRUE(entry) << "the menu stays open while the strip is built again";
     QTest::mouseClick(entry, Qt::LeftButton);
     EXPECT_TRUE(strip.done());
 }
 
-enum class SpaceStrip { noteTabs, backgroundNoteTab, docTabs, docTree, taskList };
+enum class SpaceStrip {
+    noteTabs,
+    backgroundNoteTab,
+    docTabs,
+    docTree,
+    taskList,
+    taskCards,
+    taskItemTree,
+    taskIssues,
+    taskLinks,
+    tagCards,
+    linkSetCards
+};
 
 void PrintTo(SpaceStrip strip, std::ostream *os)
 {
-    const char *names[] = {"note tabs", "a background note tab", "document tabs", "document tree", "task list"};
+    const char *names[] = {"note tabs",     "a background note tab", "document tabs",    "document tree",   "task list",
+                           "task cards",    "task item tree",        "task item issues", "task item links", "tag cards",
+                           "link set cards"};
     *os << names[int(strip)];
 }
 
@@ -249,6 +297,56 @@ protected:
         ASSERT_TRUE(note);
         note->title = title;
         wait(NoteServiceImpl::getInstance(space).updateNote(*note));
+    }
+
+    // What A wrote reaches B through B's sync queue, whose rounds the pages follow, until `shown`.
+    bool receivedOnB(const std::function<bool()> &shown)
+    {
+        wait(ZoltbakServiceImpl::getInstance(a).uploadAllData(false));
+        auto &queue = SyncServiceImpl::getInstance(b);
+        return waitUntil(
+            [&] {
+            if (shown())
+                return true;
+            // A round the busy server cut is queued again, as the next timed round would.
+            if (!wait(queue.hasWaitingTasks()) && !wait(queue.hasRunningTasks()))
+                wait(queue.fullSync());
+            return false;
+            },
+            30000);
+    }
+    // B's window shows `page` alone; it was made with B current.
+    void showOnB(QWidget *page, QSize size = QSize(1200, 720))
+    {
+        openWindow();
+        window->resize(size);
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(page);
+        showWindow();
+    }
+    // The dialog on show that `is` accepts.
+    static DesktopDialogHost *shownHost(const std::function<bool(DesktopDialogHost *)> &is)
+    {
+        DesktopDialogHost *host = nullptr;
+        waitUntil([&] {
+            for (auto *top : QApplication::topLevelWidgets())
+                if (auto *shown = qobject_cast<DesktopDialogHost *>(top); shown && shown->isVisible() && is(shown))
+                    host = shown;
+            return host != nullptr;
+        });
+        return host;
+    }
+    template <typename Dialog>
+    static Dialog *shownDialogOf()
+    {
+        DesktopDialogHost *host = shownHost([](DesktopDialogHost *h) { return qobject_cast<Dialog *>(h->dialog()); });
+        return host ? qobject_cast<Dialog *>(host->dialog()) : nullptr;
+    }
+    // Clicks a row's ⋮ once the row is on show; the ⋮ opens its menu under itself.
+    static bool clickMore(const std::function<QWidget *()> &more)
+    {
+        return onceShown(more, [](QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); });
     }
 
     // Note tabs: B's note page, through the router, with three notes open.
@@ -627,21 +725,8 @@ protected:
                 renamed.name = shown = QStringLiteral("整理季度目标 ") + mark;
                 wait(tasks.updateTask(renamed));
             }
-            if (change == Change::otherDevice) {
-                // Through B's sync queue, whose rounds the list follows.
-                wait(ZoltbakServiceImpl::getInstance(a).uploadAllData(false));
-                auto &queue = SyncServiceImpl::getInstance(b);
-                return waitUntil(
-                    [&] {
-                    if (named() == shown)
-                        return true;
-                    // A round the busy server cut is queued again, as the next timed round would.
-                    if (!wait(queue.hasWaitingTasks()) && !wait(queue.hasRunningTasks()))
-                        wait(queue.fullSync());
-                    return false;
-                    },
-                    30000);
-            }
+            if (change == Change::otherDevice)
+                return receivedOnB([&] { return named() == shown; });
             // As the page's own dialogs do once they stored it.
             wait(page->controller()->refresh());
             return waitUntil([&] {
@@ -665,6 +750,452 @@ protected:
                 return false;
             savePicture(*host, QStringLiteral("strip-menu-task-edit"));
             return qobject_cast<ZoltTaskEditView *>(host->dialog())->nameField()->lineEdit()->text() == named();
+        };
+        return strip;
+    }
+
+    // The tag management page: 季度's card, by a right click.
+    MenuStrip tagCards()
+    {
+        const auto tagOn = [](const QString &space, const QString &uuid) -> std::optional<local_store::ZoltTag> {
+            for (const auto &tag : wait(TagServiceImpl::getInstance(space).queryAllTags()))
+                if (tag.uuid == uuid)
+                    return tag;
+            return std::nullopt;
+        };
+        QString uuid;
+        for (const QString &name : {QStringLiteral("季度"), QStringLiteral("周会")}) {
+            wait(TagServiceImpl::getInstance(a).ensureTagExists(name));
+            for (const auto &tag : wait(TagServiceImpl::getInstance(a).queryAllTags()))
+                if (tag.name == QStringLiteral("季度"))
+                    uuid = tag.uuid;
+        }
+        EXPECT_TRUE(syncUntil(a, b, [&] { return tagOn(b, uuid).has_value(); }));
+        // The page takes the services of the space current as it is made.
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        auto *page = new TagManagePageDesktop(new TagManageController);
+        showOnB(page);
+        const auto card = [page, uuid]() -> TagCard * {
+            for (TagCard *each : page->cards())
+                if (each->tag().uuid == uuid && each->isVisible())
+                    return each;
+            return nullptr;
+        };
+        const auto shows = [page, card](const QString &name) {
+            return !page->controller()->isLoading() && card() && card()->tag().name == name;
+        };
+        EXPECT_TRUE(waitUntil([&] { return card() != nullptr; }));
+        MenuStrip strip;
+        // At the pointer.
+        strip.open = [card, corner = strip.corner] {
+            return onceShown(card, [&](QWidget *at) { *corner = rightClick(at); });
+        };
+        strip.change = [this, page, uuid, tagOn, shows](Change change, int round) {
+            const QString mark = QString::number(round);
+            TagManageController *c = page->controller();
+            switch (change) {
+            case Change::rename: {
+                // As its edit dialog's 保存 does.
+                const QString name = QStringLiteral("季度 B") + mark;
+                c->beginEdit(*tagOn(b, uuid));
+                c->nameText = name;
+                wait(c->onUpdateTag());
+                return waitUntil([&] { return shows(name); });
+            }
+            case Change::newItem: {
+                const QString name = QStringLiteral("新标签") + mark;
+                c->beginCreate();
+                c->nameText = name;
+                wait(c->onCreateTag());
+                return waitUntil([&] {
+                    const auto &cards = page->cards();
+                    return std::any_of(cards.begin(), cards.end(), [&](TagCard *t) { return t->tag().name == name; });
+                });
+            }
+            case Change::otherDevice: {
+                // A renames it; the page shows it once it loads again, as its sort button makes it.
+                const QString name = QStringLiteral("季度 A") + mark;
+                wait(TagServiceImpl::getInstance(a).renameTag(tagOn(a, uuid)->name, name));
+                if (!syncUntil(a, b, [&] { return tagOn(b, uuid) && tagOn(b, uuid)->name == name; }))
+                    return false;
+                wait(c->toggleSort());
+                return waitUntil([&] { return shows(name); });
+            }
+            }
+            return false;
+        };
+        strip.entry = TagCard::kEdit;
+        strip.done = [this, uuid, tagOn] {
+            auto *dialog = shownDialogOf<TagEditDialog>();
+            if (!dialog)
+                return false;
+            savePicture(*dialog->window(), QStringLiteral("strip-menu-tag-edit"));
+            return dialog->isEdit() && dialog->nameField()->lineEdit()->text() == tagOn(b, uuid)->name;
+        };
+        return strip;
+    }
+
+    // The link set list: 读书清单's card, through its ⋮.
+    MenuStrip linkSetCards()
+    {
+        cloud_client::ZoltLinkSet set;
+        set.title = QStringLiteral("读书清单");
+        const auto made = wait(ZoltLinkServiceImpl::getInstance(a).createLinkSet(set));
+        EXPECT_TRUE(made);
+        if (!made)
+            return {};
+        const QString uuid = made->uuid.toString();
+        const auto setOn = [uuid](const QString &space) {
+            return wait(ZoltLinkServiceImpl::getInstance(space).queryLinkSet(uuid));
+        };
+        EXPECT_TRUE(syncUntil(a, b, [&] { return setOn(b).has_value(); }));
+        // The page takes the services of the space current as it is made.
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        auto *view = new ZoltLinkSetView(new ZoltLinkSetController, {});
+        showOnB(view);
+        const auto card = [view, uuid]() -> ZoltLinkSetCard * {
+            for (ZoltLinkSetCard *each : view->cards())
+                if (each->controller().linkSet().uuid.toString() == uuid && each->isVisible())
+                    return each;
+            return nullptr;
+        };
+        const auto shows = [card](const QString &title) { return card() && card()->controller().title() == title; };
+        EXPECT_TRUE(waitUntil([&] { return card() != nullptr; }));
+        MenuStrip strip;
+        strip.open = [card] {
+            return clickMore([&]() -> QWidget * { return card() ? card()->menuButton() : nullptr; });
+        };
+        strip.change = [this, view, setOn, shows](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename:
+            case Change::otherDevice: {
+                const QString space = change == Change::rename ? b : a;
+                auto renamed = *setOn(space);
+                renamed.title = QStringLiteral("读书清单 ") + (change == Change::rename ? u'B' : u'A') + mark;
+                wait(ZoltLinkServiceImpl::getInstance(space).updateLinkSet(renamed));
+                if (change == Change::otherDevice
+                    && !syncUntil(a, b, [&] { return setOn(b) && setOn(b)->title == renamed.title; }))
+                    return false;
+                return waitUntil([&] { return shows(*renamed.title); });
+            }
+            case Change::newItem: {
+                cloud_client::ZoltLinkSet fresh;
+                fresh.title = QStringLiteral("新澜序链") + mark;
+                wait(ZoltLinkServiceImpl::getInstance(b).createLinkSet(fresh));
+                return waitUntil([&] {
+                    const auto &cards = view->cards();
+                    return std::any_of(cards.begin(), cards.end(),
+                                       [&](ZoltLinkSetCard *c) { return c->controller().title() == *fresh.title; });
+                });
+            }
+            }
+            return false;
+        };
+        strip.entry = ZoltLinkSetCard::kEdit;
+        // A new set keeps the other cards; a rename makes the set's card anew.
+        strip.whileOpen = Change::otherDevice;
+        strip.done = [this, setOn] {
+            auto *dialog = shownDialogOf<CreateEditZoltLinkSetDialog>();
+            if (!dialog)
+                return false;
+            savePicture(*dialog->window(), QStringLiteral("strip-menu-link-set-edit"));
+            return dialog->titleField()->lineEdit()->text() == setOn(b)->title.value_or(QString());
+        };
+        return strip;
+    }
+
+    // A task made on A and received on B, with one item 起草, for the item panes.
+    cloud_client::ZoltTaskNode taskWithItem()
+    {
+        cloud_client::ZoltTask task;
+        task.name = QStringLiteral("发布新版");
+        task.createTime = base::DateTime::now();
+        wait(TaskServiceImpl::getInstance(a).createTask(task));
+        cloud_client::ZoltTaskNode item;
+        item.uuid = cloud_client::UuidValue::generate();
+        item.taskId = task.uuid.toString();
+        item.name = QStringLiteral("起草");
+        wait(TaskServiceImpl::getInstance(a).createTaskNode(item));
+        EXPECT_TRUE(syncUntil(a, b, [&] {
+            return !wait(TaskServiceImpl::getInstance(b).queryTaskNodeListByTaskId(task.uuid.toString())).isEmpty();
+        }));
+        return item;
+    }
+    // The items of one task on A and on B.
+    cloud_client::ZoltTaskNode itemOn(const QString &space, const cloud_client::ZoltTaskNode &item)
+    {
+        for (const auto &each : wait(TaskServiceImpl::getInstance(space).queryTaskNodeListByTaskId(*item.taskId)))
+            if (each.uuid == item.uuid)
+                return each;
+        return {};
+    }
+
+    // The task cards: 整理季度目标's card, through its ⋮; 标记完成 completes the task as it is then.
+    MenuStrip taskCards()
+    {
+        cloud_client::ZoltTask task;
+        task.name = QStringLiteral("整理季度目标");
+        task.createTime = base::DateTime::now();
+        wait(TaskServiceImpl::getInstance(a).createTask(task));
+        const QString id = task.uuid.toString();
+        EXPECT_TRUE(syncUntil(a, b, [&] { return wait(TaskServiceImpl::getInstance(b).queryTask(id)).has_value(); }));
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        TaskController::clearCache();
+        auto *controller = new TaskController(&TaskServiceImpl::getInstance(b));
+        controller->viewType = TaskViewType::card;
+        auto *page = new TaskPage(controller, QStringLiteral("/task"));
+        controller->setParent(page);
+        showOnB(page);
+        const auto card = [this, id]() -> TaskCard * {
+            for (TaskCard *each : window->findChildren<TaskCard *>())
+                if (each->isVisible() && each->controller()->taskData
+                    && each->controller()->taskData->value(QStringLiteral("uuid")).toString() == id)
+                    return each;
+            return nullptr;
+        };
+        const auto stored = [id](const QString &space) {
+            return *wait(TaskServiceImpl::getInstance(space).queryTask(id));
+        };
+        const auto shows = [card](const QString &name) { return card() && card()->controller()->title() == name; };
+        EXPECT_TRUE(waitUntil([&] { return card() != nullptr; }));
+        MenuStrip strip;
+        strip.open = [card] {
+            return clickMore([&]() -> QWidget * { return card() ? card()->menuButton() : nullptr; });
+        };
+        strip.change = [this, controller, stored, shows](Change change, int round) {
+            const QString mark = QString::number(round);
+            QString name;
+            if (change == Change::newItem) {
+                cloud_client::ZoltTask made;
+                made.name = name = QStringLiteral("新任务") + mark;
+                made.createTime = base::DateTime::now();
+                wait(TaskServiceImpl::getInstance(b).createTask(made));
+            } else {
+                const QString space = change == Change::otherDevice ? a : b;
+                auto renamed = stored(space);
+                renamed.name = name = QStringLiteral("整理季度目标 ") + mark;
+                wait(TaskServiceImpl::getInstance(space).updateTask(renamed));
+                if (change == Change::otherDevice)
+                    return receivedOnB([&] { return shows(name); });
+            }
+            // As the page's own dialogs do once they stored it.
+            wait(controller->refresh());
+            return waitUntil([&] {
+                for (TaskCard *each : window->findChildren<TaskCard *>())
+                    if (each->isVisible() && each->controller()->title() == name)
+                        return true;
+                return false;
+            });
+        };
+        strip.entry = QStringLiteral("标记完成");
+        strip.done = [this, stored, card] {
+            return waitUntil([&] {
+                const auto now = stored(b);
+                return now.isCompleted && card() && now.name == card()->controller()->task().name;
+            });
+        };
+        return strip;
+    }
+
+    // The item tree of a task: 起草's row, through its ⋮.
+    MenuStrip taskItemTree()
+    {
+        const auto item = taskWithItem();
+        const QString id = item.uuid.toString();
+        // The page takes the services of the space current as it is made.
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        auto *controller = new TaskNodeListController;
+        auto *page = new TaskNodeListPage(controller, {});
+        controller->setParent(page);
+        showOnB(page, QSize(420, 560));
+        wait(controller->setTask(wait(TaskServiceImpl::getInstance(b).queryTask(*item.taskId))));
+        const auto row = [page, id]() -> TaskNodeWidget * {
+            for (TaskNodeWidget *each : page->rows())
+                if (each->node() && each->node()->uuid() == id && each->isVisible())
+                    return each;
+            return nullptr;
+        };
+        const auto shows = [row](const QString &name) { return row() && row()->node()->taskNode->name == name; };
+        EXPECT_TRUE(waitUntil([&] { return row() != nullptr; }));
+        MenuStrip strip;
+        strip.open = [row] { return clickMore([&]() -> QWidget * { return row() ? row()->moreButton() : nullptr; }); };
+        strip.change = [this, controller, item, id, shows](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename: {
+                const QString name = QStringLiteral("起草 B") + mark;
+                wait(controller->rename(controller->findNode(id), name));
+                return waitUntil([&] { return shows(name); });
+            }
+            case Change::newItem: {
+                const QString name = QStringLiteral("新任务项") + mark;
+                wait(controller->createTaskNode(nullptr, name));
+                return waitUntil([&] {
+                    return std::any_of(controller->visibleNodes.begin(), controller->visibleNodes.end(),
+                                       [&](const TaskTreeNodePtr &n) { return n->taskNode->name == name; });
+                });
+            }
+            case Change::otherDevice: {
+                auto renamed = itemOn(a, item);
+                renamed.name = QStringLiteral("起草 A") + mark;
+                wait(TaskServiceImpl::getInstance(a).updateTaskNode(renamed));
+                return receivedOnB([&] { return shows(*renamed.name); });
+            }
+            }
+            return false;
+        };
+        strip.entry = task_node_text::kRename;
+        strip.done = [this, item] {
+            DesktopDialogHost *host = shownHost([](DesktopDialogHost *h) { return TaskNodeNameDialog::field(h); });
+            if (!host)
+                return false;
+            savePicture(*host, QStringLiteral("strip-menu-task-item-rename"));
+            return TaskNodeNameDialog::field(host)->text() == itemOn(b, item).name.value_or(QString());
+        };
+        return strip;
+    }
+
+    // The item's issues: 谁来验收？'s row, through its ⋮.
+    MenuStrip taskIssues()
+    {
+        const auto item = taskWithItem();
+        cloud_client::ZoltTaskNodeIssue issue;
+        issue.uuid = cloud_client::UuidValue::generate();
+        issue.taskNodeId = item.uuid.toString();
+        issue.title = QStringLiteral("谁来验收？");
+        wait(TaskServiceImpl::getInstance(a).createTaskIssue(issue));
+        const QString id = issue.uuid.toString();
+        const auto issueOn = [item, id](const QString &space) -> std::optional<cloud_client::ZoltTaskNodeIssue> {
+            for (const auto &each : wait(TaskServiceImpl::getInstance(space).queryTaskIssue(item.uuid.toString())))
+                if (each.uuid.toString() == id)
+                    return each;
+            return std::nullopt;
+        };
+        EXPECT_TRUE(syncUntil(a, b, [&] { return issueOn(b).has_value(); }));
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        auto *controller = new TaskNodeIssueController;
+        auto *view = new TaskNodeIssueView(controller);
+        controller->setParent(view);
+        showOnB(view, QSize(860, 560));
+        controller->openTaskNode(item, 1);
+        const auto row = [view, id]() -> TaskIssueRow * {
+            for (TaskIssueRow *each : view->rows())
+                if (each->issue().uuid.toString() == id && each->isVisible())
+                    return each;
+            return nullptr;
+        };
+        const auto shows = [row](const QString &title) { return row() && row()->issue().title == title; };
+        EXPECT_TRUE(waitUntil([&] { return row() != nullptr; }));
+        MenuStrip strip;
+        strip.open = [row] { return clickMore([&]() -> QWidget * { return row() ? row()->moreButton() : nullptr; }); };
+        strip.change = [this, controller, view, issueOn, shows, item](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename: {
+                const QString title = QStringLiteral("谁来验收？B") + mark;
+                wait(controller->updateTitle(*issueOn(b), title));
+                return waitUntil([&] { return shows(title); });
+            }
+            case Change::newItem: {
+                const int before = int(view->rows().size());
+                controller->setInputText(QStringLiteral("新问题") + mark);
+                wait(controller->addIssueText());
+                return waitUntil([&] { return int(view->rows().size()) == before + 1; });
+            }
+            case Change::otherDevice: {
+                auto renamed = *issueOn(a);
+                renamed.title = QStringLiteral("谁来验收？A") + mark;
+                wait(TaskServiceImpl::getInstance(a).updateTaskIssue(renamed));
+                return syncUntil(a, b, [&] { return shows(*renamed.title); });
+            }
+            }
+            return false;
+        };
+        strip.entry = task_note_text::kEdit;
+        strip.done = [this, issueOn] {
+            DesktopDialogHost *host = shownHost([](DesktopDialogHost *h) { return TaskIssueTitleDialog::field(h); });
+            if (!host)
+                return false;
+            savePicture(*host, QStringLiteral("strip-menu-task-issue-edit"));
+            return TaskIssueTitleDialog::field(host)->text() == issueOn(b)->title.value_or(QString());
+        };
+        return strip;
+    }
+
+    // The item's links: 设计稿's row, through its ⋮.
+    MenuStrip taskLinks()
+    {
+        const auto item = taskWithItem();
+        cloud_client::ZoltTaskNodeLink link;
+        link.uuid = cloud_client::UuidValue::generate();
+        link.taskNodeId = item.uuid.toString();
+        link.title = QStringLiteral("设计稿");
+        link.link = QStringLiteral("https://example.com/design");
+        wait(TaskServiceImpl::getInstance(a).createTaskLink(link));
+        const QString id = link.uuid.toString();
+        const auto linkOn = [item, id](const QString &space) -> std::optional<cloud_client::ZoltTaskNodeLink> {
+            for (const auto &each : wait(TaskServiceImpl::getInstance(space).queryTaskLink(item.uuid.toString())))
+                if (each.uuid.toString() == id)
+                    return each;
+            return std::nullopt;
+        };
+        EXPECT_TRUE(syncUntil(a, b, [&] { return linkOn(b).has_value(); }));
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        auto *controller = new TaskNodeLinkController;
+        auto *view = new TaskNodeLinkView(controller);
+        controller->setParent(view);
+        showOnB(view, QSize(860, 560));
+        controller->openTaskNode(item, 1);
+        const auto row = [view, id]() -> TaskNodeLinkRow * {
+            for (TaskNodeLinkRow *each : view->rows())
+                if (each->link().uuid.toString() == id && each->isVisible())
+                    return each;
+            return nullptr;
+        };
+        const auto shows = [row](const QString &title) { return row() && row()->link().title == title; };
+        EXPECT_TRUE(waitUntil([&] { return row() != nullptr; }));
+        auto generation = std::make_shared<quint64>(1);
+        MenuStrip strip;
+        strip.open = [row] { return clickMore([&]() -> QWidget * { return row() ? row()->moreButton() : nullptr; }); };
+        strip.change = [this, controller, view, linkOn, shows, item, generation](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename: {
+                // As its edit dialog's save does.
+                auto renamed = *linkOn(b);
+                renamed.title = QStringLiteral("设计稿 B") + mark;
+                wait(controller->updateTaskNodeLink(renamed));
+                return waitUntil([&] { return shows(*renamed.title); });
+            }
+            case Change::newItem: {
+                const int before = int(view->rows().size());
+                controller->setTitleInput(QStringLiteral("新链接") + mark);
+                controller->setAddressInput(QStringLiteral("https://example.com/") + mark);
+                wait(controller->addLink());
+                return waitUntil([&] { return int(view->rows().size()) == before + 1; });
+            }
+            case Change::otherDevice: {
+                // A renames it; the pane shows it once the item is opened again.
+                auto renamed = *linkOn(a);
+                renamed.title = QStringLiteral("设计稿 A") + mark;
+                wait(TaskServiceImpl::getInstance(a).updateTaskLink(renamed));
+                if (!syncUntil(a, b, [&] { return linkOn(b) && linkOn(b)->title == renamed.title; }))
+                    return false;
+                controller->openTaskNode(item, ++*generation);
+                return waitUntil([&] { return shows(*renamed.title); });
+            }
+            }
+            return false;
+        };
+        strip.entry = task_node_link_text::kEdit;
+        strip.done = [this, linkOn] {
+            DesktopDialogHost *host = shownHost(
+                [](DesktopDialogHost *h) { return TaskNodeLinkEditDialog::titleField(h); });
+            if (!host)
+                return false;
+            savePicture(*host, QStringLiteral("strip-menu-task-link-edit"));
+            return TaskNodeLinkEditDialog::titleField(host)->text() == linkOn(b)->title.value_or(QString());
         };
         return strip;
     }
@@ -695,20 +1226,53 @@ TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnI
         strip = taskList();
         picture = QStringLiteral("strip-menu-task-list");
         break;
+    case SpaceStrip::taskCards:
+        strip = taskCards();
+        picture = QStringLiteral("strip-menu-task-cards");
+        break;
+    case SpaceStrip::taskItemTree:
+        strip = taskItemTree();
+        picture = QStringLiteral("strip-menu-task-item-tree");
+        break;
+    case SpaceStrip::taskIssues:
+        strip = taskIssues();
+        picture = QStringLiteral("strip-menu-task-issues");
+        break;
+    case SpaceStrip::taskLinks:
+        strip = taskLinks();
+        picture = QStringLiteral("strip-menu-task-links");
+        break;
+    case SpaceStrip::tagCards:
+        strip = tagCards();
+        picture = QStringLiteral("strip-menu-tag-cards");
+        break;
+    case SpaceStrip::linkSetCards:
+        strip = linkSetCards();
+        picture = QStringLiteral("strip-menu-link-set-cards");
+        break;
     }
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(window);
     runRounds(strip, window.get(), picture, [this](const QString &name) { savePicture(*window, name); });
     // The second device's strip also took what it changed in the last round.
-    if (GetParam() != SpaceStrip::taskList && GetParam() != SpaceStrip::docTree)
+    if (GetParam() == SpaceStrip::noteTabs || GetParam() == SpaceStrip::backgroundNoteTab
+        || GetParam() == SpaceStrip::docTabs || GetParam() == SpaceStrip::taskCards)
         savePicture(*window, picture + QStringLiteral("-after"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, SpaceStripMenusTest,
                          ::testing::Values(SpaceStrip::noteTabs, SpaceStrip::backgroundNoteTab, SpaceStrip::docTabs,
-                                           SpaceStrip::docTree, SpaceStrip::taskList),
+                                           SpaceStrip::docTree, SpaceStrip::taskList, SpaceStrip::taskCards,
+                                           SpaceStrip::taskItemTree, SpaceStrip::taskIssues, SpaceStrip::taskLinks,
+                                           SpaceStrip::tagCards, SpaceStrip::linkSetCards),
                          [](const auto &info) {
     switch (info.param) {
+    case SpaceStrip::taskCards: return "TaskCards";
+    case SpaceStrip::taskItemTree: return "TaskItemTree";
+    case SpaceStrip::taskIssues: return "TaskIssues";
+    case SpaceStrip::taskLinks: return "TaskLinks";
+    case SpaceStrip::tagCards: return "TagCards";
+    case SpaceStrip::linkSetCards: return "LinkSetCards";
     case SpaceStrip::noteTabs: return "NoteTabs";
     case SpaceStrip::backgroundNoteTab: return "BackgroundNoteTab";
     case SpaceStrip::docTabs: return "DocTabs";

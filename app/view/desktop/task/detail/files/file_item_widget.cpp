@@ -80,10 +80,7 @@ FileItemWidget::FileItemWidget(cloud_client::ZoltTaskNodeFile file, Action onDow
     });
 }
 
-FileItemWidget::~FileItemWidget()
-{
-    _menu.close();
-}
+FileItemWidget::~FileItemWidget() = default;
 
 void FileItemWidget::choose(const QString &value)
 {
@@ -97,11 +94,15 @@ void FileItemWidget::choose(const QString &value)
 
 void FileItemWidget::showMenu()
 {
-    QPointer<FileItemWidget> self(this);
-    auto pick = [self](const QString &value) {
-        return [self, value] {
-            if (self)
-                self->choose(value);
+    // The list may build its tiles anew while the menu is open; the actions outlive this tile.
+    auto pick = [download = _onDownload, rename = _onRename, remove = _onDelete](const QString &value) {
+        return [download, rename, remove, value] {
+            const Action &action = value == QLatin1String("download") ? download
+                                   : value == QLatin1String("rename") ? rename
+                                   : value == QLatin1String("delete") ? remove
+                                                                      : Action();
+            if (action)
+                action();
         };
     };
     std::vector<ui_kit::DropMenu> entries;

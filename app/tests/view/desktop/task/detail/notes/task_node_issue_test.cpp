@@ -168,7 +168,6 @@ TEST_F(TaskNodeIssueTest, RetitlingRefusesBlanksAndKeepsASavedAnswer)
     EXPECT_TRUE(row->answer.value_or(QString()).contains(QStringLiteral("新答案")));
 }
 
-
 // Typing an answer while another writer adds an issue builds the rows anew
 // under the keyboard; the ⋮ of another issue then opens 编辑问题: while the
 // dialog has the keyboard the answer's caret is faint and still, and it

@@ -28,6 +28,11 @@
 #include "app/view/desktop/tag/tag_edit_dialog.h"
 #include "app/view/desktop/tag/tag_manage_controller.h"
 #include "app/view/desktop/tag/tag_manage_page_desktop.h"
+#include "app/view/desktop/task/detail/files/file_item_widget.h"
+#include "app/view/desktop/task/detail/files/task_node_file_controller.h"
+#include "app/view/desktop/task/detail/files/task_node_file_dialogs.h"
+#include "app/view/desktop/task/detail/files/task_node_file_texts.h"
+#include "app/view/desktop/task/detail/files/task_node_file_view.h"
 #include "app/view/desktop/task/detail/links/task_node_link_controller.h"
 #include "app/view/desktop/task/detail/links/task_node_link_edit_dialog.h"
 #include "app/view/desktop/task/detail/links/task_node_link_row.h"
@@ -221,15 +226,16 @@ enum class SpaceStrip {
     taskItemTree,
     taskIssues,
     taskLinks,
+    taskFiles,
     tagCards,
     linkSetCards
 };
 
 void PrintTo(SpaceStrip strip, std::ostream *os)
 {
-    const char *names[] = {"note tabs",     "a background note tab", "document tabs",    "document tree",   "task list",
-                           "task cards",    "task item tree",        "task item issues", "task item links", "tag cards",
-                           "link set cards"};
+    const char *names[] = {
+        "note tabs",      "a background note tab", "document tabs",   "document tree",   "task list", "task cards",
+        "task item tree", "task item issues",      "task item links", "task item files", "tag cards", "link set cards"};
     *os << names[int(strip)];
 }
 
@@ -1199,6 +1205,86 @@ protected:
         };
         return strip;
     }
+
+    // The item's files: 发布说明.txt's tile, through its ⋮. The pane reads its files as the
+    // item opens: each change shows once the item is opened again.
+    MenuStrip taskFiles()
+    {
+        const auto item = taskWithItem();
+        cloud_client::ZoltTaskNodeFile file;
+        file.uuid = cloud_client::UuidValue::generate();
+        file.taskNodeId = item.uuid.toString();
+        file.fileName = QStringLiteral("发布说明.txt");
+        wait(TaskServiceImpl::getInstance(a).createTaskFile(file));
+        const QString id = file.uuid.toString();
+        const auto fileOn = [item, id](const QString &space) -> std::optional<cloud_client::ZoltTaskNodeFile> {
+            for (const auto &each :
+                 wait(TaskServiceImpl::getInstance(space).queryTaskFile(item.uuid.toString(), false)))
+                if (each.uuid.toString() == id)
+                    return each;
+            return std::nullopt;
+        };
+        EXPECT_TRUE(syncUntil(a, b, [&] { return fileOn(b).has_value(); }));
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        auto *controller = new TaskNodeFileController;
+        auto *view = new TaskNodeFileView(controller);
+        controller->setParent(view);
+        showOnB(view, QSize(860, 560));
+        auto generation = std::make_shared<quint64>(0);
+        const auto reopen = [controller, item, generation] { controller->openTaskNode(item, ++*generation); };
+        reopen();
+        const auto tile = [view, id]() -> FileItemWidget * {
+            for (FileItemWidget *each : view->tiles())
+                if (each->file().uuid.toString() == id && each->isVisible())
+                    return each;
+            return nullptr;
+        };
+        const auto shows = [tile](const QString &name) { return tile() && tile()->file().fileName == name; };
+        EXPECT_TRUE(waitUntil([&] { return tile() != nullptr; }));
+        MenuStrip strip;
+        strip.open = [tile] {
+            return clickMore([&]() -> QWidget * { return tile() ? tile()->moreButton() : nullptr; });
+        };
+        strip.change = [this, view, item, fileOn, shows, reopen](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename:
+            case Change::otherDevice: {
+                const QString space = change == Change::rename ? b : a;
+                auto renamed = *fileOn(space);
+                renamed.fileName = QStringLiteral("发布说明 ") + (change == Change::rename ? u'B' : u'A') + mark
+                                   + QStringLiteral(".txt");
+                wait(TaskServiceImpl::getInstance(space).updateTaskFile(renamed));
+                if (change == Change::otherDevice
+                    && !syncUntil(a, b, [&] { return fileOn(b) && fileOn(b)->fileName == renamed.fileName; }))
+                    return false;
+                reopen();
+                return waitUntil([&] { return shows(*renamed.fileName); });
+            }
+            case Change::newItem: {
+                const int before = int(view->tiles().size());
+                cloud_client::ZoltTaskNodeFile fresh;
+                fresh.uuid = cloud_client::UuidValue::generate();
+                fresh.taskNodeId = item.uuid.toString();
+                fresh.fileName = QStringLiteral("附件") + mark + QStringLiteral(".txt");
+                wait(TaskServiceImpl::getInstance(b).createTaskFile(fresh));
+                reopen();
+                return waitUntil([&] { return int(view->tiles().size()) == before + 1; });
+            }
+            }
+            return false;
+        };
+        strip.entry = task_node_file_text::kRename;
+        strip.done = [this, fileOn] {
+            DesktopDialogHost *host = shownHost(
+                [](DesktopDialogHost *h) { return TaskNodeFileDialogs::renameField(h); });
+            if (!host)
+                return false;
+            savePicture(*host, QStringLiteral("strip-menu-task-file-rename"));
+            return TaskNodeFileDialogs::renameField(host)->text() == fileOn(b)->fileName.value_or(QString());
+        };
+        return strip;
+    }
 };
 
 TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnItsItem)
@@ -1242,6 +1328,10 @@ TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnI
         strip = taskLinks();
         picture = QStringLiteral("strip-menu-task-links");
         break;
+    case SpaceStrip::taskFiles:
+        strip = taskFiles();
+        picture = QStringLiteral("strip-menu-task-files");
+        break;
     case SpaceStrip::tagCards:
         strip = tagCards();
         picture = QStringLiteral("strip-menu-tag-cards");
@@ -1264,13 +1354,14 @@ INSTANTIATE_TEST_SUITE_P(Strips, SpaceStripMenusTest,
                          ::testing::Values(SpaceStrip::noteTabs, SpaceStrip::backgroundNoteTab, SpaceStrip::docTabs,
                                            SpaceStrip::docTree, SpaceStrip::taskList, SpaceStrip::taskCards,
                                            SpaceStrip::taskItemTree, SpaceStrip::taskIssues, SpaceStrip::taskLinks,
-                                           SpaceStrip::tagCards, SpaceStrip::linkSetCards),
+                                           SpaceStrip::taskFiles, SpaceStrip::tagCards, SpaceStrip::linkSetCards),
                          [](const auto &info) {
     switch (info.param) {
     case SpaceStrip::taskCards: return "TaskCards";
     case SpaceStrip::taskItemTree: return "TaskItemTree";
     case SpaceStrip::taskIssues: return "TaskIssues";
     case SpaceStrip::taskLinks: return "TaskLinks";
+    case SpaceStrip::taskFiles: return "TaskFiles";
     case SpaceStrip::tagCards: return "TagCards";
     case SpaceStrip::linkSetCards: return "LinkSetCards";
     case SpaceStrip::noteTabs: return "NoteTabs";

@@ -55,6 +55,9 @@
 #include "app/view/desktop/task/tree/task_node_name_dialog.h"
 #include "app/view/desktop/task/tree/task_node_texts.h"
 #include "app/view/desktop/task/tree/task_node_widget.h"
+#include "app/view/mobile/task/detail/mobile_task_detail_page.h"
+#include "app/view/mobile/task/item_row/mobile_task_item_row.h"
+#include "app/view/mobile/task/item_row/mobile_task_item_texts.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/table/zolt_page_table.h"
 #include "app/widgets/table/zolt_table_row_cells.h"
@@ -228,15 +231,27 @@ enum class SpaceStrip {
     taskLinks,
     taskFiles,
     tagCards,
-    linkSetCards
+    linkSetCards,
+    phoneTaskItems
 };
 
 void PrintTo(SpaceStrip strip, std::ostream *os)
 {
-    const char *names[] = {
-        "note tabs",      "a background note tab", "document tabs",   "document tree",   "task list", "task cards",
-        "task item tree", "task item issues",      "task item links", "task item files", "tag cards", "link set cards"};
-    *os << names[int(strip)];
+    switch (strip) {
+    case SpaceStrip::noteTabs: *os << "note tabs"; return;
+    case SpaceStrip::backgroundNoteTab: *os << "a background note tab"; return;
+    case SpaceStrip::docTabs: *os << "document tabs"; return;
+    case SpaceStrip::docTree: *os << "document tree"; return;
+    case SpaceStrip::taskList: *os << "task list"; return;
+    case SpaceStrip::taskCards: *os << "task cards"; return;
+    case SpaceStrip::taskItemTree: *os << "task item tree"; return;
+    case SpaceStrip::taskIssues: *os << "task item issues"; return;
+    case SpaceStrip::taskLinks: *os << "task item links"; return;
+    case SpaceStrip::taskFiles: *os << "task item files"; return;
+    case SpaceStrip::tagCards: *os << "tag cards"; return;
+    case SpaceStrip::linkSetCards: *os << "link set cards"; return;
+    case SpaceStrip::phoneTaskItems: *os << "the phone's task items"; return;
+    }
 }
 
 // The strips of the note, document and task pages on device B, A being the
@@ -1285,6 +1300,74 @@ protected:
         };
         return strip;
     }
+
+    // The phone's task page: 起草's row, whose tap opens its menu.
+    MenuStrip phoneTaskItems()
+    {
+        const auto item = taskWithItem();
+        const QString id = item.uuid.toString();
+        showRouterOnB(QStringLiteral("/mobile"));
+        window->resize(390, 844);
+        Routes::webRouter().goTo(QStringLiteral("/mobile/task/detail/") + *item.taskId);
+        const auto page = [] {
+            return qobject_cast<MobileTaskDetailPage *>(Routes::webRouter().view()->currentWidget());
+        };
+        const auto row = [page, id]() -> MobileTaskItemRow * {
+            for (MobileTaskItemRow *each : page() ? page()->rows() : QList<MobileTaskItemRow *>())
+                if (each->node() && each->node()->uuid() == id && each->isVisible())
+                    return each;
+            return nullptr;
+        };
+        const auto shows = [row](const QString &name) { return row() && row()->node()->taskNode->name == name; };
+        EXPECT_TRUE(waitUntil([&] { return row() != nullptr; }, 20000));
+        MenuStrip strip;
+        strip.open = [row] {
+            return onceShown(row, [](QWidget *at) { QTest::mouseClick(at, Qt::LeftButton, {}, at->rect().center()); });
+        };
+        strip.change = [this, page, item, id, shows](Change change, int round) {
+            const QString mark = QString::number(round);
+            TaskNodeListController *tree = page() ? page()->taskNodeList() : nullptr;
+            if (!tree)
+                return false;
+            switch (change) {
+            case Change::rename: {
+                const QString name = QStringLiteral("起草 B") + mark;
+                wait(tree->rename(tree->findNode(id), name));
+                return waitUntil([&] { return shows(name); });
+            }
+            case Change::newItem: {
+                const QString name = QStringLiteral("新任务项") + mark;
+                wait(tree->createTaskNode(nullptr, name));
+                return waitUntil([&] {
+                    const auto rows = page()->rows();
+                    return std::any_of(rows.begin(), rows.end(), [&](MobileTaskItemRow *r) {
+                        return r->isVisible() && r->node() && r->node()->taskNode->name == name;
+                    });
+                });
+            }
+            case Change::otherDevice: {
+                auto renamed = itemOn(a, item);
+                renamed.name = QStringLiteral("起草 A") + mark;
+                wait(TaskServiceImpl::getInstance(a).updateTaskNode(renamed));
+                return receivedOnB([&] { return shows(*renamed.name); });
+            }
+            }
+            return false;
+        };
+        strip.entry = mobile_task_item_text::kMenuRename;
+        strip.done = [this, item] {
+            QLineEdit *field = nullptr;
+            DesktopDialogHost *host = shownHost([&](DesktopDialogHost *h) {
+                field = h->findChild<QLineEdit *>();
+                return field != nullptr;
+            });
+            if (!host)
+                return false;
+            savePicture(*host, QStringLiteral("strip-menu-phone-task-item-rename"));
+            return field->text() == itemOn(b, item).name.value_or(QString());
+        };
+        return strip;
+    }
 };
 
 TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnItsItem)
@@ -1340,6 +1423,10 @@ TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnI
         strip = linkSetCards();
         picture = QStringLiteral("strip-menu-link-set-cards");
         break;
+    case SpaceStrip::phoneTaskItems:
+        strip = phoneTaskItems();
+        picture = QStringLiteral("strip-menu-phone-task-items");
+        break;
     }
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(window);
@@ -1354,7 +1441,8 @@ INSTANTIATE_TEST_SUITE_P(Strips, SpaceStripMenusTest,
                          ::testing::Values(SpaceStrip::noteTabs, SpaceStrip::backgroundNoteTab, SpaceStrip::docTabs,
                                            SpaceStrip::docTree, SpaceStrip::taskList, SpaceStrip::taskCards,
                                            SpaceStrip::taskItemTree, SpaceStrip::taskIssues, SpaceStrip::taskLinks,
-                                           SpaceStrip::taskFiles, SpaceStrip::tagCards, SpaceStrip::linkSetCards),
+                                           SpaceStrip::taskFiles, SpaceStrip::tagCards, SpaceStrip::linkSetCards,
+                                           SpaceStrip::phoneTaskItems),
                          [](const auto &info) {
     switch (info.param) {
     case SpaceStrip::taskCards: return "TaskCards";
@@ -1364,6 +1452,7 @@ INSTANTIATE_TEST_SUITE_P(Strips, SpaceStripMenusTest,
     case SpaceStrip::taskFiles: return "TaskFiles";
     case SpaceStrip::tagCards: return "TagCards";
     case SpaceStrip::linkSetCards: return "LinkSetCards";
+    case SpaceStrip::phoneTaskItems: return "PhoneTaskItems";
     case SpaceStrip::noteTabs: return "NoteTabs";
     case SpaceStrip::backgroundNoteTab: return "BackgroundNoteTab";
     case SpaceStrip::docTabs: return "DocTabs";

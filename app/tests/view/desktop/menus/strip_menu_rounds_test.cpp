@@ -55,10 +55,20 @@
 #include "app/view/desktop/task/tree/task_node_name_dialog.h"
 #include "app/view/desktop/task/tree/task_node_texts.h"
 #include "app/view/desktop/task/tree/task_node_widget.h"
+#include "app/view/mobile/doc/folder/doc_tree_toggle_button.h"
+#include "app/view/mobile/doc/folder/mobile_doc_group_controller.h"
+#include "app/view/mobile/doc/folder/mobile_doc_group_view.h"
+#include "app/view/mobile/doc/tree/mobile_doc_tree_icon_action.h"
+#include "app/view/mobile/doc/tree/mobile_doc_tree_node_widget.h"
+#include "app/view/mobile/doc/tree/mobile_doc_tree_texts.h"
+#include "app/view/mobile/doc/tree/mobile_doc_tree_view.h"
 #include "app/view/mobile/task/detail/mobile_task_detail_page.h"
 #include "app/view/mobile/task/item_row/mobile_task_item_row.h"
 #include "app/view/mobile/task/item_row/mobile_task_item_texts.h"
+#include "app/view/mobile/widgets/mobile_action_sheet.h"
+#include "app/view/mobile/widgets/mobile_action_sheet_row.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/dialog/bottom_sheet_host.h"
 #include "app/widgets/table/zolt_page_table.h"
 #include "app/widgets/table/zolt_table_row_cells.h"
 #include "ui_kit/popup/drop_menu_entry_view.h"
@@ -108,8 +118,10 @@ struct MenuStrip
     // Chosen after the strip was built again while the menu was open.
     QString entry;
     // What builds it again while the menu is open, when not the next of the rounds: the
-    // change that makes the item's own widget anew.
-    std::optional<Change> whileOpen;
+    // changes that make the item's own widget or record anew.
+    std::function<bool()> whileOpen;
+    // For a phone sheet instead of a menu: the entry of that text in the sheet on show.
+    std::function<QWidget *(const QString &text)> sheetEntry;
     // True once the choice did what it says to the item it was made for.
     std::function<bool()> done;
     // Where the menu's top-left corner belongs (global), set by `open`; none for
@@ -182,12 +194,48 @@ void expectMenuAt(const QWidget &panel, QPoint corner, int round)
     }
 }
 
+// The rounds of a phone sheet, a window of its own that Escape closes as it does a menu.
+void runSheetRounds(MenuStrip &strip, const QString &picture)
+{
+    const auto shownEntry = [&] {
+        QWidget *found = nullptr;
+        waitUntil([&] { return (found = strip.sheetEntry(strip.entry)) != nullptr; });
+        return found;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(strip.open()) << "round " << round;
+        QWidget *entry = shownEntry();
+        ASSERT_TRUE(entry) << "round " << round << ": no sheet";
+        const QPointer<QWidget> sheet(entry->window());
+        // It takes the keys once the window system activates it.
+        ASSERT_TRUE(waitUntil([&] { return sheet && sheet->isActiveWindow(); })) << "round " << round;
+        EXPECT_FALSE(sheet->accessibleName().isEmpty()) << "the sheet is named after what it opened from";
+        if (round == 0)
+            savePicture(*sheet, picture);
+        pressAtFocus(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isVisible(); }))
+            << "round " << round << ", keys in " << focusDescription();
+        const Change change = kChanges[round % 3];
+        ASSERT_TRUE(strip.change(change, round)) << "round " << round << ", " << nameOf(change);
+    }
+    ASSERT_TRUE(strip.open());
+    ASSERT_TRUE(shownEntry());
+    ASSERT_TRUE(strip.whileOpen ? strip.whileOpen() : strip.change(kChanges[kRounds % 3], kRounds));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget *entry = strip.sheetEntry(strip.entry);
+    ASSERT_TRUE(entry) << "the sheet stays open while the strip is built again";
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    EXPECT_TRUE(strip.done());
+}
+
 // Ten rounds of: the menu opens, Escape closes it, the strip is built again.
 // Then a menu is left open while a new item builds the strip again, and its
 // choice still acts on its own item.
 void runRounds(MenuStrip &strip, QWidget *window, const QString &picture,
                const std::function<void(const QString &)> &savePicture)
 {
+    if (strip.sheetEntry)
+        return runSheetRounds(strip, picture);
     for (int round = 0; round < kRounds; ++round) {
         ASSERT_TRUE(strip.open()) << "round " << round;
         ui_kit::PopupWindowWidget *menu = shownMenu(window);
@@ -210,7 +258,7 @@ void runRounds(MenuStrip &strip, QWidget *window, const QString &picture,
     ASSERT_TRUE(strip.open());
     ui_kit::PopupWindowWidget *menu = shownMenu(window);
     ASSERT_TRUE(menu);
-    ASSERT_TRUE(strip.change(strip.whileOpen.value_or(kChanges[kRounds % 3]), kRounds));
+    ASSERT_TRUE(strip.whileOpen ? strip.whileOpen() : strip.change(kChanges[kRounds % 3], kRounds));
     // The widgets the rebuild replaced are gone before the person chooses.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ui_kit::DropMenuEntryView *entry = menuEntry(menu, strip.entry);
@@ -232,7 +280,8 @@ enum class SpaceStrip {
     taskFiles,
     tagCards,
     linkSetCards,
-    phoneTaskItems
+    phoneTaskItems,
+    phoneDocTree
 };
 
 void PrintTo(SpaceStrip strip, std::ostream *os)
@@ -251,6 +300,7 @@ void PrintTo(SpaceStrip strip, std::ostream *os)
     case SpaceStrip::tagCards: *os << "tag cards"; return;
     case SpaceStrip::linkSetCards: *os << "link set cards"; return;
     case SpaceStrip::phoneTaskItems: *os << "the phone's task items"; return;
+    case SpaceStrip::phoneDocTree: *os << "the phone's document tree"; return;
     }
 }
 
@@ -915,7 +965,7 @@ protected:
         };
         strip.entry = ZoltLinkSetCard::kEdit;
         // A new set keeps the other cards; a rename makes the set's card anew.
-        strip.whileOpen = Change::otherDevice;
+        strip.whileOpen = [change = strip.change] { return change(Change::otherDevice, kRounds); };
         strip.done = [this, setOn] {
             auto *dialog = shownDialogOf<CreateEditZoltLinkSetDialog>();
             if (!dialog)
@@ -1368,6 +1418,93 @@ protected:
         };
         return strip;
     }
+
+    // The phone's folder page: 周报's row in its document tree, whose ⋮ opens a sheet.
+    MenuStrip phoneDocTree()
+    {
+        const auto node = makeDocOnA(QStringLiteral("第一行"));
+        const QString id = node.uuid.toString();
+        showRouterOnB(QStringLiteral("/mobile"));
+        window->resize(390, 844);
+        Routes::webRouter().goTo(QStringLiteral("/mobile/doc/group/") + node.docGroupId.value_or(QString()));
+        const auto page = []() -> MobileDocGroupView * {
+            QWidget *shown = Routes::webRouter().view()->currentWidget();
+            auto *view = qobject_cast<MobileDocGroupView *>(shown);
+            return view ? view : shown ? shown->findChild<MobileDocGroupView *>() : nullptr;
+        };
+        const auto row = [page, id]() -> MobileDocTreeNodeWidget * {
+            if (!page() || !page()->treeView())
+                return nullptr;
+            page()->treeView()->flush();
+            MobileDocTreeNodeWidget *found = page()->treeView()->nodeRow(id);
+            return found && found->isVisible() ? found : nullptr;
+        };
+        const auto shows = [row](const QString &title) { return row() && row()->node()->docNode->title == title; };
+        EXPECT_TRUE(waitUntil(
+            [&] {
+            // The tree shows beside a document the page opened on its own.
+            if (page() && !page()->controller()->treeVisible() && page()->toggleButton()->isVisible())
+                QTest::mouseClick(page()->toggleButton(), Qt::LeftButton);
+            return row() != nullptr;
+            },
+            20000));
+        MenuStrip strip;
+        strip.open = [row] { return clickMore([&]() -> QWidget * { return row() ? row()->moreButton() : nullptr; }); };
+        strip.change = [this, node, id, shows, page](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename:
+            case Change::otherDevice: {
+                const QString space = change == Change::rename ? b : a;
+                auto renamed = *wait(docsOf(space).queryNode(id));
+                renamed.title = QStringLiteral("周报 ") + (change == Change::rename ? u'B' : u'A') + mark;
+                wait(docsOf(space).updateDocNode(renamed));
+                if (change == Change::otherDevice)
+                    return syncUntil(a, b, [&] { return shows(*renamed.title); });
+                return waitUntil([&] { return shows(*renamed.title); });
+            }
+            case Change::newItem: {
+                cloud_client::DuvuZirNode made;
+                made.title = QStringLiteral("新文档") + mark;
+                made.docRepoId = node.docRepoId;
+                made.docGroupId = node.docGroupId;
+                made.orderIndex = 10 + round;
+                wait(docsOf(b).createDocNode(made));
+                return waitUntil([&] {
+                    page()->treeView()->flush();
+                    return page()->treeView()->nodeRow(made.uuid.toString()) != nullptr;
+                });
+            }
+            }
+            return false;
+        };
+        strip.entry = MobileDocTreeTexts::kRename;
+        // A new document builds the tree anew; then the other device renames this one in it.
+        strip.whileOpen = [change = strip.change] {
+            return change(Change::newItem, kRounds) && change(Change::otherDevice, kRounds);
+        };
+        strip.sheetEntry = [](const QString &text) -> QWidget * {
+            for (QWidget *each : QApplication::allWidgets())
+                if (auto *host = qobject_cast<BottomSheetHost *>(each); host && host->isVisible())
+                    if (auto *sheet = qobject_cast<MobileActionSheet *>(host->dialog()))
+                        for (MobileActionSheetRow *entry : sheet->rows())
+                            if (entry->text() == text && entry->isVisible())
+                                return entry;
+            return nullptr;
+        };
+        strip.done = [this, id] {
+            QLineEdit *field = nullptr;
+            DesktopDialogHost *host = shownHost([&](DesktopDialogHost *h) {
+                field = qobject_cast<BottomSheetHost *>(h) ? nullptr : h->findChild<QLineEdit *>();
+                return field != nullptr;
+            });
+            if (!host)
+                return false;
+            savePicture(*host, QStringLiteral("strip-menu-phone-doc-tree-rename"));
+            return field->text() == wait(docsOf(b).queryNode(id))->title.value_or(QString());
+        };
+        return strip;
+    }
 };
 
 TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnItsItem)
@@ -1427,6 +1564,10 @@ TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnI
         strip = phoneTaskItems();
         picture = QStringLiteral("strip-menu-phone-task-items");
         break;
+    case SpaceStrip::phoneDocTree:
+        strip = phoneDocTree();
+        picture = QStringLiteral("strip-menu-phone-doc-tree");
+        break;
     }
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(window);
@@ -1442,7 +1583,7 @@ INSTANTIATE_TEST_SUITE_P(Strips, SpaceStripMenusTest,
                                            SpaceStrip::docTree, SpaceStrip::taskList, SpaceStrip::taskCards,
                                            SpaceStrip::taskItemTree, SpaceStrip::taskIssues, SpaceStrip::taskLinks,
                                            SpaceStrip::taskFiles, SpaceStrip::tagCards, SpaceStrip::linkSetCards,
-                                           SpaceStrip::phoneTaskItems),
+                                           SpaceStrip::phoneTaskItems, SpaceStrip::phoneDocTree),
                          [](const auto &info) {
     switch (info.param) {
     case SpaceStrip::taskCards: return "TaskCards";
@@ -1453,6 +1594,7 @@ INSTANTIATE_TEST_SUITE_P(Strips, SpaceStripMenusTest,
     case SpaceStrip::tagCards: return "TagCards";
     case SpaceStrip::linkSetCards: return "LinkSetCards";
     case SpaceStrip::phoneTaskItems: return "PhoneTaskItems";
+    case SpaceStrip::phoneDocTree: return "PhoneDocTree";
     case SpaceStrip::noteTabs: return "NoteTabs";
     case SpaceStrip::backgroundNoteTab: return "BackgroundNoteTab";
     case SpaceStrip::docTabs: return "DocTabs";

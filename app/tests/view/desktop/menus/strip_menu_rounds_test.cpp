@@ -988,8 +988,11 @@ protected:
         item.taskId = task.uuid.toString();
         item.name = QStringLiteral("起草");
         wait(TaskServiceImpl::getInstance(a).createTaskNode(item));
+        // Rows of each kind may arrive apart: the pages need the task too.
         EXPECT_TRUE(syncUntil(a, b, [&] {
-            return !wait(TaskServiceImpl::getInstance(b).queryTaskNodeListByTaskId(task.uuid.toString())).isEmpty();
+            auto &tasks = TaskServiceImpl::getInstance(b);
+            return wait(tasks.queryTask(task.uuid.toString())).has_value()
+                   && !wait(tasks.queryTaskNodeListByTaskId(task.uuid.toString())).isEmpty();
         }));
         return item;
     }
@@ -1356,9 +1359,10 @@ protected:
     {
         const auto item = taskWithItem();
         const QString id = item.uuid.toString();
-        showRouterOnB(QStringLiteral("/mobile"));
+        const QString route = QStringLiteral("/mobile/task/detail/") + *item.taskId;
+        showRouterOnB(route);
         window->resize(390, 844);
-        Routes::webRouter().goTo(QStringLiteral("/mobile/task/detail/") + *item.taskId);
+        Routes::webRouter().goTo(route);
         const auto page = [] {
             return qobject_cast<MobileTaskDetailPage *>(Routes::webRouter().view()->currentWidget());
         };
@@ -1424,9 +1428,10 @@ protected:
     {
         const auto node = makeDocOnA(QStringLiteral("第一行"));
         const QString id = node.uuid.toString();
-        showRouterOnB(QStringLiteral("/mobile"));
+        const QString route = QStringLiteral("/mobile/doc/group/") + node.docGroupId.value_or(QString());
+        showRouterOnB(route);
         window->resize(390, 844);
-        Routes::webRouter().goTo(QStringLiteral("/mobile/doc/group/") + node.docGroupId.value_or(QString()));
+        Routes::webRouter().goTo(route);
         const auto page = []() -> MobileDocGroupView * {
             QWidget *shown = Routes::webRouter().view()->currentWidget();
             auto *view = qobject_cast<MobileDocGroupView *>(shown);

@@ -419,6 +419,34 @@ protected:
     {
         return onceShown(more, [](QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); });
     }
+    // The record of that uuid among `records`.
+    template <typename Record>
+    static std::optional<Record> withId(const QList<Record> &records, const QString &id)
+    {
+        for (const Record &each : records)
+            if (each.uuid.toString() == id)
+                return each;
+        return std::nullopt;
+    }
+    // The widget on show among `widgets` whose record, by `recordOf`, has that uuid.
+    template <typename Widget, typename RecordOf>
+    static Widget *shownWithId(const QList<Widget *> &widgets, const QString &id, RecordOf recordOf)
+    {
+        for (Widget *each : widgets)
+            if (each->isVisible() && recordOf(*each).uuid.toString() == id)
+                return each;
+        return nullptr;
+    }
+    // The dialog on show whose `field` there is, pictured; true when the field holds `text`.
+    bool dialogFieldHolds(QLineEdit *(*field)(DesktopDialogHost *), const QString &picture,
+                          const std::function<QString()> &text)
+    {
+        DesktopDialogHost *host = shownHost([field](DesktopDialogHost *h) { return field(h) != nullptr; });
+        if (!host)
+            return false;
+        savePicture(*host, picture);
+        return field(host)->text() == text();
+    }
 
     // Note tabs: B's note page, through the router, with three notes open.
     // With `background`, the menu is the one of a tab whose note is not shown.
@@ -1037,7 +1065,9 @@ protected:
         strip.open = [card] {
             return clickMore([&]() -> QWidget * { return card() ? card()->menuButton() : nullptr; });
         };
-        strip.change = [this, controller, stored, shows](Change change, int round) {
+        // The name the task has last been given, which its completion keeps.
+        auto named = std::make_shared<QString>(*task.name);
+        strip.change = [this, controller, stored, shows, named](Change change, int round) {
             const QString mark = QString::number(round);
             QString name;
             if (change == Change::newItem) {
@@ -1048,7 +1078,7 @@ protected:
             } else {
                 const QString space = change == Change::otherDevice ? a : b;
                 auto renamed = stored(space);
-                renamed.name = name = QStringLiteral("整理季度目标 ") + mark;
+                renamed.name = name = *named = QStringLiteral("整理季度目标 ") + mark;
                 wait(TaskServiceImpl::getInstance(space).updateTask(renamed));
                 if (change == Change::otherDevice)
                     return receivedOnB([&] { return shows(name); });
@@ -1063,10 +1093,11 @@ protected:
             });
         };
         strip.entry = QStringLiteral("标记完成");
-        strip.done = [this, stored, card] {
+        // Completed, the task leaves the list of pending ones.
+        strip.done = [this, stored, named] {
             return waitUntil([&] {
                 const auto now = stored(b);
-                return now.isCompleted && card() && now.name == card()->controller()->task().name;
+                return now.isCompleted && now.name == *named;
             });
         };
         return strip;
@@ -1121,11 +1152,8 @@ protected:
         };
         strip.entry = task_node_text::kRename;
         strip.done = [this, item] {
-            DesktopDialogHost *host = shownHost([](DesktopDialogHost *h) { return TaskNodeNameDialog::field(h); });
-            if (!host)
-                return false;
-            savePicture(*host, QStringLiteral("strip-menu-task-item-rename"));
-            return TaskNodeNameDialog::field(host)->text() == itemOn(b, item).name.value_or(QString());
+            return dialogFieldHolds(&TaskNodeNameDialog::field, QStringLiteral("strip-menu-task-item-rename"),
+                                    [&] { return itemOn(b, item).name.value_or(QString()); });
         };
         return strip;
     }
@@ -1140,11 +1168,8 @@ protected:
         issue.title = QStringLiteral("谁来验收？");
         wait(TaskServiceImpl::getInstance(a).createTaskIssue(issue));
         const QString id = issue.uuid.toString();
-        const auto issueOn = [item, id](const QString &space) -> std::optional<cloud_client::ZoltTaskNodeIssue> {
-            for (const auto &each : wait(TaskServiceImpl::getInstance(space).queryTaskIssue(item.uuid.toString())))
-                if (each.uuid.toString() == id)
-                    return each;
-            return std::nullopt;
+        const auto issueOn = [item, id](const QString &space) {
+            return withId(wait(TaskServiceImpl::getInstance(space).queryTaskIssue(item.uuid.toString())), id);
         };
         EXPECT_TRUE(syncUntil(a, b, [&] { return issueOn(b).has_value(); }));
         wait(SpaceConfigService::instance().updateCurrentSpace(b));
@@ -1153,12 +1178,7 @@ protected:
         controller->setParent(view);
         showOnB(view, QSize(860, 560));
         controller->openTaskNode(item, 1);
-        const auto row = [view, id]() -> TaskIssueRow * {
-            for (TaskIssueRow *each : view->rows())
-                if (each->issue().uuid.toString() == id && each->isVisible())
-                    return each;
-            return nullptr;
-        };
+        const auto row = [view, id] { return shownWithId(view->rows(), id, std::mem_fn(&TaskIssueRow::issue)); };
         const auto shows = [row](const QString &title) { return row() && row()->issue().title == title; };
         EXPECT_TRUE(waitUntil([&] { return row() != nullptr; }));
         MenuStrip strip;
@@ -1188,11 +1208,8 @@ protected:
         };
         strip.entry = task_note_text::kEdit;
         strip.done = [this, issueOn] {
-            DesktopDialogHost *host = shownHost([](DesktopDialogHost *h) { return TaskIssueTitleDialog::field(h); });
-            if (!host)
-                return false;
-            savePicture(*host, QStringLiteral("strip-menu-task-issue-edit"));
-            return TaskIssueTitleDialog::field(host)->text() == issueOn(b)->title.value_or(QString());
+            return dialogFieldHolds(&TaskIssueTitleDialog::field, QStringLiteral("strip-menu-task-issue-edit"),
+                                    [&] { return issueOn(b)->title.value_or(QString()); });
         };
         return strip;
     }
@@ -1208,11 +1225,8 @@ protected:
         link.link = QStringLiteral("https://example.com/design");
         wait(TaskServiceImpl::getInstance(a).createTaskLink(link));
         const QString id = link.uuid.toString();
-        const auto linkOn = [item, id](const QString &space) -> std::optional<cloud_client::ZoltTaskNodeLink> {
-            for (const auto &each : wait(TaskServiceImpl::getInstance(space).queryTaskLink(item.uuid.toString())))
-                if (each.uuid.toString() == id)
-                    return each;
-            return std::nullopt;
+        const auto linkOn = [item, id](const QString &space) {
+            return withId(wait(TaskServiceImpl::getInstance(space).queryTaskLink(item.uuid.toString())), id);
         };
         EXPECT_TRUE(syncUntil(a, b, [&] { return linkOn(b).has_value(); }));
         wait(SpaceConfigService::instance().updateCurrentSpace(b));
@@ -1221,12 +1235,7 @@ protected:
         controller->setParent(view);
         showOnB(view, QSize(860, 560));
         controller->openTaskNode(item, 1);
-        const auto row = [view, id]() -> TaskNodeLinkRow * {
-            for (TaskNodeLinkRow *each : view->rows())
-                if (each->link().uuid.toString() == id && each->isVisible())
-                    return each;
-            return nullptr;
-        };
+        const auto row = [view, id] { return shownWithId(view->rows(), id, std::mem_fn(&TaskNodeLinkRow::link)); };
         const auto shows = [row](const QString &title) { return row() && row()->link().title == title; };
         EXPECT_TRUE(waitUntil([&] { return row() != nullptr; }));
         auto generation = std::make_shared<quint64>(1);
@@ -1264,12 +1273,8 @@ protected:
         };
         strip.entry = task_node_link_text::kEdit;
         strip.done = [this, linkOn] {
-            DesktopDialogHost *host = shownHost(
-                [](DesktopDialogHost *h) { return TaskNodeLinkEditDialog::titleField(h); });
-            if (!host)
-                return false;
-            savePicture(*host, QStringLiteral("strip-menu-task-link-edit"));
-            return TaskNodeLinkEditDialog::titleField(host)->text() == linkOn(b)->title.value_or(QString());
+            return dialogFieldHolds(&TaskNodeLinkEditDialog::titleField, QStringLiteral("strip-menu-task-link-edit"),
+                                    [&] { return linkOn(b)->title.value_or(QString()); });
         };
         return strip;
     }
@@ -1285,12 +1290,8 @@ protected:
         file.fileName = QStringLiteral("发布说明.txt");
         wait(TaskServiceImpl::getInstance(a).createTaskFile(file));
         const QString id = file.uuid.toString();
-        const auto fileOn = [item, id](const QString &space) -> std::optional<cloud_client::ZoltTaskNodeFile> {
-            for (const auto &each :
-                 wait(TaskServiceImpl::getInstance(space).queryTaskFile(item.uuid.toString(), false)))
-                if (each.uuid.toString() == id)
-                    return each;
-            return std::nullopt;
+        const auto fileOn = [item, id](const QString &space) {
+            return withId(wait(TaskServiceImpl::getInstance(space).queryTaskFile(item.uuid.toString(), false)), id);
         };
         EXPECT_TRUE(syncUntil(a, b, [&] { return fileOn(b).has_value(); }));
         wait(SpaceConfigService::instance().updateCurrentSpace(b));
@@ -1301,12 +1302,7 @@ protected:
         auto generation = std::make_shared<quint64>(0);
         const auto reopen = [controller, item, generation] { controller->openTaskNode(item, ++*generation); };
         reopen();
-        const auto tile = [view, id]() -> FileItemWidget * {
-            for (FileItemWidget *each : view->tiles())
-                if (each->file().uuid.toString() == id && each->isVisible())
-                    return each;
-            return nullptr;
-        };
+        const auto tile = [view, id] { return shownWithId(view->tiles(), id, std::mem_fn(&FileItemWidget::file)); };
         const auto shows = [tile](const QString &name) { return tile() && tile()->file().fileName == name; };
         EXPECT_TRUE(waitUntil([&] { return tile() != nullptr; }));
         MenuStrip strip;
@@ -1344,12 +1340,8 @@ protected:
         };
         strip.entry = task_node_file_text::kRename;
         strip.done = [this, fileOn] {
-            DesktopDialogHost *host = shownHost(
-                [](DesktopDialogHost *h) { return TaskNodeFileDialogs::renameField(h); });
-            if (!host)
-                return false;
-            savePicture(*host, QStringLiteral("strip-menu-task-file-rename"));
-            return TaskNodeFileDialogs::renameField(host)->text() == fileOn(b)->fileName.value_or(QString());
+            return dialogFieldHolds(&TaskNodeFileDialogs::renameField, QStringLiteral("strip-menu-task-file-rename"),
+                                    [&] { return fileOn(b)->fileName.value_or(QString()); });
         };
         return strip;
     }

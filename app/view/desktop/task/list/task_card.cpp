@@ -1,8 +1,7 @@
 #include "app/view/desktop/task/list/task_card.h"
 
-#include "app/service/nav/navigation_helper.h"
-
 #include "app/service/content/content_support.h"
+#include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/utils/zolt_date_utils.h"
 #include "app/view/desktop/note/note_tag_picker.h"

@@ -336,6 +336,8 @@ void PryxPopupTool::open(const IndexSelection &range)
     config.popupAlignment = ui_kit::Alignment::bottomLeft();
     config.fallbackAlignment = ui_kit::Alignment::topLeft();
     config.perEntryExtras = true;
+    // Opened from no control whose name it could take.
+    config.accessibleName = kAccessibleName;
     auto *menu = new ui_kit::DropMenuWidget(std::move(config));
     menu->resize(overlay->size());
     menu->relayout();

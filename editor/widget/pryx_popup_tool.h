@@ -44,6 +44,9 @@ struct IndexSelection
 class PryxPopupTool final
 {
 public:
+    // What assistive tools call the menu, which shows no title of its own.
+    static inline const QString kAccessibleName = QStringLiteral("斜杠命令");
+
     explicit PryxPopupTool(YsEditController &controller);
     ~PryxPopupTool();
 

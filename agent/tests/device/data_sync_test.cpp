@@ -25,6 +25,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
 
 namespace agent {
 namespace {
@@ -167,6 +171,22 @@ protected:
     static std::optional<AiEmployeeSessionEntity> sessionOf(const QString &device, const QString &employeeId)
     {
         return base::test::wait(SessionManagerImpl::getInstance(device).getSession(employeeId));
+    }
+
+    // A file dev-b serves from its shared folder, as a file message announces it.
+    FileMetaMessage sharedByB(const QString &name, const QByteArray &bytes)
+    {
+        const QString shared = _home->file(QStringLiteral("shared-b"));
+        b->handler.fileRoots().addFolder(shared);
+        writeFile(shared + u'/' + name, bytes);
+        FileMetaMessage meta;
+        meta.fileId = QStringLiteral("f-") + name;
+        meta.fileName = name;
+        meta.fileSize = bytes.size();
+        meta.filePath = shared + u'/' + name;
+        meta.fromDeviceId = QStringLiteral("dev-b");
+        meta.sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        return meta;
     }
 
     std::unique_ptr<Device> a;
@@ -829,6 +849,55 @@ TEST_F(DataSyncTest, ADownloadKeepsOnlyItsOwnChunksAndDropsAFileWhoseDigestDiffe
     EXPECT_EQ(readFile(path), bytes);
     EXPECT_EQ(QDir(into).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("other.bin"), QStringLiteral("report.bin")}));
+}
+
+// A downloaded file is checked against its digest on a worker, not on the
+// thread the links and pages run on: while the worker is held the file is
+// here whole and still being checked, and the link serves meanwhile.
+TEST_F(DataSyncTest, ADownloadedFileIsCheckedOnAWorkerWhileTheLinkServes)
+{
+    bothOnline();
+    const QByteArray bytes(3 * 1024 * 1024, 'k');
+    const FileMetaMessage meta = sharedByB(QStringLiteral("big.bin"), bytes);
+    const QString into = _home->file(QStringLiteral("downloads"));
+    QDir().mkpath(into);
+
+    QThreadPool workers;
+    workers.setMaxThreadCount(1);
+    QSemaphore gate;
+    workers.start([&gate] { gate.acquire(); });
+    // Held until the check may run; let go whatever way the test ends.
+    auto opened = qScopeGuard([&gate] { gate.release(); });
+    a->transfer.setWorkerPool(&workers);
+    std::optional<QString> done;
+    QObject scope;
+    QPointer<QObject> waiting(&scope);
+    [](DeviceFileTransfer &transfer, FileMetaMessage meta, QString into, std::optional<QString> &done,
+       QPointer<QObject> waiting) -> QCoro::Task<void> {
+        const QString path = co_await transfer.downloadFileByMeta(std::move(meta), {}, std::move(into));
+        if (waiting)
+            done = path;
+    }(a->transfer, meta, into, done, waiting);
+    // Every byte is here, in its partial file or (checked at once) the file itself.
+    const auto whole = [&] {
+        for (const QFileInfo &file : QDir(into).entryInfoList(QDir::Files | QDir::Hidden))
+            if (file.size() == bytes.size())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(test::waitUntil(whole, 20000));
+    const Json reply = base::test::wait(
+        a->connection.invokeRemote(QStringLiteral("dev-b"), QStringLiteral("hostGetEmployees"), Json::object()));
+    EXPECT_TRUE(reply["result"].contains("employees"));
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(QFileInfo::exists(QDir(into).filePath(QStringLiteral("big.bin"))));
+
+    opened.dismiss();
+    gate.release();
+    ASSERT_TRUE(test::waitUntil([&] { return done.has_value(); }, 20000));
+    EXPECT_EQ(*done, QDir(into).filePath(QStringLiteral("big.bin")));
+    EXPECT_EQ(readFile(*done), bytes);
+    workers.waitForDone();
 }
 
 TEST_F(DataSyncTest, AProjectSetOverTheLanReachesTheEmployeeRecordOfTheCallingDevice)

@@ -77,6 +77,12 @@ ZoltbakServiceImpl::SendFailedHook &sendFailedHook()
     return hook;
 }
 
+ZoltbakServiceImpl::TimedReadHook &timedReadHook()
+{
+    static ZoltbakServiceImpl::TimedReadHook hook;
+    return hook;
+}
+
 QString what(const std::exception &e)
 {
     return base::errorMessage(e);
@@ -216,6 +222,7 @@ void ZoltbakServiceImpl::resetForTesting()
     receiversFactory() = {};
     completedHook() = {};
     sendFailedHook() = {};
+    timedReadHook() = {};
 }
 
 void ZoltbakServiceImpl::setClientFactory(ClientFactory factory)
@@ -236,6 +243,11 @@ void ZoltbakServiceImpl::setCompletedHook(CompletedHook hook)
 void ZoltbakServiceImpl::setSendFailedHook(SendFailedHook hook)
 {
     sendFailedHook() = std::move(hook);
+}
+
+void ZoltbakServiceImpl::setTimedReadHook(TimedReadHook hook)
+{
+    timedReadHook() = std::move(hook);
 }
 
 void ZoltbakServiceImpl::restartAllMessageTimers(int seconds)
@@ -339,6 +351,12 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         client->setSendFailureListener([bridge = weak_from_this()](const QString &reason) {
             if (auto self = bridge.lock(); self && registry().value(self->_spaceId).get() == self.get())
                 self->notifySendFailed(std::nullopt, reason);
+        });
+        // The timed reads run with nobody waiting: their outcome goes to the sync status.
+        client->setTimedReadListener([bridge = weak_from_this()](const std::optional<QString> &failure) {
+            if (auto self = bridge.lock();
+                self && registry().value(self->_spaceId).get() == self.get() && timedReadHook())
+                timedReadHook()(self->_spaceId, failure);
         });
         if (receiversFactory()) {
             _receivers = receiversFactory()(_spaceId);

@@ -6,6 +6,7 @@
 
 #include "crdt/types/y_map.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -246,6 +247,34 @@ TEST(SlashMenu, EscapeKeepsItClosedForThatSlashUntilTheSlashIsGone)
     f.keys(QStringLiteral(" /t1"));
     ASSERT_TRUE(f.tool().isShowing());
     EXPECT_EQ(f.labels(), QStringList{QStringLiteral("标题一")});
+}
+
+// A screen reader reaches the entries through the menu holding them, and reads
+// that menu by a name: every interface between an entry and the editor's window is named.
+TEST(SlashMenu, AssistiveToolsReadTheMenuByItsName)
+{
+    SlashFixture f(docOf({para(QString())}));
+    f.keys(QStringLiteral("/"));
+    ASSERT_TRUE(f.tool().isShowing());
+    QAccessibleInterface *entry = nullptr;
+    for (QWidget *w : f.tool().overlayEntry()->findChildren<QWidget *>()) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(w);
+        if (read && read->role() == QAccessible::MenuItem && read->text(QAccessible::Name) == QStringLiteral("标题一"))
+            entry = read;
+    }
+    ASSERT_TRUE(entry) << "no entry 标题一 in the accessibility tree";
+    QAccessibleInterface *menu = nullptr;
+    QStringList unnamed;
+    const QAccessibleInterface *window = QAccessible::queryAccessibleInterface(f.surface.window());
+    for (QAccessibleInterface *up = entry->parent(); up && up->object() != window->object(); up = up->parent()) {
+        if (up->role() == QAccessible::PopupMenu && !menu)
+            menu = up;
+        if (up->text(QAccessible::Name).trimmed().isEmpty() && up->role() != QAccessible::Client)
+            unnamed << QString::fromLatin1(up->object() ? up->object()->metaObject()->className() : "?");
+    }
+    ASSERT_TRUE(menu) << "the entry lies in no menu";
+    EXPECT_EQ(menu->text(QAccessible::Name).toStdString(), PryxPopupTool::kAccessibleName.toStdString());
+    EXPECT_EQ(unnamed.join(QStringLiteral(", ")).toStdString(), "") << "unnamed on the way from an entry to the window";
 }
 
 TEST(SlashMenu, ShownUnderTheCaretOverADocument)

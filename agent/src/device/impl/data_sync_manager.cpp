@@ -3,6 +3,7 @@
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_file_transfer.h"
+#include "agent/src/device/impl/employee_placement.h"
 #include "agent/src/device/impl/folder_skill_zip.h"
 #include "agent/src/device/impl/received_record_merge.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
@@ -198,7 +199,26 @@ struct PullRun
     QPointer<DataSyncManager> owner;
     // This device's skills folder; empty before the file transfer is set.
     QString skillsDir;
+    // The device whose answer is being stored, and where the employees run:
+    // what the agents wrote (previews, to-dos, specs) is taken only from the
+    // employee's own device.
+    QString from;
+    EmployeePlacement placement{services.employees};
     bool gone() const { return !owner; }
+
+    template <typename Entity>
+    QCoro::Task<QList<Entity>> fromItsEmployeesDevice(QList<Entity> rows)
+    {
+        QList<Entity> kept;
+        for (Entity &row : rows) {
+            if (co_await placement.runsOn(row.employeeId, from))
+                kept << std::move(row);
+            else
+                log.warn(QStringLiteral("ignored a row of employee ") + row.employeeId + QStringLiteral(" from device ")
+                         + from + QStringLiteral(": not the device it runs on"));
+        }
+        co_return kept;
+    }
 };
 
 QCoro::Task<void> storeEmployees(const Json &result, PullRun &run)
@@ -260,10 +280,12 @@ QCoro::Task<void> storeSessions(PullRun &run)
 
 QCoro::Task<void> storeSessionSummaries(const Json &result, PullRun &run)
 {
-    for (const SessionSummaryEntity &summary : recordsOf<SessionSummaryEntity>(result, "summaries"))
+    const auto summaries = co_await run.fromItsEmployeesDevice(recordsOf<SessionSummaryEntity>(result, "summaries"));
+    if (run.gone())
+        co_return;
+    for (const SessionSummaryEntity &summary : summaries)
         detached(SessionSummaryStore(run.services.database).upsertFromRemote(summary), run.log,
                  QStringLiteral("upsertFromRemote"));
-    co_return;
 }
 
 // Employee skills and global skills merge alike. A folder skill's folder path
@@ -317,9 +339,9 @@ QCoro::Task<void> storeProjects(const Json &result, PullRun &run)
 
 QCoro::Task<void> storeTodos(const Json &result, PullRun &run)
 {
-    const auto topics = recordsOf<TodoTopicEntity>(result, "topics");
-    const auto items = recordsOf<TodoTaskItemEntity>(result, "taskItems");
-    if (topics.isEmpty() && items.isEmpty())
+    const auto topics = co_await run.fromItsEmployeesDevice(recordsOf<TodoTopicEntity>(result, "topics"));
+    const auto items = co_await run.fromItsEmployeesDevice(recordsOf<TodoTaskItemEntity>(result, "taskItems"));
+    if (run.gone() || (topics.isEmpty() && items.isEmpty()))
         co_return;
     TodoStore store(run.services.database);
     co_await store.upsertAllTopicsFromRemote(topics);
@@ -329,8 +351,8 @@ QCoro::Task<void> storeTodos(const Json &result, PullRun &run)
 
 QCoro::Task<void> storeSpecs(const Json &result, PullRun &run)
 {
-    const auto specs = recordsOf<SpecItemEntity>(result, "specs");
-    if (!specs.isEmpty())
+    const auto specs = co_await run.fromItsEmployeesDevice(recordsOf<SpecItemEntity>(result, "specs"));
+    if (!run.gone() && !specs.isEmpty())
         co_await SpecStore(run.services.database).upsertAllFromRemote(specs);
 }
 
@@ -386,7 +408,7 @@ QCoro::Task<bool> DataSyncManager::_mergeAndSaveEmployee(AiEmployeeEntity stored
 QCoro::Task<QSet<QString>> DataSyncManager::_pull(Pull kind)
 {
     const PullRow &row = pullRow(kind);
-    PullRun run{_services, _log, {}, {}, {}, this, _skillsDir()};
+    PullRun run{_services, _log, {}, {}, {}, this, _skillsDir(), {}};
     ++_runningPulls;
     const auto counted = qScopeGuard([owner = QPointer<DataSyncManager>(this)] {
         if (owner)
@@ -401,6 +423,7 @@ QCoro::Task<QSet<QString>> DataSyncManager::_pull(Pull kind)
     for (const QString &device : devices) {
         if (!self)
             co_return run.changed;
+        run.from = device;
         try {
             if (row.ask == Ask::perEmployee) {
                 const auto employees = co_await _services.employees.getEmployees();

@@ -5,6 +5,7 @@
 #include "agent/src/device/impl/device_rpc_handler.h"
 
 #include "agent/src/device/device_data_sync.h"
+#include "agent/src/device/impl/employee_placement.h"
 #include "agent/src/device/impl/received_record_merge.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/project_store.h"
@@ -161,32 +162,6 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
                 co_await sessions.save(*next);
         }
         co_return Json{{"count", received.size()}};
-    });
-    t.emplace_back(QStringLiteral("hostSyncMessages"), [this](Json params) -> QCoro::Task<Json> {
-        const auto it = params.find("messages");
-        if (it == params.end() || !it->is_array())
-            throw base::Error(QStringLiteral("messages is required"));
-        QStringList order;
-        QHash<QString, QList<ChatMessage>> groups;
-        for (const Json &map : *it) {
-            ChatMessage message = ChatMessage::fromJson(map);
-            const QString device = message.deviceId.value_or(QString());
-            if (!groups.contains(device))
-                order << device;
-            groups[device] << std::move(message);
-        }
-        auto &store = _services.messages;
-        for (const QString &device : order) {
-            // The message store files every row under a real device; rows without one
-            // would fail the whole call after the groups before them were stored.
-            if (device.isEmpty()) {
-                qWarning().noquote() << "DeviceRpcHandler: hostSyncMessages skipped" << groups.value(device).size()
-                                     << "messages without deviceId";
-                continue;
-            }
-            co_await store.addMessages(device, groups.value(device));
-        }
-        co_return Json{{"count", it->size()}};
     });
     t.emplace_back(QStringLiteral("hostGetSessionSummaries"), [this](Json) -> QCoro::Task<Json> {
         const auto summaries = co_await SessionSummaryStore(_services.database).getAllSummaries(deviceId);
@@ -351,6 +326,47 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
 DeviceRpcHandler::SenderMethodTable DeviceRpcHandler::peerMethods()
 {
     SenderMethodTable t;
+    // Chat messages of an employee are what its agent and its chats wrote on
+    // the employee's own device: only that device hands them over.
+    t.emplace_back(QStringLiteral("hostSyncMessages"), [this](Json params, QString sender) -> QCoro::Task<Json> {
+        const auto it = params.find("messages");
+        if (it == params.end() || !it->is_array())
+            throw base::Error(QStringLiteral("messages is required"));
+        const qsizetype total = qsizetype(it->size());
+        QList<ChatMessage> received;
+        for (const Json &map : *it)
+            received << ChatMessage::fromJson(map);
+        EmployeePlacement placement(_services.employees);
+        QStringList order;
+        QHash<QString, QList<ChatMessage>> groups;
+        int refused = 0;
+        for (ChatMessage &message : received) {
+            if (!co_await placement.runsOn(message.employeeId, sender)) {
+                ++refused;
+                continue;
+            }
+            const QString device = message.deviceId.value_or(QString());
+            if (!groups.contains(device))
+                order << device;
+            groups[device] << std::move(message);
+        }
+        if (refused > 0)
+            Logger(QStringLiteral("DeviceRpcHandler"))
+                .warn(QStringLiteral("hostSyncMessages: 拒绝了 ") + QString::number(refused)
+                      + QStringLiteral(" 条不属于设备 ") + sender + QStringLiteral(" 上员工的消息"));
+        auto &store = _services.messages;
+        for (const QString &device : order) {
+            // The message store files every row under a real device; rows without one
+            // would fail the whole call after the groups before them were stored.
+            if (device.isEmpty()) {
+                qWarning().noquote() << "DeviceRpcHandler: hostSyncMessages skipped" << groups.value(device).size()
+                                     << "messages without deviceId";
+                continue;
+            }
+            co_await store.addMessages(device, groups.value(device));
+        }
+        co_return Json{{"count", total - refused}};
+    });
     // The answer carries the space's API keys: only a paired peer of the
     // topic gets it, whatever reached this device.
     t.emplace_back(QStringLiteral("hostGetModelConfigs"), [this](Json, QString sender) -> QCoro::Task<Json> {

@@ -165,7 +165,8 @@ struct Plan
     std::function<Reply(const Request &, const Reply &real)> listing;
 };
 
-// The stored keys under `folder` whose names end as given.
+} // namespace
+
 QStringList keysUnder(backup::ZoltbakStorageClientService &storage, const QString &folder, const QString &suffix)
 {
     QStringList out;
@@ -180,7 +181,24 @@ QStringList keysUnder(backup::ZoltbakStorageClientService &storage, const QStrin
     return out;
 }
 
-} // namespace
+StatusBarWindow::StatusBarWindow(const QString &space) : _queue(std::make_unique<SyncServiceTaskQueue>(space))
+{
+    wait(SpaceConfigService::instance().updateCurrentSpace(space));
+    SyncTaskQueue::setProvider([queue = _queue.get()](const QString &) -> SyncTaskQueue * { return queue; });
+    test::useTheme(false);
+    window.resize(1100, 720);
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    bar = new GlobalStatusBar(new GlobalStatusBarController, {QStringLiteral("笔记")}, &window);
+    column->addWidget(bar);
+    window.show();
+}
+
+StatusBarWindow::~StatusBarWindow()
+{
+    SyncTaskQueue::setProvider({});
+}
 
 std::vector<AnswerCell> answerCells(const char *storage)
 {
@@ -391,18 +409,9 @@ TEST_P(StorageAnswersTest, EachAnswerReadsAsWhatItIsAndWhatItHidIsReadOnceMended
     });
 
     // B's status bar, over its real queue.
-    wait(SpaceConfigService::instance().updateCurrentSpace(b));
-    SyncServiceTaskQueue queueOfB(b);
-    SyncTaskQueue::setProvider([&queueOfB](const QString &) -> SyncTaskQueue * { return &queueOfB; });
-    test::useTheme(false);
-    QWidget window;
-    window.resize(1100, 720);
-    auto *column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addStretch(1);
-    auto *bar = new GlobalStatusBar(new GlobalStatusBarController, {QStringLiteral("笔记")}, &window);
-    column->addWidget(bar);
-    window.show();
+    StatusBarWindow shown(b);
+    GlobalStatusBar *bar = shown.bar;
+    QWidget &window = shown.window;
 
     const auto arrived = [&] {
         if (!assetRow)

@@ -3,8 +3,15 @@
 #include "app/tests/service/sync_queue/two_homes_queue.h"
 #include "backup/tests/faulty_proxy.h"
 
+#include <QWidget>
+
 #include <memory>
 #include <vector>
+
+namespace tavrio {
+class GlobalStatusBar;
+class SyncServiceTaskQueue;
+} // namespace tavrio
 
 namespace tavrio::test {
 
@@ -28,6 +35,23 @@ struct AnswerCell
     StoredObject object;
     StorageAnswer answer;
 };
+
+// A space's real status bar in a window of its own, over the space's real queue.
+class StatusBarWindow
+{
+    // Outlives the window: the bar's controller lets go of it as it goes.
+    std::unique_ptr<SyncServiceTaskQueue> _queue;
+
+public:
+    explicit StatusBarWindow(const QString &space);
+    ~StatusBarWindow();
+
+    QWidget window;
+    GlobalStatusBar *bar = nullptr;
+};
+
+// The stored keys under `folder` whose names end as given.
+QStringList keysUnder(backup::ZoltbakStorageClientService &storage, const QString &folder, const QString &suffix);
 
 // The cells of one storage: every object against every answer it can give.
 std::vector<AnswerCell> answerCells(const char *storage);

@@ -27,6 +27,8 @@ QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientService::checkSpaceKey()
 
 void ZoltbakClientService::setSendFailureListener(std::function<void(const QString &)>) {}
 
+void ZoltbakClientService::setTimedReadListener(std::function<void(const std::optional<QString> &)>) {}
+
 QCoro::Task<std::optional<QStringList>> ZoltbakClientService::storedAssetNames()
 {
     co_return std::nullopt;
@@ -106,6 +108,11 @@ QCoro::Task<void> ZoltbakClientServiceImpl::sendMessage(ZoltbakMessage message)
 void ZoltbakClientServiceImpl::setSendFailureListener(std::function<void(const QString &)> listener)
 {
     _messageService->uploadService().setFailureListener(std::move(listener));
+}
+
+void ZoltbakClientServiceImpl::setTimedReadListener(std::function<void(const std::optional<QString> &)> listener)
+{
+    _messageService->setTimedReadListener(std::move(listener));
 }
 
 QCoro::Task<void> ZoltbakClientServiceImpl::readMessage()

@@ -18,8 +18,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace tavrio {
 
 using T = MobileNoteDetailTexts;
@@ -37,16 +35,6 @@ QLabel *line(const QString &text, const TextStyle &style)
     label->setPalette(palette);
     label->setAccessibleName(text);
     return label;
-}
-
-// 340 wide, or as wide as the host leaves room for over a narrower window (a
-// phone's), so the host centres it there too.
-void fitToWindow(QWidget *dialog, QWidget *context)
-{
-    int width = 340;
-    if (QWidget *window = context ? context->window() : nullptr)
-        width = std::min(width, window->width() - 2 * DesktopLayoutTokens::Space::huge);
-    dialog->setFixedWidth(std::max(width, dialog->minimumWidth()));
 }
 
 } // namespace
@@ -102,7 +90,7 @@ DesktopDialogHost *MobileNoteDetailDialogs::createDetailsHost(QWidget *context, 
     auto *close = new StyledPushButton(T::kClose, DialogStyles::primaryButtonStyle(tokens));
     close->setAccessibleName(T::kClose);
     auto *dialog = new MobileAlertDialog(T::kDetailsTitle, body, {close}, style);
-    fitToWindow(dialog, context);
+    dialog->setFixedWidth(340);
     auto *host = new DesktopDialogHost(context, dialog, true);
     QObject::connect(close, &QPushButton::clicked, host, &DesktopDialogHost::dismiss);
     return host;
@@ -127,7 +115,7 @@ DesktopDialogHost *MobileNoteDetailDialogs::createTaskCreatedHost(QWidget *conte
     open->setAccessibleName(T::kOpenTask);
     auto *dialog = new MobileAlertDialog(T::kTaskCreated, line(taskMessage(taskName), style.body), {cancel, open},
                                          style);
-    fitToWindow(dialog, context);
+    dialog->setFixedWidth(340);
     auto *host = new DesktopDialogHost(context, dialog, true);
     QObject::connect(cancel, &QPushButton::clicked, host, &DesktopDialogHost::dismiss);
     QObject::connect(open, &QPushButton::clicked, host, [host] { host->closeWith(true); });

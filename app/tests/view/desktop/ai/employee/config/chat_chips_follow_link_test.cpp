@@ -15,7 +15,9 @@
 #include "app/widgets/ai/selectors/model_selector_controller.h"
 #include "app/widgets/ai/selectors/model_selector_view.h"
 
+#include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/employee_online_tracker.h"
 #include "agent/src/persistence/entities/device_config_entity.h"
 #include "agent/tests/fakes/fake_llm_server.h"
 #include "base/testing/wait.h"
@@ -137,6 +139,45 @@ TEST_F(ChatChipsFollowTheLink, TheDeviceAndModelChipsShowTheOtherDeviceOnceTheHo
         ASSERT_TRUE(
             waitUntil([&] { return adapter->connectionState() != AIDeviceClient::ConnectionState::connected; }, 30000));
     }
+}
+
+// The host stops while the chat is open: the link tries again, the header
+// reads 连接中 and the employee reads offline here, also after the employee's
+// record changed meanwhile, and once the host is back both read as before.
+TEST_F(ChatChipsFollowTheLink, WhileTheLinkComesBackTheHeaderReadsConnectingAndTheEmployeeOffline)
+{
+    const quint16 port = host().hostPort();
+    ChatWindow open = openChat();
+    QWidget &window = *open.window;
+    EmployeeChatHeader *header = open.stack->chatView()->header();
+    ASSERT_TRUE(header);
+    const auto online = [&] { return adapter->isEmployeeOnline(QStringLiteral("emp-1")); };
+    const auto shown = [&] {
+        auto *chip = header->findChild<QWidget *>(QStringLiteral("connectionIndicator"));
+        return chip ? chip->accessibleName() : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown() == QStringLiteral("已连接") && online() == true; }, 20000))
+        << shown().toStdString();
+
+    wait(host().stop());
+    ASSERT_TRUE(waitUntil([&] { return shown() == QStringLiteral("连接中") && online() == false; }, 20000))
+        << shown().toStdString();
+    EXPECT_NE(adapter->connectionState(), AIDeviceClient::ConnectionState::connected);
+    EXPECT_TRUE(window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_header_link_coming_back_light"))));
+    // The record changes here and every employee is read again: still out of reach.
+    agent::AiEmployeeEntity changed = *storedEmployee(a);
+    changed.description = QStringLiteral("整理周报");
+    changed.updateTime = 200;
+    storeEmployee(a, changed);
+    wait(agent::DeviceClient::getInstance(a).context().onlineTracker().refreshEmployeeOnlineStates());
+    // One more turn of the database: what the change told the chat has reached it.
+    ASSERT_EQ(storedEmployee(a)->updateTime, 200);
+    EXPECT_EQ(shown(), QStringLiteral("连接中"));
+    EXPECT_EQ(online(), false);
+
+    startHostOn(port);
+    EXPECT_TRUE(waitUntil([&] { return shown() == QStringLiteral("已连接") && online() == true; }, 30000))
+        << shown().toStdString();
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "ui_kit/popup/popup_window_widget.h"
 
+#include <QGuiApplication>
+
 namespace tavrio {
 
 namespace {
@@ -29,6 +31,10 @@ void DocMenuToggle::track(ui_kit::PopupWindowWidget *popup)
         return;
     const std::weak_ptr<QElapsedTimer> closedAt = _closedAt;
     QObject::connect(popup, &ui_kit::PopupWindowWidget::closed, popup, [closedAt] {
+        // Only a press closes it before the button's own click comes; closed by Escape or a
+        // choice, the next click on the button opens it however soon it comes.
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            return;
         if (auto t = closedAt.lock())
             t->start();
     });

@@ -292,7 +292,8 @@ TEST(StatusBarOverTheQueue, ASyncThatCannotReachTheStorageReadsFailedWithTheReas
         for (const auto &[status, time, error] : rows()) {
             if (status == SyncTaskStatus::failed) {
                 EXPECT_TRUE(time.startsWith(QStringLiteral("失败于 "))) << time.toStdString();
-                EXPECT_TRUE(error.contains(QStringLiteral("网络请求失败"))) << error.toStdString();
+                // Whichever object the sync asked for first names the refusal.
+                EXPECT_TRUE(error.contains(QStringLiteral("连接被拒绝"))) << error.toStdString();
             } else if (status == SyncTaskStatus::completed) {
                 EXPECT_TRUE(time.startsWith(QStringLiteral("完成于 "))) << time.toStdString();
                 EXPECT_TRUE(error.isEmpty()) << error.toStdString();
@@ -303,7 +304,7 @@ TEST(StatusBarOverTheQueue, ASyncThatCannotReachTheStorageReadsFailedWithTheReas
         EXPECT_TRUE(tip.startsWith(syncStatusLook(bar->controller()->syncStatus()).tooltip)) << tip.toStdString();
         EXPECT_TRUE(tip.contains(GlobalStatusBar::kFailureReasonPrefix + bar->controller()->failureReason()))
             << tip.toStdString();
-        EXPECT_TRUE(bar->controller()->failureReason().contains(QStringLiteral("网络请求失败")));
+        EXPECT_TRUE(bar->controller()->failureReason().contains(QStringLiteral("连接被拒绝")));
         EXPECT_EQ(bar->syncButton()->accessibleName(), syncStatusLook(bar->controller()->syncStatus()).tooltip);
         ui_kit::test::saveGallery(&window, QStringLiteral("status_bar_sync_failed_popup"));
     }

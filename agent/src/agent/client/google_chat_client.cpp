@@ -1,6 +1,7 @@
 #include "agent/src/agent/client/google_chat_client.h"
 
 #include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/client/reply_bound.h"
 #include "agent/src/agent/client/streaming_post.h"
 #include "agent/src/persistence/state_error.h"
 
@@ -105,6 +106,7 @@ QCoro::Task<LlmResponse> GoogleChatClient::_request(QList<LlmMessage> messages, 
 
     LlmResponse state;
     std::optional<HttpClientError> streamError;
+    ReplyBound bound;
     const auto onData = [&](const QByteArray &data) {
         auto json = base::tryParseJson(QString::fromUtf8(data));
         if (json && json->is_array() && !json->empty())
@@ -127,12 +129,14 @@ QCoro::Task<LlmResponse> GoogleChatClient::_request(QList<LlmMessage> messages, 
                 LlmToolCall call{newLlmCallId(), QStringLiteral("function"),
                                  base::fromStd(fc.value("name", std::string())),
                                  base::fromStd(fc.value("args", base::Json::object()).dump())};
+                bound.take(call.name.size() + call.arguments.size());
                 state.toolCalls.append(call);
                 if (onEvent)
                     onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, call, {}});
             } else if (part.contains("text") && part["text"].is_string()) {
                 const QString t = base::fromStd(part["text"].get<std::string>());
                 const bool thought = part.value("thought", false);
+                bound.take(t.size());
                 (thought ? state.thinking : state.text) += t;
                 if (onEvent)
                     onEvent({thought ? LlmStreamEvent::Kind::thinkingDelta : LlmStreamEvent::Kind::textDelta, t, {}, {}});
@@ -145,7 +149,7 @@ QCoro::Task<LlmResponse> GoogleChatClient::_request(QList<LlmMessage> messages, 
         co_await post.runEvents(onData, abort);
     } else {
         QByteArray whole;
-        co_await post.run([&whole](const QByteArray &line) { whole += line + '\n'; }, abort);
+        co_await post.run([&whole](const QByteArray &line) { ReplyBound::appendLine(whole, line); }, abort);
         onData(whole);
     }
     if (streamError)

@@ -1,6 +1,7 @@
 #include "agent/src/agent/client/ollama_chat_client.h"
 
 #include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/client/reply_bound.h"
 #include "agent/src/agent/client/streaming_post.h"
 #include "agent/src/persistence/state_error.h"
 
@@ -97,6 +98,7 @@ QCoro::Task<LlmResponse> OllamaChatClient::_request(QList<LlmMessage> messages, 
     LlmResponse state;
     bool done = false;
     std::optional<HttpClientError> streamError;
+    ReplyBound bound;
     const auto onLine = [&](const QByteArray &line) {
         const auto json = base::tryParseJson(QString::fromUtf8(line.trimmed()));
         if (!json || !json->is_object())
@@ -106,12 +108,14 @@ QCoro::Task<LlmResponse> OllamaChatClient::_request(QList<LlmMessage> messages, 
         const base::Json message = json->value("message", base::Json::object());
         if (message.contains("thinking") && message["thinking"].is_string()) {
             const QString t = base::fromStd(message["thinking"].get<std::string>());
+            bound.take(t.size());
             state.thinking += t;
             if (onEvent && !t.isEmpty())
                 onEvent({LlmStreamEvent::Kind::thinkingDelta, t, {}, {}});
         }
         if (message.contains("content") && message["content"].is_string()) {
             const QString t = base::fromStd(message["content"].get<std::string>());
+            bound.take(t.size());
             state.text += t;
             if (onEvent && !t.isEmpty())
                 onEvent({LlmStreamEvent::Kind::textDelta, t, {}, {}});
@@ -122,6 +126,7 @@ QCoro::Task<LlmResponse> OllamaChatClient::_request(QList<LlmMessage> messages, 
                 // Ollama gives no call ids; ours must not repeat in a later round of the turn.
                 LlmToolCall call{newLlmCallId(), QStringLiteral("function"), base::fromStd(fn.value("name", std::string())),
                                  base::fromStd(fn.value("arguments", base::Json::object()).dump())};
+                bound.take(call.name.size() + call.arguments.size());
                 state.toolCalls.append(call);
                 if (onEvent)
                     onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, call, {}});
@@ -137,7 +142,7 @@ QCoro::Task<LlmResponse> OllamaChatClient::_request(QList<LlmMessage> messages, 
         co_await post.run(onLine, abort);
     } else {
         QByteArray whole;
-        co_await post.run([&whole](const QByteArray &line) { whole += line + '\n'; }, abort);
+        co_await post.run([&whole](const QByteArray &line) { ReplyBound::appendLine(whole, line); }, abort);
         onLine(whole);
     }
     if (streamError)

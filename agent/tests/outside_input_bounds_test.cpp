@@ -1,6 +1,7 @@
 #include "agent/src/agent/client/anthropic_chat_client.h"
 #include "agent/src/agent/client/ollama_chat_client.h"
 #include "agent/src/agent/client/openai_chat_client.h"
+#include "agent/src/agent/tool/builtin/web_http_client.h"
 #include "agent/src/device/impl/folder_skill_zip.h"
 #include "agent/src/skill/mcp/mcp_protocol_client.h"
 #include "agent/src/skill/mcp/stdio_mcp_transport.h"
@@ -146,7 +147,7 @@ protected:
             return errorOf([](OutsideInputBoundsTest *t, Provider p, QString m) -> QCoro::Task<void> {
                 co_await t->ask(p, m);
             }(this, provider, QLatin1String(mode)));
-        },
+                },
                 [this, provider] {
             return wait(ask(provider, QLatin1String(normal[int(provider)]))).text == QStringLiteral("好");
         }};
@@ -189,6 +190,20 @@ protected:
                 [this] { return listHttpTools("ok") == QStringLiteral("<no error>"); }};
     }
 
+    QString fetchPage(const char *mode)
+    {
+        WebHttpClient client(60000, {}, false);
+        return errorOf([](WebHttpClient *c, QUrl url) -> QCoro::Task<void> {
+            co_await c->send(QStringLiteral("GET"), url, std::nullopt);
+        }(&client, httpPeer(QLatin1String(mode))));
+    }
+
+    Row webRow(const char *name)
+    {
+        return {name, QStringLiteral("网页响应超过上限 16 MiB"), [this] { return fetchPage("web-page"); },
+                [this] { return fetchPage("web-ok") == QStringLiteral("<no error>"); }};
+    }
+
     // A message past the bound, one way or the other, closes the link with
     // the reason; the client links again and the next message goes through.
     Row lanRow(const char *name, bool fromHost)
@@ -211,7 +226,7 @@ protected:
             for (std::size_t i = before; i < _lanLog->messages.size(); ++i)
                 said << _lanLog->messages[i].content.value_or(QString());
             return said.join(u'\n');
-        },
+                },
                 [this] {
             if (!waitUntil([&] { return _lanClient->isConnected() && registered(QStringLiteral("dev-a")); }, 15000))
                 return false;
@@ -246,7 +261,7 @@ protected:
             if (QDir(target).entryList(QDir::Files) != QStringList{QStringLiteral("SKILL.md")})
                 error += QStringLiteral("（目标文件夹被改动）");
             return error;
-        },
+                },
                 [this] {
             const QString zip = _home->file(QStringLiteral("plain.zip"));
             writeArchive(zip, {{"SKILL.md", "# 技能\n"}, {"notes.txt", QByteArray(300 * 1024, 'n')}});
@@ -279,31 +294,35 @@ TEST_F(OutsideInputBoundsTest, EveryReaderStopsAtItsBoundAndGoesOnWorking)
     ASSERT_TRUE(waitUntil([&] { return registered(QStringLiteral("dev-a")); }));
     _lanClient = &client;
 
-    const std::vector<Row> rows = {
-        modelRow("model: one event line that never ends", QStringLiteral("模型响应的一行超过上限 16 MiB"),
-                 Provider::openAi, "model-line"),
-        modelRow("model: a reply that never ends", QStringLiteral("模型回复超过上限 4194304 个字符"), Provider::openAi,
-                 "model-reply"),
-        modelRow("model: one event of data lines that never ends", QStringLiteral("模型响应的一个事件超过上限 16 MiB"),
-                 Provider::anthropic, "model-event"),
-        modelRow("model: an ndjson reply that never ends", QStringLiteral("模型回复超过上限 4194304 个字符"),
-                 Provider::ollama, "model-ndjson"),
-        modelRow("model: a failure whose body never ends", QStringLiteral("HTTP 500"), Provider::openAi, "model-fail"),
-        stdioRow("mcp stdio: one line that never ends"),
-        httpRow("mcp http: a JSON body that never ends", "json-body"),
-        httpRow("mcp http: an event line that never ends", "sse-line"),
-        httpRow("mcp http: an event of data lines that never ends", "sse-event"),
-        lanRow("lan host: a paired client's message past the bound", false),
-        lanRow("lan client: the host's message past the bound", true),
-        archiveRow("skill archive: an entry that inflates a thousandfold", QStringLiteral("ZIP 条目压缩比异常"),
-                   {{"SKILL.md", "# 技能\n"}, {"bomb.txt", QByteArray(8 << 20, '\0')}}),
-        archiveRow("skill archive: more entries than any skill holds", QStringLiteral("ZIP 条目数量 10001 超出上限 10000"),
-                   [] {
-            QList<QPair<QByteArray, QByteArray>> many{{"SKILL.md", "# 技能\n"}};
-            for (int i = 0; i < 10'000; ++i)
-                many.append({"f/" + QByteArray::number(i), {}});
-            return many;
-        }()),
+    const std::vector<Row> rows =
+        {
+            modelRow("model: one event line that never ends", QStringLiteral("模型响应的一行超过上限 16 MiB"),
+                     Provider::openAi, "model-line"),
+            modelRow("model: a reply that never ends", QStringLiteral("模型回复超过上限 4194304 个字符"),
+                     Provider::openAi, "model-reply"),
+            modelRow("model: one event of data lines that never ends",
+                     QStringLiteral("模型响应的一个事件超过上限 16 MiB"), Provider::anthropic, "model-event"),
+            modelRow("model: an ndjson reply that never ends", QStringLiteral("模型回复超过上限 4194304 个字符"),
+                     Provider::ollama, "model-ndjson"),
+            modelRow("model: a failure whose body never ends", QStringLiteral("HTTP 500"), Provider::openAi,
+                     "model-fail"),
+            stdioRow("mcp stdio: one line that never ends"),
+            httpRow("mcp http: a JSON body that never ends", "json-body"),
+            httpRow("mcp http: an event line that never ends", "sse-line"),
+            httpRow("mcp http: an event of data lines that never ends", "sse-event"),
+            webRow("web fetch: a page that never ends"),
+            lanRow("lan host: a paired client's message past the bound", false),
+            lanRow("lan client: the host's message past the bound", true),
+            archiveRow("skill archive: an entry that inflates a thousandfold", QStringLiteral("ZIP 条目压缩比异常"),
+                       {{"SKILL.md", "# 技能\n"}, {"bomb.txt", QByteArray(8 << 20, '\0')}}),
+            archiveRow(
+                "skill archive: more entries than any skill holds", QStringLiteral("ZIP 条目数量 10001 超出上限 10000"),
+                [] {
+        QList<QPair<QByteArray, QByteArray>> many{{"SKILL.md", "# 技能\n"}};
+        for (int i = 0; i < 10'000; ++i)
+            many.append({"f/" + QByteArray::number(i), {}});
+        return many;
+                }()),
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

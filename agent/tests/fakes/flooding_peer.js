@@ -9,6 +9,7 @@
 //     a model provider (any provider's path below it): /model-ok-openai,
 //       /model-ok-anthropic, /model-ok-ollama, /model-line, /model-reply,
 //       /model-event, /model-ndjson, /model-fail
+//     a web page: /web-ok, /web-page (a page that never ends)
 const http = require('http');
 const readline = require('readline');
 
@@ -98,6 +99,12 @@ if (process.argv[2] === 'stdio') {
     req.on('end', () => {
       const mode = req.url.split('/')[1];
       if (mode.startsWith('model-')) { model(mode, res); return; }
+      if (mode === 'web-ok') { res.writeHead(200, {'Content-Type': 'text/html'}); res.end('<p>好</p>'); return; }
+      if (mode === 'web-page') {
+        res.writeHead(200, {'Content-Type': 'text/html'});
+        flood(res, '<p>', kPiece, () => res.end());
+        return;
+      }
       const m = JSON.parse(body || '{}');
       if (m.id === undefined) { res.writeHead(202); res.end(); return; }
       if (m.method === 'initialize' || mode === 'ok') {

@@ -158,10 +158,9 @@ QCoro::Task<LlmResponse> AnthropicChatClient::_answerOnce(QList<LlmMessage> mess
     body["stream"] = false;
     // The settings' silence bound holds for a one-shot answer too: a server
     // that takes the question and never answers must not hold its caller.
-    StreamingPost post = StreamingPost::forSettings(_settings, _network, QString::fromLatin1(kDefaultBaseUrl),
-                                                    QStringLiteral("/v1/messages"), headers,
-                                                    QByteArray::fromStdString(body.dump()),
-                                                    QStringLiteral("AnthropicChatClient"));
+    StreamingPost post = StreamingPost::forSettings(
+        _settings, _network, QString::fromLatin1(kDefaultBaseUrl), QStringLiteral("/v1/messages"), headers,
+        QByteArray::fromStdString(body.dump()), QStringLiteral("AnthropicChatClient"));
     QByteArray whole;
     co_await post.run(
         [&](const QByteArray &line) {

@@ -24,12 +24,8 @@ base::Json GoogleChatClient::requestBody(const QList<LlmMessage> &messages, cons
         base::Json parts = base::Json::array();
         std::string role = "user";
         switch (m.kind) {
-        case LlmMessage::Kind::system:
-            system.append(m.text);
-            continue;
-        case LlmMessage::Kind::userText:
-            parts.push_back(base::Json{{"text", base::toStd(m.text)}});
-            break;
+        case LlmMessage::Kind::system: system.append(m.text); continue;
+        case LlmMessage::Kind::userText: parts.push_back(base::Json{{"text", base::toStd(m.text)}}); break;
         case LlmMessage::Kind::assistantText:
             role = "model";
             parts.push_back(base::Json{{"text", base::toStd(m.text)}});
@@ -40,25 +36,29 @@ base::Json GoogleChatClient::requestBody(const QList<LlmMessage> &messages, cons
                 parts.push_back(base::Json{{"text", base::toStd(m.text)}});
             for (const LlmToolCall &c : m.toolCalls) {
                 const auto args = base::tryParseJson(c.arguments);
-                parts.push_back(base::Json{{"functionCall", {{"name", base::toStd(c.name)},
-                                                             {"args", args && args->is_object() ? *args : base::Json::object()}}}});
+                parts.push_back(base::Json{{"functionCall",
+                                            {{"name", base::toStd(c.name)},
+                                             {"args", args && args->is_object() ? *args : base::Json::object()}}}});
             }
             break;
         case LlmMessage::Kind::toolResult:
             for (const LlmToolCall &c : m.toolCalls) {
                 const auto response = base::tryParseJson(c.arguments);
-                parts.push_back(base::Json{{"functionResponse", {{"name", base::toStd(c.name)},
-                                                                 {"response", response && response->is_object()
-                                                                                  ? *response
-                                                                                  : base::Json{{"result", base::toStd(c.arguments)}}}}}});
+                parts.push_back(base::Json{{"functionResponse",
+                                            {{"name", base::toStd(c.name)},
+                                             {"response", response && response->is_object()
+                                                              ? *response
+                                                              : base::Json{{"result", base::toStd(c.arguments)}}}}}});
             }
             break;
         }
         contents.push_back(base::Json{{"role", role}, {"parts", std::move(parts)}});
     }
     base::Json config{{"temperature", _settings.temperature}};
-    if (_settings.maxTokens) config["maxOutputTokens"] = *_settings.maxTokens;
-    if (_settings.topP) config["topP"] = *_settings.topP;
+    if (_settings.maxTokens)
+        config["maxOutputTokens"] = *_settings.maxTokens;
+    if (_settings.topP)
+        config["topP"] = *_settings.topP;
     if (_settings.stop) {
         base::Json stop = base::Json::array();
         for (const QString &s : *_settings.stop)
@@ -67,11 +67,13 @@ base::Json GoogleChatClient::requestBody(const QList<LlmMessage> &messages, cons
     }
     base::Json body{{"contents", std::move(contents)}, {"generationConfig", config}};
     if (!system.isEmpty())
-        body["systemInstruction"] = {{"parts", base::Json::array({base::Json{{"text", base::toStd(system.join(QStringLiteral("\n\n")))}}})}};
+        body["systemInstruction"] = {
+            {"parts", base::Json::array({base::Json{{"text", base::toStd(system.join(QStringLiteral("\n\n")))}}})}};
     if (!tools.isEmpty()) {
         base::Json decls = base::Json::array();
         for (const LlmToolDefinition &t : tools)
-            decls.push_back(base::Json{{"name", base::toStd(t.name)}, {"description", base::toStd(t.description)},
+            decls.push_back(base::Json{{"name", base::toStd(t.name)},
+                                       {"description", base::toStd(t.description)},
                                        {"parameters", t.parameters}});
         body["tools"] = base::Json::array({base::Json{{"functionDeclarations", std::move(decls)}}});
     }
@@ -139,7 +141,8 @@ QCoro::Task<LlmResponse> GoogleChatClient::_request(QList<LlmMessage> messages, 
                 bound.take(t.size());
                 (thought ? state.thinking : state.text) += t;
                 if (onEvent)
-                    onEvent({thought ? LlmStreamEvent::Kind::thinkingDelta : LlmStreamEvent::Kind::textDelta, t, {}, {}});
+                    onEvent(
+                        {thought ? LlmStreamEvent::Kind::thinkingDelta : LlmStreamEvent::Kind::textDelta, t, {}, {}});
             }
         }
         if (cand.contains("finishReason") && cand["finishReason"].is_string())

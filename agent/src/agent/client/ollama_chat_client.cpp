@@ -41,23 +41,30 @@ base::Json OllamaChatClient::_body(const QList<LlmMessage> &messages, const QLis
             base::Json calls = base::Json::array();
             for (const LlmToolCall &c : m.toolCalls) {
                 const auto args = base::tryParseJson(c.arguments);
-                calls.push_back(base::Json{{"function", {{"name", base::toStd(c.name)},
-                                                         {"arguments", args && args->is_object() ? *args : base::Json::object()}}}});
+                calls.push_back(
+                    base::Json{{"function",
+                                {{"name", base::toStd(c.name)},
+                                 {"arguments", args && args->is_object() ? *args : base::Json::object()}}}});
             }
             j["tool_calls"] = std::move(calls);
         }
         list.push_back(std::move(j));
     }
     base::Json options{{"temperature", _settings.temperature}};
-    if (_settings.maxTokens) options["num_predict"] = *_settings.maxTokens;
-    if (_settings.topP) options["top_p"] = *_settings.topP;
+    if (_settings.maxTokens)
+        options["num_predict"] = *_settings.maxTokens;
+    if (_settings.topP)
+        options["top_p"] = *_settings.topP;
     if (_settings.stop) {
         base::Json stop = base::Json::array();
         for (const QString &s : *_settings.stop)
             stop.push_back(base::toStd(s));
         options["stop"] = std::move(stop);
     }
-    base::Json body{{"model", base::toStd(_settings.model)}, {"messages", std::move(list)}, {"stream", streamed}, {"options", options}};
+    base::Json body{{"model", base::toStd(_settings.model)},
+                    {"messages", std::move(list)},
+                    {"stream", streamed},
+                    {"options", options}};
     // Thinking models otherwise think by default.
     if (!_settings.reasoning)
         body["think"] = false;
@@ -65,8 +72,10 @@ base::Json OllamaChatClient::_body(const QList<LlmMessage> &messages, const QLis
         base::Json defs = base::Json::array();
         for (const LlmToolDefinition &t : tools)
             defs.push_back(base::Json{{"type", "function"},
-                                      {"function", {{"name", base::toStd(t.name)}, {"description", base::toStd(t.description)},
-                                                    {"parameters", t.parameters}}}});
+                                      {"function",
+                                       {{"name", base::toStd(t.name)},
+                                        {"description", base::toStd(t.description)},
+                                        {"parameters", t.parameters}}}});
         body["tools"] = std::move(defs);
     }
     return body;
@@ -124,7 +133,8 @@ QCoro::Task<LlmResponse> OllamaChatClient::_request(QList<LlmMessage> messages, 
             for (const auto &tc : message["tool_calls"]) {
                 const base::Json fn = tc.value("function", base::Json::object());
                 // Ollama gives no call ids; ours must not repeat in a later round of the turn.
-                LlmToolCall call{newLlmCallId(), QStringLiteral("function"), base::fromStd(fn.value("name", std::string())),
+                LlmToolCall call{newLlmCallId(), QStringLiteral("function"),
+                                 base::fromStd(fn.value("name", std::string())),
                                  base::fromStd(fn.value("arguments", base::Json::object()).dump())};
                 bound.take(call.name.size() + call.arguments.size());
                 state.toolCalls.append(call);

@@ -143,9 +143,9 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
         stop();
     };
     const auto lineTooLong = [maxLine] {
-        return std::make_exception_ptr(HttpClientError(
-            HttpClientError::Kind::badResponse,
-            QStringLiteral("模型响应的一行超过上限 %1，已中断").arg(base::describeBytes(maxLine))));
+        return std::make_exception_ptr(
+            HttpClientError(HttpClientError::Kind::badResponse,
+                            QStringLiteral("模型响应的一行超过上限 %1，已中断").arg(base::describeBytes(maxLine))));
     };
     const auto deliver = [onLine, tooDeep, failure, fail, lineTooLong, maxLine](QByteArray line) {
         if (*failure)

@@ -45,8 +45,8 @@ struct StreamingPost
 
     // A POST of `body` to the settings' base URL (or `defaultBase`) plus `path`, with their limits.
     static StreamingPost forSettings(const LlmClientSettings &settings, QNetworkAccessManager *network,
-                                     const QString &defaultBase, const QString &path, Headers headers,
-                                     QByteArray body, QString logTag);
+                                     const QString &defaultBase, const QString &path, Headers headers, QByteArray body,
+                                     QString logTag);
 
     // Lines come without their "\n" (and "\r"); a last line without one comes too.
     // Throws HttpClientError for every failure; what the sink throws ends the

@@ -370,7 +370,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
                             {"error", base::toStd(QStringLiteral("读取文件失败: ") + file.errorString())}};
             if (!request.offset && !request.limit) {
                 // A whole read larger than a chunk is refused as too large, whatever the caller allows.
-                const qint64 limit = std::min(request.maxBytes.value_or(kToolReadMaxBytes), base::kMaxLanFileChunkBytes);
+                const qint64 limit = std::min(request.maxBytes.value_or(kToolReadMaxBytes),
+                                              base::kMaxLanFileChunkBytes);
                 if (size > limit)
                     return Json{{"success", false},
                                 {"error", base::toStd(QStringLiteral("文件过大: ") + formatFileSize(size)

@@ -67,12 +67,9 @@ struct ArchiveCloser
 QString zipFormatName(ZipFormat format)
 {
     switch (format) {
-    case ZipFormat::flat:
-        return QStringLiteral("flat");
-    case ZipFormat::singleWrapped:
-        return QStringLiteral("singleWrapped");
-    case ZipFormat::multiSkill:
-        return QStringLiteral("multiSkill");
+    case ZipFormat::flat: return QStringLiteral("flat");
+    case ZipFormat::singleWrapped: return QStringLiteral("singleWrapped");
+    case ZipFormat::multiSkill: return QStringLiteral("multiSkill");
     }
     return {};
 }
@@ -167,7 +164,8 @@ std::vector<ZipEntry> readZipArchive(const QByteArray &bytes)
                                statedTotal);
             zip_file_t *file = zip_fopen_index(raw, zip_uint64_t(i), 0);
             if (!file)
-                throw base::Error(QStringLiteral("ZIP 条目无法读取: ") + entry.name + QStringLiteral(": ") + zipError(raw));
+                throw base::Error(QStringLiteral("ZIP 条目无法读取: ") + entry.name + QStringLiteral(": ")
+                                  + zipError(raw));
             entry.content.resize(qsizetype(stat.size));
             const zip_int64_t read = zip_fread(file, entry.content.data(), stat.size);
             zip_fclose(file);
@@ -243,9 +241,9 @@ QStringList unpackZip(const QString &zipFile, const QString &targetFolder)
     QStringList quotedRoots;
     for (const QString &root : structure.skillRoots)
         quotedRoots << root;
-    log().info(QStringLiteral("ZIP 结构分析: format=") + zipFormatName(structure.format) + QStringLiteral(", skillRoots=[")
-               + quotedRoots.join(QStringLiteral(", ")) + QStringLiteral("], stripPrefix=\"") + structure.stripPrefix
-               + u'"');
+    log().info(QStringLiteral("ZIP 结构分析: format=") + zipFormatName(structure.format)
+               + QStringLiteral(", skillRoots=[") + quotedRoots.join(QStringLiteral(", "))
+               + QStringLiteral("], stripPrefix=\"") + structure.stripPrefix + u'"');
     // Checked before the target is emptied: a refused archive costs nothing.
     for (const ZipEntry &entry : entries) {
         const QString name = slashed(entry.name);
@@ -274,7 +272,8 @@ QStringList unpackZip(const QString &zipFile, const QString &targetFolder)
         QDir().mkpath(QFileInfo(destination).absolutePath());
         QFile out(destination);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(entry.content) != entry.content.size())
-            throw base::Error(QStringLiteral("写入文件失败: ") + destination + QStringLiteral(": ") + out.errorString());
+            throw base::Error(QStringLiteral("写入文件失败: ") + destination + QStringLiteral(": ")
+                              + out.errorString());
     }
     QStringList skills;
     for (const QString &root : structure.skillRoots) {

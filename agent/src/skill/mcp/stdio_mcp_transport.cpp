@@ -7,10 +7,9 @@
 #include "base/outside_json.h"
 #include "base/signal_within.h"
 
-
 #include <QPointer>
-#include <QTimer>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 namespace agent {
 
@@ -39,7 +38,7 @@ StdioMcpTransport::StdioMcpTransport(QString command, QStringList args, std::opt
     connect(_process, &QProcess::finished, this, &StdioMcpTransport::_finish);
     connect(_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart || _closing)
-            return;  // start() reports a failed start; a crash while we stop it is expected
+            return; // start() reports a failed start; a crash while we stop it is expected
         emit errorOccurred(_process->errorString());
     });
 }
@@ -162,8 +161,8 @@ void StdioMcpTransport::_readOutput()
 
 void StdioMcpTransport::_refuseOversized()
 {
-    _closeReason = QStringLiteral("MCP 服务返回的消息超过上限 %1，已断开")
-                       .arg(base::describeBytes(base::kMaxPeerMessageBytes));
+    _closeReason =
+        QStringLiteral("MCP 服务返回的消息超过上限 %1，已断开").arg(base::describeBytes(base::kMaxPeerMessageBytes));
     _buffer.clear();
     _buffer.squeeze();
     logger().warn(_closeReason);

@@ -161,9 +161,10 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
         const QByteArray session = c->reply ? c->reply->rawHeader("Mcp-Session-Id") : QByteArray();
         if (!session.isEmpty())
             _sessionId = QString::fromUtf8(session);
-        c->streaming = c->reply && c->reply->header(QNetworkRequest::ContentTypeHeader)
-                                       .toString()
-                                       .startsWith(QLatin1String("text/event-stream"));
+        c->streaming = c->reply
+                       && c->reply->header(QNetworkRequest::ContentTypeHeader)
+                              .toString()
+                              .startsWith(QLatin1String("text/event-stream"));
     });
     // Messages of an SSE answer are handed on as they arrive; a plain answer
     // is gathered, and either ends where it passes the bound.

@@ -1,22 +1,21 @@
 #include "base/testing/resident_memory.h"
 
 #include <QFile>
-#include <QList>
-
-#include <unistd.h>
 
 namespace base::test {
 
-qint64 residentBytes()
+qint64 residentKb()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
         return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
 }
 
-PeakResident::PeakResident() : _start(residentBytes()), _peak(_start)
+PeakResident::PeakResident() : _startKb(residentKb()), _peakKb(_startKb)
 {
     _timer.setInterval(2);
     connect(&_timer, &QTimer::timeout, this, &PeakResident::sample);
@@ -26,12 +25,12 @@ PeakResident::PeakResident() : _start(residentBytes()), _peak(_start)
 qint64 PeakResident::growth()
 {
     sample();
-    return _start < 0 ? 0 : _peak - _start;
+    return _startKb < 0 ? 0 : (_peakKb - _startKb) * 1024;
 }
 
 void PeakResident::sample()
 {
-    _peak = std::max(_peak, residentBytes());
+    _peakKb = std::max(_peakKb, residentKb());
 }
 
 } // namespace base::test

@@ -5,8 +5,9 @@
 
 namespace base::test {
 
-// This process's resident memory in bytes (Linux /proc), -1 where unknown.
-qint64 residentBytes();
+// What the process holds in memory now, in kB (VmRSS); -1 where the system
+// does not say.
+qint64 residentKb();
 
 // The most resident memory seen while it lives, sampled from the event loop:
 // a reader that buffers a flood and lets it go at the end is caught as well as
@@ -15,15 +16,15 @@ class PeakResident final : public QObject
 {
 public:
     PeakResident();
-    // The peak over what was resident at the start; 0 where memory cannot be read.
+    // The peak over what was resident at the start, in bytes; 0 where memory cannot be read.
     qint64 growth();
 
 private:
     void sample();
 
     QTimer _timer;
-    qint64 _start;
-    qint64 _peak;
+    qint64 _startKb;
+    qint64 _peakKb;
 };
 
 } // namespace base::test

@@ -373,7 +373,7 @@ TEST_F(McpManagerTest, ABodyPastTheBoundIsRefusedUnreadWith413)
         {"length under what follows", "Content-Length: " + QByteArray::number(kBound) + "\r\n", flood, false, false,
          false},
     };
-    qint64 before = base::test::residentBytes();
+    qint64 before = base::test::residentKb();
     for (const Case &k : cases) {
         const RawExchange exchange = rawPost(c.port, k.headers, k.body, k.chunked, k.keepSending);
         if (k.refusedAtHead) {
@@ -395,8 +395,8 @@ TEST_F(McpManagerTest, ABodyPastTheBoundIsRefusedUnreadWith413)
                 EXPECT_LT(exchange.sent, flood) << k.name << ": it read the whole flood";
         }
     }
-    const qint64 after = base::test::residentBytes();
-    EXPECT_LT(after - before, 24 * 1024 * 1024) << "resident before " << before << ", after " << after;
+    const qint64 after = base::test::residentKb();
+    EXPECT_LT(after - before, 24 * 1024) << "resident kB before " << before << ", after " << after;
     const HttpAnswer still = httpRequest("POST", url(c), kInitialize, mcpHeaders(c.port));
     EXPECT_EQ(still.status, 200);
 }

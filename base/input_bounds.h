@@ -13,6 +13,10 @@ namespace base {
 // returns as Base64 is a few MiB), and what a runaway peer can pin in memory.
 inline constexpr qint64 kMaxPeerMessageBytes = 16 * 1024 * 1024;
 
+// What a network reply may buffer ahead of its reader (QNetworkReply's read
+// buffer): past it the network thread waits, so a flood stays with its sender.
+inline constexpr qint64 kNetworkReadAheadBytes = 1024 * 1024;
+
 // One message between paired devices on the LAN: a page of chat messages with
 // their tool results is the largest a device sends.
 inline constexpr qint64 kMaxLanMessageBytes = 64 * 1024 * 1024;

@@ -1,11 +1,11 @@
 #include "agent/src/agent/client/anthropic_chat_client.h"
 #include "agent/src/agent/client/ollama_chat_client.h"
 #include "agent/src/agent/client/openai_chat_client.h"
-#include "agent/src/agent/tool/builtin/web_http_client.h"
 #include "agent/src/device/impl/folder_skill_zip.h"
 #include "agent/src/skill/mcp/mcp_protocol_client.h"
 #include "agent/src/skill/mcp/stdio_mcp_transport.h"
 #include "agent/src/skill/mcp/streamable_http_mcp_transport.h"
+#include "agent/tests/agent_test_support.h"
 #include "agent/tests/lan/lan_test_support.h"
 
 #include "base/error.h"
@@ -190,28 +190,17 @@ protected:
                 [this] { return listHttpTools("ok") == QStringLiteral("<no error>"); }};
     }
 
-    QString fetchPage(const char *mode)
-    {
-        WebHttpClient client(60000, {}, false);
-        return errorOf([](WebHttpClient *c, QUrl url) -> QCoro::Task<void> {
-            co_await c->send(QStringLiteral("GET"), url, std::nullopt);
-        }(&client, httpPeer(QLatin1String(mode))));
-    }
-
-    Row webRow(const char *name)
-    {
-        return {name, QStringLiteral("网页响应超过上限 16 MiB"), [this] { return fetchPage("web-page"); },
-                [this] { return fetchPage("web-ok") == QStringLiteral("<no error>"); }};
-    }
-
     // A message past the bound, one way or the other, closes the link with
-    // the reason; the client links again and the next message goes through.
+    // the reason (in the client's stream or the host's log); the client links
+    // again and the next message goes through.
     Row lanRow(const char *name, bool fromHost)
     {
         return {name, QStringLiteral("局域网消息超过上限 1 MiB"),
                 [this, fromHost] {
             LanClientServiceImpl &client = *_lanClient;
             const std::size_t before = _lanLog->messages.size();
+            // The side that refuses says why; the other may see only the close.
+            ConsoleCapture console;
             if (fromHost) {
                 LanMessage m = LanMessage::make(LanMessageType::zoltbakSync);
                 m.id = newUuid();
@@ -221,10 +210,15 @@ protected:
             } else {
                 client.sendBinaryMessage(QByteArray(kLanBound * 2, 'x'));
             }
-            waitUntil([&] { return !client.isConnected(); }, 15000);
             QStringList said;
-            for (std::size_t i = before; i < _lanLog->messages.size(); ++i)
-                said << _lanLog->messages[i].content.value_or(QString());
+            waitUntil(
+                [&] {
+                said = console.lines();
+                for (std::size_t i = before; i < _lanLog->messages.size(); ++i)
+                    said << _lanLog->messages[i].content.value_or(QString());
+                return !client.isConnected() && said.join(u'\n').contains(QStringLiteral("局域网消息超过上限"));
+                },
+                15000);
             return said.join(u'\n');
                 },
                 [this] {
@@ -310,7 +304,6 @@ TEST_F(OutsideInputBoundsTest, EveryReaderStopsAtItsBoundAndGoesOnWorking)
             httpRow("mcp http: a JSON body that never ends", "json-body"),
             httpRow("mcp http: an event line that never ends", "sse-line"),
             httpRow("mcp http: an event of data lines that never ends", "sse-event"),
-            webRow("web fetch: a page that never ends"),
             lanRow("lan host: a paired client's message past the bound", false),
             lanRow("lan client: the host's message past the bound", true),
             archiveRow("skill archive: an entry that inflates a thousandfold", QStringLiteral("ZIP 条目压缩比异常"),

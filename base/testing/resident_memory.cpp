@@ -4,18 +4,34 @@
 
 namespace base::test {
 
-qint64 residentKb()
+namespace {
+
+qint64 statusKb(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
     return -1;
 }
 
-PeakResident::PeakResident() : _startKb(residentKb()), _peakKb(_startKb)
+// What the process took for itself: a flood held in memory shows here,
+// files the system maps in do not.
+qint64 anonymousKb()
+{
+    return statusKb("RssAnon:");
+}
+
+} // namespace
+
+qint64 residentKb()
+{
+    return statusKb("VmRSS:");
+}
+
+PeakResident::PeakResident() : _startKb(anonymousKb()), _peakKb(_startKb)
 {
     _timer.setInterval(2);
     connect(&_timer, &QTimer::timeout, this, &PeakResident::sample);
@@ -30,7 +46,7 @@ qint64 PeakResident::growth()
 
 void PeakResident::sample()
 {
-    _peakKb = std::max(_peakKb, residentKb());
+    _peakKb = std::max(_peakKb, anonymousKb());
 }
 
 } // namespace base::test

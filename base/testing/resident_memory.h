@@ -9,7 +9,8 @@ namespace base::test {
 // does not say.
 qint64 residentKb();
 
-// The most resident memory seen while it lives, sampled from the event loop:
+// The most anonymous resident memory (what the process took for itself, not
+// files mapped in) seen while it lives, sampled from the event loop:
 // a reader that buffers a flood and lets it go at the end is caught as well as
 // one that keeps it.
 class PeakResident final : public QObject

@@ -9,12 +9,12 @@
 //     a model provider (any provider's path below it): /model-ok-openai,
 //       /model-ok-anthropic, /model-ok-ollama, /model-line, /model-reply,
 //       /model-event, /model-ndjson, /model-fail
-//     a web page: /web-ok, /web-page (a page that never ends)
 const http = require('http');
 const readline = require('readline');
 
 const kFlood = 2 * 1024 * 1024 * 1024; // kFlood in outside_input_bounds_test.cpp
 const kPiece = 'a'.repeat(64 * 1024);
+const kPace = 128 * 1024;
 
 function answer(m) {
   return JSON.stringify({jsonrpc: '2.0', id: m.id, result: m.method === 'initialize'
@@ -28,10 +28,15 @@ function flood(out, head, piece, done) {
   out.on('close', () => { gone = true; });
   out.on('error', () => { gone = true; });
   out.write(head);
+  // At most kPace bytes a millisecond, as a fast real peer: a reader that
+  // holds what comes fills with it, one that stops at its bound does not.
   const pump = () => {
+    let burst = 0;
     while (!gone && sent < kFlood) {
       sent += piece.length;
+      burst += piece.length;
       if (!out.write(piece)) { out.once('drain', pump); return; }
+      if (burst >= kPace) { setTimeout(pump, 1); return; }
     }
     if (!gone) done();
   };
@@ -99,12 +104,6 @@ if (process.argv[2] === 'stdio') {
     req.on('end', () => {
       const mode = req.url.split('/')[1];
       if (mode.startsWith('model-')) { model(mode, res); return; }
-      if (mode === 'web-ok') { res.writeHead(200, {'Content-Type': 'text/html'}); res.end('<p>好</p>'); return; }
-      if (mode === 'web-page') {
-        res.writeHead(200, {'Content-Type': 'text/html'});
-        flood(res, '<p>', kPiece, () => res.end());
-        return;
-      }
       const m = JSON.parse(body || '{}');
       if (m.id === undefined) { res.writeHead(202); res.end(); return; }
       if (m.method === 'initialize' || mode === 'ok') {

@@ -117,6 +117,11 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
             idle->start(idleMs);
     };
     handlers << QObject::connect(r, &QNetworkReply::uploadProgress, r, stillActive);
+    // The network thread reads no further ahead of us than this, so a peer
+    // faster than we parse keeps its flood. Set once the headers are in: set
+    // earlier it never reaches the network thread.
+    handlers << QObject::connect(r, &QNetworkReply::metaDataChanged, r,
+                                 [r] { r->setReadBufferSize(base::kNetworkReadAheadBytes); });
 
     auto pending = std::make_shared<QByteArray>();
     auto errorBody = std::make_shared<QByteArray>();

@@ -145,6 +145,10 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
     const base::Json requestId = isRequest ? message["id"] : base::Json();
     HttpPostCall *const c = call.data();
     QNetworkReply *const reply = c->reply;
+    // The network thread reads no further ahead of us than this; set once the
+    // headers are in, since earlier it never reaches the network thread.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, c,
+                     [reply] { reply->setReadBufferSize(base::kNetworkReadAheadBytes); });
     const auto hand = [this, c, isRequest, requestId](const QByteArray &data) {
         const auto json = base::tryParseOutsideJson(data);
         if (!json) {

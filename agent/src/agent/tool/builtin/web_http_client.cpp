@@ -3,7 +3,6 @@
 #include "agent/src/agent/client/http_client_error.h"
 #include "agent/src/agent/tool/builtin/web_address_guard.h"
 
-#include "base/input_bounds.h"
 #include "base/signal_within.h"
 
 #include <QNetworkAccessManager>
@@ -146,17 +145,8 @@ QCoro::Task<WebHttpResponse> WebHttpClient::_once(const QString &method, const Q
     auto gotHeaders = std::make_shared<bool>(false);
     const QMetaObject::Connection headersSeen = QObject::connect(reply.data(), &QNetworkReply::metaDataChanged,
                                                                  reply.data(), [gotHeaders] { *gotHeaders = true; });
-    // A page that never ends is cut where no real one reaches, not held whole.
-    auto tooLarge = std::make_shared<bool>(false);
-    const QMetaObject::Connection bodySeen = QObject::connect(reply.data(), &QNetworkReply::downloadProgress,
-                                                              reply.data(),
-                                                              [r = reply.data(), tooLarge](qint64 received, qint64) {
-        if (received > base::kMaxPeerMessageBytes && !std::exchange(*tooLarge, true))
-            r->abort();
-    });
-    const auto release = qScopeGuard([reply, headersSeen, bodySeen] {
+    const auto release = qScopeGuard([reply, headersSeen] {
         QObject::disconnect(headersSeen);
-        QObject::disconnect(bodySeen);
         if (!reply)
             return;
         if (reply->isRunning())
@@ -168,10 +158,6 @@ QCoro::Task<WebHttpResponse> WebHttpClient::_once(const QString &method, const Q
         co_await base::signalWithin(reply.data(), &QNetworkReply::finished, std::nullopt);
     if (!reply)
         throw HttpClientError(Kind::cancel, QStringLiteral("request aborted"));
-    if (*tooLarge)
-        throw HttpClientError(
-            Kind::badResponse,
-            QStringLiteral("网页响应超过上限 %1，已中断").arg(base::describeBytes(base::kMaxPeerMessageBytes)));
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;

@@ -69,6 +69,9 @@ QNetworkReply *postReadingAhead(QNetworkAccessManager *network, const QNetworkRe
 {
     QNetworkRequest sized(request);
     sized.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    // Over HTTP/2 the network thread opens the window again for all it
+    // receives, read or not, so no read-ahead holds there.
+    sized.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     auto *device = new BodyCarryingReadAhead(std::move(body), readAhead);
     QNetworkReply *reply = network->post(sized, device);
     device->setParent(reply);

@@ -4,6 +4,7 @@
 #include "agent/src/agent/client/request_log.h"
 #include "agent/src/agent/client/sse_parser.h"
 #include "agent/src/jsonrpc/json_rpc_message.h"
+#include "agent/src/utils/post_reading_ahead.h"
 #include "base/signal_within.h"
 
 #include <QNetworkAccessManager>
@@ -78,7 +79,9 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
     // The reply and its timers are never deleted from this frame: a time-out
     // aborts the reply from inside the timer's emission, and the manager may go
     // first and take the reply with it. Handlers are cut, then deleteLater.
-    QPointer<QNetworkReply> reply = network->post(request, body);
+    // The network thread reads no further ahead of us than this, so a peer
+    // faster than we parse keeps its flood.
+    QPointer<QNetworkReply> reply = postReadingAhead(network, request, body, base::kNetworkReadAheadBytes);
     QNetworkReply *r = reply.data();
     abort.attach(r);
     auto expiry = std::make_shared<Expiry>(Expiry::none);
@@ -117,11 +120,6 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
             idle->start(idleMs);
     };
     handlers << QObject::connect(r, &QNetworkReply::uploadProgress, r, stillActive);
-    // The network thread reads no further ahead of us than this, so a peer
-    // faster than we parse keeps its flood. Set once the headers are in: set
-    // earlier it never reaches the network thread.
-    handlers << QObject::connect(r, &QNetworkReply::metaDataChanged, r,
-                                 [r] { r->setReadBufferSize(base::kNetworkReadAheadBytes); });
 
     auto pending = std::make_shared<QByteArray>();
     auto errorBody = std::make_shared<QByteArray>();

@@ -1,6 +1,7 @@
 #include "agent/src/skill/mcp/streamable_http_mcp_transport.h"
 
 #include "agent/src/agent/client/sse_parser.h"
+#include "agent/src/utils/post_reading_ahead.h"
 
 #include "base/input_bounds.h"
 #include "base/outside_json.h"
@@ -135,8 +136,9 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
         request.setRawHeader("MCP-Protocol-Version", _protocolVersion.toUtf8());
 
     QPointer<StreamableHttpMcpTransport> self(this);
-    const QPointer<HttpPostCall> call(
-        new HttpPostCall(_network->post(request, QByteArray::fromStdString(message.dump())), this));
+    const QPointer<HttpPostCall> call(new HttpPostCall(
+        postReadingAhead(_network, request, QByteArray::fromStdString(message.dump()), base::kNetworkReadAheadBytes),
+        this));
     const auto letGo = letGoLater(call);
 
     // Once the answer to our own request is in, the call is over, whatever the
@@ -145,10 +147,6 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
     const base::Json requestId = isRequest ? message["id"] : base::Json();
     HttpPostCall *const c = call.data();
     QNetworkReply *const reply = c->reply;
-    // The network thread reads no further ahead of us than this; set once the
-    // headers are in, since earlier it never reaches the network thread.
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, c,
-                     [reply] { reply->setReadBufferSize(base::kNetworkReadAheadBytes); });
     const auto hand = [this, c, isRequest, requestId](const QByteArray &data) {
         const auto json = base::tryParseOutsideJson(data);
         if (!json) {

@@ -3,11 +3,13 @@
 #include "ui_kit/popup/caret_keeping.h"
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_return.h"
+#include "ui_kit/popup/opening_focus.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -93,6 +95,13 @@ void restoreToolkitCaret(QWidget *widget, const std::any &caret)
             put(plain->textCursor(), plain->document()->characterCount(),
                 [plain](const QTextCursor &c) { plain->setTextCursor(c); });
     }
+}
+
+// A focus the person gave: a click, Tab, a shortcut.
+bool chosenBy(Qt::FocusReason reason)
+{
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+           || reason == Qt::ShortcutFocusReason;
 }
 
 bool holds(const QWidget *outer, const QWidget *inner)
@@ -212,8 +221,17 @@ bool KeyboardKeeper::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         _focusedIn = static_cast<QWidget *>(watched);
         _focusReason = static_cast<QFocusEvent *>(event)->reason();
-        if (Place *place = find(_focusedIn))
+        if (Place *place = find(_focusedIn)) {
             place->reason = _focusReason;
+            place->chosen |= chosenBy(_focusReason);
+        }
+    }
+    // A key typed or moving in a control chooses it; Tab and Escape leave it.
+    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape && key < Qt::Key_Shift)
+            if (Place *place = find(static_cast<QWidget *>(watched)))
+                place->chosen = true;
     }
     return false;
 }
@@ -243,8 +261,11 @@ void KeyboardKeeper::onFocusChanged(QWidget *old, QWidget *now)
     // A hold only keeps keys for a page on its way; nobody chose it.
     if (!now || KeyHold::isHold(now))
         return;
+    const Place *kept = find(now);
+    const Qt::FocusReason reason = _focusedIn == now ? _focusReason : Qt::OtherFocusReason;
+    const bool chosen = (kept && kept->chosen) || chosenBy(reason) || isTextEntry(now);
     std::erase_if(_trail, [now](const Place &p) { return !p.widget || p.widget == now; });
-    _trail.push_back(Place{now, {}, _focusedIn == now ? _focusReason : Qt::OtherFocusReason});
+    _trail.push_back(Place{now, {}, reason, chosen});
     if (_trail.size() > size_t(kTrailLength))
         _trail.erase(_trail.begin());
 }
@@ -254,14 +275,10 @@ QWidget *KeyboardKeeper::returnFor(const QWidget *closing) const
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && closing && holds(closing, modal))
         modal = nullptr;
+    QWidget *pressed = nullptr;
     for (auto it = _trail.rbegin(); it != _trail.rend(); ++it) {
         QWidget *place = it->widget;
         if (!place || (closing && holds(closing, place)) || !place->isVisible() || !place->isEnabled())
-            continue;
-        // A button pressed with the mouse took the keyboard only with the
-        // press (the one that opened the window, say): the keys were going
-        // where they were before it.
-        if (it->reason == Qt::MouseFocusReason && qobject_cast<QAbstractButton *>(place))
             continue;
         QWidget *window = place->window();
         if (!window->isVisible() || (closing && !closing->isWindow() && window != closing->window()))
@@ -269,9 +286,17 @@ QWidget *KeyboardKeeper::returnFor(const QWidget *closing) const
         // While another modal window shows, the keys are its own.
         if (modal && blocks(modal, window))
             continue;
-        return place;
+        // A button pressed with the mouse took the keyboard only with the
+        // press (the one that opened the window, say): the keys were going
+        // where they were before it, when the person had put them there.
+        if (it->reason == Qt::MouseFocusReason && qobject_cast<QAbstractButton *>(place)) {
+            if (!pressed)
+                pressed = place;
+            continue;
+        }
+        return pressed && !it->chosen ? pressed : place;
     }
-    return nullptr;
+    return pressed;
 }
 
 void KeyboardKeeper::onHide(QWidget *widget)

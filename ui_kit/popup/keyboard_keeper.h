@@ -28,6 +28,9 @@ namespace ui_kit {
 // While a modal window shows, the keyboard stays in it: a window it blocks
 // that the window system activates (a click beside a small dialog) hands
 // the keyboard straight back to it.
+// The button that opened a window passes over to the place before it only
+// when the person chose that place; a control the keyboard merely fell to
+// as its window opened (its 关闭, a tab list) gives way to the button.
 class KeyboardKeeper final : public QObject
 {
     Q_OBJECT
@@ -67,6 +70,9 @@ private:
         QPointer<QWidget> widget;
         std::any caret;
         Qt::FocusReason reason = Qt::OtherFocusReason;
+        // The person put the keyboard there: a text field, a click, Tab, or
+        // keys typed into it; not a window's first control it fell to.
+        bool chosen = false;
     };
 
     explicit KeyboardKeeper(QObject *parent);

@@ -2,6 +2,7 @@
 
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_keeper.h"
+#include "ui_kit/popup/opening_focus.h"
 #include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_stack.h"
 
@@ -59,7 +60,13 @@ void PopupWindowWidget::showEvent(QShowEvent *event)
     if (!_kit.autofocus)
         return;
     QWidget *focus = QApplication::focusWidget();
-    if (!focus || (focus != this && !isAncestorOf(focus)))
+    if (focus && focus != this && !isAncestorOf(focus))
+        focus = nullptr;
+    // A panel with a text field (a filter's search) takes the keys there.
+    QWidget *first = openingFocus(_child, focus);
+    if (first && first != focus)
+        first->setFocus(Qt::PopupFocusReason);
+    else if (!first)
         setFocus(Qt::PopupFocusReason);
 }
 

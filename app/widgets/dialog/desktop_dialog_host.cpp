@@ -6,6 +6,7 @@
 #include "app/widgets/dialog/window_picture.h"
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_keeper.h"
+#include "ui_kit/popup/opening_focus.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -79,6 +80,10 @@ void DesktopDialogHost::showEvent(QShowEvent *event)
     if (accessibleName().isEmpty() && _dialog)
         setAccessibleName(_dialog->accessibleName().isEmpty() ? shownTitle(_dialog) : _dialog->accessibleName());
     QDialog::showEvent(event);
+    // Left to itself the window gives the keyboard to its first control made,
+    // the frame's 关闭, where a Space or an Enter closes the dialog.
+    QWidget *first = ui_kit::openingFocus(_dialog, focusWidget());
+    (first ? first : this)->setFocus(Qt::OtherFocusReason);
 }
 
 void DesktopDialogHost::hideEvent(QHideEvent *event)

@@ -246,12 +246,17 @@ TEST_F(MessageActionsTest, SheetClosesBeforeTheChosenActionRuns)
         }
     }
 
-    // From the keyboard: Tab moves along the actions, Space runs the focused one.
+    // From the keyboard: the sheet opens with the keys on itself, where a
+    // Space runs nothing; Tab moves along the actions, Space runs the focused one.
     {
         bool forwarded = false;
         auto open = openSheet(false, message(ChatMessageRole::assistant, QString()),
                               {[] {}, [&] { forwarded = true; }, {}, {}});
         QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_FALSE(qobject_cast<QAbstractButton *>(focused)) << focused->accessibleName().toStdString();
+        QTest::keyClick(focused, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
         ASSERT_TRUE(focused);
         EXPECT_EQ(focused->accessibleName(), MessageActionSheet::kCopy);
         QTest::keyClick(focused, Qt::Key_Tab);

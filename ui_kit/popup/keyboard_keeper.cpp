@@ -1,9 +1,9 @@
 #include "ui_kit/popup/keyboard_keeper.h"
 
 #include "ui_kit/popup/caret_keeping.h"
+#include "ui_kit/popup/dialog_focus.h"
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_return.h"
-#include "ui_kit/popup/opening_focus.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "ui_kit/popup/popup_window_widget.h"
 
+#include "ui_kit/popup/dialog_focus.h"
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_keeper.h"
-#include "ui_kit/popup/opening_focus.h"
 #include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_stack.h"
 
@@ -135,6 +135,12 @@ void PopupWindowWidget::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool PopupWindowWidget::focusNextPrevChild(bool next)
+{
+    // Tab stays in the popup, as a person reads it; it is no part of the page's order.
+    return focusAsRead(_child, next) || QWidget::focusNextPrevChild(next);
 }
 
 void PopupWindowWidget::onPointerDown(QWidget *receiver)

@@ -49,6 +49,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     // Escape closes the popup; an arrow key moves into it.
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void onPointerDown(QWidget *receiver);

@@ -4,9 +4,9 @@
 #include "app/widgets/app/compositor_probe.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/window_picture.h"
+#include "ui_kit/popup/dialog_focus.h"
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_keeper.h"
-#include "ui_kit/popup/opening_focus.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -82,7 +82,7 @@ void DesktopDialogHost::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // Left to itself the window gives the keyboard to its first control made,
     // the frame's 关闭, where a Space or an Enter closes the dialog.
-    QWidget *first = ui_kit::openingFocus(_dialog, focusWidget());
+    QWidget *first = ui_kit::openingFocus(this, focusWidget());
     (first ? first : this)->setFocus(Qt::OtherFocusReason);
 }
 
@@ -166,6 +166,11 @@ void DesktopDialogHost::done(int result)
     }
     _holdForPage = false;
     QDialog::done(result);
+}
+
+bool DesktopDialogHost::focusNextPrevChild(bool next)
+{
+    return ui_kit::focusAsRead(this, next) || QDialog::focusNextPrevChild(next);
 }
 
 void DesktopDialogHost::reject()

@@ -49,6 +49,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab goes through the dialog as a person reads it.
+    bool focusNextPrevChild(bool next) override;
     void reject() override;
     void done(int result) override;
     void showEvent(QShowEvent *event) override;

@@ -209,6 +209,30 @@ TEST(KeyboardKeeperTest, AButtonPressedToOpenAWindowIsPassedOver)
     EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
 }
 
+// In a window whose keyboard only fell on its first control as it opened (a
+// 关闭 nobody chose), a button pressed to open a dialog takes the keys back as
+// the dialog closes: a Space then opens it again instead of closing the window.
+TEST(KeyboardKeeperTest, AButtonPressedAfterNoChoiceTakesTheKeysBack)
+{
+    TestWindow w(QSize(500, 400));
+    QPushButton *close = w.button("关闭", QRect(400, 10, 80, 30));
+    QPushButton *opener = w.button("打开", QRect(10, 100, 80, 30));
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window, 5000));
+    close->setFocus(Qt::ActiveWindowFocusReason);
+    QPointer<QDialog> dialog;
+    QObject::connect(opener, &QPushButton::clicked, &w.window, [&] {
+        dialog = plainDialog(&w.window);
+        dialog->open();
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(waitFor([&] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
+    dialog->reject();
+    EXPECT_TRUE(opener->hasFocus());
+    EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
+}
+
 // A click on a label in a scrolling area, or on its empty part: the area is
 // a filler, the keyboard stays in the field. Tab still reaches the area.
 TEST(KeyboardKeeperTest, AClickOnAScrollingAreaLeavesTheKeyboardWhereItWas)

@@ -10,6 +10,7 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/popup_stack.h"
 #include "ui_kit/popup/popup_window_widget.h"
 #include "ui_kit/tests/gallery.h"
 
@@ -64,10 +65,55 @@ void AppDoorsTest::closeApp()
     Routes::resetForTesting();
 }
 
-void AppDoorsTest::pressOutside()
+namespace {
+
+} // namespace
+
+// The points of `window` where a press lands on nothing a person acts on: no
+// control, nothing that takes the keyboard, not a barrier. Read before a door
+// opens, as its popup covers the window.
+QList<QPoint> quietPoints(QWidget *window)
+{
+    QList<QPoint> points;
+    for (int y = 8; y < window->height(); y += 24)
+        for (int x = 8; x < window->width(); x += 24) {
+            const QPoint p(x, y);
+            QWidget *under = window->childAt(p);
+            if (!under)
+                continue;
+            bool quiet = true;
+            for (QWidget *w = under; w && w != window && quiet; w = w->parentWidget())
+                quiet = !(w->focusPolicy() & Qt::ClickFocus) && !qobject_cast<QAbstractButton *>(w)
+                        && w->cursor().shape() != Qt::PointingHandCursor
+                        && !qobject_cast<ui_kit::PopupWindowWidget *>(w);
+            if (quiet)
+                points << p;
+        }
+    return points;
+}
+
+void AppDoorsTest::pressOutside(QWidget *taker)
 {
     if (outside) {
         outside();
+        return;
+    }
+    if (taker && taker->window() != root.get()) {
+        QWidget *window = taker->window();
+        auto *popup = qobject_cast<ui_kit::PopupWindowWidget *>(taker);
+        // What of the popup shows: a stack's empty area is no part of it.
+        QRegion avoid;
+        auto *stack = popup ? qobject_cast<ui_kit::PopupStack *>(popup->child()) : nullptr;
+        if (stack)
+            avoid = stack->hitRegion().translated(stack->mapTo(window, QPoint()));
+        else
+            avoid = QRect(taker->mapTo(window, QPoint()), (popup ? popup->child() : taker)->size());
+        QPoint at;
+        for (const QPoint p : _quiet)
+            if (at.isNull() && !avoid.intersects(QRect(p - QPoint(8, 8), QSize(16, 16))))
+                at = p;
+        ASSERT_FALSE(at.isNull()) << "no quiet point in " << window->metaObject()->className();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
         return;
     }
     auto *bar = root->findChild<GlobalStatusBar *>();
@@ -156,7 +202,7 @@ DoorClose clickOutside()
                 if (taker->isWindow() && !qobject_cast<QMenu *>(taker)) {
                     // A dialog of its own beside the window: the window system
                     // activates the window under the pointer, as a person's click does.
-                    t.pressOutside();
+                    t.pressOutside(nullptr);
                     t.root->activateWindow();
                     waitUntil([&] { return QGuiApplication::focusWindow() != taker->windowHandle(); }, 1000);
                     if (!isGone(taker)) {
@@ -165,7 +211,7 @@ DoorClose clickOutside()
                     }
                     return;
                 }
-                t.pressOutside();
+                t.pressOutside(taker);
             }};
 }
 
@@ -184,11 +230,12 @@ bool isMenu(QWidget *taker)
     return qobject_cast<QMenu *>(taker) || (popup && popup->findChild<ui_kit::DropMenuWidget *>());
 }
 
-// The part of a taker its rules read: a host's dialog, else the taker.
-QWidget *dialogOf(QWidget *taker)
+// A control on which a Space or an Enter closes the window it is in.
+bool closesItsWindow(QWidget *w)
 {
-    auto *host = qobject_cast<DesktopDialogHost *>(taker);
-    return host && host->dialog() ? host->dialog() : taker;
+    const QAccessibleInterface *read = QAccessible::queryAccessibleInterface(w);
+    const QString name = read ? read->text(QAccessible::Name) : QString();
+    return qobject_cast<QAbstractButton *>(w) && (name == QStringLiteral("关闭") || name == QStringLiteral("取消"));
 }
 
 } // namespace
@@ -201,10 +248,18 @@ void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const
         SCOPED_TRACE(door.id);
         std::vector<DoorClose> closes = door.closes;
         for (size_t round = 0; round == 0 || round < closes.size(); ++round) {
+            if (door.prepare)
+                door.prepare(*this);
+            if (HasFatalFailure())
+                return;
             QWidget *field = keys.widget ? keys.widget() : nullptr;
             if (keys.widget)
                 ASSERT_TRUE(field && field->hasFocus()) << "the keys are not in the page's field: " << keyboardPlace();
+            const QPointer<QWidget> was = QApplication::focusWidget();
             const QList<QPointer<QWidget>> before = shownTakers();
+            _quiet = QApplication::activeWindow() && QApplication::activeWindow() != root.get()
+                         ? quietPoints(QApplication::activeWindow())
+                         : QList<QPoint>();
             QPointer<QWidget> control = door.open(*this);
             if (HasFatalFailure())
                 return;
@@ -226,10 +281,9 @@ void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const
                 if (field && control && control != field && !isTextEntry(control))
                     EXPECT_FALSE(control->focusPolicy() & Qt::ClickFocus)
                         << "a press on " << control->metaObject()->className() << " takes the keyboard from the field";
-                QWidget *dialog = dialogOf(taker);
                 if (!isMenu(taker)) {
-                    EXPECT_EQ(firstFocusFault(dialog), QString());
-                    EXPECT_EQ(tabOrderFault(dialog), QString());
+                    EXPECT_EQ(firstFocusFault(taker), QString());
+                    EXPECT_EQ(tabOrderFault(taker), QString());
                 }
                 EXPECT_EQ(unnamedControls(QAccessible::queryAccessibleInterface(taker)).join(QStringLiteral("; ")),
                           QString());
@@ -242,8 +296,12 @@ void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const
                 return;
             ASSERT_TRUE(waitUntil([&] { return isGone(taker); })) << "still open";
             if (!keys.widget) {
-                EXPECT_TRUE(control && control->hasFocus())
-                    << "the keys are not back on what opened it: " << keyboardPlace();
+                // No field before it: the keys are back where they were, or on what opened it.
+                QWidget *now = QApplication::focusWidget();
+                EXPECT_TRUE(now && (now == was || now == control || !was))
+                    << "the keys went to " << keyboardPlace() << ", not back to what had them ("
+                    << (was ? was->metaObject()->className() : "nothing") << ") or opened it";
+                EXPECT_FALSE(now && closesItsWindow(now)) << keyboardPlace();
                 continue;
             }
             type(QString(QLatin1Char(marker)));

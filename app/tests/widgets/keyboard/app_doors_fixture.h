@@ -44,8 +44,9 @@ public:
     // each close landing at the caret of `keys`.
     void runDoors(const DoorTable &doors, const KeysPlace &keys, const QString &page);
 
-    // A press on the window where nothing takes it: the status bar's empty part.
-    void pressOutside();
+    // A press beside `taker` where nothing takes it: in the app's window the
+    // status bar's empty part, in another window a quiet point of it.
+    void pressOutside(QWidget *taker);
     // The closes a taker of this kind allows.
     std::vector<DoorClose> closesFor(QWidget *taker) const;
 
@@ -55,7 +56,12 @@ public:
     std::unique_ptr<AppWidget> root;
     // Overrides the press outside where the page has no status bar.
     std::function<void()> outside;
+
+private:
+    QList<QPoint> _quiet;
 };
+
+QList<QPoint> quietPoints(QWidget *window);
 
 DoorClose escape();
 // Its visible button of that name, or the first of 取消, 关闭, 返回.

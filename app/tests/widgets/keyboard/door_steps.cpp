@@ -268,11 +268,13 @@ QList<QWidget *> readWithin(QWidget *parent, QWidget *window)
     }
     QList<QWidget *> ordered;
     for (QWidget *part : xyCut(parts)) {
-        // A scrolling area around controls stands for none of them.
-        if (holdsStops(part, window))
-            ordered << readWithin(part, window);
-        else
+        // A control holding controls comes before them; a scrolling area
+        // around controls stands for none of them.
+        const bool holds = holdsStops(part, window);
+        if (isStop(part, window) && !(holds && qobject_cast<QAbstractScrollArea *>(part)))
             ordered << part;
+        if (holds)
+            ordered << readWithin(part, window);
     }
     return ordered;
 }

@@ -30,6 +30,8 @@ struct Door
     std::function<QWidget *(AppDoorsTest &)> open;
     // How it closes; none: Escape, its cancel and a click outside, as its kind allows.
     std::vector<DoorClose> closes;
+    // Goes where the control is (a pane, a tab) before the keys are read.
+    std::function<void(AppDoorsTest &)> prepare;
 };
 
 using DoorTable = std::vector<Door>;

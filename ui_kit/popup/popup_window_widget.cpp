@@ -57,8 +57,12 @@ void PopupWindowWidget::showEvent(QShowEvent *event)
     // Taken after the content has shown, so a field of the content that asked
     // for the keyboard (a picker's search field) keeps it: the popup only
     // catches the keys when nothing inside it took them.
-    if (!_kit.autofocus)
+    if (!_kit.autofocus) {
+        // It leaves the keyboard where it was (the editor, typing on), yet
+        // Escape still closes it, as it closes every popup.
+        qApp->installEventFilter(this);
         return;
+    }
     QWidget *focus = QApplication::focusWidget();
     if (focus && focus != this && !isAncestorOf(focus))
         focus = nullptr;
@@ -72,11 +76,23 @@ void PopupWindowWidget::showEvent(QShowEvent *event)
 
 PopupWindowWidget::~PopupWindowWidget() = default;
 
+bool PopupWindowWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || _closed || watched != QApplication::focusWidget()
+        || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape
+        || static_cast<QWidget *>(watched)->window() != window())
+        return false;
+    // The newest popup hears it first and takes it; those below stay.
+    close();
+    return true;
+}
+
 void PopupWindowWidget::close()
 {
     if (_closed)
         return;
     _closed = true;
+    qApp->removeEventFilter(this);
     // As it hides, the keeper gives the keyboard back to where it was, before
     // anyone hears of the close: what they open next takes it on.
     QWidget *back = KeyboardKeeper::instance()->returnFor(this);

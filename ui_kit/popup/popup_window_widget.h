@@ -50,6 +50,8 @@ protected:
     // Escape closes the popup; an arrow key moves into it.
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    // Escape while the keyboard stays outside a popup that takes none.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onPointerDown(QWidget *receiver);

@@ -186,51 +186,37 @@ TEST(KeyboardKeeperTest, LeavesTheKeyboardWhereThePersonMovedIt)
     EXPECT_EQ(w.field->text(), "hello world");
 }
 
-// A button pressed with the mouse opens a dialog: the button took the
-// keyboard only with the press, so as the dialog closes the keys go back to
-// the field that had it before.
-TEST(KeyboardKeeperTest, AButtonPressedToOpenAWindowIsPassedOver)
+// A button pressed with the mouse opens a dialog. Where the person had put
+// the keyboard before (a field), the button took it only with the press, so
+// the keys go back there as the dialog closes; where it only fell on the
+// window's first control as the window opened (a 关闭 nobody chose), the
+// button takes them back, so a Space opens the dialog again and closes nothing.
+TEST(KeyboardKeeperTest, AButtonPressedToOpenAWindowGivesWayOnlyToAChosenPlace)
 {
-    KeptWindow w;
-    auto *opener = new QPushButton("打开", &w.window);
-    opener->setGeometry(200, 10, 80, 30);
-    opener->show();
-    QPointer<QDialog> dialog;
-    QObject::connect(opener, &QPushButton::clicked, &w.window, [&] {
-        dialog = plainDialog(&w.window);
-        dialog->open();
-    });
-    QTest::mouseClick(opener, Qt::LeftButton);
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(waitFor([&] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
-    dialog->reject();
-    type("X");
-    EXPECT_EQ(w.field->text(), "helloX world");
-    EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
-}
-
-// In a window whose keyboard only fell on its first control as it opened (a
-// 关闭 nobody chose), a button pressed to open a dialog takes the keys back as
-// the dialog closes: a Space then opens it again instead of closing the window.
-TEST(KeyboardKeeperTest, AButtonPressedAfterNoChoiceTakesTheKeysBack)
-{
-    TestWindow w(QSize(500, 400));
-    QPushButton *close = w.button("关闭", QRect(400, 10, 80, 30));
-    QPushButton *opener = w.button("打开", QRect(10, 100, 80, 30));
-    w.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window, 5000));
-    close->setFocus(Qt::ActiveWindowFocusReason);
-    QPointer<QDialog> dialog;
-    QObject::connect(opener, &QPushButton::clicked, &w.window, [&] {
-        dialog = plainDialog(&w.window);
-        dialog->open();
-    });
-    QTest::mouseClick(opener, Qt::LeftButton);
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(waitFor([&] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
-    dialog->reject();
-    EXPECT_TRUE(opener->hasFocus());
-    EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen ? "a field with its caret before" : "the window's 关闭 before");
+        KeptWindow w;
+        QPushButton *close = w.button("关闭", QRect(400, 10, 80, 30));
+        QPushButton *opener = w.button("打开", QRect(200, 10, 80, 30));
+        if (!chosen)
+            close->setFocus(Qt::ActiveWindowFocusReason);
+        QPointer<QDialog> dialog;
+        QObject::connect(opener, &QPushButton::clicked, &w.window, [&] {
+            dialog = plainDialog(&w.window);
+            dialog->open();
+        });
+        QTest::mouseClick(opener, Qt::LeftButton);
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(waitFor([&] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
+        dialog->reject();
+        if (chosen) {
+            type("X");
+            EXPECT_EQ(w.field->text(), "helloX world");
+        } else {
+            EXPECT_TRUE(opener->hasFocus());
+        }
+        EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
+    }
 }
 
 // A click on a label in a scrolling area, or on its empty part: the area is

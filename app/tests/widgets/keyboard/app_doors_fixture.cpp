@@ -9,6 +9,11 @@
 #include "app/widgets/app/app_widget.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/status_bar/global_status_bar.h"
+#include "editor/block/element/pryx_element.h"
+#include "editor/block/zolt_block.h"
+#include "editor/crdt/ys_edit_controller.h"
+#include "editor/widget/edit_surface.h"
+#include "ui_kit/popup/custom_alert_dialog.h"
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_stack.h"
 #include "ui_kit/popup/popup_window_widget.h"
@@ -139,6 +144,86 @@ KeysPlace AppDoorsTest::lineEditKeys(QLineEdit *edit)
             }};
 }
 
+namespace {
+
+// Where a press puts the caret at the end of the editor's `block`th block, in the surface.
+QPoint endOfBlock(editor::EditSurface *surface, editor::YsEditController *editor, int block)
+{
+    const auto &b = *editor->blockManager().blocks[size_t(block)];
+    const QRectF caret = b.getCursorRect(editor::TextPosition{qint64(b.element()->getText().size())});
+    return QPointF(editor->padding().left() + editor->viewport().floatOffsetX() + caret.center().x(),
+                   editor->padding().top() + b.top - editor->scrollOffset() + caret.center().y())
+        .toPoint();
+}
+
+} // namespace
+
+KeysPlace editorKeys(std::function<editor::EditSurface *()> surface, std::function<editor::YsEditController *()> editor,
+                     int block)
+{
+    auto text = [editor] {
+        QString out;
+        if (editor::YsEditController *e = editor())
+            for (const auto &b : e->blockManager().blocks)
+                out += b->element()->getText();
+        return out;
+    };
+    auto place = [surface, editor, block] {
+        click(surface(), endOfBlock(surface(), editor(), block));
+        press(Qt::Key_End);
+    };
+    if (!surface() || !editor() || editor()->blockManager().blocks.size() <= size_t(block)) {
+        ADD_FAILURE() << "no editor to type in";
+        return {};
+    }
+    place();
+    if (!waitUntil([&] { return surface()->hasFocus(); })) {
+        ADD_FAILURE() << "the editor took no keyboard: " << keyboardPlace();
+        return {};
+    }
+    QString start;
+    for (int i = 0; i <= block; ++i)
+        start += editor()->blockManager().blocks[size_t(i)]->element()->getText();
+    QString rest;
+    for (size_t i = size_t(block) + 1; i < editor()->blockManager().blocks.size(); ++i)
+        rest += editor()->blockManager().blocks[i]->element()->getText();
+    type(QStringLiteral("hello world"));
+    for (int i = 0; i < 6; ++i)
+        press(Qt::Key_Left);
+    return {[surface] { return static_cast<QWidget *>(surface()); }, text, start + QStringLiteral("hello"),
+            QStringLiteral(" world") + rest,
+            [place](const QString &) {
+        place();
+        for (int i = 0; i < 6; ++i)
+            press(Qt::Key_Left);
+            }};
+}
+
+void choose(const QStringList &path)
+{
+    for (const QString &entry : path) {
+        QWidget *item = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *p = qobject_cast<ui_kit::PopupWindowWidget *>(w); p && p->isVisible() && !p->isClosed())
+                    if (QWidget *found = named(p, entry, 0))
+                        item = found;
+            return item != nullptr;
+        })) << "no entry "
+            << entry.toStdString()
+            << [] {
+            std::string open;
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *p = qobject_cast<ui_kit::PopupWindowWidget *>(w); p && p->isVisible() && !p->isClosed())
+                    for (QWidget *c : p->findChildren<QWidget *>())
+                        if (c->isVisible() && !c->accessibleName().isEmpty())
+                            open += " [" + c->accessibleName().toStdString() + "]";
+            return open.empty() ? std::string(" (no menu open)") : open;
+        }();
+        click(item);
+    }
+}
+
 DoorClose escape()
 {
     return {"Escape", [](AppDoorsTest &, QWidget *) { press(Qt::Key_Escape); }};
@@ -180,38 +265,50 @@ QPoint besideTheCard(QWidget *host, QWidget *card)
 
 DoorClose clickOutside()
 {
-    return {"a click outside", [](AppDoorsTest &t, QWidget *taker) {
-                if (auto *host = qobject_cast<DesktopDialogHost *>(taker)) {
-                    const QPoint at = besideTheCard(host, host->dialog());
-                    ASSERT_FALSE(at.isNull());
-                    QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, at);
-                    if (!host->barrierDismissible()) {
-                        // It stays and keeps the keys, so Escape still reaches it.
-                        ASSERT_TRUE(host->isVisible());
-                        ASSERT_TRUE(holds(host, QApplication::focusWidget())) << keyboardPlace();
-                        press(Qt::Key_Escape);
-                    }
-                    return;
-                }
-                if (auto *popup = qobject_cast<ui_kit::PopupWindowWidget *>(taker); popup && popup->isRoute()) {
-                    const QPoint at = besideTheCard(popup, popup->child());
-                    ASSERT_FALSE(at.isNull());
-                    click(popup, at);
-                    return;
-                }
-                if (taker->isWindow() && !qobject_cast<QMenu *>(taker)) {
-                    // A dialog of its own beside the window: the window system
-                    // activates the window under the pointer, as a person's click does.
-                    t.pressOutside(nullptr);
-                    t.root->activateWindow();
-                    waitUntil([&] { return QGuiApplication::focusWindow() != taker->windowHandle(); }, 1000);
-                    if (!isGone(taker)) {
-                        ASSERT_TRUE(waitUntil([&] { return taker->isActiveWindow(); }, 3000)) << keyboardPlace();
-                        press(Qt::Key_Escape);
-                    }
-                    return;
-                }
-                t.pressOutside(taker);
+    return {"a click outside",
+            [](AppDoorsTest &t, QWidget *taker) {
+        if (auto *host = qobject_cast<DesktopDialogHost *>(taker)) {
+            const QPoint at = besideTheCard(host, host->dialog());
+            ASSERT_FALSE(at.isNull());
+            QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, at);
+            if (!host->barrierDismissible()) {
+                // It stays and keeps the keys, so Escape still reaches it.
+                ASSERT_TRUE(host->isVisible());
+                ASSERT_TRUE(holds(host, QApplication::focusWidget())) << keyboardPlace();
+                press(Qt::Key_Escape);
+            }
+            return;
+        }
+        if (auto *popup = qobject_cast<ui_kit::PopupWindowWidget *>(taker); popup && popup->isRoute()) {
+            // Its barrier: the whole popup but what it shows.
+            auto *stack = qobject_cast<ui_kit::PopupStack *>(popup->child());
+            auto *alert = qobject_cast<ui_kit::CustomAlertDialog *>(popup->child());
+            const QRegion shown = stack   ? stack->hitRegion().translated(stack->mapTo(popup, QPoint()))
+                                  : alert ? QRegion(QRect(alert->card()->mapTo(popup, QPoint()), alert->card()->size()))
+                                          : QRegion(popup->child()->geometry());
+            QPoint at;
+            for (const QPoint p : {QPoint(6, 6), QPoint(popup->width() - 6, popup->height() - 6)})
+                if (at.isNull() && !shown.contains(p))
+                    at = p;
+            ASSERT_FALSE(at.isNull());
+            click(popup, at);
+            return;
+        }
+        if (taker->isWindow() && !qobject_cast<QMenu *>(taker)) {
+            // A dialog of its own beside the window: the window system
+            // activates the window under the pointer, as a person's click does.
+            const QPointer<QWidget> guard(taker);
+            QWindow *own = taker->windowHandle();
+            t.pressOutside(nullptr);
+            t.root->activateWindow();
+            waitUntil([&] { return !guard || QGuiApplication::focusWindow() != own; }, 1000);
+            if (!isGone(guard)) {
+                ASSERT_TRUE(waitUntil([&] { return guard && guard->isActiveWindow(); })) << keyboardPlace();
+                press(Qt::Key_Escape);
+            }
+            return;
+        }
+        t.pressOutside(taker);
             }};
 }
 
@@ -224,12 +321,6 @@ std::vector<DoorClose> AppDoorsTest::closesFor(QWidget *taker) const
 
 namespace {
 
-bool isMenu(QWidget *taker)
-{
-    auto *popup = qobject_cast<ui_kit::PopupWindowWidget *>(taker);
-    return qobject_cast<QMenu *>(taker) || (popup && popup->findChild<ui_kit::DropMenuWidget *>());
-}
-
 // A control on which a Space or an Enter closes the window it is in.
 bool closesItsWindow(QWidget *w)
 {
@@ -240,51 +331,64 @@ bool closesItsWindow(QWidget *w)
 
 } // namespace
 
+bool AppDoorsTest::openDoor(const Door &door, QPointer<QWidget> &control, QPointer<QWidget> &taker,
+                            QPointer<QWidget> &was)
+{
+    if (door.prepare)
+        door.prepare(*this);
+    if (HasFatalFailure())
+        return false;
+    was = QApplication::focusWidget();
+    const QList<QPointer<QWidget>> before = shownTakers();
+    _quiet = QApplication::activeWindow() && QApplication::activeWindow() != root.get()
+                 ? quietPoints(QApplication::activeWindow())
+                 : QList<QPoint>();
+    control = door.open(*this);
+    if (HasFatalFailure())
+        return false;
+    taker = newTaker(before);
+    EXPECT_TRUE(taker) << "nothing opened";
+    if (!taker)
+        return false;
+    const bool keyed = waitUntil(
+        [&] { return taker && (holds(taker, QApplication::focusWidget()) || taker->isActiveWindow()); });
+    EXPECT_TRUE(keyed) << "opened without the keyboard: " << keyboardPlace();
+    if (!keyed)
+        return false;
+    if (taker->isWindow())
+        EXPECT_TRUE(waitUntil([&] { return taker && QGuiApplication::focusWindow() == taker->windowHandle(); }));
+    waitWhole(taker);
+    return taker && !HasFatalFailure();
+}
+
 void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const QString &page)
 {
     QString typed;
     char marker = 'a';
+    const auto keysBack = [&] {
+        if (!keys.widget)
+            return true;
+        keys.restore(typed);
+        return waitUntil([&] { return keys.widget() && keys.widget()->hasFocus(); });
+    };
     for (const Door &door : doors) {
         SCOPED_TRACE(door.id);
         std::vector<DoorClose> closes = door.closes;
         for (size_t round = 0; round == 0 || round < closes.size(); ++round) {
-            if (door.prepare)
-                door.prepare(*this);
-            if (HasFatalFailure())
-                return;
             QWidget *field = keys.widget ? keys.widget() : nullptr;
-            if (keys.widget)
+            if (keys.widget && !door.prepare)
                 ASSERT_TRUE(field && field->hasFocus()) << "the keys are not in the page's field: " << keyboardPlace();
-            const QPointer<QWidget> was = QApplication::focusWidget();
-            const QList<QPointer<QWidget>> before = shownTakers();
-            _quiet = QApplication::activeWindow() && QApplication::activeWindow() != root.get()
-                         ? quietPoints(QApplication::activeWindow())
-                         : QList<QPoint>();
-            QPointer<QWidget> control = door.open(*this);
-            if (HasFatalFailure())
+            QPointer<QWidget> control, taker, was;
+            if (!openDoor(door, control, taker, was))
                 return;
-            QPointer<QWidget> taker = newTaker(before);
-            ASSERT_TRUE(taker) << "nothing opened";
-            ASSERT_TRUE(waitUntil([&] {
-                return taker && (holds(taker, QApplication::focusWidget()) || taker->isActiveWindow());
-            })) << "opened without the keyboard: "
-                << keyboardPlace();
-            if (taker->isWindow())
-                ASSERT_TRUE(
-                    waitUntil([&] { return taker && QGuiApplication::focusWindow() == taker->windowHandle(); }));
             if (closes.empty())
                 closes = closesFor(taker);
             SCOPED_TRACE(closes[round].name);
             if (round == 0) {
-                waitWhole(taker);
                 // A control beside the field that opened this took nothing for itself.
                 if (field && control && control != field && !isTextEntry(control))
                     EXPECT_FALSE(control->focusPolicy() & Qt::ClickFocus)
                         << "a press on " << control->metaObject()->className() << " takes the keyboard from the field";
-                if (!isMenu(taker)) {
-                    EXPECT_EQ(firstFocusFault(taker), QString());
-                    EXPECT_EQ(tabOrderFault(taker), QString());
-                }
                 EXPECT_EQ(unnamedControls(QAccessible::queryAccessibleInterface(taker)).join(QStringLiteral("; ")),
                           QString());
                 QWidget *picture = taker->window();
@@ -304,19 +408,51 @@ void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const
                 EXPECT_FALSE(now && closesItsWindow(now)) << keyboardPlace();
                 continue;
             }
+            if (door.caretMoves) {
+                // The press on the part moved the caret there: the key lands in
+                // the editor where it now is, and the caret goes back after.
+                const QChar key = QLatin1Char(marker);
+                marker = marker == 'z' ? 'a' : char(marker + 1);
+                const QString before = keys.text();
+                type(QString(key));
+                EXPECT_TRUE(waitUntil([&] { return keys.text().count(key) > before.count(key); }))
+                    << "the key went to " << keyboardPlace();
+                EXPECT_TRUE(keys.widget() && keys.widget()->hasFocus()) << keyboardPlace();
+                press(Qt::Key_Z, Qt::ControlModifier);
+                ASSERT_TRUE(waitUntil([&] { return keys.text() == before; })) << keys.text().toStdString();
+                ASSERT_TRUE(keysBack());
+                continue;
+            }
             type(QString(QLatin1Char(marker)));
             typed += QLatin1Char(marker);
             marker = marker == 'z' ? 'a' : char(marker + 1);
             const QString expected = keys.before + typed + keys.after;
-            const bool landed = waitUntil([&] { return keys.text() == expected; }, 3000);
+            const bool landed = waitUntil([&] { return keys.text() == expected; });
             EXPECT_TRUE(landed) << "the key went to " << keyboardPlace() << "; the field reads "
                                 << keys.text().toStdString();
             if (!landed) {
                 typed.chop(1);
-                keys.restore(typed);
-                ASSERT_TRUE(waitUntil([&] { return keys.widget() && keys.widget()->hasFocus(); }, 3000));
+                ASSERT_TRUE(keysBack());
             }
         }
+        // Once more for the rules of how it opens, apart: walking it with Tab
+        // moves the keys, which the closes above must not meet.
+        if (keys.widget)
+            ASSERT_TRUE(keys.widget() && keys.widget()->hasFocus()) << keyboardPlace();
+        QPointer<QWidget> control, taker, was;
+        if (!openDoor(door, control, taker, was))
+            return;
+        if (!isMenu(taker)) {
+            EXPECT_EQ(firstFocusFault(taker), QString());
+            EXPECT_EQ(tabOrderFault(taker), QString());
+        }
+        if (!isGone(taker))
+            escape().close(*this, taker);
+        if (!waitUntil([&] { return isGone(taker); }) && taker)
+            closes.back().close(*this, taker);
+        ASSERT_TRUE(waitUntil([&] { return isGone(taker); })) << "still open";
+        if (door.caretMoves || keys.widget)
+            ASSERT_TRUE(keysBack());
     }
 }
 

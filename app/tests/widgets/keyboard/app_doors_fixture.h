@@ -9,6 +9,11 @@
 #include <functional>
 #include <memory>
 
+namespace editor {
+class EditSurface;
+class YsEditController;
+} // namespace editor
+
 namespace tavrio {
 class AppWidget;
 }
@@ -58,10 +63,22 @@ public:
     std::function<void()> outside;
 
 private:
+    // Opens the door, the keys read before; false when nothing opened with the keyboard.
+    bool openDoor(const Door &door, QPointer<QWidget> &control, QPointer<QWidget> &taker, QPointer<QWidget> &was);
+
     QList<QPoint> _quiet;
 };
 
 QList<QPoint> quietPoints(QWidget *window);
+
+// The block editor as the place of the keys: "hello world" typed at the end
+// of its `block`th block, the caret after "hello".
+KeysPlace editorKeys(std::function<editor::EditSurface *()> surface, std::function<editor::YsEditController *()> editor,
+                     int block = 0);
+
+// In the menu just opened, the entry read as the first of `path`, then in the
+// menu that opens beside it the next, and so on.
+void choose(const QStringList &path);
 
 DoorClose escape();
 // Its visible button of that name, or the first of 取消, 关闭, 返回.

@@ -9,6 +9,8 @@
 #include "ui_kit/popup/caret_keeping.h"
 #include "ui_kit/popup/custom_menu_anchor.h"
 #include "ui_kit/popup/custom_menu_layer.h"
+#include "ui_kit/popup/dialog_focus.h"
+#include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_window_widget.h"
 
 #include <QAbstractButton>
@@ -16,6 +18,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -176,17 +179,16 @@ bool isGone(const QPointer<QWidget> &taker)
     return popup && popup->isClosed();
 }
 
+bool isMenu(QWidget *taker)
+{
+    auto *popup = qobject_cast<ui_kit::PopupWindowWidget *>(taker);
+    return qobject_cast<QMenu *>(taker) || qobject_cast<ui_kit::CustomMenuLayer *>(taker)
+           || (popup && popup->findChild<ui_kit::DropMenuWidget *>());
+}
+
 bool isTextEntry(const QWidget *widget)
 {
-    if (!widget || !widget->isEnabled())
-        return false;
-    if (auto *line = qobject_cast<const QLineEdit *>(widget))
-        return !line->isReadOnly();
-    if (auto *text = qobject_cast<const QTextEdit *>(widget))
-        return !text->isReadOnly();
-    if (auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
-        return !plain->isReadOnly();
-    return dynamic_cast<const ui_kit::CaretKeeping *>(widget) && (widget->focusPolicy() & Qt::ClickFocus);
+    return ui_kit::isTextEntry(widget);
 }
 
 namespace {

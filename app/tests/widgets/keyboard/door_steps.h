@@ -44,6 +44,8 @@ QList<QPointer<QWidget>> shownTakers();
 QWidget *newTaker(const QList<QPointer<QWidget>> &before, int ms = 5000);
 bool isGone(const QPointer<QWidget> &taker);
 
+// A menu of entries, which arrows walk, not a dialog of controls.
+bool isMenu(QWidget *taker);
 // A control a person types text into.
 bool isTextEntry(const QWidget *widget);
 // The controls Tab reaches in `dialog`, in the order a person reads them:

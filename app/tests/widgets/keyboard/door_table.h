@@ -32,6 +32,9 @@ struct Door
     std::vector<DoorClose> closes;
     // Goes where the control is (a pane, a tab) before the keys are read.
     std::function<void(AppDoorsTest &)> prepare;
+    // Its control is a part of the editor a press selects (a picture): the
+    // keys go back to the editor, at the caret that press put there.
+    bool caretMoves = false;
 };
 
 using DoorTable = std::vector<Door>;
@@ -47,5 +50,6 @@ const std::vector<NamedDoorTable> &everyDoorTable();
 // The tables, each beside the test that drives it.
 const DoorTable &chatComposerDoors();
 const DoorTable &settingsWindowDoors();
+const DoorTable &notePageDoors();
 
 } // namespace tavrio::test::doors

@@ -10,36 +10,6 @@
 
 namespace tavrio::test::doors {
 
-// The block editor as the place of the keys: "hello world" typed at its end,
-// the caret after "hello".
-KeysPlace editorKeys(std::function<editor::EditSurface *()> surface, std::function<editor::YsEditController *()> editor)
-{
-    auto text = [editor] {
-        QString out;
-        if (editor::YsEditController *e = editor())
-            for (const auto &block : e->blockManager().blocks)
-                out += block->element()->getText();
-        return out;
-    };
-    click(surface(), QPoint(surface()->width() - 20, surface()->height() / 2));
-    press(Qt::Key_End, Qt::ControlModifier);
-    press(Qt::Key_End);
-    const QString start = text();
-    type(QStringLiteral("hello world"));
-    for (int i = 0; i < 6; ++i)
-        press(Qt::Key_Left);
-    return {[surface] { return static_cast<QWidget *>(surface()); }, text, start + QStringLiteral("hello"),
-            QStringLiteral(" world"),
-            [surface](const QString &typed) {
-        click(surface(), QPoint(surface()->width() - 20, surface()->height() / 2));
-        press(Qt::Key_End, Qt::ControlModifier);
-        press(Qt::Key_End);
-        for (int i = 0; i < 6; ++i)
-            press(Qt::Key_Left);
-        (void)typed;
-            }};
-}
-
 namespace {
 
 QWidget *byObjectName(QWidget *in, const QString &name)
@@ -96,6 +66,7 @@ TEST_F(ChatDoorsTest, TheComposersChipsGiveTheKeysBackToTheMessage)
     }));
     const KeysPlace keys = editorKeys([composer] { return composer->surface(); },
                                       [composer] { return composer->editController(); });
+    ASSERT_TRUE(keys.widget);
     runDoors(chatComposerDoors(), keys, QStringLiteral("chat"));
 }
 

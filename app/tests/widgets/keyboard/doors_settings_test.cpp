@@ -18,7 +18,7 @@ SettingsDialogHost *settingsWindow()
 }
 
 // The pane of `category`, and in it the tab `tab` when it has tabs.
-std::function<void(AppDoorsTest &)> pane(const QString &category, int tab = -1)
+std::function<void(AppDoorsTest &)> settingsPane(const QString &category, int tab = -1)
 {
     return [category, tab](AppDoorsTest &) {
         SettingsDialogHost *host = settingsWindow();
@@ -33,7 +33,7 @@ std::function<void(AppDoorsTest &)> pane(const QString &category, int tab = -1)
     };
 }
 
-std::function<QWidget *(AppDoorsTest &)> press(const QString &control)
+std::function<QWidget *(AppDoorsTest &)> pressInSettings(const QString &control)
 {
     return [control](AppDoorsTest &) {
         QWidget *found = named(settingsWindow(), control);
@@ -50,33 +50,33 @@ const DoorTable &settingsWindowDoors()
         {"language",
          {QStringLiteral(
              "app/view/desktop/settings/blocks/settings_drop_down.cpp SettingsDropDown::openMenu › showDropMenu")},
-         press(QStringLiteral("语言")),
+         pressInSettings(QStringLiteral("语言")),
          {},
-         pane(QStringLiteral("通用"))},
+         settingsPane(QStringLiteral("通用"))},
         {"create_ai_config",
          {QStringLiteral("app/view/desktop/settings/ai/dialogs/ai_config_dialog.cpp AIConfigDialog::showCreate › "
                          "showDesktopDialog")},
-         press(QStringLiteral("新建配置")),
+         pressInSettings(QStringLiteral("新建配置")),
          {},
-         pane(QStringLiteral("AI"), 0)},
+         settingsPane(QStringLiteral("AI"), 0)},
         {"mcp_config",
          {QStringLiteral(
              "app/view/desktop/settings/ai/dialogs/mcp_config_dialog.cpp MCPConfigDialog::show › showDesktopDialog")},
-         press(QStringLiteral("编辑配置")),
+         pressInSettings(QStringLiteral("编辑配置")),
          {},
-         pane(QStringLiteral("AI"), 1)},
+         settingsPane(QStringLiteral("AI"), 1)},
         {"create_space",
          {QStringLiteral("app/view/desktop/settings/space/dialogs/create_space_dialog.cpp CreateSpaceDialog::show › "
                          "showDesktopDialog")},
-         press(QStringLiteral("创建配置")),
+         pressInSettings(QStringLiteral("创建配置")),
          {},
-         pane(QStringLiteral("空间"))},
+         settingsPane(QStringLiteral("空间"))},
         {"server_config",
          {QStringLiteral("app/view/desktop/settings/space/dialogs/server_config_dialog.cpp ServerConfigDialog::show › "
                          "showDesktopDialog")},
-         press(QStringLiteral("配置同步")),
+         pressInSettings(QStringLiteral("配置同步")),
          {},
-         pane(QStringLiteral("空间"))},
+         settingsPane(QStringLiteral("空间"))},
     };
     return doors;
 }

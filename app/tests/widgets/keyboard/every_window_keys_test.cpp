@@ -585,18 +585,8 @@ const std::vector<WindowClass> &windowClasses()
              Q_EMIT controller->focusRequested();
              return view;
          },
-         // A click beside the panel leaves it open with the keyboard, so Escape closes it.
-         {escape(),
-          clickOn("关闭"),
-          {"a press outside, keys, Escape",
-           [](EveryWindowTest &t, QWidget *taker) {
-        QTest::mouseClick(t.window.windowHandle(), Qt::LeftButton, {}, QPoint(990, 690));
-        ASSERT_TRUE(taker->isVisible());
-        ASSERT_TRUE(holds(taker, QApplication::focusWidget())) << keyboardPlace();
-        EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("终端列表"));
-        type(QStringLiteral("q"));
-        press(Qt::Key_Escape);
-           }}}},
+         // A press beside the panel closes it.
+         {escape(), clickOn("关闭"), pressOutside()}},
         };
     return classes;
 }

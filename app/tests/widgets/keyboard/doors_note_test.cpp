@@ -1,0 +1,179 @@
+#include "app/route/app_router.h"
+#include "app/tests/view/desktop/note/image_preview_steps.h"
+#include "app/tests/widgets/keyboard/app_doors_fixture.h"
+#include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/widgets/status_bar/global_status_bar.h"
+#include "editor/block/element/pryx_element.h"
+#include "editor/block/image/image_block.h"
+#include "editor/crdt/ys_edit_controller.h"
+#include "editor/widget/drag_resize_container.h"
+#include "editor/widget/edit_surface.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace tavrio::test::doors {
+
+namespace {
+
+const QString kPictured = QStringLiteral("起点");
+
+ZoltRichContentView *noteView()
+{
+    auto *page = qobject_cast<NoteDetailPage *>(Routes::webRouter().currentPage());
+    return page && page->currentHost() ? page->currentHost()->view() : nullptr;
+}
+
+editor::YsEditController *noteEditor()
+{
+    auto *page = qobject_cast<NoteDetailPage *>(Routes::webRouter().currentPage());
+    return page && page->currentHost() && page->currentHost()->controller()
+               ? page->currentHost()->controller()->editController()
+               : nullptr;
+}
+
+editor::ImageBlock *picture()
+{
+    editor::YsEditController *editor = noteEditor();
+    if (!editor)
+        return nullptr;
+    for (const auto &block : editor->blockManager().blocks)
+        if (editor::ImageBlock *image = block->asImage())
+            return image;
+    return nullptr;
+}
+
+// A press on one of the picture's three tools, once a press on the picture showed them.
+void pressPictureTool(editor::ImageBlock::ToolbarButton which)
+{
+    editor::EditSurface *surface = noteView()->surface();
+    QWidget *window = surface->window();
+    ASSERT_TRUE(waitUntil([&] {
+        surface->repaint();
+        return picture() && surface->imageFrame(*picture()) && surface->imageFrame(*picture())->isVisible();
+    }));
+    editor::DragResizeContainer *frame = surface->imageFrame(*picture());
+    clickInWindow(window, frame->mapTo(window, frame->rect().center()));
+    ASSERT_TRUE(waitUntil([&] {
+        surface->repaint();
+        return picture()->toolbarButtonRect(which).has_value();
+    }));
+    // The tools stand where the editor's content does, shifted by its centring.
+    const QPointF at = picture()->toolbarButtonRect(which)->center()
+                       + QPointF(noteEditor()->viewport().floatOffsetX(), 0);
+    clickInWindow(window, surface->mapTo(window, at.toPoint()));
+}
+
+std::function<QWidget *(AppDoorsTest &)> pictureTool(editor::ImageBlock::ToolbarButton which, QStringList entries = {})
+{
+    return [which, entries](AppDoorsTest &) -> QWidget * {
+        pressPictureTool(which);
+        if (!entries.isEmpty())
+            choose(entries);
+        return nullptr;
+    };
+}
+
+// A press on the control of the app's window that assistive tools read as `name`.
+std::function<QWidget *(AppDoorsTest &)> pressNamed(const QString &name, QStringList entries = {})
+{
+    return [name, entries](AppDoorsTest &t) {
+        QWidget *control = named(t.root.get(), name);
+        click(control);
+        if (!entries.isEmpty())
+            choose(entries);
+        return control;
+    };
+}
+
+std::function<QWidget *(AppDoorsTest &)> pressIn(std::function<QWidget *()> in, const QString &name,
+                                                 QStringList entries = {})
+{
+    return [in, name, entries](AppDoorsTest &) {
+        QWidget *control = named(in(), name);
+        click(control);
+        if (!entries.isEmpty())
+            choose(entries);
+        return control;
+    };
+}
+
+} // namespace
+
+const DoorTable &notePageDoors()
+{
+    using Tool = editor::ImageBlock::ToolbarButton;
+    static const DoorTable doors{
+        {"more_menu",
+         {QStringLiteral(
+              "app/view/desktop/note/zolt_rich_content_view.cpp ZoltRichContentView::showMenu › showNoteMenu"),
+          QStringLiteral("app/view/desktop/note/note_menu_entries.cpp showNoteMenu › showDropMenu")},
+         pressIn([] { return static_cast<QWidget *>(noteView()); }, QStringLiteral("更多"))},
+        {"note_info",
+         {QStringLiteral("app/view/desktop/note/note_dialog_host.cpp openNoteDialog › showDesktopDialog")},
+         pressIn([] { return static_cast<QWidget *>(noteView()); }, QStringLiteral("更多"), {QStringLiteral("详情")})},
+        {"picture_menu",
+         {QStringLiteral("editor/widget/edit_surface.cpp EditSurface::showImageMenu › showEditorMouseDropMenu")},
+         pictureTool(Tool::more),
+         {},
+         {},
+         true},
+        {"picture_size",
+         {QStringLiteral(
+             "editor/commons/util/image_size_dialog.cpp showImageSizeAdjustmentDialog › ImageSizeDialog::open")},
+         pictureTool(Tool::more, {QStringLiteral("调整图片大小")}),
+         {},
+         {},
+         true},
+        {"picture_info",
+         {QStringLiteral("editor/block/image/image_info_dialog.cpp ImageInfoDialog::show › showCustomAlertDialog")},
+         pictureTool(Tool::info),
+         {},
+         {},
+         true},
+        {"picture_preview",
+         {QStringLiteral("app/view/desktop/note/zolt_rich_content_view.cpp ZoltRichContentView::bindEditor › "
+                         "ImageViewer::openFrom")},
+         pictureTool(Tool::preview),
+         {},
+         {},
+         true},
+        {"terminal_list",
+         {QStringLiteral("app/view/desktop/task/task_terminal_pages.cpp toggleTerminalList › showPinnedView")},
+         pressNamed(GlobalStatusBar::kTerminalTip)},
+        {"global_search",
+         {QStringLiteral("app/view/desktop/search/global_search_view.cpp GlobalSearchView::show › showDesktopDialog")},
+         pressNamed(QStringLiteral("全局搜索"))},
+    };
+    return doors;
+}
+
+namespace {
+
+class NoteDoorsTest : public AppDoorsTest
+{
+};
+
+// A note with a picture open, the keys in its body: every door of the page,
+// its editor and its frame, closed every way, gives them back at the caret.
+TEST_F(NoteDoorsTest, ThePagesDoorsGiveTheKeysBackToTheBody)
+{
+    const QString image = storePicture(spaceId, QSize(160, 90), Qt::darkCyan);
+    ASSERT_FALSE(image.isEmpty());
+    const auto note = makeNote(
+        kPictured, doc({para(QStringLiteral("第一行")), imageJson(image, QSize(160, 90)), para(QStringLiteral("尾"))}));
+    openApp(QStringLiteral("/note/detail/") + note.uuid.toString());
+    ASSERT_TRUE(waitUntil([] { return noteView() && noteView()->surface() && noteView()->surface()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([] { return picture() != nullptr; }));
+    // The title takes the keyboard as the note shows; a click in the body then keeps it.
+    ASSERT_TRUE(waitUntil([] { return noteView()->titleField()->hasFocus(); })) << keyboardPlace();
+    const KeysPlace keys = editorKeys([] { return noteView()->surface(); }, [] { return noteEditor(); });
+    ASSERT_TRUE(keys.widget);
+    runDoors(notePageDoors(), keys, QStringLiteral("note"));
+}
+
+} // namespace
+} // namespace tavrio::test::doors

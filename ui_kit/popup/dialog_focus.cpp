@@ -132,6 +132,12 @@ QWidget *openingFocus(QWidget *dialog, QWidget *chosen)
     return chosen;
 }
 
+void focusAsItOpens(QWidget *dialog)
+{
+    QWidget *first = openingFocus(dialog, dialog->focusWidget());
+    (first ? first : dialog)->setFocus(Qt::OtherFocusReason);
+}
+
 bool focusAsRead(QWidget *container, bool next)
 {
     const QList<QWidget *> stops = readingOrder(container);

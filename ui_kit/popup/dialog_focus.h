@@ -18,6 +18,10 @@ bool isTextEntry(const QWidget *widget);
 // made, which in a framed dialog is 关闭.
 QWidget *openingFocus(QWidget *dialog, QWidget *chosen);
 
+// Gives `dialog` the keyboard as openingFocus says, or to the dialog itself;
+// for a dialog's showEvent.
+void focusAsItOpens(QWidget *dialog);
+
 // The controls of `container` that Tab reaches, as a person reads them: its
 // parts from the top down and, side by side, from the left, each part read
 // whole before the next; a scrolling area around controls is not one itself.

@@ -82,8 +82,7 @@ void DesktopDialogHost::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // Left to itself the window gives the keyboard to its first control made,
     // the frame's 关闭, where a Space or an Enter closes the dialog.
-    QWidget *first = ui_kit::openingFocus(this, focusWidget());
-    (first ? first : this)->setFocus(Qt::OtherFocusReason);
+    ui_kit::focusAsItOpens(this);
 }
 
 void DesktopDialogHost::hideEvent(QHideEvent *event)

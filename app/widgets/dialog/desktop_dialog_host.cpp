@@ -7,6 +7,7 @@
 #include "ui_kit/popup/dialog_focus.h"
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_keeper.h"
+#include "ui_kit/popup/popup_overlay.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -180,6 +181,11 @@ void DesktopDialogHost::reject()
 
 void DesktopDialogHost::mousePressEvent(QMouseEvent *event)
 {
+    // A press beside a popup of the dialog (its tag picker) closes that popup only.
+    if (ui_kit::PopupOverlay::pressClosedAPopup(this, event)) {
+        event->accept();
+        return;
+    }
     if (_barrierDismissible && !_dialog->geometry().contains(event->position().toPoint())) {
         dismiss();
         return;

@@ -70,10 +70,6 @@ void AppDoorsTest::closeApp()
     Routes::resetForTesting();
 }
 
-namespace {
-
-} // namespace
-
 // The points of `window` where a press lands on nothing a person acts on: no
 // control, nothing that takes the keyboard, not a barrier. Read before a door
 // opens, as its popup covers the window.
@@ -97,10 +93,34 @@ QList<QPoint> quietPoints(QWidget *window)
     return points;
 }
 
+namespace {
+
+// A point of `host`'s barrier beside its dialog.
+QPoint besideTheCard(QWidget *host, QWidget *card)
+{
+    const QRect inHost(card->mapTo(host, QPoint()), card->size());
+    for (const QPoint p : {QPoint(6, 6), QPoint(host->width() - 6, host->height() - 6), QPoint(6, host->height() - 6)})
+        if (!inHost.contains(p))
+            return p;
+    return {};
+}
+
+} // namespace
+
 void AppDoorsTest::pressOutside(QWidget *taker)
 {
     if (outside) {
         outside();
+        return;
+    }
+    if (auto *host = taker ? qobject_cast<DesktopDialogHost *>(taker->window()) : nullptr;
+        host && host != taker && host->barrierDismissible()) {
+        // Beside the popup and beside the dialog it is in: on the dialog's
+        // barrier, which closes the popup only.
+        const QPoint at = besideTheCard(host, host->dialog());
+        ASSERT_FALSE(at.isNull());
+        QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(host->isVisible()) << "the press beside a popup closed the dialog it is in";
         return;
     }
     if (taker && taker->window() != root.get()) {
@@ -248,20 +268,6 @@ DoorClose cancel(const QString &name)
                 click(button);
             }};
 }
-
-namespace {
-
-// A point of `host`'s barrier beside its dialog.
-QPoint besideTheCard(QWidget *host, QWidget *card)
-{
-    const QRect inHost(card->mapTo(host, QPoint()), card->size());
-    for (const QPoint p : {QPoint(6, 6), QPoint(host->width() - 6, host->height() - 6), QPoint(6, host->height() - 6)})
-        if (!inHost.contains(p))
-            return p;
-    return {};
-}
-
-} // namespace
 
 DoorClose clickOutside()
 {

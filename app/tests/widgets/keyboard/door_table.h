@@ -51,5 +51,6 @@ const std::vector<NamedDoorTable> &everyDoorTable();
 const DoorTable &chatComposerDoors();
 const DoorTable &settingsWindowDoors();
 const DoorTable &notePageDoors();
+const DoorTable &searchDialogDoors();
 
 } // namespace tavrio::test::doors

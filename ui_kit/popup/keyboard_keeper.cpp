@@ -97,13 +97,6 @@ void restoreToolkitCaret(QWidget *widget, const std::any &caret)
     }
 }
 
-// A focus the person gave: a click, Tab, a shortcut.
-bool chosenBy(Qt::FocusReason reason)
-{
-    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-           || reason == Qt::ShortcutFocusReason;
-}
-
 bool holds(const QWidget *outer, const QWidget *inner)
 {
     return inner && (inner == outer || outer->isAncestorOf(inner));
@@ -221,10 +214,8 @@ bool KeyboardKeeper::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         _focusedIn = static_cast<QWidget *>(watched);
         _focusReason = static_cast<QFocusEvent *>(event)->reason();
-        if (Place *place = find(_focusedIn)) {
+        if (Place *place = find(_focusedIn))
             place->reason = _focusReason;
-            place->chosen |= chosenBy(_focusReason);
-        }
     }
     // A key typed or moving in a control chooses it; Tab and Escape leave it.
     if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
@@ -263,9 +254,9 @@ void KeyboardKeeper::onFocusChanged(QWidget *old, QWidget *now)
         return;
     const Place *kept = find(now);
     const Qt::FocusReason reason = _focusedIn == now ? _focusReason : Qt::OtherFocusReason;
-    const bool chosen = (kept && kept->chosen) || chosenBy(reason) || isTextEntry(now);
+    const bool chosen = (kept && kept->chosen) || isTextEntry(now);
     std::erase_if(_trail, [now](const Place &p) { return !p.widget || p.widget == now; });
-    _trail.push_back(Place{now, {}, reason, chosen});
+    _trail.push_back(Place{now, {}, reason, chosen, old});
     if (_trail.size() > size_t(kTrailLength))
         _trail.erase(_trail.begin());
 }
@@ -276,6 +267,7 @@ QWidget *KeyboardKeeper::returnFor(const QWidget *closing) const
     if (modal && closing && holds(closing, modal))
         modal = nullptr;
     QWidget *pressed = nullptr;
+    QWidget *pressedFrom = nullptr;
     for (auto it = _trail.rbegin(); it != _trail.rend(); ++it) {
         QWidget *place = it->widget;
         if (!place || (closing && holds(closing, place)) || !place->isVisible() || !place->isEnabled())
@@ -288,13 +280,16 @@ QWidget *KeyboardKeeper::returnFor(const QWidget *closing) const
             continue;
         // A button pressed with the mouse took the keyboard only with the
         // press (the one that opened the window, say): the keys were going
-        // where they were before it, when the person had put them there.
+        // to the field it took them from. From nowhere, or from what they
+        // were not going to, they stay on the button.
         if (it->reason == Qt::MouseFocusReason && qobject_cast<QAbstractButton *>(place)) {
-            if (!pressed)
+            if (!pressed) {
                 pressed = place;
+                pressedFrom = it->from;
+            }
             continue;
         }
-        return pressed && !it->chosen ? pressed : place;
+        return !pressed || (place == pressedFrom && it->chosen) ? place : pressed;
     }
     return pressed;
 }

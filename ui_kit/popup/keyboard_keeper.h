@@ -29,8 +29,9 @@ namespace ui_kit {
 // that the window system activates (a click beside a small dialog) hands
 // the keyboard straight back to it.
 // The button that opened a window passes over to the place before it only
-// when the person chose that place; a control the keyboard merely fell to
-// as its window opened (its 关闭, a tab list) gives way to the button.
+// when the keys were going there (a field, something typed into); a control
+// the keyboard merely fell to or a click left it on (a window's 关闭, a tab
+// list) gives way to the button.
 class KeyboardKeeper final : public QObject
 {
     Q_OBJECT
@@ -70,9 +71,11 @@ private:
         QPointer<QWidget> widget;
         std::any caret;
         Qt::FocusReason reason = Qt::OtherFocusReason;
-        // The person put the keyboard there: a text field, a click, Tab, or
-        // keys typed into it; not a window's first control it fell to.
+        // The keys were going there: a text field, or a control keys were
+        // typed into; not a control the keyboard fell to or a click left on.
         bool chosen = false;
+        // What had the keyboard when this took it.
+        QPointer<QWidget> from;
     };
 
     explicit KeyboardKeeper(QObject *parent);

@@ -406,11 +406,15 @@ void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const
                 return;
             ASSERT_TRUE(waitUntil([&] { return isGone(taker); })) << "still open";
             if (!keys.widget) {
-                // No field before it: the keys are back where they were, or on what opened it.
+                // No field of the page's: the keys are back in the text field that had
+                // them, else on the control that opened it, where a Space opens it
+                // again; a control a click gives no keyboard leaves them where they were.
                 QWidget *now = QApplication::focusWidget();
-                EXPECT_TRUE(now && (now == was || now == control || !was))
-                    << "the keys went to " << keyboardPlace() << ", not back to what had them ("
-                    << (was ? was->metaObject()->className() : "nothing") << ") or opened it";
+                const bool controlTakes = control && (control->focusPolicy() & Qt::ClickFocus);
+                QWidget *expected = was && isTextEntry(was) ? was.data() : controlTakes ? control.data() : was.data();
+                if (expected)
+                    EXPECT_EQ(now, expected)
+                        << "the keys went to " << keyboardPlace() << ", not to " << expected->metaObject()->className();
                 EXPECT_FALSE(now && closesItsWindow(now)) << keyboardPlace();
                 continue;
             }

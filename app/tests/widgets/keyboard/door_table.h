@@ -52,5 +52,6 @@ const DoorTable &chatComposerDoors();
 const DoorTable &settingsWindowDoors();
 const DoorTable &notePageDoors();
 const DoorTable &searchDialogDoors();
+const DoorTable &importDialogDoors();
 
 } // namespace tavrio::test::doors

@@ -147,6 +147,37 @@ const DoorTable &notePageDoors()
         {"global_search",
          {QStringLiteral("app/view/desktop/search/global_search_view.cpp GlobalSearchView::show › showDesktopDialog")},
          pressNamed(QStringLiteral("全局搜索"))},
+        {"menu",
+         {QStringLiteral("app/widgets/status_bar/desktop_menu_bar.cpp DesktopMenuBar::openMenu › showDropMenu")},
+         pressNamed(QStringLiteral("菜单"))},
+        {"new_task",
+         {QStringLiteral("app/view/desktop/task/dialog/zolt_task_create_view.cpp ZoltTaskCreateView::show › "
+                         "showDesktopDialog")},
+         pressNamed(QStringLiteral("菜单"), {QStringLiteral("文件"), QStringLiteral("新建任务")})},
+        {"import_zip",
+         {QStringLiteral("app/view/desktop/import_export/zip_import_dialog.cpp ZipImportDialog::show › "
+                         "showDesktopDialog")},
+         pressNamed(QStringLiteral("菜单"),
+                    {QStringLiteral("文件"), QStringLiteral("导入"), QStringLiteral("导入ZIP...")})},
+        {"import_note_markdown",
+         {QStringLiteral("app/view/desktop/note/import/import_markdown_dialog.cpp ImportMarkdownDialog::show › "
+                         "showDesktopDialog")},
+         pressNamed(QStringLiteral("菜单"),
+                    {QStringLiteral("文件"), QStringLiteral("导入"), QStringLiteral("导入Markdown到笔记")})},
+        {"import_doc_markdown",
+         {QStringLiteral("app/view/desktop/doc/import/import_markdown_dialog.cpp ImportMarkdownDialog::show › "
+                         "showDesktopDialog")},
+         pressNamed(QStringLiteral("菜单"),
+                    {QStringLiteral("文件"), QStringLiteral("导入"), QStringLiteral("导入Markdown到文档")})},
+        {"import_duvuzir",
+         {QStringLiteral("app/view/desktop/doc/import/import_duvuzir_dialog.cpp ImportDuvuzirDialog::show › "
+                         "showDesktopDialog")},
+         pressNamed(QStringLiteral("菜单"),
+                    {QStringLiteral("文件"), QStringLiteral("导入"), QStringLiteral("导入Duvuzir仓库")})},
+        {"export_zip",
+         {QStringLiteral("app/view/desktop/import_export/zip_export_dialog.cpp ZipExportDialog::show › "
+                         "showDesktopDialog")},
+         pressNamed(QStringLiteral("菜单"), {QStringLiteral("文件"), QStringLiteral("导出ZIP...")})},
     };
     return doors;
 }

@@ -232,7 +232,10 @@ std::vector<Opener> openersInTheSources()
             if (onDefinitionLine(code, at))
                 return;
             Opener o{path, enclosingFunction(code, at), call, int(code.left(at).count(u'\n')) + 1};
-            if (isPrimitive(o.function) || !seen.insert(o.key()).second)
+            // The kit's own menus are made by its showMenu.
+            const bool kitsOwn = path.startsWith(QStringLiteral("ui_kit/popup/"))
+                                 && o.function == QStringLiteral("showMenu");
+            if (isPrimitive(o.function) || kitsOwn || !seen.insert(o.key()).second)
                 return;
             found.push_back(std::move(o));
         };

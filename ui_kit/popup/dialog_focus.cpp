@@ -29,6 +29,17 @@ bool isTextEntry(const QWidget *widget)
 
 namespace {
 
+bool isEmptyText(const QWidget *w)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(w))
+        return line->text().isEmpty();
+    if (auto *text = qobject_cast<const QTextEdit *>(w))
+        return text->document()->isEmpty();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return plain->document()->isEmpty();
+    return false;
+}
+
 // Reached by Tab: shown (or shown with `shownWith`), enabled, not standing in for another.
 bool isStop(const QWidget *w, const QWidget *shownWith)
 {
@@ -126,10 +137,17 @@ QWidget *openingFocus(QWidget *dialog, QWidget *chosen)
         chosen = nullptr;
     if (isTextEntry(chosen))
         return chosen;
-    for (QWidget *w : readingOrder(dialog))
-        if (isTextEntry(w))
+    // The first field still to fill; all filled, the first.
+    QWidget *first = nullptr;
+    for (QWidget *w : readingOrder(dialog)) {
+        if (!isTextEntry(w))
+            continue;
+        if (isEmptyText(w))
             return w;
-    return chosen;
+        if (!first)
+            first = w;
+    }
+    return first ? first : chosen;
 }
 
 void focusAsItOpens(QWidget *dialog)

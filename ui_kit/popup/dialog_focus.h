@@ -11,7 +11,8 @@ namespace ui_kit {
 bool isTextEntry(const QWidget *widget);
 
 // Where the keyboard goes as a dialog or panel opens: a text field the dialog
-// gave it to, else its first text field as a person reads it; without one,
+// gave it to, else its first text field still to fill as a person reads it
+// (all filled, the first); without one,
 // the control the dialog chose. None: the dialog holds the keyboard itself,
 // so a Space or an Enter closes nothing and Tab enters its controls. The
 // toolkit on its own gives a new window's keyboard to its first control

@@ -167,7 +167,7 @@ KeysPlace AppDoorsTest::lineEditKeys(QLineEdit *edit)
 namespace {
 
 // Where a press puts the caret at the end of the editor's `block`th block, in the surface.
-QPoint endOfBlock(editor::EditSurface *surface, editor::YsEditController *editor, int block)
+QPoint endOfBlock(editor::YsEditController *editor, int block)
 {
     const auto &b = *editor->blockManager().blocks[size_t(block)];
     const QRectF caret = b.getCursorRect(editor::TextPosition{qint64(b.element()->getText().size())});
@@ -189,7 +189,7 @@ KeysPlace editorKeys(std::function<editor::EditSurface *()> surface, std::functi
         return out;
     };
     auto place = [surface, editor, block] {
-        click(surface(), endOfBlock(surface(), editor(), block));
+        click(surface(), endOfBlock(editor(), block));
         press(Qt::Key_End);
     };
     if (!surface() || !editor() || editor()->blockManager().blocks.size() <= size_t(block)) {

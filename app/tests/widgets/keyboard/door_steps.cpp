@@ -308,16 +308,38 @@ QString describe(QWidget *w)
 
 } // namespace
 
+namespace {
+
+bool isEmptyText(QWidget *w)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        return line->text().isEmpty();
+    if (auto *text = qobject_cast<QTextEdit *>(w))
+        return text->document()->isEmpty();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+        return plain->document()->isEmpty();
+    return true;
+}
+
+} // namespace
+
 QString firstFocusFault(QWidget *dialog)
 {
     QWidget *focus = QApplication::focusWidget();
     const QList<QWidget *> order = readingOrder(dialog);
+    // The first field still to fill; all filled, the first.
     QWidget *firstField = nullptr;
-    for (QWidget *w : order)
-        if (isTextEntry(w)) {
+    QWidget *firstEmpty = nullptr;
+    for (QWidget *w : order) {
+        if (!isTextEntry(w))
+            continue;
+        if (!firstField)
             firstField = w;
-            break;
-        }
+        if (!firstEmpty && isEmptyText(w))
+            firstEmpty = w;
+    }
+    if (firstEmpty)
+        firstField = firstEmpty;
     if (firstField)
         return stopOf(focus, order) == firstField
                    ? QString()

@@ -3,6 +3,7 @@
 #include "app/tests/view/desktop/search/global_search_fixture.h"
 #include "app/tests/widgets/keyboard/door_steps.h"
 #include "app/tests/widgets/keyboard/door_table.h"
+#include "app/widgets/app/app_widget.h"
 
 #include <QPointer>
 
@@ -13,10 +14,6 @@ namespace editor {
 class EditSurface;
 class YsEditController;
 } // namespace editor
-
-namespace tavrio {
-class AppWidget;
-}
 
 namespace tavrio::test::doors {
 

@@ -338,8 +338,8 @@ QString firstFocusFault(QWidget *dialog)
         if (!firstEmpty && isEmptyText(w))
             firstEmpty = w;
     }
-    if (firstEmpty)
-        firstField = firstEmpty;
+    if (firstField && firstEmpty && stopOf(focus, order) == firstEmpty)
+        return {};
     if (firstField)
         return stopOf(focus, order) == firstField
                    ? QString()

@@ -52,9 +52,9 @@ bool isTextEntry(const QWidget *widget);
 // rows from the top, each from the left, a column of a row read whole
 // before the column beside it.
 QList<QWidget *> readingOrder(QWidget *dialog);
-// As a dialog opens: the caret in its first text field still to fill (all
-// filled, its first) when it has one, and never the keyboard on a button
-// that closes it. Empty when it holds.
+// As a dialog opens: the caret in its first text field, or in its first
+// still to fill, when it has one, and never the keyboard on a button that
+// closes it. Empty when it holds.
 QString firstFocusFault(QWidget *dialog);
 // Tab goes through the dialog's controls in reading order and Shift+Tab back.
 // Empty when it holds; the keyboard goes back where it was.

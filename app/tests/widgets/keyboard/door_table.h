@@ -53,5 +53,6 @@ const DoorTable &settingsWindowDoors();
 const DoorTable &notePageDoors();
 const DoorTable &searchDialogDoors();
 const DoorTable &importDialogDoors();
+const DoorTable &taskListDoors();
 
 } // namespace tavrio::test::doors

@@ -31,17 +31,17 @@ const DoorTable &chatComposerDoors()
          {QStringLiteral(
              "app/widgets/ai/selectors/project_picker_dialog.cpp ProjectPickerDialog::show › showDesktopDialog")},
          [](AppDoorsTest &t) {
-        QWidget *chip = byObjectName(t.root.get(), QStringLiteral("projectSelectorView"));
+        QPointer<QWidget> chip = byObjectName(t.root.get(), QStringLiteral("projectSelectorView"));
         click(chip);
-        return chip;
+        return chip.data();
          }},
         {"model_chip_unconfigured",
          {QStringLiteral("app/view/desktop/settings/settings_view.cpp SettingsView::show › showDesktopDialog")},
          [](AppDoorsTest &t) {
         // Named once it has read the configurations, again after each visit of settings.
-        QWidget *chip = named(t.root.get(), QStringLiteral("未配置"));
+        QPointer<QWidget> chip = named(t.root.get(), QStringLiteral("未配置"));
         click(chip);
-        return chip;
+        return chip.data();
          }},
         };
     return doors;

@@ -19,9 +19,9 @@ DesktopDialogHost *openedDialog()
 std::function<QWidget *(AppDoorsTest &)> pressInDialog(const QString &name)
 {
     return [name](AppDoorsTest &) {
-        QWidget *control = named(openedDialog(), name);
+        QPointer<QWidget> control = named(openedDialog(), name);
         click(control);
-        return control;
+        return control.data();
     };
 }
 

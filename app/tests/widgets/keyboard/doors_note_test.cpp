@@ -84,11 +84,11 @@ std::function<QWidget *(AppDoorsTest &)> pictureTool(editor::ImageBlock::Toolbar
 std::function<QWidget *(AppDoorsTest &)> pressNamed(const QString &name, QStringList entries = {})
 {
     return [name, entries](AppDoorsTest &t) {
-        QWidget *control = named(t.root.get(), name);
+        QPointer<QWidget> control = named(t.root.get(), name);
         click(control);
         if (!entries.isEmpty())
             choose(entries);
-        return control;
+        return control.data();
     };
 }
 
@@ -96,11 +96,11 @@ std::function<QWidget *(AppDoorsTest &)> pressIn(std::function<QWidget *()> in, 
                                                  QStringList entries = {})
 {
     return [in, name, entries](AppDoorsTest &) {
-        QWidget *control = named(in(), name);
+        QPointer<QWidget> control = named(in(), name);
         click(control);
         if (!entries.isEmpty())
             choose(entries);
-        return control;
+        return control.data();
     };
 }
 

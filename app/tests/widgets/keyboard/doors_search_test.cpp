@@ -25,8 +25,9 @@ std::function<QWidget *(AppDoorsTest &)> pressInSearch(std::function<QWidget *(G
     return [control](AppDoorsTest &) {
         QWidget *found = nullptr;
         waitUntil([&] { return searchView() && (found = control(searchView())) && found->isVisible(); });
+        QPointer<QWidget> pressed = found;
         click(found);
-        return found;
+        return pressed.data();
     };
 }
 

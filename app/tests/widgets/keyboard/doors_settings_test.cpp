@@ -36,9 +36,9 @@ std::function<void(AppDoorsTest &)> settingsPane(const QString &category, int ta
 std::function<QWidget *(AppDoorsTest &)> pressInSettings(const QString &control)
 {
     return [control](AppDoorsTest &) {
-        QWidget *found = named(settingsWindow(), control);
+        QPointer<QWidget> found = named(settingsWindow(), control);
         click(found);
-        return found;
+        return found.data();
     };
 }
 

@@ -211,6 +211,17 @@ bool KeyboardKeeper::eventFilter(QObject *watched, QEvent *event)
         if (area->focusPolicy() == Qt::StrongFocus)
             area->setFocusPolicy(Qt::TabFocus);
     }
+    // A press on a button inside a list or a row gives the keyboard to the
+    // list or the row, as the toolkit climbs to what takes a click's focus:
+    // that took it only with the press, as a button pressed does.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && !_trail.empty()) {
+        Place &last = _trail.back();
+        auto *pressed = static_cast<QWidget *>(watched);
+        if (last.widget && last.reason == Qt::MouseFocusReason && !last.byButton && holds(last.widget, pressed))
+            for (QWidget *w = pressed; w; w = w == last.widget ? nullptr : w->parentWidget())
+                if (qobject_cast<QAbstractButton *>(w))
+                    last.byButton = true;
+    }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         _focusedIn = static_cast<QWidget *>(watched);
         _focusReason = static_cast<QFocusEvent *>(event)->reason();
@@ -282,7 +293,7 @@ QWidget *KeyboardKeeper::returnFor(const QWidget *closing) const
         // press (the one that opened the window, say): the keys were going
         // to the field it took them from. From nowhere, or from what they
         // were not going to, they stay on the button.
-        if (it->reason == Qt::MouseFocusReason && qobject_cast<QAbstractButton *>(place)) {
+        if (it->reason == Qt::MouseFocusReason && (it->byButton || qobject_cast<QAbstractButton *>(place))) {
             if (!pressed) {
                 pressed = place;
                 pressedFrom = it->from;

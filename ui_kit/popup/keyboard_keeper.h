@@ -76,6 +76,8 @@ private:
         bool chosen = false;
         // What had the keyboard when this took it.
         QPointer<QWidget> from;
+        // It took the keyboard for a button pressed inside it (a list, a row).
+        bool byButton = false;
     };
 
     explicit KeyboardKeeper(QObject *parent);

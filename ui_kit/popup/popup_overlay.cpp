@@ -12,6 +12,7 @@ namespace {
 constexpr char hostProperty[] = "tavrio_popup_overlay_host";
 constexpr char hitProperty[] = "tavrio_popup_hit_region";
 constexpr char pressProperty[] = "tavrio_press_closed_popup";
+constexpr char lastPressProperty[] = "tavrio_last_press";
 
 PopupOverlay *overlayOf(QWidget *host)
 {
@@ -40,6 +41,11 @@ PopupOverlay::PopupOverlay(QWidget *host) : QWidget(host), _host(host)
 }
 
 PopupOverlay::~PopupOverlay() = default;
+
+qulonglong PopupOverlay::lastPress(const QWidget *window)
+{
+    return window ? window->property(lastPressProperty).toULongLong() : 0;
+}
 
 bool PopupOverlay::pressClosedAPopup(const QWidget *window, const QMouseEvent *press)
 {
@@ -137,6 +143,7 @@ bool PopupOverlay::eventFilter(QObject *watched, QEvent *event)
         _hasLastPress = true;
         _lastPressStamp = mouse->timestamp();
         _lastPressPos = mouse->globalPosition();
+        _host->window()->setProperty(lastPressProperty, QVariant::fromValue(qulonglong(mouse->timestamp())));
         const auto openLayers = [this] {
             int open = 0;
             for (QObject *child : children())

@@ -34,6 +34,8 @@ public:
     // Whether `press`, delivered in `window`, closed a popup on its way: a
     // press that only dismisses a popup does not act on a dialog's barrier too.
     static bool pressClosedAPopup(const QWidget *window, const QMouseEvent *press);
+    // The time stamp of the last press in `window`; 0 before any.
+    static qulonglong lastPress(const QWidget *window);
 
     // A layer may name the part of itself that takes the pointer.
     static void setHitRegion(QWidget *layer, const QRegion &region);

@@ -163,14 +163,17 @@ void PopupWindowWidget::onPointerDown(QWidget *receiver)
 {
     if (_closed || isInside(receiver, _child))
         return;
+    const qulonglong press = PopupOverlay::lastPress(window());
     // The stack's empty area is not part of the popup.
     if (auto *stack = qobject_cast<PopupStack *>(_child)) {
         for (QWidget *part : stack->popupChildren())
             if (isInside(receiver, part))
                 return;
+        _closedByPress = press;
         close();
         return;
     }
+    _closedByPress = press;
     close();
 }
 

@@ -193,19 +193,34 @@ TEST(KeyboardKeeperTest, LeavesTheKeyboardWhereThePersonMovedIt)
 // button takes them back, so a Space opens the dialog again and closes nothing.
 TEST(KeyboardKeeperTest, AButtonPressedToOpenAWindowGivesWayOnlyToAChosenPlace)
 {
-    for (const bool chosen : {true, false}) {
-        SCOPED_TRACE(chosen ? "a field with its caret before" : "the window's 关闭 before");
+    enum class Before { field, closeButton, fieldButInAList };
+    for (const Before before : {Before::field, Before::closeButton, Before::fieldButInAList}) {
+        SCOPED_TRACE(before == Before::field         ? "a field with its caret before"
+                     : before == Before::closeButton ? "the window's 关闭 before"
+                                                     : "a field before, the button in a list that takes the click");
+        const bool chosen = before != Before::closeButton;
         KeptWindow w;
         QPushButton *close = w.button("关闭", QRect(400, 10, 80, 30));
         QPushButton *opener = w.button("打开", QRect(200, 10, 80, 30));
-        if (!chosen)
+        if (before == Before::fieldButInAList) {
+            // The toolkit gives the click's keyboard to the list around a button that takes none.
+            auto *list = new QWidget(&w.window);
+            list->setFocusPolicy(Qt::StrongFocus);
+            list->setGeometry(180, 0, 120, 60);
+            opener->setParent(list);
+            opener->setGeometry(20, 10, 80, 30);
+            opener->setFocusPolicy(Qt::TabFocus);
+            list->show();
+            opener->show();
+        }
+        if (before == Before::closeButton)
             close->setFocus(Qt::ActiveWindowFocusReason);
         QPointer<QDialog> dialog;
         QObject::connect(opener, &QPushButton::clicked, &w.window, [&] {
             dialog = plainDialog(&w.window);
             dialog->open();
         });
-        QTest::mouseClick(opener, Qt::LeftButton);
+        QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, opener->mapTo(&w.window, QPoint(5, 5)));
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(waitFor([&] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
         dialog->reject();

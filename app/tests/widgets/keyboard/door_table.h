@@ -54,5 +54,10 @@ const DoorTable &notePageDoors();
 const DoorTable &searchDialogDoors();
 const DoorTable &importDialogDoors();
 const DoorTable &taskListDoors();
+const DoorTable &taskIssueDoors();
+const DoorTable &taskLinkDoors();
+const DoorTable &taskProgressDoors();
+const DoorTable &taskDetailDoors();
+const DoorTable &taskFileDoors();
 
 } // namespace tavrio::test::doors

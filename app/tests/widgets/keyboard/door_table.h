@@ -59,5 +59,6 @@ const DoorTable &taskLinkDoors();
 const DoorTable &taskProgressDoors();
 const DoorTable &taskDetailDoors();
 const DoorTable &taskFileDoors();
+const DoorTable &mobileSearchDoors();
 
 } // namespace tavrio::test::doors

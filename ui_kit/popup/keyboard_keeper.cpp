@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextEdit>
@@ -214,13 +215,15 @@ bool KeyboardKeeper::eventFilter(QObject *watched, QEvent *event)
     // A press on a button inside a list or a row gives the keyboard to the
     // list or the row, as the toolkit climbs to what takes a click's focus:
     // that took it only with the press, as a button pressed does.
+    // So does a right click, which opens a context menu.
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && !_trail.empty()) {
         Place &last = _trail.back();
         auto *pressed = static_cast<QWidget *>(watched);
-        if (last.widget && last.reason == Qt::MouseFocusReason && !last.byButton && holds(last.widget, pressed))
-            for (QWidget *w = pressed; w; w = w == last.widget ? nullptr : w->parentWidget())
-                if (qobject_cast<QAbstractButton *>(w))
-                    last.byButton = true;
+        if (last.widget && last.reason == Qt::MouseFocusReason && !last.byButton && holds(last.widget, pressed)) {
+            last.byButton = static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
+            for (QWidget *w = pressed; w && !last.byButton; w = w == last.widget ? nullptr : w->parentWidget())
+                last.byButton = qobject_cast<QAbstractButton *>(w) != nullptr;
+        }
     }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         _focusedIn = static_cast<QWidget *>(watched);

@@ -392,7 +392,7 @@ void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const
             SCOPED_TRACE(closes[round].name);
             if (round == 0) {
                 // A control beside the field that opened this took nothing for itself.
-                if (field && control && control != field && !isTextEntry(control))
+                if (field && control && control != field && !isTextEntry(control) && !door.rightClick)
                     EXPECT_FALSE(control->focusPolicy() & Qt::ClickFocus)
                         << "a press on " << control->metaObject()->className() << " takes the keyboard from the field";
                 EXPECT_EQ(unnamedControls(QAccessible::queryAccessibleInterface(taker)).join(QStringLiteral("; ")),

@@ -35,6 +35,9 @@ struct Door
     // Its control is a part of the editor a press selects (a picture): the
     // keys go back to the editor, at the caret that press put there.
     bool caretMoves = false;
+    // Opened by a right click on a row or a tab, which takes the click's
+    // keyboard for its own arrows; the press gives it back as a button does.
+    bool rightClick = false;
 };
 
 using DoorTable = std::vector<Door>;
@@ -60,5 +63,6 @@ const DoorTable &taskProgressDoors();
 const DoorTable &taskDetailDoors();
 const DoorTable &taskFileDoors();
 const DoorTable &mobileSearchDoors();
+const DoorTable &docPageDoors();
 
 } // namespace tavrio::test::doors
